@@ -1,0 +1,37 @@
+# Shared helpers for the subsystem libraries and the test executables.
+
+# Precompiled header used by every target that includes Qt widgets.
+set(VELMORA_PCH_HEADERS <QtCore> <QtGui> <QtWidgets>)
+
+# A subsystem library is every .cpp under the folder (sql/ and other data excluded).
+# Sources are globbed so that adding a form needs no build-file edit.
+function(velmora_subsystem name)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${name}/*.cpp ${CMAKE_SOURCE_DIR}/${name}/*.h)
+  file(GLOB_RECURSE _qrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.qrc)
+  if(NOT _src)
+    add_library(velmora_${name} INTERFACE)
+    target_link_libraries(velmora_${name} INTERFACE velmora_core)
+    return()
+  endif()
+  add_library(velmora_${name} STATIC ${_src} ${_qrc})
+  target_include_directories(velmora_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(velmora_${name} PUBLIC velmora_core)
+  target_precompile_headers(velmora_${name} REUSE_FROM velmora_core)
+endfunction()
+
+# Every tests/<folder>/tst_<unit>.cpp is one QtTest executable and one CTest test.
+function(velmora_add_tests folder)
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
+  foreach(t ${_tests})
+    get_filename_component(_n ${t} NAME_WE)
+    set(_target ${folder}_${_n})
+    add_executable(${_target} ${t})
+    target_link_libraries(${_target} PRIVATE velmora_testsupport ${ARGN})
+    target_precompile_headers(${_target} REUSE_FROM velmora_testsupport)
+    add_test(NAME ${folder}/${_n} COMMAND ${_target})
+    set_tests_properties(${folder}/${_n} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_NAME=${_target}"
+      TIMEOUT 600)
+  endforeach()
+endfunction()

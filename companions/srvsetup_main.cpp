@@ -1,0 +1,10 @@
+// srvsetup: companion program; its forms are not part of this build yet.
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream(stderr) << "srvsetup: bu sürümde henüz kullanılamıyor.\n";
+    return 1;
+}

@@ -1,0 +1,488 @@
+#include "core/db/pg_connection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+#include <QTimeZone>
+#include <libpq-fe.h>
+
+namespace {
+
+// Type OIDs of the built-in types we convert.
+enum : Oid {
+    BOOLOID = 16, BYTEAOID = 17, CHAROID = 18, NAMEOID = 19, INT8OID = 20, INT2OID = 21,
+    INT4OID = 23, TEXTOID = 25, OIDOID = 26, FLOAT4OID = 700, FLOAT8OID = 701,
+    BPCHAROID = 1042, VARCHAROID = 1043, DATEOID = 1082, TIMEOID = 1083,
+    TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700, UUIDOID = 2950,
+};
+
+bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+QString pgText(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
+
+// Type OID a value is bound with: its own type, so that "X IS NULL", repeated parameters
+// and function calls resolve without casts. An invalid QVariant stays untyped.
+Oid paramOid(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return BOOLOID;
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
+    case QMetaType::SChar: case QMetaType::UChar:
+        return INT4OID;
+    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long:
+    case QMetaType::ULong: {
+        if (v.isNull()) return INT4OID;
+        const qlonglong x = v.toLongLong();
+        return (x >= INT32_MIN && x <= INT32_MAX) ? INT4OID : INT8OID;
+    }
+    case QMetaType::Double: case QMetaType::Float: return FLOAT8OID;
+    case QMetaType::QDate: return DATEOID;
+    case QMetaType::QDateTime: return TIMESTAMPOID;
+    case QMetaType::QTime: return TIMEOID;
+    case QMetaType::QByteArray: return BYTEAOID;
+    case QMetaType::QString: case QMetaType::QChar: return TEXTOID;
+    default: return 0;
+    }
+}
+
+// Text form of a bound value (bytea travels in binary form).
+QByteArray paramText(const QVariant &v, bool *binary)
+{
+    *binary = false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "t" : "f";
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toUtf8();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QByteArray:
+        *binary = true;
+        return v.toByteArray();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+// Bound values in libpq's arrays.
+struct BoundParams {
+    explicit BoundParams(const QVariantList &values)
+        : buffers(values.size()), ptrs(values.size(), nullptr), lengths(values.size(), 0),
+          formats(values.size(), 0), types(values.size(), 0)
+    {
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values[i];
+            types[i] = v.isValid() ? paramOid(v) : 0;
+            if (!v.isValid() || v.isNull()) continue;
+            bool binary = false;
+            buffers[i] = paramText(v, &binary);
+            ptrs[i] = buffers[i].constData();
+            lengths[i] = buffers[i].size();
+            formats[i] = binary ? 1 : 0;
+        }
+    }
+    int count() const { return int(ptrs.size()); }
+    std::vector<QByteArray> buffers;
+    std::vector<const char *> ptrs;
+    std::vector<int> lengths, formats;
+    std::vector<Oid> types;
+};
+
+QVariant lookupParam(const QVariantMap &params, const QString &name)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+    return {};
+}
+
+} // namespace
+
+DbError::DbError(const QString &message, const QString &sqlState, const QString &detail)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState), m_detail(detail)
+{
+}
+
+ParsedStatement parseStatement(const QString &sql)
+{
+    ParsedStatement out;
+    out.text.reserve(sql.size() + 8);
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        // String literal with '' escapes (E'' strings use backslashes too).
+        if (c == u'\'') {
+            const bool escaped = i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
+                                 && (i < 2 || !isIdentChar(sql[i - 2]));
+            int j = i + 1;
+            while (j < n) {
+                if (escaped && sql[j] == u'\\' && j + 1 < n) { j += 2; continue; }
+                if (sql[j] == u'\'') {
+                    if (j + 1 < n && sql[j + 1] == u'\'') { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            out.text += sql.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (c == u'"') {
+            int j = sql.indexOf(u'"', i + 1);
+            if (j < 0) j = n - 1;
+            out.text += sql.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            int j = sql.indexOf(u'\n', i);
+            if (j < 0) j = n;
+            out.text += sql.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out.text += sql.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        // Dollar-quoted body: $tag$ ... $tag$ (but not $1, a positional parameter).
+        if (c == u'$' && i + 1 < n && !sql[i + 1].isDigit() && (i == 0 || !isIdentChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < n && isIdentChar(sql[j])) ++j;
+            if (j < n && sql[j] == u'$') {
+                const QString tag = sql.mid(i, j - i + 1);
+                int end = sql.indexOf(tag, j + 1);
+                end = end < 0 ? n : end + tag.size();
+                out.text += sql.mid(i, end - i);
+                i = end;
+                continue;
+            }
+        }
+        if (c == u':') {
+            if (i + 1 < n && (sql[i + 1] == u':' || sql[i + 1] == u'=')) {
+                out.text += sql.mid(i, 2);
+                i += 2;
+                continue;
+            }
+            if (i + 1 < n && isIdentStart(sql[i + 1])) {
+                int j = i + 1;
+                while (j < n && isIdentChar(sql[j])) ++j;
+                const QString name = sql.mid(i + 1, j - i - 1);
+                int idx = -1;
+                for (int k = 0; k < out.names.size(); ++k)
+                    if (out.names[k].compare(name, Qt::CaseInsensitive) == 0) { idx = k; break; }
+                if (idx < 0) { out.names << name; idx = out.names.size() - 1; }
+                out.text += u'$' + QString::number(idx + 1);
+                i = j;
+                continue;
+            }
+        }
+        out.text += c;
+        ++i;
+    }
+    return out;
+}
+
+QMetaType::Type metaTypeForOid(unsigned int oid)
+{
+    switch (oid) {
+    case BOOLOID: return QMetaType::Bool;
+    case INT2OID: case INT4OID: return QMetaType::Int;
+    case INT8OID: case OIDOID: return QMetaType::LongLong;
+    case FLOAT4OID: case FLOAT8OID: case NUMERICOID: return QMetaType::Double;
+    case DATEOID: return QMetaType::QDate;
+    case TIMEOID: return QMetaType::QTime;
+    case TIMESTAMPOID: case TIMESTAMPTZOID: return QMetaType::QDateTime;
+    case BYTEAOID: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
+    }
+}
+
+QVariant convertPgValue(const char *text, int length, unsigned int oid)
+{
+    if (!text) return QVariant(QMetaType(metaTypeForOid(oid)));
+    switch (oid) {
+    case BOOLOID: return QVariant(text[0] == 't');
+    case INT2OID: case INT4OID: return QVariant(QByteArray::fromRawData(text, length).toInt());
+    case INT8OID: case OIDOID: return QVariant(QByteArray::fromRawData(text, length).toLongLong());
+    case FLOAT4OID: case FLOAT8OID: case NUMERICOID:
+        return QVariant(QByteArray::fromRawData(text, length).toDouble());
+    case DATEOID: return QVariant(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
+    case TIMEOID: return QVariant(QTime::fromString(QString::fromLatin1(text, length), Qt::ISODateWithMs));
+    case TIMESTAMPOID: case TIMESTAMPTZOID: {
+        QString s = QString::fromLatin1(text, length);
+        s.replace(u' ', u'T');
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+        if (oid == TIMESTAMPOID) dt.setTimeSpec(Qt::LocalTime);
+        return QVariant(dt);
+    }
+    case BYTEAOID: {
+        size_t len = 0;
+        unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &len);
+        QByteArray b(reinterpret_cast<const char *>(raw), int(len));
+        PQfreemem(raw);
+        return QVariant(b);
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+PgResult::PgResult(pg_result *res) : m_res(res)
+{
+    const int nc = PQnfields(res);
+    m_columns.reserve(nc);
+    for (int c = 0; c < nc; ++c)
+        m_columns.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c)});
+}
+PgResult::PgResult(PgResult &&o) noexcept : m_res(o.m_res), m_columns(std::move(o.m_columns)) { o.m_res = nullptr; }
+PgResult &PgResult::operator=(PgResult &&o) noexcept
+{
+    if (this != &o) {
+        if (m_res) PQclear(m_res);
+        m_res = o.m_res;
+        m_columns = std::move(o.m_columns);
+        o.m_res = nullptr;
+    }
+    return *this;
+}
+PgResult::~PgResult() { if (m_res) PQclear(m_res); }
+int PgResult::rowCount() const { return m_res ? PQntuples(m_res) : 0; }
+int PgResult::columnCount() const { return m_columns.size(); }
+int PgResult::columnIndex(const QString &name) const
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].name.compare(name, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+bool PgResult::isNull(int row, int col) const { return PQgetisnull(m_res, row, col); }
+QVariant PgResult::value(int row, int col) const
+{
+    if (!m_res || row < 0 || row >= rowCount() || col < 0 || col >= columnCount()) return {};
+    const char *v = PQgetisnull(m_res, row, col) ? nullptr : PQgetvalue(m_res, row, col);
+    return convertPgValue(v, PQgetlength(m_res, row, col), m_columns[col].typeOid);
+}
+QVariant PgResult::value(int row, const QString &column) const { return value(row, columnIndex(column)); }
+QVariantList PgResult::rowValues(int row) const
+{
+    QVariantList l;
+    l.reserve(columnCount());
+    for (int c = 0; c < columnCount(); ++c) l << value(row, c);
+    return l;
+}
+int PgResult::affectedRows() const
+{
+    const char *s = m_res ? PQcmdTuples(m_res) : "";
+    return s && *s ? atoi(s) : 0;
+}
+
+void velmoraNoticeReceiver(void *arg, const pg_result *res)
+{
+    auto *self = static_cast<PgConnection *>(arg);
+    self->m_notices << pgText(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
+}
+
+PgConnection::PgConnection() = default;
+PgConnection::~PgConnection() { close(); }
+
+void PgConnection::open(const ConnectionSettings &s)
+{
+    close();
+    m_settings = s;
+    const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), db = s.database.toUtf8(),
+                     user = s.user.toUtf8(), pw = s.password.toUtf8(), app = s.applicationName.toUtf8(),
+                     timeout = QByteArray::number(s.connectTimeoutSeconds);
+    const char *keys[] = {"host", "port", "dbname", "user", "password", "application_name",
+                          "connect_timeout", "client_encoding", nullptr};
+    const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(),
+                          pw.constData(), app.constData(), timeout.constData(), "UTF8", nullptr};
+    m_conn = PQconnectdbParams(keys, vals, 0);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString msg = pgText(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw DbError(msg, QStringLiteral("08001"));
+    }
+    PQsetNoticeReceiver(m_conn, velmoraNoticeReceiver, this);
+    m_cancel = PQgetCancel(m_conn);
+    execScript(QStringLiteral("SET DateStyle = 'ISO, DMY'; SET intervalstyle = 'postgres'"));
+    if (!s.searchPath.isEmpty()) setSearchPath(s.searchPath);
+}
+
+void PgConnection::close()
+{
+    if (m_cancel) { PQfreeCancel(m_cancel); m_cancel = nullptr; }
+    if (m_conn) { PQfinish(m_conn); m_conn = nullptr; }
+}
+
+bool PgConnection::isOpen() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
+
+void PgConnection::ensureOpen() const
+{
+    if (!m_conn) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), QStringLiteral("08003"));
+}
+
+void PgConnection::setSearchPath(const QString &schema)
+{
+    QStringList parts;
+    for (const QString &p : schema.split(u',', Qt::SkipEmptyParts)) {
+        const QString t = p.trimmed().toLower();
+        for (QChar ch : t)
+            if (!isIdentChar(ch)) throw DbError(QStringLiteral("Geçersiz şema adı: ") + t);
+        parts << t;
+    }
+    if (!parts.contains(QStringLiteral("public"))) parts << QStringLiteral("public");
+    execRaw(QStringLiteral("SELECT set_config('search_path', $1, false)"), {parts.join(u',')});
+    m_settings.searchPath = schema;
+}
+
+void PgConnection::throwError(pg_result *res) const
+{
+    QString msg, state, detail;
+    if (res) {
+        msg = pgText(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
+        state = pgText(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+        detail = pgText(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
+        PQclear(res);
+    }
+    if (msg.isEmpty()) msg = pgText(PQerrorMessage(m_conn)).trimmed();
+    throw DbError(msg, state, detail);
+}
+
+PgResult PgConnection::execParams(const QString &text, const QVariantList &values)
+{
+    ensureOpen();
+    if (onStatement) onStatement(text);
+    BoundParams p(values);
+    pg_result *res = PQexecParams(m_conn, text.toUtf8().constData(), p.count(), p.types.data(), p.ptrs.data(),
+                                  p.lengths.data(), p.formats.data(), 0);
+    const auto st = PQresultStatus(res);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throwError(res);
+    return PgResult(res);
+}
+
+PgResult PgConnection::execRaw(const QString &sql, const QVariantList &values) { return execParams(sql, values); }
+
+PgResult PgConnection::exec(const QString &sql, const QVariantMap &params)
+{
+    const ParsedStatement ps = parseStatement(sql);
+    QVariantList values;
+    values.reserve(ps.names.size());
+    for (const QString &name : ps.names) values << lookupParam(params, name);
+    return execParams(ps.text, values);
+}
+
+PgResult PgConnection::execPositional(const QString &sql, const QVariantList &values)
+{
+    const ParsedStatement ps = parseStatement(sql);
+    QVariantList bound = values.mid(0, ps.names.size());
+    while (bound.size() < ps.names.size()) bound << QVariant();
+    return execParams(ps.text, bound);
+}
+
+void PgConnection::execScript(const QString &script)
+{
+    ensureOpen();
+    pg_result *res = PQexec(m_conn, script.toUtf8().constData());
+    const auto st = PQresultStatus(res);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) throwError(res);
+    PQclear(res);
+}
+
+void PgConnection::forEachRow(const QString &sql, const QVariantMap &params,
+                              const std::function<void(const QVector<ColumnInfo> &)> &onColumns,
+                              const std::function<bool(const QVariantList &)> &onRow)
+{
+    ensureOpen();
+    const ParsedStatement ps = parseStatement(sql);
+    QVariantList values;
+    for (const QString &name : ps.names) values << lookupParam(params, name);
+    BoundParams p(values);
+    if (onStatement) onStatement(ps.text);
+    if (!PQsendQueryParams(m_conn, ps.text.toUtf8().constData(), p.count(), p.types.data(), p.ptrs.data(),
+                           p.lengths.data(), p.formats.data(), 0))
+        throwError();
+    PQsetSingleRowMode(m_conn);
+    bool wantMore = true, headerSent = false;
+    QVector<ColumnInfo> cols;
+    pg_result *err = nullptr;
+    while (pg_result *res = PQgetResult(m_conn)) {
+        const auto st = PQresultStatus(res);
+        if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
+            if (!headerSent) {
+                for (int c = 0; c < PQnfields(res); ++c)
+                    cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c)});
+                if (onColumns) onColumns(cols);
+                headerSent = true;
+            }
+            if (st == PGRES_SINGLE_TUPLE && wantMore) {
+                QVariantList row;
+                row.reserve(cols.size());
+                for (int c = 0; c < cols.size(); ++c)
+                    row << convertPgValue(PQgetisnull(res, 0, c) ? nullptr : PQgetvalue(res, 0, c),
+                                          PQgetlength(res, 0, c), cols[c].typeOid);
+                if (!onRow(row)) { wantMore = false; cancel(); }
+            }
+            PQclear(res);
+        } else if (st == PGRES_COMMAND_OK) {
+            PQclear(res);
+        } else {
+            if (!err && wantMore) err = res; else PQclear(res);
+        }
+    }
+    if (err) throwError(err);
+}
+
+void PgConnection::cancel()
+{
+    if (!m_cancel) return;
+    char buf[256];
+    PQcancel(m_cancel, buf, sizeof buf);
+}
+
+void PgConnection::begin() { execScript(QStringLiteral("BEGIN")); }
+void PgConnection::commit() { execScript(QStringLiteral("COMMIT")); }
+void PgConnection::rollback()
+{
+    if (m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE) execScript(QStringLiteral("ROLLBACK"));
+}
+bool PgConnection::inTransaction() const
+{
+    return m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+}
+QString PgConnection::serverVersion() const { return m_conn ? QString::number(PQserverVersion(m_conn)) : QString(); }
+QStringList PgConnection::takeNotices()
+{
+    QStringList n;
+    n.swap(m_notices);
+    return n;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try { m_conn.rollback(); } catch (...) {}
+    }
+}
+void Transaction::commit()
+{
+    m_conn.commit();
+    m_done = true;
+}
+
+QString checkedIdentifier(const QString &name, const QStringList &allowed)
+{
+    for (const QString &a : allowed)
+        if (a.compare(name, Qt::CaseInsensitive) == 0) return a;
+    throw DbError(QStringLiteral("İzin verilmeyen ad: ") + name);
+}

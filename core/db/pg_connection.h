@@ -1,0 +1,162 @@
+#pragma once
+// The core's database connection: a thin, exception-based wrapper over libpq.
+// Statements use named placeholders (:NAME); they are translated to $n and every
+// value travels as a bound parameter, never as statement text.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+struct pg_conn;
+struct pg_result;
+struct pg_cancel;
+
+// Where and as whom to connect. `searchPath` selects the schema that stands for a
+// database of the original system ("connect to database X" = search_path X).
+struct ConnectionSettings {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString database = QStringLiteral("velmora");
+    QString user;
+    QString password;
+    QString searchPath;        // e.g. "norvam" or a firm schema; "public" is always appended
+    QString applicationName;   // shown by the server for the session
+    int connectTimeoutSeconds = 5;
+};
+
+// A server or connection error, with the server's SQLSTATE where there is one.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message, const QString &sqlState = {}, const QString &detail = {});
+    QString message() const { return m_message; }
+    QString sqlState() const { return m_sqlState; }
+    QString detail() const { return m_detail; }
+
+private:
+    QString m_message, m_sqlState, m_detail;
+};
+
+// A named-placeholder statement translated for the server: `text` holds $1..$n,
+// `names` the distinct parameter names in the order of their first appearance.
+struct ParsedStatement {
+    QString text;
+    QStringList names;
+};
+
+// Finds :NAME placeholders, skipping string literals, quoted identifiers, dollar-quoted
+// bodies, comments, casts (::) and assignments (:=). Names compare case-insensitively.
+ParsedStatement parseStatement(const QString &sql);
+
+// Column metadata of a result.
+struct ColumnInfo {
+    QString name;      // as the server reports it (folded to lower case unless quoted)
+    unsigned int typeOid = 0;
+    int typeModifier = -1;
+};
+
+// A fully fetched result; values are converted to QVariant by column type
+// (integers, doubles, bool, QDate, QDateTime, QTime, QByteArray for bytea, QString).
+class PgResult {
+public:
+    PgResult() = default;
+    explicit PgResult(pg_result *res);
+    PgResult(PgResult &&) noexcept;
+    PgResult &operator=(PgResult &&) noexcept;
+    PgResult(const PgResult &) = delete;
+    PgResult &operator=(const PgResult &) = delete;
+    ~PgResult();
+
+    int rowCount() const;
+    int columnCount() const;
+    const QVector<ColumnInfo> &columns() const { return m_columns; }
+    int columnIndex(const QString &name) const;   // case-insensitive, -1 when absent
+    bool isNull(int row, int col) const;
+    QVariant value(int row, int col) const;
+    QVariant value(int row, const QString &column) const;
+    QVariantList rowValues(int row) const;
+    int affectedRows() const;   // for INSERT/UPDATE/DELETE
+
+private:
+    pg_result *m_res = nullptr;
+    QVector<ColumnInfo> m_columns;
+};
+
+QVariant convertPgValue(const char *text, int length, unsigned int typeOid);
+QMetaType::Type metaTypeForOid(unsigned int typeOid);
+
+class PgConnection {
+public:
+    PgConnection();
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    void open(const ConnectionSettings &settings);   // throws DbError
+    void close();
+    bool isOpen() const;
+    const ConnectionSettings &settings() const { return m_settings; }
+    void setSearchPath(const QString &schema);         // throws DbError
+
+    // Runs one statement with named placeholders bound by name (case-insensitive);
+    // parameters without a value are bound as NULL. Values are typed by their QVariant type
+    // (QString text, int int4, qlonglong int4/int8, double float8, QDate date, QDateTime
+    // timestamp, bool, QByteArray bytea); a typed null QVariant keeps its type, so
+    // "(:D IS NULL OR X = :D)" resolves. Pass numbers for number columns.
+    PgResult exec(const QString &sql, const QVariantMap &params = {});
+    // Binds values by position: the first value to the first distinct placeholder.
+    PgResult execPositional(const QString &sql, const QVariantList &values);
+    // Runs a statement already in $n form.
+    PgResult execRaw(const QString &sqlWithDollarParams, const QVariantList &values);
+    // Runs a script of several statements without parameters (installer, maintenance).
+    void execScript(const QString &script);
+    // Streams the rows of a long result in single-row mode; the callback returns false to stop.
+    void forEachRow(const QString &sql, const QVariantMap &params,
+                    const std::function<void(const QVector<ColumnInfo> &)> &onColumns,
+                    const std::function<bool(const QVariantList &)> &onRow);
+    // Asks the server to cancel the statement that runs now (callable from another thread).
+    void cancel();
+
+    // Transactions; nested begin() calls are an error, as on the original server connection.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    QString serverVersion() const;
+    QStringList takeNotices();
+    pg_conn *handle() const { return m_conn; }
+
+    // A statement observer (the statement dump of the data module); values are never logged here.
+    std::function<void(const QString &sql)> onStatement;
+
+private:
+    void ensureOpen() const;
+    [[noreturn]] void throwError(pg_result *res = nullptr) const;
+    PgResult execParams(const QString &text, const QVariantList &values);
+
+    pg_conn *m_conn = nullptr;
+    pg_cancel *m_cancel = nullptr;
+    ConnectionSettings m_settings;
+    QStringList m_notices;
+    friend void velmoraNoticeReceiver(void *arg, const pg_result *res);
+};
+
+// Rolls back unless committed: the one way forms run a multi-statement save.
+class Transaction {
+public:
+    explicit Transaction(PgConnection &c) : m_conn(c) { m_conn.begin(); }
+    ~Transaction();
+    void commit();
+
+private:
+    PgConnection &m_conn;
+    bool m_done = false;
+};
+
+// Quotes an SQL identifier only after checking it against the allowed names.
+QString checkedIdentifier(const QString &name, const QStringList &allowed);

@@ -1,0 +1,159 @@
+#include "core/installer/db_installer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+QStringList sqlFolders()
+{
+    return {QStringLiteral("core"), QStringLiteral("workshop"), QStringLiteral("claims"), QStringLiteral("parts"),
+            QStringLiteral("sales"), QStringLiteral("reports"), QStringLiteral("admin"), QStringLiteral("updater"),
+            QStringLiteral("companions")};
+}
+
+static QString targetOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("Dosya okunamadı: ") + path);
+    const QString first = QString::fromUtf8(f.readLine()).trimmed();
+    static const QRegularExpression re(QStringLiteral("^--\\s*schema:\\s*(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(first);
+    return m.hasMatch() ? m.captured(1).toLower() : QStringLiteral("firm");
+}
+
+QList<SqlFile> collectSqlFiles(const QString &root, bool demo)
+{
+    QList<SqlFile> out;
+    QStringList dirs;
+    for (const QString &s : sqlFolders()) dirs << root + u'/' + s + QStringLiteral("/sql");
+    if (demo) dirs << root + QStringLiteral("/demo");
+    for (const QString &d : dirs) {
+        const QStringList files = QDir(d).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        for (const QString &f : files) {
+            const QString p = d + u'/' + f;
+            out.push_back({p, targetOf(p)});
+        }
+    }
+    return out;
+}
+
+static QString schemaName(const QString &databaseName)
+{
+    const QString s = databaseName.trimmed().toLower();
+    static const QRegularExpression ok(QStringLiteral("^[a-z_][a-z0-9_]{0,49}$"));
+    if (!ok.match(s).hasMatch()) throw DbError(QStringLiteral("Geçersiz firma veritabanı adı: ") + databaseName);
+    return s;
+}
+
+bool DbInstaller::ensureDatabase()
+{
+    static const QRegularExpression ok(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!ok.match(m_opt.server.database).hasMatch())
+        throw DbError(QStringLiteral("Geçersiz veritabanı adı: ") + m_opt.server.database);
+    ConnectionSettings admin = m_opt.server;
+    admin.database = QStringLiteral("postgres");
+    PgConnection c;
+    c.open(admin);
+    const bool exists = c.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :N"),
+                               {{QStringLiteral("N"), m_opt.server.database}}).rowCount() > 0;
+    if (exists) return false;
+    // The name was checked above; CREATE DATABASE takes no parameters.
+    c.execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
+                                "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8'").arg(m_opt.server.database));
+    m_log << QStringLiteral("veritabanı oluşturuldu: ") + m_opt.server.database;
+    return true;
+}
+
+void DbInstaller::applyFile(PgConnection &c, const SqlFile &f, const QString &firmSchema)
+{
+    QFile file(f.path);
+    if (!file.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("Dosya okunamadı: ") + f.path);
+    const QString script = QString::fromUtf8(file.readAll());
+    c.setSearchPath(f.target == QStringLiteral("norvam") ? QStringLiteral("norvam") : firmSchema);
+    try {
+        c.execScript(script);
+    } catch (const DbError &e) {
+        throw DbError(QDir(m_opt.sourceRoot).relativeFilePath(f.path) + QStringLiteral(": ") + e.message(),
+                      e.sqlState(), e.detail());
+    }
+}
+
+void DbInstaller::installSchemas(PgConnection &c)
+{
+    Transaction tx(c);
+    c.execScript(QStringLiteral("SET client_min_messages = warning;"
+                                "CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public;"
+                                "CREATE EXTENSION IF NOT EXISTS unaccent WITH SCHEMA public;"
+                                "CREATE SCHEMA IF NOT EXISTS norvam;"));
+    const QList<SqlFile> files = collectSqlFiles(m_opt.sourceRoot, m_opt.demo);
+    if (files.isEmpty()) throw DbError(QStringLiteral("SQL dosyası bulunamadı: ") + m_opt.sourceRoot);
+
+    // Headquarters scripts first: they create FIRMALAR, which names the firm schemas.
+    for (const SqlFile &f : files)
+        if (f.target == QStringLiteral("norvam")) applyFile(c, f, {});
+
+    const QString firmSchema = schemaName(m_opt.firmDatabase);
+    c.exec(QStringLiteral("INSERT INTO norvam.FIRMALAR (FIRMA_ADI, YILI, ALIASADI, DATABASE_NAME) "
+                          "SELECT :F, :Y, :A, :D WHERE NOT EXISTS (SELECT 1 FROM norvam.FIRMALAR "
+                          "WHERE FIRMA_ADI = :F AND YILI = :Y)"),
+           {{QStringLiteral("F"), m_opt.firmName}, {QStringLiteral("Y"), m_opt.firmYear},
+            {QStringLiteral("A"), m_opt.firmAlias}, {QStringLiteral("D"), m_opt.firmDatabase}});
+
+    QStringList firmSchemas;
+    const PgResult r = c.exec(QStringLiteral("SELECT DISTINCT DATABASE_NAME FROM norvam.FIRMALAR "
+                                             "WHERE COALESCE(DATABASE_NAME, '') <> ''"));
+    for (int i = 0; i < r.rowCount(); ++i) firmSchemas << schemaName(r.value(i, 0).toString());
+    if (!firmSchemas.contains(firmSchema)) firmSchemas << firmSchema;
+
+    for (const QString &s : firmSchemas) {
+        c.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(s));
+        for (const SqlFile &f : files)
+            if (f.target != QStringLiteral("norvam")) applyFile(c, f, s);
+        m_log << QStringLiteral("firma şeması kuruldu: ") + s;
+    }
+
+    if (!m_opt.appUser.isEmpty()) {
+        static const QRegularExpression ok(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+        if (!ok.match(m_opt.appUser).hasMatch())
+            throw DbError(QStringLiteral("Geçersiz kullanıcı adı: ") + m_opt.appUser);
+        // The role name was checked; the password goes through format('%L') on the server.
+        c.exec(QStringLiteral(
+                   "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                   "CREATE ROLE %1 LOGIN; END IF; END$$").arg(m_opt.appUser));
+        c.exec(QStringLiteral("SELECT set_config('velmora.tmp_pw', :P, true)"),
+               {{QStringLiteral("P"), m_opt.appPassword}});
+        c.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %1 PASSWORD %L', "
+                                    "current_setting('velmora.tmp_pw')); END$$").arg(m_opt.appUser));
+        QStringList all = firmSchemas;
+        all << QStringLiteral("norvam") << QStringLiteral("public");
+        for (const QString &s : all)
+            c.execScript(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2;"
+                                        "GRANT ALL ON ALL TABLES IN SCHEMA %1 TO %2;"
+                                        "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
+                                        "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;")
+                             .arg(s, m_opt.appUser));
+    }
+    tx.commit();
+}
+
+void DbInstaller::run()
+{
+    const bool created = ensureDatabase();
+    try {
+        PgConnection c;
+        c.open(m_opt.server);
+        installSchemas(c);
+    } catch (...) {
+        if (created) {
+            try {
+                ConnectionSettings admin = m_opt.server;
+                admin.database = QStringLiteral("postgres");
+                PgConnection d;
+                d.open(admin);
+                d.execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_opt.server.database));
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# A private PostgreSQL 15 cluster for Velmora: init, start, stop, status, env.
+#   VELMORA_PGDATA  data folder   (default: ~/.local/share/velmora/pg, for root /var/lib/velmora/pg)
+#   VELMORA_PGPORT  loopback port (default 55432)
+# The superuser is "velmora_admin"; its password is generated at init and kept 0600 in
+# <data folder>/../admin.pass. Run as root, the server runs as the postgres user.
+set -euo pipefail
+
+PGBIN=/usr/lib/postgresql/15/bin
+if [ "$(id -u)" -eq 0 ]; then
+  DEFAULT_DATA=/var/lib/velmora/pg
+else
+  DEFAULT_DATA="${XDG_DATA_HOME:-$HOME/.local/share}/velmora/pg"
+fi
+DATA="${VELMORA_PGDATA:-$DEFAULT_DATA}"
+PORT="${VELMORA_PGPORT:-55432}"
+BASE="$(dirname "$DATA")"
+SOCKDIR="$BASE/run"
+PASSFILE="$BASE/admin.pass"
+LOG="$BASE/server.log"
+
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then
+    # runuser keeps the environment small; the postgres user owns the cluster.
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+cmd_init() {
+  if [ -f "$DATA/PG_VERSION" ]; then return 0; fi
+  mkdir -p "$BASE" "$SOCKDIR"
+  umask 077
+  if [ ! -s "$PASSFILE" ]; then
+    head -c 24 /dev/urandom | base64 | tr -d '/+=' > "$PASSFILE"
+  fi
+  local pwtmp
+  pwtmp="$(mktemp)"
+  cp "$PASSFILE" "$pwtmp"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown postgres:postgres "$BASE" "$SOCKDIR" "$pwtmp"
+    chmod 0755 "$BASE"
+  fi
+  as_owner "$PGBIN/initdb" -D "$DATA" -U velmora_admin --pwfile="$pwtmp" \
+      --encoding=UTF8 --locale-provider=icu --icu-locale=tr-TR --locale=C.UTF-8 \
+      --auth-local=scram-sha-256 --auth-host=scram-sha-256 >/dev/null
+  rm -f "$pwtmp"
+  cat >> "$DATA/postgresql.conf" <<CONF
+listen_addresses = '127.0.0.1'
+port = $PORT
+unix_socket_directories = '$SOCKDIR'
+max_connections = 200
+fsync = off
+synchronous_commit = off
+full_page_writes = off
+shared_buffers = 128MB
+CONF
+}
+
+cmd_start() {
+  cmd_init
+  if as_owner "$PGBIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; then return 0; fi
+  [ "$(id -u)" -eq 0 ] && { touch "$LOG"; chown postgres:postgres "$LOG"; }
+  as_owner "$PGBIN/pg_ctl" -D "$DATA" -l "$LOG" -w -t 60 start >/dev/null
+}
+
+cmd_stop() {
+  [ -f "$DATA/PG_VERSION" ] || return 0
+  as_owner "$PGBIN/pg_ctl" -D "$DATA" -m fast -w stop >/dev/null 2>&1 || true
+}
+
+cmd_status() {
+  as_owner "$PGBIN/pg_ctl" -D "$DATA" status
+}
+
+# Prints the connection settings as shell assignments for the other scripts.
+cmd_env() {
+  echo "VELMORA_DB_HOST=127.0.0.1"
+  echo "VELMORA_DB_PORT=$PORT"
+  echo "VELMORA_DB_ADMIN=velmora_admin"
+  echo "VELMORA_DB_ADMIN_PASSWORD_FILE=$PASSFILE"
+  echo "VELMORA_DB_SOCKET=$SOCKDIR"
+}
+
+case "${1:-}" in
+  init) cmd_init ;;
+  start) cmd_start ;;
+  stop) cmd_stop ;;
+  status) cmd_status ;;
+  env) cmd_env ;;
+  destroy) cmd_stop; rm -rf "$DATA" "$SOCKDIR" "$PASSFILE" "$LOG" ;;
+  *) echo "usage: $0 init|start|stop|status|env|destroy" >&2; exit 2 ;;
+esac

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the local database server, installs the schema
+# and (on first use) the demo data, and opens Velmora.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${VELMORA_BUILD_DIR:-$ROOT/build}"
+"$ROOT/scripts/install-deps.sh"
+"$ROOT/scripts/build.sh" >/dev/null
+"$ROOT/scripts/pgserver.sh" start
+eval "$("$ROOT/scripts/pgserver.sh" env)"
+export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE
+BASE="$(dirname "$VELMORA_DB_ADMIN_PASSWORD_FILE")"
+
+export VELMORA_APP_DB_USER=velmoraqwe
+export VELMORA_APP_DB_PASSWORD_FILE="$BASE/app.pass"
+if [ ! -s "$VELMORA_APP_DB_PASSWORD_FILE" ]; then
+  (umask 077; head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$VELMORA_APP_DB_PASSWORD_FILE")
+fi
+DEMO=()
+[ -f "$BASE/demo.loaded" ] || DEMO=(--demo)
+"$BUILD/core/velmora-dbinstall" --database velmora "${DEMO[@]}" \
+    --app-user "$VELMORA_APP_DB_USER" --app-password-file "$VELMORA_APP_DB_PASSWORD_FILE"
+touch "$BASE/demo.loaded"
+
+export VELMORA_APP_DB_PASSWORD="$(cat "$VELMORA_APP_DB_PASSWORD_FILE")"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: Velmora runs offscreen." >&2
+  export QT_QPA_PLATFORM=offscreen
+fi
+exec "$BUILD/velmora/Velmora" "$@"

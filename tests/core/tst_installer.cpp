@@ -1,0 +1,144 @@
+// The database installer: schemas, firm list, idempotent re-run, clean failure.
+#include "core/installer/db_installer.h"
+#include "tests/support/test_db.h"
+#include "tests/support/test_main.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+class TstInstaller : public QObject {
+    Q_OBJECT
+
+    InstallOptions options(const QString &db)
+    {
+        InstallOptions o;
+        o.server = TestDatabase::instance().serverSettings();
+        o.server.database = db;
+        o.sourceRoot = QStringLiteral(VELMORA_SOURCE_ROOT);
+        return o;
+    }
+    bool databaseExists(const QString &db)
+    {
+        PgConnection c;
+        c.open(TestDatabase::instance().serverSettings());
+        return c.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :N"), {{QStringLiteral("N"), db}})
+                   .rowCount() > 0;
+    }
+    void dropDatabase(const QString &db)
+    {
+        PgConnection c;
+        c.open(TestDatabase::instance().serverSettings());
+        c.execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
+    }
+    // A fingerprint of what the install made: objects per schema and the firm rows.
+    QString fingerprint(const QString &db)
+    {
+        ConnectionSettings s = TestDatabase::instance().serverSettings();
+        s.database = db;
+        PgConnection c;
+        c.open(s);
+        const PgResult r = c.exec(QStringLiteral(
+            "SELECT (SELECT string_agg(n.nspname || '.' || c.relname, ',' ORDER BY 1) FROM pg_class c "
+            "  JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN ('norvam', 'norva2026')) || '|' || "
+            "(SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+            "  WHERE n.nspname IN ('norvam', 'norva2026')) || '|' || "
+            "(SELECT string_agg(FIRMA_ADI || '/' || YILI || '/' || DATABASE_NAME, ',') FROM norvam.FIRMALAR)"));
+        return r.value(0, 0).toString();
+    }
+
+private Q_SLOTS:
+    void installsSchemasAndFirm()
+    {
+        const QString db = QStringLiteral("t_inst_a_%1").arg(QCoreApplication::applicationPid());
+        dropDatabase(db);
+        DbInstaller(options(db)).run();
+        ConnectionSettings s = TestDatabase::instance().serverSettings();
+        s.database = db;
+        PgConnection c;
+        c.open(s);
+        const PgResult schemas = c.exec(QStringLiteral(
+            "SELECT string_agg(nspname, ',' ORDER BY nspname) FROM pg_namespace WHERE nspname IN ('norvam','norva2026')"));
+        QCOMPARE(schemas.value(0, 0).toString(), QStringLiteral("norva2026,norvam"));
+        const PgResult firm = c.exec(QStringLiteral("SELECT FIRMA_ADI, YILI, ALIASADI, DATABASE_NAME FROM norvam.FIRMALAR"));
+        QCOMPARE(firm.rowCount(), 1);
+        QCOMPARE(firm.value(0, 0).toString(), QStringLiteral("NORVA OTOMOTIV"));
+        QCOMPARE(firm.value(0, 3).toString(), QStringLiteral("NORVA2026"));
+        // The server check answers with an empty text on a fresh install.
+        c.setSearchPath(QStringLiteral("norvam"));
+        QCOMPARE(c.exec(QStringLiteral("SELECT * FROM SP_CHK_SERVER()")).value(0, 0).toString(), QString());
+        // The collation is Turkish.
+        QCOMPARE(c.exec(QStringLiteral("SELECT upper('ıi')")).value(0, 0).toString(), QStringLiteral("Iİ"));
+
+        const QString before = fingerprint(db);
+        DbInstaller(options(db)).run();
+        QCOMPARE(fingerprint(db), before);
+        dropDatabase(db);
+    }
+
+    void wrongPasswordLeavesNothing()
+    {
+        const QString db = QStringLiteral("t_inst_b_%1").arg(QCoreApplication::applicationPid());
+        InstallOptions o = options(db);
+        o.server.password = QStringLiteral("definitely-wrong");
+        QVERIFY_THROWS_EXCEPTION(DbError, DbInstaller(o).run());
+        QVERIFY(!databaseExists(db));
+    }
+
+    void brokenScriptRollsBackAndDropsNewDatabase()
+    {
+        QTemporaryDir root;
+        QDir(root.path()).mkpath(QStringLiteral("core/sql"));
+        QFile good(root.filePath(QStringLiteral("core/sql/01_a.sql")));
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write(QFile(QStringLiteral(VELMORA_SOURCE_ROOT "/core/sql/01_norvam_firms.sql")).exists()
+                       ? "-- schema: norvam\nCREATE TABLE IF NOT EXISTS FIRMALAR (FIRMA_ADI varchar(18), YILI varchar(4),"
+                         " ALIASADI varchar(22), DATABASE_NAME varchar(50));\n"
+                       : "");
+        good.close();
+        QFile bad(root.filePath(QStringLiteral("core/sql/02_b.sql")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("CREATE TABLE T1 (A integer);\nTHIS IS NOT SQL;\n");
+        bad.close();
+        const QString db = QStringLiteral("t_inst_c_%1").arg(QCoreApplication::applicationPid());
+        InstallOptions o = options(db);
+        o.sourceRoot = root.path();
+        try {
+            DbInstaller(o).run();
+            QFAIL("broken script accepted");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("02_b.sql")), qPrintable(e.message()));
+        }
+        QVERIFY(!databaseExists(db));
+    }
+
+    // The program itself: non-zero exit and a clear message for bad connection data.
+    void programExitCodes_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("password");
+        const auto s = TestDatabase::instance().serverSettings();
+        QTest::newRow("wrong password") << QString::number(s.port) << QStringLiteral("wrong");
+        QTest::newRow("unreachable server") << QStringLiteral("1") << s.password;
+    }
+    void programExitCodes()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, password);
+        const QString db = QStringLiteral("t_inst_d_%1").arg(QCoreApplication::applicationPid());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("VELMORA_DB_ADMIN_PASSWORD_FILE"));
+        env.insert(QStringLiteral("VELMORA_DB_ADMIN_PASSWORD"), password);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VELMORA_BUILD_ROOT "/core/velmora-dbinstall"),
+                {QStringLiteral("--port"), port, QStringLiteral("--database"), db});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith(QStringLiteral("Kurulum başarısız: ")));
+        QVERIFY(!databaseExists(db));
+    }
+};
+
+VELMORA_TEST_MAIN(TstInstaller)
+#include "tst_installer.moc"

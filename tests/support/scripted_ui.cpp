@@ -1,0 +1,121 @@
+#include "tests/support/scripted_ui.h"
+
+#include <QTest>
+
+void ScriptedUi::fail(const QString &what)
+{
+    ++m_unexpected;
+    QTest::qFail(qPrintable(QStringLiteral("unexpected interaction: ") + what), __FILE__, __LINE__);
+}
+
+QStringList ScriptedUi::texts() const
+{
+    QStringList l;
+    for (const auto &m : messages) l << m.text;
+    return l;
+}
+
+bool ScriptedUi::shown(const QString &text) const
+{
+    for (const auto &m : messages)
+        if (m.text == text) return true;
+    return false;
+}
+
+bool ScriptedUi::shownContaining(const QString &part) const
+{
+    for (const auto &m : messages)
+        if (m.text.contains(part)) return true;
+    return false;
+}
+
+void ScriptedUi::clear()
+{
+    messages.clear();
+    questions.clear();
+    startedPrograms.clear();
+    openedUrls.clear();
+}
+
+void ScriptedUi::message(MsgKind kind, const QString &text, const QString &)
+{
+    messages.push_back({kind, text});
+    if (m_strictMessages) fail(QStringLiteral("message \"%1\"").arg(text));
+}
+
+Answer ScriptedUi::ask(MsgKind kind, const QString &text, unsigned buttons, const QString &)
+{
+    messages.push_back({kind, text});
+    questions << text;
+    if (m_answers.isEmpty()) {
+        fail(QStringLiteral("question \"%1\"").arg(text));
+        return (buttons & BtnCancel) ? Answer::Cancel : Answer::No;
+    }
+    return m_answers.dequeue();
+}
+
+bool ScriptedUi::input(const QString &title, const QString &prompt, QString &value, bool)
+{
+    if (m_inputs.isEmpty()) {
+        fail(QStringLiteral("input \"%1\"").arg(prompt.isEmpty() ? title : prompt));
+        return false;
+    }
+    const auto step = m_inputs.dequeue();
+    if (step.first) value = step.second;
+    return step.first;
+}
+
+QString ScriptedUi::saveFileName(const QString &title, const QString &, const QString &)
+{
+    if (m_files.isEmpty()) { fail(QStringLiteral("save file \"%1\"").arg(title)); return {}; }
+    return m_files.dequeue();
+}
+
+QString ScriptedUi::openFileName(const QString &title, const QString &, const QString &)
+{
+    if (m_files.isEmpty()) { fail(QStringLiteral("open file \"%1\"").arg(title)); return {}; }
+    return m_files.dequeue();
+}
+
+QString ScriptedUi::directory(const QString &title, const QString &)
+{
+    if (m_files.isEmpty()) { fail(QStringLiteral("directory \"%1\"").arg(title)); return {}; }
+    return m_files.dequeue();
+}
+
+int ScriptedUi::execDialog(QDialog *dialog)
+{
+    const QString name = dialog->objectName();
+    const QString cls = QString::fromLatin1(dialog->metaObject()->className());
+    if (m_dialogs.isEmpty() || (m_dialogs.head().name != name && m_dialogs.head().name != cls)) {
+        fail(QStringLiteral("dialog %1 (%2)").arg(name, cls));
+        return QDialog::Rejected;
+    }
+    auto step = m_dialogs.dequeue();
+    dialog->show();
+    const int r = step.handler(dialog);
+    dialog->hide();
+    dialog->setResult(r);
+    return r;
+}
+
+bool ScriptedUi::startProgram(const QString &program, const QStringList &args)
+{
+    startedPrograms.push_back(QStringList{program} + args);
+    return m_programsStart;
+}
+
+bool ScriptedUi::openUrl(const QString &url)
+{
+    openedUrls << url;
+    return true;
+}
+
+ScriptedUiScope::ScriptedUiScope()
+{
+    auto s = std::make_unique<ScriptedUi>();
+    m_ui = s.get();
+    m_previous = setUiService(std::move(s));
+}
+
+ScriptedUiScope::~ScriptedUiScope() { setUiService(std::move(m_previous)); }

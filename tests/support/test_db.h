@@ -1,0 +1,41 @@
+#pragma once
+// Each test executable gets a fresh database cloned from the template that the test run
+// built once (scripts/run-tests.sh). Connection data comes from the environment:
+//   VELMORA_DB_HOST, VELMORA_DB_PORT, VELMORA_DB_ADMIN, VELMORA_DB_ADMIN_PASSWORD(_FILE),
+//   VELMORA_TEST_TEMPLATE (default velmora_tpl), VELMORA_APP_DB_PASSWORD(_FILE).
+
+#include "core/db/pg_connection.h"
+
+#include <QString>
+
+class TestDatabase {
+public:
+    // The clone for this process; created on first use, dropped at exit.
+    static TestDatabase &instance();
+
+    QString name() const { return m_name; }
+    QString firmSchema() const { return QStringLiteral("norva2026"); }
+    // Admin connection settings to the clone, with the given search path.
+    ConnectionSettings adminSettings(const QString &searchPath = {}) const;
+    // Settings of the programs' own login (the app role of the installer).
+    ConnectionSettings appSettings(const QString &searchPath = {}) const;
+    QString appUser() const { return m_appUser; }
+    QString appPassword() const { return m_appPassword; }
+    // Server settings without a database (for installer tests).
+    ConnectionSettings serverSettings() const { return m_server; }
+
+    // Drops and clones again (for tests that must start from the template mid-run).
+    void recreate();
+    ~TestDatabase();
+
+private:
+    TestDatabase();
+    void create();
+    void drop();
+
+    ConnectionSettings m_server;
+    QString m_template, m_name, m_appUser, m_appPassword;
+};
+
+// Reads a secret from VAR or from the file named in VAR_FILE.
+QString envSecret(const char *name);

@@ -1,0 +1,10 @@
+// Ostrevan: the update program; not part of this build yet.
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream(stderr) << "Ostrevan: bu sürümde henüz kullanılamıyor.\n";
+    return 1;
+}
