@@ -6,11 +6,11 @@
 // service campaign: BAYI "ZZ", KEY3 "_SRV_KAMP", KEY2 the campaign number, KEY1 a running
 // number, TEXT1 part code, TEXT2 part name, NUM1 price, NUM2 discount %, NUM3 support %.
 
+#include "core/runtime/records.h"
+
 #include <QString>
 #include <QVariant>
 
-struct TDonPara;
-struct TSorgu;
 
 // Dealer staff list "BAYİ PERSONELİ KAYITLARI" (ISCIUSTA), modal. Nothing chosen: empty
 // BayiKod, KodStr, IlkStr, SonStr and Kod2Str.

@@ -3,9 +3,10 @@
 // subsystems call. Modes: 0 browse (no "&Seç"), 1 select ("&Seç" shown, modal).
 // Routines that need the claim right refuse with "Yetkiniz yok!".
 
+#include "core/runtime/records.h"
+
 #include <QString>
 
-struct TDonPara;
 
 // Warranty claim list, modal; needs `claim` "Y" or "O". An empty warranty type lists every
 // type. Returns the chosen claim number; -1 when nothing chosen or refused.

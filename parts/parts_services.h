@@ -3,13 +3,12 @@
 // subsystems call. Modes: 0 browse (no "Seç"), 1 select ("Seç" shown, modal).
 // Every routine checks its own right where noted and shows its messages through Ui().
 
+#include "core/runtime/records.h"
+
 #include <QString>
 
 class QDialog;
 class QWidget;
-struct TSorgu;
-struct TypeCari;
-struct TypeStok;
 
 // Account list "CARİ KAYITLARI", modal; restricted to one CARI_GRP_KOD letter when given
 // (empty = all groups). Nothing chosen: an empty CariKod.

@@ -3,11 +3,12 @@
 // call. A date argument counts as given when it is a real date (later than 9 April 1900);
 // a null date means "not given".
 
+#include "core/runtime/records.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-struct TSorgu;
 
 // Counter-sales bonus report, modal. Refused with "Yetkiniz yok!" and -1 unless `diger18`
 // is "Y" or "E"; 0 otherwise.

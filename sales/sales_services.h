@@ -2,12 +2,11 @@
 // Entry routines of the vehicle sales and customers subsystem that the main window and the
 // other subsystems call. Modes: 0 browse (no "Seç"), 1 select ("Seç" shown, modal).
 
+#include "core/runtime/records.h"
+
 #include <QString>
 
 class QWidget;
-struct TBayiRec;
-struct TSorgu;
-struct TypeSec;
 
 // Active bank credit rates KREDIORAN (bank 0 = all banks). Select mode is modal and returns
 // the chosen ORAN_ID; browse mode is non-modal and returns -1 at once.

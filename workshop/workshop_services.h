@@ -2,10 +2,10 @@
 // Entry routines of the vehicles and workshop subsystem that the main window and the other
 // subsystems call. Modes: 0 browse (no "&Seç"), 1 select ("&Seç" shown, modal).
 
+#include "core/runtime/records.h"
+
 #include <QString>
 
-struct TDonPara;
-struct TypeIsEmri;
 
 // Work order list, modal. Returns the chosen IS_EMRI_NO in select mode; empty otherwise.
 QString ShowWorkOrderList(int mode);
