@@ -204,7 +204,8 @@ public:
     static Predicate anyOf(QList<Predicate> predicates);
 
     // --- master-detail: reopens when the master moves, parameters taken from the master's
-    // fields of the same names (a parameter without such a field keeps its own value) ---
+    // fields of the same names (a parameter without such a field keeps its own value). A
+    // cached detail with pending changes follows only after commitUpdates()/cancelUpdates(). ---
     void setMaster(Dataset *master);
     Dataset *master() const { return m_master; }
 
