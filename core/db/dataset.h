@@ -187,6 +187,7 @@ public:
 
     // --- rows without moving the cursor (models, exports); row = visible row number ---
     const QVariant &rowValue(int row, int fieldIndex) const;
+    QVariant rowValue(int row, const QString &fieldName) const { return rowValue(row, field(fieldName).index()); }
     RowStatus rowStatus(int row) const;
 
     // --- search ---
