@@ -175,25 +175,52 @@ bool TDM1::checkVersion()
 
 // --- datasets ---
 
+QVariant LookupValue(const Dataset &dataset, int row, const QString &field)
+{
+    const Field *f = dataset.findField(field);
+    if (!f || row < 0 || row >= dataset.recordCount()) return {};
+    return dataset.rowValue(row, f->index());
+}
+
+int LookupFieldIndex(const Dataset &dataset, const QString &field)
+{
+    const Field *f = dataset.findField(field);
+    return f ? f->index() : -1;
+}
+
 DmDataset *TDM1::make(const QString &name, const QString &dataSource, const QString &sql)
 {
     auto *d = new DmDataset(&m_main, this);
     d->setObjectName(name);
     d->setSql(sql);
+    d->setReadOnly(true);
     m_datasets.push_back(d);
     m_byName.insert(name.toUpper(), d);
     if (!dataSource.isEmpty()) m_byName.insert(dataSource.toUpper(), d);
     return d;
 }
 
-DmDataset *TDM1::memoryTable(const QString &name, const QString &dataSource, const QStringList &fields,
+DmDataset *TDM1::memoryTable(const QString &name, const QString &dataSource, std::initializer_list<MemoryField> fields,
                              const QList<QVariantList> &rows)
 {
     DmDataset *d = make(name, dataSource, QString());
-    for (const QString &f : fields) d->addField(f);
-    for (const QVariantList &r : rows) d->appendRow(r);
-    if (!rows.isEmpty()) d->open();   // tables that carry their rows in the module
+    for (const MemoryField &f : fields) d->addField(QString::fromLatin1(f.name), f.type);
+    if (!rows.isEmpty()) fillMemoryTable(*d, rows);   // tables that carry their rows in the module
     return d;
+}
+
+void TDM1::fillMemoryTable(DmDataset &d, const QList<QVariantList> &rows)
+{
+    d.setReadOnly(false);
+    d.close();
+    d.open();
+    for (const QVariantList &r : rows) {
+        d.append();
+        for (int i = 0; i < r.size() && i < d.fieldCount(); ++i) d.fieldAt(i).setValue(r[i]);
+        d.post();
+    }
+    d.first();
+    d.setReadOnly(true);
 }
 
 DmDataset *TDM1::dataset(const QString &name) const { return m_byName.value(name.toUpper()); }
@@ -318,11 +345,11 @@ void TDM1::defineDatasets()
     make(QStringLiteral("QIETips"), QString(), QStringLiteral("SELECT TIP, TIP_TANIM FROM IEMTRX ORDER BY TIP"));
 
     // Memory tables.
-    memoryTable(QStringLiteral("dxTip"), QStringLiteral("DSTip"), {QStringLiteral("ID"), QStringLiteral("NAME")}, {});
-    memoryTable(QStringLiteral("dxSoruTip"), QStringLiteral("DSSoruTip"), {QStringLiteral("ID"), QStringLiteral("NAME")}, {});
-    memoryTable(QStringLiteral("dxSoruGrup"), QStringLiteral("DSSoruGrup"), {QStringLiteral("ID"), QStringLiteral("NAME")}, {});
+    const MemoryField idName[] = {{"ID", QMetaType::Int}, {"NAME", QMetaType::QString}};
+    for (const auto &[n, ds] : {std::pair{"dxTip", "DSTip"}, {"dxSoruTip", "DSSoruTip"}, {"dxSoruGrup", "DSSoruGrup"}})
+        memoryTable(QString::fromLatin1(n), QString::fromLatin1(ds), {idName[0], idName[1]}, {});
     memoryTable(QStringLiteral("dxOrgBolum"), QStringLiteral("DSOrgBolum"),
-                {QStringLiteral("ORG"), QStringLiteral("BOLUM_KOD"), QStringLiteral("BOLUM")}, {});
+                {{"ORG", QMetaType::QString}, {"BOLUM_KOD", QMetaType::QString}, {"BOLUM", QMetaType::QString}}, {});
     QList<QVariantList> statu2;
     for (const auto &[s, s2, caption] : std::initializer_list<std::tuple<int, int, const char *>>{
              {1, 10, "Yeni açılan form"},
@@ -340,7 +367,7 @@ void TDM1::defineDatasets()
              {9, 91, "Hatalı Fiyat"}})
         statu2.push_back({s, s2, QString::fromUtf8(caption)});
     memoryTable(QStringLiteral("memOnerStatu2"), QStringLiteral("dsOnerStatu2"),
-                {QStringLiteral("STATU"), QStringLiteral("STATU2"), QStringLiteral("CAPTION")}, statu2);
+                {{"STATU", QMetaType::Int}, {"STATU2", QMetaType::Int}, {"CAPTION", QMetaType::QString}}, statu2);
     QList<QVariantList> oneri;
     for (const auto &[t, id, value] : std::initializer_list<std::tuple<int, int, const char *>>{
              {1, 1, "Diğer öneri tiplerine girmeyen öneri"},
@@ -354,13 +381,14 @@ void TDM1::defineDatasets()
              {4, 8, "Parça kalitesi kötü"}})
         oneri.push_back({t, id, QString::fromUtf8(value)});
     memoryTable(QStringLiteral("memOneri"), QStringLiteral("dsOneri"),
-                {QStringLiteral("TIP"), QStringLiteral("ID"), QStringLiteral("VALUE")}, oneri);
+                {{"TIP", QMetaType::Int}, {"ID", QMetaType::Int}, {"VALUE", QMetaType::QString}}, oneri);
 }
 
 // Step 6 of the full pass: the lookups that every form expects open.
 void TDM1::openFullPassLookups()
 {
-    for (const char *n : {"QDept", "QGorev", "QPerson", "TBayi", "QSehir", "QModelKod"}) reopen(QString::fromLatin1(n));
+    for (const char *n : {"QDept", "QGorev", "QPerson", "TBayi", "QBayiPer", "QSehir", "QILCE", "QModelKod"})
+        reopen(QString::fromLatin1(n));
     for (const char *n : {"TModel", "QMarka", "QDoviz"}) reopen(QString::fromLatin1(n));
     OpenClaimCodeLists();
 }
@@ -407,9 +435,7 @@ void TDM1::fillMemoryTables()
 {
     auto fill = [this](const char *name, const QList<QVariantList> &rows) {
         DmDataset *d = dataset(QString::fromLatin1(name));
-        d->clearRows();
-        for (const QVariantList &r : rows) d->appendRow(r);
-        d->open();
+        fillMemoryTable(*d, rows);
         rebuildListsOf(d->objectName());
     };
     fill("dxTip", {{1, QStringLiteral("İşçilik")}, {2, QStringLiteral("Malzeme")}, {3, QStringLiteral("Harici")},
@@ -472,13 +498,11 @@ const DerivedList kDerived[] = {
 
 void TDM1::setLookupValueList(const RepositoryItem &item, const DmDataset &d)
 {
-    const int key = d.fieldIndex(item.keyField);
-    const int cap = d.fieldIndex(item.listFields.value(0));
     QVector<ValueListItem> items;
     for (int r = 0; r < d.recordCount(); ++r) {
         ValueListItem v;
-        v.value = d.rowValue(r, key);
-        v.caption = d.rowValue(r, cap).toString();
+        v.value = LookupValue(d, r, item.keyField);
+        v.caption = LookupValue(d, r, item.listFields.value(0)).toString();
         items.push_back(v);
     }
     ValueLists::instance().put(item.name, items);
@@ -490,14 +514,12 @@ void TDM1::rebuildListsOf(const QString &datasetName)
     if (!d || !d->isActive()) return;
     for (const DerivedList &l : kDerived) {
         if (datasetName.compare(QString::fromLatin1(l.dataset), Qt::CaseInsensitive) != 0) continue;
-        const int vi = d->fieldIndex(QString::fromLatin1(l.valueField));
-        const int ci = d->fieldIndex(QString::fromLatin1(l.captionField));
         QVector<ValueListItem> items;
         for (int r = 0; r < d->recordCount(); ++r) {
             ValueListItem v;
-            v.value = d->rowValue(r, vi);
+            v.value = LookupValue(*d, r, QString::fromLatin1(l.valueField));
             v.shortCaption = v.value.toString();
-            v.caption = d->rowValue(r, ci).toString() + QString::fromUtf8(l.captionSuffix);
+            v.caption = LookupValue(*d, r, QString::fromLatin1(l.captionField)).toString() + QString::fromUtf8(l.captionSuffix);
             if (l.tagged) v.tag = r + 1;
             items.push_back(v);
         }

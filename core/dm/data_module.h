@@ -9,7 +9,7 @@
 // lookups, code lists and the version check again).
 
 #include "core/db/pg_connection.h"
-#include "core/dm/lookup_cache.h"
+#include "core/db/dataset.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,8 +20,12 @@
 #include <memory>
 #include <vector>
 
-// The cached lookups and memory tables of the module.
-using DmDataset = LookupCache;
+// The cached lookups and memory tables of the module are datasets: forms bind to them.
+using DmDataset = Dataset;
+
+// A value of a dataset row by field name (null when the field or row does not exist).
+QVariant LookupValue(const Dataset &dataset, int row, const QString &field);
+int LookupFieldIndex(const Dataset &dataset, const QString &field);
 
 // 1 while the start-up creates the data module before the login (light pass), 0 otherwise.
 extern int StartupMode;
@@ -107,8 +111,13 @@ private:
     void defineDatasets();
     void defineRepository();
     DmDataset *make(const QString &name, const QString &dataSource, const QString &sql);
-    DmDataset *memoryTable(const QString &name, const QString &dataSource, const QStringList &fields,
+    struct MemoryField {
+        const char *name;
+        QMetaType::Type type;
+    };
+    DmDataset *memoryTable(const QString &name, const QString &dataSource, std::initializer_list<MemoryField> fields,
                            const QList<QVariantList> &rows);
+    static void fillMemoryTable(DmDataset &d, const QList<QVariantList> &rows);
     void openFullPassLookups();
     void fillFullPassLists();
     void fillMemoryTables();

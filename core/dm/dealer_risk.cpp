@@ -60,8 +60,8 @@ DealerRiskReport ReadDealerRisk(const QString &dealerCode, int orgType, int kind
     ad->setParam(QStringLiteral("BAYI_KOD"), dealerCode);
     ad->open();
     if (ad->recordCount() > 0) {
-        rep.dealerName = ad->value(0, QStringLiteral("SER_ADI")).toString();
-        rep.dealerShortName = ad->value(0, QStringLiteral("SER_ADI2")).toString();
+        rep.dealerName = LookupValue(*ad, 0, QStringLiteral("SER_ADI")).toString();
+        rep.dealerShortName = LookupValue(*ad, 0, QStringLiteral("SER_ADI2")).toString();
     }
     rt->close();
     rt->setParam(QStringLiteral("BAYI_KOD"), dealerCode);
@@ -70,11 +70,11 @@ DealerRiskReport ReadDealerRisk(const QString &dealerCode, int orgType, int kind
     rt->open();
     QVariantMap row;
     if (rt->recordCount() > 0)
-        for (int i = 0; i < rt->fieldNames().size(); ++i) row.insert(rt->fieldNames()[i], rt->rowValue(0, i));
+        for (int i = 0; i < rt->fieldCount(); ++i) row.insert(rt->fieldAt(i).name(), rt->rowValue(0, i));
     rep.setFigures(row);
 
     if (!kkt->isActive()) kkt->open();
     for (int r = 0; r < kkt->recordCount(); ++r)
-        if (kkt->value(r, QStringLiteral("KKT_ID")).toInt() == kind) rep.kindName = kkt->value(r, QStringLiteral("KKT_AD")).toString();
+        if (LookupValue(*kkt, r, QStringLiteral("KKT_ID")).toInt() == kind) rep.kindName = LookupValue(*kkt, r, QStringLiteral("KKT_AD")).toString();
     return rep;
 }

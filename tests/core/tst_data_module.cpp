@@ -124,9 +124,9 @@ private Q_SLOTS:
         QCOMPARE(bayi, DM1().dataset(QStringLiteral("TBayi")));
         bool both = false;
         for (int r = 0; r < bayi->recordCount(); ++r)
-            if (bayi->value(r, QStringLiteral("SER_KOD")).toString() == QStringLiteral("0000600400")) {
-                QCOMPARE(bayi->value(r, QStringLiteral("ORG_OM")).toInt(), 1);
-                QCOMPARE(bayi->value(r, QStringLiteral("ORG_OB")).toInt(), 2);
+            if (LookupValue(*bayi, r, QStringLiteral("SER_KOD")).toString() == QStringLiteral("0000600400")) {
+                QCOMPARE(LookupValue(*bayi, r, QStringLiteral("ORG_OM")).toInt(), 1);
+                QCOMPARE(LookupValue(*bayi, r, QStringLiteral("ORG_OB")).toInt(), 2);
                 both = true;
             }
         QVERIFY(both);
@@ -156,11 +156,11 @@ private Q_SLOTS:
         QCOMPARE(ExtWarrantyRatios[2], 70.0);
 
         DmDataset *db = DM1().dataset(QStringLiteral("Qdb"));
-        QCOMPARE(db->value(0, QStringLiteral("DBNAME")).toString(), QStringLiteral("NORVA2026"));
-        QCOMPARE(db->value(0, QStringLiteral("SONYEDEK")).toString(), QStringLiteral("YEDEK ALINMAMIŞ!"));
+        QCOMPARE(LookupValue(*db, 0, QStringLiteral("DBNAME")).toString(), QStringLiteral("NORVA2026"));
+        QCOMPARE(LookupValue(*db, 0, QStringLiteral("SONYEDEK")).toString(), QStringLiteral("YEDEK ALINMAMIŞ!"));
         admin().exec(QStringLiteral("INSERT INTO norvam.YEDEKLOG (DBNAME, BITIS_TRH) VALUES ('NORVA2026', '2026-03-04 01:02:03')"));
         db->refresh();
-        QCOMPARE(db->value(0, QStringLiteral("SONYEDEK")).toString(), QStringLiteral("2026-03-04 01:02:03"));
+        QCOMPARE(LookupValue(*db, 0, QStringLiteral("SONYEDEK")).toString(), QStringLiteral("2026-03-04 01:02:03"));
     }
 
     void claimLimitWithoutRowsKeepsDefault()
@@ -351,16 +351,16 @@ private Q_SLOTS:
 
         DmDataset *oneri = DM1().dataset(QStringLiteral("dsOneri"));
         QCOMPARE(oneri->recordCount(), 9);
-        QCOMPARE(oneri->value(7, QStringLiteral("VALUE")).toString(), QStringLiteral("Parça kalitesi iyi "));
-        QCOMPARE(DM1().dataset(QStringLiteral("memOnerStatu2"))->value(12, QStringLiteral("CAPTION")).toString(),
+        QCOMPARE(LookupValue(*oneri, 7, QStringLiteral("VALUE")).toString(), QStringLiteral("Parça kalitesi iyi "));
+        QCOMPARE(LookupValue(*DM1().dataset(QStringLiteral("memOnerStatu2")), 12, QStringLiteral("CAPTION")).toString(),
                  QStringLiteral("Hatalı Fiyat"));
 
         ScriptedUiScope ui;
         QCOMPARE(runPass(false), DmResult::Accepted);
         DmDataset *bolum = DM1().dataset(QStringLiteral("DSOrgBolum"));
         QCOMPARE(bolum->recordCount(), 18);
-        QCOMPARE(bolum->value(17, QStringLiteral("BOLUM")).toString(), QStringLiteral("En Direkt"));
-        QCOMPARE(DM1().dataset(QStringLiteral("dxSoruTip"))->value(2, QStringLiteral("NAME")).toString(), QStringLiteral("Seçme/Giriş"));
+        QCOMPARE(LookupValue(*bolum, 17, QStringLiteral("BOLUM")).toString(), QStringLiteral("En Direkt"));
+        QCOMPARE(LookupValue(*DM1().dataset(QStringLiteral("dxSoruTip")), 2, QStringLiteral("NAME")).toString(), QStringLiteral("Seçme/Giriş"));
         // A second full pass does not double the memory tables.
         QCOMPARE(runPass(false), DmResult::Accepted);
         QCOMPARE(DM1().dataset(QStringLiteral("dxTip"))->recordCount(), 6);
@@ -401,7 +401,7 @@ private Q_SLOTS:
         if (!dataset.isEmpty()) {
             DmDataset *d = DM1().dataset(dataset);
             bool found = false;
-            for (int r = 0; r < d->recordCount(); ++r) found |= d->value(r, QStringLiteral("CC_KOD")).toString() == QStringLiteral("ZNEW");
+            for (int r = 0; r < d->recordCount(); ++r) found |= LookupValue(*d, r, QStringLiteral("CC_KOD")).toString() == QStringLiteral("ZNEW");
             QVERIFY(found);
         }
         admin().exec(QStringLiteral("DELETE FROM CLKODTIP WHERE CC_KOD = 'ZNEW'"));
@@ -418,7 +418,7 @@ private Q_SLOTS:
         admin().exec(QStringLiteral("INSERT INTO EGITMEN (EGITMEN_AD, ORG_TIP, AKTIF) VALUES ('Deniz Koç', 1, 1)"));
         RefreshLookup(QStringLiteral("EGITMEN"));
         QVERIFY(egitmen->isActive());
-        QCOMPARE(egitmen->value(0, QStringLiteral("EGITMEN_AD")).toString(), QStringLiteral("Deniz Koç"));
+        QCOMPARE(LookupValue(*egitmen, 0, QStringLiteral("EGITMEN_AD")).toString(), QStringLiteral("Deniz Koç"));
         // Unknown tables change nothing.
         RefreshLookup(QStringLiteral("SERVISLR_YOK"));
     }
@@ -434,8 +434,8 @@ private Q_SLOTS:
         DM1().GetBayiLogTarih(QStringLiteral("T1"), QStringLiteral("SRTA"));
         DmDataset *q = DM1().dataset(QStringLiteral("DSBayiLogTrh"));
         QCOMPARE(q->recordCount(), 1);
-        QCOMPARE(q->value(0, QStringLiteral("SONUC")).toString(), QStringLiteral("yeni"));
-        QCOMPARE(q->value(0, QStringLiteral("TARIH")).toDateTime(), QDateTime(QDate(2026, 4, 3), QTime(9, 0)));
+        QCOMPARE(LookupValue(*q, 0, QStringLiteral("SONUC")).toString(), QStringLiteral("yeni"));
+        QCOMPARE(LookupValue(*q, 0, QStringLiteral("TARIH")).toDateTime(), QDateTime(QDate(2026, 4, 3), QTime(9, 0)));
         DM1().GetBayiLogTarih(QStringLiteral("T3"), QStringLiteral("SRTA"));
         QCOMPARE(q->recordCount(), 0);
     }
