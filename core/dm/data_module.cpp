@@ -782,3 +782,10 @@ double NextCounter(const QString &tableName, const QString &columnName)
 {
     return NextCounterOn(DM1().Database1(), tableName, columnName);
 }
+
+QColor GridStyleBackground(const QString &styleName)
+{
+    if (styleName.compare(QStringLiteral("cxStyleCream"), Qt::CaseInsensitive) == 0) return QColor(240, 202, 166);
+    if (styleName.compare(QStringLiteral("cxStyleRed"), Qt::CaseInsensitive) == 0) return QColor(255, 128, 128);
+    return {};
+}

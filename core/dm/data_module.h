@@ -11,6 +11,7 @@
 #include "core/db/pg_connection.h"
 #include "core/db/dataset.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -162,3 +163,7 @@ QStringList CounterTables();
 
 void OpenClaimCodeLists();
 void RefreshLookup(const QString &tableName, int codeType = 0);
+
+// Background colours of the shared grid row styles "cxStyleCream" and "cxStyleRed" (the names
+// rows give through FieldRole::RowStyle); an invalid colour for any other name.
+QColor GridStyleBackground(const QString &styleName);

@@ -131,6 +131,15 @@ private Q_SLOTS:
             }
         QVERIFY(both);
         QCOMPARE(list("cxRepBayiler").captionOf(QStringLiteral("0000600301")), QStringLiteral("ŞAHİN OTOBÜS"));
+        // The dealer staff follow the dealer the lookup stands on.
+        DmDataset *per = DM1().dataset(QStringLiteral("DSBayiPer"));
+        QVERIFY(bayi->locate(QStringLiteral("SER_KOD"), QStringLiteral("0000600210")));
+        QCOMPARE(per->recordCount(), 2);
+        QCOMPARE(per->value(QStringLiteral("ISCI_ADI")).toString(), QStringLiteral("Ayşe Yılmaz"));
+        QVERIFY(bayi->locate(QStringLiteral("SER_KOD"), QStringLiteral("0000600301")));
+        QCOMPARE(per->recordCount(), 1);
+        QVERIFY(bayi->locate(QStringLiteral("SER_KOD"), QStringLiteral("0000600181")));
+        QCOMPARE(per->recordCount(), 0);
 
         // Lists filled from the firm tables.
         QCOMPARE(list("cxGarTip").captionOf(QStringLiteral("X")), QStringLiteral("X CLAIM"));
