@@ -3,6 +3,8 @@
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/check_combo.h"
+#include "core/ui/data_editors.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -144,6 +146,28 @@ void ApplyUserOrgType(QComboBox *combo, Dataset &dataset, const QString &field)
     } else if (hasValue) {
         combo->setEnabled(false);
     }
+}
+
+void ApplyUserOrgType(DBComboBox *combo)
+{
+    if (!combo) return;
+    if (Dataset *ds = combo->link().dataset()) ApplyUserOrgType(combo, *ds, combo->link().fieldName());
+    else ApplyUserOrgType(static_cast<QComboBox *>(combo));
+}
+
+void FillComboFromQuery(CheckCombo *target, Dataset &query, const QString &valueField, const QString &tagField,
+                        const QString &captionField)
+{
+    if (!target) return;
+    const QVector<Item> items = readItems(query, valueField, tagField, captionField, false);
+    target->clearItems();
+    for (const Item &it : items) target->addCheckItem(it.value, it.caption, it.value.toString());
+}
+
+void FillComboFromSql(CheckCombo *target, const QString &sql, const QVariantList &values, const QString &captionField,
+                      const QString &valueField)
+{
+    fillFromSql(target, sql, values, captionField, valueField);
 }
 
 void FillComboFromQuery(const ImageComboItems &target, Dataset &query, const QString &valueField,

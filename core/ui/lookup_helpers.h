@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class CheckCombo;
+class DBComboBox;
 class Dataset;
 class QButtonGroup;
 class QComboBox;
@@ -36,10 +38,13 @@ void ApplyUserOrgType(QButtonGroup *group);
 // takes his type, and the combo is disabled; for users of both or no organisation the combo
 // is disabled only when the field already holds a value.
 void ApplyUserOrgType(QComboBox *combo, Dataset &dataset, const QString &field);
+// The same for a data-bound combo, through its binding.
+void ApplyUserOrgType(DBComboBox *combo);
 
 // --- combo fillers ---
 // Targets: a registered value list used by image combos (items value + caption) or by check
-// combos (items short caption + caption); a combo box (text caption, data value, tag role).
+// combos (items short caption + caption); a combo box (text caption, data value, tag role);
+// a check combo (short caption from the value field).
 struct ImageComboItems {
     QString valueList;
 };
@@ -57,6 +62,8 @@ void FillComboFromQuery(const CheckComboItems &target, Dataset &query, const QSt
                         const QString &tagField = {}, const QString &captionField = {});
 void FillComboFromQuery(QComboBox *target, Dataset &query, const QString &valueField = {},
                         const QString &tagField = {}, const QString &captionField = {});
+void FillComboFromQuery(CheckCombo *target, Dataset &query, const QString &valueField = {},
+                        const QString &tagField = {}, const QString &captionField = {});
 // Runs the statement with the values (bound to its parameters in order) on the main
 // connection and fills the target from it.
 void FillComboFromSql(const ImageComboItems &target, const QString &sql, const QVariantList &values = {},
@@ -64,6 +71,8 @@ void FillComboFromSql(const ImageComboItems &target, const QString &sql, const Q
 void FillComboFromSql(const CheckComboItems &target, const QString &sql, const QVariantList &values = {},
                       const QString &captionField = {}, const QString &valueField = {});
 void FillComboFromSql(QComboBox *target, const QString &sql, const QVariantList &values = {},
+                      const QString &captionField = {}, const QString &valueField = {});
+void FillComboFromSql(CheckCombo *target, const QString &sql, const QVariantList &values = {},
                       const QString &captionField = {}, const QString &valueField = {});
 
 // Replaces the combo's items by copies of a value list's items, with an empty first item

@@ -3,6 +3,8 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/check_combo.h"
+#include "core/ui/data_editors.h"
 #include "core/ui/lookup_helpers.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -131,6 +133,15 @@ private Q_SLOTS:
         bound.setEnabled(true);
         ApplyUserOrgType(&bound, ds, QStringLiteral("ORG_TIP"));
         QVERIFY(!bound.isEnabled());
+
+        // The same through a data-bound combo's own binding.
+        ds.cancel();
+        ds.append();
+        DBComboBox dbCombo;
+        dbCombo.setDataBinding(&ds, QStringLiteral("ORG_TIP"));
+        ApplyUserOrgType(&dbCombo);
+        QCOMPARE(!dbCombo.isEnabled(), locked);
+        QCOMPARE(ds.field(QStringLiteral("ORG_TIP")).isNull(), !locked);
         CurrentUser.org_tip = 0;
     }
 
@@ -163,6 +174,12 @@ private Q_SLOTS:
 
         FillComboFromSql(CheckComboItems{QStringLiteral("ccTestOrg")}, sql, {1});
         QCOMPARE(ValueLists::instance().find(QStringLiteral("ccTestOrg"))->items().first().shortCaption, QStringLiteral("1"));
+
+        CheckCombo check;
+        FillComboFromSql(&check, sql, {2});
+        QCOMPARE(check.itemCount(), 2);
+        QCOMPARE(check.itemShortCaption(0), QStringLiteral("2"));
+        QCOMPARE(check.itemCaption(1), QStringLiteral("Otomotiv"));
 
         // Errors of a combo-box fill reach the caller.
         Dataset bad;
