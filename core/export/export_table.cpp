@@ -316,7 +316,7 @@ ExportWriteResult WriteFixedText(ExportSource &src, const QString &fileName)
             for (int c = 0; c < cols.size(); ++c) {
                 const QString t = r.texts.value(c);
                 const bool right = r.kind != ExportRow::Header && cols[c].rightAligned;
-                line += right ? t.rightJustified(width[c] + 1) : t.leftJustified(width[c] + 1);
+                line += (right ? t.rightJustified(width[c]) : t.leftJustified(width[c])) + u' ';
             }
             while (line.endsWith(u' ')) line.chop(1);
             out << line << "\r\n";
