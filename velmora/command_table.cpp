@@ -6,6 +6,7 @@
 
 #include "velmora/commands.h"
 
+#include "core/forms/message_board.h"
 #include "core/runtime/runtime_state.h"
 
 #include <QHash>
@@ -400,7 +401,7 @@ std::vector<MainCommand> buildTable()
     t.menu(QStringLiteral("Log"));
     t.item("VersiyonLog1", QStringLiteral("Versiyon Log"), Yes, userType("A"), "ShowVersionLog()", Waits);
     t.item("SqlzlemeAnahtar1", QStringLiteral("Sql İzleme Anahtarı"), No, Always, "ShowMessageBoard(SqlTraceKey)",
-           Waits);
+           [](QWidget &) { ShowMessageBoard(SqlTraceKey(CurrentUser.login)); });
     t.item("Import1", QStringLiteral("Import"), Yes, userType("A"), "ShowExcelImport(\"STOKONER\")", Waits)
         .effect = RuleEffect::Show;
 

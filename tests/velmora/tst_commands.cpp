@@ -3,8 +3,10 @@
 #include "velmora/commands.h"
 
 #include "core/runtime/runtime_state.h"
+#include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -454,11 +456,33 @@ private Q_SLOTS:
         QVERIFY(CommandAvailable(*FindMainCommand(u"k1"_s), admin));
     }
 
-    void sqlTraceKeyIsCutTo32()
+    // "Sql İzleme Anahtarı" shows the application name of the main connection in the
+    // message board: "VELMORA DMS;" and the login, cut to 32 characters.
+    void sqlTraceKeyItemShowsTheKey_data()
     {
-        QCOMPARE(SqlTraceKey(u"ayse"_s), u"VELMORA DMS;ayse"_s);
-        const QString login = u"abcdefghijklmnopqrstuvwxy"_s;   // 25 characters
-        QCOMPARE(SqlTraceKey(login), u"VELMORA DMS;"_s + login.left(20));
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short login") << u"ayse"_s << u"VELMORA DMS;ayse"_s;
+        QTest::newRow("25 characters") << u"abcdefghijklmnopqrstuvwxy"_s << u"VELMORA DMS;abcdefghijklmnopqrst"_s;
+    }
+
+    void sqlTraceKeyItemShowsTheKey()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, shown);
+        CurrentUser.login = login;
+        ScriptedUiScope ui;
+        QString text;
+        ui->onDialog(u"FormMesajGoster"_s, [&](QDialog *d) {
+            text = d->findChild<QPlainTextEdit *>(u"Memo1"_s)->toPlainText();
+            return int(QDialog::Rejected);
+        });
+        QWidget window;
+        window.setObjectName(u"AnaForm"_s);
+        RunMainCommand(*FindMainCommand(u"SqlzlemeAnahtar1"_s), window);
+        QVERIFY(ui->drained());
+        QCOMPARE(text, shown);
+        CurrentUser = t_user();
     }
 };
 
