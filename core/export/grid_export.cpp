@@ -1,6 +1,8 @@
 #include "core/export/grid_export.h"
 
 #include "core/data/field_roles.h"
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
 #include "core/export/export_table.h"
 #include "core/grid/grid_format.h"
 #include "core/grid/grid_view.h"
@@ -225,8 +227,16 @@ void syncSourceVisibility(GridView *g)
     if (!src) return;
     const QStringList shown = g->visibleFields();
     GridModel *m = g->gridModel();
-    for (int c = 0; c < m->fieldCount(); ++c)
-        src->setHeaderData(c, Qt::Horizontal, shown.contains(m->column(c).fieldName), FieldRole::Visible);
+    auto *dm = qobject_cast<DatasetModel *>(src);
+    for (int c = 0; c < m->fieldCount(); ++c) {
+        const bool visible = shown.contains(m->column(c).fieldName);
+        if (src->headerData(c, Qt::Horizontal, FieldRole::Visible).toBool() == visible) continue;
+        if (dm && dm->dataset()) {
+            if (Field *f = dm->dataset()->findField(m->column(c).fieldName)) f->setVisible(visible);
+        } else {
+            src->setHeaderData(c, Qt::Horizontal, visible, FieldRole::Visible);
+        }
+    }
 }
 
 }  // namespace
