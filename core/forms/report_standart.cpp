@@ -54,7 +54,8 @@ TFormRaporStandart::TFormRaporStandart(bool ownConnection, QWidget *parent) : QD
     build();
 }
 
-TFormRaporStandart::~TFormRaporStandart() = default;
+// The views go before the query, so that no view hears of the query's end.
+TFormRaporStandart::~TFormRaporStandart() { delete cxGrid1DBTableView1; }
 
 void TFormRaporStandart::build()
 {
@@ -160,7 +161,7 @@ TFormPivotStandart::TFormPivotStandart(QWidget *parent) : QDialog(parent)
     resize(1000, 620);
 }
 
-TFormPivotStandart::~TFormPivotStandart() = default;
+TFormPivotStandart::~TFormPivotStandart() { delete cxPageControl1; }
 
 bool TFormPivotStandart::onPivotTab() const { return cxPageControl1->currentWidget() == cxPivot1; }
 
