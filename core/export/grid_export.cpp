@@ -137,7 +137,7 @@ public:
             row.level = f.depth;
             for (int c : m_cols) {
                 row.values << exportValue(m, srow, c);
-                row.texts << m->displayText(srow, c);
+                if (wantTexts()) row.texts << m->displayText(srow, c);
             }
             return true;
         }
@@ -178,7 +178,12 @@ public:
     void rewind() override { m_row = -1; }
     bool next(ExportRow &row) override
     {
-        row = ExportRow();
+        // The row's lists keep their capacity from row to row.
+        row.kind = ExportRow::Data;
+        row.level = 0;
+        row.groupText.clear();
+        row.values.resize(0);
+        row.texts.resize(0);
         GridModel *m = m_grid->gridModel();
         if (m_row < 0) {
             m_row = 0;
@@ -190,10 +195,9 @@ public:
         if (!src || m_row >= src->rowCount()) return false;
         row.kind = ExportRow::Data;
         row.values.reserve(m_cols.size());
-        row.texts.reserve(m_cols.size());
         for (int c : m_cols) {
             row.values << exportValue(m, m_row, c);
-            row.texts << m->displayText(m_row, c);
+            if (wantTexts()) row.texts << m->displayText(m_row, c);
         }
         ++m_row;
         return true;
