@@ -328,7 +328,7 @@ private Q_SLOTS:
         g.setBandVisible(2, false);
         QCOMPARE(g.visibleFields(), (QStringList{"BAYI_KOD", "FIRMA", "TUTAR", "ADET"}));
         QVERIFY(g.treeView()->header()->isSectionHidden(g.columnIndex("DURUM")));
-        g.grab().save(QStringLiteral("/tmp/hgrid_banded.png"));
+        if (!qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG")) g.grab().save(QStringLiteral("/tmp/hgrid_banded.png"));
     }
 
     void cardViewEditsInPlace()

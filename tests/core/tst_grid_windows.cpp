@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(v.kind(), ChartKind::Line);
         QVERIFY(qobject_cast<QLineSeries *>(v.chart()->series().value(0)));
         v.resize(600, 400);
-        v.grab().save(QStringLiteral("/tmp/hgrid_chart.png"));
+        if (!qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG")) v.grab().save(QStringLiteral("/tmp/hgrid_chart.png"));
     }
 };
 
