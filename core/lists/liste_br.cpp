@@ -1,0 +1,696 @@
+#include "core/lists/liste_br.h"
+
+#include "core/db/dataset.h"
+#include "core/db/main_connection.h"
+#include "core/ui/ui_service.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char *const kTag = "tag";
+const QDate kNoDate(1899, 12, 30);
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+}   // namespace
+
+TFormListeBr::TFormListeBr(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormListeBr"));
+    setWindowTitle(QStringLiteral("Form Liste"));
+    resize(900, 560);
+
+    // Query, delete statement and usage count.
+    TableBr = new Dataset(this);
+    TableBr->setObjectName(QStringLiteral("TableBr"));
+    TableBr->setReadOnly(true);
+    QSil = new Dataset(this);
+    QSil->setObjectName(QStringLiteral("QSil"));
+    QKontrol = new Dataset(this);
+    QKontrol->setObjectName(QStringLiteral("QKontrol"));
+    TableBr->beforePost = [this](Dataset &) { TableBrBeforePost(); };
+    TableBr->afterPost = [this](Dataset &) { TableBrAfterPost(); };
+    TableBr->onNewRecord = [this](Dataset &) { TableBrAfterInsert(); };
+    DS_BR = new DatasetModel(TableBr, this);
+    DS_BR->setObjectName(QStringLiteral("DS_BR"));
+
+    // Top panel: search box, searched field with the filter button, sorted field, Select.
+    m_topPanel = new QWidget(this);
+    m_topPanel->setObjectName(QStringLiteral("PanelTop"));
+    auto *top = new QGridLayout(m_topPanel);
+    top->setContentsMargins(6, 6, 6, 2);
+    top->addWidget(new QLabel(QStringLiteral("Aranan Değer"), m_topPanel), 0, 0);
+    top->addWidget(new QLabel(QStringLiteral("Aramak İstenilen "), m_topPanel), 0, 1);
+    top->addWidget(new QLabel(QStringLiteral("Sıralanan Alan"), m_topPanel), 0, 2);
+    auto *slot = new QWidget(m_topPanel);
+    m_editorSlot = new QHBoxLayout(slot);
+    m_editorSlot->setContentsMargins(0, 0, 0, 0);
+    slot->setMinimumWidth(220);
+    top->addWidget(slot, 1, 0);
+    Tanim = new QLineEdit(slot);
+    Tanim->setObjectName(QStringLiteral("Tanim"));
+    auto *alanBox = new QHBoxLayout;
+    Alan = new QLineEdit(m_topPanel);
+    Alan->setObjectName(QStringLiteral("Alan"));
+    Alan->setReadOnly(true);
+    Alan->setProperty(kTag, int(ListSearch::Text));
+    Filtre = new QToolButton(m_topPanel);
+    Filtre->setObjectName(QStringLiteral("Filtre"));
+    Filtre->setText(QStringLiteral("..."));
+    alanBox->addWidget(Alan);
+    alanBox->addWidget(Filtre);
+    top->addLayout(alanBox, 1, 1);
+    SortField = new QLabel(m_topPanel);
+    SortField->setObjectName(QStringLiteral("SortField"));
+    SortField->setMinimumWidth(160);
+    top->addWidget(SortField, 1, 2);
+    top->setColumnStretch(3, 1);
+    btnSelect = new QPushButton(QStringLiteral("&Seç"), m_topPanel);
+    btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    btnSelect->setHidden(true);
+    top->addWidget(btnSelect, 1, 4);
+
+    // The grid: row count in the footer, filter box on top, column chooser; no editing.
+    dbgridbr = new GridView(this);
+    dbgridbr->setObjectName(QStringLiteral("dbgridbr"));
+    dbgridbr->setModel(DS_BR);
+    dbgridbr->setEditable(false);
+    dbgridbr->setFilterBoxVisible(true);
+    dbgridbr->setFooterVisible(true);
+
+    // Bottom row.
+    auto *bottom = new QHBoxLayout;
+    auto mk = [this, bottom](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+        return b;
+    };
+    btnNew = mk("btnNew", QStringLiteral("Yeni"));
+    btnEdit = mk("btnEdit", QStringLiteral("&Değiştir"));
+    btnSave = mk("btnSave", QStringLiteral("&Kaydet"));
+    btnDelete = mk("btnDelete", QStringLiteral("Kayıt Sil"));
+    btnPrint = mk("btnPrint", QStringLiteral("Yazdır"));
+    btnExport = mk("btnExport", QStringLiteral("Excele Aktar"));
+    bottom->addStretch(1);
+    btnClose = mk("btnClose", QStringLiteral("Kapat"));
+    btnSelect->setAutoDefault(false);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(m_topPanel);
+    lay->addWidget(dbgridbr, 1);
+    lay->addLayout(bottom);
+
+    // Context menu with the hidden debug switch; its shortcut works everywhere in the form.
+    PopupMenuListeBr = new QMenu(this);
+    PopupMenuListeBr->setObjectName(QStringLiteral("PopupMenuListeBr"));
+    debug1 = PopupMenuListeBr->addAction(QStringLiteral("debug"));
+    debug1->setObjectName(QStringLiteral("debug1"));
+    debug1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+    debug1->setProperty(kTag, 0);
+    debug1->setVisible(false);
+    auto *debugKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), this);
+    debugKey->setContext(Qt::WindowShortcut);
+    connect(debugKey, &QShortcut::activated, this, &TFormListeBr::debug1Click);
+    connect(debug1, &QAction::triggered, this, &TFormListeBr::debug1Click);
+
+    connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
+    connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    connect(Filtre, &QToolButton::clicked, this, [this] { FiltreClick(); });
+
+    // FormCreate: the design-time box is the search editor.
+    cxTanim = Tanim;
+    installSearchEditor(Tanim);
+}
+
+TFormListeBr::~TFormListeBr() = default;
+
+PgConnection *TFormListeBr::listConnection() const
+{
+    return TableBr->connection();
+}
+
+bool TFormListeBr::isShown(const QWidget *w) const
+{
+    return w && !w->isHidden() && w->isVisibleTo(const_cast<TFormListeBr *>(this));
+}
+
+// --- protocol ---
+
+void TFormListeBr::setrights(int xhak_id, const QString &right)
+{
+    hak_id = xhak_id;
+    m_right = right.trimmed().left(1).toUpper();
+}
+
+void TFormListeBr::setsomethings() {}
+
+void TFormListeBr::setkeyfield(const QString &xkf)
+{
+    key_field = xkf;
+    const Field *f = TableBr->findField(xkf);
+    Alan->setToolTip(f && !f->origin().isEmpty() ? f->origin() : (f ? f->name() : xkf));
+    const QString label = f ? f->displayLabel() : xkf;
+    Alan->setText(label);
+    SortField->setText(label);
+    const int col = dbgridbr->columnOfField(xkf);
+    if (col >= 0) SetTanim(col);
+}
+
+void TFormListeBr::setkeyvalue(const QVariant &xval)
+{
+    if (!textOf(xval).isEmpty()) {
+        key_value = xval;
+        return;
+    }
+    const Field *f = TableBr->findField(key_field);
+    key_value = f && TableBr->isActive() && !TableBr->isEmpty() ? f->value() : QVariant();
+}
+
+void TFormListeBr::locatekeyvalue(const QVariant &xval)
+{
+    TableBr->close();
+    TableBr->open();
+    if (!textOf(xval).isEmpty()) {
+        TableBr->locate(key_field, xval);
+    } else if (!key_value.isNull() && key_value.isValid()) {
+        TableBr->locate(key_field, key_value);
+    } else {
+        TableBr->last();
+    }
+}
+
+void TFormListeBr::tablerefresh()
+{
+    TableBr->close();
+    TableBr->open();
+}
+
+void TFormListeBr::disablebuttons()
+{
+    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnExport, btnPrint, btnSave})
+        if (b) b->setHidden(true);
+}
+
+ListSearch::Editor TFormListeBr::editorKindFor(int col) const
+{
+    const Field &f = TableBr->fieldAt(col);
+    if (ListSearch::kindOfType(f.type()) == ListSearch::Date) return ListSearch::Editor::DateEdit;
+    const QString list = f.valueList();
+    if (list.isEmpty()) return ListSearch::Editor::TextBox;
+    // Image combos and lookups search by the item's value; check combos and check boxes
+    // keep the text box.
+    return comboListKind(list) ? ListSearch::Editor::Combo : ListSearch::Editor::TextBox;
+}
+
+void TFormListeBr::SetTanim(int col)
+{
+    if (col == last_col) return;
+    if (col < 0 || col >= TableBr->fieldCount()) return;
+    const Field &f = TableBr->fieldAt(col);
+    Alan->setToolTip(f.origin().isEmpty() ? f.name() : f.origin());
+    Alan->setText(f.displayLabel());
+    Alan->setProperty(kTag, int(ListSearch::kindOfType(f.type())));
+
+    if (cxTanim) {
+        cxTanim->removeEventFilter(this);
+        for (QObject *c : cxTanim->findChildren<QObject *>()) c->removeEventFilter(this);
+        cxTanim->hide();
+        cxTanim->deleteLater();
+        if (cxTanim == Tanim) Tanim = nullptr;
+        cxTanim->setObjectName(QString());
+    }
+    QWidget *editor = nullptr;
+    switch (editorKindFor(col)) {
+    case ListSearch::Editor::DateEdit: {
+        auto *d = new QDateEdit;
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        d->setCalendarPopup(true);
+        d->setMinimumDate(kNoDate);
+        d->setSpecialValueText(QStringLiteral(" "));
+        d->setDate(kNoDate);
+        editor = d;
+        break;
+    }
+    case ListSearch::Editor::Combo: {
+        auto *c = new QComboBox;
+        fillComboFromList(c, f.valueList());
+        c->setCurrentIndex(-1);
+        editor = c;
+        break;
+    }
+    case ListSearch::Editor::TextBox:
+        editor = new QLineEdit;
+        break;
+    }
+    editor->setObjectName(QStringLiteral("Tanim"));
+    editor->setProperty("searchEditor", int(editorKindFor(col)));
+    last_col = col;
+    m_editorSlot->addWidget(editor);
+    editor->show();
+    cxTanim = editor;
+    installSearchEditor(editor);
+}
+
+bool TFormListeBr::newok()
+{
+    return btnNew && btnNew->isEnabled() && isShown(btnNew);
+}
+
+bool TFormListeBr::editok()
+{
+    if (!btnEdit || !btnEdit->isEnabled() || !isShown(btnEdit)) return false;
+    const Field *f = TableBr->findField(key_field);
+    return f && TableBr->isActive() && !TableBr->isEmpty() && !f->isNull();
+}
+
+bool TFormListeBr::deleteok(bool xdel)
+{
+    if (!btnDelete || !btnDelete->isEnabled() || !isShown(btnDelete)) return false;
+    const Field *f = TableBr->findField(key_field);
+    if (!f || !TableBr->isActive() || TableBr->isEmpty() || f->isNull()) return false;
+    if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes)
+        return false;
+    if (xdel) deleteselected();
+    return true;
+}
+
+void TFormListeBr::deleteselected()
+{
+    if (dbgridbr->isMultiSelect()) {
+        // Keys first: the rows are addressed by key, so running QSil cannot shift them.
+        QVariantList keys;
+        for (int row : dbgridbr->selectedSourceRows())
+            keys << TableBr->rowValue(row, TableBr->field(key_field).index());
+        for (const QVariant &k : keys)
+            if (TableBr->locate(key_field, k)) runQSil();
+    } else {
+        runQSil();
+    }
+    TableBr->close();
+    TableBr->open();
+}
+
+TypeModal TFormListeBr::showandfree(bool modal)
+{
+    TypeModal r;
+    m_modal = modal;
+    if (!modal) {
+        show();
+        raise();
+        activateWindow();
+        return r;
+    }
+    r.modalresult = Ui().execDialog(this);
+    r.secimresult = secim;
+    if (TableBr->isActive()) TableBr->close();
+    deleteLater();
+    return r;
+}
+
+QVariant TFormListeBr::createform(bool modal, bool secaktif, bool tableopen, bool btnvisible, bool tabledit,
+                                  bool multiselect)
+{
+    m_modal = modal;
+    if (m_right == QLatin1String("H")) {
+        m_refused = true;
+        Ui().message(MsgKind::Warning, QStringLiteral("Yetkiniz yok!"));
+        deleteLater();
+        return {};
+    }
+    btnSelect->setHidden(!secaktif);
+    if (!btnvisible) disablebuttons();
+    editable = tabledit;
+    TableBr->setReadOnly(!tabledit);
+    dbgridbr->setEditable(tabledit);
+    dbgridbr->setMultiSelect(multiselect);
+    applyRight();
+    if (tableopen) {
+        TableBr->open();
+        TableBr->first();
+    }
+    const TypeModal r = showandfree(modal);
+    if (!modal) return {};
+    return r.modalresult == QDialog::Accepted ? r.secimresult : QVariant();
+}
+
+void TFormListeBr::applyRight()
+{
+    if (m_right != QLatin1String("O")) return;
+    for (QPushButton *b : {btnNew, btnEdit, btnSave, btnDelete})
+        if (b) b->setEnabled(false);
+    editable = false;
+    TableBr->setReadOnly(true);
+    dbgridbr->setEditable(false);
+}
+
+// --- statement lines ---
+
+QStringList TFormListeBr::sqlLines() const
+{
+    return TableBr->sql().split(QLatin1Char('\n'));
+}
+
+void TFormListeBr::setSqlLines(const QStringList &lines)
+{
+    TableBr->setSql(lines.join(QLatin1Char('\n')));
+}
+
+void TFormListeBr::setSqlLine(int index, const QString &text)
+{
+    QStringList lines = TableBr->sql().isEmpty() ? QStringList() : sqlLines();
+    while (lines.size() <= index) lines << QString();
+    lines[index] = text;
+    setSqlLines(lines);
+}
+
+namespace {
+QVariantMap rowParams(const Dataset &query, const Dataset &row)
+{
+    QVariantMap params;
+    for (const QString &name : query.paramNames()) {
+        const Field *f = row.findField(name);
+        params.insert(name, f ? f->value() : query.param(name));
+    }
+    return params;
+}
+}   // namespace
+
+void TFormListeBr::runQSil()
+{
+    if (QSil->sql().trimmed().isEmpty()) return;
+    PgConnection *c = QSil->connection() ? QSil->connection() : listConnection();
+    c->exec(QSil->sql(), rowParams(*QSil, *TableBr));
+}
+
+int TFormListeBr::kontrolCount()
+{
+    QKontrol->close();
+    const QVariantMap params = rowParams(*QKontrol, *TableBr);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) QKontrol->setParam(it.key(), it.value());
+    QKontrol->open();
+    const Field *f = QKontrol->findField(QStringLiteral("KAYIT_ADET"));
+    const int n = f && !QKontrol->isEmpty() ? f->asInteger() : 0;
+    QKontrol->close();
+    return n;
+}
+
+void TFormListeBr::setUpdateTable(const QString &table, const QStringList &allowedTables, const QStringList &columns)
+{
+    const QString t = checkedIdentifier(table, allowedTables);
+    QStringList cols;
+    if (columns.isEmpty()) {
+        if (TableBr->fieldCount() == 0) TableBr->describeFields();
+        for (int i = 0; i < TableBr->fieldCount(); ++i)
+            if (TableBr->fieldAt(i).kind() == FieldKind::Data) cols << TableBr->fieldAt(i).name();
+    } else {
+        cols = columns;
+    }
+    const QString key = checkedIdentifier(key_field, cols);
+    QStringList values, sets;
+    for (const QString &c : cols) {
+        checkedIdentifier(c, cols);
+        values << QLatin1Char(':') + c;
+        sets << c + QStringLiteral(" = :") + c;
+    }
+    TableBr->setInsertSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    TableBr->setModifySql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3").arg(t, sets.join(QStringLiteral(", ")), key));
+    TableBr->setDeleteSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(t, key));
+}
+
+bool TFormListeBr::debugOn() const
+{
+    return debug1->property(kTag).toInt() == 1;
+}
+
+int TFormListeBr::searchKind() const
+{
+    return Alan->property(kTag).toInt();
+}
+
+QString TFormListeBr::searchField() const
+{
+    return Alan->toolTip();
+}
+
+// --- handlers ---
+
+void TFormListeBr::FormShow()
+{
+    if (cxTanim) cxTanim->setFocus();
+}
+
+void TFormListeBr::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+bool TFormListeBr::FormClose()
+{
+    if (TableBr->isEditing()) {
+        const Answer a = Ui().ask(MsgKind::Warning, QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"),
+                                  BtnYesNoCancel);
+        if (a == Answer::Yes) {
+            try {
+                TableBr->post();
+            } catch (const DbError &e) {
+                ShowError(e.message());
+                return false;
+            }
+        } else if (a == Answer::No) {
+            TableBr->cancel();
+        } else {
+            return false;
+        }
+    }
+    TableBr->close();
+    return true;
+}
+
+void TFormListeBr::done(int r)
+{
+    if (m_closing) return;
+    m_closing = true;
+    const bool ok = FormClose();
+    m_closing = false;
+    if (!ok) return;
+    QDialog::done(r);
+    if (!m_modal) deleteLater();
+}
+
+void TFormListeBr::btnSelectClick()
+{
+    if (!isShown(btnSelect)) return;
+    const Field *f = TableBr->findField(key_field);
+    secim = f && TableBr->isActive() && !TableBr->isEmpty() ? f->value() : QVariant();
+    done(QDialog::Accepted);
+}
+
+void TFormListeBr::btnNewClick()
+{
+    if (!editable) return;
+    TableBr->append();
+    dbgridbr->setFocus();
+}
+
+void TFormListeBr::btnEditClick()
+{
+    if (!editable) return;
+    TableBr->edit();
+    dbgridbr->setFocus();
+}
+
+void TFormListeBr::btnSaveClick()
+{
+    if (!editable || !TableBr->isEditing()) return;
+    TableBr->post();
+}
+
+void TFormListeBr::btnDeleteClick() {}
+
+void TFormListeBr::btnPrintClick()
+{
+    PrintGridPreview(dbgridbr, windowTitle());
+}
+
+void TFormListeBr::btnExportClick()
+{
+    ExportGrid(QStringLiteral("E"), dbgridbr, true);
+}
+
+void TFormListeBr::btnCloseClick()
+{
+    done(QDialog::Rejected);
+}
+
+void TFormListeBr::debug1Click()
+{
+    debug1->setProperty(kTag, debugOn() ? 0 : 1);
+}
+
+void TFormListeBr::FiltreClick()
+{
+    const int kind = searchKind();
+    if (kind == ListSearch::None) return;
+    const int col = dbgridbr->columnOfField(searchField());
+    if (col < 0) return;   // the searched expression is no column of the grid
+    FilterCondition c;
+    c.field = dbgridbr->fieldNameOf(col);
+    const QString text = qobject_cast<QLineEdit *>(cxTanim.data()) ? qobject_cast<QLineEdit *>(cxTanim.data())->text()
+                                                                   : QString();
+    if (kind == ListSearch::Numeric) {
+        c.op = FilterOp::Equal;
+        const QVariant n = ListSearch::parseNumber(text);
+        c.value = n.isValid() ? n : QVariant(0);
+    } else if (kind == ListSearch::Date) {
+        c.op = FilterOp::Between;
+        const QDateTime now = QDateTime::currentDateTime();
+        c.value = now.addDays(-30);
+        c.value2 = now;
+    } else {
+        c.op = FilterOp::Like;
+        c.value = text + QLatin1Char('%');
+    }
+    GridFilter filter;
+    filter.conditions << c;
+    dbgridbr->clearFilter();
+    dbgridbr->showFilterDialog(filter);
+}
+
+void TFormListeBr::TableBrBeforePost()
+{
+    setkeyvalue(QVariant());
+}
+
+void TFormListeBr::TableBrAfterPost()
+{
+    locatekeyvalue(QVariant());
+}
+
+void TFormListeBr::TableBrAfterInsert() {}
+
+// --- search ---
+
+void TFormListeBr::installSearchEditor(QWidget *editor)
+{
+    editor->installEventFilter(this);
+    for (QObject *c : editor->findChildren<QObject *>()) c->installEventFilter(this);
+}
+
+void TFormListeBr::TanimEnter()
+{
+    doubleenter = false;
+}
+
+void TFormListeBr::edMADKeyUp(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+        doubleenter = false;
+        return;
+    }
+    if (doubleenter) {
+        dbgridbr->setFocus();
+        return;
+    }
+    doubleenter = true;
+    runSearch();
+}
+
+void TFormListeBr::runSearch()
+{
+    QWidget *ed = cxTanim;
+    if (!ed) return;
+    ListSearch::Editor kind = ListSearch::Editor::TextBox;
+    QVariant value;
+    QString shown;
+    if (auto *d = qobject_cast<QDateEdit *>(ed)) {
+        kind = ListSearch::Editor::DateEdit;
+        value = d->date() == kNoDate ? QVariant(QDate()) : QVariant(d->date());
+        shown = d->date() == kNoDate ? QString() : d->text();
+    } else if (auto *c = qobject_cast<QComboBox *>(ed)) {
+        kind = ListSearch::Editor::Combo;
+        value = c->currentIndex() >= 0 ? c->currentData() : QVariant(c->currentText());
+        shown = c->currentText();
+    } else if (auto *l = qobject_cast<QLineEdit *>(ed)) {
+        value = l->text();
+        shown = l->text();
+    }
+    if (ListSearch::isEmptyValue(kind, value, shown)
+        && Ui().ask(MsgKind::Confirmation, QStringLiteral("Tüm kayıtları görmek istiyor musunuz?"), BtnYesNoCancel)
+               != Answer::Yes)
+        return;
+
+    const ListSearch::Condition cond =
+        ListSearch::build(kind, ListSearch::Kind(searchKind()), searchField(), value, shown);
+    TableBr->close();
+    setSqlLine(3, cond.line);
+    for (auto it = cond.params.cbegin(); it != cond.params.cend(); ++it) TableBr->setParam(it.key(), it.value());
+    if (debugOn()) {
+        m_lastSearchStatement = TableBr->sql();
+        ShowMessageText(m_lastSearchStatement);
+    }
+    TableBr->open();
+}
+
+bool TFormListeBr::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *ed = cxTanim;
+    const bool inEditor = ed && (watched == ed || ed->isAncestorOf(qobject_cast<QWidget *>(watched)));
+    if (inEditor) {
+        if (event->type() == QEvent::FocusIn && watched == ed) {
+            TanimEnter();
+        } else if (event->type() == QEvent::KeyRelease) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            // One editor may see the same key through a child: handle it once.
+            if (!k->isAutoRepeat() && (watched == ed || ed->focusProxy() == watched || ed->focusWidget() == watched))
+                edMADKeyUp(k->key());
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormListeBr::contextMenuEvent(QContextMenuEvent *e)
+{
+    PopupMenuListeBr->popup(e->globalPos());
+}
+
+void TFormListeBr::gridDoubleClicked()
+{
+    if (isShown(btnSelect))
+        btnSelect->click();
+    else
+        btnEdit->click();
+}
+
+void TFormListeBr::sortingChanged()
+{
+    const int col = dbgridbr->firstSortedColumn();
+    SortField->setText(col >= 0 ? dbgridbr->captionOf(col) : QString());
+}
