@@ -41,24 +41,31 @@ QVariant parseNumber(const QString &text)
     return {};
 }
 
-namespace {
-QString likeEscaped(const QString &s)
+QString containsPattern(const QString &text)
 {
     QString out;
-    out.reserve(s.size() + 2);
-    for (QChar c : s) {
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('%');
+    for (QChar c : text) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
         out += c;
     }
+    out += QLatin1Char('%');
     return out;
 }
 
-// F contains the text anywhere, compared after Turkish lower-casing of both sides.
-Condition containsCondition(const QString &field, const QString &text)
+QString containsCondition(const QString &expr, const QString &param)
+{
+    return QStringLiteral("lower(CAST(%1 AS text)) LIKE lower(:%2)").arg(expr, param);
+}
+
+namespace {
+// F contains the text anywhere.
+Condition contains(const QString &field, const QString &text)
 {
     Condition c;
-    c.line = QStringLiteral("AND lower(CAST(%1 AS text)) LIKE lower(:%2)").arg(field, valueParam());
-    c.params.insert(valueParam(), QString(QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%')));
+    c.line = QStringLiteral("AND ") + containsCondition(field, valueParam());
+    c.params.insert(valueParam(), containsPattern(text));
     return c;
 }
 }   // namespace
@@ -99,7 +106,7 @@ Condition build(Editor editor, Kind kind, const QString &field, const QVariant &
             c.params.insert(valueParam(), n);
             return c;
         }
-        return containsCondition(field, displayText);
+        return contains(field, displayText);
     case Editor::Combo:
         if (kind == Numeric) {
             if (displayText.trimmed().isEmpty()) {
@@ -115,7 +122,7 @@ Condition build(Editor editor, Kind kind, const QString &field, const QVariant &
             c.params.insert(valueParam(), v);
             return c;
         }
-        return containsCondition(field, value.isNull() ? QString() : value.toString());
+        return contains(field, value.isNull() ? QString() : value.toString());
     }
     return c;
 }

@@ -40,6 +40,13 @@ Condition build(Editor editor, Kind kind, const QString &field, const QVariant &
 // True when the editor's value counts as empty (asks whether to list every row).
 bool isEmptyValue(Editor editor, const QVariant &value, const QString &displayText);
 
+// The like-pattern of "contains the text anywhere": % before and after, the text's own
+// % _ and \ taken literally. An empty text gives "%%".
+QString containsPattern(const QString &text);
+// The condition that `expr` (a column expression the caller wrote) contains the text bound
+// as :param, compared after Turkish lower-casing of both sides.
+QString containsCondition(const QString &expr, const QString &param);
+
 // A number typed in the Turkish or the C notation; invalid QVariant when it is none.
 QVariant parseNumber(const QString &text);
 

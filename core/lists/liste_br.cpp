@@ -1,7 +1,11 @@
 #include "core/lists/liste_br.h"
 
 #include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
+#include "core/grid/grid_view.h"
+#include "core/data/value_lists.h"
+#include "core/ui/clock.h"
 #include "core/ui/ui_service.h"
 
 #include <QAction>
@@ -28,7 +32,56 @@ QString textOf(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
 }
+
+// Temporary until the message board lands: the statement dump goes to an information box.
+void ShowMessageText(const QString &text)
+{
+    Ui().message(MsgKind::Information, text);
+}
 }   // namespace
+
+void guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
+}
+
+// The list's model: an in-grid edit puts the row into edit and leaves it there, so a row is
+// posted as a whole (Save, moving to another row, the close question) and never cell by cell.
+class ListeBrModel : public DatasetModel {
+public:
+    using DatasetModel::DatasetModel;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (!dataset() || !index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+        Dataset *ds = dataset();
+        try {
+            if (ds->recNo() != index.row()) ds->setRecNo(index.row());
+            ds->edit();
+            ds->fieldAt(fieldIndexOfColumn(index.column())).setValue(value);
+            Q_EMIT dataChanged(index, index);
+            return true;
+        } catch (const DbError &e) {
+            ShowError(e.message());
+            return false;
+        }
+    }
+};
+
+bool comboListKind(const QString &listName)
+{
+    return ValueLists::instance().find(listName) != nullptr;
+}
+
+void fillComboFromList(QComboBox *combo, const QString &listName)
+{
+    combo->clear();
+    if (const ValueList *l = ValueLists::instance().find(listName))
+        for (const ValueListItem &it : l->items()) combo->addItem(it.caption, it.value);
+}
 
 TFormListeBr::TFormListeBr(QWidget *parent) : QDialog(parent)
 {
@@ -47,7 +100,7 @@ TFormListeBr::TFormListeBr(QWidget *parent) : QDialog(parent)
     TableBr->beforePost = [this](Dataset &) { TableBrBeforePost(); };
     TableBr->afterPost = [this](Dataset &) { TableBrAfterPost(); };
     TableBr->onNewRecord = [this](Dataset &) { TableBrAfterInsert(); };
-    DS_BR = new DatasetModel(TableBr, this);
+    DS_BR = new ListeBrModel(TableBr, this);
     DS_BR->setObjectName(QStringLiteral("DS_BR"));
 
     // Top panel: search box, searched field with the filter button, sorted field, Select.
@@ -87,12 +140,28 @@ TFormListeBr::TFormListeBr(QWidget *parent) : QDialog(parent)
     top->addWidget(btnSelect, 1, 4);
 
     // The grid: row count in the footer, filter box on top, column chooser; no editing.
-    dbgridbr = new GridView(this);
-    dbgridbr->setObjectName(QStringLiteral("dbgridbr"));
+    dbgridbr = new GridView(this, QStringLiteral("dbgridbr"));
     dbgridbr->setModel(DS_BR);
     dbgridbr->setEditable(false);
     dbgridbr->setFilterBoxVisible(true);
     dbgridbr->setFooterVisible(true);
+    dbgridbr->setContextMenuPolicy(Qt::DefaultContextMenu);
+    connect(dbgridbr, &GridView::currentRowChanged, this, [this](int row) {
+        guarded([this, row] {
+            if (row >= 0 && TableBr->isActive() && TableBr->recNo() != row) TableBr->setRecNo(row);
+        });
+    });
+    connect(TableBr, &Dataset::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && dbgridbr->currentSourceRow() != row) dbgridbr->setCurrentSourceRow(row);
+    });
+    connect(TableBr, &Dataset::resetDone, this, [this] {
+        if (TableBr->recNo() >= 0) dbgridbr->setCurrentSourceRow(TableBr->recNo());
+    });
+    connect(dbgridbr, &GridView::cellClicked, this, [this](int, const QString &field) { SetTanimForField(field); });
+    connect(dbgridbr, &GridView::headerClicked, this, [this](const QString &field) { SetTanimForField(field); });
+    connect(dbgridbr, &GridView::rowDoubleClicked, this, [this](int) { guarded([this] { gridDoubleClicked(); }); });
+    connect(dbgridbr, &GridView::enterPressed, this, [this] { guarded([this] { btnSelectClick(); }); });
+    connect(dbgridbr, &GridView::sortingChanged, this, [this] { sortingChanged(); });
 
     // Bottom row.
     auto *bottom = new QHBoxLayout;
@@ -131,15 +200,17 @@ TFormListeBr::TFormListeBr(QWidget *parent) : QDialog(parent)
     connect(debugKey, &QShortcut::activated, this, &TFormListeBr::debug1Click);
     connect(debug1, &QAction::triggered, this, &TFormListeBr::debug1Click);
 
-    connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
-    connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
-    connect(Filtre, &QToolButton::clicked, this, [this] { FiltreClick(); });
+    connect(btnSelect, &QPushButton::clicked, this, [this] { guarded([this] { btnSelectClick(); }); });
+    connect(btnNew, &QPushButton::clicked, this, [this] { guarded([this] { btnNewClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { btnEditClick(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { guarded([this] { btnSaveClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { guarded([this] { btnDeleteClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { guarded([this] { btnExportClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { guarded([this] { btnCloseClick(); }); });
+    connect(Filtre, &QToolButton::clicked, this, [this] { guarded([this] { FiltreClick(); }); });
+
+    dbgridbr->treeView()->installEventFilter(this);
 
     // FormCreate: the design-time box is the search editor.
     cxTanim = Tanim;
@@ -176,8 +247,7 @@ void TFormListeBr::setkeyfield(const QString &xkf)
     const QString label = f ? f->displayLabel() : xkf;
     Alan->setText(label);
     SortField->setText(label);
-    const int col = dbgridbr->columnOfField(xkf);
-    if (col >= 0) SetTanim(col);
+    if (dbgridbr->columnIndex(xkf) >= 0) SetTanimForField(xkf);
 }
 
 void TFormListeBr::setkeyvalue(const QVariant &xval)
@@ -224,6 +294,11 @@ ListSearch::Editor TFormListeBr::editorKindFor(int col) const
     // Image combos and lookups search by the item's value; check combos and check boxes
     // keep the text box.
     return comboListKind(list) ? ListSearch::Editor::Combo : ListSearch::Editor::TextBox;
+}
+
+void TFormListeBr::SetTanimForField(const QString &field)
+{
+    if (const Field *f = TableBr->findField(field)) SetTanim(f->index());
 }
 
 void TFormListeBr::SetTanim(int col)
@@ -345,6 +420,7 @@ QVariant TFormListeBr::createform(bool modal, bool secaktif, bool tableopen, boo
     if (!btnvisible) disablebuttons();
     editable = tabledit;
     TableBr->setReadOnly(!tabledit);
+    DS_BR->setEditable(tabledit);
     dbgridbr->setEditable(tabledit);
     dbgridbr->setMultiSelect(multiselect);
     applyRight();
@@ -364,6 +440,7 @@ void TFormListeBr::applyRight()
         if (b) b->setEnabled(false);
     editable = false;
     TableBr->setReadOnly(true);
+    DS_BR->setEditable(false);
     dbgridbr->setEditable(false);
 }
 
@@ -437,7 +514,11 @@ void TFormListeBr::setUpdateTable(const QString &table, const QStringList &allow
         sets << c + QStringLiteral(" = :") + c;
     }
     TableBr->setInsertSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
-    TableBr->setModifySql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3").arg(t, sets.join(QStringLiteral(", ")), key));
+    QString where = QStringLiteral("%1 = :OLD_%1").arg(key);
+    if (optimisticUpdates())
+        for (const QString &c : cols)
+            if (c.compare(key, Qt::CaseInsensitive) != 0) where += QStringLiteral(" AND %1 IS NOT DISTINCT FROM :OLD_%1").arg(c);
+    TableBr->setModifySql(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t, sets.join(QStringLiteral(", ")), where));
     TableBr->setDeleteSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(t, key));
 }
 
@@ -556,10 +637,10 @@ void TFormListeBr::FiltreClick()
 {
     const int kind = searchKind();
     if (kind == ListSearch::None) return;
-    const int col = dbgridbr->columnOfField(searchField());
-    if (col < 0) return;   // the searched expression is no column of the grid
+    const GridColumn *gc = dbgridbr->column(searchField());
+    if (!gc) return;   // the searched expression is no column of the grid
     FilterCondition c;
-    c.field = dbgridbr->fieldNameOf(col);
+    c.field = gc->fieldName;
     const QString text = qobject_cast<QLineEdit *>(cxTanim.data()) ? qobject_cast<QLineEdit *>(cxTanim.data())->text()
                                                                    : QString();
     if (kind == ListSearch::Numeric) {
@@ -568,17 +649,17 @@ void TFormListeBr::FiltreClick()
         c.value = n.isValid() ? n : QVariant(0);
     } else if (kind == ListSearch::Date) {
         c.op = FilterOp::Between;
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = AppClock().now();
         c.value = now.addDays(-30);
         c.value2 = now;
     } else {
         c.op = FilterOp::Like;
-        c.value = text + QLatin1Char('%');
+        c.value = QString(text + QLatin1Char('%'));
     }
     GridFilter filter;
     filter.conditions << c;
     dbgridbr->clearFilter();
-    dbgridbr->showFilterDialog(filter);
+    dbgridbr->showFilterDialog(&filter);
 }
 
 void TFormListeBr::TableBrBeforePost()
@@ -666,11 +747,29 @@ bool TFormListeBr::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::KeyRelease) {
             auto *k = static_cast<QKeyEvent *>(event);
             // One editor may see the same key through a child: handle it once.
-            if (!k->isAutoRepeat() && (watched == ed || ed->focusProxy() == watched || ed->focusWidget() == watched))
-                edMADKeyUp(k->key());
+            if (!k->isAutoRepeat() && (watched == ed || ed->focusProxy() == watched || ed->focusWidget() == watched)) {
+                const int key = k->key();
+                guarded([this, key] { edMADKeyUp(key); });
+            }
         } else if (event->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return false;
+        }
+    }
+    // In-grid inserting and deleting while the list is editable.
+    if (watched == dbgridbr->treeView() && event->type() == QEvent::KeyPress && editable) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+            guarded([this] { TableBr->append(); });
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete && (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::ControlModifier)) {
+            guarded([this] {
+                if (!TableBr->isActive() || TableBr->isEmpty()) return;
+                if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) == Answer::Yes)
+                    TableBr->deleteRecord();
+            });
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -691,6 +790,6 @@ void TFormListeBr::gridDoubleClicked()
 
 void TFormListeBr::sortingChanged()
 {
-    const int col = dbgridbr->firstSortedColumn();
-    SortField->setText(col >= 0 ? dbgridbr->captionOf(col) : QString());
+    const GridColumn *c = dbgridbr->column(dbgridbr->firstSortedField());
+    SortField->setText(c ? c->caption : QString());
 }

@@ -21,19 +21,12 @@
 // implementation where they need the base behaviour.
 
 #include "core/lists/list_search.h"
-#if __has_include("core/runtime/records.h")
 #include "core/runtime/records.h"
-#else
-// Temporary until the run-time records land: the result of a modal list.
-struct TypeModal {
-    qint32 modalresult = 0;
-    QVariant secimresult;
-};
-#endif
 
 #include <QDialog>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 
 class Dataset;
 class DatasetModel;
@@ -47,6 +40,18 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class QWidget;
+
+class QComboBox;
+
+// Runs a handler that a user action started; a database error is shown as an error message
+// instead of leaving the event loop.
+void guarded(const std::function<void()> &handler);
+
+// True when a search over a column of this value list picks an item (image combos and
+// lookups); check combos and check boxes search with a text box.
+bool comboListKind(const QString &listName);
+// Fills a search combo with the captions and values of a registered value list.
+void fillComboFromList(QComboBox *combo, const QString &listName);
 
 class TFormListeBr : public QDialog {
     Q_OBJECT
@@ -73,6 +78,7 @@ public:
     virtual void disablebuttons();
     // Rebuilds the search editor for a grid column (a column of `TableBr`'s fields).
     virtual void SetTanim(int col);
+    void SetTanimForField(const QString &field);
     virtual bool newok();
     virtual bool editok();
     // Delete allowed and confirmed with "Kayıt Silinsin mi?"; with `xdel` also deletes.
@@ -106,6 +112,8 @@ public:
     QString searchField() const;
     // The right letter given to setrights ("" when none).
     const QString &rightLetter() const { return m_right; }
+    // True when in-grid updates also check that the row still holds what was read.
+    virtual bool optimisticUpdates() const { return false; }
     // The connection of `TableBr`, `QSil` and `QKontrol`.
     virtual PgConnection *listConnection() const;
 
