@@ -80,10 +80,12 @@ bool isEmptyValue(Editor editor, const QVariant &value, const QString &displayTe
     return displayText.compare(QStringLiteral(" ")) < 0;
 }
 
-Condition build(Editor editor, Kind kind, const QString &field, const QVariant &value, const QString &displayText)
+Condition build(Editor editor, Kind kind, const QString &field, const QVariant &value, const QString &displayText,
+                const QStringList &allowed)
 {
     if (!isFieldExpression(field))
-        throw DbError(QStringLiteral("İzin verilmeyen alan: ") + field);
+        throw DbError(QStringLiteral("İzin verilmeyen ad: ") + field);
+    if (!allowed.isEmpty()) checkedIdentifier(field, allowed);
     Condition c;
     switch (editor) {
     case Editor::DateEdit: {

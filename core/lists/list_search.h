@@ -6,6 +6,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -34,8 +35,9 @@ struct Condition {
 
 // The condition of one search. `value` is the editor's value (the typed text, the chosen
 // date, a combo's item value); `displayText` is what the editor shows. Throws DbError when
-// `field` is not a plain column expression.
-Condition build(Editor editor, Kind kind, const QString &field, const QVariant &value, const QString &displayText);
+// `field` is not a plain column expression or, with `allowed` given, not one of them.
+Condition build(Editor editor, Kind kind, const QString &field, const QVariant &value, const QString &displayText,
+                const QStringList &allowed = {});
 
 // True when the editor's value counts as empty (asks whether to list every row).
 bool isEmptyValue(Editor editor, const QVariant &value, const QString &displayText);

@@ -3,6 +3,7 @@
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
+#include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
 #include "core/data/value_lists.h"
 #include "core/ui/clock.h"
@@ -32,6 +33,10 @@ QString textOf(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
 }
+
+// Temporary until the grid export and print land.
+void ExportGrid(const QString &, GridView *, bool) {}
+void PrintGridPreview(GridView *, const QString &) {}
 
 // Temporary until the message board lands: the statement dump goes to an information box.
 void ShowMessageText(const QString &text)
@@ -73,6 +78,8 @@ public:
 
 bool comboListKind(const QString &listName)
 {
+    if (const RepositoryItem *item = DM1().repositoryItem(listName))
+        return item->kind == RepositoryKind::ImageCombo || item->kind == RepositoryKind::Lookup;
     return ValueLists::instance().find(listName) != nullptr;
 }
 
@@ -725,8 +732,17 @@ void TFormListeBr::runSearch()
                != Answer::Yes)
         return;
 
+    // The searched expression must be one of the list's own fields or their origins.
+    QStringList allowed;
+    for (int i = 0; i < TableBr->fieldCount(); ++i) {
+        const Field &f = TableBr->fieldAt(i);
+        if (f.kind() != FieldKind::Data) continue;
+        allowed << f.name();
+        if (!f.origin().isEmpty()) allowed << f.origin();
+    }
+    if (!key_field.isEmpty()) allowed << key_field;
     const ListSearch::Condition cond =
-        ListSearch::build(kind, ListSearch::Kind(searchKind()), searchField(), value, shown);
+        ListSearch::build(kind, ListSearch::Kind(searchKind()), searchField(), value, shown, allowed);
     TableBr->close();
     setSqlLine(3, cond.line);
     for (auto it = cond.params.cbegin(); it != cond.params.cend(); ++it) TableBr->setParam(it.key(), it.value());

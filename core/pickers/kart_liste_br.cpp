@@ -1,6 +1,6 @@
 #include "core/pickers/kart_liste_br.h"
 
-#include "core/data/value_lists.h"
+#include "core/dm/data_module.h"
 #include "core/db/dataset.h"
 #include "core/grid/grid_view.h"
 #include "core/pickers/column_spec.h"
@@ -95,12 +95,10 @@ const DefinitionKind kKinds[] = {
      &t_user::claim},
 };
 
-// Temporary until the data module lands: repository items are the registered value lists.
 bool hasRepositoryItem(const QString &name)
 {
-    return ValueLists::instance().find(name) != nullptr;
+    return DM1().repositoryItem(name) != nullptr;
 }
-void OpenClaimCodeLists() {}
 
 }   // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
+#include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/list_search.h"
 #include "core/ui/ui_service.h"
@@ -15,6 +16,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Temporary until the grid export lands.
+void ExportGrid(const QString &, GridView *, bool) {}
 
 struct RehberColumn {
     const char *name;
@@ -43,12 +47,6 @@ QStringList columnNames(bool withKey = true)
     for (const RehberColumn &c : kColumns)
         if (withKey || qstrcmp(c.name, "ROW_ID") != 0) n << QLatin1String(c.name);
     return n;
-}
-
-// Temporary until the data module lands: the server's clock.
-QDateTime ServerNow(PgConnection &c)
-{
-    return c.exec(QStringLiteral("SELECT CAST(clock_timestamp() AS timestamp(3))")).value(0, 0).toDateTime();
 }
 
 }   // namespace
@@ -172,7 +170,7 @@ void TFormRehber::beforePost()
     if (m_newRow)
         QRehber->setValue(QStringLiteral("ROW_ID"),
                           c.exec(QStringLiteral("SELECT COALESCE(MAX(ROW_ID), 0) + 1 FROM REHBER")).value(0, 0));
-    QRehber->setValue(QStringLiteral("UPD_DATE"), ServerNow(c));
+    QRehber->setValue(QStringLiteral("UPD_DATE"), ServerNow());
 }
 
 void TFormRehber::afterPost()

@@ -2,6 +2,7 @@
 // bound values, New / Change / Save / Delete, the close question, select mode, the right
 // letters on the buttons and the statement display.
 #include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
@@ -86,8 +87,8 @@ class TstListeBr : public QObject {
         Q_EMIT f->dbgridbr->headerClicked(field);
         auto *ed = f->findChild<QLineEdit *>(QStringLiteral("Tanim"));
         QVERIFY(ed);
-        ed->clear();
-        QTest::keyClicks(ed, text);
+        ed->setText(text);                // typed text with Turkish letters
+        QTest::keyClick(ed, Qt::Key_End);  // a key between two searches, as typing gives
         QTest::keyClick(ed, Qt::Key_Return);
     }
 
@@ -242,6 +243,8 @@ private Q_SLOTS:
     {
         ScriptedUiScope s;
         QPointer<TFormTstListe> f = openList();
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
         QTest::keyClick(f, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(f->debugOn());
         searchFor(f, QStringLiteral("ADI"), QStringLiteral("x' or 1=1 --"));
@@ -500,7 +503,7 @@ private Q_SLOTS:
         QPointer<TFormTstListe> f = openList();
         f->Alan->setToolTip(QStringLiteral("ADI) OR (1=1"));
         auto *ed = f->findChild<QLineEdit *>(QStringLiteral("Tanim"));
-        QTest::keyClicks(ed, QStringLiteral("x"));
+        ed->setText(QStringLiteral("x"));
         QTest::keyClick(ed, Qt::Key_Return);
         QVERIFY(s->shownContaining(QStringLiteral("ADI) OR (1=1")));   // refused with an error message
         QCOMPARE(f->sqlLines().value(3), QString());

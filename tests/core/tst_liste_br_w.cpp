@@ -2,6 +2,7 @@
 // connection; no Save button; setrights disables New, Change and Delete; in-grid edits write
 // back only over the row as it was read.
 #include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
         // The same search as the base list.
         Q_EMIT f->dbgridbr->headerClicked(QStringLiteral("ACIKLAMA"));
         auto *ed = f->findChild<QLineEdit *>(QStringLiteral("Tanim"));
-        QTest::keyClicks(ed, QStringLiteral("IŞIK"));
+        ed->setText(QStringLiteral("IŞIK"));
         QTest::keyClick(ed, Qt::Key_Return);
         QCOMPARE(f->TableBr->recordCount(), 1);
         QCOMPARE(f->TableBr->value(QStringLiteral("SIP_ID")).toInt(), 3);

@@ -2,6 +2,7 @@
 // numbered and stamped on save, delete with its question.
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
+#include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
 #include "core/pickers/rehber.h"
 #include "tests/support/scripted_ui.h"
@@ -38,7 +39,7 @@ void closeBook()
 
 class TstPhoneBook : public QObject {
     Q_OBJECT
-    PgConnection db;
+    PgConnection &db = DM1().Database1();   // the data module's main connection
 
     int count(const QString &sql) { return db.exec(sql).value(0, 0).toInt(); }
 
@@ -48,7 +49,11 @@ private Q_SLOTS:
         db.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
         SetMainConnection(&db);
     }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
+    void cleanupTestCase()
+    {
+        SetMainConnection(nullptr);
+        db.close();
+    }
     void init()
     {
         db.execScript(QStringLiteral(

@@ -3,6 +3,7 @@
 // definition table with its numbering rules, the filter and the checked table names.
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
+#include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
 #include "core/pickers/br_kart.h"
 #include "core/pickers/kart_liste_br.h"
@@ -17,7 +18,7 @@
 
 class TstPickerKart : public QObject {
     Q_OBJECT
-    PgConnection db;
+    PgConnection &db = DM1().Database1();   // the data module's main connection
 
     int count(const QString &sql) { return db.exec(sql).value(0, 0).toInt(); }
 
@@ -31,7 +32,11 @@ private Q_SLOTS:
             " (10, 1, 'E', 'FREN-01', 'Fren hortumu değişimi'), (11, 2, 'H', 'KLİMA-02', 'Klima kontrolü')"
             " ON CONFLICT DO NOTHING;"));
     }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
+    void cleanupTestCase()
+    {
+        SetMainConnection(nullptr);
+        db.close();
+    }
     void init() { CurrentUser = t_user(); }
 
     void pickFromQueryLabelsAndPicks()
@@ -117,7 +122,7 @@ private Q_SLOTS:
                 QCOMPARE(l->searchField(), QStringLiteral("TEDARIK"));
             }();
             auto *ed = l->findChild<QLineEdit *>(QStringLiteral("Tanim"));
-            QTest::keyClicks(ed, QStringLiteral("0002"));
+            ed->setText(QStringLiteral("0002"));
             QTest::keyClick(ed, Qt::Key_Return);
             [&] { QCOMPARE(t->recordCount(), 1); }();
             l->btnSelect->click();
