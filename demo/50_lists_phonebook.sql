@@ -7,10 +7,6 @@ INSERT INTO REHBER (ROW_ID, BAYI_KOD, ADI, UNVAN, GRUP, TEL1, TEL4, FAX, MAIL, W
  (4, NULL, 'Şükrü Işık', 'Garanti Uzmanı', 'NORVA', '0216 555 10 42', '0535 777 88 99', NULL, 'sukru.isik@norva.example', NULL, NULL, 'Tuzla', 'İstanbul', '2026-01-08 14:00')
 ON CONFLICT (ROW_ID) DO NOTHING;
 
-INSERT INTO BOLGE (BOLGE_ID, BOLGE_AD) VALUES
- ('MAR', 'Marmara'), ('EGE', 'Ege'), ('IC', 'İç Anadolu'), ('KAR', 'Karadeniz')
-ON CONFLICT (BOLGE_ID) DO NOTHING;
-
 INSERT INTO TEDARIKCI (TEDARIK, TED_ADI, ORJ) VALUES
  ('T0001', 'Norva Orijinal Parça A.Ş.', 1),
  ('T0002', 'Güneş Yedek Parça Ltd.', 0),

@@ -396,10 +396,28 @@ void TFormListeBr::deleteselected()
     TableBr->open();
 }
 
+void TFormListeBr::takeFieldColumns()
+{
+    dbgridbr->setModel(DS_BR);
+    const QString counted = m_countField.isEmpty() ? key_field : m_countField;
+    if (!counted.isEmpty() && dbgridbr->columnIndex(counted) >= 0)
+        dbgridbr->setFooterSummary(counted, SummaryKind::Count);
+    if (TableBr->recNo() >= 0) dbgridbr->setCurrentSourceRow(TableBr->recNo());
+}
+
+void TFormListeBr::setCountField(const QString &field)
+{
+    m_countField = field;
+}
+
 TypeModal TFormListeBr::showandfree(bool modal)
 {
     TypeModal r;
     m_modal = modal;
+    if (!m_columnsTaken) {
+        m_columnsTaken = true;
+        takeFieldColumns();
+    }
     if (!modal) {
         show();
         raise();

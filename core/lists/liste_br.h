@@ -112,6 +112,12 @@ public:
     QString searchField() const;
     // The right letter given to setrights ("" when none).
     const QString &rightLetter() const { return m_right; }
+    // The field whose rows the footer counts (default: the key field).
+    void setCountField(const QString &field);
+    // The grid takes the columns as `TableBr`'s fields define them (labels, widths, value
+    // lists, visibility); done once when the list is first shown, after the child and the
+    // opener have configured the fields.
+    void takeFieldColumns();
     // True when in-grid updates also check that the row still holds what was read.
     virtual bool optimisticUpdates() const { return false; }
     // The connection of `TableBr`, `QSil` and `QKontrol`.
@@ -183,6 +189,8 @@ protected:
     void applyRight();
 
     bool m_modal = false;
+    bool m_columnsTaken = false;
+    QString m_countField;
     bool m_refused = false;
     bool m_closing = false;
     QString m_right;

@@ -57,6 +57,7 @@ void TFormBrKart::setQuery(const QString &statement, const QVariantList &caption
     Query1->describeFields();
     for (int i = 0; i < captions.size() && i < Query1->fieldCount(); ++i)
         Query1->fieldAt(i).setDisplayLabel(captions[i].toString());
+    cxGrid1->setModel(DataSource1);   // the columns as the fields are now labelled
     Query1->open();
 }
 

@@ -40,12 +40,6 @@ CREATE TABLE IF NOT EXISTS DEMIRKART (
     DEM_BOLUM  varchar(50)
 );
 
--- Regions and special groups of the dealers (SERVISLR.BOLGE).
-CREATE TABLE IF NOT EXISTS BOLGE (
-    BOLGE_ID  varchar(15) PRIMARY KEY,
-    BOLGE_AD  varchar(50)
-);
-
 -- Suppliers; ORJ 1 marks an original-parts supplier.
 CREATE TABLE IF NOT EXISTS TEDARIKCI (
     TEDARIK  varchar(13) PRIMARY KEY,

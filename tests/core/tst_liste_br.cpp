@@ -31,9 +31,9 @@ public:
         setSqlLines({QStringLiteral("SELECT ID, ADI, TUTAR, TARIH"), QStringLiteral("FROM TST_LISTE"),
                      QStringLiteral("WHERE 1=1"), QString(), QString(), QStringLiteral("ORDER BY ID")});
         TableBr->describeFields();
-        TableBr->field(QStringLiteral("ADI")).setDisplayLabel(QStringLiteral("Adı"));
+        TableBr->field(QStringLiteral("ADI")).setDisplayLabel(QStringLiteral("Adı")).setDisplayWidth(24);
         TableBr->field(QStringLiteral("TUTAR")).setDisplayLabel(QStringLiteral("Tutar"));
-        TableBr->field(QStringLiteral("TARIH")).setDisplayLabel(QStringLiteral("Tarih"));
+        TableBr->field(QStringLiteral("TARIH")).setDisplayLabel(QStringLiteral("Tarih")).setDisplayWidth(10);
         QSil->setSql(QStringLiteral("DELETE FROM TST_LISTE WHERE ID = :ID"));
         QKontrol->setSql(QStringLiteral("SELECT COUNT(*) AS KAYIT_ADET FROM TST_KULLANIM WHERE ID = :ID"));
         key_field = QStringLiteral("ID");
@@ -126,6 +126,9 @@ private Q_SLOTS:
         QCOMPARE(f->searchField(), QStringLiteral("ID"));
         QCOMPARE(f->searchKind(), int(ListSearch::Numeric));
         QCOMPARE(f->SortField->text(), QStringLiteral("ID"));
+        // The grid shows the fields as the child labelled them, the footer counts the rows.
+        QCOMPARE(f->dbgridbr->column(QStringLiteral("ADI"))->caption, QStringLiteral("Adı"));
+        QCOMPARE(f->dbgridbr->footerText(QStringLiteral("ID")), QStringLiteral("6"));
 
         const QString dir = QStringLiteral(VELMORA_BUILD_ROOT "/screens");
         QDir().mkpath(dir);

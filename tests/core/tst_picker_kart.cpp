@@ -52,6 +52,7 @@ private Q_SLOTS:
                 QCOMPARE(d->windowTitle(), QStringLiteral("Bölgeler"));
                 QCOMPARE(q->fieldAt(0).displayLabel(), QStringLiteral("Kod"));
                 QCOMPARE(q->fieldAt(1).displayLabel(), QStringLiteral("BOLGE_AD"));
+                QCOMPARE(p->cxGrid1->column(QStringLiteral("BOLGE_ID"))->caption, QStringLiteral("Kod"));
                 QCOMPARE(q->recordCount(), regions);
             }();
             const QString dir = QStringLiteral(VELMORA_BUILD_ROOT "/screens");
@@ -112,6 +113,7 @@ private Q_SLOTS:
                 QCOMPARE(d->windowTitle(), QStringLiteral("Tedarikçiler"));
                 QCOMPARE(t->field(QStringLiteral("TEDARIK")).displayLabel(), QStringLiteral("Tedarikçi Kodu"));
                 QCOMPARE(t->field(QStringLiteral("TED_ADI")).displayWidth(), 60);
+                QCOMPARE(l->dbgridbr->column(QStringLiteral("ORJ"))->caption, QStringLiteral("Orjinal"));
                 QCOMPARE(t->recordCount(), 3);
                 // Mode 0: a picker without New, Change, Delete and Save.
                 QVERIFY(!l->btnSelect->isHidden());
