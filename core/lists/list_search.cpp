@@ -1,6 +1,7 @@
 #include "core/lists/list_search.h"
 
 #include "core/db/pg_connection.h"
+#include "core/db/sql_search.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -43,20 +44,19 @@ QVariant parseNumber(const QString &text)
 
 QString containsPattern(const QString &text)
 {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('%');
+    QString escaped;
+    escaped.reserve(text.size());
     for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
-        out += c;
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
+        escaped += c;
     }
-    out += QLatin1Char('%');
-    return out;
+    return SearchPattern(escaped, SearchKind::Contains);
 }
 
 QString containsCondition(const QString &expr, const QString &param)
 {
-    return QStringLiteral("lower(CAST(%1 AS text)) LIKE lower(:%2)").arg(expr, param);
+    // The callers have checked `expr` (a list field, or a fixed expression of their own).
+    return SearchCondition(expr, SearchKind::Contains, param, {expr});
 }
 
 namespace {

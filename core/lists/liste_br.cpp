@@ -4,7 +4,9 @@
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
+#include "core/export/grid_export.h"
 #include "core/grid/grid_view.h"
+#include "core/print/report_print.h"
 #include "core/data/value_lists.h"
 #include "core/ui/clock.h"
 #include "core/ui/ui_service.h"
@@ -33,10 +35,6 @@ QString textOf(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
 }
-
-// Temporary until the grid export and print land.
-void ExportGrid(const QString &, GridView *, bool) {}
-void PrintGridPreview(GridView *, const QString &) {}
 
 // Temporary until the message board lands: the statement dump goes to an information box.
 void ShowMessageText(const QString &text)
@@ -640,7 +638,11 @@ void TFormListeBr::btnDeleteClick() {}
 
 void TFormListeBr::btnPrintClick()
 {
-    PrintGridPreview(dbgridbr, windowTitle());
+    // Letter paper, landscape, columns fitted to the page width.
+    GridPrintOptions o;
+    o.title = windowTitle();
+    o.page = listPageSetup();
+    PreviewGrid(dbgridbr, o);
 }
 
 void TFormListeBr::btnExportClick()

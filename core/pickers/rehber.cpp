@@ -3,6 +3,7 @@
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/dm/data_module.h"
+#include "core/export/grid_export.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/list_search.h"
 #include "core/ui/ui_service.h"
@@ -16,9 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Temporary until the grid export lands.
-void ExportGrid(const QString &, GridView *, bool) {}
 
 struct RehberColumn {
     const char *name;

@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
+#include "core/grid/grid_dialogs.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "tests/support/scripted_ui.h"
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -497,6 +500,95 @@ private Q_SLOTS:
         QVERIFY(!f->newok());
         QVERIFY(!f->deleteok(true));
         QVERIFY(s->questions.isEmpty());
+        delete f;
+    }
+
+    void filterShortcutPrefillsTheGridFilter_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("text: starts with") << "ADI" << "İst" << int(FilterOp::Like) << QVariant(QStringLiteral("İst%")) << 1;
+        QTest::newRow("number: equal") << "TUTAR" << "75" << int(FilterOp::Equal) << QVariant(75) << 1;
+        QTest::newRow("number: not a number is 0") << "TUTAR" << "yok" << int(FilterOp::Equal) << QVariant(0) << 1;
+    }
+    void filterShortcutPrefillsTheGridFilter()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, op);
+        QFETCH(QVariant, value);
+        QFETCH(int, rows);
+        ScriptedUiScope s;
+        QPointer<TFormTstListe> f = openList();
+        Q_EMIT f->dbgridbr->headerClicked(field);
+        f->findChild<QLineEdit *>(QStringLiteral("Tanim"))->setText(text);
+        GridFilter seen;
+        s->onDialog(QStringLiteral("GridFilterDialog"), [&](QDialog *d) {
+            seen = static_cast<GridFilterDialog *>(d)->filter();
+            return int(QDialog::Accepted);
+        });
+        f->Filtre->click();
+        QVERIFY(s->drained());
+        QCOMPARE(seen.conditions.size(), 1);
+        QCOMPARE(seen.conditions[0].field, field);
+        QCOMPARE(int(seen.conditions[0].op), op);
+        QCOMPARE(seen.conditions[0].value.toString(), value.toString());
+        QCOMPARE(f->dbgridbr->rowCount(), rows);
+        delete f;
+    }
+
+    void dateFilterCoversTheLastThirtyDays()
+    {
+        ScriptedUiScope s;
+        QPointer<TFormTstListe> f = openList();
+        Q_EMIT f->dbgridbr->headerClicked(QStringLiteral("TARIH"));
+        GridFilter seen;
+        s->onDialog(QStringLiteral("GridFilterDialog"), [&](QDialog *d) {
+            seen = static_cast<GridFilterDialog *>(d)->filter();
+            return int(QDialog::Rejected);
+        });
+        f->Filtre->click();
+        QCOMPARE(seen.conditions.size(), 1);
+        QCOMPARE(int(seen.conditions[0].op), int(FilterOp::Between));
+        const qint64 span = seen.conditions[0].value.toDateTime().daysTo(seen.conditions[0].value2.toDateTime());
+        QCOMPARE(span, 30);
+        QCOMPARE(f->dbgridbr->rowCount(), 6);   // not applied
+        delete f;
+    }
+
+    void exportAndPrintTheGrid()
+    {
+        ScriptedUiScope s;
+        QPointer<TFormTstListe> f = openList();
+        const QString file = QDir::temp().filePath(QStringLiteral("tst_liste_br_export.xlsx"));
+        QFile::remove(file);
+        s->fileName(file);
+        f->btnExport->click();
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!s->openedUrls.isEmpty());
+        QProcess py;
+        // Debian's interpreter, which carries python3-openpyxl.
+        py.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "print('|'.join(str(c.value) for c in ws[1]))\nprint(ws.cell(row=5,column=2).value)"),
+                  file});
+        QVERIFY(py.waitForFinished(30000));
+        const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QCOMPARE(out.value(0), QStringLiteral("ID|Adı|Tutar|Tarih"));
+        QCOMPARE(out.value(1), QStringLiteral("ŞÜKRÜ ÇELİK"));
+        QFile::remove(file);
+
+        bool previewed = false;
+        s->onDialog(QStringLiteral("PrintPreview"), [&](QDialog *) {
+            previewed = true;
+            return int(QDialog::Rejected);
+        });
+        f->btnPrint->click();
+        QVERIFY(previewed);
         delete f;
     }
 
