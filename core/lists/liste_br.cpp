@@ -5,6 +5,7 @@
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/message_board.h"
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/data/value_lists.h"
@@ -34,12 +35,6 @@ const QDate kNoDate(1899, 12, 30);
 QString textOf(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
-}
-
-// Temporary until the message board lands: the statement dump goes to an information box.
-void ShowMessageText(const QString &text)
-{
-    Ui().message(MsgKind::Information, text);
 }
 }   // namespace
 
@@ -768,7 +763,7 @@ void TFormListeBr::runSearch()
     for (auto it = cond.params.cbegin(); it != cond.params.cend(); ++it) TableBr->setParam(it.key(), it.value());
     if (debugOn()) {
         m_lastSearchStatement = TableBr->sql();
-        ShowMessageText(m_lastSearchStatement);
+        ShowMessageBoard(m_lastSearchStatement);
     }
     TableBr->open();
 }

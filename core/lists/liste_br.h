@@ -92,6 +92,9 @@ public:
                                 bool multiselect);
 
     // --- helpers for children ---
+    // The form's tag: the opener's mode (0 browse, 1 pick; children may give other values).
+    int tag() const { return property("tag").toInt(); }
+    void setTag(int mode) { setProperty("tag", mode); }
     // The statement of `TableBr` as lines; setting a line adds empty lines up to it.
     QStringList sqlLines() const;
     void setSqlLines(const QStringList &lines);

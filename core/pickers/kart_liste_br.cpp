@@ -95,9 +95,13 @@ const DefinitionKind kKinds[] = {
      &t_user::claim},
 };
 
+// A repository item the grid can show values through: image combos and lookups map a value
+// to its caption. Check combos hold several codes in one text and check boxes a 0/1 flag;
+// those columns keep showing the stored value.
 bool hasRepositoryItem(const QString &name)
 {
-    return DM1().repositoryItem(name) != nullptr;
+    const RepositoryItem *item = DM1().repositoryItem(name);
+    return item && (item->kind == RepositoryKind::ImageCombo || item->kind == RepositoryKind::Lookup);
 }
 
 }   // namespace

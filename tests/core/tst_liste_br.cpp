@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
+#include "core/forms/message_board.h"
 #include "core/grid/grid_dialogs.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -253,14 +255,21 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(f));
         QTest::keyClick(f, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(f->debugOn());
+        QString shown;
+        s->onDialog(QStringLiteral("FormMesajGoster"), [&](QDialog *d) {
+            shown = static_cast<TFormMesajGoster *>(d)->memo()->toPlainText();
+            return int(QDialog::Accepted);
+        });
         searchFor(f, QStringLiteral("ADI"), QStringLiteral("x' or 1=1 --"));
-        QVERIFY(s->shownContaining(QStringLiteral("lower(CAST(ADI AS text)) LIKE lower(:ARANAN)")));
-        QVERIFY(!s->shownContaining(QStringLiteral("1=1 --")));
-        const int shown = s->messages.size();
+        QVERIFY(s->drained());
+        QVERIFY(shown.contains(QStringLiteral("lower(CAST(ADI AS text)) LIKE lower(:ARANAN)")));
+        QVERIFY(shown.startsWith(QStringLiteral("SELECT ID, ADI, TUTAR, TARIH\nFROM TST_LISTE\nWHERE 1=1\n")));
+        QVERIFY(!shown.contains(QStringLiteral("1=1 --")));   // the value is bound, not in the text
+        // Twice: off again, the next search shows nothing.
         QTest::keyClick(f, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(!f->debugOn());
         searchFor(f, QStringLiteral("ADI"), QStringLiteral("ışık"));
-        QCOMPARE(s->messages.size(), shown);
+        QCOMPARE(ids(f->TableBr), (QList<int>{1}));
         delete f;
     }
 

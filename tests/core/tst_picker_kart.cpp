@@ -123,6 +123,10 @@ private Q_SLOTS:
                 QCOMPARE(l->searchKind(), int(ListSearch::Text));
                 QCOMPARE(l->searchField(), QStringLiteral("TEDARIK"));
             }();
+            const QString dir = QStringLiteral(VELMORA_BUILD_ROOT "/screens");
+            QDir().mkpath(dir);
+            d->resize(760, 320);
+            d->grab().save(dir + QStringLiteral("/definition_list.png"));
             auto *ed = l->findChild<QLineEdit *>(QStringLiteral("Tanim"));
             ed->setText(QStringLiteral("0002"));
             QTest::keyClick(ed, Qt::Key_Return);
