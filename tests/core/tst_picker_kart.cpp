@@ -172,6 +172,10 @@ private Q_SLOTS:
             [&] {
                 for (QPushButton *b : {l->btnNew, l->btnEdit, l->btnDelete, l->btnSave}) QVERIFY(!b->isHidden());
                 QVERIFY(!l->TableBr->isReadOnly());
+                // Repository items of the specification become the columns' value lists.
+                QCOMPARE(l->TableBr->field(QStringLiteral("SRC_TIP")).valueList(), QStringLiteral("cxClKalemTip"));
+                QCOMPARE(l->TableBr->field(QStringLiteral("CL_YER")).valueList(), QStringLiteral("cxClUreticiList"));
+                QVERIFY(l->TableBr->field(QStringLiteral("SRC_KOD")).valueList().isEmpty());
             }();
             l->btnNew->click();
             [&] { QCOMPARE(l->TableBr->value(QStringLiteral("CL_YER")).toInt(), 0); }();
