@@ -118,6 +118,7 @@ TFormListeBr::TFormListeBr(QWidget *parent) : QDialog(parent)
     top->addWidget(slot, 1, 0);
     Tanim = new QLineEdit(slot);
     Tanim->setObjectName(QStringLiteral("Tanim"));
+    m_editorSlot->addWidget(Tanim);
     auto *alanBox = new QHBoxLayout;
     Alan = new QLineEdit(m_topPanel);
     Alan->setObjectName(QStringLiteral("Alan"));
@@ -312,8 +313,7 @@ void TFormListeBr::SetTanim(int col)
 
     if (cxTanim) {
         cxTanim->removeEventFilter(this);
-        for (QObject *c : cxTanim->findChildren<QObject *>()) c->removeEventFilter(this);
-        cxTanim->hide();
+            cxTanim->hide();
         cxTanim->deleteLater();
         if (cxTanim == Tanim) Tanim = nullptr;
         cxTanim->setObjectName(QString());
@@ -700,8 +700,9 @@ void TFormListeBr::TableBrAfterInsert() {}
 
 void TFormListeBr::installSearchEditor(QWidget *editor)
 {
+    // On the editor only: a key that an inner line edit leaves unhandled reaches the editor
+    // as the same event, so each key is seen once.
     editor->installEventFilter(this);
-    for (QObject *c : editor->findChildren<QObject *>()) c->installEventFilter(this);
 }
 
 void TFormListeBr::TanimEnter()
@@ -771,20 +772,16 @@ void TFormListeBr::runSearch()
 bool TFormListeBr::eventFilter(QObject *watched, QEvent *event)
 {
     QWidget *ed = cxTanim;
-    const bool inEditor = ed && (watched == ed || ed->isAncestorOf(qobject_cast<QWidget *>(watched)));
-    if (inEditor) {
-        if (event->type() == QEvent::FocusIn && watched == ed) {
+    if (ed && watched == ed) {
+        if (event->type() == QEvent::FocusIn) {
             TanimEnter();
         } else if (event->type() == QEvent::KeyRelease) {
             auto *k = static_cast<QKeyEvent *>(event);
-            // One editor may see the same key through a child: handle it once.
-            if (!k->isAutoRepeat() && (watched == ed || ed->focusProxy() == watched || ed->focusWidget() == watched)) {
+            if (!k->isAutoRepeat()) {
                 const int key = k->key();
                 guarded([this, key] { edMADKeyUp(key); });
+                return true;
             }
-        } else if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return false;
         }
     }
     // In-grid inserting and deleting while the list is editable.

@@ -33,12 +33,13 @@ public:
     {
         setObjectName(QStringLiteral("FormTstListe"));
         setWindowTitle(QStringLiteral("Deneme Listesi"));
-        setSqlLines({QStringLiteral("SELECT ID, ADI, TUTAR, TARIH"), QStringLiteral("FROM TST_LISTE"),
+        setSqlLines({QStringLiteral("SELECT ID, ADI, TUTAR, TARIH, ORG_TIP"), QStringLiteral("FROM TST_LISTE"),
                      QStringLiteral("WHERE 1=1"), QString(), QString(), QStringLiteral("ORDER BY ID")});
         TableBr->describeFields();
         TableBr->field(QStringLiteral("ADI")).setDisplayLabel(QStringLiteral("Adı")).setDisplayWidth(24);
         TableBr->field(QStringLiteral("TUTAR")).setDisplayLabel(QStringLiteral("Tutar"));
         TableBr->field(QStringLiteral("TARIH")).setDisplayLabel(QStringLiteral("Tarih")).setDisplayWidth(10);
+        TableBr->field(QStringLiteral("ORG_TIP")).setDisplayLabel(QStringLiteral("Org.")).setValueList(QStringLiteral("cxRepOrg"));
         QSil->setSql(QStringLiteral("DELETE FROM TST_LISTE WHERE ID = :ID"));
         QKontrol->setSql(QStringLiteral("SELECT COUNT(*) AS KAYIT_ADET FROM TST_KULLANIM WHERE ID = :ID"));
         key_field = QStringLiteral("ID");
@@ -108,12 +109,14 @@ private Q_SLOTS:
     {
         db.execScript(QStringLiteral(
             "DROP TABLE IF EXISTS TST_LISTE; DROP TABLE IF EXISTS TST_KULLANIM;"
-            "CREATE TABLE TST_LISTE (ID integer PRIMARY KEY, ADI varchar(40), TUTAR double precision, TARIH date);"
+            "CREATE TABLE TST_LISTE (ID integer PRIMARY KEY, ADI varchar(40), TUTAR double precision, TARIH date,"
+            "  ORG_TIP smallint);"
             "CREATE TABLE TST_KULLANIM (ID integer);"
             "INSERT INTO TST_LISTE VALUES (1, 'Işık Otomotiv', 100.5, '2026-01-10'),"
             " (2, 'İstanbul Servis', 250, '2026-02-01'), (3, 'O''Brien Parça', 75, '2025-12-20'),"
             " (4, 'ŞÜKRÜ ÇELİK', 500, '2026-03-15'), (5, 'Ilgaz Motor', 0, NULL), (6, 'İndirim %50_özel', 10, '2026-02-10');"
-            "INSERT INTO TST_KULLANIM VALUES (5);"));
+            "INSERT INTO TST_KULLANIM VALUES (5);"
+            "UPDATE TST_LISTE SET ORG_TIP = CASE WHEN ID IN (2, 4) THEN 2 WHEN ID = 5 THEN NULL ELSE 1 END;"));
     }
 
     void browseShowsRowsAndKeySearch()
@@ -192,6 +195,7 @@ private Q_SLOTS:
         QTest::keyClick(d, Qt::Key_Return);
         QCOMPARE(ids(f->TableBr), (QList<int>{2, 4, 6}));
         QVERIFY(f->sqlLines().value(3).contains(QStringLiteral(":trh")));
+        QCOMPARE(f->TableBr->param(QStringLiteral("trh")).toDate(), QDate(2026, 2, 1));
 
         // Without a date, answered Yes: the search line becomes blank and all rows show.
         d->setDate(d->minimumDate());
@@ -201,6 +205,56 @@ private Q_SLOTS:
         QVERIFY(s->shown(QStringLiteral("Tüm kayıtları görmek istiyor musunuz?")));
         QCOMPARE(f->sqlLines().value(3), QString());
         QCOMPARE(f->TableBr->recordCount(), 6);
+        delete f;
+    }
+
+    // The search key as a user presses it: to the widget that has the keyboard focus.
+    void dateSearchFromTheFocusedEditor()
+    {
+        ScriptedUiScope s;
+        QPointer<TFormTstListe> f = openList();
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        Q_EMIT f->dbgridbr->headerClicked(QStringLiteral("TARIH"));
+        auto *d = f->findChild<QDateEdit *>(QStringLiteral("Tanim"));
+        d->setDate(QDate(2026, 3, 1));
+        d->setFocus();
+        QVERIFY(QApplication::focusWidget());
+        int reopened = 0;
+        connect(f->TableBr, &Dataset::resetDone, this, [&] { ++reopened; });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(ids(f->TableBr), (QList<int>{4}));
+        QCOMPARE(reopened, 2);   // one search: closed and opened once
+        QVERIFY(f->doubleenter);
+        delete f;
+    }
+
+    void comboSearchByItemValue_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("OB") << 2 << -1 << QList<int>{2, 4};
+        QTest::newRow("OM") << 1 << -1 << QList<int>{1, 3, 6};
+        QTest::newRow("nothing chosen, Yes: zero and more") << -1 << int(Answer::Yes) << QList<int>{1, 2, 3, 4, 6};
+    }
+    void comboSearchByItemValue()
+    {
+        QFETCH(int, item);
+        QFETCH(int, answer);
+        QFETCH(QList<int>, expected);
+        ScriptedUiScope s;
+        QPointer<TFormTstListe> f = openList();
+        Q_EMIT f->dbgridbr->headerClicked(QStringLiteral("ORG_TIP"));
+        QCOMPARE(f->searchKind(), int(ListSearch::Numeric));
+        auto *c = f->findChild<QComboBox *>(QStringLiteral("Tanim"));
+        QVERIFY(c);
+        QCOMPARE(c->count(), 4);
+        c->setCurrentIndex(item);
+        if (answer >= 0) s->answer(Answer(answer));
+        QTest::keyClick(c, Qt::Key_Return);
+        QCOMPARE(ids(f->TableBr), expected);
+        QVERIFY(s->drained());
         delete f;
     }
 
@@ -263,7 +317,7 @@ private Q_SLOTS:
         searchFor(f, QStringLiteral("ADI"), QStringLiteral("x' or 1=1 --"));
         QVERIFY(s->drained());
         QVERIFY(shown.contains(QStringLiteral("lower(CAST(ADI AS text)) LIKE lower(:ARANAN)")));
-        QVERIFY(shown.startsWith(QStringLiteral("SELECT ID, ADI, TUTAR, TARIH\nFROM TST_LISTE\nWHERE 1=1\n")));
+        QVERIFY(shown.startsWith(QStringLiteral("SELECT ID, ADI, TUTAR, TARIH, ORG_TIP\nFROM TST_LISTE\nWHERE 1=1\n")));
         QVERIFY(!shown.contains(QStringLiteral("1=1 --")));   // the value is bound, not in the text
         // Twice: off again, the next search shows nothing.
         QTest::keyClick(f, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
@@ -587,7 +641,7 @@ private Q_SLOTS:
                   file});
         QVERIFY(py.waitForFinished(30000));
         const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
-        QCOMPARE(out.value(0), QStringLiteral("ID|Adı|Tutar|Tarih"));
+        QCOMPARE(out.value(0), QStringLiteral("ID|Adı|Tutar|Tarih|Org."));
         QCOMPARE(out.value(1), QStringLiteral("ŞÜKRÜ ÇELİK"));
         QFile::remove(file);
 

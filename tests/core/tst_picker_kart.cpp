@@ -182,6 +182,15 @@ private Q_SLOTS:
             l->TableBr->setValue(QStringLiteral("SRC_TIP"), 2);
             l->TableBr->setValue(QStringLiteral("SRC_KOD"), QStringLiteral("FİLTRE-9"));
             l->btnSave->click();
+            // Rows are deleted in the grid with its delete key, after the confirmation.
+            l->TableBr->first();
+            const int first = l->TableBr->value(QStringLiteral("ROW_ID")).toInt();
+            s->answer(Answer::No);
+            QTest::keyClick(l->dbgridbr->treeView(), Qt::Key_Delete);
+            [&] { QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CLAIMIX WHERE ROW_ID = %1").arg(first)), 1); }();
+            s->answer(Answer::Yes);
+            QTest::keyClick(l->dbgridbr->treeView(), Qt::Key_Delete);
+            [&] { QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CLAIMIX WHERE ROW_ID = %1").arg(first)), 0); }();
             return int(QDialog::Rejected);
         });
         ShowDefinitionListByKind(0, QStringLiteral("CLAIMIX"), false, 0, 1, {}, {});
