@@ -1,0 +1,33 @@
+#pragma once
+// A local signal that lets the update program end a waiting firm selection or login: while
+// such a form is open it listens on a local socket named after its class and the operating-
+// system user; RequestCloseForm connects to it and asks it to end.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLocalServer;
+
+// The socket name of a form class for the current operating-system user.
+QString CloseSignalName(const QString &formClass);
+
+// Listens while it exists; on a close request it calls `onClose` (the form ends as
+// cancelled). Only the same operating-system user may connect.
+class FormCloseListener : public QObject {
+    Q_OBJECT
+public:
+    FormCloseListener(const QString &formClass, std::function<void()> onClose, QObject *parent = nullptr);
+    ~FormCloseListener() override;
+    bool isListening() const;
+
+private:
+    void onNewConnection();
+
+    QLocalServer *m_server = nullptr;
+    std::function<void()> m_onClose;
+};
+
+// Asks a waiting form of that class to end; true when the request was delivered (false when
+// no such form is open).
+bool RequestCloseForm(const QString &formClass);
