@@ -1,0 +1,1509 @@
+#include "core/db/dataset.h"
+
+#include "core/data/value_lists.h"
+#include "core/db/main_connection.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <libpq-fe.h>
+
+const QVariant Dataset::s_null;
+
+namespace {
+
+const QLocale &turkish()
+{
+    static const QLocale l(QLocale::Turkish, QLocale::Turkey);
+    return l;
+}
+
+bool isNumericType(int t)
+{
+    switch (t) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDateType(int t) { return t == QMetaType::QDate || t == QMetaType::QDateTime; }
+
+QVariant typedNullOf(QMetaType::Type t) { return QVariant(QMetaType(t)); }
+
+// Reads a number typed by a user: "12,5" and "1.234,5" (Turkish) as well as "12.5".
+bool parseNumber(QString s, double *out)
+{
+    s = s.trimmed();
+    s.remove(u' ');
+    if (s.contains(u',')) {
+        s.remove(u'.');
+        s.replace(u',', u'.');
+    }
+    bool ok = false;
+    *out = s.toDouble(&ok);
+    return ok;
+}
+
+QDate parseDate(const QString &text)
+{
+    const QString s = text.trimmed();
+    for (const char *f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "yyyy-MM-dd", "dd/MM/yyyy"}) {
+        QDate d = QDate::fromString(s, QString::fromLatin1(f));
+        if (d.isValid()) {
+            if (QLatin1String(f) == QLatin1String("dd.MM.yy") && d.year() < 1950) d = d.addYears(100);
+            return d;
+        }
+    }
+    return {};
+}
+
+QDateTime parseDateTime(const QString &text)
+{
+    const QString s = text.trimmed();
+    for (const char *f : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
+                          "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz"}) {
+        const QDateTime d = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (d.isValid()) return d;
+    }
+    const QDate d = parseDate(s);
+    return d.isValid() ? d.startOfDay() : QDateTime();
+}
+
+// Converts a value to a field's type; a null or empty text gives a null of that type.
+QVariant convertTo(const QVariant &v, QMetaType::Type t, bool *ok)
+{
+    *ok = true;
+    if (!v.isValid() || v.isNull()) return typedNullOf(t);
+    const int from = v.typeId();
+    if (from == t) return v;
+    const bool text = from == QMetaType::QString || from == QMetaType::QByteArray || from == QMetaType::QChar;
+    if (text && t != QMetaType::QString && t != QMetaType::QByteArray && v.toString().trimmed().isEmpty())
+        return typedNullOf(t);
+    switch (t) {
+    case QMetaType::Int: case QMetaType::LongLong: {
+        qlonglong x = 0;
+        if (from == QMetaType::Bool) {
+            x = v.toBool() ? 1 : 0;
+        } else if (text) {
+            bool okInt = false;
+            x = v.toString().trimmed().toLongLong(&okInt);
+            if (!okInt) {
+                double d = 0;
+                if (!parseNumber(v.toString(), &d) || d != double(qlonglong(d))) { *ok = false; return {}; }
+                x = qlonglong(d);
+            }
+        } else if (isNumericType(from)) {
+            const double d = v.toDouble();
+            if (d != double(qlonglong(d))) { *ok = false; return {}; }
+            x = v.toLongLong();
+        } else {
+            *ok = false;
+            return {};
+        }
+        if (t == QMetaType::Int) {
+            if (x < INT32_MIN || x > INT32_MAX) { *ok = false; return {}; }
+            return QVariant(int(x));
+        }
+        return QVariant(x);
+    }
+    case QMetaType::Double: {
+        if (from == QMetaType::Bool) return QVariant(v.toBool() ? 1.0 : 0.0);
+        if (isNumericType(from)) return QVariant(v.toDouble());
+        double d = 0;
+        if (text && parseNumber(v.toString(), &d)) return QVariant(d);
+        *ok = false;
+        return {};
+    }
+    case QMetaType::Bool: {
+        if (isNumericType(from)) return QVariant(v.toDouble() != 0);
+        const QString s = v.toString().trimmed().toLower();
+        if (s == u"1" || s == u"t" || s == u"true" || s == u"e" || s == u"evet") return QVariant(true);
+        if (s == u"0" || s == u"f" || s == u"false" || s == u"h" || s == u"hayır") return QVariant(false);
+        *ok = false;
+        return {};
+    }
+    case QMetaType::QDate: {
+        if (from == QMetaType::QDateTime) return QVariant(v.toDateTime().date());
+        const QDate d = text ? parseDate(v.toString()) : QDate();
+        if (d.isValid()) return QVariant(d);
+        *ok = false;
+        return {};
+    }
+    case QMetaType::QDateTime: {
+        if (from == QMetaType::QDate) return QVariant(v.toDate().startOfDay());
+        const QDateTime d = text ? parseDateTime(v.toString()) : QDateTime();
+        if (d.isValid()) return QVariant(d);
+        *ok = false;
+        return {};
+    }
+    case QMetaType::QTime: {
+        if (from == QMetaType::QDateTime) return QVariant(v.toDateTime().time());
+        QTime tm = QTime::fromString(v.toString().trimmed(), QStringLiteral("HH:mm:ss"));
+        if (!tm.isValid()) tm = QTime::fromString(v.toString().trimmed(), QStringLiteral("HH:mm"));
+        if (tm.isValid()) return QVariant(tm);
+        *ok = false;
+        return {};
+    }
+    case QMetaType::QString:
+        if (from == QMetaType::QDate) return QVariant(v.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+        return QVariant(v.toString());
+    case QMetaType::QByteArray:
+        return QVariant(v.toByteArray());
+    default: {
+        QVariant c = v;
+        if (!c.convert(QMetaType(t))) { *ok = false; return {}; }
+        return c;
+    }
+    }
+}
+
+QString conversionError(const QVariant &v, QMetaType::Type t, const QString &label)
+{
+    const QString shown = v.toString();
+    if (isNumericType(t)) return QStringLiteral("'%1' geçerli bir sayı değil (%2).").arg(shown, label);
+    if (isDateType(t)) return QStringLiteral("'%1' geçerli bir tarih değil (%2).").arg(shown, label);
+    return QStringLiteral("'%1' değeri %2 alanına yazılamaz.").arg(shown, label);
+}
+
+// Text of a value for comparisons and index keys (1 and 1.0 and "1" read the same).
+QString keyText(const QVariant &v)
+{
+    if (v.isNull()) return QStringLiteral("\x01");
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d == double(qlonglong(d))) return QString::number(qlonglong(d));
+        return QString::number(d, 'g', 15);
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0)) return dt.date().toString(Qt::ISODate);
+        return dt.toString(Qt::ISODateWithMs);
+    }
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
+    return v.toString();
+}
+
+bool valuesMatch(const QVariant &have, const QVariant &want, Dataset::LocateOptions opts)
+{
+    if (want.isNull() || have.isNull()) return want.isNull() && have.isNull();
+    if (isNumericType(have.typeId()) && isNumericType(want.typeId())) return have.toDouble() == want.toDouble();
+    if (isDateType(have.typeId()) && isDateType(want.typeId()))
+        return have.toDateTime() == want.toDateTime();
+    QString a = keyText(have), b = keyText(want);
+    if (opts & Dataset::CaseInsensitive) {
+        a = turkish().toLower(a);
+        b = turkish().toLower(b);
+    }
+    if (opts & Dataset::PartialKey) return a.startsWith(b);
+    return a == b;
+}
+
+// FormatFloat-style number formats: "#,##0.00", "0.##", "#,##0.00 TL", "pos;neg;zero".
+QString formatNumber(double value, const QString &format)
+{
+    QStringList sections;
+    {
+        QString cur;
+        QChar quote;
+        for (QChar c : format) {
+            if (!quote.isNull()) {
+                cur += c;
+                if (c == quote) quote = QChar();
+                continue;
+            }
+            if (c == u'\'' || c == u'"') quote = c;
+            if (c == u';') { sections << cur; cur.clear(); continue; }
+            cur += c;
+        }
+        sections << cur;
+    }
+    QString sec = sections.value(0);
+    bool addMinus = value < 0;
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) { sec = sections[1]; addMinus = false; }
+    if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) sec = sections[2];
+
+    // Split into literal prefix, digit pattern and literal suffix.
+    QString prefix, suffix, pattern;
+    int state = 0;   // 0 prefix, 1 pattern, 2 suffix
+    QChar quote;
+    for (QChar c : sec) {
+        if (!quote.isNull()) {
+            if (c == quote) { quote = QChar(); continue; }
+            (state == 0 ? prefix : suffix) += c;
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+            if (state == 1) state = 2;
+            continue;
+        }
+        const bool digitChar = c == u'0' || c == u'#' || c == u'.' || c == u',';
+        if (digitChar && state < 2) { state = 1; pattern += c; continue; }
+        if (state == 1) state = 2;
+        (state == 0 ? prefix : suffix) += c;
+    }
+    if (pattern.isEmpty()) return prefix + suffix;
+    const int dot = pattern.indexOf(u'.');
+    const QString intPart = dot < 0 ? pattern : pattern.left(dot);
+    const QString fracPart = dot < 0 ? QString() : pattern.mid(dot + 1);
+    const bool thousands = intPart.contains(u',');
+    const int minInt = int(intPart.count(u'0'));
+    const int minFrac = int(fracPart.count(u'0'));
+    const int maxFrac = int(fracPart.count(u'0') + fracPart.count(u'#'));
+
+    QString digits = QString::number(std::abs(value), 'f', maxFrac);
+    QString ip = digits, fp;
+    const int p = digits.indexOf(u'.');
+    if (p >= 0) { ip = digits.left(p); fp = digits.mid(p + 1); }
+    while (fp.size() > minFrac && fp.endsWith(u'0')) fp.chop(1);
+    if (ip == u"0" && minInt == 0) ip.clear();
+    while (ip.size() < minInt) ip.prepend(u'0');
+    if (thousands && ip.size() > 3) {
+        QString g;
+        const int n = int(ip.size());
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && (n - i) % 3 == 0) g += u'.';
+            g += ip[i];
+        }
+        ip = g;
+    }
+    QString num = ip;
+    if (!fp.isEmpty()) num += u',' + fp;
+    if (num.isEmpty()) num = QStringLiteral("0");
+    const bool zero = QString(num).remove(u'0').remove(u'.').remove(u',').isEmpty();
+    if (addMinus && !zero) num.prepend(u'-');
+    return prefix + num + suffix;
+}
+
+// Runs the update statements of one write in a transaction of their own when the caller
+// holds none, so a refused strict check leaves nothing behind.
+class AutoTransaction {
+public:
+    explicit AutoTransaction(PgConnection &c) : m_c(c), m_own(!c.inTransaction())
+    {
+        if (m_own) m_c.begin();
+    }
+    ~AutoTransaction()
+    {
+        if (m_own) {
+            try { m_c.rollback(); } catch (...) {}
+        }
+    }
+    void commit()
+    {
+        if (m_own) { m_c.commit(); m_own = false; }
+    }
+
+private:
+    PgConnection &m_c;
+    bool m_own;
+};
+
+bool startsWithWord(const QString &sql, const char *word)
+{
+    static const QRegularExpression lead(QStringLiteral("^(\\s+|--[^\\n]*\\n|/\\*.*?\\*/)*"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const auto m = lead.match(sql);
+    const QString rest = sql.mid(m.capturedLength());
+    const QLatin1String w(word);
+    return rest.startsWith(w, Qt::CaseInsensitive) && (rest.size() == w.size() || !rest[w.size()].isLetterOrNumber());
+}
+
+} // namespace
+
+QString FormatDisplayValue(const QVariant &v, const QString &format)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return turkish().toString(v.toDate(), format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : format);
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (format.isEmpty())
+            return turkish().toString(dt, dt.time() == QTime(0, 0) ? QStringLiteral("dd.MM.yyyy")
+                                                                   : QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        return turkish().toString(dt, format);
+    }
+    case QMetaType::QTime:
+        return turkish().toString(v.toTime(), format.isEmpty() ? QStringLiteral("HH:mm:ss") : format);
+    case QMetaType::Double: case QMetaType::Float:
+        if (format.isEmpty()) return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
+        return formatNumber(v.toDouble(), format);
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::UInt:
+        if (format.isEmpty()) return v.toString();
+        return formatNumber(v.toDouble(), format);
+    case QMetaType::Bool: {
+        const QStringList parts = format.split(u';');
+        if (parts.size() == 2) return v.toBool() ? parts[0] : parts[1];
+        return v.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+    }
+    case QMetaType::QByteArray:
+        return QStringLiteral("(BLOB)");
+    default:
+        return v.toString();
+    }
+}
+
+// ---------------------------------------------------------------- Field
+
+Field::Field(Dataset *ds, const QString &name, QMetaType::Type type, FieldKind kind)
+    : m_ds(ds), m_name(name.toUpper()), m_type(type), m_kind(kind)
+{
+}
+
+void Field::changed(bool layout) { Q_EMIT m_ds->fieldsChanged(layout); }
+Field &Field::setDisplayLabel(const QString &label) { m_label = label; changed(false); return *this; }
+Field &Field::setDisplayWidth(int chars) { m_width = chars; changed(false); return *this; }
+Field &Field::setDisplayFormat(const QString &format) { m_format = format; changed(false); return *this; }
+Field &Field::setVisible(bool visible)
+{
+    if (m_visible != visible) { m_visible = visible; changed(true); }
+    return *this;
+}
+Field &Field::setReadOnly(bool readOnly) { m_readOnly = readOnly; changed(false); return *this; }
+Field &Field::setRequired(bool required) { m_required = required; return *this; }
+Field &Field::setOrigin(const QString &origin) { m_origin = origin; changed(false); return *this; }
+Field &Field::setValueList(const QString &name) { m_valueList = name; changed(false); return *this; }
+Field &Field::setHiddenFromChooser(bool hidden) { m_hiddenFromChooser = hidden; changed(false); return *this; }
+Field &Field::setDefaultValue(const QVariant &value) { m_default = value; return *this; }
+
+QVariant Field::value() const
+{
+    const QVector<QVariant> *r = m_ds->activeRow();
+    if (!r || m_index >= r->size()) return typedNullOf(m_type);
+    return (*r)[m_index];
+}
+
+void Field::setValue(const QVariant &v)
+{
+    bool ok = true;
+    const QVariant c = convertTo(v, m_type, &ok);
+    if (!ok) throw DbError(conversionError(v, m_type, displayLabel()));
+    QVector<QVariant> *row = m_ds->writableRow(*this);
+    (*row)[m_index] = c;
+    if (!m_ds->m_calcTarget) {
+        m_ds->m_modified = true;
+        if (m_kind == FieldKind::Data) m_ds->calcRow(m_ds->m_buffer);
+        Q_EMIT m_ds->fieldValueChanged(this);
+        Q_EMIT m_ds->rowChanged(m_ds->m_cur);
+    }
+}
+
+bool Field::isNull() const { return value().isNull(); }
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    }
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    default: return v.toString();
+    }
+}
+
+int Field::asInteger() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QString) {
+        double d = 0;
+        return parseNumber(v.toString(), &d) ? int(d) : 0;
+    }
+    return v.toInt();
+}
+
+qlonglong Field::asLargeInt() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QString) {
+        double d = 0;
+        return parseNumber(v.toString(), &d) ? qlonglong(d) : 0;
+    }
+    return v.toLongLong();
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QString) {
+        double d = 0;
+        return parseNumber(v.toString(), &d) ? d : 0.0;
+    }
+    return v.toDouble();
+}
+
+bool Field::asBoolean() const
+{
+    bool ok = true;
+    const QVariant b = convertTo(value(), QMetaType::Bool, &ok);
+    return ok && b.toBool();
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QString) return parseDate(v.toString());
+    return v.toDate();
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
+    if (v.typeId() == QMetaType::QString) return parseDateTime(v.toString());
+    return v.toDateTime();
+}
+
+QVariant Field::oldValue() const { return m_ds->oldValueOf(*this); }
+
+QString Field::displayText() const
+{
+    const QVariant v = value();
+    if (!m_valueList.isEmpty()) {
+        if (const ValueList *l = ValueLists::instance().find(m_valueList)) {
+            const int i = l->indexOf(v);
+            if (i >= 0) return l->items()[i].caption;
+        }
+    }
+    return FormatDisplayValue(v, m_format);
+}
+
+// ---------------------------------------------------------------- Dataset: set-up
+
+Dataset::Dataset(QObject *parent) : QObject(parent) {}
+Dataset::Dataset(PgConnection *connection, QObject *parent) : QObject(parent), m_conn(connection) {}
+
+Dataset::~Dataset()
+{
+    if (m_master) m_master->m_details.removeAll(QPointer<Dataset>(this));
+}
+
+PgConnection *Dataset::connection() const
+{
+    if (m_conn) return m_conn;
+    return HasMainConnection() ? &MainConnection() : nullptr;
+}
+
+void Dataset::setConnection(PgConnection *connection)
+{
+    checkClosed("setConnection");
+    m_conn = connection;
+}
+
+void Dataset::setSql(const QString &sql)
+{
+    if (isActive()) close();
+    m_sql = sql;
+    m_paramNames = parseStatement(sql).names;
+    for (QString &n : m_paramNames) n = n.toUpper();
+}
+
+QStringList Dataset::paramNames() const { return m_paramNames; }
+void Dataset::setParam(const QString &name, const QVariant &value) { m_params.insert(name.toUpper(), value); }
+QVariant Dataset::param(const QString &name) const { return m_params.value(name.toUpper()); }
+void Dataset::clearParams() { m_params.clear(); }
+
+void Dataset::setReadOnly(bool readOnly)
+{
+    if (readOnly && isEditing()) cancel();
+    m_readOnly = readOnly;
+}
+
+void Dataset::setCachedUpdates(bool cached)
+{
+    if (!cached && updatesPending())
+        throw DbError(QStringLiteral("Bekleyen değişiklikler varken önbellekli güncelleme kapatılamaz."));
+    m_cached = cached;
+}
+
+void Dataset::checkClosed(const char *what) const
+{
+    if (isActive())
+        throw DbError(QStringLiteral("Veri kümesi açıkken yapılamaz: %1").arg(QLatin1String(what)));
+}
+
+Field &Dataset::makeField(const QString &name, QMetaType::Type type, FieldKind kind)
+{
+    if (findField(name)) throw DbError(QStringLiteral("Alan zaten tanımlı: %1").arg(name.toUpper()));
+    m_fields.push_back(std::unique_ptr<Field>(new Field(this, name, type, kind)));
+    rebuildFieldIndex();
+    Q_EMIT fieldsChanged(true);
+    return *m_fields.back();
+}
+
+Field &Dataset::addField(const QString &name, QMetaType::Type type)
+{
+    checkClosed("addField");
+    return makeField(name, type, FieldKind::Data);
+}
+
+Field &Dataset::addCalculatedField(const QString &name, QMetaType::Type type)
+{
+    checkClosed("addCalculatedField");
+    return makeField(name, type, FieldKind::Calculated);
+}
+
+Field &Dataset::addLookupField(const QString &name, const QString &keyField, const QString &valueList)
+{
+    checkClosed("addLookupField");
+    Field &f = makeField(name, QMetaType::QString, FieldKind::Lookup);
+    f.m_keyField = keyField.toUpper();
+    f.m_lookupValueList = valueList;
+    return f;
+}
+
+Field &Dataset::addLookupField(const QString &name, const QString &keyField, Dataset *list,
+                               const QString &listKeyField, const QString &resultField)
+{
+    checkClosed("addLookupField");
+    const Field *rf = list ? list->findField(resultField) : nullptr;
+    Field &f = makeField(name, rf ? rf->type() : QMetaType::QString, FieldKind::Lookup);
+    f.m_keyField = keyField.toUpper();
+    f.m_lookupDataset = list;
+    f.m_lookupKey = listKeyField;
+    f.m_lookupResult = resultField;
+    return f;
+}
+
+void Dataset::rebuildFieldIndex()
+{
+    m_fieldIndex.clear();
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        m_fields[i]->m_index = int(i);
+        m_fieldIndex.insert(m_fields[i]->m_name, int(i));
+    }
+}
+
+Field *Dataset::findField(const QString &name) const
+{
+    const auto it = m_fieldIndex.constFind(name.toUpper());
+    return it == m_fieldIndex.cend() ? nullptr : m_fields[size_t(*it)].get();
+}
+
+Field &Dataset::field(const QString &name) const
+{
+    if (Field *f = findField(name)) return *f;
+    throw DbError(QStringLiteral("Alan bulunamadı: %1").arg(name));
+}
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList l;
+    for (const auto &f : m_fields) l << f->m_name;
+    return l;
+}
+
+QVariant Dataset::typedNull(const Field &f) const { return typedNullOf(f.m_type); }
+
+// ---------------------------------------------------------------- rows and fields
+
+const QVector<QVariant> *Dataset::activeRow() const
+{
+    if (m_probe) return m_probe;
+    if (isEditing()) return &m_buffer;
+    if (m_cur >= 0 && m_cur < int(m_view.size())) return &m_view[size_t(m_cur)]->v;
+    return nullptr;
+}
+
+QVector<QVariant> *Dataset::writableRow(const Field &f)
+{
+    if (m_calcTarget) {
+        if (f.m_kind == FieldKind::Data)
+            throw DbError(QStringLiteral("Hesaplama sırasında yalnız hesaplanan alanlar yazılabilir: %1").arg(f.m_name));
+        return m_calcTarget;
+    }
+    if (!isEditing())
+        throw DbError(QStringLiteral("Veri kümesi düzenleme ya da ekleme durumunda değil (%1).").arg(f.m_name));
+    return &m_buffer;
+}
+
+QVariant Dataset::oldValueOf(const Field &f) const
+{
+    const Row *r = isEditing() ? m_editRow : (m_cur >= 0 && m_cur < int(m_view.size()) ? m_view[size_t(m_cur)] : nullptr);
+    if (m_probe || !r) return f.value();
+    switch (r->status) {
+    case RowStatus::Inserted: return typedNull(f);
+    case RowStatus::Modified: case RowStatus::Deleted: return r->orig.value(f.m_index, typedNull(f));
+    default: return r->v.value(f.m_index, typedNull(f));
+    }
+}
+
+const QVariant &Dataset::rowValue(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= int(m_view.size()) || fieldIndex < 0) return s_null;
+    const QVector<QVariant> &v = (isEditing() && row == m_cur) ? m_buffer : m_view[size_t(row)]->v;
+    return fieldIndex < v.size() ? v[fieldIndex] : s_null;
+}
+
+Dataset::RowStatus Dataset::rowStatus(int row) const
+{
+    if (row < 0 || row >= int(m_view.size())) return RowStatus::Unmodified;
+    return m_view[size_t(row)]->status;
+}
+
+void Dataset::calcRow(QVector<QVariant> &values)
+{
+    bool any = bool(onCalcFields);
+    for (const auto &f : m_fields) {
+        if (f->m_kind == FieldKind::Lookup) {
+            const Field *key = findField(f->m_keyField);
+            const QVariant k = key ? values.value(key->m_index) : QVariant();
+            QVariant result = typedNull(*f);
+            if (!k.isNull()) {
+                if (!f->m_lookupValueList.isEmpty()) {
+                    if (const ValueList *l = ValueLists::instance().find(f->m_lookupValueList)) {
+                        const int i = l->indexOf(k);
+                        if (i >= 0) result = l->items()[i].caption;
+                    }
+                } else if (f->m_lookupDataset && f->m_lookupDataset->isActive()) {
+                    result = f->m_lookupDataset->lookup(f->m_lookupKey, k, f->m_lookupResult);
+                }
+            }
+            values[f->m_index] = result;
+        } else if (f->m_kind == FieldKind::Calculated) {
+            values[f->m_index] = typedNull(*f);
+            any = true;
+        }
+    }
+    if (!onCalcFields || !any) return;
+    const QVector<QVariant> *oldProbe = m_probe;
+    QVector<QVariant> *oldTarget = m_calcTarget;
+    m_probe = &values;
+    m_calcTarget = &values;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_probe = oldProbe;
+        m_calcTarget = oldTarget;
+        throw;
+    }
+    m_probe = oldProbe;
+    m_calcTarget = oldTarget;
+}
+
+void Dataset::calcAll()
+{
+    bool need = bool(onCalcFields);
+    for (const auto &f : m_fields)
+        if (f->m_kind != FieldKind::Data) need = true;
+    if (!need) return;
+    for (auto &r : m_all) calcRow(r->v);
+}
+
+bool Dataset::passesFilter(const Row &r) const
+{
+    if (!m_filter) return true;
+    const QVector<QVariant> *old = m_probe;
+    m_probe = &r.v;
+    bool ok = false;
+    try {
+        ok = m_filter(*this);
+    } catch (...) {
+        m_probe = old;
+        throw;
+    }
+    m_probe = old;
+    return ok;
+}
+
+void Dataset::rebuildView()
+{
+    m_view.clear();
+    m_view.reserve(m_all.size());
+    for (auto &r : m_all)
+        if (passesFilter(*r)) m_view.push_back(r.get());
+    ++m_dataGen;
+}
+
+int Dataset::viewIndexOf(const Row *r) const
+{
+    const auto it = std::find(m_view.begin(), m_view.end(), r);
+    return it == m_view.end() ? -1 : int(it - m_view.begin());
+}
+
+size_t Dataset::allIndexOf(const Row *r) const
+{
+    for (size_t i = 0; i < m_all.size(); ++i)
+        if (m_all[i].get() == r) return i;
+    return m_all.size();
+}
+
+// ---------------------------------------------------------------- open / close
+
+void Dataset::bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map)
+{
+    std::vector<std::unique_ptr<Field>> ordered;
+    map.resize(cols.size());
+    for (int c = 0; c < cols.size(); ++c) {
+        const QString name = cols[c].name.toUpper();
+        const QMetaType::Type type = metaTypeForOid(cols[c].typeOid);
+        std::unique_ptr<Field> f;
+        for (auto &existing : m_fields)
+            if (existing && existing->m_name == name) { f = std::move(existing); break; }
+        if (!f) {
+            bool dup = false;   // a repeated column name keeps its first field
+            for (const auto &o : ordered)
+                if (o->m_name == name) dup = true;
+            if (dup) { map[c] = -1; continue; }
+            f.reset(new Field(this, name, type, FieldKind::Data));
+        }
+        f->m_kind = FieldKind::Data;
+        f->m_type = type;
+        f->m_fromStatement = true;
+        map[c] = int(ordered.size());
+        ordered.push_back(std::move(f));
+    }
+    for (auto &rest : m_fields) {
+        if (!rest) continue;
+        rest->m_fromStatement = false;
+        ordered.push_back(std::move(rest));
+    }
+    m_fields = std::move(ordered);
+    rebuildFieldIndex();
+}
+
+void Dataset::loadResult(const PgResult &res)
+{
+    QVector<int> map;
+    bindColumns(res.columns(), map);
+    QVector<QVariant> blank(int(m_fields.size()));
+    for (const auto &f : m_fields) blank[f->m_index] = typedNull(*f);
+    const int rows = res.rowCount(), cols = res.columnCount();
+    m_all.clear();
+    m_all.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        auto row = std::make_unique<Row>();
+        row->v = blank;
+        QVariant *out = row->v.data();
+        for (int c = 0; c < cols; ++c)
+            if (map[c] >= 0) out[map[c]] = res.value(r, c);
+        row->seq = m_nextSeq++;
+        m_all.push_back(std::move(row));
+    }
+}
+
+QVariantMap Dataset::masterParams() const
+{
+    QVariantMap p;
+    if (!m_master) return p;
+    for (const QString &n : m_paramNames)
+        if (const Field *f = m_master->findField(n)) p.insert(n, f->value());
+    return p;
+}
+
+void Dataset::open()
+{
+    if (isActive()) return;
+    QVariantMap params = m_params;
+    const QVariantMap mp = masterParams();
+    for (auto it = mp.cbegin(); it != mp.cend(); ++it) params.insert(it.key(), it.value());
+    PgResult res;
+    if (!m_sql.trimmed().isEmpty()) {
+        PgConnection *c = connection();
+        if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
+        res = c->exec(m_sql, params);
+    }
+    Q_EMIT aboutToReset();
+    m_deleted.clear();
+    m_staged.clear();
+    try {
+        if (!m_sql.trimmed().isEmpty()) {
+            loadResult(res);
+        } else {
+            m_all.clear();
+        }
+        calcAll();
+        rebuildView();
+    } catch (...) {
+        m_all.clear();
+        m_view.clear();
+        Q_EMIT resetDone();
+        throw;
+    }
+    m_lastMasterParams = mp;
+    m_state = Browse;
+    m_cur = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    Q_EMIT resetDone();
+    Q_EMIT stateChanged(m_state);
+    Q_EMIT currentRowChanged(m_cur);
+    if (afterOpen) afterOpen(*this);
+    if (afterScroll) afterScroll(*this);
+    notifyDetails();
+}
+
+void Dataset::close()
+{
+    if (!isActive()) return;
+    Q_EMIT aboutToReset();
+    m_all.clear();
+    m_view.clear();
+    m_deleted.clear();
+    m_staged.clear();
+    m_buffer.clear();
+    m_editRow = nullptr;
+    m_modified = false;
+    m_state = Inactive;
+    m_cur = -1;
+    m_bof = m_eof = true;
+    ++m_dataGen;
+    Q_EMIT resetDone();
+    Q_EMIT stateChanged(m_state);
+    Q_EMIT currentRowChanged(m_cur);
+    notifyDetails();
+}
+
+void Dataset::refresh()
+{
+    const int at = m_cur;
+    checkBrowse();
+    close();
+    open();
+    if (at > 0 && !m_view.empty()) setRecNo(std::min(at, int(m_view.size()) - 1));
+}
+
+void Dataset::forEachRow(const std::function<bool(const Dataset &)> &onRow)
+{
+    checkClosed("forEachRow");
+    PgConnection *c = connection();
+    if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
+    QVariantMap params = m_params;
+    const QVariantMap mp = masterParams();
+    for (auto it = mp.cbegin(); it != mp.cend(); ++it) params.insert(it.key(), it.value());
+    QVector<int> map;
+    QVector<QVariant> blank, row;
+    const QVector<QVariant> *oldProbe = m_probe;
+    try {
+        c->forEachRow(
+            m_sql, params,
+            [&](const QVector<ColumnInfo> &cols) {
+                bindColumns(cols, map);
+                blank.resize(int(m_fields.size()));
+                for (const auto &f : m_fields) blank[f->m_index] = typedNull(*f);
+                Q_EMIT fieldsChanged(true);
+            },
+            [&](const QVariantList &values) {
+                row = blank;
+                for (int i = 0; i < values.size() && i < map.size(); ++i)
+                    if (map[i] >= 0) row[map[i]] = values[i];
+                calcRow(row);
+                m_probe = &row;
+                const bool more = onRow(*this);
+                m_probe = oldProbe;
+                return more;
+            });
+    } catch (...) {
+        m_probe = oldProbe;
+        throw;
+    }
+}
+
+void Dataset::describeFields()
+{
+    checkClosed("describeFields");
+    PgConnection *c = connection();
+    if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
+    const ParsedStatement ps = parseStatement(m_sql);
+    pg_conn *h = c->handle();
+    if (!h) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), QStringLiteral("08003"));
+    auto fail = [](pg_result *r, pg_conn *conn) {
+        const QString msg = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+        const QString st = QString::fromUtf8(r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : "");
+        if (r) PQclear(r);
+        throw DbError(msg, st);
+    };
+    pg_result *prep = PQprepare(h, "", ps.text.toUtf8().constData(), 0, nullptr);
+    if (PQresultStatus(prep) != PGRES_COMMAND_OK) fail(prep, h);
+    PQclear(prep);
+    pg_result *desc = PQdescribePrepared(h, "");
+    if (PQresultStatus(desc) != PGRES_COMMAND_OK) fail(desc, h);
+    QVector<ColumnInfo> cols;
+    for (int i = 0; i < PQnfields(desc); ++i)
+        cols.push_back({QString::fromUtf8(PQfname(desc, i)), PQftype(desc, i), PQfmod(desc, i)});
+    PQclear(desc);
+    QVector<int> map;
+    bindColumns(cols, map);
+    Q_EMIT fieldsChanged(true);
+}
+
+// ---------------------------------------------------------------- cursor
+
+void Dataset::setCurrent(int row, bool force)
+{
+    if (row == m_cur && !force) return;
+    m_cur = row;
+    Q_EMIT currentRowChanged(m_cur);
+    if (afterScroll) afterScroll(*this);
+    notifyDetails();
+}
+
+void Dataset::checkBrowse()
+{
+    if (m_state == Insert && !m_modified) cancel();
+    else if (isEditing()) post();
+}
+
+void Dataset::first()
+{
+    checkBrowse();
+    setCurrent(m_view.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_view.empty();
+}
+
+void Dataset::last()
+{
+    checkBrowse();
+    setCurrent(int(m_view.size()) - 1);
+    m_eof = true;
+    m_bof = m_view.empty();
+}
+
+void Dataset::next()
+{
+    checkBrowse();
+    if (m_cur + 1 < int(m_view.size())) {
+        setCurrent(m_cur + 1);
+        m_bof = m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior()
+{
+    checkBrowse();
+    if (m_cur > 0) {
+        setCurrent(m_cur - 1);
+        m_bof = m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::setRecNo(int row)
+{
+    checkBrowse();
+    if (m_view.empty()) return;
+    setCurrent(std::clamp(row, 0, int(m_view.size()) - 1));
+    m_bof = m_eof = false;
+}
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::setState(State s)
+{
+    if (m_state == s) return;
+    m_state = s;
+    Q_EMIT stateChanged(s);
+}
+
+void Dataset::edit()
+{
+    if (isEditing()) return;
+    if (!isActive()) throw DbError(QStringLiteral("Veri kümesi açık değil."));
+    if (m_readOnly) throw DbError(QStringLiteral("Kayıt değiştirilemez: veri kümesi salt okunur."));
+    if (m_view.empty()) { append(); return; }
+    m_editRow = m_view[size_t(m_cur)];
+    m_buffer = m_editRow->v;
+    m_modified = false;
+    setState(Edit);
+}
+
+void Dataset::insert() { startNew(false); }
+void Dataset::append() { startNew(true); }
+
+void Dataset::startNew(bool atEnd)
+{
+    if (!isActive()) throw DbError(QStringLiteral("Veri kümesi açık değil."));
+    if (m_readOnly) throw DbError(QStringLiteral("Kayıt eklenemez: veri kümesi salt okunur."));
+    checkBrowse();
+    auto row = std::make_unique<Row>();
+    row->v.resize(int(m_fields.size()));
+    for (const auto &f : m_fields) row->v[f->m_index] = typedNull(*f);
+    row->status = RowStatus::Inserted;
+    row->seq = m_nextSeq++;
+    Row *raw = row.get();
+    const int pos = (atEnd || m_cur < 0) ? int(m_view.size()) : m_cur;
+    const size_t allPos = pos < int(m_view.size()) ? allIndexOf(m_view[size_t(pos)]) : m_all.size();
+    Q_EMIT aboutToInsertRow(pos);
+    m_all.insert(m_all.begin() + qsizetype(allPos), std::move(row));
+    m_view.insert(m_view.begin() + pos, raw);
+    ++m_dataGen;
+    m_cur = pos;
+    m_editRow = raw;
+    m_buffer = raw->v;
+    m_state = Insert;
+    Q_EMIT rowInserted(pos);
+    try {
+        for (const auto &f : m_fields)
+            if (f->m_kind == FieldKind::Data && f->m_default.isValid()) {
+                bool ok = true;
+                const QVariant c = convertTo(f->m_default, f->m_type, &ok);
+                if (ok) m_buffer[f->m_index] = c;
+            }
+        calcRow(m_buffer);
+        if (onNewRecord) onNewRecord(*this);
+    } catch (...) {
+        m_modified = false;
+        cancel();
+        throw;
+    }
+    m_modified = false;
+    m_bof = m_eof = false;
+    Q_EMIT stateChanged(m_state);
+    Q_EMIT currentRowChanged(m_cur);
+    Q_EMIT rowChanged(m_cur);
+    if (afterScroll) afterScroll(*this);
+    notifyDetails();
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing()) return;
+    if (m_state == Insert) {
+        Row *r = m_editRow;
+        const int pos = viewIndexOf(r);
+        m_buffer.clear();
+        m_editRow = nullptr;
+        m_modified = false;
+        m_state = Browse;
+        if (pos >= 0) {
+            Q_EMIT aboutToRemoveRow(pos);
+            m_view.erase(m_view.begin() + pos);
+            m_all.erase(m_all.begin() + qsizetype(allIndexOf(r)));
+            ++m_dataGen;
+            Q_EMIT rowRemoved(pos);
+        }
+        m_cur = m_view.empty() ? -1 : std::min(std::max(pos, 0), int(m_view.size()) - 1);
+        m_eof = m_view.empty();
+        m_bof = m_view.empty();
+        Q_EMIT stateChanged(m_state);
+        Q_EMIT currentRowChanged(m_cur);
+        if (afterScroll) afterScroll(*this);
+        notifyDetails();
+        return;
+    }
+    m_buffer.clear();
+    m_editRow = nullptr;
+    m_modified = false;
+    setState(Browse);
+    Q_EMIT rowChanged(m_cur);
+}
+
+const QString &Dataset::statementFor(RowStatus status) const
+{
+    switch (status) {
+    case RowStatus::Inserted: return m_insertSql;
+    case RowStatus::Deleted: return m_deleteSql;
+    default: return m_modifySql;
+    }
+}
+
+QVariantMap Dataset::statementParams(const QString &sql, const QVector<QVariant> &values,
+                                     const QVector<QVariant> &old) const
+{
+    QVariantMap p;
+    for (const QString &raw : parseStatement(sql).names) {
+        const QString n = raw.toUpper();
+        if (n.startsWith(QLatin1String("OLD_"))) {
+            if (const Field *f = findField(n.mid(4))) {
+                p.insert(n, f->m_index < old.size() ? old[f->m_index] : typedNull(*f));
+                continue;
+            }
+        }
+        if (const Field *f = findField(n)) {
+            p.insert(n, values.value(f->m_index, typedNull(*f)));
+            continue;
+        }
+        if (m_params.contains(n)) {
+            p.insert(n, m_params.value(n));
+            continue;
+        }
+        throw DbError(QStringLiteral("Güncelleme cümlesindeki :%1 parametresi bir alana karşılık gelmiyor.").arg(raw));
+    }
+    return p;
+}
+
+PgResult Dataset::runUpdate(const QString &sql, const QVector<QVariant> &values, const QVector<QVariant> &old,
+                            bool strict)
+{
+    PgConnection *c = connection();
+    if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
+    PgResult res = c->exec(sql, statementParams(sql, values, old));
+    if (strict && m_strict && (startsWithWord(sql, "UPDATE") || startsWithWord(sql, "DELETE"))
+        && res.affectedRows() != 1)
+        throw DbError(QStringLiteral("Güncelleme hatası: 1 kayıt yerine %1 kayıt bulundu. Kayıt başka bir "
+                                     "kullanıcı tarafından değiştirilmiş ya da silinmiş olabilir.")
+                          .arg(res.affectedRows()));
+    return res;
+}
+
+void Dataset::mergeColumns(const PgResult &res, QVector<QVariant> &values) const
+{
+    if (res.rowCount() < 1) return;
+    for (int c = 0; c < res.columnCount(); ++c) {
+        const Field *f = findField(res.columns()[c].name);
+        if (!f || f->m_kind != FieldKind::Data) continue;
+        bool ok = true;
+        const QVariant v = convertTo(res.value(0, c), f->m_type, &ok);
+        if (ok) values[f->m_index] = v;
+    }
+}
+
+void Dataset::post()
+{
+    if (!isEditing()) throw DbError(QStringLiteral("Veri kümesi düzenleme ya da ekleme durumunda değil."));
+    Q_EMIT aboutToPost();
+    if (beforePost) beforePost(*this);
+    for (const auto &f : m_fields)
+        if (f->m_kind == FieldKind::Data && f->m_required && m_buffer.value(f->m_index).isNull())
+            throw DbError(QStringLiteral("'%1' alanı boş bırakılamaz.").arg(f->displayLabel()));
+
+    Row *row = m_editRow;
+    const bool inserting = m_state == Insert;
+    const bool memory = m_sql.trimmed().isEmpty();
+    QVector<QVariant> values = m_buffer;
+    try {
+        if (!memory) {
+            const RowStatus kind = inserting ? RowStatus::Inserted : RowStatus::Modified;
+            const QString &stmt = statementFor(kind);
+            if (stmt.trimmed().isEmpty())
+                throw DbError(inserting ? QStringLiteral("Kayıt eklenemez: ekleme cümlesi tanımlı değil.")
+                                        : QStringLiteral("Kayıt değiştirilemez: güncelleme cümlesi tanımlı değil."));
+            if (!m_cached) {
+                PgConnection *c = connection();
+                if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
+                const QVector<QVariant> old = inserting ? QVector<QVariant>() : row->v;
+                AutoTransaction tx(*c);
+                mergeColumns(runUpdate(stmt, values, old, true), values);
+                if (!m_refreshSql.trimmed().isEmpty()) mergeColumns(runUpdate(m_refreshSql, values, old, false), values);
+                tx.commit();
+                calcRow(values);
+            }
+        }
+    } catch (const DbError &e) {
+        if (onPostError && onPostError(*this, e) == PostErrorAction::Abort) return;
+        throw;
+    }
+    // The row takes the buffer; cached rows remember what was read.
+    if (m_cached && !memory) {
+        if (row->status == RowStatus::Unmodified) {
+            row->orig = row->v;
+            row->status = RowStatus::Modified;
+        }
+    } else {
+        row->status = RowStatus::Unmodified;
+        row->orig.clear();
+    }
+    row->v = values;
+    m_buffer.clear();
+    m_editRow = nullptr;
+    m_modified = false;
+    ++m_dataGen;
+    setState(Browse);
+    Q_EMIT rowChanged(m_cur);
+    if (afterPost) afterPost(*this);
+    notifyDetails();
+}
+
+void Dataset::deleteRecord()
+{
+    if (m_state == Insert) { cancel(); return; }
+    if (m_state == Edit) cancel();
+    if (!isActive() || m_view.empty()) throw DbError(QStringLiteral("Silinecek kayıt yok."));
+    if (m_readOnly) throw DbError(QStringLiteral("Kayıt silinemez: veri kümesi salt okunur."));
+    if (beforeDelete) beforeDelete(*this);
+    Row *row = m_view[size_t(m_cur)];
+    const bool memory = m_sql.trimmed().isEmpty();
+    if (!memory && !m_cached) {
+        if (m_deleteSql.trimmed().isEmpty()) throw DbError(QStringLiteral("Kayıt silinemez: silme cümlesi tanımlı değil."));
+        PgConnection *c = connection();
+        if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
+        AutoTransaction tx(*c);
+        runUpdate(m_deleteSql, row->v, row->v, true);
+        tx.commit();
+    } else if (!memory && m_deleteSql.trimmed().isEmpty() && row->status != RowStatus::Inserted) {
+        throw DbError(QStringLiteral("Kayıt silinemez: silme cümlesi tanımlı değil."));
+    }
+    const int pos = m_cur;
+    Q_EMIT aboutToRemoveRow(pos);
+    m_view.erase(m_view.begin() + pos);
+    const size_t ai = allIndexOf(row);
+    std::unique_ptr<Row> owned = std::move(m_all[ai]);
+    m_all.erase(m_all.begin() + qsizetype(ai));
+    if (m_cached && !memory && owned->status != RowStatus::Inserted) {
+        if (owned->status == RowStatus::Unmodified) owned->orig = owned->v;
+        owned->status = RowStatus::Deleted;
+        m_deleted.push_back(std::move(owned));
+    }
+    ++m_dataGen;
+    Q_EMIT rowRemoved(pos);
+    m_cur = m_view.empty() ? -1 : std::min(pos, int(m_view.size()) - 1);
+    m_eof = m_view.empty();
+    m_bof = m_view.empty();
+    Q_EMIT currentRowChanged(m_cur);
+    if (afterScroll) afterScroll(*this);
+    notifyDetails();
+}
+
+// ---------------------------------------------------------------- cached updates
+
+bool Dataset::updatesPending() const
+{
+    if (!m_deleted.empty()) return true;
+    const Row *unposted = m_state == Insert ? m_editRow : nullptr;
+    for (const auto &r : m_all)
+        if (r->status != RowStatus::Unmodified && r.get() != unposted) return true;
+    return isEditing() && m_modified;
+}
+
+void Dataset::applyUpdates(int kinds)
+{
+    if (!m_cached) return;
+    checkBrowse();
+    m_staged.clear();
+    // Refuse before writing anything when a needed statement is missing.
+    if ((kinds & ApplyDeletes) && !m_deleted.empty() && m_deleteSql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Kayıt silinemez: silme cümlesi tanımlı değil."));
+    if (kinds & ApplyChanges)
+        for (const auto &r : m_all)
+            if (r->status != RowStatus::Unmodified && statementFor(r->status).trimmed().isEmpty())
+                throw DbError(r->status == RowStatus::Inserted
+                                  ? QStringLiteral("Kayıt eklenemez: ekleme cümlesi tanımlı değil.")
+                                  : QStringLiteral("Kayıt değiştirilemez: güncelleme cümlesi tanımlı değil."));
+    std::vector<Staged> staged;
+    if (kinds & ApplyDeletes)
+        for (const auto &r : m_deleted) runUpdate(m_deleteSql, r->orig, r->orig, true);
+    if (kinds & ApplyChanges) {
+        for (const auto &r : m_all) {
+            if (r->status == RowStatus::Unmodified) continue;
+            const bool ins = r->status == RowStatus::Inserted;
+            const QVector<QVariant> old = ins ? QVector<QVariant>() : r->orig;
+            QVector<QVariant> values = r->v;
+            PgResult res = runUpdate(ins ? m_insertSql : m_modifySql, values, old, true);
+            const bool returned = res.rowCount() > 0 && res.columnCount() > 0;
+            mergeColumns(res, values);
+            bool refreshed = false;
+            if (!m_refreshSql.trimmed().isEmpty()) {
+                mergeColumns(runUpdate(m_refreshSql, values, old, false), values);
+                refreshed = true;
+            }
+            if (returned || refreshed) {
+                Staged s{r->seq, {}};
+                for (const auto &f : m_fields)
+                    if (f->m_kind == FieldKind::Data) s.values.insert(f->m_name, values[f->m_index]);
+                staged.push_back(std::move(s));
+            }
+        }
+    }
+    m_staged = std::move(staged);
+}
+
+void Dataset::commitUpdates()
+{
+    checkBrowse();
+    for (const Staged &s : m_staged)
+        for (auto &r : m_all)
+            if (r->seq == s.seq) {
+                for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
+                    if (const Field *f = findField(it.key())) r->v[f->m_index] = it.value();
+                calcRow(r->v);
+            }
+    m_staged.clear();
+    m_deleted.clear();
+    for (auto &r : m_all) {
+        r->status = RowStatus::Unmodified;
+        r->orig.clear();
+    }
+    ++m_dataGen;
+    Q_EMIT rowChanged(-1);
+}
+
+void Dataset::cancelUpdates()
+{
+    if (isEditing()) cancel();
+    Q_EMIT aboutToReset();
+    m_staged.clear();
+    std::vector<std::unique_ptr<Row>> kept;
+    kept.reserve(m_all.size() + m_deleted.size());
+    for (auto &r : m_all) {
+        if (r->status == RowStatus::Inserted) continue;
+        if (r->status == RowStatus::Modified) r->v = r->orig;
+        kept.push_back(std::move(r));
+    }
+    for (auto &r : m_deleted) {
+        r->v = r->orig;
+        kept.push_back(std::move(r));
+    }
+    m_deleted.clear();
+    std::sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a->seq < b->seq; });
+    for (auto &r : kept) {
+        r->status = RowStatus::Unmodified;
+        r->orig.clear();
+        calcRow(r->v);
+    }
+    m_all = std::move(kept);
+    rebuildView();
+    m_cur = m_view.empty() ? -1 : std::clamp(m_cur, 0, int(m_view.size()) - 1);
+    m_bof = m_cur <= 0;
+    m_eof = m_view.empty();
+    Q_EMIT resetDone();
+    Q_EMIT currentRowChanged(m_cur);
+    if (afterScroll) afterScroll(*this);
+    notifyDetails();
+}
+
+// ---------------------------------------------------------------- search and filter
+
+bool Dataset::locate(const QString &fields, const QVariant &values, LocateOptions options)
+{
+    checkBrowse();
+    QVector<int> idx;
+    for (const QString &n : fields.split(u';', Qt::SkipEmptyParts)) idx << field(n.trimmed()).m_index;
+    QVariantList want;
+    if (idx.size() > 1 && values.typeId() == QMetaType::QVariantList) want = values.toList();
+    else want << values;
+    if (want.size() < idx.size()) return false;
+    for (int r = 0; r < int(m_view.size()); ++r) {
+        const QVector<QVariant> &v = m_view[size_t(r)]->v;
+        bool all = true;
+        for (int k = 0; k < idx.size() && all; ++k) all = valuesMatch(v[idx[k]], want[k], options);
+        if (all) {
+            setCurrent(r);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant Dataset::lookup(const QString &keyFields, const QVariant &keyValues, const QString &resultField) const
+{
+    const Field &result = field(resultField);
+    QVector<int> idx;
+    for (const QString &n : keyFields.split(u';', Qt::SkipEmptyParts)) idx << field(n.trimmed()).m_index;
+    QVariantList want;
+    if (idx.size() > 1 && keyValues.typeId() == QMetaType::QVariantList) want = keyValues.toList();
+    else want << keyValues;
+    if (m_lookupGen != m_dataGen) {
+        m_lookupIndex.clear();
+        m_lookupGen = m_dataGen;
+    }
+    const QString indexName = keyFields.toUpper();
+    auto it = m_lookupIndex.find(indexName);
+    if (it == m_lookupIndex.end()) {
+        QHash<QString, int> index;
+        index.reserve(int(m_view.size()));
+        for (int r = int(m_view.size()) - 1; r >= 0; --r) {   // the first row of a key wins
+            QString key;
+            for (int k : idx) key += keyText(m_view[size_t(r)]->v[k]) + u'\x1f';
+            index.insert(key, r);
+        }
+        it = m_lookupIndex.insert(indexName, index);
+    }
+    QString key;
+    for (int k = 0; k < idx.size(); ++k) key += keyText(want.value(k)) + u'\x1f';
+    const auto hit = it->constFind(key);
+    if (hit == it->cend()) return typedNull(result);
+    return m_view[size_t(*hit)]->v[result.m_index];
+}
+
+void Dataset::setFilter(Predicate predicate)
+{
+    if (isActive()) checkBrowse();
+    m_filter = std::move(predicate);
+    if (!isActive()) return;
+    Q_EMIT aboutToReset();
+    try {
+        rebuildView();
+    } catch (...) {
+        m_filter = {};
+        rebuildView();
+        Q_EMIT resetDone();
+        throw;
+    }
+    m_cur = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    Q_EMIT resetDone();
+    Q_EMIT currentRowChanged(m_cur);
+    if (afterScroll) afterScroll(*this);
+    notifyDetails();
+}
+
+Dataset::Predicate Dataset::fieldEquals(const QString &fieldName, const QVariant &value)
+{
+    return [fieldName, value](const Dataset &ds) { return valuesMatch(ds.field(fieldName).value(), value, {}); };
+}
+
+Dataset::Predicate Dataset::fieldIn(const QString &fieldName, const QVariantList &values)
+{
+    return [fieldName, values](const Dataset &ds) {
+        const QVariant v = ds.field(fieldName).value();
+        for (const QVariant &w : values)
+            if (valuesMatch(v, w, {})) return true;
+        return false;
+    };
+}
+
+Dataset::Predicate Dataset::allOf(QList<Predicate> predicates)
+{
+    return [predicates](const Dataset &ds) {
+        for (const auto &p : predicates)
+            if (p && !p(ds)) return false;
+        return true;
+    };
+}
+
+Dataset::Predicate Dataset::anyOf(QList<Predicate> predicates)
+{
+    return [predicates](const Dataset &ds) {
+        for (const auto &p : predicates)
+            if (p && p(ds)) return true;
+        return predicates.isEmpty();
+    };
+}
+
+// ---------------------------------------------------------------- master-detail
+
+void Dataset::setMaster(Dataset *master)
+{
+    if (m_master) m_master->m_details.removeAll(QPointer<Dataset>(this));
+    m_master = master;
+    if (master) master->m_details.push_back(this);
+    m_lastMasterParams = masterParams();
+}
+
+void Dataset::notifyDetails()
+{
+    const auto details = m_details;
+    for (const auto &d : details)
+        if (d) d->masterMoved();
+}
+
+void Dataset::masterMoved()
+{
+    if (!isActive()) return;
+    const QVariantMap p = masterParams();
+    bool same = p.size() == m_lastMasterParams.size();
+    for (auto it = p.cbegin(); same && it != p.cend(); ++it) {
+        const QVariant o = m_lastMasterParams.value(it.key());
+        same = o.isNull() == it.value().isNull() && (o.isNull() || keyText(o) == keyText(it.value()));
+    }
+    if (same) return;
+    checkBrowse();
+    close();
+    open();
+}

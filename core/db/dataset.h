@@ -1,0 +1,332 @@
+#pragma once
+// The one dataset class that every form stands on: rows fetched by a parameterised statement
+// (:NAME parameters), a cursor, browse / edit / insert states, field definitions, events,
+// master-detail by parameter names, locate, a client filter, calculated and lookup fields,
+// and writes through update statements (:FIELD new value, :OLD_FIELD old value), either at
+// once on post or kept as cached updates until applyUpdates() inside the caller's transaction.
+//
+// A dataset without a statement is a memory table: fields come from addField() and posted
+// rows stay in memory.
+
+#include "core/db/pg_connection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Dataset;
+
+enum class FieldKind { Data, Calculated, Lookup };
+
+// One column of a dataset: its definition (set by the form, kept across reopens) and access
+// to its value in the current row. Definition setters return the field for chaining.
+class Field {
+public:
+    const QString &name() const { return m_name; }   // upper case
+    QMetaType::Type type() const { return m_type; }
+    FieldKind kind() const { return m_kind; }
+    int index() const { return m_index; }            // position among the dataset's fields
+
+    QString displayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
+    Field &setDisplayLabel(const QString &label);
+    int displayWidth() const { return m_width; }     // characters, 0 = default
+    Field &setDisplayWidth(int chars);
+    // "dd.MM.yyyy", "dd.MM.yyyy HH:mm", "#,##0.00", "0.00 %"...; empty = default for the type.
+    const QString &displayFormat() const { return m_format; }
+    Field &setDisplayFormat(const QString &format);
+    bool isVisible() const { return m_visible; }
+    Field &setVisible(bool visible);
+    // Read-only for editors and grids; code may still set the value.
+    bool isReadOnly() const { return m_readOnly; }
+    Field &setReadOnly(bool readOnly);
+    bool isRequired() const { return m_required; }   // post refuses a null value
+    Field &setRequired(bool required);
+    const QString &origin() const { return m_origin; }   // "TABLE.COLUMN" for conditions
+    Field &setOrigin(const QString &origin);
+    // Name of a registered value list whose captions are shown for the values.
+    const QString &valueList() const { return m_valueList; }
+    Field &setValueList(const QString &name);
+    bool isHiddenFromChooser() const { return m_hiddenFromChooser; }
+    Field &setHiddenFromChooser(bool hidden);
+    const QVariant &defaultValue() const { return m_default; }   // given to new rows
+    Field &setDefaultValue(const QVariant &value);
+
+    // Value in the current row (the edit buffer while editing). Reading an inactive or empty
+    // dataset gives a null of the field's type.
+    QVariant value() const;
+    // Converts to the field's type; throws DbError when not editing or not convertible.
+    void setValue(const QVariant &value);
+    void clear() { setValue(QVariant()); }
+    bool isNull() const;
+    QString asString() const;       // plain text; dates dd.MM.yyyy; null = ""
+    int asInteger() const;
+    qlonglong asLargeInt() const;
+    double asFloat() const;
+    bool asBoolean() const;
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    // The value as read from the database (before cached or pending changes); null for new rows.
+    QVariant oldValue() const;
+    // The value as a grid shows it: value-list caption or the display format applied.
+    QString displayText() const;
+    Dataset &dataset() const { return *m_ds; }
+
+private:
+    friend class Dataset;
+    Field(Dataset *ds, const QString &name, QMetaType::Type type, FieldKind kind);
+    void changed(bool layout);
+
+    Dataset *m_ds;
+    QString m_name, m_label, m_format, m_origin, m_valueList;
+    QMetaType::Type m_type;
+    FieldKind m_kind;
+    int m_index = -1;
+    int m_width = 0;
+    bool m_visible = true, m_readOnly = false, m_required = false, m_hiddenFromChooser = false;
+    QVariant m_default;
+    // Lookup fields: the key field of this dataset and where its value is looked up.
+    QString m_keyField, m_lookupValueList, m_lookupKey, m_lookupResult;
+    QPointer<Dataset> m_lookupDataset;
+    bool m_fromStatement = false;   // a column of the last opened statement
+};
+
+// Formats a value as grids show it: dates "dd.MM.yyyy" unless `format` says otherwise,
+// numbers by a "#,##0.00"-style format with Turkish separators, null as "".
+QString FormatDisplayValue(const QVariant &value, const QString &format = {});
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert };
+    enum class RowStatus { Unmodified, Modified, Inserted, Deleted };
+    enum LocateOption { NoLocateOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+    // What applyUpdates() writes: deletions, modifications and insertions, or all.
+    enum ApplyKind { ApplyDeletes = 1, ApplyChanges = 2, ApplyAll = 3 };
+    enum class PostErrorAction { Fail, Abort };   // Fail rethrows, Abort drops the error
+    // A client filter: the dataset's current row is the row being tested.
+    using Predicate = std::function<bool(const Dataset &)>;
+
+    // A dataset on `connection`; without one it runs on MainConnection().
+    explicit Dataset(QObject *parent = nullptr);
+    explicit Dataset(PgConnection *connection, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    // --- statement and parameters ---
+    PgConnection *connection() const;            // nullptr when none is set and no main connection
+    void setConnection(PgConnection *connection);
+    const QString &sql() const { return m_sql; }
+    void setSql(const QString &sql);             // parameter values are kept by name
+    QStringList paramNames() const;              // in order of first appearance
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;   // case-insensitive; null when not set
+    void clearParams();
+
+    // --- open and close ---
+    void open();        // runs the statement, fetches every row, goes to the first row
+    void close();
+    void refresh();     // reopens and stays on the same row number
+    bool isActive() const { return m_state != Inactive; }
+    bool isEmpty() const { return m_view.empty(); }
+    int recordCount() const { return int(m_view.size()); }   // rows passing the filter
+    // Runs the statement and hands each row to `onRow` without keeping it (long exports);
+    // inside the callback the fields read that row. Return false to stop.
+    void forEachRow(const std::function<bool(const Dataset &)> &onRow);
+    // Creates the data fields from the statement's result description without running it.
+    void describeFields();
+
+    // --- cursor (moving while editing posts first, or drops an untouched new row) ---
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recNo() const { return m_cur; }           // 0-based among the visible rows, -1 when empty
+    void setRecNo(int row);
+
+    // --- editing ---
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == Edit || m_state == Insert; }
+    bool isModified() const { return m_modified; }   // the edit buffer was changed
+    void edit();        // on an empty dataset: append()
+    void insert();      // a new row before the current one
+    void append();      // a new row at the end
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+
+    // --- fields ---
+    // Defines a data field before open (definitions survive reopens) or a memory-table column.
+    Field &addField(const QString &name, QMetaType::Type type);
+    // A field that onCalcFields fills for each row.
+    Field &addCalculatedField(const QString &name, QMetaType::Type type);
+    // Shows the caption of `keyField`'s value in a registered value list.
+    Field &addLookupField(const QString &name, const QString &keyField, const QString &valueList);
+    // Shows `resultField` of the row of `list` whose `listKeyField` equals `keyField`'s value.
+    Field &addLookupField(const QString &name, const QString &keyField, Dataset *list,
+                          const QString &listKeyField, const QString &resultField);
+    int fieldCount() const { return int(m_fields.size()); }
+    Field &fieldAt(int index) const { return *m_fields[size_t(index)]; }
+    Field *findField(const QString &name) const;   // case-insensitive; nullptr when absent
+    Field &field(const QString &name) const;       // throws DbError when absent
+    QStringList fieldNames() const;
+    QVariant value(const QString &fieldName) const { return field(fieldName).value(); }
+    void setValue(const QString &fieldName, const QVariant &v) { field(fieldName).setValue(v); }
+
+    // --- rows without moving the cursor (models, exports); row = visible row number ---
+    const QVariant &rowValue(int row, int fieldIndex) const;
+    RowStatus rowStatus(int row) const;
+
+    // --- search ---
+    // Fields separated by ';', values one QVariant or a QVariantList; moves on success.
+    bool locate(const QString &fields, const QVariant &values, LocateOptions options = NoLocateOptions);
+    // The `resultField` value of the first row whose key fields equal the values (no move).
+    QVariant lookup(const QString &keyFields, const QVariant &keyValues, const QString &resultField) const;
+    void setFilter(Predicate predicate);   // an empty predicate clears the filter
+    void clearFilter() { setFilter({}); }
+    bool isFiltered() const { return bool(m_filter); }
+    // Filters built from simple expressions, to pass to setFilter().
+    static Predicate fieldEquals(const QString &field, const QVariant &value);
+    static Predicate fieldIn(const QString &field, const QVariantList &values);
+    static Predicate allOf(QList<Predicate> predicates);
+    static Predicate anyOf(QList<Predicate> predicates);
+
+    // --- master-detail: reopens when the master moves, parameters taken from the master's
+    // fields of the same names (a parameter without such a field keeps its own value) ---
+    void setMaster(Dataset *master);
+    Dataset *master() const { return m_master; }
+
+    // --- update statements and cached updates ---
+    void setInsertSql(const QString &sql) { m_insertSql = sql; }
+    void setModifySql(const QString &sql) { m_modifySql = sql; }
+    void setDeleteSql(const QString &sql) { m_deleteSql = sql; }
+    // Re-reads a written row (server defaults, triggers); its columns go into the same fields.
+    void setRefreshSql(const QString &sql) { m_refreshSql = sql; }
+    const QString &insertSql() const { return m_insertSql; }
+    const QString &modifySql() const { return m_modifySql; }
+    const QString &deleteSql() const { return m_deleteSql; }
+    const QString &refreshSql() const { return m_refreshSql; }
+    // UPDATE and DELETE statements must touch exactly one row (default on).
+    void setStrictUpdate(bool strict) { m_strict = strict; }
+    void setCachedUpdates(bool cached);
+    bool cachedUpdates() const { return m_cached; }
+    bool updatesPending() const;
+    // Writes the cached changes with the update statements on the dataset's connection, inside
+    // whatever transaction the caller holds; the cache stays until commitUpdates().
+    void applyUpdates(int kinds = ApplyAll);
+    void commitUpdates();   // after the caller's commit: the cached changes become the rows
+    void cancelUpdates();   // drops every cached change and restores the rows as read
+
+    // --- events (std::function; throw from beforePost / beforeDelete to refuse) ---
+    std::function<void(Dataset &)> afterOpen;
+    std::function<void(Dataset &)> onNewRecord;   // after defaults, on insert and append
+    std::function<void(Dataset &)> beforePost;
+    std::function<void(Dataset &)> afterPost;
+    std::function<void(Dataset &)> afterScroll;
+    std::function<void(Dataset &)> beforeDelete;
+    std::function<PostErrorAction(Dataset &, const DbError &)> onPostError;
+    std::function<void(Dataset &)> onCalcFields;  // sets the calculated fields of one row
+
+Q_SIGNALS:
+    // Notifications for models and editors.
+    void aboutToReset();
+    void resetDone();
+    void aboutToInsertRow(int row);
+    void rowInserted(int row);
+    void aboutToRemoveRow(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+    void stateChanged(Dataset::State state);
+    void fieldValueChanged(Field *field);
+    void fieldsChanged(bool layout);   // definitions changed; layout: visibility or order
+    void aboutToPost();                // editors write pending text
+
+private:
+    friend class Field;
+    struct Row {
+        QVector<QVariant> v;
+        QVector<QVariant> orig;   // as read, for modified and deleted rows
+        RowStatus status = RowStatus::Unmodified;
+        quint64 seq = 0;
+    };
+    struct Staged {
+        quint64 seq;
+        QVariantMap values;
+    };
+
+    const QVector<QVariant> *activeRow() const;
+    QVector<QVariant> *writableRow(const Field &f);
+    QVariant oldValueOf(const Field &f) const;
+    void rebuildFieldIndex();
+    Field &makeField(const QString &name, QMetaType::Type type, FieldKind kind);
+    void checkClosed(const char *what) const;
+    void bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map);
+    void loadResult(const PgResult &res);
+    void setState(State s);
+    void setCurrent(int row, bool force = false);
+    void checkBrowse();
+    void startNew(bool atEnd);
+    void calcRow(QVector<QVariant> &values);
+    void calcAll();
+    bool passesFilter(const Row &r) const;
+    void rebuildView();
+    int viewIndexOf(const Row *r) const;
+    size_t allIndexOf(const Row *r) const;
+    QVariantMap statementParams(const QString &sql, const QVector<QVariant> &values,
+                                const QVector<QVariant> &old) const;
+    PgResult runUpdate(const QString &sql, const QVector<QVariant> &values, const QVector<QVariant> &old,
+                       bool strict);
+    void mergeColumns(const PgResult &res, QVector<QVariant> &values) const;
+    void writeRow(Row &row, bool inserted, QVector<QVariant> &values);
+    const QString &statementFor(RowStatus status) const;
+    void masterMoved();
+    void notifyDetails();
+    QVariantMap masterParams() const;
+    QVariant typedNull(const Field &f) const;
+
+    PgConnection *m_conn = nullptr;
+    QString m_sql;
+    QVariantMap m_params;   // keys upper case
+    QString m_insertSql, m_modifySql, m_deleteSql, m_refreshSql;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldIndex;   // upper-case name -> index
+    std::vector<std::unique_ptr<Row>> m_all;       // every row in load order
+    std::vector<Row *> m_view;                     // the rows that pass the filter
+    std::vector<std::unique_ptr<Row>> m_deleted;   // cached deletions
+    std::vector<Staged> m_staged;                  // values written back by applyUpdates()
+    quint64 m_nextSeq = 1;
+    int m_cur = -1;
+    bool m_eof = true, m_bof = true;
+    State m_state = Inactive;
+    QVector<QVariant> m_buffer;   // the edit buffer
+    Row *m_editRow = nullptr;
+    bool m_modified = false;
+    bool m_cached = false, m_readOnly = false, m_strict = true;
+    Predicate m_filter;
+    QPointer<Dataset> m_master;
+    QVector<QPointer<Dataset>> m_details;
+    QVariantMap m_lastMasterParams;
+    QStringList m_paramNames;
+    // While calculating, filtering or streaming, the fields read (and write) this row.
+    mutable const QVector<QVariant> *m_probe = nullptr;
+    QVector<QVariant> *m_calcTarget = nullptr;
+    // Index of lookup() by key field values, rebuilt when the rows change.
+    mutable QHash<QString, QHash<QString, int>> m_lookupIndex;
+    mutable quint64 m_lookupGen = 0, m_dataGen = 1;
+    static const QVariant s_null;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)
