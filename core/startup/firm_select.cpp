@@ -134,10 +134,7 @@ bool TFormFirmaSec::tryServer(QString &failure)
 
 bool TFormFirmaSec::connectToHeadquarters()
 {
-    HqConnectionParams = {QStringLiteral("SERVER NAME=") + ServerName, QStringLiteral("DATABASE NAME=NORVAM"),
-                          QStringLiteral("DATE MODE=1"), QStringLiteral("LANGDRIVER="),
-                          QStringLiteral("USER NAME=") + Installation::dbUserName(),
-                          QStringLiteral("MAX QUERY TIME=600")};
+    HqConnectionParams = MakeHqConnectionParams(ServerName, Installation::dbUserName());
     std::unique_ptr<TFormSplash> splash(ShowSplash());
     letSplashPaint();
 
@@ -254,9 +251,7 @@ void TFormFirmaSec::onTamam()
         reject();
         return;
     }
-    FirmConnectionParams = {QStringLiteral("SERVER NAME=") + ServerName,
-                            QStringLiteral("DATABASE NAME=") + FirmDatabaseName, QStringLiteral("DATE MODE=1"),
-                            QStringLiteral("LANGDRIVER="), QStringLiteral("USER NAME=") + DbUserName};
+    FirmConnectionParams = MakeFirmConnectionParams(ServerName, FirmDatabaseName, DbUserName);
     accept();
 }
 
