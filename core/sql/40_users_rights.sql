@@ -117,6 +117,15 @@ CREATE TABLE IF NOT EXISTS MAILQUEUE (
 );
 CREATE INDEX IF NOT EXISTS MAILQUEUE_STATU ON MAILQUEUE (MQ_STATU, MQ_ID);
 
+-- Accepted logins. The data module opens its main connection again after the login; the
+-- key handed out at the login lets that connection continue as the same user. Only a hash
+-- of the key is stored, and keys are good for one day.
+CREATE TABLE IF NOT EXISTS LOGINSESSION (
+    LS_HASH     varchar(64) PRIMARY KEY,
+    LOGIN_NAME  varchar(32) NOT NULL,
+    LS_DATE     timestamp(3) NOT NULL DEFAULT clock_timestamp()
+);
+
 -- The policy in force: the stored row, or the defaults when there is none.
 CREATE OR REPLACE FUNCTION FN_PW_POLICY() RETURNS PWPOLICY
 LANGUAGE plpgsql STABLE AS $$
@@ -238,12 +247,13 @@ RETURNS TABLE (
     PERSONEL_KOD varchar, ORG_TIP smallint, CLAIM_GRP varchar,
     CL_LIMIT_OO double precision, CL_LIMIT_SO double precision, KAMP_GRP varchar,
     PW_CH_DATE timestamp(3), PW_AGE integer, PW_EXP_DAY integer, PW_REM_DAY integer,
-    PW_STATUS integer, PW_CHG_REM_DAY integer, MSG varchar)
+    PW_STATUS integer, PW_CHG_REM_DAY integer, MSG varchar, SESSION_KEY varchar)
 LANGUAGE plpgsql VOLATILE AS $$
 #variable_conflict use_column
 DECLARE
     r RIGHTS;
     st record;
+    skey varchar;
 BEGIN
     SELECT * INTO r FROM RIGHTS x WHERE lower(x.LOGIN_NAME) = lower(P_LOGIN);
     IF NOT FOUND OR NOT FN_PW_MATCH(P_PASS, r.PW_HASH) THEN
@@ -252,6 +262,10 @@ BEGIN
     st := FN_PW_STATE(r.LOGIN_NAME);
     IF st.PW_STATUS = 1 THEN
         PERFORM set_config('velmora.session_login', r.LOGIN_NAME, false);
+        skey := encode(public.gen_random_bytes(24), 'hex');
+        DELETE FROM LOGINSESSION x WHERE x.LS_DATE < clock_timestamp() - interval '1 day';
+        INSERT INTO LOGINSESSION (LS_HASH, LOGIN_NAME)
+        VALUES (encode(public.digest(skey, 'sha256'), 'hex'), r.LOGIN_NAME);
     END IF;
     RETURN QUERY SELECT
         r.USER_NAME, r.LOGIN_NAME, r.SUPERVIZOR,
@@ -268,7 +282,24 @@ BEGIN
         r.PERSONEL_KOD, r.ORG_TIP, r.CLAIM_GRP,
         r.CL_LIMIT_OO, r.CL_LIMIT_SO, r.KAMP_GRP,
         r.PW_CH_DATE, st.PW_AGE, st.PW_EXP_DAY, st.PW_REM_DAY,
-        st.PW_STATUS, st.PW_CHG_REM_DAY, st.MSG;
+        st.PW_STATUS, st.PW_CHG_REM_DAY, st.MSG, skey;
+END$$;
+
+-- Continues an accepted login on a new connection; the login, or no row for an unknown or
+-- stale key.
+DROP FUNCTION IF EXISTS SP_RESUME_SESSION(varchar);
+CREATE FUNCTION SP_RESUME_SESSION(P_KEY varchar) RETURNS TABLE (LOGIN_NAME varchar)
+LANGUAGE plpgsql VOLATILE AS $$
+#variable_conflict use_column
+DECLARE
+    l varchar;
+BEGIN
+    SELECT x.LOGIN_NAME INTO l FROM LOGINSESSION x
+     WHERE x.LS_HASH = encode(public.digest(COALESCE(P_KEY, ''), 'sha256'), 'hex')
+       AND x.LS_DATE >= clock_timestamp() - interval '1 day';
+    IF l IS NULL THEN RETURN; END IF;
+    PERFORM set_config('velmora.session_login', l, false);
+    RETURN QUERY SELECT l;
 END$$;
 
 -- The reason a password breaks the policy, or NULL when it is acceptable.

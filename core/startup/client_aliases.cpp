@@ -1,7 +1,8 @@
 #include "core/startup/client_aliases.h"
 
 #include "core/startup/installation_settings.h"
-#include "core/startup/startup_shims.h"
+#include "core/runtime/runtime_state.h"
+#include "core/settings/settings_store.h"
 #include "core/ui/ui_service.h"
 
 #include <QDir>

@@ -4,7 +4,8 @@
 #include "core/startup/close_signal.h"
 #include "core/startup/installation_settings.h"
 #include "core/startup/server_choice.h"
-#include "core/startup/startup_shims.h"
+#include "core/runtime/runtime_state.h"
+#include "core/settings/settings_store.h"
 #include "core/ui/ui_service.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "core/startup/installation_settings.h"
 
-#include "core/startup/startup_shims.h"
+#include "core/text/scrambler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +63,7 @@ QString dbPassword()
     }
     const QString scrambled = iniValue(QStringLiteral("Database/PasswordScrambled"));
     if (scrambled.isEmpty()) return {};
-    return UnscrambleDbPassword(QByteArray::fromHex(scrambled.toLatin1()));
+    return UnscrambleFromHex(scrambled, InstallationScramblerKeys().startKey);
 }
 
 QString aliasStorePath()
