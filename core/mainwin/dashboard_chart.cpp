@@ -121,8 +121,14 @@ void TDashboardChart::rebuild()
     auto *axisY = new QValueAxis;
     double maxV = 0;
     for (double v : std::as_const(m_totals)) maxV = std::max(maxV, v);
-    axisY->setRange(0, maxV > 0 ? maxV * 1.1 : 1);
     axisY->setLabelFormat(QStringLiteral("%.0f"));
+    if (maxV > 0) {
+        axisY->setRange(0, maxV);
+        axisY->applyNiceNumbers();
+    } else {
+        axisY->setRange(0, 5);
+        axisY->setTickCount(6);
+    }
 
     if (m_diagram == Line) {
         auto *s = new QLineSeries;

@@ -426,7 +426,7 @@ void TAnaForm::buildTiles()
     groupsRow->addStretch();
 
     auto *lay = new QVBoxLayout(tilesPage);
-    lay->setContentsMargins(36, 12, 36, 24);
+    lay->setContentsMargins(36, 4, 36, 8);
     lay->addLayout(titleRow);
     lay->addLayout(groupsRow);
     lay->addStretch();
