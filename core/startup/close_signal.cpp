@@ -1,39 +1,47 @@
 #include "core/startup/close_signal.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 const QByteArray kRequest = QByteArrayLiteral("CLOSE\n");
 
-QString osUser()
+QString safeName(const QString &formClass)
 {
-    QString u = qEnvironmentVariable("USER");
-    if (u.isEmpty()) u = qEnvironmentVariable("LOGNAME");
-    if (u.isEmpty()) u = QStringLiteral("user");
-    return u;
+    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9_]"));
+    return QString(formClass).replace(bad, QStringLiteral("_"));
 }
 } // namespace
 
-QString CloseSignalName(const QString &formClass)
+QString CloseSignalDir()
 {
-    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9_.-]"));
-    QString n = QStringLiteral("velmora-") + formClass + u'-' + osUser();
-    return n.replace(bad, QStringLiteral("_"));
+    QString dir = qEnvironmentVariable("VELMORA_SIGNAL_DIR");
+    if (dir.isEmpty()) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        dir = (runtime.isEmpty() ? QDir::tempPath() : runtime) + QStringLiteral("/velmora-signal");
+    }
+    if (!QDir(dir).exists()) {
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return dir;
 }
 
 FormCloseListener::FormCloseListener(const QString &formClass, std::function<void()> onClose, QObject *parent)
     : QObject(parent), m_onClose(std::move(onClose))
 {
-    const QString name = CloseSignalName(formClass);
+    static int serial = 0;
+    const QString path = CloseSignalDir() + u'/' + safeName(formClass) + u'.' +
+                         QString::number(QCoreApplication::applicationPid()) + u'.' + QString::number(++serial);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(name)) {
-        // A socket left behind by a process that ended without closing it.
-        QLocalServer::removeServer(name);
-        m_server->listen(name);
-    }
+    QLocalServer::removeServer(path);
+    m_server->listen(path);
     connect(m_server, &QLocalServer::newConnection, this, &FormCloseListener::onNewConnection);
 }
 
@@ -57,11 +65,20 @@ void FormCloseListener::onNewConnection()
 
 bool RequestCloseForm(const QString &formClass)
 {
-    QLocalSocket s;
-    s.connectToServer(CloseSignalName(formClass));
-    if (!s.waitForConnected(1000)) return false;
-    s.write(kRequest);
-    const bool ok = s.waitForBytesWritten(1000);
-    s.disconnectFromServer();
-    return ok;
+    const QDir dir(CloseSignalDir());
+    bool delivered = false;
+    const QStringList sockets = dir.entryList({safeName(formClass) + QStringLiteral(".*")}, QDir::System | QDir::Files);
+    for (const QString &name : sockets) {
+        const QString path = dir.filePath(name);
+        QLocalSocket s;
+        s.connectToServer(path);
+        if (!s.waitForConnected(1000)) {
+            QFile::remove(path);   // left behind by a program that ended without closing it
+            continue;
+        }
+        s.write(kRequest);
+        delivered = s.waitForBytesWritten(1000) || delivered;
+        s.disconnectFromServer();
+    }
+    return delivered;
 }

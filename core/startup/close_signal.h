@@ -1,7 +1,8 @@
 #pragma once
 // A local signal that lets the update program end a waiting firm selection or login: while
-// such a form is open it listens on a local socket named after its class and the operating-
-// system user; RequestCloseForm connects to it and asks it to end.
+// such a form is open it listens on a local socket named after its class (one socket per
+// open form, in a folder of the operating-system user); RequestCloseForm asks every such
+// form of that class to end.
 
 #include <QObject>
 #include <QString>
@@ -9,8 +10,8 @@
 
 class QLocalServer;
 
-// The socket name of a form class for the current operating-system user.
-QString CloseSignalName(const QString &formClass);
+// The folder of the sockets: $VELMORA_SIGNAL_DIR, else the user's runtime folder.
+QString CloseSignalDir();
 
 // Listens while it exists; on a close request it calls `onClose` (the form ends as
 // cancelled). Only the same operating-system user may connect.
@@ -28,6 +29,6 @@ private:
     std::function<void()> m_onClose;
 };
 
-// Asks a waiting form of that class to end; true when the request was delivered (false when
-// no such form is open).
+// Asks every waiting form of that class to end; true when at least one request was
+// delivered (false when no such form is open).
 bool RequestCloseForm(const QString &formClass);

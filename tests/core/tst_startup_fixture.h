@@ -20,6 +20,7 @@ public:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
         QDir().mkpath(m_dir.filePath(QStringLiteral("prog")));
         qputenv("VELMORA_PROGRAM_FOLDER", m_dir.filePath(QStringLiteral("prog")).toUtf8());
+        qputenv("VELMORA_SIGNAL_DIR", m_dir.filePath(QStringLiteral("signal")).toUtf8());
         qputenv("VELMORA_ALIAS_FILE", aliasFile().toUtf8());
         qputenv("VELMORA_INSTALL_INI", m_dir.filePath(QStringLiteral("install.ini")).toUtf8());
         qputenv("VELMORA_DB_NAME", TestDatabase::instance().name().toUtf8());

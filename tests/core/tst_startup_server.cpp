@@ -160,15 +160,19 @@ private slots:
         QCOMPARE(ServerName, StartupTestEnv::deadServer());
     }
 
-    void closeSignalReachesTheListeningForm()
+    void closeSignalReachesEveryListeningForm()
     {
         QVERIFY(!RequestCloseForm(QStringLiteral("TFormTestSignal")));
-        int closed = 0;
+        int closed = 0, other = 0;
         {
-            FormCloseListener listener(QStringLiteral("TFormTestSignal"), [&] { ++closed; });
-            QVERIFY(listener.isListening());
+            FormCloseListener first(QStringLiteral("TFormTestSignal"), [&] { ++closed; });
+            FormCloseListener second(QStringLiteral("TFormTestSignal"), [&] { ++closed; });
+            FormCloseListener unrelated(QStringLiteral("TFormOther"), [&] { ++other; });
+            QVERIFY(first.isListening() && second.isListening());
             QVERIFY(RequestCloseForm(QStringLiteral("TFormTestSignal")));
-            QTRY_COMPARE(closed, 1);
+            QTRY_COMPARE(closed, 2);
+            QTest::qWait(50);
+            QCOMPARE(other, 0);
         }
         QVERIFY(!RequestCloseForm(QStringLiteral("TFormTestSignal")));
     }
