@@ -52,14 +52,21 @@ bool isDateColumn(const ExportColumn &c) { return c.fieldType == QMetaType::QDat
 
 lxw_datetime toLxw(const QVariant &v)
 {
+    // Straight from the fields: no time-zone work for plain dates.
     lxw_datetime d{};
-    QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-    d.year = dt.date().year();
-    d.month = dt.date().month();
-    d.day = dt.date().day();
-    d.hour = dt.time().hour();
-    d.min = dt.time().minute();
-    d.sec = dt.time().second() + dt.time().msec() / 1000.0;
+    QDate date;
+    QTime time(0, 0);
+    if (v.typeId() == QMetaType::QDate) {
+        date = v.toDate();
+    } else {
+        const QDateTime dt = v.toDateTime();
+        date = dt.date();
+        time = dt.time();
+    }
+    date.getDate(&d.year, &d.month, &d.day);
+    d.hour = time.hour();
+    d.min = time.minute();
+    d.sec = time.second() + time.msec() / 1000.0;
     return d;
 }
 
@@ -102,14 +109,12 @@ ExportWriteResult WriteXlsx(ExportSource &src, const QString &fileName)
             if (!nf.isEmpty()) format_set_num_format(footFmt[c], nf.constData());
             worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qBound(6.0, cols[c].widthPx / 7.0, 80.0), nullptr);
         }
+        src.setWantTexts(false);
         src.rewind();
         ExportRow row;
         lxw_row_t r = 0;
-        auto writeValue = [&](lxw_row_t rr, lxw_col_t c, const QVariant &v, const QString &text, lxw_format *nf) -> lxw_error {
-            if (!v.isValid() || v.isNull()) {
-                if (text.isEmpty()) return LXW_NO_ERROR;
-                return worksheet_write_string(ws, rr, c, text.toUtf8().constData(), nf == footFmt.value(int(c)) ? nf : nullptr);
-            }
+        auto writeValue = [&](lxw_row_t rr, lxw_col_t c, const QVariant &v, lxw_format *nf) -> lxw_error {
+            if (!v.isValid() || v.isNull()) return LXW_NO_ERROR;
             switch (v.typeId()) {
             case QMetaType::QDate: { lxw_datetime d = toLxw(v); return worksheet_write_datetime(ws, rr, c, &d, dateFmt); }
             case QMetaType::QDateTime: {
@@ -120,7 +125,7 @@ ExportWriteResult WriteXlsx(ExportSource &src, const QString &fileName)
             default: break;
             }
             if (isNumber(v)) return worksheet_write_number(ws, rr, c, v.toDouble(), nf);
-            return worksheet_write_string(ws, rr, c, v.toString().toUtf8().constData(), nf == footFmt.value(int(c)) ? nf : nullptr);
+            return worksheet_write_string(ws, rr, c, v.toString().toUtf8().constData(), nullptr);
         };
         lxw_error err = LXW_NO_ERROR;
         while (err == LXW_NO_ERROR && src.next(row)) {
@@ -143,7 +148,7 @@ ExportWriteResult WriteXlsx(ExportSource &src, const QString &fileName)
                     worksheet_set_row_opt(ws, r, LXW_DEF_ROW_HEIGHT, nullptr, &ro);
                 }
                 for (int c = 0; c < row.values.size() && err == LXW_NO_ERROR; ++c)
-                    err = writeValue(r, lxw_col_t(c), row.values[c], row.texts.value(c), numFmt.value(c));
+                    err = writeValue(r, lxw_col_t(c), row.values[c], numFmt[c]);
                 break;
             case ExportRow::Footer:
                 for (int c = 0; c < cols.size() && err == LXW_NO_ERROR; ++c) {
@@ -160,6 +165,7 @@ ExportWriteResult WriteXlsx(ExportSource &src, const QString &fileName)
             }
             if (++r >= LXW_ROW_MAX) break;
         }
+        src.setWantTexts(true);
         const lxw_error closeErr = workbook_close(wb);
         if (err != LXW_NO_ERROR) return lxwError(err);
         if (closeErr != LXW_NO_ERROR) return lxwError(closeErr);

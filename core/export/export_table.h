@@ -34,6 +34,12 @@ public:
     virtual void rewind() = 0;
     virtual bool next(ExportRow &row) = 0;
     virtual QString sheetName() const { return QStringLiteral("Sayfa1"); }
+    // Writers that take typed values only (xlsx) switch the shown texts of data rows off.
+    void setWantTexts(bool on) { m_wantTexts = on; }
+    bool wantTexts() const { return m_wantTexts; }
+
+private:
+    bool m_wantTexts = true;
 };
 
 // Result of a write: empty error on success.

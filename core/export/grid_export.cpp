@@ -1,6 +1,8 @@
 #include "core/export/grid_export.h"
 
 #include "core/data/field_roles.h"
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
 #include "core/export/export_table.h"
 #include "core/grid/grid_format.h"
 #include "core/grid/grid_view.h"
@@ -135,7 +137,7 @@ public:
             row.level = f.depth;
             for (int c : m_cols) {
                 row.values << exportValue(m, srow, c);
-                row.texts << m->displayText(srow, c);
+                if (wantTexts()) row.texts << m->displayText(srow, c);
             }
             return true;
         }
@@ -176,7 +178,12 @@ public:
     void rewind() override { m_row = -1; }
     bool next(ExportRow &row) override
     {
-        row = ExportRow();
+        // The row's lists keep their capacity from row to row.
+        row.kind = ExportRow::Data;
+        row.level = 0;
+        row.groupText.clear();
+        row.values.resize(0);
+        row.texts.resize(0);
         GridModel *m = m_grid->gridModel();
         if (m_row < 0) {
             m_row = 0;
@@ -188,10 +195,9 @@ public:
         if (!src || m_row >= src->rowCount()) return false;
         row.kind = ExportRow::Data;
         row.values.reserve(m_cols.size());
-        row.texts.reserve(m_cols.size());
         for (int c : m_cols) {
             row.values << exportValue(m, m_row, c);
-            row.texts << m->displayText(m_row, c);
+            if (wantTexts()) row.texts << m->displayText(m_row, c);
         }
         ++m_row;
         return true;
@@ -225,8 +231,16 @@ void syncSourceVisibility(GridView *g)
     if (!src) return;
     const QStringList shown = g->visibleFields();
     GridModel *m = g->gridModel();
-    for (int c = 0; c < m->fieldCount(); ++c)
-        src->setHeaderData(c, Qt::Horizontal, shown.contains(m->column(c).fieldName), FieldRole::Visible);
+    auto *dm = qobject_cast<DatasetModel *>(src);
+    for (int c = 0; c < m->fieldCount(); ++c) {
+        const bool visible = shown.contains(m->column(c).fieldName);
+        if (src->headerData(c, Qt::Horizontal, FieldRole::Visible).toBool() == visible) continue;
+        if (dm && dm->dataset()) {
+            if (Field *f = dm->dataset()->findField(m->column(c).fieldName)) f->setVisible(visible);
+        } else {
+            src->setHeaderData(c, Qt::Horizontal, visible, FieldRole::Visible);
+        }
+    }
 }
 
 }  // namespace

@@ -183,8 +183,13 @@ int compareValues(const QVariant &a, const QVariant &b)
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         case 2: {
-            const QDateTime x = a.typeId() == QMetaType::QDate ? a.toDate().startOfDay() : a.toDateTime();
-            const QDateTime y = b.typeId() == QMetaType::QDate ? b.toDate().startOfDay() : b.toDateTime();
+            // Day and time of day, without time-zone work.
+            auto parts = [](const QVariant &v) {
+                if (v.typeId() == QMetaType::QDate) return std::pair<qint64, int>(v.toDate().toJulianDay(), 0);
+                const QDateTime dt = v.toDateTime();
+                return std::pair<qint64, int>(dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay());
+            };
+            const auto x = parts(a), y = parts(b);
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         case 3: { const QTime x = a.toTime(), y = b.toTime(); return x < y ? -1 : (x > y ? 1 : 0); }

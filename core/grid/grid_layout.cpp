@@ -1,183 +1,102 @@
 #include "core/grid/grid_layout.h"
 
 #include "core/grid/grid_view.h"
+#include "core/settings/settings_store.h"
 
-#include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
-
-QString joinCommaText(const QStringList &items)
+QList<GridColumnState> GridColumnStates(const GridView *view)
 {
-    QStringList out;
-    for (const QString &s : items) {
-        bool quote = s.isEmpty();
-        for (QChar c : s)
-            if (c <= u' ' || c == u',' || c == u'"') { quote = true; break; }
-        if (quote) out << u'"' + QString(s).replace(u'"', QStringLiteral("\"\"")) + u'"';
-        else out << s;
+    QList<GridColumnState> out;
+    const GridModel *m = view->gridModel();
+    const QVector<int> order = m->orderedColumns(true);
+    for (int i = 0; i < order.size(); ++i) {
+        const GridColumn &c = m->column(order[i]);
+        GridColumnState s;
+        s.fieldName = c.fieldName;
+        s.visible = c.visible;
+        s.position = i;
+        s.groupIndex = c.groupIndex;
+        s.sortIndex = c.sortIndex;
+        s.sortOrder = (c.sortIndex >= 0 || c.groupIndex >= 0) ? int(c.sortOrder) : 0;
+        s.width = c.width;
+        out << s;
     }
-    return out.join(u',');
+    return out;
 }
-
-QStringList splitCommaText(const QString &text)
-{
-    QStringList items;
-    int i = 0;
-    const int n = text.size();
-    auto skipBlanks = [&] { while (i < n && text[i] > u'\0' && text[i] <= u' ') ++i; };
-    skipBlanks();
-    while (i < n) {
-        QString item;
-        if (text[i] == u'"') {
-            ++i;
-            while (i < n) {
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') { item += u'"'; i += 2; continue; }
-                    ++i;
-                    break;
-                }
-                item += text[i++];
-            }
-        } else {
-            while (i < n && text[i] > u' ' && text[i] != u',') item += text[i++];
-        }
-        items << item;
-        skipBlanks();
-        if (i < n && text[i] == u',') {
-            ++i;
-            skipBlanks();
-            if (i >= n) items << QString();
-        }
-    }
-    return items;
-}
-
-namespace {
-GridLayoutReader &reader()
-{
-    static GridLayoutReader r;
-    return r;
-}
-GridLayoutWriter &writer()
-{
-    static GridLayoutWriter w;
-    return w;
-}
-QString iniPath()
-{
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(dir);
-    return dir + QStringLiteral("/AYARLAR.INI");
-}
-}  // namespace
-
-void setGridLayoutStore(GridLayoutReader r, GridLayoutWriter w)
-{
-    reader() = std::move(r);
-    writer() = std::move(w);
-}
-
-QString readGridLayoutValue(const QString &key)
-{
-    if (reader()) return reader()(key);
-    QSettings s(iniPath(), QSettings::IniFormat);
-    return s.value(QStringLiteral("GRIDS/") + key).toString();
-}
-
-void writeGridLayoutValue(const QString &key, const QString &value)
-{
-    if (writer()) { writer()(key, value); return; }
-    QSettings s(iniPath(), QSettings::IniFormat);
-    s.setValue(QStringLiteral("GRIDS/") + key, value);
-    s.sync();
-}
-
-void SaveGridLayout(const QString &formName, const GridView *view, int mode)
-{
-    writeGridLayoutValue(formName + u'.' + view->objectName(),
-                         view->layoutText(mode == 1 ? GridLayoutMode::Short : GridLayoutMode::Full));
-}
-
-void LoadGridLayout(const QString &formName, GridView *view, int mode)
-{
-    const QString text = readGridLayoutValue(formName + u'.' + view->objectName());
-    if (text.isEmpty()) return;
-    view->applyLayoutText(text, mode == 1 ? GridLayoutMode::Short : GridLayoutMode::Full);
-}
-
-// --- GridView's layout text ---------------------------------------------------------
 
 QString GridView::layoutText(GridLayoutMode mode) const
 {
-    QStringList items;
-    const QVector<int> order = m_model->orderedColumns(true);
-    for (int i = 0; i < order.size(); ++i) {
-        const GridColumn &c = m_model->column(order[i]);
-        QStringList parts{c.fieldName, c.visible ? QStringLiteral("1") : QStringLiteral("0")};
-        if (mode == GridLayoutMode::Full)
-            parts << QString::number(i) << QString::number(c.groupIndex) << QString::number(c.sortIndex)
-                  << QString::number(int(c.sortIndex >= 0 || c.groupIndex >= 0 ? c.sortOrder : ColumnSort::None))
-                  << QString::number(c.width);
-        items << parts.join(u';');
-    }
-    return joinCommaText(items);
+    return GridLayoutText(GridColumnStates(this), mode == GridLayoutMode::Short ? GridLayoutShort : GridLayoutFull);
 }
 
 void GridView::applyLayoutText(const QString &text, GridLayoutMode mode)
 {
-    const QStringList items = splitCommaText(text);
-    if (items.isEmpty()) return;
-    QVector<int> order = m_model->orderedColumns(true);
-    auto moveTo = [&order](int col, int pos) {
-        order.removeOne(col);
-        order.insert(qBound(0, pos, int(order.size())), col);
-    };
-    auto readInt = [](const QString &s, int &out) {
-        bool ok = false;
-        const int v = s.trimmed().toInt(&ok);
-        if (ok) out = v;
-        return ok;
-    };
-    for (int i = 0; i < items.size(); ++i) {
-        QStringList parts = items[i].split(u';');
-        while (parts.size() > 7) parts.removeLast();
-        for (int p = 0; p < parts.size(); ++p) parts[p] = parts[p].left(p == 6 ? 5 : 50);
-        const int ci = m_model->columnOf(parts.value(0));
-        if (ci < 0) continue;
-        GridColumn &c = m_model->columnRef(ci);
-        c.visible = parts.value(1) != QStringLiteral("0");
-        if (mode == GridLayoutMode::Short) {
-            moveTo(ci, i);
-            continue;
-        }
-        int v;
-        if (parts.size() > 2 && readInt(parts[2], v)) moveTo(ci, v);
-        if (parts.size() > 3 && readInt(parts[3], v)) c.groupIndex = v < 0 ? -1 : v;
-        if (parts.size() > 4 && readInt(parts[4], v)) c.sortIndex = v < 0 ? -1 : v;
-        if (parts.size() > 5 && readInt(parts[5], v)) c.sortOrder = v == 1 ? ColumnSort::Ascending : (v == 2 ? ColumnSort::Descending : ColumnSort::None);
-        if (parts.size() > 6 && readInt(parts[6], v) && v > 0) c.width = v;
+    const int m = mode == GridLayoutMode::Short ? GridLayoutShort : GridLayoutFull;
+    QList<GridColumnState> states = GridColumnStates(this);
+    ApplyGridLayoutText(text, states, m);
+    ApplyGridColumnStates(this, states, m);
+}
+
+void ApplyGridColumnStates(GridView *view, const QList<GridColumnState> &states, int mode)
+{
+    GridModel *m = view->gridModel();
+    // Columns named in the states take their places; ties keep the named ones first and the
+    // previous order otherwise.
+    struct Place { int col; int pos; int old; };
+    QVector<Place> places;
+    const QVector<int> before = m->orderedColumns(true);
+    for (int i = 0; i < before.size(); ++i) places.push_back({before[i], i, i});
+    for (const GridColumnState &s : states) {
+        const int c = m->columnOf(s.fieldName);
+        if (c < 0) continue;
+        GridColumn &col = m->columnRef(c);
+        col.visible = s.visible;
+        for (auto &p : places)
+            if (p.col == c) p.pos = s.position;
+        if (mode == GridLayoutShort) continue;
+        col.groupIndex = s.groupIndex < 0 ? -1 : s.groupIndex;
+        col.sortIndex = s.sortIndex < 0 ? -1 : s.sortIndex;
+        col.sortOrder = s.sortOrder == 1 ? ColumnSort::Ascending : (s.sortOrder == 2 ? ColumnSort::Descending : ColumnSort::None);
+        if (s.width > 0) col.width = s.width;
     }
-    for (int i = 0; i < order.size(); ++i) m_model->columnRef(order[i]).position = i;
-    if (mode == GridLayoutMode::Full) {
+    std::stable_sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
+        if (a.pos != b.pos) return a.pos < b.pos;
+        return a.old < b.old;
+    });
+    for (int i = 0; i < places.size(); ++i) m->columnRef(places[i].col).position = i;
+    if (mode != GridLayoutShort) {
         QVector<int> groups, sorts;
-        for (int c = 0; c < m_model->fieldCount(); ++c) {
-            if (m_model->column(c).groupIndex >= 0) groups << c;
-            if (m_model->column(c).sortIndex >= 0 && m_model->column(c).sortOrder != ColumnSort::None) sorts << c;
+        for (int c = 0; c < m->fieldCount(); ++c) {
+            if (m->column(c).groupIndex >= 0) groups << c;
+            if (m->column(c).sortIndex >= 0 && m->column(c).sortOrder != ColumnSort::None) sorts << c;
         }
-        std::stable_sort(groups.begin(), groups.end(), [this](int a, int b) { return m_model->column(a).groupIndex < m_model->column(b).groupIndex; });
-        std::stable_sort(sorts.begin(), sorts.end(), [this](int a, int b) { return m_model->column(a).sortIndex < m_model->column(b).sortIndex; });
+        std::stable_sort(groups.begin(), groups.end(), [m](int a, int b) { return m->column(a).groupIndex < m->column(b).groupIndex; });
+        std::stable_sort(sorts.begin(), sorts.end(), [m](int a, int b) { return m->column(a).sortIndex < m->column(b).sortIndex; });
         QVector<QPair<int, Qt::SortOrder>> sortList;
         for (int c : sorts)
-            sortList.push_back({c, m_model->column(c).sortOrder == ColumnSort::Descending ? Qt::DescendingOrder : Qt::AscendingOrder});
-        // Group direction: the group column's own sort order.
+            sortList.push_back({c, m->column(c).sortOrder == ColumnSort::Descending ? Qt::DescendingOrder : Qt::AscendingOrder});
         QHash<int, ColumnSort> groupOrder;
-        for (int g : groups) groupOrder.insert(g, m_model->column(g).sortOrder);
-        m_expanded.clear();
-        m_model->setSortColumns(sortList);
-        for (auto it = groupOrder.cbegin(); it != groupOrder.cend(); ++it) m_model->columnRef(it.key()).sortOrder = it.value();
-        m_model->setGroupColumns(groups);
+        for (int g : groups) groupOrder.insert(g, m->column(g).sortOrder);
+        view->groupBy({});   // clears the remembered open groups
+        m->setSortColumns(sortList);
+        for (auto it = groupOrder.cbegin(); it != groupOrder.cend(); ++it) m->columnRef(it.key()).sortOrder = it.value();
+        QStringList fields;
+        for (int g : groups) fields << m->column(g).fieldName;
+        view->groupBy(fields);
     }
-    applyColumns();
-    emit layoutChanged();
-    emit sortingChanged();
+    view->applyColumns();
+    emit view->layoutChanged();
+    emit view->sortingChanged();
+}
+
+void SaveGridLayout(const QString &formName, const GridView *view, int mode)
+{
+    SaveGridLayout(formName, view->objectName(), GridColumnStates(view), mode);
+}
+
+bool LoadGridLayout(const QString &formName, GridView *view, int mode)
+{
+    QList<GridColumnState> states = GridColumnStates(view);
+    if (!LoadGridLayout(formName, view->objectName(), states, mode)) return false;
+    ApplyGridColumnStates(view, states, mode);
+    return true;
 }

@@ -1,30 +1,16 @@
 #pragma once
-// Saved grid layouts: the layout text of a grid view and the place it is kept.
-//
-// Layout text: a comma text with one item per column in column order. Full mode item:
-// field;visible(1/0);position;group index;sort index;sort order(0 none,1 asc,2 desc);width.
-// Short mode item: field;visible. Restoring skips unknown fields and unreadable parts.
-//
-// The store: one value per grid under "GRIDS", key form name + "." + the view's name.
-// Until the settings service provides its own, values live in an INI file "AYARLAR.INI"
-// in the user's configuration folder; setGridLayoutStore replaces that.
+// Saved grid layouts of a GridView: the grid's columns mapped to and from the column states
+// of the settings module, whose layout text and store (file "AYARLAR", section "GRIDS", key
+// form name + "." + view name) every grid shares.
 
-#include <QString>
-#include <QStringList>
-#include <functional>
+#include "core/settings/grid_layout.h"
 
 class GridView;
 
-// Delphi-style comma text: items quoted with " when they hold blanks, commas or quotes.
-QString joinCommaText(const QStringList &items);
-QStringList splitCommaText(const QString &text);
+QList<GridColumnState> GridColumnStates(const GridView *view);
+void ApplyGridColumnStates(GridView *view, const QList<GridColumnState> &states, int mode);
 
-using GridLayoutReader = std::function<QString(const QString &key)>;
-using GridLayoutWriter = std::function<void(const QString &key, const QString &value)>;
-void setGridLayoutStore(GridLayoutReader reader, GridLayoutWriter writer);
-QString readGridLayoutValue(const QString &key);
-void writeGridLayoutValue(const QString &key, const QString &value);
-
-// mode 0 full, 1 short, as the callers pass it.
-void SaveGridLayout(const QString &formName, const GridView *view, int mode = 0);
-void LoadGridLayout(const QString &formName, GridView *view, int mode = 0);
+// mode 0 full, 1 short; the view's objectName is the view name.
+void SaveGridLayout(const QString &formName, const GridView *view, int mode = GridLayoutFull);
+// Nothing happens when no layout was saved; true when one was applied.
+bool LoadGridLayout(const QString &formName, GridView *view, int mode = GridLayoutFull);

@@ -28,8 +28,8 @@ struct GridBand {
     bool visible = true;
 };
 
-// The tree that shows the rows; it paints group rows across the whole width and carries
-// the band header, the filter row and the footer in its margins.
+// The tree that shows the rows; it paints group rows across the whole width. The band
+// header, the filter row and the footer are bars of the grid lined up with its columns.
 class GridTreeView : public QTreeView {
     Q_OBJECT
 public:

@@ -24,6 +24,15 @@ static QString keyText(const QVariant &v)
 void PivotEngine::setSourceModel(QAbstractItemModel *model)
 {
     m_source = model;
+    readFields();
+}
+
+void PivotEngine::readFields()
+{
+    QAbstractItemModel *model = m_source;
+    // Settings of fields that come again (same name) are kept.
+    QHash<QString, PivotField> old;
+    for (const auto &f : std::as_const(m_fields)) old.insert(f.fieldName.toUpper(), f);
     m_fields.clear();
     if (!model) return;
     for (int i = 0; i < model->columnCount(); ++i) {
@@ -36,6 +45,17 @@ void PivotEngine::setSourceModel(QAbstractItemModel *model)
         f.displayFormat = model->headerData(i, Qt::Horizontal, FieldRole::DisplayFormat).toString();
         f.valueListName = model->headerData(i, Qt::Horizontal, FieldRole::ValueListName).toString();
         f.fieldType = model->headerData(i, Qt::Horizontal, FieldRole::FieldType).toInt();
+        auto it = old.constFind(f.fieldName.toUpper());
+        if (it != old.cend()) {
+            const PivotField &o = it.value();
+            f.caption = o.caption;
+            f.displayFormat = o.displayFormat;
+            f.area = o.area;
+            f.areaIndex = o.areaIndex;
+            f.summary = o.summary;
+            f.sortOrder = o.sortOrder;
+            f.excluded = o.excluded;
+        }
         m_fields << f;
     }
 }

@@ -54,6 +54,7 @@ public:
     };
 
     void setSourceModel(QAbstractItemModel *model);   // reads the fields from the header roles
+    void readFields();   // again, after the source's columns changed; settings kept by field name
     QAbstractItemModel *sourceModel() const { return m_source; }
     QVector<PivotField> &fields() { return m_fields; }
     const QVector<PivotField> &fields() const { return m_fields; }

@@ -221,7 +221,16 @@ PivotView::~PivotView() = default;
 
 void PivotView::setModel(QAbstractItemModel *source)
 {
+    for (const auto &c : std::as_const(m_sourceConns)) disconnect(c);
+    m_sourceConns.clear();
     m_engine.setSourceModel(source);
+    if (source) {
+        auto again = [this] { m_engine.readFields(); refresh(); };
+        m_sourceConns << connect(source, &QAbstractItemModel::modelReset, this, again);
+        m_sourceConns << connect(source, &QAbstractItemModel::rowsInserted, this, &PivotView::refresh);
+        m_sourceConns << connect(source, &QAbstractItemModel::rowsRemoved, this, &PivotView::refresh);
+        m_sourceConns << connect(source, &QAbstractItemModel::dataChanged, this, &PivotView::refresh);
+    }
     refresh();
 }
 

@@ -87,4 +87,5 @@ private:
     QTableView *m_view;
     QWidget *m_filterBar, *m_columnBar, *m_dataBar, *m_rowBar;
     PivotAreas m_areas;
+    QList<QMetaObject::Connection> m_sourceConns;
 };

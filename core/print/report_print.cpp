@@ -417,6 +417,35 @@ PrintDocument BuildGridPrint(GridView *grid, const GridPrintOptions &o)
     return d;
 }
 
+PrintDocument BuildSourcePrint(ExportSource &src, const QString &title, const PrintPageSetup &page)
+{
+    PrintDocument d;
+    d.page = page;
+    d.title = title;
+    const QVector<ExportColumn> cols = src.columns();
+    QVector<QStringList> captions(cols.size());
+    QVector<PrintBand> body;
+    src.rewind();
+    ExportRow row;
+    while (src.next(row)) {
+        if (row.kind == ExportRow::Header) {
+            for (int c = 0; c < cols.size(); ++c)
+                if (!row.texts.value(c).isEmpty()) captions[c] << row.texts.value(c);
+            continue;
+        }
+        PrintBand b{row.kind == ExportRow::Group ? PrintBand::GroupHeader : (row.kind == ExportRow::Footer ? PrintBand::Summary : PrintBand::Detail), row.level};
+        if (row.kind == ExportRow::Group) b.text = row.groupText;
+        else b.cells = row.texts;
+        body << b;
+    }
+    for (int c = 0; c < cols.size(); ++c)
+        d.columns << PrintColumn{captions[c].join(QStringLiteral(" / ")), double(qMax(20, cols[c].widthPx)), cols[c].rightAligned ? Qt::AlignRight : Qt::AlignLeft};
+    if (!title.isEmpty()) d.bands << PrintBand{PrintBand::Title, 0, title};
+    d.bands << PrintBand{PrintBand::ColumnHeader};
+    d.bands += body;
+    return d;
+}
+
 QString WritePdf(const PrintDocument &doc, const QString &fileName)
 {
     const ExportWriteResult r = WriteViaTemporary(fileName, [&doc](const QString &tmp) -> QString {

@@ -116,6 +116,11 @@ struct GridPrintOptions {
 };
 PrintDocument BuildGridPrint(GridView *grid, const GridPrintOptions &options = {});
 
+// A document of an export source's rows (pivot printouts): its header rows make the column
+// captions (joined by " / "), its other rows the detail lines.
+class ExportSource;
+PrintDocument BuildSourcePrint(ExportSource &source, const QString &title, const PrintPageSetup &page = {});
+
 // Writes a PDF (through a temporary file renamed into place); returns the error, empty on success.
 QString WritePdf(const PrintDocument &doc, const QString &fileName);
 // Sends the document to a printer already chosen.

@@ -6,6 +6,8 @@
 #include "core/grid/grid_layout.h"
 #include "core/grid/grid_styles.h"
 #include "core/grid/grid_view.h"
+#include "core/runtime/runtime_state.h"
+#include "core/settings/settings_store.h"
 #include "tests/core/tst_grid_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -16,9 +18,11 @@
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 
 class TstGrid : public QObject {
     Q_OBJECT
+    QTemporaryDir m_programFolder;
 
     QStringList shownColumn(GridView &g, const QString &field)
     {
@@ -30,7 +34,11 @@ class TstGrid : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        // Saved layouts go to the INI store of the program folder: a folder of this run.
+        ProgramFolder = m_programFolder.path() + u'/';
+    }
 
     void readsColumnsFromHeaderRoles()
     {
@@ -320,7 +328,7 @@ private Q_SLOTS:
         g.setBandVisible(2, false);
         QCOMPARE(g.visibleFields(), (QStringList{"BAYI_KOD", "FIRMA", "TUTAR", "ADET"}));
         QVERIFY(g.treeView()->header()->isSectionHidden(g.columnIndex("DURUM")));
-        g.grab().save(QStringLiteral("/tmp/hgrid_banded.png"));
+        if (!qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG")) g.grab().save(QStringLiteral("/tmp/hgrid_banded.png"));
     }
 
     void cardViewEditsInPlace()
@@ -381,29 +389,13 @@ private Q_SLOTS:
         // Through the store, under form name "." view name.
         GridView stored(nullptr, QStringLiteral("cxGrid1DBTableView1"));
         stored.setModel(m.get());
-        LoadGridLayout(QStringLiteral("TFormNeverSaved"), &stored);
+        QVERIFY(!LoadGridLayout(QStringLiteral("TFormNeverSaved"), &stored));
         QCOMPARE(stored.visibleFields().first(), QStringLiteral("BAYI_KOD"));   // design-time columns
         fresh.setObjectName(QStringLiteral("cxGrid1DBTableView1"));
         SaveGridLayout(QStringLiteral("TFormRaporTest"), &fresh);
-        QCOMPARE(readGridLayoutValue(QStringLiteral("TFormRaporTest.cxGrid1DBTableView1")), saved);
-        LoadGridLayout(QStringLiteral("TFormRaporTest"), &stored);
+        QCOMPARE(GetRegistryValue(QStringLiteral("AYARLAR"), QStringLiteral("GRIDS"), QStringLiteral("TFormRaporTest.cxGrid1DBTableView1"), -1), saved);
+        QVERIFY(LoadGridLayout(QStringLiteral("TFormRaporTest"), &stored));
         QCOMPARE(stored.layoutText(), saved);
-    }
-
-    void commaText_data()
-    {
-        QTest::addColumn<QStringList>("items");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("plain") << QStringList{"A;1", "B;0"} << "A;1,B;0";
-        QTest::newRow("blank and quote") << QStringList{"İŞ EMRİ;1", "x\"y"} << "\"İŞ EMRİ;1\",\"x\"\"y\"";
-        QTest::newRow("comma") << QStringList{"a,b", "c"} << "\"a,b\",c";
-    }
-    void commaText()
-    {
-        QFETCH(QStringList, items);
-        QFETCH(QString, text);
-        QCOMPARE(joinCommaText(items), text);
-        QCOMPARE(splitCommaText(text), items);
     }
 
     void sourceResetKeepsUserColumns()

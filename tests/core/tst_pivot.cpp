@@ -158,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(t->rowCount(), 2 + 4);
         v.resize(900, 400);
         v.expandAll();
-        v.grab().save(QStringLiteral("/tmp/hgrid_pivot.png"));
+        if (!qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG")) v.grab().save(QStringLiteral("/tmp/hgrid_pivot.png"));
     }
 };
 

@@ -32,6 +32,7 @@ class TstPrint : public QObject {
     // Keeps PNG pages of a PDF where they can be looked at after the run.
     static void keepPng(const QString &pdf, const QString &stem)
     {
+        if (qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG")) return;
         run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
                                          QDir::tempPath() + QStringLiteral("/hgrid_") + stem});
     }

@@ -1,0 +1,823 @@
+#include "core/lists/liste_br.h"
+
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
+#include "core/db/main_connection.h"
+#include "core/dm/data_module.h"
+#include "core/export/grid_export.h"
+#include "core/forms/message_board.h"
+#include "core/grid/grid_view.h"
+#include "core/print/report_print.h"
+#include "core/data/value_lists.h"
+#include "core/ui/clock.h"
+#include "core/ui/ui_service.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char *const kTag = "tag";
+const QDate kNoDate(1899, 12, 30);
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+}   // namespace
+
+void guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
+}
+
+// The list's model: an in-grid edit puts the row into edit and leaves it there, so a row is
+// posted as a whole (Save, moving to another row, the close question) and never cell by cell.
+class ListeBrModel : public DatasetModel {
+public:
+    using DatasetModel::DatasetModel;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (!dataset() || !index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+        Dataset *ds = dataset();
+        try {
+            if (ds->recNo() != index.row()) ds->setRecNo(index.row());
+            ds->edit();
+            ds->fieldAt(fieldIndexOfColumn(index.column())).setValue(value);
+            Q_EMIT dataChanged(index, index);
+            return true;
+        } catch (const DbError &e) {
+            ShowError(e.message());
+            return false;
+        }
+    }
+};
+
+bool comboListKind(const QString &listName)
+{
+    if (const RepositoryItem *item = DM1().repositoryItem(listName))
+        return item->kind == RepositoryKind::ImageCombo || item->kind == RepositoryKind::Lookup;
+    return ValueLists::instance().find(listName) != nullptr;
+}
+
+void fillComboFromList(QComboBox *combo, const QString &listName)
+{
+    combo->clear();
+    if (const ValueList *l = ValueLists::instance().find(listName))
+        for (const ValueListItem &it : l->items()) combo->addItem(it.caption, it.value);
+}
+
+TFormListeBr::TFormListeBr(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormListeBr"));
+    setWindowTitle(QStringLiteral("Form Liste"));
+    resize(900, 560);
+
+    // Query, delete statement and usage count.
+    TableBr = new Dataset(this);
+    TableBr->setObjectName(QStringLiteral("TableBr"));
+    TableBr->setReadOnly(true);
+    QSil = new Dataset(this);
+    QSil->setObjectName(QStringLiteral("QSil"));
+    QKontrol = new Dataset(this);
+    QKontrol->setObjectName(QStringLiteral("QKontrol"));
+    TableBr->beforePost = [this](Dataset &) { TableBrBeforePost(); };
+    TableBr->afterPost = [this](Dataset &) { TableBrAfterPost(); };
+    TableBr->onNewRecord = [this](Dataset &) { TableBrAfterInsert(); };
+    DS_BR = new ListeBrModel(TableBr, this);
+    DS_BR->setObjectName(QStringLiteral("DS_BR"));
+
+    // Top panel: search box, searched field with the filter button, sorted field, Select.
+    m_topPanel = new QWidget(this);
+    m_topPanel->setObjectName(QStringLiteral("PanelTop"));
+    auto *top = new QGridLayout(m_topPanel);
+    top->setContentsMargins(6, 6, 6, 2);
+    top->addWidget(new QLabel(QStringLiteral("Aranan Değer"), m_topPanel), 0, 0);
+    top->addWidget(new QLabel(QStringLiteral("Aramak İstenilen "), m_topPanel), 0, 1);
+    top->addWidget(new QLabel(QStringLiteral("Sıralanan Alan"), m_topPanel), 0, 2);
+    auto *slot = new QWidget(m_topPanel);
+    m_editorSlot = new QHBoxLayout(slot);
+    m_editorSlot->setContentsMargins(0, 0, 0, 0);
+    slot->setMinimumWidth(220);
+    top->addWidget(slot, 1, 0);
+    Tanim = new QLineEdit(slot);
+    Tanim->setObjectName(QStringLiteral("Tanim"));
+    m_editorSlot->addWidget(Tanim);
+    auto *alanBox = new QHBoxLayout;
+    Alan = new QLineEdit(m_topPanel);
+    Alan->setObjectName(QStringLiteral("Alan"));
+    Alan->setReadOnly(true);
+    Alan->setProperty(kTag, int(ListSearch::Text));
+    Filtre = new QToolButton(m_topPanel);
+    Filtre->setObjectName(QStringLiteral("Filtre"));
+    Filtre->setText(QStringLiteral("..."));
+    alanBox->addWidget(Alan);
+    alanBox->addWidget(Filtre);
+    top->addLayout(alanBox, 1, 1);
+    SortField = new QLabel(m_topPanel);
+    SortField->setObjectName(QStringLiteral("SortField"));
+    SortField->setMinimumWidth(160);
+    top->addWidget(SortField, 1, 2);
+    top->setColumnStretch(3, 1);
+    btnSelect = new QPushButton(QStringLiteral("&Seç"), m_topPanel);
+    btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    btnSelect->setHidden(true);
+    top->addWidget(btnSelect, 1, 4);
+
+    // The grid: row count in the footer, filter box on top, column chooser; no editing.
+    dbgridbr = new GridView(this, QStringLiteral("dbgridbr"));
+    dbgridbr->setModel(DS_BR);
+    dbgridbr->setEditable(false);
+    dbgridbr->setFilterBoxVisible(true);
+    dbgridbr->setFooterVisible(true);
+    dbgridbr->setContextMenuPolicy(Qt::DefaultContextMenu);
+    connect(dbgridbr, &GridView::currentRowChanged, this, [this](int row) {
+        guarded([this, row] {
+            if (row >= 0 && TableBr->isActive() && TableBr->recNo() != row) TableBr->setRecNo(row);
+        });
+    });
+    connect(TableBr, &Dataset::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && dbgridbr->currentSourceRow() != row) dbgridbr->setCurrentSourceRow(row);
+    });
+    connect(TableBr, &Dataset::resetDone, this, [this] {
+        if (TableBr->recNo() >= 0) dbgridbr->setCurrentSourceRow(TableBr->recNo());
+    });
+    connect(dbgridbr, &GridView::cellClicked, this, [this](int, const QString &field) { SetTanimForField(field); });
+    connect(dbgridbr, &GridView::headerClicked, this, [this](const QString &field) { SetTanimForField(field); });
+    connect(dbgridbr, &GridView::rowDoubleClicked, this, [this](int) { guarded([this] { gridDoubleClicked(); }); });
+    connect(dbgridbr, &GridView::enterPressed, this, [this] { guarded([this] { btnSelectClick(); }); });
+    connect(dbgridbr, &GridView::sortingChanged, this, [this] { sortingChanged(); });
+
+    // Bottom row.
+    auto *bottom = new QHBoxLayout;
+    auto mk = [this, bottom](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+        return b;
+    };
+    btnNew = mk("btnNew", QStringLiteral("Yeni"));
+    btnEdit = mk("btnEdit", QStringLiteral("&Değiştir"));
+    btnSave = mk("btnSave", QStringLiteral("&Kaydet"));
+    btnDelete = mk("btnDelete", QStringLiteral("Kayıt Sil"));
+    btnPrint = mk("btnPrint", QStringLiteral("Yazdır"));
+    btnExport = mk("btnExport", QStringLiteral("Excele Aktar"));
+    bottom->addStretch(1);
+    btnClose = mk("btnClose", QStringLiteral("Kapat"));
+    btnSelect->setAutoDefault(false);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(m_topPanel);
+    lay->addWidget(dbgridbr, 1);
+    lay->addLayout(bottom);
+
+    // Context menu with the hidden debug switch; its shortcut works everywhere in the form.
+    PopupMenuListeBr = new QMenu(this);
+    PopupMenuListeBr->setObjectName(QStringLiteral("PopupMenuListeBr"));
+    debug1 = PopupMenuListeBr->addAction(QStringLiteral("debug"));
+    debug1->setObjectName(QStringLiteral("debug1"));
+    debug1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+    debug1->setProperty(kTag, 0);
+    debug1->setVisible(false);
+    auto *debugKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), this);
+    debugKey->setContext(Qt::WindowShortcut);
+    connect(debugKey, &QShortcut::activated, this, &TFormListeBr::debug1Click);
+    connect(debug1, &QAction::triggered, this, &TFormListeBr::debug1Click);
+
+    connect(btnSelect, &QPushButton::clicked, this, [this] { guarded([this] { btnSelectClick(); }); });
+    connect(btnNew, &QPushButton::clicked, this, [this] { guarded([this] { btnNewClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { btnEditClick(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { guarded([this] { btnSaveClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { guarded([this] { btnDeleteClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { guarded([this] { btnExportClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { guarded([this] { btnCloseClick(); }); });
+    connect(Filtre, &QToolButton::clicked, this, [this] { guarded([this] { FiltreClick(); }); });
+
+    dbgridbr->treeView()->installEventFilter(this);
+
+    // FormCreate: the design-time box is the search editor.
+    cxTanim = Tanim;
+    installSearchEditor(Tanim);
+}
+
+TFormListeBr::~TFormListeBr() = default;
+
+PgConnection *TFormListeBr::listConnection() const
+{
+    return TableBr->connection();
+}
+
+bool TFormListeBr::isShown(const QWidget *w) const
+{
+    return w && !w->isHidden() && w->isVisibleTo(const_cast<TFormListeBr *>(this));
+}
+
+// --- protocol ---
+
+void TFormListeBr::setrights(int xhak_id, const QString &right)
+{
+    hak_id = xhak_id;
+    m_right = right.trimmed().left(1).toUpper();
+}
+
+void TFormListeBr::setsomethings() {}
+
+void TFormListeBr::setkeyfield(const QString &xkf)
+{
+    key_field = xkf;
+    const Field *f = TableBr->findField(xkf);
+    Alan->setToolTip(f && !f->origin().isEmpty() ? f->origin() : (f ? f->name() : xkf));
+    const QString label = f ? f->displayLabel() : xkf;
+    Alan->setText(label);
+    SortField->setText(label);
+    if (dbgridbr->columnIndex(xkf) >= 0) SetTanimForField(xkf);
+}
+
+void TFormListeBr::setkeyvalue(const QVariant &xval)
+{
+    if (!textOf(xval).isEmpty()) {
+        key_value = xval;
+        return;
+    }
+    const Field *f = TableBr->findField(key_field);
+    key_value = f && TableBr->isActive() && !TableBr->isEmpty() ? f->value() : QVariant();
+}
+
+void TFormListeBr::locatekeyvalue(const QVariant &xval)
+{
+    TableBr->close();
+    TableBr->open();
+    if (!textOf(xval).isEmpty()) {
+        TableBr->locate(key_field, xval);
+    } else if (!key_value.isNull() && key_value.isValid()) {
+        TableBr->locate(key_field, key_value);
+    } else {
+        TableBr->last();
+    }
+}
+
+void TFormListeBr::tablerefresh()
+{
+    TableBr->close();
+    TableBr->open();
+}
+
+void TFormListeBr::disablebuttons()
+{
+    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnExport, btnPrint, btnSave})
+        if (b) b->setHidden(true);
+}
+
+ListSearch::Editor TFormListeBr::editorKindFor(int col) const
+{
+    const Field &f = TableBr->fieldAt(col);
+    if (ListSearch::kindOfType(f.type()) == ListSearch::Date) return ListSearch::Editor::DateEdit;
+    const QString list = f.valueList();
+    if (list.isEmpty()) return ListSearch::Editor::TextBox;
+    // Image combos and lookups search by the item's value; check combos and check boxes
+    // keep the text box.
+    return comboListKind(list) ? ListSearch::Editor::Combo : ListSearch::Editor::TextBox;
+}
+
+void TFormListeBr::SetTanimForField(const QString &field)
+{
+    if (const Field *f = TableBr->findField(field)) SetTanim(f->index());
+}
+
+void TFormListeBr::SetTanim(int col)
+{
+    if (col == last_col) return;
+    if (col < 0 || col >= TableBr->fieldCount()) return;
+    const Field &f = TableBr->fieldAt(col);
+    Alan->setToolTip(f.origin().isEmpty() ? f.name() : f.origin());
+    Alan->setText(f.displayLabel());
+    Alan->setProperty(kTag, int(ListSearch::kindOfType(f.type())));
+
+    if (cxTanim) {
+        cxTanim->removeEventFilter(this);
+            cxTanim->hide();
+        cxTanim->deleteLater();
+        if (cxTanim == Tanim) Tanim = nullptr;
+        cxTanim->setObjectName(QString());
+    }
+    QWidget *editor = nullptr;
+    switch (editorKindFor(col)) {
+    case ListSearch::Editor::DateEdit: {
+        auto *d = new QDateEdit;
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        d->setCalendarPopup(true);
+        d->setMinimumDate(kNoDate);
+        d->setSpecialValueText(QStringLiteral(" "));
+        d->setDate(kNoDate);
+        editor = d;
+        break;
+    }
+    case ListSearch::Editor::Combo: {
+        auto *c = new QComboBox;
+        fillComboFromList(c, f.valueList());
+        c->setCurrentIndex(-1);
+        editor = c;
+        break;
+    }
+    case ListSearch::Editor::TextBox:
+        editor = new QLineEdit;
+        break;
+    }
+    editor->setObjectName(QStringLiteral("Tanim"));
+    editor->setProperty("searchEditor", int(editorKindFor(col)));
+    last_col = col;
+    m_editorSlot->addWidget(editor);
+    editor->show();
+    cxTanim = editor;
+    installSearchEditor(editor);
+}
+
+bool TFormListeBr::newok()
+{
+    return btnNew && btnNew->isEnabled() && isShown(btnNew);
+}
+
+bool TFormListeBr::editok()
+{
+    if (!btnEdit || !btnEdit->isEnabled() || !isShown(btnEdit)) return false;
+    const Field *f = TableBr->findField(key_field);
+    return f && TableBr->isActive() && !TableBr->isEmpty() && !f->isNull();
+}
+
+bool TFormListeBr::deleteok(bool xdel)
+{
+    if (!btnDelete || !btnDelete->isEnabled() || !isShown(btnDelete)) return false;
+    const Field *f = TableBr->findField(key_field);
+    if (!f || !TableBr->isActive() || TableBr->isEmpty() || f->isNull()) return false;
+    if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes)
+        return false;
+    if (xdel) deleteselected();
+    return true;
+}
+
+void TFormListeBr::deleteselected()
+{
+    if (dbgridbr->isMultiSelect()) {
+        // Keys first: the rows are addressed by key, so running QSil cannot shift them.
+        QVariantList keys;
+        for (int row : dbgridbr->selectedSourceRows())
+            keys << TableBr->rowValue(row, TableBr->field(key_field).index());
+        for (const QVariant &k : keys)
+            if (TableBr->locate(key_field, k)) runQSil();
+    } else {
+        runQSil();
+    }
+    TableBr->close();
+    TableBr->open();
+}
+
+void TFormListeBr::takeFieldColumns()
+{
+    dbgridbr->setModel(DS_BR);
+    const QString counted = m_countField.isEmpty() ? key_field : m_countField;
+    if (!counted.isEmpty() && dbgridbr->columnIndex(counted) >= 0)
+        dbgridbr->setFooterSummary(counted, SummaryKind::Count);
+    if (TableBr->recNo() >= 0) dbgridbr->setCurrentSourceRow(TableBr->recNo());
+}
+
+void TFormListeBr::setCountField(const QString &field)
+{
+    m_countField = field;
+}
+
+TypeModal TFormListeBr::showandfree(bool modal)
+{
+    TypeModal r;
+    m_modal = modal;
+    if (!m_columnsTaken) {
+        m_columnsTaken = true;
+        takeFieldColumns();
+    }
+    if (!modal) {
+        show();
+        raise();
+        activateWindow();
+        return r;
+    }
+    r.modalresult = Ui().execDialog(this);
+    r.secimresult = secim;
+    if (TableBr->isActive()) TableBr->close();
+    deleteLater();
+    return r;
+}
+
+QVariant TFormListeBr::createform(bool modal, bool secaktif, bool tableopen, bool btnvisible, bool tabledit,
+                                  bool multiselect)
+{
+    m_modal = modal;
+    if (m_right == QLatin1String("H")) {
+        m_refused = true;
+        Ui().message(MsgKind::Warning, QStringLiteral("Yetkiniz yok!"));
+        deleteLater();
+        return {};
+    }
+    btnSelect->setHidden(!secaktif);
+    if (!btnvisible) disablebuttons();
+    editable = tabledit;
+    TableBr->setReadOnly(!tabledit);
+    DS_BR->setEditable(tabledit);
+    dbgridbr->setEditable(tabledit);
+    dbgridbr->setMultiSelect(multiselect);
+    applyRight();
+    if (tableopen) {
+        TableBr->open();
+        TableBr->first();
+    }
+    const TypeModal r = showandfree(modal);
+    if (!modal) return {};
+    return r.modalresult == QDialog::Accepted ? r.secimresult : QVariant();
+}
+
+void TFormListeBr::applyRight()
+{
+    if (m_right != QLatin1String("O")) return;
+    for (QPushButton *b : {btnNew, btnEdit, btnSave, btnDelete})
+        if (b) b->setEnabled(false);
+    editable = false;
+    TableBr->setReadOnly(true);
+    DS_BR->setEditable(false);
+    dbgridbr->setEditable(false);
+}
+
+// --- statement lines ---
+
+QStringList TFormListeBr::sqlLines() const
+{
+    return TableBr->sql().split(QLatin1Char('\n'));
+}
+
+void TFormListeBr::setSqlLines(const QStringList &lines)
+{
+    TableBr->setSql(lines.join(QLatin1Char('\n')));
+}
+
+void TFormListeBr::setSqlLine(int index, const QString &text)
+{
+    QStringList lines = TableBr->sql().isEmpty() ? QStringList() : sqlLines();
+    while (lines.size() <= index) lines << QString();
+    lines[index] = text;
+    setSqlLines(lines);
+}
+
+namespace {
+QVariantMap rowParams(const Dataset &query, const Dataset &row)
+{
+    QVariantMap params;
+    for (const QString &name : query.paramNames()) {
+        const Field *f = row.findField(name);
+        params.insert(name, f ? f->value() : query.param(name));
+    }
+    return params;
+}
+}   // namespace
+
+void TFormListeBr::runQSil()
+{
+    if (QSil->sql().trimmed().isEmpty()) return;
+    PgConnection *c = QSil->connection() ? QSil->connection() : listConnection();
+    c->exec(QSil->sql(), rowParams(*QSil, *TableBr));
+}
+
+int TFormListeBr::kontrolCount()
+{
+    QKontrol->close();
+    const QVariantMap params = rowParams(*QKontrol, *TableBr);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) QKontrol->setParam(it.key(), it.value());
+    QKontrol->open();
+    const Field *f = QKontrol->findField(QStringLiteral("KAYIT_ADET"));
+    const int n = f && !QKontrol->isEmpty() ? f->asInteger() : 0;
+    QKontrol->close();
+    return n;
+}
+
+void TFormListeBr::setUpdateTable(const QString &table, const QStringList &allowedTables, const QStringList &columns)
+{
+    const QString t = checkedIdentifier(table, allowedTables);
+    QStringList cols;
+    if (columns.isEmpty()) {
+        if (TableBr->fieldCount() == 0) TableBr->describeFields();
+        for (int i = 0; i < TableBr->fieldCount(); ++i)
+            if (TableBr->fieldAt(i).kind() == FieldKind::Data) cols << TableBr->fieldAt(i).name();
+    } else {
+        cols = columns;
+    }
+    const QString key = checkedIdentifier(key_field, cols);
+    QStringList values, sets;
+    for (const QString &c : cols) {
+        checkedIdentifier(c, cols);
+        values << QLatin1Char(':') + c;
+        sets << c + QStringLiteral(" = :") + c;
+    }
+    TableBr->setInsertSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    QString where = QStringLiteral("%1 = :OLD_%1").arg(key);
+    if (optimisticUpdates())
+        for (const QString &c : cols)
+            if (c.compare(key, Qt::CaseInsensitive) != 0) where += QStringLiteral(" AND %1 IS NOT DISTINCT FROM :OLD_%1").arg(c);
+    TableBr->setModifySql(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t, sets.join(QStringLiteral(", ")), where));
+    TableBr->setDeleteSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(t, key));
+}
+
+bool TFormListeBr::debugOn() const
+{
+    return debug1->property(kTag).toInt() == 1;
+}
+
+int TFormListeBr::searchKind() const
+{
+    return Alan->property(kTag).toInt();
+}
+
+QString TFormListeBr::searchField() const
+{
+    return Alan->toolTip();
+}
+
+// --- handlers ---
+
+void TFormListeBr::FormShow()
+{
+    if (cxTanim) cxTanim->setFocus();
+}
+
+void TFormListeBr::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+bool TFormListeBr::FormClose()
+{
+    if (TableBr->isEditing()) {
+        const Answer a = Ui().ask(MsgKind::Warning, QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"),
+                                  BtnYesNoCancel);
+        if (a == Answer::Yes) {
+            try {
+                TableBr->post();
+            } catch (const DbError &e) {
+                ShowError(e.message());
+                return false;
+            }
+        } else if (a == Answer::No) {
+            TableBr->cancel();
+        } else {
+            return false;
+        }
+    }
+    TableBr->close();
+    return true;
+}
+
+void TFormListeBr::done(int r)
+{
+    if (m_closing) return;
+    m_closing = true;
+    const bool ok = FormClose();
+    m_closing = false;
+    if (!ok) return;
+    QDialog::done(r);
+    if (!m_modal) deleteLater();
+}
+
+void TFormListeBr::btnSelectClick()
+{
+    if (!isShown(btnSelect)) return;
+    const Field *f = TableBr->findField(key_field);
+    secim = f && TableBr->isActive() && !TableBr->isEmpty() ? f->value() : QVariant();
+    done(QDialog::Accepted);
+}
+
+void TFormListeBr::btnNewClick()
+{
+    if (!editable) return;
+    TableBr->append();
+    dbgridbr->setFocus();
+}
+
+void TFormListeBr::btnEditClick()
+{
+    if (!editable) return;
+    TableBr->edit();
+    dbgridbr->setFocus();
+}
+
+void TFormListeBr::btnSaveClick()
+{
+    if (!editable || !TableBr->isEditing()) return;
+    TableBr->post();
+}
+
+void TFormListeBr::btnDeleteClick() {}
+
+void TFormListeBr::btnPrintClick()
+{
+    // Letter paper, landscape, columns fitted to the page width.
+    GridPrintOptions o;
+    o.title = windowTitle();
+    o.page = listPageSetup();
+    PreviewGrid(dbgridbr, o);
+}
+
+void TFormListeBr::btnExportClick()
+{
+    ExportGrid(QStringLiteral("E"), dbgridbr, true);
+}
+
+void TFormListeBr::btnCloseClick()
+{
+    done(QDialog::Rejected);
+}
+
+void TFormListeBr::debug1Click()
+{
+    debug1->setProperty(kTag, debugOn() ? 0 : 1);
+}
+
+void TFormListeBr::FiltreClick()
+{
+    const int kind = searchKind();
+    if (kind == ListSearch::None) return;
+    const GridColumn *gc = dbgridbr->column(searchField());
+    if (!gc) return;   // the searched expression is no column of the grid
+    FilterCondition c;
+    c.field = gc->fieldName;
+    const QString text = qobject_cast<QLineEdit *>(cxTanim.data()) ? qobject_cast<QLineEdit *>(cxTanim.data())->text()
+                                                                   : QString();
+    if (kind == ListSearch::Numeric) {
+        c.op = FilterOp::Equal;
+        const QVariant n = ListSearch::parseNumber(text);
+        c.value = n.isValid() ? n : QVariant(0);
+    } else if (kind == ListSearch::Date) {
+        c.op = FilterOp::Between;
+        const QDateTime now = AppClock().now();
+        c.value = now.addDays(-30);
+        c.value2 = now;
+    } else {
+        c.op = FilterOp::Like;
+        c.value = QString(text + QLatin1Char('%'));
+    }
+    GridFilter filter;
+    filter.conditions << c;
+    dbgridbr->clearFilter();
+    dbgridbr->showFilterDialog(&filter);
+}
+
+void TFormListeBr::TableBrBeforePost()
+{
+    setkeyvalue(QVariant());
+}
+
+void TFormListeBr::TableBrAfterPost()
+{
+    locatekeyvalue(QVariant());
+}
+
+void TFormListeBr::TableBrAfterInsert() {}
+
+// --- search ---
+
+void TFormListeBr::installSearchEditor(QWidget *editor)
+{
+    // On the editor only: a key that an inner line edit leaves unhandled reaches the editor
+    // as the same event, so each key is seen once.
+    editor->installEventFilter(this);
+}
+
+void TFormListeBr::TanimEnter()
+{
+    doubleenter = false;
+}
+
+void TFormListeBr::edMADKeyUp(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+        doubleenter = false;
+        return;
+    }
+    if (doubleenter) {
+        dbgridbr->setFocus();
+        return;
+    }
+    doubleenter = true;
+    runSearch();
+}
+
+void TFormListeBr::runSearch()
+{
+    QWidget *ed = cxTanim;
+    if (!ed) return;
+    ListSearch::Editor kind = ListSearch::Editor::TextBox;
+    QVariant value;
+    QString shown;
+    if (auto *d = qobject_cast<QDateEdit *>(ed)) {
+        kind = ListSearch::Editor::DateEdit;
+        value = d->date() == kNoDate ? QVariant(QDate()) : QVariant(d->date());
+        shown = d->date() == kNoDate ? QString() : d->text();
+    } else if (auto *c = qobject_cast<QComboBox *>(ed)) {
+        kind = ListSearch::Editor::Combo;
+        value = c->currentIndex() >= 0 ? c->currentData() : QVariant(c->currentText());
+        shown = c->currentText();
+    } else if (auto *l = qobject_cast<QLineEdit *>(ed)) {
+        value = l->text();
+        shown = l->text();
+    }
+    if (ListSearch::isEmptyValue(kind, value, shown)
+        && Ui().ask(MsgKind::Confirmation, QStringLiteral("Tüm kayıtları görmek istiyor musunuz?"), BtnYesNoCancel)
+               != Answer::Yes)
+        return;
+
+    // The searched expression must be one of the list's own fields or their origins.
+    QStringList allowed;
+    for (int i = 0; i < TableBr->fieldCount(); ++i) {
+        const Field &f = TableBr->fieldAt(i);
+        if (f.kind() != FieldKind::Data) continue;
+        allowed << f.name();
+        if (!f.origin().isEmpty()) allowed << f.origin();
+    }
+    if (!key_field.isEmpty()) allowed << key_field;
+    const ListSearch::Condition cond =
+        ListSearch::build(kind, ListSearch::Kind(searchKind()), searchField(), value, shown, allowed);
+    TableBr->close();
+    setSqlLine(3, cond.line);
+    for (auto it = cond.params.cbegin(); it != cond.params.cend(); ++it) TableBr->setParam(it.key(), it.value());
+    if (debugOn()) {
+        m_lastSearchStatement = TableBr->sql();
+        ShowMessageBoard(m_lastSearchStatement);
+    }
+    TableBr->open();
+}
+
+bool TFormListeBr::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *ed = cxTanim;
+    if (ed && watched == ed) {
+        if (event->type() == QEvent::FocusIn) {
+            TanimEnter();
+        } else if (event->type() == QEvent::KeyRelease) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (!k->isAutoRepeat()) {
+                const int key = k->key();
+                guarded([this, key] { edMADKeyUp(key); });
+                return true;
+            }
+        }
+    }
+    // In-grid inserting and deleting while the list is editable.
+    if (watched == dbgridbr->treeView() && event->type() == QEvent::KeyPress && editable) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+            guarded([this] { TableBr->append(); });
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete && (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::ControlModifier)) {
+            guarded([this] {
+                if (!TableBr->isActive() || TableBr->isEmpty()) return;
+                if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) == Answer::Yes)
+                    TableBr->deleteRecord();
+            });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormListeBr::contextMenuEvent(QContextMenuEvent *e)
+{
+    PopupMenuListeBr->popup(e->globalPos());
+}
+
+void TFormListeBr::gridDoubleClicked()
+{
+    if (isShown(btnSelect))
+        btnSelect->click();
+    else
+        btnEdit->click();
+}
+
+void TFormListeBr::sortingChanged()
+{
+    const GridColumn *c = dbgridbr->column(dbgridbr->firstSortedField());
+    SortField->setText(c ? c->caption : QString());
+}

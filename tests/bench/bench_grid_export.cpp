@@ -1,0 +1,114 @@
+// Export of 100 000 rows x 20 columns to xlsx through the grid export, against a bare
+// libxlsxwriter loop writing the same values with the same options. Prints both times and
+// their ratio (target: at most 1.3).
+#include "core/data/field_roles.h"
+#include "core/export/grid_export.h"
+#include "core/grid/grid_view.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <xlsxwriter.h>
+
+namespace {
+constexpr int kRows = 100000, kCols = 20;
+
+// Values kept as a plain table; the model hands them out as the dataset adapter does.
+class BenchModel : public QAbstractTableModel {
+public:
+    std::vector<QVariant> values;
+    BenchModel()
+    {
+        values.reserve(size_t(kRows) * kCols);
+        const QDate base(2026, 1, 1);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) {
+                switch (c % 5) {
+                case 0: values.emplace_back(r * 7 + c); break;
+                case 1: values.emplace_back(r * 1.25 + c); break;
+                case 2: values.emplace_back(QStringLiteral("Şube %1 İşlem %2").arg(r % 977).arg(c)); break;
+                case 3: values.emplace_back(base.addDays(r % 3650)); break;
+                default: values.emplace_back(QStringLiteral("K%1").arg(r % 31)); break;
+                }
+            }
+    }
+    int rowCount(const QModelIndex & = {}) const override { return kRows; }
+    int columnCount(const QModelIndex & = {}) const override { return kCols; }
+    QVariant data(const QModelIndex &i, int role) const override
+    {
+        if (role == FieldRole::Value || role == Qt::EditRole || role == Qt::DisplayRole)
+            return values[size_t(i.row()) * kCols + size_t(i.column())];
+        return {};
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (o != Qt::Horizontal) return {};
+        if (role == Qt::DisplayRole || role == FieldRole::Name) return QStringLiteral("KOLON_%1").arg(s);
+        if (role == FieldRole::FieldType) {
+            static const int types[] = {QMetaType::Int, QMetaType::Double, QMetaType::QString, QMetaType::QDate, QMetaType::QString};
+            return types[s % 5];
+        }
+        return {};
+    }
+};
+
+double bareLoop(const BenchModel &m, const QString &file)
+{
+    QElapsedTimer t;
+    t.start();
+    lxw_workbook_options opts{};
+    opts.constant_memory = LXW_TRUE;
+    const QByteArray path = QFile::encodeName(file);
+    lxw_workbook *wb = workbook_new_opt(path.constData(), &opts);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Sayfa1");
+    lxw_format *date = workbook_add_format(wb);
+    format_set_num_format(date, "dd.mm.yyyy");
+    lxw_format *bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    for (int c = 0; c < kCols; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), QStringLiteral("KOLON_%1").arg(c).toUtf8().constData(), bold);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const QVariant &v = m.values[size_t(r) * kCols + size_t(c)];
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::Double: worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr); break;
+            case QMetaType::QDate: {
+                const QDate d = v.toDate();
+                lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+                worksheet_write_datetime(ws, lxw_row_t(r + 1), lxw_col_t(c), &dt, date);
+                break;
+            }
+            default: worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+            }
+        }
+    workbook_close(wb);
+    return t.nsecsElapsed() / 1e9;
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    BenchModel model;
+    GridView grid;
+    grid.setModel(&model);
+    double bare = 1e9, ours = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        bare = std::min(bare, bareLoop(model, dir.filePath(QStringLiteral("bare.xlsx"))));
+        QElapsedTimer t;
+        t.start();
+        const QString err = WriteGridExport(&grid, ExportKind::Xlsx, dir.filePath(QStringLiteral("grid.xlsx")), true);
+        ours = std::min(ours, t.nsecsElapsed() / 1e9);
+        if (!err.isEmpty()) { std::fprintf(stderr, "export failed: %s\n", qPrintable(err)); return 1; }
+    }
+    std::printf("rows %d x cols %d\nbare libxlsxwriter: %.3f s\ngrid export (%s route): %.3f s\nratio: %.3f\n", kRows, kCols, bare,
+                grid.rowCount() >= kGridXlsxRowLimit ? "dataset" : "grid", ours, ours / bare);
+    return 0;
+}

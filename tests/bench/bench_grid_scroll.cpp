@@ -1,0 +1,102 @@
+// A grid over 100 000 rows: time to open it (model set, shown, painted) and scroll to the
+// last row, and the memory the view takes beyond the model (target: under 1 s, under 50 MB).
+// Also the time of a sort and of a grouping over the same rows.
+#include "core/data/field_roles.h"
+#include "core/grid/grid_view.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+constexpr int kRows = 100000, kCols = 20;
+
+class BenchModel : public QAbstractTableModel {
+public:
+    std::vector<QVariant> values;
+    BenchModel()
+    {
+        values.reserve(size_t(kRows) * kCols);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) {
+                switch (c % 4) {
+                case 0: values.emplace_back(r * 3 + c); break;
+                case 1: values.emplace_back(r * 0.5); break;
+                case 2: values.emplace_back(QStringLiteral("Çağrı %1").arg(r % 1013)); break;
+                default: values.emplace_back(QDate(2026, 1, 1).addDays(r % 400)); break;
+                }
+            }
+    }
+    int rowCount(const QModelIndex & = {}) const override { return kRows; }
+    int columnCount(const QModelIndex & = {}) const override { return kCols; }
+    QVariant data(const QModelIndex &i, int role) const override
+    {
+        if (role == FieldRole::Value || role == Qt::EditRole || role == Qt::DisplayRole)
+            return values[size_t(i.row()) * kCols + size_t(i.column())];
+        return {};
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (o != Qt::Horizontal) return {};
+        if (role == Qt::DisplayRole || role == FieldRole::Name) return QStringLiteral("KOLON_%1").arg(s);
+        if (role == FieldRole::DisplayFormat && s % 4 == 1) return QStringLiteral(",0.00");
+        return {};
+    }
+};
+
+double rssMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchModel model;
+    {
+        // Warm up fonts and styles on a small grid first.
+        GridView warm;
+        warm.resize(400, 300);
+        warm.show();
+        QCoreApplication::processEvents();
+    }
+    const double before = rssMb();
+    QElapsedTimer t;
+    t.start();
+    auto *grid = new GridView(nullptr, QStringLiteral("cxGrid1DBTableView1"));
+    grid->resize(1280, 800);
+    grid->setModel(&model);
+    grid->setFooterSummary(QStringLiteral("KOLON_1"), SummaryKind::Sum);
+    grid->show();
+    QCoreApplication::processEvents();
+    const double opened = t.nsecsElapsed() / 1e9;
+    grid->scrollToEnd();
+    QCoreApplication::processEvents();
+    grid->repaint();
+    const double scrolled = t.nsecsElapsed() / 1e9;
+    const double after = rssMb();
+    const bool atEnd = grid->treeView()->verticalScrollBar()->value() == grid->treeView()->verticalScrollBar()->maximum();
+    t.restart();
+    grid->sortBy(QStringLiteral("KOLON_2"));
+    QCoreApplication::processEvents();
+    const double sorted = t.nsecsElapsed() / 1e9;
+    t.restart();
+    grid->groupBy({QStringLiteral("KOLON_3")});
+    QCoreApplication::processEvents();
+    const double grouped = t.nsecsElapsed() / 1e9;
+    std::printf("rows %d x cols %d\nopen (model, show, paint): %.3f s\nopen + scroll to end: %.3f s (at end: %s)\n"
+                "view memory: %.1f MB\nsort by a text column (Turkish collation): %.3f s\ngroup by a date column: %.3f s (%d groups)\n",
+                kRows, kCols, opened, scrolled, atEnd ? "yes" : "no", after - before, sorted, grouped, grid->groupRowCount());
+    delete grid;
+    return 0;
+}
