@@ -1,0 +1,109 @@
+#pragma once
+// Entry routines of the spare-parts subsystem that the main window and the other
+// subsystems call. Modes: 0 browse (no "Seç"), 1 select ("Seç" shown, modal).
+// Every routine checks its own right where noted and shows its messages through Ui().
+
+#include "core/runtime/records.h"
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Account list "CARİ KAYITLARI", modal; restricted to one CARI_GRP_KOD letter when given
+// (empty = all groups). Nothing chosen: an empty CariKod.
+TypeCari PickAccountRecord(int mode, const QString &accountGroup);
+
+// "Yedek Parçaya Göre Arıza Seç": the TARIZPAR fault codes of one part, modal.
+// Returns the chosen IZP_KODU; empty when closed without "Seç".
+QString PickFaultCodeByPart(const QString &partCode);
+
+// Product group list GRUP, modal. Returns the chosen group code; empty when nothing chosen.
+QString PickProductGroup(int mode);
+
+// Stock list "STOK KAYITLARI", modal. Nothing chosen: StokNo -1 and empty texts.
+TypeStok PickStockItem(int mode);
+
+// Cargo tracking list (key BELGE_NO); browse mode non-modal. Returns the chosen BELGE_NO
+// (select mode); empty otherwise.
+QString ShowCargoTracking(int mode);
+
+// Single window "FormMerkezYPStok": the headquarters parts-stock query. Needs `stok` "O" or
+// "Y" (otherwise nothing opens). With a part code it is filled in and queried at once.
+void ShowCentralStockQuery(const QString &partCode, const QString &dealerCode, const QString &workOrderNo);
+
+// Single window "FormCoreStok": core-stock entry.
+void ShowCoreStockEntry();
+
+// Single window "FormKritikStokList": the critical-stock list.
+void ShowCriticalStockList();
+
+// Single window "FormRisk": dealer risk and collateral.
+void ShowDealerRisk();
+
+// Automotive parts discount rates ISKORAN, modal; read-only unless u_type is "A".
+TSorgu ShowDiscountRates(int mode);
+
+// Single window "FormSapCariEkstre": the online dealer account statement.
+void ShowOnlineAccountStatement();
+
+// Parts order payment types SIPODE, modal. The pick is in Tip1; SorguInt -1 when nothing chosen.
+TSorgu ShowOrderPaymentTypes(int mode);
+
+// Parts order types SIPTIP, modal. The pick is in Tip1; SorguInt -1 when nothing chosen.
+TSorgu ShowOrderTypes(int mode);
+
+// Parts information messages of one type; type 1 needs `stok` "Y" ("Yetkiniz Yok!").
+void ShowPartInfoMessages(int infoType);
+
+// The part-labour table STOKFRT of one labour model (empty or "ZZ" = all models);
+// refused with "Yetkiniz Yok!" when `frtfct` is "H".
+void ShowPartLabourTable(const QString &labourModelCode);
+
+// STOKONER list: request type 2 card-opening requests, any other the part notifications;
+// statusFilter 1 presets the status filter to 1. Needs `al_sip` "Y", "O" or "N".
+// Returns the chosen ROW_ID in select mode; -1 when refused or nothing chosen.
+int ShowPartNotifications(int mode, int statusFilter, int requestType);
+
+// Bus parts discounts RABAT, modal.
+TSorgu ShowPartsDiscounts(int mode);
+
+// Given parts orders "Verilen Siparişler". Needs `al_sip` "Y" or "O" (otherwise nothing
+// opens). Tag 0 shows the list non-modally; other tags modally, returning the chosen order
+// number or -1.
+int ShowPartsOrderList(const QString &dealerCode, int tag, bool multiSelect = false);
+
+// Quarterly material order quotas BAYIYPKOTA ("Malzeme Kota"), modal; SorguInt -1 when
+// nothing chosen.
+TSorgu ShowPartsOrderQuotas(int mode);
+
+// Dealers' parts purchase targets, modal. Organisation 1 automotive (periods 1-12),
+// 2 bus (periods 13-24). SorguInt -1 when nothing chosen.
+TSorgu ShowPartsPurchaseTargets(int mode, int organisation);
+
+// Parts return requests, modal. Returns the chosen request number; -1 when nothing chosen
+// or when `maliyet` is "H".
+int ShowReturnRequests(int mode);
+
+// The dealers' stock-count and correction slips for approval, modal. Returns the chosen
+// value or -1.
+int ShowStockCountSlips();
+
+// Parts stock list TFormStokBr, modal. Returns the chosen STOK_NO in select mode, else -1.
+double ShowStockList(int mode);
+
+// Web accessory orders (STATU below 90 unless all are requested); browse mode non-modal.
+// Returns the chosen SIP_ID as text; empty otherwise.
+QString ShowWebAccessoryOrders(int mode);
+
+// Form classes that callers create themselves; each factory returns the form with its
+// component name set, owned by `owner`.
+// TFormDoviz "FormDoviz": exchange rates; shown modally, frees itself when closed.
+QDialog *CreateTFormDoviz(QWidget *owner);
+// TFormFytListFRT "FormFytListFRT": labour pricing; shown non-modally.
+QWidget *CreateTFormFytListFRT(QWidget *owner);
+// TFormStokAyPrm "FormStokAyPrm": the order parameter matrix; shown non-modally.
+QWidget *CreateTFormStokAyPrm(QWidget *owner);
+// TFormYPPalixTakip: headquarters follow-up of dealer parts orders; shown modally,
+// frees itself when closed.
+QDialog *CreateTFormYPPalixTakip(QWidget *owner);

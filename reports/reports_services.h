@@ -1,0 +1,62 @@
+#pragma once
+// Entry routines of the reporting subsystem that the main window and the other subsystems
+// call. A date argument counts as given when it is a real date (later than 9 April 1900);
+// a null date means "not given".
+
+#include "core/runtime/records.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+
+// Counter-sales bonus report, modal. Refused with "Yetkiniz yok!" and -1 unless `diger18`
+// is "Y" or "E"; 0 otherwise.
+int ShowCounterSalesBonusReport();
+
+// Dealer dashboard, modal, when report right 7 is granted.
+void ShowDealerDashboard();
+
+// Headquarters spare-part sales list (invoices and dispatches to dealers), modal, preset with
+// the dealer, the part code and the organisation.
+void ShowHqPartsSales(const QString &dealerCode, const QString &partCode, int organisation);
+
+// Pivot report "Bakım Anlaşması Raporu", modal. Dealer "FILO" ticks the fleet-contract box;
+// organisation and campaign are preset when above 0.
+void ShowMaintenanceContractReport(const QString &dealerCode, const QString &partCode, int organisation,
+                                   double campaignNo);
+
+// Single window "FormListe": the reports launcher (restored when minimised).
+void ShowReportsLauncher();
+
+// Pivot report "Servis Kampanya Ekstre Raporu", modal; dealer and part preset when given,
+// organisation and campaign when above 0.
+void ShowServiceCampaignStatementReport(const QString &dealerCode, const QString &partCode, int organisation,
+                                        double campaignNo);
+
+// Service-customers report "Servis Müşterileri", modal; the customer id is used when above 0,
+// each date when given, the campaign when above 0.
+void ShowServiceCustomers(int fleetCustomerId, const QDateTime &entryFrom, const QDateTime &entryTo,
+                          double campaignNo);
+
+// Service-invoice statistics "Servis Faturaları İstatistikleri", modal, built from the
+// criteria record (GeriDon "T" applies its conditions).
+void ShowServiceInvoiceStatistics(TSorgu criteria);
+
+// Technical bulletin query by chassis, modal; a given chassis is filled in and queried at once.
+void ShowTechnicalBulletinQuery(const QString &chassisNo);
+
+// Report "Araç-Parça Raporu", non-modal, with the part codes in its code list, the dealer
+// and the organisation (when above 0).
+void ShowVehiclePartReport(const QString &dealerCode, const QStringList &partCodes, int organisation);
+
+// Report "Servise Gelmeyen servis Müşterileri", modal, with the campaign preset and each
+// date preset when given.
+void ShowVehiclesNotInService(const QDateTime &from, const QDateTime &to, double campaignNo);
+
+// A new warranty parts tracking window "Garanti Parça Takip  listesi", non-modal.
+void ShowWarrantyPartsTracking();
+
+// Work-order list report "İş Emirleri Listesi" built from the criteria record; "Sorguya
+// Dahil Bilgi Yok" when it has no rows, otherwise shown modally.
+void ShowWorkOrderListReport(TSorgu criteria);

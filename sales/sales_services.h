@@ -1,0 +1,119 @@
+#pragma once
+// Entry routines of the vehicle sales and customers subsystem that the main window and the
+// other subsystems call. Modes: 0 browse (no "Seç"), 1 select ("Seç" shown, modal).
+
+#include "core/runtime/records.h"
+
+#include <QString>
+
+class QWidget;
+
+// Active bank credit rates KREDIORAN (bank 0 = all banks). Select mode is modal and returns
+// the chosen ORAN_ID; browse mode is non-modal and returns -1 at once.
+int PickBankCreditRate(int mode, int bank);
+
+// Colour list "RENK KAYITLARI", modal; new, change and delete need `arac_al` "Y".
+// Returns the chosen colour code; empty when nothing chosen.
+QString PickColor(int mode);
+
+// Potential customer list POTANMUS, modal. Nothing chosen: empty BayiKod, KayitNo -1 and
+// empty KayitKod.
+TBayiRec PickPotentialCustomer(int mode);
+
+// Registration cost tariffs TAVERGI, modal. Returns the chosen tariff code; empty when nothing
+// chosen.
+QString PickRegistrationTariff(int mode);
+
+// Accessories AKSESUAR, modal. Durum 0 when nothing chosen.
+TypeSec PickVehicleAccessory(int mode);
+
+// Model list "ARAÇ MODEL KAYITLARI", modal; new, change and delete need `diger05` "Y".
+// Returns the chosen ARC_MODEL_KODU; empty when nothing chosen.
+QString PickVehicleModel(int mode);
+
+// Vehicle types MODELKOD, modal; new, change and delete only with right "Y".
+// Returns the chosen type code; empty when nothing chosen.
+QString PickVehicleType(int mode);
+
+// A new brand comparison window "Marka Karşılaştırması", non-modal.
+void ShowBrandComparison();
+
+// Customer call periods PERIYOT, modal; read-only unless `parametre` is "Y".
+void ShowCallPeriods();
+
+// Bank credit applications (key BV_ID); browse mode non-modal. Returns the chosen key in
+// select mode; empty otherwise.
+QString ShowCreditApplications(int mode);
+
+// Credit banks (key BANKA_ID); browse mode non-modal. Returns the chosen key in select mode;
+// empty otherwise.
+QString ShowCreditBanks(int mode);
+
+// Customer surveys, modal (0 browse, 1 select, 2 select read-only); editing needs
+// `parametre` "Y". Returns the chosen ANK_ID or -1.
+int ShowCustomerSurveys(int mode);
+
+// Dealer requests of one type (1 technical information, 2 training, 3 complaint, 4 labour),
+// modal. SorguInt holds the chosen REQ_ID; -1 when nothing chosen.
+TSorgu ShowDealerRequests(int requestType, int mode);
+
+// Dealer visit calendar (ZIYARET rows whose VIZ_STATE is not 100), modal. SorguInt holds the
+// chosen VIZ_ID; -1 when nothing chosen.
+TSorgu ShowDealerVisitCalendar(int mode);
+
+// Dealers' active visit plans AKTIFZ; browse mode non-modal, select mode modal. A pick gives
+// sec1 = year and SorguInt = week; SorguInt -1 when nothing chosen.
+TSorgu ShowDealerVisitPlans(int mode);
+
+// The after-sales fleet customer menu window, non-modal.
+void ShowFleetCustomerMenu();
+
+// Marketing customer cards MUSKART, modal.
+void ShowMarketingCustomerCards();
+
+// Single window "FormSapAracDurum": online vehicle status; nothing happens when `diger03` is "H".
+void ShowOnlineVehicleStatus();
+
+// One list of TERCIHLR by kind (T_TUR: 1 purchase, 2 television, 3 newspaper, 4 magazine
+// preferences, 5 professions, 6 sectors, 11 customer groups), modal. SorguInt -1 when
+// nothing chosen.
+TSorgu ShowPreferenceList(int listKind, int mode);
+
+// Vehicle price circulars (key SIR_ID); browse mode non-modal. Returns the chosen key in
+// select mode; empty otherwise.
+QString ShowPriceCirculars(int mode);
+
+// Fleet sales offers, modal; returns -1 at once unless `diger14` is "O" or "Y".
+// Returns the chosen TEK_ID or -1.
+int ShowSalesOffers(int mode);
+
+// Vehicle sales procedures SATISPRO (key PRO_ID); browse mode non-modal. Returns the chosen
+// key in select mode; empty otherwise.
+QString ShowSalesProcedures(int mode);
+
+// Customer pool list of one kind (PM_TIP 0 service, 1 spare parts). Returns the chosen PM_ID;
+// browse mode is non-modal and returns 0.
+int ShowServiceCustomerPool(int mode, int poolKind);
+
+// Survey questions: mode 1 is a modal picker returning the chosen question; other modes open
+// or bring to the front the single window "FormSorular" and return 0.
+int ShowSurveyQuestions(int mode);
+
+// Vehicle cost (customs value) list by chassis; browse mode non-modal. Returns the chosen
+// chassis number in select mode; empty otherwise.
+QString ShowVehicleCostList(int mode);
+
+// A new vehicle features and competitor models window, non-modal.
+void ShowVehicleFeatures();
+
+// Given vehicle orders "Verilen Araç Siparişleri Listesi", modal, with dealer, year and month
+// preset (year 0: the month 75 days ahead) and the status item selected; status 1 shows the
+// pick button. Returns the chosen value or -1.
+int ShowVehicleOrderList(const QString &dealerCode, int year, int month, int statusItem);
+
+// Past vehicle sales, modal. Returns the chosen sale number or 0.
+double ShowVehicleSales();
+
+// Form class TFormArcSpPO "FormArcSpPO": vehicle order detail and quota; shown non-modally,
+// only hides when closed.
+QWidget *CreateTFormArcSpPO(QWidget *owner);

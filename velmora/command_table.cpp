@@ -1,0 +1,432 @@
+// The command table of the main window: one row per tile and menu item.
+//
+// A row whose `run` is empty waits for the subsystem that provides its entry routine; the
+// item stays disabled until that subsystem is built and the row is connected by replacing
+// `Waits` with a lambda that makes the call written in `routine`.
+
+#include "velmora/commands.h"
+
+#include "core/forms/message_board.h"
+#include "core/runtime/runtime_state.h"
+
+#include <QHash>
+#include <QWidget>
+
+namespace {
+
+const CommandRun Waits;   // the entry routine is not built yet
+
+// Log column of a row: the item's own name, another item's name, or nothing.
+struct Log {
+    enum Kind { Own, As, None } kind;
+    QString name;
+};
+const Log Yes{Log::Own, {}};
+const Log No{Log::None, {}};
+Log As(const char *component) { return {Log::As, QString::fromLatin1(component)}; }
+
+const RightsRule Always;
+
+class TableBuilder {
+public:
+    std::vector<MainCommand> rows;
+
+    void menu(const QString &caption) { m_menu = caption; m_submenu.clear(); m_place = CommandPlace::MenuItem; }
+    // Items that stand in the menu bar themselves.
+    void topLevel() { m_menu.clear(); m_submenu.clear(); m_place = CommandPlace::MenuBar; }
+    void endSubmenu() { m_submenu.clear(); }
+
+    MainCommand &tile(const char *component, const QString &caption, Log log, RightsRule rule,
+                      const QString &routine, CommandRun run)
+    {
+        MainCommand &c = add(component, caption, log, std::move(rule), routine, std::move(run));
+        c.place = CommandPlace::Tile;
+        c.menu.clear();
+        c.submenu.clear();
+        c.effect = RuleEffect::Show;
+        return c;
+    }
+
+    MainCommand &item(const char *component, const QString &caption, Log log, RightsRule rule,
+                      const QString &routine, CommandRun run)
+    {
+        return add(component, caption, log, std::move(rule), routine, std::move(run));
+    }
+
+    // A menu item that opens a submenu; the items that follow belong to it until endSubmenu().
+    void submenu(const char *component, const QString &caption)
+    {
+        MainCommand &c = add(component, caption, No, Always, {}, Waits);
+        c.isSubmenu = true;
+        m_submenu = c.component;
+    }
+
+    // An item that runs the command of another item (its rule and log name stay its own).
+    MainCommand &sameAs(const char *component, const QString &caption, Log log, RightsRule rule, const char *other)
+    {
+        const QString name = QString::fromLatin1(other);
+        for (const MainCommand &o : rows) {
+            if (o.component == name) {
+                const QString routine = o.routine;
+                const CommandRun run = o.run;
+                return add(component, caption, log, std::move(rule), routine, run);
+            }
+        }
+        qFatal("command table: %s runs the command of unknown item %s", component, other);
+    }
+
+private:
+    MainCommand &add(const char *component, const QString &caption, Log log, RightsRule rule,
+                     const QString &routine, CommandRun run)
+    {
+        MainCommand c;
+        c.place = m_place;
+        c.menu = m_menu;
+        c.submenu = m_submenu;
+        c.component = QString::fromLatin1(component);
+        c.caption = caption;
+        c.logName = log.kind == Log::Own ? c.component : log.name;
+        c.rule = std::move(rule);
+        c.routine = routine;
+        c.run = std::move(run);
+        rows.push_back(std::move(c));
+        return rows.back();
+    }
+
+    QString m_menu, m_submenu;
+    CommandPlace m_place = CommandPlace::Tile;
+};
+
+// The rules of the main window's user view, one per item. Where the window sets an item
+// twice, the rule here is the combined outcome.
+using U = t_user;
+RightsRule userType(const char *types) { return Among(&U::u_type, types); }
+
+std::vector<MainCommand> buildTable()
+{
+    TableBuilder t;
+    const RightsRule claimWrite = Among(&U::claim, "Y");
+    const RightsRule training = Among(&U::diger20, "OY");
+    const RightsRule campaignRight = Among(&U::diger18, "OYBEA");
+    const RightsRule carSales = Granted(&U::arac_sat);
+    const RightsRule marketing = Among(&U::diger05, "Y");   // the whole "Pazarlama" menu
+    const RightsRule reports = Granted(&U::diger07);         // the whole "Rapor" menu
+
+    // Tiles.
+    t.tile("btnIsemri", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)", Waits);
+    t.tile("btnYP", QStringLiteral("Yedek Parça"), Yes, Granted(&U::stok), "ShowStockList(0)", Waits);
+    t.tile("btnAracSatis", QStringLiteral("Araç Satış"), Yes, carSales, "ShowVehicleSales()", Waits);
+    t.tile("btnYPSiparis", QStringLiteral("YP Bayi Siparişleri"), Yes, Among(&U::al_sip, "YON"),
+           "CreateTFormYPPalixTakip(main window), modal, frees itself", Waits)
+        .recheckOnClick = true;
+    t.tile("btnClaim", QStringLiteral("Garanti Talepleri"), Yes, Granted(&U::claim), "ShowWarrantyClaimList(0, \"\")",
+           Waits);
+    t.tile("btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"), Yes, Among(&U::stok, "OY"),
+           "ShowCentralStockQuery(\"\", \"\", \"\")", Waits);
+    t.tile("btnBayiPersonel", QStringLiteral("Bayi Personeli"), Yes, Granted(&U::personel), "PickDealerPersonnel(0)",
+           Waits);
+    t.tile("ColorButton13", QStringLiteral("Potansiyel Müşteri"), No, carSales, "PickPotentialCustomer(0)", Waits);
+    t.tile("cxBtnFiloTeklif", QStringLiteral("Filo Satış Teklif"), Yes, Among(&U::diger14, "OY") && OrgIs({1}),
+           "ShowSalesOffers(0)", Waits);
+    t.tile("btnSSHFilo", QStringLiteral("Satış Sonrası Filo Müşteri Yönetimi "), Yes,
+           Among(&U::diger09, "OY") && OrgIs({1, 3}), "ShowFleetCustomerMenu()", Waits);
+    t.tile("BtnTDTForm", QStringLiteral("TDT Formları"), Yes, Among(&U::diger17, "ONYT"),
+           "ShowTechnicalSupportRequests()", Waits);
+    t.tile("ColorBtnListe", QStringLiteral("Liste ve Raporlar"), No, Always, "ShowReportsLauncher()", Waits);
+    t.tile("cxMesaj", QStringLiteral("Mesajlar"), Yes, userType("A") || Among(&U::diger16, "Y"),
+           "ShowDealerMessages()", Waits);
+    t.tile("cxOnlineMsg", QStringLiteral("Online Çağrı"), Yes, userType("AS"), "ShowOnlineCalls(0)", Waits);
+    t.tile("btnRehber", QStringLiteral("Rehber"), Yes, Always, "ShowPhoneBook()", Waits);
+    t.tile("btnBakim", QStringLiteral("Bakım Destek"), Yes, Always, "ShowMaintenanceMenu()", Waits);
+    t.tile("btnCikis", QStringLiteral("Çıkış"), No, Always, "closes the main window",
+           [](QWidget &w) { w.close(); });
+    t.tile("btnServisGrafik", QString(), Yes, Always, "opens the service-entry chart", Waits);
+    t.tile("btnSatisGrafik", QStringLiteral("Bayi Aylık Araç Satışları"), Yes, Among(&U::arac_sat, "OY"),
+           "opens the sales chart", Waits);
+    t.tile("btnDashboard", QStringLiteral("Bayi Dashboard"), Yes, Always, "ShowDealerDashboard()", Waits);
+
+    t.menu(QStringLiteral("Kartlar "));
+    t.item("Departmanlar1", QStringLiteral("Departmanlar"), No, userType("A"), "PickDepartment(0)", Waits);
+    t.item("Grevler1", QStringLiteral("Görevler"), No, userType("A"), "PickHqDuty(0)", Waits);
+    t.item("Personeller1", QStringLiteral("Personeller"), Yes, Always, "PickHqPersonnel(0, 0)", Waits);
+    t.submenu("EgitimMenu", QStringLiteral("Eğitim"));
+    t.item("EgitimLokasyonlari1", QStringLiteral("Eğitim Lokasyonları"), No, training, "PickTrainingLocation(0, 0)",
+           Waits);
+    t.item("Egitimler1", QStringLiteral("Eğitimler"), Yes, training, "PickTraining(0, 0)", Waits);
+    t.item("Egitmen1", QStringLiteral("Eğitmenler"), No, training, "PickTrainer(0, 0)", Waits);
+    t.item("EgitimProgrami1", QStringLiteral("Eğitim Programı"), Yes, training, "PickTrainingProgramme(0, 0)", Waits);
+    t.item("EgitimProgramRaporu1", QStringLiteral("Eğitim Programı Raporu"), No, training,
+           "ShowTrainingProgrammeReport()", Waits);
+    t.item("PersonelSirklasyonRaporu1", QStringLiteral("Personel Sirkülasyon Raporu"), No, training,
+           "ShowPersonnelTurnoverReport()", Waits);
+    t.item("PersonelEgitimDurumuRaporu1", QStringLiteral("Personel Eğitim Durum Raporu"), No, Always,
+           "ShowTrainingStatusReport()", Waits);
+    t.endSubmenu();
+    t.item("MteriAramaPeriyotlar1", QStringLiteral("Müsteri Arama Periyotlari"), No, Among(&U::parametre, "OY"),
+           "ShowCallPeriods()", Waits);
+    t.item("MteriAnketleri1", QStringLiteral("Müsteri Anketleri"), Yes, Among(&U::parametre, "OY"),
+           "ShowCustomerSurveys(0)", Waits);
+    t.item("SorularCevaplar1", QStringLiteral("Sorular/Cevaplar"), No, Among(&U::parametre, "OY"),
+           "ShowSurveyQuestions(0)", Waits);
+    t.submenu("Parametreler1", QStringLiteral("Parametreler"));
+    t.item("SatSonrasYllkHedefi1", QStringLiteral("Satış Sonrası Yıllık Hedefi"), No, Among(&U::dispoz, "Y"),
+           "ShowParameterList(1, 0)", Waits);
+    t.item("ClaimYaplamayacakParaListesi1", QStringLiteral("Claim Yapılamayacak Parça Listesi"), No, claimWrite,
+           "ShowParameterList(3, 0)", Waits);
+    t.item("StokBirimDonusum", QStringLiteral("Stok Birim Dönüş Tablosu"), No, userType("A"),
+           "ShowParameterList(4, 0)", Waits);
+    t.item("AlmHedefeDahilOlmayanParaListesi1", QStringLiteral("Alım Hedefe Dahil Olmayan Parça Listesi"), No,
+           Among(&U::dispoz, "Y"), "ShowParameterList(6, 0)", Waits);
+    t.item("PersonelGrevTanmlar1", QStringLiteral("Personel Görev Tanımları"), No, Among(&U::diger20, "Y"),
+           "ShowParameterList(8, 0)", Waits);
+    t.endSubmenu();
+
+    t.menu(QStringLiteral("Araç"));
+    t.item("OnlineAraDurum1", QStringLiteral("Online Araç Durum"), Yes, Granted(&U::arac_al),
+           "ShowOnlineVehicleStatus()", Waits);
+    t.item("FiloMteriler1", QStringLiteral("Otomotiv Filo Müşteriler"), No, carSales, "ShowParameterList(5, 0)", Waits);
+    t.item("AraGmrkBedeli1", QStringLiteral("Araç Gümrük Bedeli"), No, carSales && OrgIs({1}),
+           "ShowVehicleCostList(0)", Waits);
+    t.sameAs("FiloSatTeklif1", QStringLiteral("Filo Satış Teklif (Otomotiv)"), No, carSales, "cxBtnFiloTeklif");
+    t.item("AranSiparileri1", QStringLiteral("Araç Ön Siparişleri (Otomotiv)"), No, carSales,
+           "CreateTFormArcSpPO(application) once as \"FormArcSpPO\", non-modal", Waits);
+    // The order list opens on the current year of the workstation's clock:
+    //   ShowVehicleOrderList(QString(), AppClock().today().year(), 1, 0)
+    t.item("AraKesinSiparileri1", QStringLiteral("Araç Kesin Siparişleri (Otomotiv)"), No, carSales,
+           "ShowVehicleOrderList(\"\", current year, 1, 0)", Waits);
+    t.item("AracKart1", QStringLiteral("Araç Kartı"), Yes, Granted(&U::arac_al) && Granted(&U::diger04),
+           "PickVehicle(0, 1, 0)", Waits);
+    t.item("AracTip1", QStringLiteral("Araç Tip"), No, Among(&U::diger05, "Y"), "PickVehicleType(0)", Waits);
+    t.item("Model1", QStringLiteral("Model"), Yes, Among(&U::diger05, "Y"), "PickVehicleModel(0)", Waits);
+    t.item("Renk1", QStringLiteral("Renk"), No, Among(&U::diger05, "Y"), "PickColor(0)", Waits);
+    t.item("Aksesuar1", QStringLiteral("Aksesuar"), No, Among(&U::diger05, "Y"), "PickVehicleAccessory(0)", Waits);
+    t.item("TAVTarifeleri1", QStringLiteral("Tescil Masraflari"), No, Among(&U::diger05, "Y"),
+           "PickRegistrationTariff(0)", Waits);
+    t.submenu("PotansiyelMteri1", QStringLiteral("Potansiyel Müşteri"));
+    t.item("SatinalmaTercihleri1", QStringLiteral("Satinalma Tercihleri"), No, userType("A"),
+           "ShowPreferenceList(1, 0)", Waits);
+    t.item("TelevizyonTercihleri1", QStringLiteral("Televizyon Tercihleri"), No, userType("A"),
+           "ShowPreferenceList(2, 0)", Waits);
+    t.item("GazeteTercihleri1", QStringLiteral("Gazete Tercihleri"), No, userType("A"), "ShowPreferenceList(3, 0)",
+           Waits);
+    t.item("DergiTercihleri1", QStringLiteral("Dergi Tercihleri"), No, userType("A"), "ShowPreferenceList(4, 0)",
+           Waits);
+    t.item("Meslekler1", QStringLiteral("Meslekler"), No, userType("A"), "ShowPreferenceList(5, 0)", Waits);
+    t.item("Sektrler1", QStringLiteral("Sektörler"), No, userType("A"), "ShowPreferenceList(6, 0)", Waits);
+    t.item("MteriGruplar1", QStringLiteral("Müsteri Gruplari"), No, userType("A"), "ShowPreferenceList(11, 0)",
+           Waits);
+    t.endSubmenu();
+
+    t.menu(QStringLiteral("Servis"));
+    t.item("Emrizleme1", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)", Waits);
+    t.item("OtobusEkspertiz1", QStringLiteral("Otobüs Ekspertiz"), No, Granted(&U::exper),
+           "ShowAppraisalFormList(6, 0)", Waits);
+    t.sameAs("TDT1", QStringLiteral("TDT Talep Formu"), As("BtnTDTForm"), Among(&U::diger17, "ONYT"), "BtnTDTForm");
+    t.item("UKR1", QStringLiteral("ÜKR"), Yes, Among(&U::diger06, "Y"), "ShowQualityReportList(0)", Waits);
+    t.item("ServisMteriHavuzu1", QStringLiteral("Servis Müşteri Havuzu"), Yes, Among(&U::dispoz, "Y"),
+           "ShowServiceCustomerPool(0, 0)", Waits);
+    t.item("ServisPDIFormlar1", QStringLiteral("Otobüs 1000 Km Bakım Formu"), Yes, Granted(&U::claim),
+           "ShowDocumentFormList(2, 0)", Waits);
+    t.item("FRT2", QStringLiteral("Isçilikler"), Yes, Granted(&U::frtfct), "PickLabourOperation(0, result)", Waits);
+    t.item("ilikPaketi1", QStringLiteral("Bakim Paketleri"), Yes, Among(&U::diger22, "OY"),
+           "PickServicePackage(\"B\")", Waits);
+    t.item("ParailikTablosu1", QStringLiteral("Parça - İşçilik Tablosu"), Yes, Always, "ShowPartLabourTable(\"\")",
+           Waits);
+    t.sameAs("Egitimler2", QStringLiteral("Eğitimler"), Yes, training, "Egitimler1");
+    t.item("CihazAparatlar1", QStringLiteral("Cihaz ve Aparatlar"), Yes, Among(&U::depo_stok, "OY"),
+           "ShowDevicesAndTools()", Waits);
+    t.item("TDTDokumanekleri1", QStringLiteral("TDT Döküman ekleri"), Yes, userType("A"),
+           "ShowDocuments(102, 0, 0, 0)", Waits)
+        .effect = RuleEffect::Show;
+    t.item("KVKKDkmanEkleri1", QStringLiteral("KVKK Döküman Ekleri"), No, Granted(&U::isemri),
+           "ShowDocuments(111, null, 0, 0)", Waits);
+    t.item("BakimTakipListesi1", QStringLiteral("Bakım Hatırlatma Geri Aramaları"), No, Among(&U::dispoz, "YO"),
+           "ShowMaintenanceReminderList(\"B\", 0)", Waits);
+    t.item("MMAramaListesi1", QStringLiteral("72 Saat Müşteri Memnuniyeti Geri Aramaları  - Detay Raporu"), Yes,
+           Among(&U::dispoz, "YO"), "ShowServiceCallBackList(\"S\", 0)", Waits);
+
+    t.menu(QStringLiteral("Yedek Parça"));
+    t.item("StokDuzeltme1", QStringLiteral("Stok Düzeltme/Sayım Onaylama"), Yes, userType("A"),
+           "ShowStockCountSlips()", Waits);
+    t.item("YPOnerileri1", QStringLiteral("Parça Bildirim Formu (Fiyat-Kalite-Yeni Ürün)"), Yes, Granted(&U::satis),
+           "ShowPartNotifications(0, 1, 0)", Waits);
+    t.item("YPKartAcmaTalebi1", QStringLiteral("Yedek Parça Kart Açma Talebi"), Yes, Granted(&U::satis),
+           "ShowPartNotifications(0, 1, 2)", Waits);
+    t.item("WebAksesuarSiparileri1", QStringLiteral("Web Aksesuar Siparişleri (Otomotiv)"), No,
+           Among(&U::al_sip, "YON"), "ShowWebAccessoryOrders(0)", Waits);
+    t.item("KargoTakip1", QStringLiteral("Kargo Takip"), Yes, Granted(&U::satis), "ShowCargoTracking(0)", Waits);
+    t.sameAs("GarantiTalepleri2", QStringLiteral("Garanti Talepleri"), As("btnClaim"), Granted(&U::claim), "btnClaim");
+    t.item("IadeTalepleri1", QStringLiteral("İade Talepleri"), Yes, Granted(&U::maliyet), "ShowReturnRequests(0)",
+           Waits);
+    t.item("KritikStokHesaplanmListe1", QStringLiteral("Kritik Stok Hesaplanmış Liste"), No, Among(&U::stok, "Y"),
+           "ShowCriticalStockList()", Waits);
+    t.item("Grup1", QStringLiteral("Grup"), No, Granted(&U::stok) && userType("A"), "PickProductGroup(0)", Waits);
+    t.item("skontoOranlar1", QStringLiteral("Iskonto Oranlari (Otomotiv)"), Yes, userType("A"),
+           "ShowDiscountRates(0)", Waits);
+    t.item("Rabatlar1", QStringLiteral("Rabatlar (Otobüs)"), Yes, Granted(&U::stok), "ShowPartsDiscounts(0)", Waits);
+    t.item("YPSipTip1", QStringLiteral("Yedek Parça Siparis Tipleri"), No, userType("A"), "ShowOrderTypes(0)", Waits);
+    t.item("YPSiparidemeTipleri1", QStringLiteral("Y.P. Siparis Ödeme Tipleri"), No, userType("A"),
+           "ShowOrderPaymentTypes(0)", Waits);
+    t.item("YedekParcaHedefleri1", QStringLiteral("Yedek Parça Alım Hedefleri (Otomotiv)"), Yes, Granted(&U::satis),
+           "ShowPartsPurchaseTargets(0, 1)", Waits);
+    t.item("YedekParaAlmHedefleriOtobs1", QStringLiteral("Yedek Parça Alım Hedefleri (Otobüs)"), Yes,
+           Granted(&U::satis), "ShowPartsPurchaseTargets(0, 2)", Waits);
+    t.item("YedekParaSipariKotas1", QStringLiteral("Yedek Parça Sipariş Kotası"), No, Among(&U::al_sip, "YON"),
+           "ShowPartsOrderQuotas(0)", Waits);
+    t.item("YedekParcaBilgiMesajlari1", QStringLiteral("Yedek Parça Bilgi Mesajları"), No, Granted(&U::stok),
+           "ShowPartInfoMessages(1)", Waits);
+    t.item("mTedarikciler", QStringLiteral("Tedarikçiler"), No, Granted(&U::satis),
+           "ShowDefinitionListByKind(\"TEDARIKCI\"), editable with satis \"Y\"", Waits);
+    t.item("SiparisHazirlama1", QStringLiteral("Sipariş Hazırlama"), Yes, Among(&U::al_sip, "YON"),
+           "ShowPartsOrderList(\"\", 0)", Waits);
+
+    t.menu(QStringLiteral("Kampanya"));
+    t.item("Kampanya2", QStringLiteral("Teknik Kampanya"), Yes, Among(&U::dispoz, "YO"),
+           "ShowTechnicalCampaigns(\"K\")", Waits);
+    t.item("KampanyaClaimleri1", QStringLiteral("Kampanya Claimleri"), Yes, Among(&U::dispoz, "YO"),
+           "ShowCampaignClaimList(0)", Waits);
+    t.item("KampanyaSorgulama1", QStringLiteral("Kampanya Sorgulama"), Yes, Granted(&U::diger04),
+           "ShowTechnicalBulletinQuery(\"\")", Waits);
+    t.item("TeknikKampanyaPaket1", QStringLiteral("Teknik Kampanya Paketleri"), Yes, Among(&U::dispoz, "YO"),
+           "PickServicePackage(\"T\")", Waits);
+    t.item("ServisKampanyas1", QStringLiteral("Servis Kampanyası"), Yes, campaignRight && Among(&U::diger19, "TS"),
+           "ShowServiceCampaignList(0, 0)", Waits);
+    t.item("ServisFiloKampanyas1", QStringLiteral("Servis Filo Kampanyası"), Yes,
+           campaignRight && Among(&U::diger19, "TF"), "ShowServiceCampaignList(0, 1)", Waits);
+    t.item("ServisKampanyaEkstres1", QStringLiteral("Servis Kampanya Ekstresi"), Yes, campaignRight,
+           "ShowServiceCampaignStatements(\"S\")", Waits);
+    t.item("KamuBankoKampanyasi1", QStringLiteral("Kamu Banko Kampanyası"), Yes,
+           campaignRight && Among(&U::diger19, "TB"), "ShowServiceCampaignList(0, 2)", Waits);
+    t.item("BankoSatisDestekEkstresi1", QStringLiteral("Kamu Banko Satış Ekstresi"), Yes, campaignRight,
+           "ShowServiceCampaignStatements(\"B\")", Waits);
+    t.item("BakmKampanyasAralar1", QStringLiteral("Bakim Kampanyasi Yapilan Araçlar"), Yes, Granted(&U::diger18),
+           "ShowMaintenanceCampaignVehicles()", Waits);
+    t.item("OtobsServisFiloMterileri1", QStringLiteral("Otobüs Servis Filo Müşterileri"), Yes,
+           OrgHasBit(2) && Among(&U::diger18, "OYEA"), "ShowParameterList(7, 0)", Waits);
+    t.item("BankoPrimRapor1", QStringLiteral("Banko Prim Rapor"), No, Always, "ShowCounterSalesBonusReport()", Waits);
+
+    t.menu(QStringLiteral("&Garanti"));
+    t.sameAs("GarantiTalepleri1", QStringLiteral("Garanti Talepleri"), As("btnClaim"), Granted(&U::claim), "btnClaim");
+    t.item("GarantiEkstreleri1", QStringLiteral("Garanti Ekstreleri"), Yes, claimWrite, "ShowClaimStatementList()",
+           Waits);
+    t.item("KontrolFormu1", QStringLiteral("Uzatılmış Garanti Kontrol Formu"), Yes, Granted(&U::claim),
+           "ShowControlFormList()", Waits);
+    t.item("ablonClaimler1", QStringLiteral("Şablon Claimler"), Yes, claimWrite, "PickClaimTemplate(0)", Waits);
+    t.item("reticiClaimleri1", QStringLiteral("Üretici Claimleri"), Yes, claimWrite,
+           "ShowManufacturerClaimList(0, \"\")", Waits);
+    t.item("reticiClaimalmaListesi1", QStringLiteral("Üretici Claim Çalışma Listesi"), Yes, claimWrite,
+           "ShowManufacturerWorkLists(0)", Waits);
+    t.item("reticiClaimDosyaHazrlama1", QStringLiteral("Üretici Claim Dosya Hazırlama"), Yes, claimWrite,
+           "ShowClaimFilePreparation()", Waits);
+    t.item("UreticiClaimSonucDosyasi1", QStringLiteral("Üretici Claim Sonuç Dosyası"), Yes, claimWrite,
+           "ShowClaimResultImport()", Waits);
+    t.item("GarantiDeposu1", QStringLiteral("Garanti Deposu"), Yes, claimWrite, "ShowWarrantyPartsTracking()", Waits);
+    t.item("GarantiDosyalari1", QStringLiteral("Garanti Talep  Dosyaları"), Yes, claimWrite,
+           "ShowDocuments(101, 0, 0, 0)", Waits);
+    const auto codeTable = [&](const char *component, const QString &caption, int type) {
+        t.item(component, caption, Yes, claimWrite, QStringLiteral("ShowClaimCodeTable(%1, 0, result)").arg(type),
+               Waits);
+    };
+    codeTable("OnarmKodlar1", QStringLiteral("Operasyon Kodlari"), 4);
+    codeTable("FCT1", QStringLiteral("Hata Kodlari"), 5);
+    codeTable("N2", QStringLiteral("Ariza Kodlari"), 6);
+    codeTable("AKodu1", QStringLiteral("A Kodu"), 1);
+    codeTable("BKodu1", QStringLiteral("B Kodu"), 2);
+    codeTable("CKodu1", QStringLiteral("C Kodu"), 3);
+    codeTable("YedekParaGarantiDurumKodlar1", QStringLiteral("Yedek Parça Garanti Durum Kodları"), 20);
+    codeTable("GarantidemeKodlar1", QStringLiteral("Garanti Ödeme Kodlari"), 7);
+    codeTable("ClaimDnkodlar1", QStringLiteral("Garanti Dönüs kodlari"), 8);
+    codeTable("GarantiTipleri1", QStringLiteral("Garanti Tipleri"), 9);
+    t.item("GarantiKosullari1", QStringLiteral("Garanti Koşulları"), Yes, claimWrite, "ShowWarrantyConditions(0)",
+           Waits);
+    codeTable("ClaimEdilecekYerler1", QStringLiteral("Claim Edilecek Yerler"), 12);
+    codeTable("JudgementKodlar1", QStringLiteral("Judgement Kodları"), 16);
+    codeTable("ReasonKodlar1", QStringLiteral("Reason Kodları"), 17);
+    codeTable("GarantiAraTipleri1", QStringLiteral("Garanti Araç Tipleri"), 13);
+    codeTable("GarantiYetkiKodlar1", QStringLiteral("Garanti Yetki Kodları"), 14);
+    t.item("GarantiYetkiLimitleri1", QStringLiteral("Garanti Yetki Limitleri"), Yes, claimWrite,
+           "ShowDefinitionListByKind(\"CLAIMYETKI\"), editable", Waits);
+    t.item("ClaimKalemDnmTablosu1", QStringLiteral("Claim Kalem Dönüşüm Tablosu"), Yes, claimWrite,
+           "ShowDefinitionListByKind(\"CLAIMIX\"), editable", Waits);
+    t.item("YedekParaMaliyetleri1", QStringLiteral("Yedek Parça Maliyetleri"), No, claimWrite, "ShowPartCostList(0)",
+           Waits);
+    codeTable("GarantiDepoStatleri1", QStringLiteral("Garanti Depo Statüleri"), 18);
+    codeTable("GarantimhaPersoneli1", QStringLiteral("Garanti İmha Personeli"), 19);
+
+    t.menu(QStringLiteral("Finans/İK"));
+    t.item("DvizKurlar1", QStringLiteral("Döviz Kurlari"), No, Granted(&U::dov_kur),
+           "CreateTFormDoviz(application) once as \"FormDoviz\", modal, frees itself", Waits);
+    t.item("BayiRiskTeminatlar1", QStringLiteral("Bayi Risk-Teminatlar"), Yes, Among(&U::diger12, "E"),
+           "ShowDealerRisk()", Waits);
+    t.item("OnlineExtre", QStringLiteral("Bayi Online Cari Ekstre"), Yes, Among(&U::diger13, "E"),
+           "ShowOnlineAccountStatement()", Waits);
+    t.sameAs("BayiPersoneli1", QStringLiteral("Bayi Personeli"), As("btnBayiPersonel"), Granted(&U::personel),
+             "btnBayiPersonel");
+    t.item("BayiOrganizasyonemas1", QStringLiteral("Bayi Organizasyon Şeması"), Yes, Among(&U::diger20, "Y"),
+           "ShowDealerOrgChart()", Waits);
+    t.item("KrediBankalari1", QStringLiteral("Kredi Bankaları"), No, carSales, "ShowCreditBanks(0)", Waits);
+    t.item("KrediOranlar1", QStringLiteral("Kredi Oranları"), No, carSales, "PickBankCreditRate(0, 0)", Waits);
+    t.item("KrediBasvurulari1", QStringLiteral("Kredi Başvuruları"), No, carSales, "ShowCreditApplications(0)", Waits);
+
+    t.menu(QStringLiteral("Rapor"));
+    t.item("MteriikayetTelefonRaporuGiri1", QStringLiteral("Bayi Kanalı Şikayet Kayıtları"), Yes, reports,
+           "ShowPhoneReportList(0, 0)", Waits);
+
+    t.menu(QStringLiteral("Talep"));
+    t.item("TeknikBilgiTalepleri1", QStringLiteral("Teknik Bilgi Talepleri"), No, Always, "ShowDealerRequests(1, 0)",
+           Waits);
+    t.item("EitimTalepleri1", QStringLiteral("Egitim Talepleri"), No, Always, "ShowDealerRequests(2, 0)", Waits);
+    t.item("ikayetstekTalep1", QStringLiteral("Şikayet/İstek Talep"), No, Always, "ShowDealerRequests(3, 0)", Waits);
+    t.item("ZiyaretTa1", QStringLiteral("Ziyaret Takvimi"), Yes, Always, "ShowDealerVisitCalendar(0)", Waits);
+    t.item("YatanAraTalepFormu1", QStringLiteral("Yatan Araç Takip Formu"), Yes, Always, "ShowDocumentFormList(4, 0)",
+           Waits);
+    t.item("yiNiyetskontoTalepFormu1", QStringLiteral("Hasar İskonto Talep Formu (PAK)"), Yes, Always,
+           "ShowDocumentFormList(5, 0)", Waits);
+    // Shown by the main window only while BELGEFORMTIP row 7 is active.
+    t.item("YedekParcaIskontoTalepFormu1", QStringLiteral("Yedek Parça İskonto Talep Formu"), Yes, Always,
+           "ShowDocumentFormList(7, 0)", Waits);
+
+    t.menu(QStringLiteral("Pazarlama"));
+    t.item("AraKarlatrma1", QStringLiteral("Araç Özellikleri"), Yes, marketing, "ShowVehicleFeatures()", Waits);
+    t.item("AraKarlatr1", QStringLiteral("Araç Karsilastir"), Yes, marketing, "ShowBrandComparison()", Waits);
+    t.item("BayiAktifZiyaretPlan1", QStringLiteral("Bayi Aktif Ziyaret Planı"), Yes, marketing,
+           "ShowDealerVisitPlans(0)", Waits);
+    t.item("SatisTeklif1", QStringLiteral("Filo Satış Teklif"), Yes,
+           marketing && Among(&U::diger14, "OY") && OrgIs({1}), "ShowSalesOffers(0)", Waits);
+    t.item("FiyatSirkleri1", QStringLiteral("Fiyat Sirküleri"), Yes, marketing, "ShowPriceCirculars(0)", Waits);
+    t.item("SatProsedrleri1", QStringLiteral("Satış Prosedürleri"), Yes, marketing, "ShowSalesProcedures(0)", Waits);
+    t.item("MteriPromosyonKart1", QStringLiteral("Pazarlama Müşteri Kartı"), Yes, marketing,
+           "ShowMarketingCustomerCards()", Waits);
+
+    t.menu(QStringLiteral("Log"));
+    t.item("VersiyonLog1", QStringLiteral("Versiyon Log"), Yes, userType("A"), "ShowVersionLog()", Waits);
+    t.item("SqlzlemeAnahtar1", QStringLiteral("Sql İzleme Anahtarı"), No, Always, "ShowMessageBoard(SqlTraceKey)",
+           [](QWidget &) { ShowMessageBoard(SqlTraceKey(CurrentUser.login)); });
+    t.item("Import1", QStringLiteral("Import"), Yes, userType("A"), "ShowExcelImport(\"STOKONER\")", Waits)
+        .effect = RuleEffect::Show;
+
+    t.topLevel();
+    t.item("ZidarDeistir1", QStringLiteral("Şifre Değiştir"), Yes, Always, "ShowPasswordChange(login, 0, \"\")",
+           Waits);
+    t.item("k1", QStringLiteral("Çıkış"), No, Always, "closes the main window", [](QWidget &w) { w.close(); });
+    return std::move(t.rows);
+}
+
+} // namespace
+
+const std::vector<MainCommand> &MainWindowCommands()
+{
+    static const std::vector<MainCommand> table = buildTable();
+    return table;
+}
+
+const MainCommand *FindMainCommand(const QString &component)
+{
+    static const QHash<QString, const MainCommand *> index = [] {
+        QHash<QString, const MainCommand *> h;
+        for (const MainCommand &c : MainWindowCommands())
+            h.insert(c.component, &c);
+        return h;
+    }();
+    return index.value(component, nullptr);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Entry routines of the vehicles and workshop subsystem that the main window and the other
+// subsystems call. Modes: 0 browse (no "&Seç"), 1 select ("&Seç" shown, modal).
+
+#include "core/runtime/records.h"
+
+#include <QString>
+
+
+// Work order list, modal. Returns the chosen IS_EMRI_NO in select mode; empty otherwise.
+QString ShowWorkOrderList(int mode);
+
+// Vehicle list and picker, modal. `returnChassis` non-zero answers with the chassis number,
+// zero with the engine number; a campaign number above 0 restricts the list to the
+// campaign's vehicles. Returns the chosen value on OK; empty otherwise.
+QString PickVehicle(int mode, int returnChassis, double campaignNo = 0);
+
+// Appraisal forms of one type (BELGEFORMTIP). Select mode is modal and returns the chosen
+// BEL_ID (0 when cancelled); other modes are non-modal and return 0.
+int ShowAppraisalFormList(int formType, int mode);
+
+// Labour operations. Select mode is modal and copies the pick into the result; other modes
+// show the list non-modally. The result's KodStr is empty when nothing was chosen; its other
+// fields then stay as they were.
+void PickLabourOperation(int mode, TDonPara &result);
+
+// Maintenance and campaign packages of one type ("T", "B", "F"; empty = all), modal.
+// Returns the chosen IPNO or -1.
+double PickServicePackage(const QString &packageType);
+
+// Single window "FormCihazAparat": devices and special tools; returns without a message
+// unless `depo_stok` is "O" or "Y".
+void ShowDevicesAndTools();
+
+// Service call-back list (72-hour satisfaction calls). Mode 0 shows it modally, 1 only when
+// it is not empty. The kind is not used.
+void ShowServiceCallBackList(const QString &kind, int mode = 0);
+
+// Maintenance-reminder call-back list; arguments as ShowServiceCallBackList.
+void ShowMaintenanceReminderList(const QString &kind, int mode = 0);
+
+// After-service telephone reports (dealer channel complaints). Mode 1 is modal and returns
+// the picked report's ISEMRINO and PLAKA_NO; other modes are non-modal. Empty when nothing
+// chosen. `dealerSide` 0 is the headquarters side.
+TypeIsEmri ShowPhoneReportList(int mode, int dealerSide);
+
+// Document forms of one type (BELGEFORMTIP). Returns 0 at once when `isemri` is "H".
+// Select mode is modal and returns the chosen BEL_ID (0 when cancelled); other modes are
+// non-modal and return 0.
+int ShowDocumentFormList(int formType, int mode);
+
+// Technical campaigns of one campaign group letter (empty = all), modal.
+void ShowTechnicalCampaigns(const QString &campaignGroup);
+
+// Service campaigns of one kind (0 service, 1 fleet, 2 public counter sale, -1 all), modal.
+// Refused with "Yetkiniz yok!" and -1 unless `diger18`/`diger19` allow the kind.
+// Returns the chosen campaign number or -1.
+double ShowServiceCampaignList(int mode, int kind);
