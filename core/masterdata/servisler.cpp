@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -455,10 +456,12 @@ void TFormServisler::buildLayout()
             m_ser.clearFilter();
             return;
         }
-        const QString needle = t.trimmed().toLower();
-        m_ser.setFilter([needle](const Dataset &ds) {
+        // Turkish letter case: "İ" and "I" fold to "i" and "ı".
+        const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+        const QString needle = tr.toLower(t.trimmed());
+        m_ser.setFilter([needle, tr](const Dataset &ds) {
             for (const char *f : {"SER_KOD", "SER_ADI", "SER_ADI2", "SEHIR", "BOLGE"})
-                if (ds.field(QString::fromLatin1(f)).asString().toLower().contains(needle))
+                if (tr.toLower(ds.field(QString::fromLatin1(f)).asString()).contains(needle))
                     return true;
             return false;
         });
@@ -516,6 +519,8 @@ void TFormServisler::openData()
     if (m_ser.isActive())
         return;
     m_ser.open();
+    if (!m_muh.isActive())
+        m_muh.open();
     static const QStringList shown = [] {
         QStringList s;
         for (const auto &c : gridCaptions())

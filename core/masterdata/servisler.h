@@ -30,6 +30,8 @@ public:
     // Sets SAT_KILIT_GUN / one permission on every dealer the grid shows, all or nothing.
     void assignDays();
     void assignPermission();
+    // "Excele Aktar" of the dealer grid's pop-up menu.
+    void exportGrid();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -42,7 +44,6 @@ private:
     bool bulkAssign(const QString &field, const QVariant &value);
     void fillPersonnel(QComboBox *combo, int orgFilter);
     void applyRights();
-    void exportGrid();
 
     Dataset m_ser, m_muh, m_yetki, m_bolge, m_pers;
     DatasetModel *m_serModel = nullptr, *m_muhModel = nullptr;

@@ -11,6 +11,7 @@
 #include "tests/support/test_main.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -37,8 +38,13 @@ class TstServisler : public QObject {
     static void type(QWidget &f, const char *name, const QString &text)
     {
         auto *e = child<QLineEdit>(f, name);
+        e->setFocus();
         e->selectAll();
-        QTest::keyClicks(e, text);
+        // characters one by one as key events, Turkish letters included
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(e, &press);
+        }
     }
 
 private Q_SLOTS:
@@ -170,7 +176,7 @@ private Q_SLOTS:
         // The same assignment succeeds once the refusal is gone.
         ui->answer(Answer::Yes);
         click(f, "btnGunAta");
-        QCOMPARE(dbValue(QStringLiteral("SELECT count(*) FROM SERVISLR WHERE SAT_KILIT_GUN = 45")).toInt(), 6);
+        QCOMPARE(dbValue(QStringLiteral("SELECT count(*) FROM SERVISLR WHERE SAT_KILIT_GUN IS DISTINCT FROM 45")).toInt(), 0);
     }
 
     void readOnlyUserChangesNothing_data()
@@ -239,7 +245,7 @@ private Q_SLOTS:
         ui->fileName(file);
         TFormServisler f;
         f.show();
-        QMetaObject::invokeMethod(&f, "exportGrid");
+        f.exportGrid();
         QVERIFY(QFile::exists(file));
         QProcess py;
         py.start(QStringLiteral("python3"),
