@@ -13,6 +13,7 @@ struct ValueListItem {
     QString caption;        // shown text
     QString shortCaption;   // the value as text when not given (what a check combo lists)
     int imageIndex = -1;
+    int tag = 0;            // check combos: the running number of the item
 };
 
 class ValueList {

@@ -1329,6 +1329,7 @@ void Dataset::commitUpdates()
     }
     ++m_dataGen;
     Q_EMIT rowChanged(-1);
+    masterMoved();
 }
 
 void Dataset::cancelUpdates()
@@ -1363,6 +1364,7 @@ void Dataset::cancelUpdates()
     Q_EMIT currentRowChanged(m_cur);
     if (afterScroll) afterScroll(*this);
     notifyDetails();
+    masterMoved();
 }
 
 // ---------------------------------------------------------------- search and filter
@@ -1503,6 +1505,9 @@ void Dataset::masterMoved()
         same = o.isNull() == it.value().isNull() && (o.isNull() || keyText(o) == keyText(it.value()));
     }
     if (same) return;
+    // Pending cached changes belong to the rows on show: the detail follows its master once
+    // they are applied or cancelled, so a move never drops them.
+    if (m_cached && updatesPending()) return;
     checkBrowse();
     close();
     open();

@@ -187,6 +187,7 @@ public:
 
     // --- rows without moving the cursor (models, exports); row = visible row number ---
     const QVariant &rowValue(int row, int fieldIndex) const;
+    QVariant rowValue(int row, const QString &fieldName) const { return rowValue(row, field(fieldName).index()); }
     RowStatus rowStatus(int row) const;
 
     // --- search ---
@@ -204,7 +205,8 @@ public:
     static Predicate anyOf(QList<Predicate> predicates);
 
     // --- master-detail: reopens when the master moves, parameters taken from the master's
-    // fields of the same names (a parameter without such a field keeps its own value) ---
+    // fields of the same names (a parameter without such a field keeps its own value). A
+    // cached detail with pending changes follows only after commitUpdates()/cancelUpdates(). ---
     void setMaster(Dataset *master);
     Dataset *master() const { return m_master; }
 

@@ -3,147 +3,216 @@
 #include "core/data/field_roles.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
+#include "core/ui/ui_service.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
+namespace {
+bool isNumber(QMetaType::Type t)
+{
+    return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double;
+}
+}
+
 DatasetModel::DatasetModel(QObject *parent) : QAbstractTableModel(parent) {}
 DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableModel(parent) { setDataset(dataset); }
 
-void DatasetModel::setDataset(Dataset *dataset)
+void DatasetModel::setDataset(Dataset *ds)
 {
     beginResetModel();
-    for (const auto &c : m_conns)
-        disconnect(c);
+    for (const auto &c : m_conns) disconnect(c);
     m_conns.clear();
-    m_ds = dataset;
+    m_ds = ds;
+    if (ds) {
+        m_conns << connect(ds, &Dataset::aboutToReset, this, [this] {
+            m_resetting = true;
+            beginResetModel();
+        });
+        m_conns << connect(ds, &Dataset::resetDone, this, [this] {
+            rebuildColumns();
+            m_resetting = false;
+            endResetModel();
+        });
+        m_conns << connect(ds, &Dataset::aboutToInsertRow, this, [this](int r) { beginInsertRows({}, r, r); });
+        m_conns << connect(ds, &Dataset::rowInserted, this, [this](int) { endInsertRows(); });
+        m_conns << connect(ds, &Dataset::aboutToRemoveRow, this, [this](int r) { beginRemoveRows({}, r, r); });
+        m_conns << connect(ds, &Dataset::rowRemoved, this, [this](int) { endRemoveRows(); });
+        m_conns << connect(ds, &Dataset::rowChanged, this, [this](int r) {
+            if (m_cols.isEmpty() || !m_ds) return;
+            if (r < 0) {
+                if (m_ds->recordCount() > 0)
+                    Q_EMIT dataChanged(index(0, 0), index(m_ds->recordCount() - 1, int(m_cols.size()) - 1));
+            } else if (r < m_ds->recordCount()) {
+                Q_EMIT dataChanged(index(r, 0), index(r, int(m_cols.size()) - 1));
+            }
+        });
+        m_conns << connect(ds, &Dataset::fieldsChanged, this, &DatasetModel::onFieldsChanged);
+        m_conns << connect(ds, &Dataset::currentRowChanged, this, &DatasetModel::currentRowChanged);
+        m_conns << connect(ds, &QObject::destroyed, this, [this] {
+            beginResetModel();
+            m_cols.clear();
+            m_listKeys.clear();
+            endResetModel();
+        });
+    }
     rebuildColumns();
     endResetModel();
-    if (!m_ds)
-        return;
-    auto reset = [this] { beginResetModel(); rebuildColumns(); endResetModel(); };
-    m_conns << connect(m_ds, &Dataset::resetDone, this, reset);
-    m_conns << connect(m_ds, &Dataset::fieldsChanged, this, reset);
-    m_conns << connect(m_ds, &Dataset::aboutToInsertRow, this, [this](int r) { beginInsertRows({}, r, r); });
-    m_conns << connect(m_ds, &Dataset::rowInserted, this, [this](int) { endInsertRows(); });
-    m_conns << connect(m_ds, &Dataset::aboutToRemoveRow, this, [this](int r) { beginRemoveRows({}, r, r); });
-    m_conns << connect(m_ds, &Dataset::rowRemoved, this, [this](int) { endRemoveRows(); });
-    m_conns << connect(m_ds, &Dataset::rowChanged, this,
-                       [this](int r) { Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1)); });
-    m_conns << connect(m_ds, &Dataset::currentRowChanged, this, &DatasetModel::currentRowChanged);
+}
+
+void DatasetModel::setShowHiddenFields(bool show)
+{
+    beginResetModel();
+    m_showHidden = show;
+    rebuildColumns();
+    endResetModel();
 }
 
 void DatasetModel::rebuildColumns()
 {
     m_cols.clear();
-    if (!m_ds)
-        return;
-    for (int i = 0; i < m_ds->fieldCount(); ++i)
-        if (m_ds->fieldAt(i).isVisible())
-            m_cols << i;
+    m_listKeys.clear();
+    if (!m_ds) return;
+    for (int i = 0; i < m_ds->fieldCount(); ++i) {
+        const Field &f = m_ds->fieldAt(i);
+        if (!m_showHidden && !f.isVisible()) continue;
+        m_cols << i;
+        m_listKeys << f.valueList().toUpper();
+    }
 }
 
-int DatasetModel::fieldIndexOfColumn(int column) const { return column >= 0 && column < m_cols.size() ? m_cols[column] : -1; }
+void DatasetModel::onFieldsChanged(bool layout)
+{
+    if (m_resetting) return;
+    if (layout) {
+        beginResetModel();
+        rebuildColumns();
+        endResetModel();
+        return;
+    }
+    for (int c = 0; c < m_cols.size() && m_ds; ++c) m_listKeys[c] = m_ds->fieldAt(m_cols[c]).valueList().toUpper();
+    if (!m_cols.isEmpty()) Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_cols.size()) - 1);
+    if (rowCount() > 0 && !m_cols.isEmpty()) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, int(m_cols.size()) - 1));
+}
+
+int DatasetModel::fieldIndexOfColumn(int column) const
+{
+    return column >= 0 && column < m_cols.size() ? m_cols[column] : -1;
+}
 
 int DatasetModel::columnOfField(const QString &fieldName) const
 {
-    if (!m_ds)
-        return -1;
+    if (!m_ds) return -1;
     const Field *f = m_ds->findField(fieldName);
     return f ? int(m_cols.indexOf(f->index())) : -1;
 }
 
-void DatasetModel::bindView(QAbstractItemView *view)
-{
-    view->setModel(this);
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &cur) {
-                if (m_ds && cur.isValid() && cur.row() != m_ds->recNo())
-                    m_ds->setRecNo(cur.row());
-            });
-    connect(this, &DatasetModel::currentRowChanged, view, [this, view](int row) {
-        if (row >= 0 && view->currentIndex().row() != row)
-            view->setCurrentIndex(index(row, qMax(0, view->currentIndex().column())));
-    });
-}
-
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_ds || !m_ds->isActive() ? 0 : m_ds->recordCount();
+    return parent.isValid() || !m_ds ? 0 : m_ds->recordCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_cols.size()); }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_ds || !index.isValid() || index.row() >= rowCount())
-        return {};
-    const int fi = fieldIndexOfColumn(index.column());
-    if (fi < 0)
-        return {};
-    const Field &f = m_ds->fieldAt(fi);
-    const QVariant &v = m_ds->rowValue(index.row(), fi);
-    if (role == FieldRole::Value || role == Qt::EditRole)
-        return v;
-    if (role == Qt::DisplayRole) {
-        if (!f.valueList().isEmpty())
-            if (const ValueList *l = ValueLists::instance().find(f.valueList()))
-                return l->captionOf(v);
-        if (f.type() == QMetaType::Bool)
-            return {};
-        return FormatDisplayValue(v, f.displayFormat());
+    if (!m_ds || !index.isValid() || index.column() >= m_cols.size()) return {};
+    const int fi = m_cols[index.column()];
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QVariant &v = m_ds->rowValue(index.row(), fi);
+        const QString &listKey = m_listKeys[index.column()];
+        if (!listKey.isEmpty()) {
+            if (const ValueList *l = ValueLists::instance().find(listKey)) {
+                const int i = l->indexOf(v);
+                if (i >= 0) return l->items()[i].caption;
+            }
+        }
+        return FormatDisplayValue(v, m_ds->fieldAt(fi).displayFormat());
     }
-    if (role == Qt::CheckStateRole && f.type() == QMetaType::Bool)
-        return v.toBool() ? Qt::Checked : Qt::Unchecked;
-    return {};
+    case Qt::EditRole:
+    case FieldRole::Value:
+        return m_ds->rowValue(index.row(), fi);
+    case Qt::TextAlignmentRole: {
+        const Field &f = m_ds->fieldAt(fi);
+        if (isNumber(f.type()) && f.valueList().isEmpty()) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    case FieldRole::RowStyle:
+        return m_rowStyle ? QVariant(m_rowStyle(*m_ds, index.row())) : QVariant();
+    case FieldRole::Name:
+        return m_ds->fieldAt(fi).name();
+    default:
+        return {};
+    }
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || !m_ds)
+    if (!m_ds || orientation != Qt::Horizontal || section < 0 || section >= m_cols.size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    const int fi = fieldIndexOfColumn(section);
-    if (fi < 0)
-        return {};
-    const Field &f = m_ds->fieldAt(fi);
+    const Field &f = m_ds->fieldAt(m_cols[section]);
     switch (role) {
     case Qt::DisplayRole: return f.displayLabel();
     case FieldRole::Name: return f.name();
     case FieldRole::DisplayFormat: return f.displayFormat();
+    case FieldRole::DisplayWidth: return f.displayWidth();
+    case FieldRole::Visible: return f.isVisible();
+    case FieldRole::ReadOnly: return f.isReadOnly() || m_ds->isReadOnly() || f.kind() != FieldKind::Data;
     case FieldRole::ValueListName: return f.valueList();
     case FieldRole::FieldType: return int(f.type());
-    case FieldRole::Visible: return f.isVisible();
-    default: return {};
+    case FieldRole::Origin: return f.origin();
+    case FieldRole::HiddenFromChooser: return f.isHiddenFromChooser();
+    default: return QAbstractTableModel::headerData(section, orientation, role);
     }
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    const int fi = fieldIndexOfColumn(index.column());
-    if (!m_editable || !m_ds || fi < 0 || m_ds->isReadOnly() || m_ds->fieldAt(fi).isReadOnly())
-        return f;
-    if (m_ds->fieldAt(fi).type() == QMetaType::Bool)
-        return f | Qt::ItemIsUserCheckable;
-    return f | Qt::ItemIsEditable;
+    Qt::ItemFlags fl = QAbstractTableModel::flags(index);
+    if (!m_ds || !index.isValid() || index.column() >= m_cols.size()) return fl;
+    const Field &f = m_ds->fieldAt(m_cols[index.column()]);
+    if (m_editable && !m_ds->isReadOnly() && !f.isReadOnly() && f.kind() == FieldKind::Data) fl |= Qt::ItemIsEditable;
+    return fl;
 }
 
 bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
-        return false;
-    const int fi = fieldIndexOfColumn(index.column());
-    Field &f = m_ds->fieldAt(fi);
-    QVariant v = value;
-    if (role == Qt::CheckStateRole)
-        v = value.toInt() == Qt::Checked;
-    else if (role != Qt::EditRole)
-        return false;
-    if (m_ds->recNo() != index.row())
-        m_ds->setRecNo(index.row());
-    if (!m_ds->isEditing())
+    if (!m_ds || !index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    Field &f = m_ds->fieldAt(m_cols[index.column()]);
+    try {
+        if (m_ds->recNo() != index.row()) m_ds->setRecNo(index.row());
         m_ds->edit();
-    f.setValue(v);
-    m_ds->post();
-    return true;
+        f.setValue(value);
+        m_ds->post();
+        return true;
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        try { m_ds->cancel(); } catch (...) {}
+        return false;
+    }
+}
+
+void DatasetModel::bindView(QAbstractItemView *view)
+{
+    auto sync = [this, view](int row) {
+        if (!view->selectionModel() || row < 0 || row >= rowCount()) return;
+        const int col = std::max(0, view->currentIndex().column());
+        if (view->currentIndex().row() != row) view->setCurrentIndex(index(row, std::min(col, columnCount() - 1)));
+    };
+    connect(this, &DatasetModel::currentRowChanged, view, sync);
+    connect(this, &QAbstractItemModel::modelReset, view, [this, sync] {
+        if (m_ds) sync(m_ds->recNo());
+    });
+    if (view->selectionModel())
+        connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &cur) {
+                    if (!m_ds || !cur.isValid() || m_ds->recNo() == cur.row()) return;
+                    try {
+                        m_ds->setRecNo(cur.row());
+                    } catch (const DbError &e) {
+                        ShowError(e.message());
+                    }
+                });
+    if (m_ds) sync(m_ds->recNo());
 }

@@ -126,6 +126,297 @@ private Q_SLOTS:
         ds.cancel();
         QCOMPARE(ds.field(QStringLiteral("H_NAME")).asString(), QStringLiteral("Üç"));
     }
+
+    // Header and lines edited as cached updates and saved together in one transaction.
+    void cachedUpdatesOfTwoDatasetsSaveInOneTransaction()
+    {
+        ScriptedUiScope ui;
+        Dataset head, lines;
+        headStatements(head);
+        lineStatements(lines);
+        head.setSql(QStringLiteral("SELECT H_NO, H_NAME, H_DATE, H_AMOUNT, H_ORG FROM TDS_HEAD WHERE H_NO = :H_NO"));
+        head.setParam(QStringLiteral("H_NO"), 1);
+        head.setCachedUpdates(true);
+        lines.setCachedUpdates(true);
+        lines.setMaster(&head);
+        lines.onNewRecord = [&](Dataset &d) { d.setValue(QStringLiteral("H_NO"), head.value(QStringLiteral("H_NO"))); };
+        head.open();
+        lines.open();
+        QCOMPARE(lines.recordCount(), 2);
+
+        head.edit();
+        head.setValue(QStringLiteral("H_AMOUNT"), 99.5);
+        head.post();
+        lines.first();
+        lines.edit();
+        lines.setValue(QStringLiteral("L_QTY"), 7);
+        lines.post();
+        lines.last();
+        lines.deleteRecord();
+        lines.append();
+        lines.setValue(QStringLiteral("L_TEXT"), QStringLiteral("yeni"));
+        lines.setValue(QStringLiteral("L_QTY"), 4);   // left in insert: the save posts it
+        QVERIFY(head.updatesPending() && lines.updatesPending());
+        // Nothing reached the server yet.
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TDS_LINE WHERE H_NO = 1")), 2);
+
+        bool historyInTransaction = false;
+        QVERIFY(SaveCachedDatasets(db, {&head, &lines}, [&] { historyInTransaction = db.inTransaction(); }));
+        QVERIFY(historyInTransaction);
+        QVERIFY(!db.inTransaction());
+        QVERIFY(ui->messages.isEmpty());
+        QVERIFY(!head.updatesPending() && !lines.updatesPending());
+        QCOMPARE(db.exec(QStringLiteral("SELECT H_AMOUNT FROM TDS_HEAD WHERE H_NO = 1")).value(0, 0).toDouble(), 99.5);
+        QCOMPARE(db.exec(QStringLiteral("SELECT string_agg(L_TEXT || L_QTY, ',' ORDER BY L_ID) FROM TDS_LINE "
+                                        "WHERE H_NO = 1")).value(0, 0).toString(),
+                 QStringLiteral("a7,yeni4"));
+        // The key the server gave the new line came back into the row.
+        QVERIFY(lines.locate(QStringLiteral("L_TEXT"), QStringLiteral("yeni")));
+        QVERIFY(lines.field(QStringLiteral("L_ID")).asInteger() > 3);
+        QCOMPARE(lines.rowStatus(lines.recNo()), Dataset::RowStatus::Unmodified);
+    }
+
+    // A failing apply rolls everything back, keeps both caches, and a retry after the fix saves.
+    void failedSaveKeepsCachesAndRetrySucceeds()
+    {
+        ScriptedUiScope ui;
+        Dataset head, lines;
+        headStatements(head);
+        lineStatements(lines);
+        head.setCachedUpdates(true);
+        lines.setCachedUpdates(true);
+        lines.setParam(QStringLiteral("H_NO"), 2);
+        head.open();
+        lines.open();
+        QVERIFY(head.locate(QStringLiteral("H_NO"), 2));
+        head.edit();
+        head.setValue(QStringLiteral("H_NAME"), QStringLiteral("İki yeni"));
+        head.post();
+        lines.append();
+        lines.setValue(QStringLiteral("H_NO"), 2);
+        lines.setValue(QStringLiteral("L_TEXT"), QStringLiteral("d"));
+        lines.setValue(QStringLiteral("L_QTY"), 0);   // the CHECK constraint refuses it
+        lines.post();
+
+        QVERIFY(!SaveCachedDatasets(db, {&head, &lines}));
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->lastText().startsWith(QStringLiteral("Hata :")));
+        QVERIFY(ui->lastText().contains(QStringLiteral("tds_line_l_qty_check")));
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(db.exec(QStringLiteral("SELECT H_NAME FROM TDS_HEAD WHERE H_NO = 2")).value(0, 0).toString(),
+                 QStringLiteral("İki"));
+        QVERIFY(head.updatesPending() && lines.updatesPending());
+        QCOMPARE(head.field(QStringLiteral("H_NAME")).oldValue().toString(), QStringLiteral("İki"));
+
+        lines.last();
+        lines.edit();
+        lines.setValue(QStringLiteral("L_QTY"), 5);
+        lines.post();
+        QVERIFY(SaveCachedDatasets(db, {&head, &lines}));
+        QCOMPARE(db.exec(QStringLiteral("SELECT H_NAME FROM TDS_HEAD WHERE H_NO = 2")).value(0, 0).toString(),
+                 QStringLiteral("İki yeni"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TDS_LINE WHERE H_NO = 2 AND L_QTY = 5")), 1);
+    }
+
+    // Deleting a header with its lines: the save deletes the details before their master.
+    void saveDeletesDetailsBeforeMaster()
+    {
+        ScriptedUiScope ui;
+        Dataset head, lines;
+        headStatements(head);
+        lineStatements(lines);
+        head.setCachedUpdates(true);
+        lines.setCachedUpdates(true);
+        lines.setMaster(&head);
+        head.open();
+        lines.open();
+        QCOMPARE(lines.recordCount(), 2);
+        while (!lines.isEmpty()) lines.deleteRecord();
+        head.deleteRecord();   // the master moves on; the detail keeps its pending deletions
+        QVERIFY(lines.updatesPending());
+        QVERIFY(SaveCachedDatasets(db, {&head, &lines}));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TDS_HEAD WHERE H_NO = 1")), 0);
+        QCOMPARE(lines.recordCount(), 1);   // now showing the lines of the new current header
+        QCOMPARE(lines.value(QStringLiteral("L_TEXT")).toString(), QStringLiteral("c"));
+    }
+
+    void cancelUpdatesRestoresRowsAsRead()
+    {
+        Dataset ds;
+        headStatements(ds);
+        ds.setCachedUpdates(true);
+        ds.open();
+        ds.edit();
+        ds.setValue(QStringLiteral("H_NAME"), QStringLiteral("x"));
+        ds.post();
+        ds.next();
+        ds.deleteRecord();
+        ds.append();
+        ds.setValue(QStringLiteral("H_NO"), 50);
+        ds.setValue(QStringLiteral("H_NAME"), QStringLiteral("y"));
+        ds.post();
+        QCOMPARE(ds.recordCount(), 3);
+        ds.cancelUpdates();
+        QVERIFY(!ds.updatesPending());
+        QStringList names;
+        for (ds.first(); !ds.eof(); ds.next()) names << ds.field(QStringLiteral("H_NAME")).asString();
+        QCOMPARE(names, (QStringList{"Bir", "İki", "Üç"}));
+    }
+
+    // The detail reopens with the master's key when the master moves, not when it only posts.
+    void detailFollowsMaster()
+    {
+        Dataset head, lines;
+        headStatements(head);
+        lineStatements(lines);
+        lines.setMaster(&head);
+        head.open();
+        lines.open();
+        QCOMPARE(lines.recordCount(), 2);
+        int opens = 0;
+        lines.afterOpen = [&](Dataset &) { ++opens; };
+        head.next();
+        QCOMPARE(lines.recordCount(), 1);
+        QCOMPARE(lines.field(QStringLiteral("L_TEXT")).asString(), QStringLiteral("c"));
+        head.edit();
+        head.setValue(QStringLiteral("H_NAME"), QStringLiteral("İki!"));
+        head.post();
+        QCOMPARE(opens, 1);
+        head.next();
+        QVERIFY(lines.isEmpty());
+        head.close();
+        QVERIFY(lines.isActive() && lines.isEmpty());
+        QCOMPARE(opens, 3);
+    }
+
+    // Events: defaults and onNewRecord, a refusing beforePost, required fields, post errors.
+    void eventsAndRefusals()
+    {
+        Dataset ds;
+        headStatements(ds);
+        ds.addField(QStringLiteral("H_ORG"), QMetaType::Int).setDefaultValue(2);
+        ds.addField(QStringLiteral("H_NAME"), QMetaType::QString).setRequired(true).setDisplayLabel(QStringLiteral("Ad"));
+        QStringList log;
+        ds.onNewRecord = [&](Dataset &d) { log << QStringLiteral("new:%1").arg(d.field(QStringLiteral("H_ORG")).asInteger()); };
+        ds.beforePost = [&](Dataset &d) {
+            if (d.field(QStringLiteral("H_NO")).asInteger() > 100) throw DbError(QStringLiteral("Numara çok büyük"));
+        };
+        ds.afterPost = [&](Dataset &) { log << QStringLiteral("posted"); };
+        ds.onPostError = [&](Dataset &, const DbError &e) {
+            log << QStringLiteral("error:") + e.sqlState();
+            return Dataset::PostErrorAction::Fail;
+        };
+        ds.open();
+        ds.append();
+        QVERIFY(!ds.isModified());
+        ds.setValue(QStringLiteral("H_NO"), 101);
+        try { ds.post(); QFAIL("beforePost did not refuse"); } catch (const DbError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Numara çok büyük"));
+        }
+        ds.setValue(QStringLiteral("H_NO"), 1);
+        try { ds.post(); QFAIL("required field accepted"); } catch (const DbError &e) {
+            QCOMPARE(e.message(), QStringLiteral("'Ad' alanı boş bırakılamaz."));
+        }
+        ds.setValue(QStringLiteral("H_NAME"), QStringLiteral("Kopya"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.post());   // duplicate key
+        QCOMPARE(ds.state(), Dataset::Insert);
+        ds.setValue(QStringLiteral("H_NO"), 4);
+        ds.post();
+        QCOMPARE(log, (QStringList{"new:2", "error:23505", "posted"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.setValue(QStringLiteral("H_NO"), 5));   // not editing
+        ds.edit();
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.setValue(QStringLiteral("H_NO"), QStringLiteral("dört")));
+        ds.cancel();
+        // An untouched new row is dropped when the cursor moves.
+        const int rows = ds.recordCount();
+        ds.append();
+        ds.first();
+        QCOMPARE(ds.recordCount(), rows);
+    }
+
+    // An update statement naming a parameter that is neither field nor parameter is refused.
+    void unknownUpdateParameterIsRefused()
+    {
+        Dataset ds;
+        headStatements(ds);
+        ds.setModifySql(QStringLiteral("UPDATE TDS_HEAD SET H_NAME = :H_NAMEX WHERE H_NO = :OLD_H_NO"));
+        ds.open();
+        ds.edit();
+        ds.setValue(QStringLiteral("H_NAME"), QStringLiteral("z"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.post());
+        QCOMPARE(db.exec(QStringLiteral("SELECT H_NAME FROM TDS_HEAD WHERE H_NO = 1")).value(0, 0).toString(),
+                 QStringLiteral("Bir"));
+    }
+
+    void locateFilterCalculatedAndLookupFields()
+    {
+        ValueLists::instance().put(QStringLiteral("cxTstOrg"),
+                                   ValueLists::pairs({{1, QStringLiteral("Otomotiv")}, {2, QStringLiteral("Otobüs")}}));
+        Dataset lines;
+        lines.setSql(QStringLiteral("SELECT H_NO, count(*)::integer AS N FROM TDS_LINE GROUP BY H_NO"));
+        lines.open();
+        Dataset ds;
+        headStatements(ds);
+        ds.addCalculatedField(QStringLiteral("TWICE"), QMetaType::Double);
+        ds.addLookupField(QStringLiteral("ORG_AD"), QStringLiteral("H_ORG"), QStringLiteral("cxTstOrg"));
+        ds.addLookupField(QStringLiteral("LINES"), QStringLiteral("H_NO"), &lines, QStringLiteral("H_NO"),
+                          QStringLiteral("N"));
+        ds.onCalcFields = [](Dataset &d) {
+            if (!d.field(QStringLiteral("H_AMOUNT")).isNull())
+                d.setValue(QStringLiteral("TWICE"), d.field(QStringLiteral("H_AMOUNT")).asFloat() * 2);
+        };
+        ds.open();
+        QCOMPARE(ds.value(QStringLiteral("TWICE")).toDouble(), 2469.0);
+        QCOMPARE(ds.value(QStringLiteral("ORG_AD")).toString(), QStringLiteral("Otomotiv"));
+        QCOMPARE(ds.value(QStringLiteral("LINES")).toInt(), 2);
+
+        QVERIFY(ds.locate(QStringLiteral("H_NAME"), QStringLiteral("iki"), Dataset::CaseInsensitive));
+        QCOMPARE(ds.value(QStringLiteral("H_NO")).toInt(), 2);
+        QVERIFY(ds.locate(QStringLiteral("H_NAME"), QStringLiteral("ü"), Dataset::CaseInsensitive | Dataset::PartialKey));
+        QCOMPARE(ds.value(QStringLiteral("H_NO")).toInt(), 3);
+        QVERIFY(!ds.locate(QStringLiteral("H_NAME"), QStringLiteral("iki")));
+        QCOMPARE(ds.value(QStringLiteral("H_NO")).toInt(), 3);   // a failed locate does not move
+        QVERIFY(ds.locate(QStringLiteral("H_ORG;H_NAME"), QVariantList{1, QStringLiteral("Bir")}));
+        QCOMPARE(ds.lookup(QStringLiteral("H_NO"), 3, QStringLiteral("H_NAME")).toString(), QStringLiteral("Üç"));
+
+        ds.edit();   // the calculated and lookup fields follow the edit buffer
+        ds.setValue(QStringLiteral("H_AMOUNT"), 1.5);
+        ds.setValue(QStringLiteral("H_ORG"), 2);
+        QCOMPARE(ds.value(QStringLiteral("TWICE")).toDouble(), 3.0);
+        QCOMPARE(ds.value(QStringLiteral("ORG_AD")).toString(), QStringLiteral("Otobüs"));
+        ds.cancel();
+
+        ds.setFilter(Dataset::fieldEquals(QStringLiteral("H_ORG"), 1));
+        QCOMPARE(ds.recordCount(), 2);
+        ds.setFilter(Dataset::anyOf({Dataset::fieldIn(QStringLiteral("H_NO"), {2, 3}),
+                                     [](const Dataset &d) { return d.field(QStringLiteral("H_AMOUNT")).asFloat() > 1000; }}));
+        QCOMPARE(ds.recordCount(), 3);
+        ds.setFilter([](const Dataset &d) { return d.field(QStringLiteral("H_DATE")).isNull(); });
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.value(QStringLiteral("H_NAME")).toString(), QStringLiteral("İki"));
+        ds.clearFilter();
+        QCOMPARE(ds.recordCount(), 3);
+    }
+
+    // Long lists stream row by row without being kept.
+    void forEachRowStreams()
+    {
+        Dataset ds;
+        ds.setSql(QStringLiteral("SELECT g AS N, 'x' || g AS T FROM generate_series(1, :MAX) g"));
+        ds.setParam(QStringLiteral("MAX"), 5000);
+        qlonglong sum = 0;
+        int rows = 0;
+        ds.forEachRow([&](const Dataset &d) {
+            sum += d.field(QStringLiteral("N")).asInteger();
+            return ++rows < 4000;
+        });
+        QCOMPARE(rows, 4000);
+        QCOMPARE(sum, 4000LL * 4001 / 2);
+        QVERIFY(!ds.isActive());
+        ds.describeFields();
+        QCOMPARE(ds.fieldNames(), (QStringList{"N", "T"}));
+        QCOMPARE(ds.field(QStringLiteral("N")).type(), QMetaType::Int);
+    }
 };
 
 VELMORA_TEST_MAIN(TstDataset)

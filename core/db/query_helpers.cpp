@@ -1,0 +1,226 @@
+#include "core/db/query_helpers.h"
+
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
+#include "core/db/main_connection.h"
+#include "core/ui/check_combo.h"
+#include "core/ui/clock.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+std::function<void(Dataset &)> &viewerHook()
+{
+    static std::function<void(Dataset &)> v;
+    return v;
+}
+
+QVariantList valueList(const QVariant &values)
+{
+    if (!values.isValid()) return {};
+    if (values.typeId() == QMetaType::QVariantList || values.typeId() == QMetaType::QStringList) {
+        QVariantList out;
+        for (const QVariant &v : values.toList()) out << BindableValue(v);
+        return out;
+    }
+    if (values.isNull()) return {};
+    return {BindableValue(values)};
+}
+
+QString quoted(const QString &s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+bool readsAsNumber(const QString &s)
+{
+    static const QRegularExpression num(QStringLiteral("^[+-]?\\d+(\\.\\d+)?$"));
+    return num.match(s).hasMatch();
+}
+
+QString literal(const QString &item, bool unquoted)
+{
+    return (unquoted && readsAsNumber(item)) ? item : quoted(item);
+}
+
+QStringList statementLines(const QString &sql)
+{
+    if (sql.isEmpty()) return {};
+    QStringList lines = sql.split(u'\n');
+    if (sql.endsWith(u'\n')) lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+QVariant BindableValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar: case QMetaType::Short:
+    case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Long:
+    case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong: {
+        // 32-bit where the value fits; a larger one keeps 64 bits rather than wrapping.
+        const qlonglong x = v.toLongLong();
+        if (x >= INT32_MIN && x <= INT32_MAX) return QVariant(int(x));
+        return QVariant(x);
+    }
+    case QMetaType::Float: case QMetaType::Double:
+        return QVariant(v.toDouble());
+    case QMetaType::QChar:
+        return QVariant(v.toString());
+    default:
+        return v;
+    }
+}
+
+void ExecSql(const QString &sql, const QVariant &values) { MainConnection().execPositional(sql, valueList(values)); }
+
+QVariant SelectValue(const QString &sql, const QVariant &values, const QVariant &defaultValue)
+{
+    const PgResult r = MainConnection().execPositional(sql, valueList(values));
+    if (r.rowCount() < 1 || r.columnCount() < 1 || r.isNull(0, 0)) return defaultValue;
+    return r.value(0, 0);
+}
+
+QVariantList SelectRow(const QString &sql, const QVariant &values)
+{
+    const PgResult r = MainConnection().execPositional(sql, valueList(values));
+    if (r.rowCount() > 0) return r.rowValues(0);
+    QVariantList nulls;
+    for (const ColumnInfo &c : r.columns()) nulls << QVariant(QMetaType(metaTypeForOid(c.typeOid)));
+    return nulls;
+}
+
+std::unique_ptr<Dataset> OpenQuery(const QString &sql, const QVariant &values, const QVariant &captions,
+                                   DatasetModel *model)
+{
+    auto q = std::make_unique<Dataset>(&MainConnection());
+    q->setSql(sql);
+    const QVariantList v = valueList(values);
+    const QStringList names = q->paramNames();
+    for (int i = 0; i < v.size() && i < names.size(); ++i) q->setParam(names[i], v[i]);
+    if (captions.isValid() && !captions.isNull()) {
+        q->describeFields();
+        const QVariantList labels = (captions.typeId() == QMetaType::QVariantList || captions.typeId() == QMetaType::QStringList)
+                                        ? captions.toList()
+                                        : QVariantList{captions};
+        for (int i = 0; i < labels.size() && i < q->fieldCount(); ++i) q->fieldAt(i).setDisplayLabel(labels[i].toString());
+    }
+    if (model) model->setDataset(q.get());
+    return q;
+}
+
+void SetParamValue(Dataset &query, const QString &param, const QVariant &value)
+{
+    query.setParam(param, BindableValue(value));
+}
+
+void ClearQueryParams(Dataset &query) { query.clearParams(); }
+
+int AddSqlLine(Dataset &query, int line, const QString &text, bool clear)
+{
+    QStringList lines = statementLines(query.sql());
+    int idx = line;
+    if (line < 0) {
+        lines << QString();
+        idx = int(lines.size()) - 1;
+    } else {
+        while (lines.size() <= line) lines << QString();
+    }
+    if (clear) lines[idx].clear();
+    lines[idx] += u' ' + text;
+    query.setSql(lines.join(u'\n'));
+    return idx;
+}
+
+int AddSqlCondition(Dataset &query, int line, const QString &condition, bool clear, const QVariant &values)
+{
+    const int idx = AddSqlLine(query, line, condition, clear);
+    if (!values.isValid()) return idx;
+    const QStringList names = parseStatement(condition).names;
+    const bool isList = values.typeId() == QMetaType::QVariantList || values.typeId() == QMetaType::QStringList;
+    const QVariantList list = isList ? values.toList() : QVariantList{values};
+    if (list.size() > 1) {
+        for (int i = 0; i < names.size() && i < list.size(); ++i) SetParamValue(query, names[i], list[i]);
+    } else if (!list.isEmpty()) {
+        for (const QString &n : names) SetParamValue(query, n, list[0]);
+    }
+    return idx;
+}
+
+QString ListToSqlIn(const QStringList &items, bool unquoted)
+{
+    QStringList out;
+    for (const QString &i : items) out << literal(i.trimmed(), unquoted);
+    return out.join(u',');
+}
+
+QString TextToSqlIn(const QString &lines, bool unquoted)
+{
+    QStringList items;
+    for (QString l : lines.split(u'\n')) {
+        l = l.trimmed();
+        if (!l.isEmpty()) items << l;
+    }
+    return ListToSqlIn(items, unquoted);
+}
+
+QString CheckComboToInList(const CheckCombo &combo, const QString &column, bool andPrefix, bool quotedItems)
+{
+    QStringList items;
+    for (const QString &s : combo.checkedShortCaptions()) items << literal(s, !quotedItems);
+    if (items.isEmpty()) return {};
+    return (andPrefix ? QStringLiteral(" AND") : QString()) + u' ' + column + QStringLiteral(" IN (") +
+           items.join(QStringLiteral(", ")) + u')';
+}
+
+QString CheckComboToInListOrAll(const CheckCombo &combo, const QString &column, bool quotedItems, bool all)
+{
+    QStringList picked = combo.checkedShortCaptions();
+    if (picked.isEmpty() && all)
+        for (int i = 0; i < combo.itemCount(); ++i) picked << combo.itemShortCaption(i);
+    if (picked.isEmpty()) return {};
+    QStringList items;
+    for (const QString &s : picked) items << literal(s, !quotedItems);
+    return u' ' + column + QStringLiteral(" in (") + items.join(u',') + u')';
+}
+
+QDateTime ServerDate()
+{
+    const QVariant v = SelectValue(QStringLiteral("SELECT clock_timestamp()::timestamp(3) AS SYSDATE"), {}, {});
+    return v.isNull() ? AppClock().now() : v.toDateTime();
+}
+
+void CopyRecords(Dataset &source, Dataset &target, const QString &excluded, bool currentOnly)
+{
+    // Excluded names are whole names, separated by anything that is not part of a name.
+    QStringList skip;
+    for (const QString &n : excluded.split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts))
+        skip << n.toUpper();
+    source.first();
+    while (!source.eof()) {
+        if (currentOnly) target.edit();
+        else target.append();
+        for (int i = 0; i < source.fieldCount(); ++i) {
+            const Field &f = source.fieldAt(i);
+            if (f.kind() != FieldKind::Data || skip.contains(f.name())) continue;
+            Field *t = target.findField(f.name());
+            if (!t || t->kind() != FieldKind::Data) continue;
+            try {
+                t->setValue(f.value());
+            } catch (const DbError &) {
+                // a column that does not fit is left out, the others are copied
+            }
+        }
+        if (currentOnly) return;
+        target.post();
+        source.next();
+    }
+}
+
+void ShowQueryResult(Dataset &query)
+{
+    if (!query.isActive()) query.open();
+    if (viewerHook()) viewerHook()(query);
+}
+
+void SetQueryResultViewer(std::function<void(Dataset &)> viewer) { viewerHook() = std::move(viewer); }

@@ -1,0 +1,55 @@
+#pragma once
+// Ad-hoc statements on the main connection and the builders of variable statement parts.
+// Values: one QVariant, a QVariantList (by position: the first value to the first parameter
+// as the parameters appear in the text; extra values are ignored, missing ones bind NULL) or
+// an invalid QVariant for none.
+
+#include <QDateTime>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class CheckCombo;
+class Dataset;
+class DatasetModel;
+
+// Runs the statement once.
+void ExecSql(const QString &sql, const QVariant &values = {});
+// First column of the first row; `defaultValue` when there is no row or the value is null.
+QVariant SelectValue(const QString &sql, const QVariant &values, const QVariant &defaultValue);
+// Values of the first row in column order (nulls when there is no row).
+QVariantList SelectRow(const QString &sql, const QVariant &values = {});
+// A new, unopened dataset on the main connection with the values bound. With captions (one
+// text or a list) the fields are described from the statement and caption i labels column i;
+// with a model, the model shows the dataset. The caller opens it.
+std::unique_ptr<Dataset> OpenQuery(const QString &sql, const QVariant &values = {}, const QVariant &captions = {},
+                                   DatasetModel *model = nullptr);
+// Binds one value (integers as int unless they need 64 bits, floats as double, null clears).
+void SetParamValue(Dataset &query, const QString &param, const QVariant &value);
+void ClearQueryParams(Dataset &query);
+// Appends " " + text to statement line `line` (-1: a new line; missing lines are added as
+// empty ones; clear empties the line first). Returns the line used.
+int AddSqlLine(Dataset &query, int line, const QString &text, bool clear = false);
+// AddSqlLine with a condition, then binds values to the condition's own parameters: a list of
+// more than one value element by element, otherwise the one value to each of them.
+int AddSqlCondition(Dataset &query, int line, const QString &condition, bool clear, const QVariant &values);
+// Items trimmed and joined with ","; quoted: each in apostrophes with apostrophes doubled;
+// unquoted: numbers as they are, anything else quoted.
+QString ListToSqlIn(const QStringList &items, bool unquoted = false);
+QString TextToSqlIn(const QString &lines, bool unquoted = false);   // one item per non-empty line
+// " [AND] COLUMN IN (a, b)" from the ticked short captions; "" when nothing is ticked.
+QString CheckComboToInList(const CheckCombo &combo, const QString &column, bool andPrefix, bool quoted);
+// " COLUMN in (a,b)"; nothing ticked and `all`: every item; "" when the list stays empty.
+QString CheckComboToInListOrAll(const CheckCombo &combo, const QString &column, bool quoted, bool all);
+// The server's clock; the workstation's when the server gives none.
+QDateTime ServerDate();
+// Copies the columns of the same names (except the names listed in `excluded`) from each
+// source row into a new target row and posts it; currentOnly: the first source row into the
+// target's current row, left in edit for the caller to post. Errors of single columns are skipped.
+void CopyRecords(Dataset &source, Dataset &target, const QString &excluded, bool currentOnly);
+// Shows the rows of a dataset (opened when needed) in the grid viewer the grid module installs.
+void ShowQueryResult(Dataset &query);
+void SetQueryResultViewer(std::function<void(Dataset &)> viewer);
+// The value as SetParamValue binds it.
+QVariant BindableValue(const QVariant &value);

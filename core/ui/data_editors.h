@@ -1,0 +1,157 @@
+#pragma once
+// Editors bound to one field of a dataset: they show the current row's value on every move,
+// write what the user changes (putting the dataset into edit) and are read-only when the
+// field, the dataset or the editor itself is. Bind with setDataBinding(dataset, "FIELD").
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+class Dataset;
+class Field;
+
+// The link between one editor and its field (used by every editor below).
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    FieldLink(QWidget *editor, std::function<void()> read, std::function<void(bool)> setReadOnly);
+    void bind(Dataset *dataset, const QString &fieldName);
+    Dataset *dataset() const { return m_ds; }
+    Field *field() const;                     // nullptr when unbound or unknown
+    const QString &fieldName() const { return m_fieldName; }
+    void setReadOnly(bool readOnly);          // the editor's own read-only flag
+    bool isWritable() const;
+    bool isReading() const { return m_reading; }
+    bool beginEdit();                          // puts the dataset into edit; false when not writable
+    // Writes a value into the field; an error is shown and the editor shows the field again.
+    void write(const QVariant &value);
+    void refresh();                            // reads the field into the editor
+    std::function<void()> flush;               // writes pending text before a post
+
+private:
+    QWidget *m_editor;
+    QPointer<Dataset> m_ds;
+    QString m_fieldName;
+    std::function<void()> m_read;
+    std::function<void(bool)> m_setReadOnly;
+    QList<QMetaObject::Connection> m_conns;
+    bool m_reading = false, m_writing = false, m_ownReadOnly = false;
+};
+
+// Line edit (also for numbers and dates typed as text).
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget *parent = nullptr);
+    void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
+    FieldLink &link() { return m_link; }
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void writePending();
+    FieldLink m_link;
+    bool m_pending = false;
+};
+
+// Multi-line text.
+class DBMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit DBMemo(QWidget *parent = nullptr);
+    void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
+    FieldLink &link() { return m_link; }
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void writePending();
+    FieldLink m_link;
+    bool m_pending = false;
+};
+
+// Date in dd.MM.yyyy with a calendar; empty for null (Delete clears it).
+class DBDateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DBDateEdit(QWidget *parent = nullptr);
+    void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
+    FieldLink &link() { return m_link; }
+    bool isNull() const { return date() == minimumDate(); }
+    void clearDate() { setDate(minimumDate()); }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    FieldLink m_link;
+};
+
+// Check box storing one value when ticked and another when not ("E"/"H", 1/0...).
+class DBCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit DBCheckBox(QWidget *parent = nullptr);
+    void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
+    void setValues(const QVariant &checkedValue, const QVariant &uncheckedValue);
+    FieldLink &link() { return m_link; }
+
+private:
+    FieldLink m_link;
+    QVariant m_on = 1, m_off = 0;
+};
+
+// Drop-down of a registered value list: shows captions, stores values.
+class DBComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBComboBox(QWidget *parent = nullptr);
+    void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
+    void setValueList(const QString &name);    // (re)loads the items
+    FieldLink &link() { return m_link; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    FieldLink m_link;
+    QString m_list;
+};
+
+// Drop-down over a list dataset: stores the list's key field, shows its list fields ("A;B").
+class DBLookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBLookupCombo(QWidget *parent = nullptr);
+    void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
+    void setListSource(Dataset *list, const QString &keyField, const QString &listFields);
+    void reloadItems();                        // also done when the list reopens
+    FieldLink &link() { return m_link; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    FieldLink m_link;
+    QPointer<Dataset> m_list;
+    QString m_key, m_fields;
+    QMetaObject::Connection m_listConn;
+};
+
+// Number with spin buttons; decimals follow the field (0 for integers).
+class DBSpinEdit : public QDoubleSpinBox {
+    Q_OBJECT
+public:
+    explicit DBSpinEdit(QWidget *parent = nullptr);
+    void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
+    FieldLink &link() { return m_link; }
+
+private:
+    FieldLink m_link;
+};
