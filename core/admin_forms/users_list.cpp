@@ -9,6 +9,7 @@
 #include "core/masterdata/admin_common.h"
 #include "core/masterdata/db_binding.h"
 #include "core/runtime/runtime_state.h"
+#include "core/text/text_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QButtonGroup>
@@ -55,29 +56,6 @@ QStringList copiedLetters()
     return c;
 }
 
-// Latin capitals to lower case, blanks and points to ".", the Turkish capitals to their
-// plain lower-case letters; every other character stays.
-QString loginFromText(const QString &text)
-{
-    QString out;
-    for (const QChar ch : text) {
-        const ushort u = ch.unicode();
-        if (u >= 'A' && u <= 'Z')
-            out += QChar(u + 32);
-        else if (ch == QLatin1Char(' ') || ch == QLatin1Char('.'))
-            out += QLatin1Char('.');
-        else if (ch == QChar(0x00C7)) out += QLatin1Char('c');
-        else if (ch == QChar(0x00D6)) out += QLatin1Char('o');
-        else if (ch == QChar(0x00DC)) out += QLatin1Char('u');
-        else if (ch == QChar(0x011E)) out += QLatin1Char('g');
-        else if (ch == QChar(0x0130)) out += QLatin1Char('i');
-        else if (ch == QChar(0x015E)) out += QLatin1Char('s');
-        else
-            out += ch;
-    }
-    return out;
-}
-
 QString cut32(const QString &s) { return s.left(32); }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
@@ -94,11 +72,11 @@ QString LoginFromUserName(const QString &name)
 {
     const int first = name.indexOf(QLatin1Char(' '));
     if (first < 0)
-        return QStringLiteral(".") + loginFromText(name);
+        return QStringLiteral(".") + LoginNameFromText(name);
     const int second = name.indexOf(QLatin1Char(' '), first + 1);
     const QString head = name.left(first);
     const QString tail = (second >= 0 ? name.mid(second + 1) : name.mid(first + 1)).left(30);
-    return loginFromText(head) + QLatin1Char('.') + loginFromText(tail);
+    return LoginNameFromText(head) + QLatin1Char('.') + LoginNameFromText(tail);
 }
 
 // ---------------------------------------------------------------- users list
@@ -621,7 +599,7 @@ bool TFormHakGiris::loginLeft()
 {
     QString now = m_login->text();
     if (m_isNew) {
-        now = cut32(loginFromText(now));
+        now = cut32(LoginNameFromText(now));
         if (now != m_login->text())
             m_users.setValue(QStringLiteral("LOGIN_NAME"), now);
     }

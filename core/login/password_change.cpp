@@ -2,6 +2,7 @@
 
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
+#include "core/text/text_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QDialog>
@@ -9,24 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-
-QString GeneratePassword(int length)
-{
-    static const QString lower = QStringLiteral("abcdefghijkmnopqrstuvwxyz"), upper = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ"),
-                         digits = QStringLiteral("23456789");
-    QString classes = QStringLiteral("lllUUUdd");
-    while (classes.size() < length)
-        classes += QLatin1Char('l');
-    auto *rnd = QRandomGenerator::system();
-    for (int i = classes.size() - 1; i > 0; --i)
-        std::swap(classes[i], classes[int(rnd->bounded(i + 1))]);
-    QString out;
-    for (const QChar c : classes) {
-        const QString &set = c == QLatin1Char('l') ? lower : c == QLatin1Char('U') ? upper : digits;
-        out += set[int(rnd->bounded(set.size()))];
-    }
-    return out;
-}
 
 bool ShowPasswordChange(const QString &login, int, const QString &)
 {

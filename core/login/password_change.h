@@ -5,4 +5,3 @@
 
 bool ShowPasswordChange(const QString &login, int mode, const QString &oldPassword = {});
 void ShowPasswordPolicy();
-QString GeneratePassword(int length = 8);
