@@ -3,6 +3,15 @@
 # Precompiled header used by every target that includes Qt widgets.
 set(VELMORA_PCH_HEADERS <QtCore> <QtGui> <QtWidgets>)
 
+# Sources are globbed; moc must run again when a header joins a target, so the list of
+# sources is written to a file (only when it changes) that the target's autogen step depends on.
+function(velmora_autogen_follows_sources target sources)
+  set(_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(REPLACE ";" "\n" _content "${sources}")
+  file(CONFIGURE OUTPUT ${_list} CONTENT "${_content}")
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${_list})
+endfunction()
+
 # A subsystem library is every .cpp under the folder (sql/ and other data excluded).
 # Sources are globbed so that adding a form needs no build-file edit.
 function(velmora_subsystem name)
@@ -18,6 +27,7 @@ function(velmora_subsystem name)
   target_include_directories(velmora_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(velmora_${name} PUBLIC velmora_core)
   target_precompile_headers(velmora_${name} REUSE_FROM velmora_core)
+  velmora_autogen_follows_sources(velmora_${name} "${_src}")
 endfunction()
 
 # Every tests/<folder>/tst_<unit>.cpp is one QtTest executable and one CTest test.

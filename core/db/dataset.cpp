@@ -1174,6 +1174,14 @@ void Dataset::post()
     Row *row = m_editRow;
     const bool inserting = m_state == Insert;
     const bool memory = m_sql.trimmed().isEmpty();
+    if (!inserting && !m_modified) {   // nothing changed: nothing to write
+        m_buffer.clear();
+        m_editRow = nullptr;
+        setState(Browse);
+        Q_EMIT rowChanged(m_cur);
+        if (afterPost) afterPost(*this);
+        return;
+    }
     QVector<QVariant> values = m_buffer;
     try {
         if (!memory) {
@@ -1409,14 +1417,21 @@ QVariant Dataset::lookup(const QString &keyFields, const QVariant &keyValues, co
         QHash<QString, int> index;
         index.reserve(int(m_view.size()));
         for (int r = int(m_view.size()) - 1; r >= 0; --r) {   // the first row of a key wins
+            const QVector<QVariant> &v = m_view[size_t(r)]->v;
+            if (idx.size() == 1) {
+                index.insert(keyText(v[idx[0]]), r);
+                continue;
+            }
             QString key;
-            for (int k : idx) key += keyText(m_view[size_t(r)]->v[k]) + u'\x1f';
+            for (int k : idx) key += keyText(v[k]) + u'\x1f';
             index.insert(key, r);
         }
         it = m_lookupIndex.insert(indexName, index);
     }
     QString key;
-    for (int k = 0; k < idx.size(); ++k) key += keyText(want.value(k)) + u'\x1f';
+    if (idx.size() == 1) key = keyText(want.value(0));
+    else
+        for (int k = 0; k < idx.size(); ++k) key += keyText(want.value(k)) + u'\x1f';
     const auto hit = it->constFind(key);
     if (hit == it->cend()) return typedNull(result);
     return m_view[size_t(*hit)]->v[result.m_index];

@@ -166,7 +166,7 @@ bool TDM1::checkVersion()
     if (a.id == 1) return true;
     if (a.id == 2) {
         if (Ui().ask(MsgKind::Error, a.text, BtnYesNoCancel) == Answer::Yes)
-            Ui().startProgram(ProgramFolder + QStringLiteral("Ostrevan"), {QStringLiteral("1")});
+            Ui().startProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/Ostrevan"), {QStringLiteral("1")});
         return false;
     }
     Ui().message(MsgKind::Error, a.text);

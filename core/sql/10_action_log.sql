@@ -23,6 +23,6 @@ $$;
 CREATE TABLE IF NOT EXISTS RAPPER (
     LOGIN_NAME  varchar(32) NOT NULL,
     RAPOR_NO    integer NOT NULL,
-    YETKI       smallint NOT NULL DEFAULT 0,
+    YETKI       integer,
     PRIMARY KEY (LOGIN_NAME, RAPOR_NO)
 );

@@ -1,5 +1,5 @@
 -- schema: firm
--- Dealer upload log, report rights per login, and the dealer risk figures that the ERP
+-- Dealer upload log and the dealer risk figures that the ERP
 -- system writes for the risk report (one row per dealer, credit-control kind, organisation
 -- and risk group).
 CREATE TABLE IF NOT EXISTS BAYILOG (
@@ -15,13 +15,6 @@ CREATE TABLE IF NOT EXISTS BAYILOG (
     SSPID      smallint
 );
 CREATE INDEX IF NOT EXISTS BAYILOG_BAYI_ISLEM ON BAYILOG (BAYI, ISLEM, TARIH);
-
-CREATE TABLE IF NOT EXISTS RAPPER (
-    LOGIN_NAME  varchar(32) NOT NULL,
-    RAPOR_NO    integer NOT NULL,
-    YETKI       integer,
-    PRIMARY KEY (LOGIN_NAME, RAPOR_NO)
-);
 
 -- Credit-control kinds of the risk report.
 CREATE TABLE IF NOT EXISTS BAYIRTKKT (

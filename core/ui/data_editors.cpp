@@ -72,14 +72,19 @@ bool FieldLink::beginEdit()
 {
     if (!isWritable()) return false;
     if (m_ds->isEditing()) return true;
+    // The editor keeps what the user is typing while the dataset goes into edit.
+    const bool was = m_writing;
+    m_writing = true;
     try {
         m_ds->edit();
-        return true;
     } catch (const DbError &e) {
+        m_writing = was;
         ShowError(e.message());
         refresh();
         return false;
     }
+    m_writing = was;
+    return true;
 }
 
 void FieldLink::write(const QVariant &value)
@@ -116,6 +121,7 @@ void FieldLink::refresh()
 DBEdit::DBEdit(QWidget *parent)
     : QLineEdit(parent),
       m_link(this, [this] {
+          if (m_pending && m_link.dataset() && m_link.dataset()->isEditing()) return;   // keep what is typed
           m_pending = false;
           const Field *f = m_link.field();
           setText(f ? editText(*f) : QString());
@@ -144,6 +150,7 @@ void DBEdit::focusOutEvent(QFocusEvent *e)
 DBMemo::DBMemo(QWidget *parent)
     : QPlainTextEdit(parent),
       m_link(this, [this] {
+          if (m_pending && m_link.dataset() && m_link.dataset()->isEditing()) return;   // keep what is typed
           m_pending = false;
           const Field *f = m_link.field();
           setPlainText(f ? f->asString() : QString());

@@ -1,4 +1,5 @@
 // The Turkish Windows code page and the byte scrambler.
+#include "core/runtime/db_login.h"
 #include "core/runtime/runtime_state.h"
 #include "core/settings/settings_store.h"
 #include "core/text/cp1254.h"
@@ -7,6 +8,7 @@
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 class TstScrambler : public QObject {
     Q_OBJECT
@@ -118,6 +120,35 @@ private Q_SLOTS:
         QCOMPARE(ScrambleText(QByteArray("abc"), 9), ScrambleText(QByteArray("abc"), 9, 3, ScramblerKeys::DefaultAddend));
         QFile::remove(IniFilePath(QStringLiteral("KURULUM")));
         ReloadScramblerKeys();
+    }
+
+    void databaseLoginFromSettings()
+    {
+        qunsetenv("VELMORA_APP_DB_USER");
+        qunsetenv("VELMORA_APP_DB_PASSWORD");
+        qunsetenv("VELMORA_APP_DB_PASSWORD_FILE");
+        LoadInstallationDbLogin();
+        QCOMPARE(DbUserName, QStringLiteral("velmoraqwe"));
+        QVERIFY(DbPassword.isEmpty());
+
+        StoreInstallationDbLogin(QStringLiteral("velmoraqwe"), QStringLiteral("Gizli Şifre 1"));
+        const QString stored = GetRegistryValue(QStringLiteral("KURULUM"), QStringLiteral("DATABASE"),
+                                                QStringLiteral("Password"), 1);
+        QVERIFY(!stored.contains(QStringLiteral("Gizli")));   // not in clear
+        LoadInstallationDbLogin();
+        QCOMPARE(DbPassword, QStringLiteral("Gizli Şifre 1"));
+
+        QTemporaryFile pw;
+        QVERIFY(pw.open());
+        pw.write("ortamdan\n");
+        pw.flush();
+        qputenv("VELMORA_APP_DB_USER", "baska");
+        qputenv("VELMORA_APP_DB_PASSWORD_FILE", pw.fileName().toLocal8Bit());
+        LoadInstallationDbLogin();
+        QCOMPARE(DbUserName, QStringLiteral("baska"));
+        QCOMPARE(DbPassword, QStringLiteral("ortamdan"));
+        ResetRuntimeState();
+        InitProgramFolders(m_dir.path());
     }
 };
 

@@ -1,0 +1,199 @@
+#include "core/grid/grid_format.h"
+
+#include "core/data/value_lists.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+namespace GridFormat {
+
+const QLocale &locale()
+{
+    static const QLocale l(QLocale::Turkish, QLocale::Turkey);
+    return l;
+}
+
+const QCollator &collator()
+{
+    static const QCollator c = [] {
+        QCollator col(QLocale(QLocale::Turkish, QLocale::Turkey));
+        col.setCaseSensitivity(Qt::CaseSensitive);
+        col.setNumericMode(false);
+        return col;
+    }();
+    return c;
+}
+
+QString turkishLower(const QString &s) { return locale().toLower(s); }
+
+bool isNumericType(int t)
+{
+    switch (t) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::SChar: case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDateType(int t) { return t == QMetaType::QDate || t == QMetaType::QDateTime; }
+
+bool isNumber(const QVariant &v) { return v.isValid() && !v.isNull() && isNumericType(v.typeId()); }
+bool isDateLike(const QVariant &v) { return v.isValid() && !v.isNull() && isDateType(v.typeId()); }
+
+NumberFormat parseNumberFormat(const QString &fmt)
+{
+    NumberFormat f;
+    if (fmt.isEmpty()) return f;
+    // The numeric part is the first run of 0 # , . characters; what surrounds it is literal.
+    int start = -1, end = -1;
+    for (int i = 0; i < fmt.size(); ++i) {
+        const QChar c = fmt[i];
+        const bool numeric = c == u'0' || c == u'#' || c == u',' || c == u'.';
+        if (numeric && start < 0) start = i;
+        if (!numeric && start >= 0) { end = i; break; }
+    }
+    if (start < 0) return f;
+    if (end < 0) end = fmt.size();
+    const QString body = fmt.mid(start, end - start);
+    if (!body.contains(u'0') && !body.contains(u'#')) return f;
+    f.valid = true;
+    f.prefix = fmt.left(start);
+    f.suffix = fmt.mid(end);
+    f.grouping = body.contains(u',');
+    const int dot = body.indexOf(u'.');
+    if (dot >= 0) {
+        const QString dec = body.mid(dot + 1);
+        f.decimals = int(dec.count(u'0') + dec.count(u'#'));
+        f.optionalDecimals = dec.contains(u'#') && !dec.contains(u'0');
+    }
+    return f;
+}
+
+QString formatNumber(double v, const NumberFormat &f)
+{
+    QLocale l = locale();
+    l.setNumberOptions(f.grouping ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
+    QString s = l.toString(v, 'f', f.decimals);
+    if (f.optionalDecimals && f.decimals > 0) {
+        const QChar dp = l.decimalPoint().at(0);
+        if (s.contains(dp)) {
+            while (s.endsWith(u'0')) s.chop(1);
+            if (s.endsWith(dp)) s.chop(1);
+        }
+    }
+    // "-0" after rounding reads oddly; show 0.
+    if (s.startsWith(u'-')) {
+        bool allZero = true;
+        for (QChar c : s.mid(1)) if (c.isDigit() && c != u'0') { allZero = false; break; }
+        if (allZero) s.remove(0, 1);
+    }
+    return f.prefix + s + f.suffix;
+}
+
+static bool looksLikeDateFormat(const QString &fmt)
+{
+    return !fmt.isEmpty() && !fmt.contains(u'#') && !fmt.contains(u'0')
+        && (fmt.contains(u'd') || fmt.contains(u'y') || fmt.contains(u'M') || fmt.contains(u'h'));
+}
+
+QString formatValue(const QVariant &v, const QString &displayFormat, const QString &valueListName)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    if (!valueListName.isEmpty()) {
+        if (const ValueList *vl = ValueLists::instance().find(valueListName)) {
+            const int i = vl->indexOf(v);
+            if (i >= 0) return vl->items()[i].caption;
+            return {};
+        }
+    }
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(looksLikeDateFormat(displayFormat) ? displayFormat : QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (looksLikeDateFormat(displayFormat)) return dt.toString(displayFormat);
+        if (dt.time() == QTime(0, 0)) return dt.toString(QStringLiteral("dd.MM.yyyy"));
+        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    }
+    case QMetaType::QTime:
+        return v.toTime().toString(looksLikeDateFormat(displayFormat) ? displayFormat : QStringLiteral("hh:mm"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+    default:
+        break;
+    }
+    if (isNumber(v)) {
+        const NumberFormat f = parseNumberFormat(displayFormat);
+        if (f.valid) return formatNumber(v.toDouble(), f);
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            QLocale l = locale();
+            l.setNumberOptions(QLocale::OmitGroupSeparator);
+            return l.toString(v.toDouble(), 'g', 15);
+        }
+        return v.toString();
+    }
+    return v.toString();
+}
+
+QString excelNumberFormat(const QString &displayFormat, bool isInteger)
+{
+    const NumberFormat f = parseNumberFormat(displayFormat);
+    if (!f.valid) return isInteger ? QString() : QString();
+    QString s = f.grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (f.decimals > 0) s += u'.' + QString(f.decimals, f.optionalDecimals ? u'#' : u'0');
+    auto lit = [](const QString &t) { return t.isEmpty() ? QString() : u'"' + QString(t).replace(u'"', QString()) + u'"'; };
+    return lit(f.prefix) + s + lit(f.suffix);
+}
+
+bool toNumber(const QVariant &v, double &out)
+{
+    if (!isNumber(v)) return false;
+    out = v.toDouble();
+    return true;
+}
+
+static int kindOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return 0;
+    if (isNumericType(v.typeId())) return 1;
+    if (isDateType(v.typeId())) return 2;
+    if (v.typeId() == QMetaType::QTime) return 3;
+    if (v.typeId() == QMetaType::Bool) return 4;
+    return 5;
+}
+
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    const int ka = kindOf(a), kb = kindOf(b);
+    if (ka == 0 || kb == 0) return (ka == 0 ? 0 : 1) - (kb == 0 ? 0 : 1);
+    if (ka == kb) {
+        switch (ka) {
+        case 1: {
+            if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double
+                && a.typeId() != QMetaType::Float && b.typeId() != QMetaType::Float) {
+                const qlonglong x = a.toLongLong(), y = b.toLongLong();
+                return x < y ? -1 : (x > y ? 1 : 0);
+            }
+            const double x = a.toDouble(), y = b.toDouble();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case 2: {
+            const QDateTime x = a.typeId() == QMetaType::QDate ? a.toDate().startOfDay() : a.toDateTime();
+            const QDateTime y = b.typeId() == QMetaType::QDate ? b.toDate().startOfDay() : b.toDateTime();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case 3: { const QTime x = a.toTime(), y = b.toTime(); return x < y ? -1 : (x > y ? 1 : 0); }
+        case 4: return int(a.toBool()) - int(b.toBool());
+        default: break;
+        }
+    }
+    const int c = collator().compare(a.toString(), b.toString());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace GridFormat

@@ -1,0 +1,935 @@
+#include "core/grid/grid_view.h"
+
+#include "core/grid/grid_dialogs.h"
+#include "core/grid/grid_format.h"
+#include "core/ui/ui_service.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QToolButton>
+#include <QTransposeProxyModel>
+#include <QVBoxLayout>
+
+// --- bars that line up with the columns of both trees -------------------------------
+
+namespace {
+
+// Where a column is shown: the tree and its horizontal span in bar coordinates.
+struct ColumnSpan {
+    int column = -1;
+    int x = 0, w = 0;
+};
+
+QVector<ColumnSpan> columnSpans(GridView *g, QWidget *bar)
+{
+    QVector<ColumnSpan> spans;
+    GridModel *m = g->gridModel();
+    const int fixedRight = g->fixedView()->isVisible()
+        ? g->fixedView()->mapTo(bar->window(), QPoint(g->fixedView()->width(), 0)).x() - bar->mapTo(bar->window(), QPoint(0, 0)).x()
+        : -1;
+    for (int col = 0; col < m->fieldCount(); ++col) {
+        QTreeView *t = nullptr;
+        if (g->fixedView()->isVisible() && !g->fixedView()->header()->isSectionHidden(col)) t = g->fixedView();
+        else if (!g->treeView()->header()->isSectionHidden(col)) t = g->treeView();
+        if (!t) continue;
+        const int pos = t->header()->sectionViewportPosition(col);
+        const QPoint p = t->viewport()->mapTo(bar->window(), QPoint(pos, 0)) - bar->mapTo(bar->window(), QPoint(0, 0));
+        ColumnSpan s{col, p.x(), t->header()->sectionSize(col)};
+        if (t == g->treeView() && fixedRight >= 0 && s.x < fixedRight) {
+            const int cut = fixedRight - s.x;
+            if (cut >= s.w) continue;
+            s.x += cut;
+            s.w -= cut;
+        }
+        spans << s;
+    }
+    return spans;
+}
+
+class GridFooterBar : public QWidget {
+public:
+    explicit GridFooterBar(GridView *g) : QWidget(g), m_grid(g) { setObjectName(QStringLiteral("GridFooter")); }
+    QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.setPen(palette().mid().color());
+        p.drawLine(0, 0, width(), 0);
+        GridModel *m = m_grid->gridModel();
+        for (const auto &s : columnSpans(m_grid, this)) {
+            const auto &c = m->column(s.column);
+            if (c.footerSummary == SummaryKind::None) continue;
+            const QRect r(s.x + 1, 2, s.w - 2, height() - 4);
+            p.setPen(palette().mid().color());
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.setPen(palette().text().color());
+            const Qt::Alignment a = (c.footerSummary == SummaryKind::Count || GridFormat::isNumericType(c.fieldType))
+                ? Qt::AlignRight | Qt::AlignVCenter : c.alignment;
+            p.drawText(r.adjusted(3, 0, -3, 0), int(a), m->footerText(s.column));
+        }
+    }
+
+private:
+    GridView *m_grid;
+};
+
+class GridBandBar : public QWidget {
+public:
+    explicit GridBandBar(GridView *g) : QWidget(g), m_grid(g) { setObjectName(QStringLiteral("GridBands")); }
+    QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        GridModel *m = m_grid->gridModel();
+        const auto spans = columnSpans(m_grid, this);
+        const auto &bands = m_grid->bands();
+        for (int b = 0; b < bands.size(); ++b) {
+            if (!bands[b].visible) continue;
+            int x0 = INT_MAX, x1 = INT_MIN;
+            for (const auto &s : spans)
+                if (m->column(s.column).band == b) { x0 = qMin(x0, s.x); x1 = qMax(x1, s.x + s.w); }
+            if (x0 >= x1) continue;
+            QStyleOptionHeader opt;
+            opt.initFrom(this);
+            opt.rect = QRect(x0, 0, x1 - x0, height());
+            opt.text = bands[b].caption;
+            opt.textAlignment = Qt::AlignCenter;
+            style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+        }
+    }
+
+private:
+    GridView *m_grid;
+};
+
+class GridFilterBar : public QWidget {
+public:
+    explicit GridFilterBar(GridView *g) : QWidget(g), m_grid(g) { setObjectName(QStringLiteral("GridFilterRow")); }
+    QSize sizeHint() const override { return {100, QLineEdit().sizeHint().height()}; }
+    QVector<QLineEdit *> edits;   // per column
+    void relayout()
+    {
+        QSet<int> shown;
+        for (const auto &s : columnSpans(m_grid, this)) {
+            if (s.column >= edits.size()) continue;
+            edits[s.column]->setGeometry(s.x, 0, s.w, height());
+            edits[s.column]->show();
+            shown.insert(s.column);
+        }
+        for (int i = 0; i < edits.size(); ++i)
+            if (!shown.contains(i)) edits[i]->hide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { relayout(); }
+
+private:
+    GridView *m_grid;
+};
+
+}  // namespace
+
+// --- the tree ---------------------------------------------------------------------------
+
+GridTreeView::GridTreeView(GridView *grid, bool fixedPart, QWidget *parent)
+    : QTreeView(parent), m_grid(grid), m_fixedPart(fixedPart)
+{
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAlternatingRowColors(false);
+    setItemsExpandable(true);
+    setExpandsOnDoubleClick(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setRootIsDecorated(false);
+    header()->setSectionsClickable(true);
+    header()->setSectionsMovable(true);
+    header()->setStretchLastSection(false);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void GridTreeView::scrollContentsBy(int dx, int dy)
+{
+    QTreeView::scrollContentsBy(dx, dy);
+    if (dx && m_grid) m_grid->update();
+}
+
+void GridTreeView::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != QAbstractItemView::EditingState) {
+        const QModelIndex cur = currentIndex();
+        if (cur.isValid() && model()->hasChildren(cur.siblingAtColumn(0))) {
+            setExpanded(cur.siblingAtColumn(0), !isExpanded(cur.siblingAtColumn(0)));
+            return;
+        }
+        emit enterPressed();
+        return;
+    }
+    QTreeView::keyPressEvent(e);
+}
+
+void GridTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QModelIndex first = index.siblingAtColumn(0);
+    if (!model()->data(first, GridModel::IsGroupRowRole).toBool()) {
+        QTreeView::drawRow(painter, option, index);
+        return;
+    }
+    // A group row: one band across the row with the branch sign and the group text.
+    const int level = model()->data(first, GridModel::GroupLevelRole).toInt();
+    const QRect r = option.rect;
+    const bool selected = selectionModel() && selectionModel()->isSelected(first);
+    painter->fillRect(r, selected ? palette().highlight() : palette().alternateBase());
+    painter->setPen(palette().mid().color());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    int x0 = 0;
+    for (int v = 0; v < header()->count(); ++v) {
+        const int l = header()->logicalIndex(v);
+        if (!header()->isSectionHidden(l)) { x0 = header()->sectionViewportPosition(l); break; }
+    }
+    const int indentW = indentation() * (level + 1);
+    drawBranches(painter, QRect(x0, r.top(), indentW, r.height()), first);
+    QFont f = painter->font();
+    f.setBold(true);
+    painter->setFont(f);
+    painter->setPen(selected ? palette().highlightedText().color() : palette().text().color());
+    const QString text = model()->data(first, GridModel::GroupTextRole).toString();
+    painter->drawText(QRect(x0 + indentW + 2, r.top(), qMax(0, r.right() - x0 - indentW), r.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+// --- the grid -----------------------------------------------------------------------
+
+GridView::GridView(QWidget *parent, const QString &objectName) : QWidget(parent)
+{
+    if (!objectName.isEmpty()) setObjectName(objectName);
+    m_model = new GridModel(this);
+    m_stack = new QStackedWidget(this);
+
+    m_filterBox = new QWidget(this);
+    m_filterBox->setObjectName(QStringLiteral("GridFilterBox"));
+    auto *fb = new QHBoxLayout(m_filterBox);
+    fb->setContentsMargins(4, 2, 4, 2);
+    auto *clearBtn = new QToolButton(m_filterBox);
+    clearBtn->setObjectName(QStringLiteral("btnFilterClear"));
+    clearBtn->setText(QStringLiteral("X"));
+    m_filterText = new QLabel(m_filterBox);
+    m_filterText->setObjectName(QStringLiteral("lblFilterText"));
+    auto *editBtn = new QToolButton(m_filterBox);
+    editBtn->setObjectName(QStringLiteral("btnFilterEdit"));
+    editBtn->setText(QStringLiteral("Özelleştir..."));
+    fb->addWidget(clearBtn);
+    fb->addWidget(m_filterText, 1);
+    fb->addWidget(editBtn);
+    m_filterBox->hide();
+    connect(clearBtn, &QToolButton::clicked, this, &GridView::clearFilter);
+    connect(editBtn, &QToolButton::clicked, this, [this] { showFilterDialog(); });
+
+    auto *treePage = new QWidget(m_stack);
+    auto *tl = new QVBoxLayout(treePage);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setSpacing(0);
+    auto *bandBar = new GridBandBar(this);
+    auto *filterBar = new GridFilterBar(this);
+    auto *footer = new GridFooterBar(this);
+    m_tree = new GridTreeView(this, false, treePage);
+    m_tree->setObjectName(QStringLiteral("GridTree"));
+    m_fixed = new GridTreeView(this, true, m_tree);
+    m_fixed->setObjectName(QStringLiteral("GridFixedTree"));
+    tl->addWidget(bandBar);
+    tl->addWidget(filterBar);
+    tl->addWidget(m_tree, 1);
+    tl->addWidget(footer);
+    m_tree->m_bands = bandBar;
+    m_tree->m_filterBar = filterBar;
+    m_tree->m_footer = footer;
+    bandBar->hide();
+    filterBar->hide();
+    footer->hide();
+
+    m_tree->setModel(m_model);
+    m_fixed->setModel(m_model);
+    m_fixed->setSelectionModel(m_tree->selectionModel());
+    m_fixed->setFocusPolicy(Qt::NoFocus);
+    m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixed->header()->setSectionsMovable(false);
+    m_fixed->setFrameShape(QFrame::NoFrame);
+    m_fixed->hide();
+    connect(m_fixed->verticalScrollBar(), &QScrollBar::valueChanged, m_tree->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_tree->verticalScrollBar(), &QScrollBar::valueChanged, m_fixed->verticalScrollBar(), &QScrollBar::setValue);
+    setupTree(m_tree);
+    setupTree(m_fixed);
+
+    m_card = new QTableView(m_stack);
+    m_card->setObjectName(QStringLiteral("GridCards"));
+    m_transpose = new QTransposeProxyModel(this);
+    m_transpose->setSourceModel(m_model);
+    m_card->setModel(m_transpose);
+    m_card->horizontalHeader()->setDefaultSectionSize(220);
+    m_card->setSelectionBehavior(QAbstractItemView::SelectColumns);
+    m_card->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_card->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    m_stack->addWidget(treePage);
+    m_stack->addWidget(m_card);
+
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(m_filterBox);
+    l->addWidget(m_stack, 1);
+
+    connect(m_model, &GridModel::columnsChanged, this, [this] { rebuildFilterEditors(); applyColumns(); });
+    connect(m_model, &GridModel::rebuilt, this, &GridView::onModelRebuilt);
+    connect(m_model, &GridModel::summariesChanged, footer, qOverload<>(&QWidget::update));
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &cur) { emit currentRowChanged(m_model->sourceRow(cur)); });
+    connect(m_tree->header(), &QHeaderView::sectionResized, this, &GridView::onSectionResized);
+    connect(m_fixed->header(), &QHeaderView::sectionResized, this, &GridView::onSectionResized);
+    connect(m_tree->header(), &QHeaderView::sectionMoved, this, &GridView::onSectionMoved);
+    connect(m_tree->header(), &QHeaderView::sectionClicked, this, &GridView::onHeaderClicked);
+    connect(m_fixed->header(), &QHeaderView::sectionClicked, this, &GridView::onHeaderClicked);
+    connect(m_tree->header(), &QHeaderView::geometriesChanged, this, qOverload<>(&QWidget::update));
+    connect(m_tree->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        for (QWidget *w : {m_tree->m_bands, m_tree->m_footer}) w->update();
+        static_cast<GridFilterBar *>(m_tree->m_filterBar)->relayout();
+    });
+    m_tree->installEventFilter(this);
+}
+
+GridView::~GridView() = default;
+
+void GridView::setupTree(GridTreeView *t)
+{
+    connect(t, &QTreeView::clicked, this, [this](const QModelIndex &i) {
+        emit cellClicked(m_model->sourceRow(i), i.column() >= 0 && i.column() < m_model->fieldCount() ? m_model->column(i.column()).fieldName : QString());
+    });
+    connect(t, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) {
+        const int r = m_model->sourceRow(i);
+        if (r >= 0) emit rowDoubleClicked(r);
+    });
+    connect(t, &GridTreeView::enterPressed, this, &GridView::enterPressed);
+    connect(t, &QTreeView::expanded, this, [this, t](const QModelIndex &i) {
+        if (const auto *n = m_model->groupNode(i)) m_expanded.insert(nodePath(n));
+        GridTreeView *other = t == m_tree ? m_fixed : m_tree;
+        if (!other->isExpanded(i)) other->expand(i);
+    });
+    connect(t, &QTreeView::collapsed, this, [this, t](const QModelIndex &i) {
+        if (const auto *n = m_model->groupNode(i)) m_expanded.remove(nodePath(n));
+        GridTreeView *other = t == m_tree ? m_fixed : m_tree;
+        if (other->isExpanded(i)) other->collapse(i);
+    });
+    connect(t->header(), &QHeaderView::customContextMenuRequested, this, [this, t](const QPoint &p) { onHeaderMenu(p, t); });
+}
+
+void GridView::setModel(QAbstractItemModel *source)
+{
+    m_expanded.clear();
+    m_model->setSourceModel(source);
+}
+
+QAbstractItemModel *GridView::sourceModel() const { return m_model->sourceModel(); }
+
+const GridColumn *GridView::column(const QString &field) const
+{
+    const int c = m_model->columnOf(field);
+    return c < 0 ? nullptr : &m_model->column(c);
+}
+
+QStringList GridView::fieldNames() const
+{
+    QStringList l;
+    for (int c : m_model->orderedColumns(true)) l << m_model->column(c).fieldName;
+    return l;
+}
+
+QStringList GridView::visibleFields() const
+{
+    QStringList l;
+    for (int c : m_model->orderedColumns(false))
+        if (m_model->column(c).band < 0 || m_model->column(c).band >= m_bands.size() || m_bands[m_model->column(c).band].visible)
+            l << m_model->column(c).fieldName;
+    return l;
+}
+
+#define WITH_COLUMN(field)                     \
+    const int ci = m_model->columnOf(field);   \
+    if (ci < 0) return;                        \
+    GridColumn &c = m_model->columnRef(ci)
+
+void GridView::setColumnCaption(const QString &field, const QString &caption)
+{
+    WITH_COLUMN(field);
+    c.caption = caption;
+    m_model->notifyColumnsChanged();
+}
+
+void GridView::setColumnVisible(const QString &field, bool visible)
+{
+    WITH_COLUMN(field);
+    c.visible = visible;
+    applyColumns();
+}
+
+void GridView::setColumnWidth(const QString &field, int pixels)
+{
+    WITH_COLUMN(field);
+    c.width = pixels;
+    applyColumns();
+}
+
+void GridView::setColumnFormat(const QString &field, const QString &displayFormat)
+{
+    WITH_COLUMN(field);
+    c.displayFormat = displayFormat;
+    m_model->notifyColumnsChanged();
+}
+
+void GridView::setColumnValueList(const QString &field, const QString &valueListName)
+{
+    WITH_COLUMN(field);
+    c.valueListName = valueListName;
+    c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    m_model->notifyColumnsChanged();
+}
+
+void GridView::setColumnPosition(const QString &field, int position)
+{
+    WITH_COLUMN(field);
+    QVector<int> order = m_model->orderedColumns(true);
+    order.removeOne(ci);
+    order.insert(qBound(0, position, int(order.size())), ci);
+    for (int i = 0; i < order.size(); ++i) m_model->columnRef(order[i]).position = i;
+    Q_UNUSED(c);
+    applyColumns();
+}
+
+void GridView::setColumnHiddenFromChooser(const QString &field, bool hidden)
+{
+    WITH_COLUMN(field);
+    c.hiddenFromChooser = hidden;
+}
+
+void GridView::setColumnReadOnly(const QString &field, bool readOnly)
+{
+    WITH_COLUMN(field);
+    c.readOnly = readOnly;
+}
+
+void GridView::setColumnAlignment(const QString &field, Qt::Alignment a)
+{
+    WITH_COLUMN(field);
+    c.alignment = a;
+    m_model->notifyColumnsChanged();
+}
+
+void GridView::showOnly(const QStringList &fields)
+{
+    QVector<int> order;
+    for (const QString &f : fields) {
+        const int c = m_model->columnOf(f);
+        if (c >= 0 && !order.contains(c)) order << c;
+    }
+    for (int c : m_model->orderedColumns(true))
+        if (!order.contains(c)) order << c;
+    for (int i = 0; i < order.size(); ++i) {
+        GridColumn &c = m_model->columnRef(order[i]);
+        c.position = i;
+        c.visible = i < fields.size() && fields.contains(c.fieldName, Qt::CaseInsensitive);
+    }
+    applyColumns();
+}
+
+void GridView::setFooterVisible(bool on)
+{
+    m_footerVisible = on;
+    m_tree->m_footer->setVisible(on && m_kind != GridViewKind::Card);
+}
+
+void GridView::setFooterSummary(const QString &field, SummaryKind kind, const QString &format)
+{
+    WITH_COLUMN(field);
+    c.footerSummary = kind;
+    c.footerFormat = format;
+    if (kind != SummaryKind::None) setFooterVisible(true);
+    m_tree->m_footer->update();
+}
+
+void GridView::setGroupSummary(const QString &field, SummaryKind kind, const QString &format)
+{
+    WITH_COLUMN(field);
+    c.groupSummary = kind;
+    c.groupSummaryFormat = format;
+    m_model->rebuild();
+}
+
+QString GridView::footerText(const QString &field) const { return m_model->footerText(m_model->columnOf(field)); }
+QVariant GridView::footerValue(const QString &field) const { return m_model->footerValue(m_model->columnOf(field)); }
+
+void GridView::groupBy(const QStringList &fields)
+{
+    QVector<int> cols;
+    for (const QString &f : fields) {
+        const int c = m_model->columnOf(f);
+        if (c >= 0) cols << c;
+    }
+    m_expanded.clear();
+    m_model->setGroupColumns(cols);
+    applyColumns();
+    emit layoutChanged();
+}
+
+QStringList GridView::groupedFields() const
+{
+    QStringList l;
+    for (int c : m_model->groupColumns()) l << m_model->column(c).fieldName;
+    return l;
+}
+
+QString GridView::nodePath(const GridModel::GroupNode *n) const
+{
+    QStringList parts;
+    for (; n && n->level >= 0; n = n->parent)
+        parts.prepend(m_model->column(n->column).fieldName + u'=' + n->key.toString() + u'#' + QString::number(n->key.typeId()));
+    return parts.join(u'|');
+}
+
+void GridView::expandAll()
+{
+    std::function<void(const GridModel::GroupNode *)> walk = [&](const GridModel::GroupNode *n) {
+        for (const auto &ch : n->children) {
+            m_expanded.insert(nodePath(ch.get()));
+            walk(ch.get());
+        }
+    };
+    walk(m_model->rootNode());
+    m_tree->expandAll();
+    m_fixed->expandAll();
+}
+
+void GridView::collapseAll()
+{
+    m_expanded.clear();
+    m_tree->collapseAll();
+    m_fixed->collapseAll();
+}
+
+int GridView::groupRowCount() const
+{
+    int n = 0;
+    std::function<void(const GridModel::GroupNode *)> walk = [&](const GridModel::GroupNode *node) {
+        for (const auto &ch : node->children) { ++n; walk(ch.get()); }
+    };
+    walk(m_model->rootNode());
+    return n;
+}
+
+void GridView::restoreExpansion()
+{
+    if (m_expanded.isEmpty()) return;
+    std::function<void(const GridModel::GroupNode *)> walk = [&](const GridModel::GroupNode *n) {
+        for (const auto &ch : n->children) {
+            if (m_expanded.contains(nodePath(ch.get()))) {
+                const QModelIndex i = m_model->indexOfGroup(ch.get());
+                m_tree->expand(i);
+                m_fixed->expand(i);
+                walk(ch.get());
+            }
+        }
+    };
+    walk(m_model->rootNode());
+}
+
+void GridView::onModelRebuilt()
+{
+    const bool grouped = !m_model->groupColumns().isEmpty();
+    m_tree->setRootIsDecorated(grouped);
+    m_fixed->setRootIsDecorated(grouped);
+    restoreExpansion();
+    updateFilterBox();
+    const auto sorts = m_model->sortColumns();
+    for (QTreeView *t : {static_cast<QTreeView *>(m_tree), static_cast<QTreeView *>(m_fixed)}) {
+        if (sorts.isEmpty()) t->header()->setSortIndicator(-1, Qt::AscendingOrder);
+        else t->header()->setSortIndicator(sorts.first().first, sorts.first().second);
+    }
+    m_tree->m_footer->update();
+}
+
+void GridView::sortBy(const QString &field, Qt::SortOrder order, bool add)
+{
+    const int c = m_model->columnOf(field);
+    if (c < 0) return;
+    auto sorts = add ? m_model->sortColumns() : QVector<QPair<int, Qt::SortOrder>>();
+    bool found = false;
+    for (auto &s : sorts)
+        if (s.first == c) { s.second = order; found = true; }
+    if (!found) sorts.push_back({c, order});
+    m_model->setSortColumns(sorts);
+    emit sortingChanged();
+    emit layoutChanged();
+}
+
+void GridView::clearSort()
+{
+    m_model->setSortColumns({});
+    emit sortingChanged();
+}
+
+QString GridView::firstSortedField() const
+{
+    const auto s = m_model->sortColumns();
+    return s.isEmpty() ? QString() : m_model->column(s.first().first).fieldName;
+}
+
+void GridView::onHeaderClicked(int logical)
+{
+    if (logical < 0 || logical >= m_model->fieldCount()) return;
+    const QString field = m_model->column(logical).fieldName;
+    emit headerClicked(field);
+    const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+    auto sorts = m_model->sortColumns();
+    if (mods & Qt::ControlModifier) {
+        for (int i = 0; i < sorts.size(); ++i)
+            if (sorts[i].first == logical) { sorts.removeAt(i); break; }
+        m_model->setSortColumns(sorts);
+    } else {
+        Qt::SortOrder order = Qt::AscendingOrder;
+        for (const auto &s : sorts)
+            if (s.first == logical && s.second == Qt::AscendingOrder) order = Qt::DescendingOrder;
+        sortBy(field, order, mods & Qt::ShiftModifier);
+        return;
+    }
+    emit sortingChanged();
+}
+
+void GridView::setFilterRowVisible(bool on)
+{
+    m_filterRowVisible = on;
+    m_tree->m_filterBar->setVisible(on && m_kind != GridViewKind::Card);
+    static_cast<GridFilterBar *>(m_tree->m_filterBar)->relayout();
+}
+
+void GridView::rebuildFilterEditors()
+{
+    auto *bar = static_cast<GridFilterBar *>(m_tree->m_filterBar);
+    qDeleteAll(bar->edits);
+    bar->edits.clear();
+    for (int i = 0; i < m_model->fieldCount(); ++i) {
+        auto *e = new QLineEdit(bar);
+        e->setObjectName(QStringLiteral("flt") + m_model->column(i).fieldName);
+        e->setText(m_model->filterRowText(i));
+        connect(e, &QLineEdit::textEdited, this, [this, i](const QString &t) {
+            m_model->setFilterRowText(i, t);
+            emit filterChanged();
+        });
+        bar->edits << e;
+    }
+    bar->relayout();
+}
+
+void GridView::setFilterRowText(const QString &field, const QString &text)
+{
+    const int c = m_model->columnOf(field);
+    if (c < 0) return;
+    m_model->setFilterRowText(c, text);
+    auto *bar = static_cast<GridFilterBar *>(m_tree->m_filterBar);
+    if (c < bar->edits.size()) bar->edits[c]->setText(text);
+    emit filterChanged();
+}
+
+void GridView::setFilter(const GridFilter &f)
+{
+    m_model->setFilter(f);
+    emit filterChanged();
+}
+
+void GridView::clearFilter()
+{
+    m_model->clearFilters();
+    for (QLineEdit *e : static_cast<GridFilterBar *>(m_tree->m_filterBar)->edits) e->clear();
+    emit filterChanged();
+}
+
+bool GridView::showFilterDialog(const GridFilter *prefill)
+{
+    GridFilterDialog dlg(m_model, prefill ? *prefill : m_model->filter(), this);
+    if (Ui().execDialog(&dlg) != QDialog::Accepted) return false;
+    setFilter(dlg.filter());
+    return true;
+}
+
+void GridView::setFilterBoxVisible(bool on)
+{
+    m_filterBoxEnabled = on;
+    updateFilterBox();
+}
+
+void GridView::updateFilterBox()
+{
+    const bool active = !m_model->filter().isEmpty();
+    m_filterText->setText(m_model->filter().text(m_model));
+    m_filterBox->setVisible(m_filterBoxEnabled && active);
+}
+
+int GridView::currentSourceRow() const
+{
+    if (m_kind == GridViewKind::Card) {
+        const QModelIndex i = m_card->currentIndex();
+        return i.isValid() ? m_model->sourceRow(m_transpose->mapToSource(i)) : -1;
+    }
+    return m_model->sourceRow(m_tree->currentIndex());
+}
+
+bool GridView::setCurrentSourceRow(int sourceRow)
+{
+    const QModelIndex i = m_model->indexOfSourceRow(sourceRow);
+    if (!i.isValid()) return false;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) {
+        m_tree->expand(p);
+        m_fixed->expand(p);
+    }
+    m_tree->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_tree->scrollTo(i);
+    if (m_kind == GridViewKind::Card) m_card->setCurrentIndex(m_transpose->mapFromSource(i));
+    return true;
+}
+
+QVector<int> GridView::selectedSourceRows() const
+{
+    QVector<int> rows;
+    for (const QModelIndex &i : m_tree->selectionModel()->selectedRows(0)) {
+        const int r = m_model->sourceRow(i);
+        if (r >= 0) rows << r;
+    }
+    std::sort(rows.begin(), rows.end(), [this](int a, int b) { return m_model->shownPosition(a) < m_model->shownPosition(b); });
+    return rows;
+}
+
+void GridView::setMultiSelect(bool on)
+{
+    m_multiSelect = on;
+    m_tree->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    m_fixed->setSelectionMode(m_tree->selectionMode());
+}
+
+void GridView::setEditable(bool on)
+{
+    m_model->setEditable(on);
+    const auto triggers = on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers;
+    m_tree->setEditTriggers(triggers);
+    m_fixed->setEditTriggers(triggers);
+    m_card->setEditTriggers(triggers);
+}
+
+void GridView::scrollToEnd()
+{
+    if (m_kind == GridViewKind::Card) m_card->scrollToBottom();
+    else m_tree->scrollToBottom();
+}
+
+bool GridView::showColumnChooser()
+{
+    GridColumnChooser dlg(m_model, this);
+    if (Ui().execDialog(&dlg) != QDialog::Accepted) return false;
+    dlg.apply();
+    applyColumns();
+    emit layoutChanged();
+    return true;
+}
+
+void GridView::setViewKind(GridViewKind kind)
+{
+    m_kind = kind;
+    if (kind == GridViewKind::Card) {
+        if (!m_model->groupColumns().isEmpty()) m_model->setGroupColumns({});
+        m_stack->setCurrentWidget(m_card);
+    } else {
+        m_stack->setCurrentWidget(m_stack->widget(0));
+    }
+    setFooterVisible(m_footerVisible);
+    setFilterRowVisible(m_filterRowVisible);
+    applyColumns();
+}
+
+void GridView::setBands(const QVector<GridBand> &bands)
+{
+    m_bands = bands;
+    for (int i = 0; i < m_model->fieldCount(); ++i) m_model->columnRef(i).band = -1;
+    // Columns follow their bands: fixed bands first, then the others, each in its field order.
+    QVector<int> order;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int b = 0; b < m_bands.size(); ++b) {
+            if (m_bands[b].fixedLeft != (pass == 0)) continue;
+            for (const QString &f : m_bands[b].fields) {
+                const int c = m_model->columnOf(f);
+                if (c < 0 || order.contains(c)) continue;
+                m_model->columnRef(c).band = b;
+                order << c;
+            }
+        }
+    for (int c : m_model->orderedColumns(true))
+        if (!order.contains(c)) order << c;
+    for (int i = 0; i < order.size(); ++i) m_model->columnRef(order[i]).position = i;
+    if (m_kind == GridViewKind::Table && !bands.isEmpty()) m_kind = GridViewKind::Banded;
+    applyColumns();
+}
+
+void GridView::setBandVisible(int band, bool visible)
+{
+    if (band < 0 || band >= m_bands.size()) return;
+    m_bands[band].visible = visible;
+    applyColumns();
+}
+
+int GridView::fixedWidth() const
+{
+    int w = 0;
+    for (int c = 0; c < m_model->fieldCount(); ++c)
+        if (!m_fixed->header()->isSectionHidden(c)) w += m_fixed->header()->sectionSize(c);
+    return w;
+}
+
+void GridView::updateFixedGeometry()
+{
+    const bool any = m_kind == GridViewKind::Banded && fixedWidth() > 0;
+    m_fixed->setVisible(any);
+    if (!any) return;
+    const int fw = m_tree->frameWidth();
+    m_fixed->setGeometry(fw, fw, fixedWidth() + (m_tree->rootIsDecorated() ? 0 : 0),
+                         m_tree->viewport()->height() + m_tree->header()->height());
+    m_fixed->raise();
+}
+
+bool GridView::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_tree && (e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest)) {
+        updateFixedGeometry();
+        static_cast<GridFilterBar *>(m_tree->m_filterBar)->relayout();
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void GridView::applyColumns()
+{
+    if (m_applying) return;
+    m_applying = true;
+    m_model->normalizePositions();
+    const QVector<int> order = m_model->orderedColumns(true);
+    const bool banded = m_kind == GridViewKind::Banded;
+    auto bandShown = [this](const GridColumn &c) {
+        return c.band < 0 || c.band >= m_bands.size() || m_bands[c.band].visible;
+    };
+    for (QTreeView *t : {static_cast<QTreeView *>(m_tree), static_cast<QTreeView *>(m_fixed)}) {
+        QHeaderView *h = t->header();
+        for (int i = 0; i < order.size(); ++i) {
+            const int from = h->visualIndex(order[i]);
+            if (from != i && from >= 0) h->moveSection(from, i);
+        }
+        for (int c = 0; c < m_model->fieldCount(); ++c) {
+            const GridColumn &col = m_model->column(c);
+            bool shown = col.visible && col.groupIndex < 0 && bandShown(col);
+            if (t == m_fixed) shown = shown && banded && col.band >= 0 && col.band < m_bands.size() && m_bands[col.band].fixedLeft;
+            h->setSectionHidden(c, !shown);
+            if (h->sectionSize(c) != col.width && col.width > 0) h->resizeSection(c, col.width);
+        }
+    }
+    m_tree->header()->setSectionsMovable(!banded);
+    // Cards: one row per field, in column order.
+    QHeaderView *vh = m_card->verticalHeader();
+    for (int i = 0; i < order.size(); ++i) {
+        const int from = vh->visualIndex(order[i]);
+        if (from != i && from >= 0) vh->moveSection(from, i);
+    }
+    for (int c = 0; c < m_model->fieldCount(); ++c) vh->setSectionHidden(c, !m_model->column(c).visible);
+    m_tree->m_bands->setVisible(banded && !m_bands.isEmpty());
+    m_applying = false;
+    updateFixedGeometry();
+    static_cast<GridFilterBar *>(m_tree->m_filterBar)->relayout();
+    m_tree->m_bands->update();
+    m_tree->m_footer->update();
+}
+
+void GridView::onSectionResized(int logical, int, int newSize)
+{
+    if (m_applying || logical < 0 || logical >= m_model->fieldCount()) return;
+    m_model->columnRef(logical).width = newSize;
+    m_applying = true;
+    for (QTreeView *t : {static_cast<QTreeView *>(m_tree), static_cast<QTreeView *>(m_fixed)})
+        if (t->header()->sectionSize(logical) != newSize) t->header()->resizeSection(logical, newSize);
+    m_applying = false;
+    updateFixedGeometry();
+    static_cast<GridFilterBar *>(m_tree->m_filterBar)->relayout();
+    m_tree->m_bands->update();
+    m_tree->m_footer->update();
+}
+
+void GridView::onSectionMoved()
+{
+    if (m_applying) return;
+    QHeaderView *h = m_tree->header();
+    for (int v = 0; v < h->count(); ++v) m_model->columnRef(h->logicalIndex(v)).position = v;
+    static_cast<GridFilterBar *>(m_tree->m_filterBar)->relayout();
+    m_tree->m_footer->update();
+    emit layoutChanged();
+}
+
+void GridView::onHeaderMenu(const QPoint &pos, GridTreeView *t)
+{
+    const int logical = t->header()->logicalIndexAt(pos);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("GridHeaderMenu"));
+    if (logical >= 0) {
+        const QString field = m_model->column(logical).fieldName;
+        menu.addAction(QStringLiteral("Artan Sırala"), this, [this, field] { sortBy(field, Qt::AscendingOrder); });
+        menu.addAction(QStringLiteral("Azalan Sırala"), this, [this, field] { sortBy(field, Qt::DescendingOrder); });
+        menu.addAction(QStringLiteral("Bu Kolona Göre Grupla"), this, [this, field] { groupBy(groupedFields() << field); });
+        menu.addAction(QStringLiteral("Bu Kolonu Gizle"), this, [this, field] { setColumnVisible(field, false); emit layoutChanged(); });
+    }
+    if (!m_model->groupColumns().isEmpty()) {
+        menu.addAction(QStringLiteral("Gruplamayı Kaldır"), this, [this] { groupBy({}); });
+        menu.addAction(QStringLiteral("Tümünü Aç"), this, &GridView::expandAll);
+        menu.addAction(QStringLiteral("Tümünü Kapat"), this, &GridView::collapseAll);
+    }
+    menu.addSeparator();
+    auto *fr = menu.addAction(QStringLiteral("Filtre Satırı"), this, [this] { setFilterRowVisible(!m_filterRowVisible); });
+    fr->setCheckable(true);
+    fr->setChecked(m_filterRowVisible);
+    menu.addAction(QStringLiteral("Filtre..."), this, [this] { showFilterDialog(); });
+    menu.addAction(QStringLiteral("Kolon Seçici..."), this, [this] { showColumnChooser(); });
+    // Quick customization: up to 30 columns to switch on and off.
+    QMenu *cols = menu.addMenu(QStringLiteral("Kolonlar"));
+    int n = 0;
+    for (int c : m_model->orderedColumns(true)) {
+        const GridColumn &col = m_model->column(c);
+        if (col.hiddenFromChooser || n++ >= 30) continue;
+        QAction *a = cols->addAction(col.caption);
+        a->setCheckable(true);
+        a->setChecked(col.visible);
+        const QString field = col.fieldName;
+        connect(a, &QAction::toggled, this, [this, field](bool on) { setColumnVisible(field, on); emit layoutChanged(); });
+    }
+    menu.exec(t->header()->mapToGlobal(pos));
+}

@@ -1,0 +1,193 @@
+#pragma once
+// The grid of every list, report and form: a table (or banded, or card) view over any
+// QAbstractItemModel. Column captions, field names, formats, widths, visibility and value
+// lists come from the source's header roles (core/data/field_roles.h); cell values from
+// FieldRole::Value. Sorting, grouping, filtering and summaries live in GridModel; this
+// widget shows them, keeps the user's column arrangement and saves it as layout text.
+
+#include "core/grid/grid_model.h"
+
+#include <QTreeView>
+#include <QWidget>
+
+class QTableView;
+class QLabel;
+class QStackedWidget;
+class QTransposeProxyModel;
+class GridView;
+
+enum class GridViewKind { Table, Banded, Card };
+
+// Layout text modes of the saved grid layouts.
+enum class GridLayoutMode { Full = 0, Short = 1 };
+
+struct GridBand {
+    QString caption;
+    QStringList fields;
+    bool fixedLeft = false;
+    bool visible = true;
+};
+
+// The tree that shows the rows; it paints group rows across the whole width and carries
+// the band header, the filter row and the footer in its margins.
+class GridTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    GridTreeView(GridView *grid, bool fixedPart, QWidget *parent);
+    GridView *grid() const { return m_grid; }
+    QWidget *footerBar() const { return m_footer; }
+    QWidget *filterBar() const { return m_filterBar; }
+
+Q_SIGNALS:
+    void enterPressed();
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    friend class GridView;
+    GridView *m_grid;
+    bool m_fixedPart;
+    QWidget *m_bands = nullptr;
+    QWidget *m_filterBar = nullptr;
+    QWidget *m_footer = nullptr;
+};
+
+class GridView : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget *parent = nullptr, const QString &objectName = {});
+    ~GridView() override;
+
+    // The rows: any table model. The grid reads its header roles once per set of fields.
+    void setModel(QAbstractItemModel *source);
+    QAbstractItemModel *sourceModel() const;
+    GridModel *gridModel() const { return m_model; }
+    GridTreeView *treeView() const { return m_tree; }
+    GridTreeView *fixedView() const { return m_fixed; }
+    QTableView *cardView() const { return m_card; }
+
+    // Columns, addressed by field name (case-insensitive).
+    int columnIndex(const QString &field) const { return m_model->columnOf(field); }
+    const GridColumn *column(const QString &field) const;
+    QStringList fieldNames() const;            // all, in position order
+    QStringList visibleFields() const;         // shown columns in their order
+    void setColumnCaption(const QString &field, const QString &caption);
+    void setColumnVisible(const QString &field, bool visible);
+    void setColumnWidth(const QString &field, int pixels);
+    void setColumnFormat(const QString &field, const QString &displayFormat);
+    void setColumnValueList(const QString &field, const QString &valueListName);
+    void setColumnPosition(const QString &field, int position);
+    void setColumnHiddenFromChooser(const QString &field, bool hidden);
+    void setColumnReadOnly(const QString &field, bool readOnly);
+    void setColumnAlignment(const QString &field, Qt::Alignment a);
+    // Shows exactly these fields, in this order; the others are hidden.
+    void showOnly(const QStringList &fields);
+
+    // Summaries.
+    void setFooterVisible(bool on);
+    bool isFooterVisible() const { return m_footerVisible; }
+    void setFooterSummary(const QString &field, SummaryKind kind, const QString &format = {});
+    void setGroupSummary(const QString &field, SummaryKind kind, const QString &format = {});
+    QString footerText(const QString &field) const;
+    QVariant footerValue(const QString &field) const;
+
+    // Grouping (groups open collapsed, as in the forms).
+    void groupBy(const QStringList &fields);
+    QStringList groupedFields() const;
+    void expandAll();
+    void collapseAll();
+    int groupRowCount() const;   // group rows at every level
+
+    // Sorting.
+    void sortBy(const QString &field, Qt::SortOrder order = Qt::AscendingOrder, bool add = false);
+    void clearSort();
+    QString firstSortedField() const;
+
+    // Filtering: the filter row (contains, as typed), a filter of conditions, the dialog.
+    void setFilterRowVisible(bool on);
+    bool isFilterRowVisible() const { return m_filterRowVisible; }
+    void setFilterRowText(const QString &field, const QString &text);
+    void setFilter(const GridFilter &f);
+    GridFilter filter() const { return m_model->filter(); }
+    void clearFilter();
+    // Opens the filter dialog with the current filter (or the given one); true when applied.
+    bool showFilterDialog(const GridFilter *prefill = nullptr);
+    void setFilterBoxVisible(bool on);   // the filter text line on top, shown while a filter is active
+
+    // Rows.
+    int rowCount() const { return m_model->shownRowCount(); }   // data rows that pass the filter
+    int currentSourceRow() const;
+    bool setCurrentSourceRow(int sourceRow);
+    QVector<int> selectedSourceRows() const;   // in shown order
+    void setMultiSelect(bool on);
+    bool isMultiSelect() const { return m_multiSelect; }
+    void setEditable(bool on);
+    bool isEditable() const { return m_model->isEditable(); }
+    void setRowStyleFunction(std::function<QString(int sourceRow)> f) { m_model->setRowStyleFunction(std::move(f)); }
+    void scrollToEnd();
+
+    // Column chooser: offers the hidden columns (never those hidden from it); true on OK.
+    bool showColumnChooser();
+
+    // View kinds and bands.
+    void setViewKind(GridViewKind kind);
+    GridViewKind viewKind() const { return m_kind; }
+    void setBands(const QVector<GridBand> &bands);
+    const QVector<GridBand> &bands() const { return m_bands; }
+    void setBandVisible(int band, bool visible);
+
+    // Saved layout text (column order, widths, visibility, grouping, sorting).
+    QString layoutText(GridLayoutMode mode = GridLayoutMode::Full) const;
+    void applyLayoutText(const QString &text, GridLayoutMode mode = GridLayoutMode::Full);
+
+    // Re-applies the column definitions to the views (after direct edits).
+    void applyColumns();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+Q_SIGNALS:
+    void currentRowChanged(int sourceRow);
+    void rowDoubleClicked(int sourceRow);
+    void cellClicked(int sourceRow, const QString &field);
+    void headerClicked(const QString &field);
+    void sortingChanged();
+    void filterChanged();
+    void enterPressed();
+    void layoutChanged();
+
+private:
+    friend class GridTreeView;
+    void setupTree(GridTreeView *t);
+    void onSectionResized(int logical, int oldSize, int newSize);
+    void onSectionMoved();
+    void onHeaderClicked(int logical);
+    void onHeaderMenu(const QPoint &pos, GridTreeView *t);
+    void onModelRebuilt();
+    void restoreExpansion();
+    void updateFilterBox();
+    void updateFixedGeometry();
+    void rebuildFilterEditors();
+    int fixedWidth() const;
+    QString nodePath(const GridModel::GroupNode *n) const;
+
+    GridModel *m_model;
+    GridTreeView *m_tree;
+    GridTreeView *m_fixed;
+    QTableView *m_card;
+    QTransposeProxyModel *m_transpose;
+    QStackedWidget *m_stack;
+    QWidget *m_filterBox;
+    QLabel *m_filterText;
+    GridViewKind m_kind = GridViewKind::Table;
+    QVector<GridBand> m_bands;
+    bool m_footerVisible = false;
+    bool m_filterRowVisible = false;
+    bool m_filterBoxEnabled = true;
+    bool m_multiSelect = false;
+    bool m_applying = false;
+    QSet<QString> m_expanded;   // expanded group paths, kept across rebuilds
+};

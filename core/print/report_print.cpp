@@ -1,0 +1,447 @@
+#include "core/print/report_print.h"
+
+#include "core/data/field_roles.h"
+#include "core/export/export_table.h"
+#include "core/grid/grid_format.h"
+#include "core/grid/grid_view.h"
+#include "core/ui/ui_service.h"
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <algorithm>
+
+PrintPageSetup listPageSetup()
+{
+    PrintPageSetup s;
+    s.paper = QPageSize::Letter;
+    s.orientation = QPageLayout::Landscape;
+    return s;
+}
+
+// --- layout on pages ----------------------------------------------------------------------
+
+struct PrintDocument::Metrics {
+    double dpmm = 0;            // device pixels per millimetre
+    QRectF body;                // the area between page header and page footer
+    QRectF pageRect;            // the printable area (inside the margins)
+    QFont normal, bold, title, small;
+    double rowH = 0, titleH = 0, headerH = 0;
+    QVector<double> colX, colW;
+};
+
+void PrintDocument::applyPageLayout(QPagedPaintDevice *device) const
+{
+    QPageLayout pl(QPageSize(page.paper), page.orientation, page.marginsMm, QPageLayout::Millimeter);
+    device->setPageLayout(pl);
+}
+
+static double bandHeight(const PrintBand &b, double rowH, double titleH, double headerH)
+{
+    switch (b.kind) {
+    case PrintBand::Title: return titleH;
+    case PrintBand::ColumnHeader: return headerH;
+    case PrintBand::GroupFooter:
+    case PrintBand::Summary: return rowH * 1.15;
+    default: return rowH;
+    }
+}
+
+QVector<int> PrintDocument::paginate(const Metrics &m) const
+{
+    QVector<int> starts{0};
+    double y = m.body.top();
+    const double bottom = m.body.bottom();
+    const PrintBand header{PrintBand::ColumnHeader};
+    for (int i = 0; i < bands.size(); ++i) {
+        const PrintBand &b = bands[i];
+        double h = bandHeight(b, m.rowH, m.titleH, m.headerH);
+        // A group header stays with the first line under it.
+        if (b.kind == PrintBand::GroupHeader) h += m.rowH;
+        if (y + h > bottom && y > m.body.top() + m.headerH + 0.5) {
+            starts << i;
+            y = m.body.top() + (b.kind == PrintBand::ColumnHeader ? 0 : bandHeight(header, m.rowH, m.titleH, m.headerH));
+        }
+        y += bandHeight(b, m.rowH, m.titleH, m.headerH);
+    }
+    return starts;
+}
+
+static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QPagedPaintDevice *device)
+{
+    const double dpi = device->logicalDpiY();
+    m.dpmm = dpi / 25.4;
+    const QRectF pr = device->pageLayout().paintRectPixels(int(dpi));
+    m.pageRect = QRectF(0, 0, pr.width(), pr.height());
+    const double hh = doc.page.headerMm * m.dpmm, fh = doc.page.footerMm * m.dpmm;
+    m.body = QRectF(0, hh, pr.width(), pr.height() - hh - fh);
+    m.normal = QFont(QStringLiteral("DejaVu Sans"));
+    m.normal.setPointSizeF(doc.page.fontPt);
+    m.bold = m.normal;
+    m.bold.setBold(true);
+    m.small = m.normal;
+    m.small.setPointSizeF(doc.page.fontPt * 0.9);
+    m.title = m.bold;
+    m.title.setPointSizeF(doc.page.fontPt * 1.6);
+    const QFontMetricsF fmN(m.normal, device), fmT(m.title, device);
+    m.rowH = fmN.height() * 1.35;
+    m.headerH = fmN.height() * 1.6;
+    m.titleH = fmT.height() * 1.6;
+    double total = 0;
+    for (const auto &c : doc.columns) total += qMax(0.0, c.weight);
+    if (total <= 0) total = 1;
+    double x = 0;
+    const double width = pr.width();
+    for (const auto &c : doc.columns) {
+        double w = doc.page.fitToWidth ? width * qMax(0.0, c.weight) / total : c.weight * m.dpmm;
+        m.colX << x;
+        m.colW << w;
+        x += w;
+    }
+}
+
+void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages, int first, int last) const
+{
+    // Page header: title at left, date and time at right; footer: the page number.
+    p.setFont(m.small);
+    p.setPen(Qt::black);
+    const double hh = page >= 0 ? m.body.top() : 0;
+    if (this->page.printDateTime)
+        p.drawText(QRectF(0, 0, m.pageRect.width(), hh), Qt::AlignRight | Qt::AlignTop,
+                   printedAt.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    if (this->page.pageNumbers)
+        p.drawText(QRectF(0, m.body.bottom(), m.pageRect.width(), m.pageRect.height() - m.body.bottom()),
+                   Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Sayfa %1 / %2").arg(page + 1).arg(pages));
+    double y = m.body.top();
+    auto drawCells = [&](const QStringList &cells, double h, const QFont &f, bool header) {
+        p.setFont(f);
+        const QFontMetricsF fm(f, p.device());
+        for (int c = 0; c < columns.size(); ++c) {
+            const QRectF cell(m.colX[c], y, m.colW[c], h);
+            if (header) {
+                p.fillRect(cell, QColor(225, 225, 225));
+                p.setPen(QColor(150, 150, 150));
+                p.drawRect(cell);
+                p.setPen(Qt::black);
+            }
+            const QString t = fm.elidedText(cells.value(c), Qt::ElideRight, qMax(0.0, m.colW[c] - 2 * m.dpmm * 0.6));
+            const Qt::Alignment a = header ? Qt::AlignLeft : columns[c].align;
+            p.drawText(cell.adjusted(m.dpmm * 0.6, 0, -m.dpmm * 0.6, 0), int(a | Qt::AlignVCenter), t);
+        }
+    };
+    const PrintBand columnHeader{PrintBand::ColumnHeader};
+    if (page > 0 && first < bands.size() && bands[first].kind != PrintBand::ColumnHeader) {
+        QStringList caps;
+        for (const auto &c : columns) caps << c.caption;
+        drawCells(caps, m.headerH, m.bold, true);
+        y += m.headerH;
+    }
+    Q_UNUSED(columnHeader);
+    for (int i = first; i < last; ++i) {
+        const PrintBand &b = bands[i];
+        const double h = bandHeight(b, m.rowH, m.titleH, m.headerH);
+        switch (b.kind) {
+        case PrintBand::Title:
+            p.setFont(m.title);
+            p.drawText(QRectF(0, y, m.pageRect.width(), h), Qt::AlignHCenter | Qt::AlignVCenter, b.text);
+            break;
+        case PrintBand::Criteria:
+            p.setFont(m.normal);
+            p.drawText(QRectF(0, y, m.pageRect.width(), h), Qt::AlignLeft | Qt::AlignVCenter, b.text);
+            break;
+        case PrintBand::ColumnHeader: {
+            QStringList caps;
+            for (const auto &c : columns) caps << c.caption;
+            drawCells(caps, h, m.bold, true);
+            break;
+        }
+        case PrintBand::GroupHeader: {
+            const double indent = b.level * 4 * m.dpmm;
+            p.fillRect(QRectF(indent, y, m.pageRect.width() - indent, h), QColor(240, 240, 240));
+            p.setFont(m.bold);
+            p.drawText(QRectF(indent + m.dpmm, y, m.pageRect.width() - indent, h), Qt::AlignLeft | Qt::AlignVCenter, b.text);
+            break;
+        }
+        case PrintBand::Detail:
+            if (b.background.isValid()) p.fillRect(QRectF(0, y, m.pageRect.width(), h), b.background);
+            drawCells(b.cells, h, m.normal, false);
+            p.setPen(QColor(220, 220, 220));
+            p.drawLine(QPointF(0, y + h), QPointF(m.pageRect.width(), y + h));
+            p.setPen(Qt::black);
+            break;
+        case PrintBand::GroupFooter:
+        case PrintBand::Summary: {
+            p.setPen(Qt::black);
+            p.drawLine(QPointF(0, y + 0.5), QPointF(m.pageRect.width(), y + 0.5));
+            QStringList cells = b.cells;
+            if (!b.text.isEmpty() && (cells.isEmpty() || cells.value(0).isEmpty())) {
+                while (cells.size() < columns.size()) cells << QString();
+                if (!cells.isEmpty()) cells[0] = b.text;
+            }
+            drawCells(cells, h, m.bold, false);
+            break;
+        }
+        }
+        y += h;
+    }
+}
+
+int PrintDocument::pageCount(QPagedPaintDevice *device) const
+{
+    applyPageLayout(device);
+    Metrics m;
+    setupMetrics(m, *this, device);
+    return int(paginate(m).size());
+}
+
+bool PrintDocument::render(QPagedPaintDevice *device) const
+{
+    applyPageLayout(device);
+    QPainter p;
+    if (!p.begin(device)) return false;
+    Metrics m;
+    setupMetrics(m, *this, device);
+    const QVector<int> starts = paginate(m);
+    for (int pg = 0; pg < starts.size(); ++pg) {
+        if (pg > 0) device->newPage();
+        const int last = pg + 1 < starts.size() ? starts[pg + 1] : int(bands.size());
+        paintPage(p, m, pg, int(starts.size()), starts[pg], last);
+    }
+    p.end();
+    return true;
+}
+
+QStringList PrintDocument::texts() const
+{
+    QStringList out;
+    for (const auto &b : bands) {
+        if (b.kind == PrintBand::ColumnHeader) {
+            QStringList caps;
+            for (const auto &c : columns) caps << c.caption;
+            out << caps.join(u'|');
+        } else if (!b.cells.isEmpty()) {
+            QStringList cells = b.cells;
+            if (!b.text.isEmpty() && cells.value(0).isEmpty()) cells[0] = b.text;
+            out << cells.join(u'|');
+        } else {
+            out << b.text;
+        }
+    }
+    return out;
+}
+
+// --- documents from layouts and grids ---------------------------------------------------------
+
+static QVariant rawOf(QAbstractItemModel *m, int r, int c)
+{
+    const QModelIndex i = m->index(r, c);
+    QVariant v = m->data(i, FieldRole::Value);
+    if (!v.isValid()) v = m->data(i, Qt::EditRole);
+    return v;
+}
+
+static int modelColumn(QAbstractItemModel *m, const QString &field)
+{
+    for (int c = 0; c < m->columnCount(); ++c) {
+        QString n = m->headerData(c, Qt::Horizontal, FieldRole::Name).toString();
+        if (n.isEmpty()) n = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (n.compare(field, Qt::CaseInsensitive) == 0) return c;
+    }
+    return -1;
+}
+
+PrintDocument BuildReport(const ReportLayout &l)
+{
+    using namespace GridFormat;
+    PrintDocument d;
+    d.page = l.page;
+    d.title = l.title;
+    QAbstractItemModel *m = l.model;
+    if (!m) return d;
+    struct F { int col; QString format, valueList; SummaryKind summary; };
+    QVector<F> fields;
+    for (const ReportField &rf : l.fields) {
+        const int c = modelColumn(m, rf.field);
+        F f{c, rf.format, {}, rf.summary};
+        PrintColumn pc;
+        pc.caption = rf.caption;
+        if (c >= 0) {
+            if (pc.caption.isEmpty()) pc.caption = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (f.format.isEmpty()) f.format = m->headerData(c, Qt::Horizontal, FieldRole::DisplayFormat).toString();
+            f.valueList = m->headerData(c, Qt::Horizontal, FieldRole::ValueListName).toString();
+        }
+        pc.weight = rf.widthMm > 0 ? rf.widthMm : 30;
+        const bool numeric = c >= 0 && f.valueList.isEmpty() && isNumericType(m->headerData(c, Qt::Horizontal, FieldRole::FieldType).toInt());
+        pc.align = rf.align ? rf.align : (numeric ? Qt::AlignRight : Qt::AlignLeft);
+        d.columns << pc;
+        fields << f;
+    }
+    if (!l.title.isEmpty()) d.bands << PrintBand{PrintBand::Title, 0, l.title};
+    if (!l.criteria.isEmpty()) d.bands << PrintBand{PrintBand::Criteria, 0, l.criteria};
+    d.bands << PrintBand{PrintBand::ColumnHeader};
+
+    QVector<int> groupCols;
+    for (const auto &g : l.groups) groupCols << modelColumn(m, g.field);
+    QVector<int> rows(m->rowCount());
+    for (int r = 0; r < rows.size(); ++r) rows[r] = r;
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        for (int gc : groupCols) {
+            if (gc < 0) continue;
+            const int c = compareValues(rawOf(m, a, gc), rawOf(m, b, gc));
+            if (c) return c < 0;
+        }
+        return false;
+    });
+
+    // Sums per open group level and for the whole report.
+    struct Acc { QVector<double> sum; QVector<int> n; QVector<QVariant> min, max; int rows = 0; };
+    auto fresh = [&] { Acc a; a.sum.fill(0, fields.size()); a.n.fill(0, fields.size()); a.min.resize(fields.size()); a.max.resize(fields.size()); return a; };
+    QVector<Acc> acc(groupCols.size() + 1, fresh());
+    QVector<QVariant> current(groupCols.size());
+    auto footerCells = [&](const Acc &a) {
+        QStringList cells;
+        for (int i = 0; i < fields.size(); ++i) {
+            QVariant v;
+            switch (fields[i].summary) {
+            case SummaryKind::Sum: v = a.sum[i]; break;
+            case SummaryKind::Count: v = a.rows; break;
+            case SummaryKind::Average: v = a.n[i] ? QVariant(a.sum[i] / a.n[i]) : QVariant(); break;
+            case SummaryKind::Min: v = a.min[i]; break;
+            case SummaryKind::Max: v = a.max[i]; break;
+            case SummaryKind::None: break;
+            }
+            cells << (fields[i].summary == SummaryKind::Count ? QString::number(a.rows) : formatValue(v, fields[i].format));
+        }
+        return cells;
+    };
+    auto groupText = [&](int level, const QString &tmpl, const QString &fallback) {
+        const int gc = groupCols[level];
+        const QString value = gc >= 0 ? formatValue(current[level], m->headerData(gc, Qt::Horizontal, FieldRole::DisplayFormat).toString(),
+                                                    m->headerData(gc, Qt::Horizontal, FieldRole::ValueListName).toString())
+                                      : QString();
+        return (tmpl.isEmpty() ? fallback : tmpl).arg(value);
+    };
+    auto closeFrom = [&](int level) {
+        for (int g = int(groupCols.size()) - 1; g >= level; --g) {
+            if (l.groups[g].footer) {
+                PrintBand b{PrintBand::GroupFooter, g, groupText(g, l.groups[g].footerText, QStringLiteral("%1 Toplam")), footerCells(acc[g + 1])};
+                d.bands << b;
+            }
+            acc[g + 1] = fresh();
+        }
+    };
+    bool firstRow = true;
+    for (int r : rows) {
+        int changed = int(groupCols.size());
+        for (int g = 0; g < groupCols.size(); ++g) {
+            const QVariant v = groupCols[g] >= 0 ? rawOf(m, r, groupCols[g]) : QVariant();
+            if (firstRow || compareValues(v, current[g]) != 0 || v.isNull() != current[g].isNull()) { changed = g; break; }
+        }
+        if (changed < groupCols.size()) {
+            if (!firstRow) closeFrom(changed);
+            for (int g = changed; g < groupCols.size(); ++g) {
+                current[g] = groupCols[g] >= 0 ? rawOf(m, r, groupCols[g]) : QVariant();
+                const QString cap = groupCols[g] >= 0 ? m->headerData(groupCols[g], Qt::Horizontal, Qt::DisplayRole).toString() : l.groups[g].field;
+                d.bands << PrintBand{PrintBand::GroupHeader, g, groupText(g, l.groups[g].header, cap + QStringLiteral(": %1"))};
+            }
+        }
+        firstRow = false;
+        PrintBand det{PrintBand::Detail, int(groupCols.size())};
+        for (int i = 0; i < fields.size(); ++i) {
+            const QVariant v = fields[i].col >= 0 ? rawOf(m, r, fields[i].col) : QVariant();
+            det.cells << formatValue(v, fields[i].format, fields[i].valueList);
+            for (Acc &a : acc) {
+                double x;
+                if (toNumber(v, x)) { a.sum[i] += x; ++a.n[i]; }
+                if (v.isValid() && !v.isNull()) {
+                    if (!a.min[i].isValid() || compareValues(v, a.min[i]) < 0) a.min[i] = v;
+                    if (!a.max[i].isValid() || compareValues(v, a.max[i]) > 0) a.max[i] = v;
+                }
+            }
+        }
+        for (Acc &a : acc) ++a.rows;
+        d.bands << det;
+    }
+    if (!firstRow) closeFrom(0);
+    bool anySummary = false;
+    for (const auto &f : fields) anySummary |= f.summary != SummaryKind::None;
+    if (l.grandTotal && anySummary) d.bands << PrintBand{PrintBand::Summary, 0, l.grandTotalText, footerCells(acc[0])};
+    return d;
+}
+
+PrintDocument BuildGridPrint(GridView *grid, const GridPrintOptions &o)
+{
+    PrintDocument d;
+    d.page = o.page;
+    d.title = o.title;
+    if (!grid) return d;
+    GridModel *m = grid->gridModel();
+    QVector<int> cols;
+    for (const QString &f : grid->visibleFields()) cols << grid->columnIndex(f);
+    for (int c : cols) {
+        const GridColumn &gc = m->column(c);
+        d.columns << PrintColumn{gc.caption, double(qMax(20, gc.width)), (gc.alignment & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft};
+    }
+    if (!o.title.isEmpty()) d.bands << PrintBand{PrintBand::Title, 0, o.title};
+    if (!o.criteria.isEmpty()) d.bands << PrintBand{PrintBand::Criteria, 0, o.criteria};
+    d.bands << PrintBand{PrintBand::ColumnHeader};
+    std::function<void(const GridModel::GroupNode *, int)> walk = [&](const GridModel::GroupNode *n, int depth) {
+        if (!n->children.empty()) {
+            for (const auto &ch : n->children) {
+                d.bands << PrintBand{PrintBand::GroupHeader, ch->level, m->groupRowText(ch.get())};
+                if (o.expandGroups || grid->treeView()->isExpanded(m->indexOfGroup(ch.get()))) walk(ch.get(), depth + 1);
+            }
+            return;
+        }
+        for (int i = n->first; i < n->last; ++i) {
+            const int srow = m->shownSourceRow(i);
+            PrintBand b{PrintBand::Detail, depth};
+            for (int c : cols) b.cells << m->displayText(srow, c);
+            const QVariant bg = m->data(m->indexOfSourceRow(srow, 0), Qt::BackgroundRole);
+            if (bg.canConvert<QBrush>()) b.background = bg.value<QBrush>().color();
+            d.bands << b;
+        }
+    };
+    walk(m->rootNode(), 0);
+    bool footer = false;
+    PrintBand sum{PrintBand::Summary};
+    for (int c : cols) {
+        sum.cells << m->footerText(c);
+        footer |= m->column(c).footerSummary != SummaryKind::None;
+    }
+    if (footer && grid->isFooterVisible()) d.bands << sum;
+    return d;
+}
+
+QString WritePdf(const PrintDocument &doc, const QString &fileName)
+{
+    const ExportWriteResult r = WriteViaTemporary(fileName, [&doc](const QString &tmp) -> QString {
+        QPdfWriter w(tmp);
+        w.setResolution(300);
+        w.setCreator(QStringLiteral("Velmora"));
+        w.setTitle(doc.title);
+        if (!doc.render(&w)) return QStringLiteral("PDF dosyası oluşturulamadı.");
+        return {};
+    });
+    return r.ok ? QString() : r.error;
+}
+
+bool PrintDocumentTo(const PrintDocument &doc, QPrinter *printer) { return printer && doc.render(printer); }
+
+int PreviewDocument(const PrintDocument &doc, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    doc.applyPageLayout(&printer);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setObjectName(QStringLiteral("PrintPreview"));
+    dlg.setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Önizleme") : doc.title);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter *p) { doc.render(p); });
+    return Ui().execDialog(&dlg);
+}
+
+int PreviewGrid(GridView *grid, const GridPrintOptions &options) { return PreviewDocument(BuildGridPrint(grid, options), grid); }
+int PreviewReport(const ReportLayout &layout) { return PreviewDocument(BuildReport(layout)); }

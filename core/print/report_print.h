@@ -1,0 +1,127 @@
+#pragma once
+// The print engine of every printout: a document is a list of bands (title, criteria line,
+// column headers repeated on each page, group headers, detail rows, group footers with sums,
+// the grand total) laid out on pages with a page header (date and time) and a page footer
+// ("Sayfa n / m"). Documents come from a declarative ReportLayout over a model, or from a
+// grid as it is shown. They go to the preview (QPrintPreviewDialog through Ui().execDialog),
+// a printer, or a PDF file.
+
+#include "core/grid/grid_model.h"   // SummaryKind
+
+#include <QColor>
+#include <QDateTime>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QAbstractItemModel;
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+class GridView;
+
+struct PrintPageSetup {
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF marginsMm{12.7, 12.7, 12.7, 12.7};
+    double headerMm = 6.35;    // page header band: date and time
+    double footerMm = 6.35;    // page footer band: page number
+    bool printDateTime = true;
+    bool pageNumbers = true;
+    bool fitToWidth = true;    // columns scaled to the page width
+    double fontPt = 8;
+};
+
+// The list forms' grid printouts: letter paper, landscape, 12.7 mm margins, 6.35 mm header and
+// footer, date, time and page number.
+PrintPageSetup listPageSetup();
+
+struct PrintColumn {
+    QString caption;
+    double weight = 1;     // share of the width (pixels of the grid column, or millimetres)
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+struct PrintBand {
+    enum Kind { Title, Criteria, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary };
+    Kind kind = Detail;
+    int level = 0;             // group nesting
+    QString text;              // title, criteria, group header text
+    QStringList cells;         // detail and footer cells, one per column
+    QColor background;         // row style
+};
+
+class PrintDocument {
+public:
+    PrintPageSetup page;
+    QString title;
+    QVector<PrintColumn> columns;
+    QVector<PrintBand> bands;
+    QDateTime printedAt = QDateTime::currentDateTime();
+
+    // Pages needed on a device set up with this document's page layout.
+    int pageCount(QPagedPaintDevice *device) const;
+    // Paints every page; false when the painter could not start on the device.
+    bool render(QPagedPaintDevice *device) const;
+    void applyPageLayout(QPagedPaintDevice *device) const;
+    // Texts of every band in order (for tests and plain-text checks).
+    QStringList texts() const;
+
+    struct Metrics;
+
+private:
+    QVector<int> paginate(const Metrics &m) const;   // first band index of each page
+    void paintPage(QPainter &p, const Metrics &m, int page, int pages, int first, int last) const;
+};
+
+// --- declarative report layouts ---------------------------------------------------------
+
+struct ReportField {
+    QString field;
+    QString caption;           // empty: the model's header caption
+    double widthMm = 0;        // 0: an equal share
+    Qt::Alignment align = {};  // empty: right for numbers, left otherwise
+    QString format;            // empty: the model's display format
+    SummaryKind summary = SummaryKind::None;   // group footers and the grand total
+};
+
+struct ReportGroup {
+    QString field;
+    QString header;            // "%1" is replaced by the value's text; empty: caption + ": %1"
+    bool footer = true;        // a footer line with the sums of the group
+    QString footerText;        // "%1" replaced by the value's text; empty: "%1 Toplam"
+};
+
+struct ReportLayout {
+    QString title;
+    QString criteria;          // the criteria line under the title
+    PrintPageSetup page;
+    QVector<ReportField> fields;
+    QVector<ReportGroup> groups;   // rows are ordered by these fields (stable) before printing
+    bool grandTotal = true;
+    QString grandTotalText = QStringLiteral("Genel Toplam");
+    QAbstractItemModel *model = nullptr;
+};
+
+PrintDocument BuildReport(const ReportLayout &layout);
+
+struct GridPrintOptions {
+    QString title;
+    QString criteria;
+    PrintPageSetup page = listPageSetup();
+    bool expandGroups = true;  // print every group's rows (else as the grid shows them)
+};
+PrintDocument BuildGridPrint(GridView *grid, const GridPrintOptions &options = {});
+
+// Writes a PDF (through a temporary file renamed into place); returns the error, empty on success.
+QString WritePdf(const PrintDocument &doc, const QString &fileName);
+// Sends the document to a printer already chosen.
+bool PrintDocumentTo(const PrintDocument &doc, QPrinter *printer);
+// The print preview, modal through Ui().execDialog (dialog objectName "PrintPreview").
+int PreviewDocument(const PrintDocument &doc, QWidget *parent = nullptr);
+// Shortcuts of the forms: preview of a grid, and of a layout.
+int PreviewGrid(GridView *grid, const GridPrintOptions &options = {});
+int PreviewReport(const ReportLayout &layout);

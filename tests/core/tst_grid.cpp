@@ -1,0 +1,428 @@
+// The grid: formats, Turkish sorting, summaries, grouping, filters, editing, the column
+// chooser, row styles, bands and the saved layout text.
+#include "core/data/field_roles.h"
+#include "core/grid/grid_dialogs.h"
+#include "core/grid/grid_format.h"
+#include "core/grid/grid_layout.h"
+#include "core/grid/grid_styles.h"
+#include "core/grid/grid_view.h"
+#include "tests/core/tst_grid_fixture.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/test_main.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTableView>
+
+class TstGrid : public QObject {
+    Q_OBJECT
+
+    QStringList shownColumn(GridView &g, const QString &field)
+    {
+        QStringList l;
+        const int c = g.columnIndex(field);
+        for (int i = 0; i < g.gridModel()->shownRowCount(); ++i)
+            l << g.gridModel()->displayText(g.gridModel()->shownSourceRow(i), c);
+        return l;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void readsColumnsFromHeaderRoles()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g(nullptr, QStringLiteral("cxGrid1DBTableView1"));
+        g.setModel(m.get());
+        QCOMPARE(g.objectName(), QStringLiteral("cxGrid1DBTableView1"));
+        QCOMPARE(g.visibleFields(), (QStringList{"BAYI_KOD", "FIRMA", "TARIH", "TUTAR", "ADET", "DURUM"}));
+        QCOMPARE(g.column(QStringLiteral("firma"))->caption, QStringLiteral("Firma Adı"));
+        QVERIFY(g.treeView()->header()->isSectionHidden(g.columnIndex(QStringLiteral("NOTU"))));
+        // Shown texts: date day.month.year, Turkish number format, value list caption, null empty.
+        GridModel *gm = g.gridModel();
+        QCOMPARE(gm->index(0, g.columnIndex("TARIH")).data().toString(), QStringLiteral("05.01.2026"));
+        QCOMPARE(gm->index(0, g.columnIndex("TUTAR")).data().toString(), QStringLiteral("1.234,50"));
+        QCOMPARE(gm->index(1, g.columnIndex("DURUM")).data().toString(), QStringLiteral("Kapalı"));
+        QCOMPARE(gm->index(7, g.columnIndex("TUTAR")).data().toString(), QString());
+        QCOMPARE(gm->index(0, g.columnIndex("TUTAR")).data(FieldRole::Value).toDouble(), 1234.5);
+    }
+
+    void numberFormats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow(",0") << ",0" << 1234567.4 << "1.234.567";
+        QTest::newRow(",0.00") << ",0.00" << 1234.5 << "1.234,50";
+        QTest::newRow("#,##0.00") << "#,##0.00" << -0.004 << "0,00";
+        QTest::newRow("0.00") << "0.00" << 1234.567 << "1234,57";
+        QTest::newRow("literal") << "#,##0.00 TL" << 99.9 << "99,90 TL";
+        QTest::newRow("optional") << "0.##" << 2.5 << "2,5";
+    }
+    void numberFormats()
+    {
+        QFETCH(QString, format);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(GridFormat::formatValue(value, format), text);
+    }
+
+    void sortsInTurkishOrder()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        g.sortBy(QStringLiteral("FIRMA"));
+        QCOMPARE(shownColumn(g, "FIRMA"), (QStringList{"Cem Servis", "Çınar Otomotiv", "Ilgaz Oto", "İnci Motor", "Ozan Kaporta",
+                                                       "Ömer Yedek Parça", "Sema Araç", "Şule Ticaret"}));
+        QCOMPARE(g.firstSortedField(), QStringLiteral("FIRMA"));
+        g.sortBy(QStringLiteral("TUTAR"), Qt::DescendingOrder);
+        // Descending puts the null last (nulls sort first ascending).
+        QCOMPARE(shownColumn(g, "TUTAR").first(), QStringLiteral("2.000,00"));
+        QCOMPARE(shownColumn(g, "TUTAR").last(), QString());
+        // Two keys: dealer descending, then date ascending.
+        g.sortBy(QStringLiteral("BAYI_KOD"), Qt::DescendingOrder);
+        g.sortBy(QStringLiteral("TARIH"), Qt::AscendingOrder, true);
+        QCOMPARE(shownColumn(g, "TARIH").mid(0, 3), (QStringList{"", "15.03.2026", "31.03.2026"}));
+        // A header click sorts ascending, a second one descending.
+        g.clearSort();
+        const int c = g.columnIndex("ADET");
+        g.treeView()->header()->sectionClicked(c);
+        QCOMPARE(g.gridModel()->sortColumns().value(0), qMakePair(c, Qt::AscendingOrder));
+        g.treeView()->header()->sectionClicked(c);
+        QCOMPARE(g.gridModel()->sortColumns().value(0), qMakePair(c, Qt::DescendingOrder));
+    }
+
+    void footerSummaries_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("filterDealer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sum") << "TUTAR" << int(SummaryKind::Sum) << "" << "4.395,49";
+        QTest::newRow("count") << "FIRMA" << int(SummaryKind::Count) << "" << "8";
+        QTest::newRow("average skips null") << "TUTAR" << int(SummaryKind::Average) << "" << "627,93";
+        QTest::newRow("min") << "TUTAR" << int(SummaryKind::Min) << "" << "0,00";
+        QTest::newRow("max") << "TUTAR" << int(SummaryKind::Max) << "" << "2.000,00";
+        QTest::newRow("max date") << "TARIH" << int(SummaryKind::Max) << "" << "31.03.2026";
+        QTest::newRow("int sum") << "ADET" << int(SummaryKind::Sum) << "" << "18";
+        QTest::newRow("sum filtered") << "TUTAR" << int(SummaryKind::Sum) << "B02" << "2.050,75";
+        QTest::newRow("count filtered") << "FIRMA" << int(SummaryKind::Count) << "B03" << "3";
+        QTest::newRow("min filtered") << "TARIH" << int(SummaryKind::Min) << "B03" << "15.03.2026";
+    }
+    void footerSummaries()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, kind);
+        QFETCH(QString, filterDealer);
+        QFETCH(QString, text);
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        g.setFooterSummary(field, SummaryKind(kind));
+        if (!filterDealer.isEmpty()) g.setFilter(GridFilter{{{QStringLiteral("BAYI_KOD"), FilterOp::Equal, filterDealer, {}}}, false});
+        QCOMPARE(g.footerText(field), text);
+    }
+
+    void groupsWithSummariesAndExpansion()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        g.setGroupSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
+        g.setGroupSummary(QStringLiteral("FIRMA"), SummaryKind::Count);
+        g.groupBy({QStringLiteral("BAYI_KOD")});
+        GridModel *gm = g.gridModel();
+        QCOMPARE(gm->rowCount(), 3);
+        QVERIFY(gm->isGroupRow(gm->index(0, 0)));
+        QCOMPARE(gm->rowCount(gm->index(1, 0)), 3);
+        // Grouped column is not shown as a column.
+        QVERIFY(g.treeView()->header()->isSectionHidden(g.columnIndex("BAYI_KOD")));
+        const auto *b02 = gm->groupNode(gm->index(1, 0));
+        QCOMPARE(b02->key.toString(), QStringLiteral("B02"));
+        QCOMPARE(b02->summaries[g.columnIndex("TUTAR")].toDouble(), 2050.75);
+        QCOMPARE(gm->groupRowText(b02), QStringLiteral("Bayi : B02 (Adet: 3; Tutar Toplam: 2.050,75)"));
+        // Expanded groups stay expanded when the rows are sorted again.
+        QVERIFY(!g.treeView()->isExpanded(gm->index(1, 0)));
+        g.treeView()->expand(gm->index(1, 0));
+        g.sortBy(QStringLiteral("FIRMA"), Qt::DescendingOrder);
+        QVERIFY(g.treeView()->isExpanded(gm->index(1, 0)));
+        QVERIFY(!g.treeView()->isExpanded(gm->index(0, 0)));
+        QCOMPARE(gm->index(0, g.columnIndex("FIRMA"), gm->index(1, 0)).data().toString(), QStringLiteral("Şule Ticaret"));
+        // Nested grouping by dealer and status; value-list captions in the group text.
+        g.groupBy({QStringLiteral("BAYI_KOD"), QStringLiteral("DURUM")});
+        QCOMPARE(g.groupRowCount(), 3 + 6);
+        const QModelIndex b01 = gm->index(0, 0);
+        QCOMPARE(gm->rowCount(b01), 2);
+        QVERIFY(gm->data(gm->index(0, 0, b01), GridModel::GroupTextRole).toString().startsWith(QStringLiteral("Durum : Açık")));
+        g.expandAll();
+        QVERIFY(g.treeView()->isExpanded(gm->index(1, 0, b01)));
+        g.collapseAll();
+        QVERIFY(!g.treeView()->isExpanded(b01));
+        // The current row can be set through collapsed groups.
+        QVERIFY(g.setCurrentSourceRow(5));
+        QCOMPARE(g.currentSourceRow(), 5);
+    }
+
+    void filterRowAndConditions()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        g.setFilterRowVisible(true);
+        // Typing in the filter row: contains, Turkish case rules (İ/i, I/ı).
+        auto *edit = g.findChild<QLineEdit *>(QStringLiteral("fltFIRMA"));
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QStringLiteral("iNCi"));
+        QCOMPARE(g.rowCount(), 1);
+        QCOMPARE(shownColumn(g, "FIRMA"), QStringList{"İnci Motor"});
+        g.setFilterRowText(QStringLiteral("FIRMA"), QStringLiteral("IŞ"));   // dotless I: no "iş"
+        QCOMPARE(g.rowCount(), 0);
+        g.setFilterRowText(QStringLiteral("FIRMA"), QStringLiteral("İNCİ"));
+        QCOMPARE(g.rowCount(), 1);
+        g.clearFilter();
+        QCOMPARE(g.rowCount(), 8);
+        QVERIFY(edit->text().isEmpty());
+
+        GridFilter f;
+        f.conditions = {{QStringLiteral("TARIH"), FilterOp::Between, QDate(2026, 2, 1), QDate(2026, 3, 15)},
+                        {QStringLiteral("TUTAR"), FilterOp::Greater, 10.0, {}}};
+        g.setFilter(f);
+        QCOMPARE(shownColumn(g, "FIRMA"), (QStringList{"İnci Motor", "Ilgaz Oto", "Sema Araç"}));
+        f.orJoin = true;
+        g.setFilter(f);
+        QCOMPARE(g.rowCount(), 6);   // 10,00 on 31.03 and the null row fail both
+        g.setFilter(GridFilter{{{QStringLiteral("FIRMA"), FilterOp::Like, QStringLiteral("%OTO%"), {}}}, false});
+        QCOMPARE(shownColumn(g, "FIRMA"), (QStringList{"Çınar Otomotiv", "İnci Motor", "Ilgaz Oto"}));
+        g.setFilter(GridFilter{{{QStringLiteral("TUTAR"), FilterOp::IsNull, {}, {}}}, false});
+        QCOMPARE(shownColumn(g, "FIRMA"), QStringList{"Ozan Kaporta"});
+        // The filter box shows the active filter's text.
+        QCOMPARE(g.findChild<QLabel *>(QStringLiteral("lblFilterText"))->text(), QStringLiteral("[Tutar] boş"));
+    }
+
+    void filterDialogIsScripted()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        ScriptedUiScope s;
+        const GridFilter prefill{{{QStringLiteral("FIRMA"), FilterOp::Like, QStringLiteral("S%"), {}}}, false};
+        s->onDialog(QStringLiteral("GridFilterDialog"), [](QDialog *d) {
+            auto *dlg = static_cast<GridFilterDialog *>(d);
+            // The prefilled condition is there; the user adds "Adet >= 2" on top.
+            if (dlg->conditionCount() != 1) return int(QDialog::Rejected);
+            dlg->addCondition();
+            auto *row = dlg->findChild<QWidget *>(QStringLiteral("condition1"));
+            auto *field = row->findChild<QComboBox *>(QStringLiteral("cbField"));
+            field->setCurrentIndex(field->findData(QStringLiteral("ADET")));
+            auto *op = row->findChild<QComboBox *>(QStringLiteral("cbOp"));
+            op->setCurrentIndex(op->findData(int(FilterOp::GreaterOrEqual)));
+            row->findChild<QLineEdit *>(QStringLiteral("edValue"))->setText(QStringLiteral("2"));
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(g.showFilterDialog(&prefill));
+        QCOMPARE(shownColumn(g, "FIRMA"), (QStringList{"Şule Ticaret", "Sema Araç"}).mid(1));
+        QCOMPARE(g.filter().conditions.size(), 2);
+        QCOMPARE(g.filter().conditions[1].value.toDouble(), 2.0);
+    }
+
+    void editingPassesToSource()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        g.sortBy(QStringLiteral("FIRMA"));
+        GridModel *gm = g.gridModel();
+        const QModelIndex cell = gm->index(0, g.columnIndex("ADET"));   // "Cem Servis", source row 1
+        QVERIFY(!(gm->flags(cell) & Qt::ItemIsEditable));
+        QVERIFY(!gm->setData(cell, 9));
+        g.setEditable(true);
+        QVERIFY(gm->flags(cell) & Qt::ItemIsEditable);
+        QVERIFY(gm->setData(cell, 9));
+        QCOMPARE(m->item(1, 4)->data(Qt::EditRole).toInt(), 9);
+        g.setColumnReadOnly(QStringLiteral("ADET"), true);
+        QVERIFY(!(gm->flags(cell) & Qt::ItemIsEditable));
+        // A source change shows in the footer at once.
+        g.setFooterSummary(QStringLiteral("ADET"), SummaryKind::Sum);
+        QCOMPARE(g.footerText(QStringLiteral("ADET")), QStringLiteral("26"));
+    }
+
+    void columnChooserNeverOffersHiddenFromChooser()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        g.setColumnVisible(QStringLiteral("ADET"), false);
+        ScriptedUiScope s;
+        QStringList offered;
+        s->onDialog(QStringLiteral("GridColumnChooser"), [&](QDialog *d) {
+            auto *dlg = static_cast<GridColumnChooser *>(d);
+            offered = dlg->offeredFields();
+            dlg->setChecked(QStringLiteral("ADET"), true);
+            dlg->setChecked(QStringLiteral("TARIH"), false);
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(g.showColumnChooser());
+        QVERIFY(!offered.contains(QStringLiteral("NOTU")));
+        QVERIFY(offered.contains(QStringLiteral("ADET")));
+        QCOMPARE(g.visibleFields(), (QStringList{"BAYI_KOD", "FIRMA", "TUTAR", "ADET", "DURUM"}));
+        QVERIFY(!g.treeView()->header()->isSectionHidden(g.columnIndex("ADET")));
+    }
+
+    void rowStylesByName()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        m->item(2, 0)->setData(QStringLiteral("cxStyleCream"), FieldRole::RowStyle);
+        GridView g;
+        g.setModel(m.get());
+        GridModel *gm = g.gridModel();
+        QCOMPARE(gm->index(2, 3).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(240, 202, 166));
+        QVERIFY(!gm->index(1, 3).data(Qt::BackgroundRole).isValid());
+        // A form's own rule wins over the row role.
+        g.setRowStyleFunction([&](int r) { return r == 1 ? QStringLiteral("cxStyleRed") : QString(); });
+        QCOMPARE(gm->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 128, 128));
+        QCOMPARE(gm->index(2, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(240, 202, 166));
+    }
+
+    void multiSelectInShownOrder()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        g.setMultiSelect(true);
+        g.sortBy(QStringLiteral("FIRMA"));
+        auto *sel = g.treeView()->selectionModel();
+        GridModel *gm = g.gridModel();
+        sel->select(gm->index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        sel->select(gm->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(g.selectedSourceRows(), (QVector<int>{1, 7}));
+    }
+
+    void bandsAndFixedBand()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        g.setBands({{QStringLiteral("Bayi"), {QStringLiteral("BAYI_KOD"), QStringLiteral("FIRMA")}, true, true},
+                    {QStringLiteral("Dönem1"), {QStringLiteral("TUTAR"), QStringLiteral("ADET")}, false, true},
+                    {QStringLiteral("Diğer"), {QStringLiteral("TARIH"), QStringLiteral("DURUM")}, false, true}});
+        g.resize(800, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QCOMPARE(g.viewKind(), GridViewKind::Banded);
+        QCOMPARE(g.visibleFields(), (QStringList{"BAYI_KOD", "FIRMA", "TUTAR", "ADET", "TARIH", "DURUM"}));
+        QVERIFY(g.fixedView()->isVisible());
+        QVERIFY(!g.fixedView()->header()->isSectionHidden(g.columnIndex("FIRMA")));
+        QVERIFY(g.fixedView()->header()->isSectionHidden(g.columnIndex("TUTAR")));
+        g.setBandVisible(2, false);
+        QCOMPARE(g.visibleFields(), (QStringList{"BAYI_KOD", "FIRMA", "TUTAR", "ADET"}));
+        QVERIFY(g.treeView()->header()->isSectionHidden(g.columnIndex("DURUM")));
+        g.grab().save(QStringLiteral("/tmp/hgrid_banded.png"));
+    }
+
+    void cardViewEditsInPlace()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        g.setViewKind(GridViewKind::Card);
+        g.setEditable(true);
+        QTableView *cards = g.cardView();
+        // One card (column) per row, one line per shown field.
+        QCOMPARE(cards->model()->columnCount(), 8);
+        QVERIFY(cards->verticalHeader()->isSectionHidden(g.columnIndex("NOTU")));
+        QVERIFY(cards->model()->setData(cards->model()->index(g.columnIndex("FIRMA"), 3), QStringLiteral("Yeni Ad")));
+        QCOMPARE(m->item(3, 1)->data(Qt::EditRole).toString(), QStringLiteral("Yeni Ad"));
+    }
+
+    void layoutTextRoundTrip()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        QString saved;
+        {
+            GridView g(nullptr, QStringLiteral("cxGrid1DBTableView1"));
+            g.setModel(m.get());
+            g.setColumnPosition(QStringLiteral("TUTAR"), 0);
+            g.setColumnVisible(QStringLiteral("TARIH"), false);
+            g.setColumnWidth(QStringLiteral("FIRMA"), 333);
+            g.groupBy({QStringLiteral("BAYI_KOD")});
+            g.sortBy(QStringLiteral("ADET"), Qt::DescendingOrder);
+            saved = g.layoutText();
+            QVERIFY(saved.startsWith(QStringLiteral("TUTAR;1;0;-1;-1;0;")));
+            QVERIFY(saved.contains(QStringLiteral("BAYI_KOD;1;1;0;-1;")));
+            QVERIFY(saved.contains(QStringLiteral("FIRMA;1;2;-1;-1;0;333")));
+            QVERIFY(saved.contains(QStringLiteral("TARIH;0;3;")));
+            QVERIFY(saved.contains(QStringLiteral("ADET;1;4;-1;0;2;")));
+        }
+        GridView fresh(nullptr, QStringLiteral("cxGrid1DBTableView1"));
+        fresh.setModel(m.get());
+        // Unknown fields and unreadable parts are skipped.
+        fresh.applyLayoutText(saved + QStringLiteral(",YOK_BOYLE;1;0;0;0;1;50"));
+        QCOMPARE(fresh.layoutText(), saved);
+        QCOMPARE(fresh.groupedFields(), QStringList{"BAYI_KOD"});
+        QCOMPARE(fresh.firstSortedField(), QStringLiteral("ADET"));
+        QCOMPARE(fresh.column(QStringLiteral("FIRMA"))->width, 333);
+        QCOMPARE(fresh.treeView()->header()->sectionSize(fresh.columnIndex("FIRMA")), 333);
+        fresh.applyLayoutText(QStringLiteral("FIRMA;1;x;-1;-1;0;abc"));
+        QCOMPARE(fresh.column(QStringLiteral("FIRMA"))->width, 333);
+
+        // Short mode: visibility and order only.
+        GridView shortView;
+        shortView.setModel(m.get());
+        shortView.applyLayoutText(QStringLiteral("ADET;1,FIRMA;0,BAYI_KOD;1;5;0;0;1;99"), GridLayoutMode::Short);
+        QCOMPARE(shortView.visibleFields().mid(0, 2), (QStringList{"ADET", "BAYI_KOD"}));
+        QVERIFY(shortView.groupedFields().isEmpty());
+        QVERIFY(shortView.gridModel()->sortColumns().isEmpty());
+        QCOMPARE(shortView.layoutText(GridLayoutMode::Short).left(22), QStringLiteral("ADET;1,FIRMA;0,BAYI_KO"));
+
+        // Through the store, under form name "." view name.
+        GridView stored(nullptr, QStringLiteral("cxGrid1DBTableView1"));
+        stored.setModel(m.get());
+        LoadGridLayout(QStringLiteral("TFormNeverSaved"), &stored);
+        QCOMPARE(stored.visibleFields().first(), QStringLiteral("BAYI_KOD"));   // design-time columns
+        fresh.setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+        SaveGridLayout(QStringLiteral("TFormRaporTest"), &fresh);
+        QCOMPARE(readGridLayoutValue(QStringLiteral("TFormRaporTest.cxGrid1DBTableView1")), saved);
+        LoadGridLayout(QStringLiteral("TFormRaporTest"), &stored);
+        QCOMPARE(stored.layoutText(), saved);
+    }
+
+    void commaText_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringList{"A;1", "B;0"} << "A;1,B;0";
+        QTest::newRow("blank and quote") << QStringList{"İŞ EMRİ;1", "x\"y"} << "\"İŞ EMRİ;1\",\"x\"\"y\"";
+        QTest::newRow("comma") << QStringList{"a,b", "c"} << "\"a,b\",c";
+    }
+    void commaText()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, text);
+        QCOMPARE(joinCommaText(items), text);
+        QCOMPARE(splitCommaText(text), items);
+    }
+
+    void sourceResetKeepsUserColumns()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        g.setColumnVisible(QStringLiteral("FIRMA"), false);
+        g.sortBy(QStringLiteral("TUTAR"));
+        m->removeRows(0, 2);
+        QCOMPARE(g.rowCount(), 6);
+        QVERIFY(!g.column(QStringLiteral("FIRMA"))->visible);
+        QCOMPARE(g.firstSortedField(), QStringLiteral("TUTAR"));
+        // Appending rows without sort or filter follows the source directly.
+        g.clearSort();
+        m->appendRow(QList<QStandardItem *>{new QStandardItem(QStringLiteral("B09"))});
+        QCOMPARE(g.rowCount(), 7);
+    }
+};
+
+VELMORA_TEST_MAIN(TstGrid)
+#include "tst_grid.moc"

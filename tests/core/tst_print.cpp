@@ -1,0 +1,164 @@
+// The print engine: a banded report layout (title, criteria, group headers and footers with
+// sums, grand total), a grid printout over several pages, PDF output read back with
+// pdftotext (and turned into PNG pages to look at), and the scripted preview.
+#include "core/grid/grid_view.h"
+#include "core/print/report_print.h"
+#include "tests/core/tst_grid_fixture.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/test_main.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+
+class TstPrint : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    static QString run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(60000)) return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static QString pdfText(const QString &pdf, int page = 0)
+    {
+        QStringList args{QStringLiteral("-layout")};
+        if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        return run(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
+    }
+    // Keeps PNG pages of a PDF where they can be looked at after the run.
+    static void keepPng(const QString &pdf, const QString &stem)
+    {
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
+                                         QDir::tempPath() + QStringLiteral("/hgrid_") + stem});
+    }
+
+    ReportLayout sampleLayout(QAbstractItemModel *m)
+    {
+        ReportLayout l;
+        l.title = QStringLiteral("Bayi Satış Raporu");
+        l.criteria = QStringLiteral("Tarih: 01.01.2026 - 31.03.2026   Organizasyon: Otobüs");
+        l.model = m;
+        l.fields = {{QStringLiteral("FIRMA"), {}, 70},
+                    {QStringLiteral("TARIH"), {}, 30},
+                    {QStringLiteral("DURUM"), {}, 25},
+                    {QStringLiteral("TUTAR"), {}, 35, {}, {}, SummaryKind::Sum},
+                    {QStringLiteral("ADET"), {}, 20, {}, {}, SummaryKind::Sum}};
+        l.groups = {{QStringLiteral("BAYI_KOD"), QStringLiteral("Bayi: %1")}};
+        return l;
+    }
+
+private Q_SLOTS:
+    void bandedReportBands()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        const PrintDocument d = BuildReport(sampleLayout(m.get()));
+        const QStringList t = d.texts();
+        QCOMPARE(t.value(0), QStringLiteral("Bayi Satış Raporu"));
+        QCOMPARE(t.value(2), QStringLiteral("Firma Adı|Tarih|Durum|Tutar|Adet"));
+        QCOMPARE(t.value(3), QStringLiteral("Bayi: B01"));
+        QCOMPARE(t.value(4), QStringLiteral("Çınar Otomotiv|05.01.2026|Açık|1.234,50|3"));
+        QCOMPARE(t.value(6), QStringLiteral("B01 Toplam|||1.334,75|4"));
+        QVERIFY(t.contains(QStringLiteral("B02 Toplam|||2.050,75|7")));
+        QVERIFY(t.contains(QStringLiteral("Ozan Kaporta||Açık||2")));
+        QCOMPARE(t.last(), QStringLiteral("Genel Toplam|||4.395,49|18"));
+        // Rows out of group order are brought together (stable within a group).
+        m->insertRow(0, QList<QStandardItem *>{new QStandardItem(QStringLiteral("B03")), new QStandardItem(QStringLiteral("Önce Gelen"))});
+        const QStringList t2 = BuildReport(sampleLayout(m.get())).texts();
+        QCOMPARE(t2.count(QStringLiteral("Bayi: B03")), 1);
+        QCOMPARE(t2.value(t2.indexOf(QStringLiteral("Bayi: B03")) + 1).section(u'|', 0, 0), QStringLiteral("Önce Gelen"));
+    }
+
+    void bandedReportPdf()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        const QString pdf = m_dir.filePath(QStringLiteral("rapor.pdf"));
+        QCOMPARE(WritePdf(BuildReport(sampleLayout(m.get())), pdf), QString());
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Bayi Satış Raporu")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Organizasyon: Otobüs")));
+        QVERIFY(text.contains(QStringLiteral("Ömer Yedek Parça")));
+        QVERIFY(text.contains(QStringLiteral("B02 Toplam")));
+        QVERIFY(text.contains(QStringLiteral("4.395,49")));
+        QVERIFY(text.contains(QStringLiteral("Sayfa 1 / 1")));
+        keepPng(pdf, QStringLiteral("report"));
+    }
+
+    // A grid printout over several pages: the column header on every page, page numbers
+    // "Sayfa n / m", the footer sum at the end, groups expanded.
+    void gridPrintoutOverPages()
+    {
+        registerFixtureLists();
+        GridFixtureModel model(240, 4);
+        const QStringList names{"BAYI_KOD", "FIRMA", "TUTAR", "DURUM"};
+        const QStringList caps{"Bayi", "Firma Adı", "Tutar", "Durum"};
+        for (int c = 0; c < 4; ++c) {
+            model.setHeaderData(c, Qt::Horizontal, caps[c]);
+            model.setHeaderData(c, Qt::Horizontal, names[c], FieldRole::Name);
+        }
+        model.setHeaderData(2, Qt::Horizontal, QStringLiteral(",0.00"), FieldRole::DisplayFormat);
+        model.setHeaderData(2, Qt::Horizontal, int(QMetaType::Double), FieldRole::FieldType);
+        model.setHeaderData(3, Qt::Horizontal, QStringLiteral("cxTestDurum"), FieldRole::ValueListName);
+        for (int r = 0; r < 240; ++r) {
+            model.setData(model.index(r, 0), QStringLiteral("B%1").arg(r % 3 + 1, 2, 10, QLatin1Char('0')));
+            model.setData(model.index(r, 1), QStringLiteral("Şirket %1 Ğüİ").arg(r));
+            model.setData(model.index(r, 2), 10.0 + r);
+            model.setData(model.index(r, 3), 1 + r % 2);
+        }
+        GridView g(nullptr, QStringLiteral("dbgridbr"));
+        g.setModel(&model);
+        g.setFooterSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
+        g.groupBy({QStringLiteral("BAYI_KOD")});
+        GridPrintOptions o;
+        o.title = QStringLiteral("Liste");
+        const PrintDocument d = BuildGridPrint(&g, o);
+        QCOMPARE(d.page.paper, QPageSize::Letter);
+        QCOMPARE(d.page.orientation, QPageLayout::Landscape);
+        QCOMPARE(d.texts().last(), QStringLiteral("|31.080,00|"));
+        const QString pdf = m_dir.filePath(QStringLiteral("liste.pdf"));
+        QCOMPARE(WritePdf(d, pdf), QString());
+        const QString all = pdfText(pdf);
+        const int pages = int(all.count(u'\f'));
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        for (int p = 1; p <= pages; ++p) {
+            const QString t = pdfText(pdf, p);
+            QVERIFY2(t.contains(QStringLiteral("Sayfa %1 / %2").arg(p).arg(pages)), qPrintable(t.left(300)));
+            QVERIFY(t.contains(QStringLiteral("Firma Adı")));
+        }
+        QVERIFY(pdfText(pdf, 1).contains(QStringLiteral("Bayi : B01")));
+        QVERIFY(pdfText(pdf, pages).contains(QStringLiteral("31.080,00")));
+        QVERIFY(all.contains(QStringLiteral("Şirket 17 Ğüİ")));
+        keepPng(pdf, QStringLiteral("grid"));
+    }
+
+    void previewGoesThroughTheUiService()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        GridView g;
+        g.setModel(m.get());
+        ScriptedUiScope s;
+        int pages = 0;
+        s->onDialog(QStringLiteral("PrintPreview"), [&](QDialog *d) {
+            auto *w = d->findChild<QPrintPreviewWidget *>();
+            w->updatePreview();
+            QCoreApplication::processEvents();
+            pages = w->pageCount();
+            return int(QDialog::Accepted);
+        });
+        QCOMPARE(PreviewGrid(&g), int(QDialog::Accepted));
+        QCOMPARE(pages, 1);
+    }
+
+    void pdfToUnwritablePlaceFails()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        QVERIFY(!WritePdf(BuildReport(sampleLayout(m.get())), QStringLiteral("/proc/hgrid.pdf")).isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral("/proc/hgrid.pdf")));
+    }
+};
+
+VELMORA_TEST_MAIN(TstPrint)
+#include "tst_print.moc"
