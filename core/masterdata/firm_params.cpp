@@ -87,6 +87,7 @@ TFormParam::TFormParam(QWidget *parent) : QDialog(parent)
     connect(sakla, &QPushButton::clicked, this, &TFormParam::onSakla);
     connect(vazgec, &QPushButton::clicked, this, &TFormParam::onVazgec);
     connect(tip, &QComboBox::currentIndexChanged, this, &TFormParam::methodChanged);
+    connect(tip, &QComboBox::activated, this, &TFormParam::methodChanged);
 }
 
 void TFormParam::methodChanged()

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         qputenv("VELMORA_PROGRAM_FOLDER", programDir.path().toUtf8());
+        for (const char *v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(v);
         InitProgramFolders(programDir.path());
         QFile tool(serverDir.filePath(QStringLiteral("destek.bin")));
         QVERIFY(tool.open(QIODevice::WriteOnly));
@@ -143,7 +145,7 @@ private Q_SLOTS:
         TBakimForm f;
         f.requestRemoteSupport();
         QVERIFY(ui->shown(QStringLiteral("Uzaktan Yardım programı bulunamadı. Yüklensin mi?")));
-        QCOMPARE(QFile::exists(ProgramFolder + QStringLiteral("destek.bin")), rightChecksum);
+        QVERIFY2(QFile::exists(ProgramFolder + QStringLiteral("destek.bin")) == rightChecksum, qPrintable(ui->texts().join('|')));
         QVERIFY(!QFile::exists(ProgramFolder + QStringLiteral("destek.bin.download")));
         if (!rightChecksum)
             QVERIFY(ui->shown(QStringLiteral("destek.bin modülü doğrulanamadı")));

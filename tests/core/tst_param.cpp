@@ -45,7 +45,7 @@ private Q_SLOTS:
         QFETCH(int, chosen);
         db.exec(QStringLiteral("UPDATE PARAMET SET ATIL_TIP = :T"), {{QStringLiteral("T"), stored}});
         ScriptedUiScope ui;
-        ui->onDialog(QStringLiteral("FormParam"), [&](QDialog *d) {
+        auto handler = [&](QDialog *d) {
             auto *carpan = d->findChild<QDoubleSpinBox *>(QStringLiteral("edtAtilCarpan"));
             if (carpan->isEnabled() != (stored == 2))
                 return -1;
@@ -56,9 +56,12 @@ private Q_SLOTS:
                 return -2;
             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnSakla")), Qt::LeftButton);
             return d->result();
-        });
+        };
+        int result = 0;
+        ui->onDialog(QStringLiteral("FormParam"), [&](QDialog *d) { return result = handler(d); });
         ShowGeneralParameters();
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join('|')));
+        QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(dbValue(QStringLiteral("SELECT ATIL_TIP FROM PARAMET")).toInt(), chosen);
     }
 

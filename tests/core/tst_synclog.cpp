@@ -8,6 +8,7 @@
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -85,9 +86,9 @@ private Q_SLOTS:
         QCOMPARE(f.dealerDbs().value(QStringLiteral("BAYI")).toString(), QStringLiteral("0000600210"));
         // Ctrl+Alt+S inverts the permission after Yes
         ui->answer(Answer::Yes);
-        auto *grid = f.findChild<QTableView *>(QStringLiteral("GridBayiDB"));
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        auto *inv = f.findChild<QAction *>(QStringLiteral("SyncIzin1"));
+        QCOMPARE(inv->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+        inv->trigger();
         QVERIFY(ui->shown(QStringLiteral("Bayi izin durumunu değiştirmek istiyor musunuz?")));
         QCOMPARE(dbValue(QStringLiteral("SELECT IZIN FROM BAYIDB WHERE BAYI = '0000600210'")).toInt(), 0);
         ui->answer(Answer::No);
