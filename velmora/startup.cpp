@@ -1,40 +1,77 @@
 #include "velmora/startup.h"
 
+#include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
+#include "core/dm/data_module.h"
+#include "core/login/password_dlg.h"
+#include "core/mainwin/main_window.h"
+#include "core/runtime/runtime_state.h"
+#include "core/startup/client_aliases.h"
+#include "core/startup/firm_select.h"
 #include "core/ui/ui_service.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QProcessEnvironment>
 
-// Until the firm selection and login exist, the program only proves the connection to the
-// headquarters schema and says so; it offers no work yet.
+namespace {
+// Host, port and database of the firm's server; login and schema come from the run-time state.
+ConnectionSettings firmServer()
+{
+    return ServerConnectionSettings(ServerName, FirmDatabaseName, DbUserName, DbPassword);
+}
+
+// One pass of the data module; false (module freed) when the program has to end.
+bool createDataModule(bool light)
+{
+    StartupMode = light ? 1 : 0;
+    DmResult r = DmResult::Failed;
+    try {
+        r = DM1Create(firmServer());
+    } catch (const DbError &e) {
+        ShowError(QStringLiteral("Hata:") + e.message());
+        r = DmResult::Failed;
+    }
+    StartupMode = 0;
+    if (r == DmResult::Accepted) return true;
+    DM1Destroy();
+    return false;
+}
+} // namespace
+
+std::unique_ptr<TAnaForm> StartVelmora()
+{
+    ModuleNumber = 1;
+    sqlserverayarla();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    qApp->setProperty("helpFile", QStringLiteral("Velmora.hlp"));
+
+    if (!SelectFirm()) return nullptr;
+    if (!createDataModule(true)) return nullptr;
+    if (!ShowLoginDialog()) {
+        DM1Destroy();
+        return nullptr;
+    }
+    if (!createDataModule(false)) return nullptr;
+    try {
+        ResumeLoginSession(MainConnection());
+    } catch (const DbError &) {
+        // Without it only the checks of an administrator's own actions on the server fail.
+    }
+
+    auto form = std::make_unique<TAnaForm>();
+    RunMainWindowSetup(*form);
+    return form;
+}
+
 int RunVelmora(QApplication &app)
 {
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    const auto env = QProcessEnvironment::systemEnvironment();
-    ConnectionSettings s;
-    s.host = env.value(QStringLiteral("VELMORA_DB_HOST"), QStringLiteral("127.0.0.1"));
-    s.port = env.value(QStringLiteral("VELMORA_DB_PORT"), QStringLiteral("55432")).toInt();
-    s.database = env.value(QStringLiteral("VELMORA_DB_NAME"), QStringLiteral("velmora"));
-    s.user = env.value(QStringLiteral("VELMORA_APP_DB_USER"), QStringLiteral("velmoraqwe"));
-    s.password = env.value(QStringLiteral("VELMORA_APP_DB_PASSWORD"));
-    s.searchPath = QStringLiteral("norvam");
-    s.applicationName = QStringLiteral("VELMORA DMS;");
-    PgConnection c;
-    try {
-        c.open(s);
-        c.exec(QStringLiteral("SELECT * FROM SP_CHK_SERVER()"));
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("Sunucuya bağlanılamadı!. Hata:") + e.message());
+    std::unique_ptr<TAnaForm> form = StartVelmora();
+    if (!form) {
+        app.quit();
         return 1;
     }
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("AnaForm"));
-    w.setWindowTitle(QStringLiteral("Velmora"));
-    w.setCentralWidget(new QLabel(QStringLiteral("Sunucu bağlantısı hazır."), &w));
-    w.resize(800, 600);
-    w.show();
-    return app.exec();
+    form->showMaximized();
+    const int rc = app.exec();
+    form.reset();
+    DM1Destroy();
+    return rc;
 }

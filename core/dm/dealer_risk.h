@@ -45,10 +45,9 @@ struct DealerRiskReport {
 DealerRiskReport ReadDealerRisk(const QString &dealerCode, int orgType, int kind);
 
 // Shows the dealer risk report of a dealer, organisation and credit-control kind in the print
-// preview.
+// preview (landscape).
 void PrintDealerRT(const QString &dealerCode, int orgType, int kind);
 
-class QPainter;
-class QRectF;
-// Paints the report onto one page (used by the preview and by tests that look at it).
-void PaintDealerRisk(QPainter &painter, const QRectF &page, const DealerRiskReport &report);
+class PrintDocument;
+// The printout of the report for the print engine.
+PrintDocument BuildDealerRiskDocument(const DealerRiskReport &report);

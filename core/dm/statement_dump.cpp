@@ -1,7 +1,7 @@
 #include "core/dm/statement_dump.h"
 
 #include "core/dm/data_module.h"
-#include "core/ui/ui_service.h"
+#include "core/forms/message_board.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -84,7 +84,7 @@ QString DumpActiveFormSql()
     QWidget *form = QApplication::activeModalWidget();
     if (!form) form = QApplication::activeWindow();
     const QString text = FormatStatementDump(CollectStatements(form));
-    if (!text.isEmpty()) Ui().message(MsgKind::Information, text);
+    if (!text.isEmpty()) ShowMessageBoard(text);
     return text;
 }
 

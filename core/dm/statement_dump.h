@@ -24,7 +24,8 @@ bool IsSecretParamName(const QString &name);
 QString FormatStatementDump(const QList<StatementInfo> &items);
 // The statements of the datasets owned by `form`, in creation order.
 QList<StatementInfo> CollectStatements(const QObject *form);
-// Builds the dump of the active window and shows it when it is not empty; returns the text.
+// Builds the dump of the active window and shows it in the message board when it is not
+// empty; returns the text.
 QString DumpActiveFormSql();
 // Installs the application-wide Ctrl+F11 key handler that runs DumpActiveFormSql (once).
 void InstallDumpHotkey();

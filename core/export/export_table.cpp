@@ -48,8 +48,6 @@ ExportWriteResult WriteViaTemporary(const QString &target, const std::function<Q
 
 namespace {
 
-bool isDateColumn(const ExportColumn &c) { return c.fieldType == QMetaType::QDate || c.fieldType == QMetaType::QDateTime; }
-
 lxw_datetime toLxw(const QVariant &v)
 {
     // Straight from the fields: no time-zone work for plain dates.

@@ -133,14 +133,12 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
             p.drawText(cell.adjusted(m.dpmm * 0.6, 0, -m.dpmm * 0.6, 0), int(a | Qt::AlignVCenter), t);
         }
     };
-    const PrintBand columnHeader{PrintBand::ColumnHeader};
     if (page > 0 && first < bands.size() && bands[first].kind != PrintBand::ColumnHeader) {
         QStringList caps;
         for (const auto &c : columns) caps << c.caption;
         drawCells(caps, m.headerH, m.bold, true);
         y += m.headerH;
     }
-    Q_UNUSED(columnHeader);
     for (int i = first; i < last; ++i) {
         const PrintBand &b = bands[i];
         const double h = bandHeight(b, m.rowH, m.titleH, m.headerH);

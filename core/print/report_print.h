@@ -47,6 +47,8 @@ struct PrintColumn {
 
 struct PrintBand {
     enum Kind { Title, Criteria, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary };
+    PrintBand() = default;
+    PrintBand(Kind k, int lvl = 0, QString t = {}, QStringList c = {}) : kind(k), level(lvl), text(std::move(t)), cells(std::move(c)) {}
     Kind kind = Detail;
     int level = 0;             // group nesting
     QString text;              // title, criteria, group header text
@@ -80,6 +82,9 @@ private:
 // --- declarative report layouts ---------------------------------------------------------
 
 struct ReportField {
+    ReportField() = default;
+    ReportField(QString f, QString cap = {}, double mm = 0, SummaryKind sum = SummaryKind::None, QString fmt = {}, Qt::Alignment a = {})
+        : field(std::move(f)), caption(std::move(cap)), widthMm(mm), align(a), format(std::move(fmt)), summary(sum) {}
     QString field;
     QString caption;           // empty: the model's header caption
     double widthMm = 0;        // 0: an equal share
@@ -89,6 +94,9 @@ struct ReportField {
 };
 
 struct ReportGroup {
+    ReportGroup() = default;
+    ReportGroup(QString f, QString h = {}, bool foot = true, QString footText = {})
+        : field(std::move(f)), header(std::move(h)), footer(foot), footerText(std::move(footText)) {}
     QString field;
     QString header;            // "%1" is replaced by the value's text; empty: caption + ": %1"
     bool footer = true;        // a footer line with the sums of the group

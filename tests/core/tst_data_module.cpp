@@ -8,9 +8,9 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
+#include "core/print/report_print.h"
 
-#include <QImage>
-#include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -481,15 +481,32 @@ private Q_SLOTS:
         QVERIFY(!DM1().dataset(QStringLiteral("QBayiAd"))->isActive());
         QVERIFY(!ReadDealerRisk(QStringLiteral("0000600225"), 2, 2).hasFigures);
 
-        QImage img(1600, 1000, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        {
-            QPainter p(&img);
-            PaintDealerRisk(p, QRectF(20, 20, 1560, 960), r);
-        }
-        img.save(QDir::temp().filePath(QStringLiteral("velmora_dealer_risk.png")));
+        // The printout pairs the left and the right half row by row.
+        const PrintDocument doc = BuildDealerRiskDocument(r);
+        QCOMPARE(doc.page.orientation, QPageLayout::Landscape);
+        QMap<QString, QStringList> rows;
+        for (const PrintBand &b : doc.bands)
+            if (!b.cells.isEmpty()) {
+                rows.insert(b.cells[0], b.cells.mid(0, 4));
+                rows.insert(b.cells[4], b.cells.mid(4, 4));
+            }
+        QCOMPARE(rows.value(QStringLiteral("AÇIK BORÇLAR")), (QStringList{QStringLiteral("AÇIK BORÇLAR"), QString(), QStringLiteral("37,00"), QStringLiteral("307,00")}));
+        QCOMPARE(rows.value(QStringLiteral("Grup 4")), (QStringList{QStringLiteral("Grup 4"), QStringLiteral("2,00"), QStringLiteral("40,00"), QStringLiteral("40,00")}));
+        QCOMPARE(rows.value(QStringLiteral("Grup 3")).value(1), QString());   // no ratio printed for group 3
+        QCOMPARE(rows.value(QStringLiteral("RISK FAZLASI")).value(3), QStringLiteral("107,00"));
+        QCOMPARE(rows.value(QStringLiteral("***** SD Degeri (S-T-F)")).value(3), QStringLiteral("7,00"));
+        QCOMPARE(rows.value(QStringLiteral("190,00")).value(3), QStringLiteral("600,00"));
+        const QString pdf = QDir::temp().filePath(QStringLiteral("velmora_dealer_risk.pdf"));
+        QCOMPARE(WritePdf(doc, pdf), QString());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(20000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY(printed.contains(QStringLiteral("MÜSTERI RISKI (Detay)")));
+        QVERIFY(printed.contains(QStringLiteral("IŞIK MOTORLU ARAÇLAR LTD.")));
+        QVERIFY(printed.contains(QStringLiteral("TOPLAM ALACAK")));
 
-        ui->onDialog(QStringLiteral("DealerRiskReport"), [](QDialog *) { return int(QDialog::Accepted); });
+        ui->onDialog(QStringLiteral("PrintPreview"), [](QDialog *) { return int(QDialog::Accepted); });
         PrintDealerRT(QStringLiteral("0000600225"), 1, 2);
         QVERIFY(ui->drained());
     }

@@ -7,6 +7,7 @@
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -196,16 +197,20 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
         ScriptedUiScope ui;
+        QString text;
+        ui->onDialog(QStringLiteral("FormMesajGoster"), [&](QDialog *board) {
+            text = board->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+            return int(QDialog::Accepted);
+        });
         QTest::keyClick(&form, Qt::Key_F11, Qt::ControlModifier);
-        QCOMPARE(ui->messages.size(), 1);
-        const QString text = ui->messages[0].text;
+        QVERIFY(ui->drained());
         QVERIFY(text.startsWith(QStringLiteral("QKontrol.Sql:\nSELECT * FROM RIGHTS")));
         QVERIFY(text.contains(QStringLiteral("QKontrol.Params:\nLOGIN=elif.sahin\nSIFRE=*****\nTRH=04.03.2026\n")));
         QVERIFY(!text.contains(QStringLiteral("Cok.Gizli-9")));
         QVERIFY(!text.contains(QStringLiteral("dxMemory")));
         // F11 alone does nothing.
         QTest::keyClick(&form, Qt::Key_F11);
-        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages.isEmpty());
     }
 };
 

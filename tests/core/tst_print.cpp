@@ -46,8 +46,8 @@ class TstPrint : public QObject {
         l.fields = {{QStringLiteral("FIRMA"), {}, 70},
                     {QStringLiteral("TARIH"), {}, 30},
                     {QStringLiteral("DURUM"), {}, 25},
-                    {QStringLiteral("TUTAR"), {}, 35, {}, {}, SummaryKind::Sum},
-                    {QStringLiteral("ADET"), {}, 20, {}, {}, SummaryKind::Sum}};
+                    {QStringLiteral("TUTAR"), {}, 35, SummaryKind::Sum},
+                    {QStringLiteral("ADET"), {}, 20, SummaryKind::Sum}};
         l.groups = {{QStringLiteral("BAYI_KOD"), QStringLiteral("Bayi: %1")}};
         return l;
     }

@@ -1,0 +1,43 @@
+#pragma once
+// TBakimForm: the maintenance and support menu "BakimForm" (single instance, hides on close).
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+class TBakimForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBakimForm(QWidget *parent = nullptr);
+
+    // Applies the rights of the current user to every item (disabled, never hidden).
+    void applyRights();
+    // "Uzak Yardım İste": starts or activates the configured remote-support tool, offering a
+    // verified download when it is missing.
+    void requestRemoteSupport();
+    void newServerConnection();
+
+    // Commands of other subsystems that this menu opens (core stock entry, labour pricing,
+    // order parameter matrix, vehicle-status import), set by the program by component name.
+    static void setCommand(const QString &component, std::function<void()> command);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void run(const QString &component, bool logged, const std::function<void()> &command);
+    QLabel *m_status = nullptr;
+    static QHash<QString, std::function<void()>> &commands();
+};
+
+// Settings of the remote-support request (section "DESTEK" of the settings file): the
+// tool's file name, the download folder address, the SHA-256 of the file to accept, and the
+// title prefix of its window.
+namespace RemoteSupportSettings {
+QString programFile();
+QString downloadFolder();
+QString checksum();
+QString titlePrefix();
+}

@@ -1,0 +1,71 @@
+-- schema: firm
+-- Demo dealers with their bays, counterparts and permissions, the synchronisation logs,
+-- the dealer databases and the report catalogues.
+INSERT INTO BOLGE (BOLGE_ID, BOLGE_AD) VALUES
+    ('MARMARA', 'Marmara Bölgesi'), ('EGE', 'Ege Bölgesi'), ('IC ANADOLU', 'İç Anadolu Bölgesi')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_EMAIL, PERS_ORG, AKTIF) VALUES
+    (1, 'Elif Şahin', 'elif.sahin@norva.example', 3, 1),
+    (2, 'Can Öztürk', 'can.ozturk@norva.example', 1, 1),
+    (3, 'Gül Aydın', 'gul.aydin@norva.example', 2, 1)
+ON CONFLICT DO NOTHING;
+
+INSERT INTO CLKODTIP (CC_TIP, CC_KOD, CC_AD) VALUES
+    (14, 'YETKILI', 'Yetkili Servis'), (14, 'SINIRLI', 'Sınırlı Yetki')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO SERVISLR (SER_KOD, SER_ADI, SER_ADI2, SEHIR, ORG_TIP, DURUM, BOLGE, SER_CARIKOD, CLAIM_KOD) VALUES
+    ('0000600181', 'NORVA OTOMOTİV MERKEZ', 'NORVA MERKEZ', 'İSTANBUL', 3, '1', 'MARMARA', '120.01.001', '0001'),
+    ('0000600210', 'ÇAĞDAŞ OTOMOTİV TİC. A.Ş.', 'ÇAĞDAŞ OTO', 'İZMİR', 1, '1', 'EGE', '120.01.210', '0210'),
+    ('0000600225', 'IŞIK MOTORLU ARAÇLAR LTD.', 'IŞIK MOTOR', 'ANKARA', 1, '1', 'IC ANADOLU', '120.01.225', '0225'),
+    ('0000600301', 'ŞAHİN OTOBÜS SERVİS A.Ş.', 'ŞAHİN OTOBÜS', 'BURSA', 2, '1', 'MARMARA', '120.02.301', '0301'),
+    ('0000600318', 'ÖZKAN TAŞIT VE SERVİS', 'ÖZKAN TAŞIT', 'KONYA', 2, '1', 'IC ANADOLU', '120.02.318', '0318'),
+    ('0000600400', 'ULUDAĞ OTO VE OTOBÜS', 'ULUDAĞ OTO', 'BURSA', 3, '1', 'MARMARA', '120.03.400', '0400')
+ON CONFLICT DO NOTHING;
+
+-- Bays, classes, representatives and rating factors where the demo rows have none yet.
+UPDATE SERVISLR SET TIP = 'A', SAT_TIP = 'B', ARAC_GRP = CASE ORG_TIP WHEN 2 THEN 4 WHEN 3 THEN 7 ELSE 3 END,
+       BEYZ_MEK = 4, BEYZ_KAP = 1, BEYZ_BOY = 2, BEYZ_TOP = 7, ALAN_KAP = 1200, ALAN_ACIK = 800,
+       PER_SAHA = CASE ORG_TIP WHEN 2 THEN 3 ELSE 2 END, PER_YP = 1, STOK_ISKONTO = 20, ACIL_ISKONTO = 10,
+       SAT_KILIT_AY = 0, SAT_KILIT_GUN = 30, KILIT_1 = true, KILIT_5 = false, KILIT_6 = false,
+       KILIT_7 = false, KILIT_8 = false, SERVIS_VAR = true, ARAC_SAT = 1, KENDI_SER = 'H',
+       ORG_ELEM = 1, KAR_MARJ = 1.2, TSE_KATS = 1, YATIRIM_KATS = 1.1, BOLGE_POT = 100,
+       TOP_KATSAYI = 1.32, SOZ_TRH = DATE '2024-01-01', SOZ_BIT_TRH = DATE '2028-12-31'
+ WHERE BEYZ_TOP IS NULL;
+
+INSERT INTO BAYIMHTP (BAYI_KOD, MUH_TIP, MUH_KOD, MUH_AD) VALUES
+    ('0000600210', 1, '0000600210', 'ÇAĞDAŞ OTO MERKEZ DEPO'),
+    ('0000600210', 2, '0000600211', 'ÇAĞDAŞ OTO GARANTİ'),
+    ('0000600301', 1, '0000600301', 'ŞAHİN OTOBÜS DEPO')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO BAYILOGIS (ISLEM_KOD, ALT_ISL_KOD, ACIKLAMA) VALUES
+    ('SYNC_STOK', NULL, 'Stok aktarımı'), ('SYNC_STOK', 'HAREKET', 'Stok hareketleri'),
+    ('SYNC_ISEMRI', NULL, 'İş emri aktarımı')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO BAYILOG (BAYI, TARIH, KULLANICI, ISLEM, SONUC, ALT_ISLEM, SSPID)
+SELECT b, TIMESTAMP '2026-12-01 08:00' + (n || ' hours')::interval, 'SYNC', op, 'OK', sub, 51
+  FROM (VALUES ('0000600210'), ('0000600301')) d(b),
+       (VALUES ('SYNC_STOK', NULL), ('SYNC_STOK', 'HAREKET'), ('SYNC_ISEMRI', NULL)) o(op, sub),
+       generate_series(1, 3) n
+ WHERE NOT EXISTS (SELECT 1 FROM BAYILOG WHERE KULLANICI = 'SYNC');
+
+INSERT INTO MODULOG (BAYI, MODULNAME, USERNAME, NETADDR, NETPROT, LOGINTIME, MODULVER, INS_DATE)
+SELECT '0000600210', m, 'servis1', 'WS-01', 'TCP', TIMESTAMP '2026-12-01 09:00', v, TIMESTAMP '2026-12-01 09:00'
+  FROM (VALUES ('@VELMORA', '6002'), ('', '')) x(m, v)
+ WHERE NOT EXISTS (SELECT 1 FROM MODULOG);
+
+INSERT INTO BAYIDB (BAYI, SRVNAME, DBNAME, IZIN, VPN, VPNVAR, SYNYETKI) VALUES
+    ('0000600210', 'CAGDAS-SRV', 'DMS2026', 1, 1, 1, '11'),
+    ('0000600301', 'SAHIN-SRV', 'DMS2026', 1, 0, 0, '01')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO RAPORLAR (RAPOR_NO, RAPOR_AD) VALUES
+    (1, 'Servis Giriş Raporu'), (2, 'Garanti Talep Raporu'), (3, 'Parça Satış Raporu'),
+    (7, 'Bayi Dashboard')
+ON CONFLICT DO NOTHING;
+INSERT INTO rb_item (item_id, item_name) VALUES (1, 'Fatura Tasarımı'), (2, 'İş Emri Tasarımı')
+ON CONFLICT DO NOTHING;
+INSERT INTO SQLRAPOR (RAP_ID, RAP_BASLIK) VALUES (1, 'Açık İş Emirleri') ON CONFLICT DO NOTHING;
