@@ -6,13 +6,15 @@
 
 #include "velmora/commands.h"
 
+#include "core/admin_forms/admin_entries.h"
 #include "core/forms/message_board.h"
+#include "core/login/password_change.h"
+#include "core/mainwin/main_window.h"
 #include "core/pickers/kart_liste_br.h"
 #include "core/pickers/rehber.h"
 #include "core/runtime/runtime_state.h"
 
 #include <QHash>
-#include <QWidget>
 
 namespace {
 
@@ -45,7 +47,7 @@ public:
         c.place = CommandPlace::Tile;
         c.menu.clear();
         c.submenu.clear();
-        c.effect = RuleEffect::Show;
+        c.applies = RuleApplies::ToVisible;
         return c;
     }
 
@@ -107,7 +109,7 @@ using U = t_user;
 CommandRun definitionList(const char *kind)
 {
     const QString k = QString::fromLatin1(kind);
-    return [k](QWidget &) { ShowDefinitionListByKind(0, k, false, 0, 1); };
+    return [k](TAnaForm &) { ShowDefinitionListByKind(0, k, false, 0, 1); };
 }
 RightsRule userType(const char *types) { return Among(&U::u_type, types); }
 
@@ -145,13 +147,15 @@ std::vector<MainCommand> buildTable()
     t.tile("cxMesaj", QStringLiteral("Mesajlar"), Yes, userType("A") || Among(&U::diger16, "Y"),
            "ShowDealerMessages()", Waits);
     t.tile("cxOnlineMsg", QStringLiteral("Online Çağrı"), Yes, userType("AS"), "ShowOnlineCalls(0)", Waits);
-    t.tile("btnRehber", QStringLiteral("Rehber"), Yes, Always, "ShowPhoneBook()", [](QWidget &) { ShowPhoneBook(); });
-    t.tile("btnBakim", QStringLiteral("Bakım Destek"), Yes, Always, "ShowMaintenanceMenu()", Waits);
+    t.tile("btnRehber", QStringLiteral("Rehber"), Yes, Always, "ShowPhoneBook()", [](TAnaForm &) { ShowPhoneBook(); });
+    t.tile("btnBakim", QStringLiteral("Bakım Destek"), Yes, Always, "ShowMaintenanceMenu()",
+           [](TAnaForm &) { ShowMaintenanceMenu(); });
     t.tile("btnCikis", QStringLiteral("Çıkış"), No, Always, "closes the main window",
-           [](QWidget &w) { w.close(); });
-    t.tile("btnServisGrafik", QString(), Yes, Always, "opens the service-entry chart", Waits);
+           [](TAnaForm &w) { w.close(); });
+    t.tile("btnServisGrafik", QString(), Yes, Always, "opens the service-entry chart",
+           [](TAnaForm &w) { w.showServiceChart(); });
     t.tile("btnSatisGrafik", QStringLiteral("Bayi Aylık Araç Satışları"), Yes, Among(&U::arac_sat, "OY"),
-           "opens the sales chart", Waits);
+           "opens the sales chart", [](TAnaForm &w) { w.showSalesChart(); });
     t.tile("btnDashboard", QStringLiteral("Bayi Dashboard"), Yes, Always, "ShowDealerDashboard()", Waits);
 
     t.menu(QStringLiteral("Kartlar "));
@@ -246,7 +250,7 @@ std::vector<MainCommand> buildTable()
            "ShowDevicesAndTools()", Waits);
     t.item("TDTDokumanekleri1", QStringLiteral("TDT Döküman ekleri"), Yes, userType("A"),
            "ShowDocuments(102, 0, 0, 0)", Waits)
-        .effect = RuleEffect::Show;
+        .applies = RuleApplies::ToVisible;
     t.item("KVKKDkmanEkleri1", QStringLiteral("KVKK Döküman Ekleri"), No, Granted(&U::isemri),
            "ShowDocuments(111, null, 0, 0)", Waits);
     t.item("BakimTakipListesi1", QStringLiteral("Bakım Hatırlatma Geri Aramaları"), No, Among(&U::dispoz, "YO"),
@@ -411,14 +415,14 @@ std::vector<MainCommand> buildTable()
     t.menu(QStringLiteral("Log"));
     t.item("VersiyonLog1", QStringLiteral("Versiyon Log"), Yes, userType("A"), "ShowVersionLog()", Waits);
     t.item("SqlzlemeAnahtar1", QStringLiteral("Sql İzleme Anahtarı"), No, Always, "ShowMessageBoard(SqlTraceKey)",
-           [](QWidget &) { ShowMessageBoard(SqlTraceKey(CurrentUser.login)); });
+           [](TAnaForm &) { ShowMessageBoard(SqlTraceKey(CurrentUser.login)); });
     t.item("Import1", QStringLiteral("Import"), Yes, userType("A"), "ShowExcelImport(\"STOKONER\")", Waits)
-        .effect = RuleEffect::Show;
+        .applies = RuleApplies::ToVisible;
 
     t.topLevel();
     t.item("ZidarDeistir1", QStringLiteral("Şifre Değiştir"), Yes, Always, "ShowPasswordChange(login, 0, \"\")",
-           Waits);
-    t.item("k1", QStringLiteral("Çıkış"), No, Always, "closes the main window", [](QWidget &w) { w.close(); });
+           [](TAnaForm &) { ShowPasswordChange(CurrentUser.login, 0); });
+    t.item("k1", QStringLiteral("Çıkış"), No, Always, "closes the main window", [](TAnaForm &w) { w.close(); });
     return std::move(t.rows);
 }
 

@@ -4,12 +4,9 @@
 
 #include "core/services/action_log.h"
 #include "core/dm/data_module.h"
+#include "core/mainwin/main_window.h"
 #include "core/runtime/runtime_state.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QMenu>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -58,7 +55,7 @@ bool CommandAvailable(const MainCommand &command, const t_user &user)
     return command.isConnected() && command.rule(user);
 }
 
-void RunMainCommand(const MainCommand &command, QWidget &mainWindow)
+void RunMainCommand(const MainCommand &command, TAnaForm &mainWindow)
 {
     if (!command.isConnected())
         return;
@@ -74,71 +71,15 @@ QString SqlTraceKey(const QString &login)
     return TDM1::applicationNameFor(login);
 }
 
-const std::vector<MainMenuRule> &MainMenuRules()
+void ApplyMainWindowCommands(TAnaForm &mainWindow)
 {
-    static const std::vector<MainMenuRule> rules{
-        {QStringLiteral("Pazarlama"), Among(&t_user::diger05, "Y")},
-        {QStringLiteral("Rapor"), Granted(&t_user::diger07)},
-    };
-    return rules;
-}
-
-namespace {
-
-QObject *findItem(QWidget &mainWindow, const QString &component)
-{
-    if (auto *action = mainWindow.findChild<QAction *>(component))
-        return action;
-    return mainWindow.findChild<QWidget *>(component);
-}
-
-void setState(QObject *item, bool visible, bool enabled)
-{
-    if (auto *action = qobject_cast<QAction *>(item)) {
-        action->setVisible(visible);
-        action->setEnabled(enabled);
-    } else if (auto *widget = qobject_cast<QWidget *>(item)) {
-        widget->setVisible(visible);
-        widget->setEnabled(enabled);
-    }
-}
-
-bool isVisible(QObject *item)
-{
-    if (auto *action = qobject_cast<QAction *>(item))
-        return action->isVisible();
-    if (auto *widget = qobject_cast<QWidget *>(item))
-        return !widget->isHidden();
-    return false;
-}
-
-} // namespace
-
-void ApplyMainWindowCommands(QWidget &mainWindow, const t_user &user)
-{
+    TAnaForm *window = &mainWindow;
     for (const MainCommand &c : MainWindowCommands()) {
         if (c.isSubmenu)
             continue;
-        QObject *item = findItem(mainWindow, c.component);
-        if (!item)
-            continue;
-        const bool allowed = c.rule(user);
-        if (c.effect == RuleEffect::Show)
-            setState(item, allowed, c.isConnected());
-        else
-            setState(item, isVisible(item), allowed && c.isConnected());
-
-        QWidget *window = &mainWindow;
         const MainCommand *command = &c;
-        if (auto *action = qobject_cast<QAction *>(item))
-            QObject::connect(action, &QAction::triggered, window, [command, window] { RunMainCommand(*command, *window); });
-        else if (auto *button = qobject_cast<QAbstractButton *>(item))
-            QObject::connect(button, &QAbstractButton::clicked, window, [command, window] { RunMainCommand(*command, *window); });
-    }
-    for (const MainMenuRule &m : MainMenuRules()) {
-        for (QMenu *menu : mainWindow.findChildren<QMenu *>()) {
-            if (menu->title() == m.menu)
-                menu->menuAction()->setEnabled(m.rule(user));
-        }
+        if (c.isConnected())
+            window->setCommand(c.component, [command, window] { RunMainCommand(*command, *window); });
+        window->setAvailable(c.component, c.rule(CurrentUser));
     }
 }

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-class QWidget;
+class TAnaForm;
 struct t_user;
 
 // A rights rule over the logged-in user; an empty rule always holds.
@@ -37,10 +37,10 @@ RightsRule OrgHasBit(int bit);
 
 // What the rule of an item switches: menu items are enabled or disabled, tiles and a few
 // menu items are shown or hidden.
-enum class RuleEffect { Enable, Show };
+enum class RuleApplies { ToEnabled, ToVisible };
 
 // The entry of an item: runs with the main window, which owns the forms it opens.
-using CommandRun = std::function<void(QWidget &mainWindow)>;
+using CommandRun = std::function<void(TAnaForm &mainWindow)>;
 
 // Where an item sits: a tile, an item of a top-level menu, or an item of the menu bar itself.
 enum class CommandPlace { Tile, MenuItem, MenuBar };
@@ -53,7 +53,7 @@ struct MainCommand {
     QString caption;     // its text ("&" marks the access key)
     QString logName;     // detail of the click's log row; empty: the click is not logged
     RightsRule rule;     // when the item is enabled (or shown)
-    RuleEffect effect = RuleEffect::Enable;
+    RuleApplies applies = RuleApplies::ToEnabled;
     bool recheckOnClick = false;   // the rule is tested again on click: nothing happens when it fails
     bool isSubmenu = false;        // a menu item that only opens a submenu
     QString routine;     // the entry routine with its fixed arguments, as the item calls it
@@ -72,19 +72,12 @@ bool CommandAvailable(const MainCommand &command, const t_user &user);
 
 // A click: re-checks the rule where the item asks for it, writes the click log row
 // (module = the main window's component name, detail = the log name) and runs the entry.
-void RunMainCommand(const MainCommand &command, QWidget &mainWindow);
+void RunMainCommand(const MainCommand &command, TAnaForm &mainWindow);
 
-// Menus of the menu bar that a rule switches off as a whole.
-struct MainMenuRule {
-    QString menu;   // caption of the top-level menu
-    RightsRule rule;
-};
-const std::vector<MainMenuRule> &MainMenuRules();
-
-// Applies the table to the main window: connects each item's click to RunMainCommand and
-// enables (or shows) it by its rule for the user; an item without an entry stays disabled.
-// Items are found by their component names among the window's children.
-void ApplyMainWindowCommands(QWidget &mainWindow, const t_user &user);
+// Applies the table to the main window: every connected item's click runs RunMainCommand,
+// and an item whose rule fails for the logged-in user is made unavailable. The window's
+// own rights view still decides what it shows; an item without an entry stays disabled.
+void ApplyMainWindowCommands(TAnaForm &mainWindow);
 
 // The SQL trace key: the application name the main connection reports to the server.
 QString SqlTraceKey(const QString &login);

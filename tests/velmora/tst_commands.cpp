@@ -2,11 +2,10 @@
 // caption, click log name and entry routine, and the rights rules of the user view.
 #include "velmora/commands.h"
 
+#include "core/mainwin/user_view_rules.h"
 #include "core/runtime/runtime_state.h"
-#include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
-#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -280,9 +279,9 @@ private Q_SLOTS:
             QVERIFY2(c->routine.contains(e.routine), qPrintable(c->routine));
         if (!e.kindArgument.isEmpty())
             QVERIFY2(routineArguments(c->routine).contains(e.kindArgument), qPrintable(c->routine));
-        QCOMPARE(c->effect, c->isTile() || e.component == u"Import1"_s || e.component == u"TDTDokumanekleri1"_s
-                                ? RuleEffect::Show
-                                : RuleEffect::Enable);
+        QCOMPARE(c->applies, c->isTile() || e.component == u"Import1"_s || e.component == u"TDTDokumanekleri1"_s
+                                ? RuleApplies::ToVisible
+                                : RuleApplies::ToEnabled);
     }
 
     // The table holds exactly the window's items, in window order.
@@ -456,33 +455,59 @@ private Q_SLOTS:
         QVERIFY(CommandAvailable(*FindMainCommand(u"k1"_s), admin));
     }
 
-    // "Sql İzleme Anahtarı" shows the application name of the main connection in the
-    // message board: "VELMORA DMS;" and the login, cut to 32 characters.
-    void sqlTraceKeyItemShowsTheKey_data()
+    // The SQL trace key is the application name of the main connection: "VELMORA DMS;" and
+    // the login, cut to 32 characters.
+    void sqlTraceKeyIsCutTo32()
     {
-        QTest::addColumn<QString>("login");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("short login") << u"ayse"_s << u"VELMORA DMS;ayse"_s;
-        QTest::newRow("25 characters") << u"abcdefghijklmnopqrstuvwxy"_s << u"VELMORA DMS;abcdefghijklmnopqrst"_s;
+        QCOMPARE(SqlTraceKey(u"ayse"_s), u"VELMORA DMS;ayse"_s);
+        QCOMPARE(SqlTraceKey(u"abcdefghijklmnopqrstuvwxy"_s), u"VELMORA DMS;abcdefghijklmnopqrst"_s);
     }
 
-    void sqlTraceKeyItemShowsTheKey()
+    // The table's rule of every item agrees with the main window's own rights view: what the
+    // window shows (tiles and the items shown by a rule) or enables (menu items) for a user is
+    // exactly what the table allows.
+    void rulesAgreeWithTheWindowsRightsView_data()
     {
-        QFETCH(QString, login);
-        QFETCH(QString, shown);
-        CurrentUser.login = login;
-        ScriptedUiScope ui;
-        QString text;
-        ui->onDialog(u"FormMesajGoster"_s, [&](QDialog *d) {
-            text = d->findChild<QPlainTextEdit *>(u"Memo1"_s)->toPlainText();
-            return int(QDialog::Rejected);
-        });
-        QWidget window;
-        window.setObjectName(u"AnaForm"_s);
-        RunMainCommand(*FindMainCommand(u"SqlzlemeAnahtar1"_s), window);
-        QVERIFY(ui->drained());
-        QCOMPARE(text, shown);
-        CurrentUser = t_user();
+        QTest::addColumn<t_user>("user");
+        QTest::newRow("administrator") << fullRights();
+        QTest::newRow("no rights") << noRights();
+        t_user readers = fullRights();
+        for (QString *letter : {&readers.stok, &readers.claim, &readers.dispoz, &readers.diger20, &readers.diger05,
+                                &readers.parametre, &readers.satis, &readers.al_sip})
+            *letter = u"O"_s;
+        readers.u_type = u"S"_s;
+        readers.org_tip = 2;
+        QTest::newRow("supervisor with read rights, bus") << readers;
+        t_user empty = fullRights();
+        for (QString *letter : {&empty.stok, &empty.claim, &empty.isemri, &empty.arac_sat, &empty.diger18,
+                                &empty.diger17, &empty.diger04})
+            letter->clear();
+        empty.org_tip = 3;
+        QTest::newRow("empty letters, both organisations") << empty;
+        t_user campaigns = noRights();
+        campaigns.diger18 = u"E"_s;
+        campaigns.diger19 = u"B"_s;
+        campaigns.al_sip = u"N"_s;
+        campaigns.diger17 = u"N"_s;
+        campaigns.org_tip = 2;
+        QTest::newRow("campaign statements, order approver") << campaigns;
+    }
+
+    void rulesAgreeWithTheWindowsRightsView()
+    {
+        QFETCH(t_user, user);
+        const QHash<QString, RightsState> view = EvaluateUserView(user);
+        const QHash<QString, QString> windowMenus{{u"Pazarlama"_s, u"Pazarlama1"_s}, {u"Rapor"_s, u"Rapor1"_s}};
+        for (const MainCommand &c : MainWindowCommands()) {
+            if (c.isSubmenu)
+                continue;
+            const RightsState state = view.value(c.component, RightsState{});
+            // The window switches the marketing and report menus off as a whole.
+            const RightsState menu = view.value(windowMenus.value(c.menu), RightsState{});
+            const bool windowAllows =
+                c.applies == RuleApplies::ToVisible ? state.visible : state.enabled && menu.enabled;
+            QVERIFY2(c.rule(user) == windowAllows, qPrintable(c.component));
+        }
     }
 };
 

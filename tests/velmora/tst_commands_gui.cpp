@@ -1,16 +1,20 @@
-// Every main-window command that an administrator can use opens its window, and the window
-// closes again, without any dialog nobody expected.
+// The command table applied to the real main window: every item an administrator can use
+// opens its window, and the window closes again, without any dialog nobody expected; items
+// whose subsystem is not built stay disabled.
 #include "velmora/commands.h"
 
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
+#include "core/mainwin/main_window.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/core/tst_startup_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -20,7 +24,7 @@ namespace {
 
 // What a command opens: a modal form (run through the scripted user) or a window that stays.
 struct Opens {
-    enum Kind { Modal, Window, ClosesMainWindow } kind;
+    enum Kind { Modal, Window, Detail, ClosesMainWindow } kind;
     QString name;   // component name of the form
 };
 
@@ -28,6 +32,10 @@ const QHash<QString, Opens> &expectedWindows()
 {
     static const QHash<QString, Opens> w{
         {u"btnRehber"_s, {Opens::Window, u"FormRehber"_s}},
+        {u"btnBakim"_s, {Opens::Window, u"BakimForm"_s}},
+        {u"btnServisGrafik"_s, {Opens::Detail, {}}},
+        {u"btnSatisGrafik"_s, {Opens::Detail, {}}},
+        {u"ZidarDeistir1"_s, {Opens::Modal, u"FormZidarDegis"_s}},
         {u"mTedarikciler"_s, {Opens::Modal, u"FormKartListeBr"_s}},
         {u"GarantiYetkiLimitleri1"_s, {Opens::Modal, u"FormKartListeBr"_s}},
         {u"ClaimKalemDnmTablosu1"_s, {Opens::Modal, u"FormKartListeBr"_s}},
@@ -59,6 +67,7 @@ void saveScreen(QWidget *w, const QString &component)
 
 class TstCommandsGui : public QObject {
     Q_OBJECT
+    std::unique_ptr<StartupTestEnv> env;
 
     t_user administrator()
     {
@@ -81,6 +90,7 @@ class TstCommandsGui : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        env = std::make_unique<StartupTestEnv>();
         DM1().Database1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
         SetMainConnection(&DM1().Database1());
         CurrentUser = administrator();
@@ -102,25 +112,28 @@ private Q_SLOTS:
     void everyUsableCommandOpensAndCloses()
     {
         QFETCH(QString, component);
-        const MainCommand &command = *FindMainCommand(component);
         QVERIFY2(expectedWindows().contains(component), "a usable command without an expected window");
         const Opens opens = expectedWindows().value(component);
 
-        QWidget mainWindow;
-        mainWindow.setObjectName(u"AnaForm"_s);
-        mainWindow.show();
         ScriptedUiScope ui;
+        TAnaForm mainWindow;
+        ApplyMainWindowCommands(mainWindow);
+        mainWindow.show();
+        QVERIFY(mainWindow.isComponentEnabled(component));
         ui->setFailOnMessage(true);
         bool shown = false;
+        QString memo;
         if (opens.kind == Opens::Modal) {
             ui->onDialog(opens.name, [&](QDialog *d) {
                 shown = d->isVisible();
+                if (auto *m = d->findChild<QPlainTextEdit *>(u"Memo1"_s))
+                    memo = m->toPlainText();
                 saveScreen(d, component);
                 return int(QDialog::Rejected);
             });
         }
 
-        RunMainCommand(command, mainWindow);
+        mainWindow.click(component);
 
         switch (opens.kind) {
         case Opens::Modal:
@@ -134,12 +147,44 @@ private Q_SLOTS:
             QTRY_VERIFY(!w || !w->isVisible());
             break;
         }
+        case Opens::Detail:
+            QVERIFY(mainWindow.detailOpen());
+            saveScreen(&mainWindow, component);
+            mainWindow.closeDetail();
+            QVERIFY(!mainWindow.detailOpen());
+            break;
         case Opens::ClosesMainWindow:
             QVERIFY(!mainWindow.isVisible());
             break;
         }
+        if (component == u"SqlzlemeAnahtar1"_s)
+            QCOMPARE(memo, SqlTraceKey(CurrentUser.login));
         QVERIFY(ui->drained());
         QCOMPARE(ui->unexpected(), 0);
+    }
+
+    // Every item of the table exists in the window; an item is enabled exactly when it has an
+    // entry and both the window's rights view and the table's rule allow it, so items whose
+    // subsystem is not built stay disabled even for an administrator.
+    void itemsWithoutEntryStayDisabled()
+    {
+        ScriptedUiScope ui;
+        TAnaForm mainWindow;
+        ApplyMainWindowCommands(mainWindow);
+        mainWindow.user_view();
+        int disabled = 0;
+        for (const MainCommand &c : MainWindowCommands()) {
+            if (c.isSubmenu)
+                continue;
+            QVERIFY2(mainWindow.component(c.component), qPrintable(c.component));
+            const bool expected = CommandAvailable(c, CurrentUser) && mainWindow.rightsEnabled(c.component);
+            QVERIFY2(mainWindow.isComponentEnabled(c.component) == expected, qPrintable(c.component));
+            if (!c.isConnected())
+                ++disabled;
+        }
+        QVERIFY(disabled > 0);
+        mainWindow.show();
+        saveScreen(&mainWindow, u"AnaForm"_s);
     }
 };
 

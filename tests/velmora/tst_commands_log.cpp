@@ -3,19 +3,22 @@
 #include "velmora/commands.h"
 
 #include "core/db/main_connection.h"
+#include "core/mainwin/main_window.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/core/tst_startup_fixture.h"
+#include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
 #include <QTest>
-#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 class TstCommandsLog : public QObject {
     Q_OBJECT
+    std::unique_ptr<StartupTestEnv> env;
     PgConnection db;
-    QWidget window;
+    std::unique_ptr<TAnaForm> window;
 
     int count(const QString &sql, const QVariantMap &params = {}) { return db.exec(sql, params).value(0, 0).toInt(); }
     int allRows() { return count(u"SELECT COUNT(*) FROM LOGISLEM"_s); }
@@ -30,22 +33,25 @@ class TstCommandsLog : public QObject {
     static MainCommand recording(const QString &component, int &runs)
     {
         MainCommand c = *FindMainCommand(component);
-        c.run = [&runs](QWidget &) { ++runs; };
+        c.run = [&runs](TAnaForm &) { ++runs; };
         return c;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        env = std::make_unique<StartupTestEnv>();
         db.open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
         SetMainConnection(&db);
         ResetRuntimeState();
         CurrentUser.login = u"kerem.aydin"_s;
         CurrentUser.u_type = u"A"_s;
-        window.setObjectName(u"AnaForm"_s);
+        ScriptedUiScope ui;
+        window = std::make_unique<TAnaForm>();
     }
     void cleanupTestCase()
     {
+        window.reset();
         SetMainConnection(nullptr);
         ResetRuntimeState();
     }
@@ -77,7 +83,7 @@ private Q_SLOTS:
         const MainCommand c = recording(component, runs);
         const int before = allRows();
         const int beforeDetail = detail.isEmpty() ? 0 : rowsOf(detail);
-        RunMainCommand(c, window);
+        RunMainCommand(c, *window);
         QCOMPARE(runs, 1);
         if (detail.isEmpty()) {
             QCOMPARE(allRows(), before);
@@ -109,7 +115,7 @@ private Q_SLOTS:
         int count = 0;
         const MainCommand c = recording(u"btnYPSiparis"_s, count);
         const int before = rowsOf(u"btnYPSiparis"_s);
-        RunMainCommand(c, window);
+        RunMainCommand(c, *window);
         QCOMPARE(count, runs ? 1 : 0);
         QCOMPARE(rowsOf(u"btnYPSiparis"_s), before + (runs ? 1 : 0));
     }
@@ -119,7 +125,7 @@ private Q_SLOTS:
     {
         SetMainConnection(nullptr);
         int runs = 0;
-        RunMainCommand(recording(u"btnRehber"_s, runs), window);
+        RunMainCommand(recording(u"btnRehber"_s, runs), *window);
         SetMainConnection(&db);
         QCOMPARE(runs, 1);
     }
