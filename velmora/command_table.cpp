@@ -7,6 +7,8 @@
 #include "velmora/commands.h"
 
 #include "core/forms/message_board.h"
+#include "core/pickers/kart_liste_br.h"
+#include "core/pickers/rehber.h"
 #include "core/runtime/runtime_state.h"
 
 #include <QHash>
@@ -100,6 +102,13 @@ private:
 // The rules of the main window's user view, one per item. Where the window sets an item
 // twice, the rule here is the combined outcome.
 using U = t_user;
+
+// A definition table by kind, in edit mode, without filter; edits follow the kind's write right.
+CommandRun definitionList(const char *kind)
+{
+    const QString k = QString::fromLatin1(kind);
+    return [k](QWidget &) { ShowDefinitionListByKind(0, k, false, 0, 1); };
+}
 RightsRule userType(const char *types) { return Among(&U::u_type, types); }
 
 std::vector<MainCommand> buildTable()
@@ -136,7 +145,7 @@ std::vector<MainCommand> buildTable()
     t.tile("cxMesaj", QStringLiteral("Mesajlar"), Yes, userType("A") || Among(&U::diger16, "Y"),
            "ShowDealerMessages()", Waits);
     t.tile("cxOnlineMsg", QStringLiteral("Online Çağrı"), Yes, userType("AS"), "ShowOnlineCalls(0)", Waits);
-    t.tile("btnRehber", QStringLiteral("Rehber"), Yes, Always, "ShowPhoneBook()", Waits);
+    t.tile("btnRehber", QStringLiteral("Rehber"), Yes, Always, "ShowPhoneBook()", [](QWidget &) { ShowPhoneBook(); });
     t.tile("btnBakim", QStringLiteral("Bakım Destek"), Yes, Always, "ShowMaintenanceMenu()", Waits);
     t.tile("btnCikis", QStringLiteral("Çıkış"), No, Always, "closes the main window",
            [](QWidget &w) { w.close(); });
@@ -275,8 +284,9 @@ std::vector<MainCommand> buildTable()
            "ShowPartsOrderQuotas(0)", Waits);
     t.item("YedekParcaBilgiMesajlari1", QStringLiteral("Yedek Parça Bilgi Mesajları"), No, Granted(&U::stok),
            "ShowPartInfoMessages(1)", Waits);
+    // The list is editable only with the write right; a read right opens it read-only.
     t.item("mTedarikciler", QStringLiteral("Tedarikçiler"), No, Granted(&U::satis),
-           "ShowDefinitionListByKind(\"TEDARIKCI\"), editable with satis \"Y\"", Waits);
+           "ShowDefinitionListByKind(0, \"TEDARIKCI\", false, 0, 1)", definitionList("TEDARIKCI"));
     t.item("SiparisHazirlama1", QStringLiteral("Sipariş Hazırlama"), Yes, Among(&U::al_sip, "YON"),
            "ShowPartsOrderList(\"\", 0)", Waits);
 
@@ -345,9 +355,9 @@ std::vector<MainCommand> buildTable()
     codeTable("GarantiAraTipleri1", QStringLiteral("Garanti Araç Tipleri"), 13);
     codeTable("GarantiYetkiKodlar1", QStringLiteral("Garanti Yetki Kodları"), 14);
     t.item("GarantiYetkiLimitleri1", QStringLiteral("Garanti Yetki Limitleri"), Yes, claimWrite,
-           "ShowDefinitionListByKind(\"CLAIMYETKI\"), editable", Waits);
+           "ShowDefinitionListByKind(0, \"CLAIMYETKI\", false, 0, 1)", definitionList("CLAIMYETKI"));
     t.item("ClaimKalemDnmTablosu1", QStringLiteral("Claim Kalem Dönüşüm Tablosu"), Yes, claimWrite,
-           "ShowDefinitionListByKind(\"CLAIMIX\"), editable", Waits);
+           "ShowDefinitionListByKind(0, \"CLAIMIX\", false, 0, 1)", definitionList("CLAIMIX"));
     t.item("YedekParaMaliyetleri1", QStringLiteral("Yedek Parça Maliyetleri"), No, claimWrite, "ShowPartCostList(0)",
            Waits);
     codeTable("GarantiDepoStatleri1", QStringLiteral("Garanti Depo Statüleri"), 18);
