@@ -9,6 +9,7 @@
 #include "core/startup/client_aliases.h"
 #include "core/startup/firm_select.h"
 #include "core/ui/ui_service.h"
+#include "velmora/commands.h"
 
 #include <QApplication>
 
@@ -57,6 +58,9 @@ std::unique_ptr<TAnaForm> StartVelmora()
         // Without it only the checks of an administrator's own actions on the server fail.
     }
 
+    // The program is the one place that knows every subsystem: its command table wires the
+    // main window's tiles and items to their entry routines before the window opens.
+    SetMainWindowSetup([](TAnaForm &f) { ApplyMainWindowCommands(f, CurrentUser); });
     auto form = std::make_unique<TAnaForm>();
     RunMainWindowSetup(*form);
     return form;
