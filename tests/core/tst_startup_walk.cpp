@@ -159,6 +159,11 @@ private slots:
         form->show();
         for (const QString &t : shownTiles) QVERIFY2(form->isComponentVisible(t), qPrintable(t));
         for (const QString &t : hiddenTiles) QVERIFY2(!form->isComponentVisible(t), qPrintable(t));
+        // Items of built modules work, the others wait disabled.
+        QVERIFY(form->isComponentEnabled(QStringLiteral("btnRehber")));
+        QVERIFY(form->isComponentEnabled(QStringLiteral("btnCikis")));
+        QVERIFY(form->isComponentEnabled(QStringLiteral("ZidarDeistir1")));
+        QVERIFY(!form->isComponentEnabled(QStringLiteral("btnIsemri")));
         QVERIFY(form->infoText().contains(QStringLiteral("Firma :NORVA OTOMOTIV@2026")));
         QVERIFY2(form->infoText().contains(QStringLiteral("Son Yedek Tarihi: ")), qPrintable(form->infoText()));
         QVERIFY2(form->infoText().contains(QStringLiteral("/NORVA2026")), qPrintable(form->infoText()));
