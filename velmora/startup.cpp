@@ -9,6 +9,7 @@
 #include "core/startup/client_aliases.h"
 #include "core/startup/firm_select.h"
 #include "core/ui/ui_service.h"
+#include "velmora/commands.h"
 
 #include <QApplication>
 
@@ -57,6 +58,16 @@ std::unique_ptr<TAnaForm> StartVelmora()
         // Without it only the checks of an administrator's own actions on the server fail.
     }
 
+    // The program is the one place that knows every subsystem: its command table wires the
+    // main window's tiles and items to their entry routines before the window opens.
+    // The window applies the user's rights itself when it is shown; the table hands it the
+    // command of every connected item, which enables the item where the rights allow it.
+    SetMainWindowSetup([](TAnaForm &f) {
+        for (const MainCommand &c : MainWindowCommands()) {
+            if (c.isSubmenu || !c.isConnected()) continue;
+            f.setCommand(c.component, [&c, &f] { RunMainCommand(c, f); });
+        }
+    });
     auto form = std::make_unique<TAnaForm>();
     RunMainWindowSetup(*form);
     return form;

@@ -115,6 +115,13 @@ TFormSunucuSecDialog::TFormSunucuSecDialog(const QString &errorText, QWidget *pa
     if (presetInternal) validateValue();
 }
 
+void TFormSunucuSecDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+}
+
 QString TFormSunucuSecDialog::currentValue() const
 {
     return m_list->currentIndex() < 0 ? QString() : m_list->currentData().toString();

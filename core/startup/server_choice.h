@@ -32,6 +32,9 @@ public:
     // Selects the list entry with this value (added with the value as caption when absent).
     void setCurrentValue(const QString &value);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void validateValue();
     void onTamam();

@@ -496,7 +496,9 @@ private Q_SLOTS:
         QCOMPARE(rows.value(QStringLiteral("RISK FAZLASI")).value(3), QStringLiteral("107,00"));
         QCOMPARE(rows.value(QStringLiteral("***** SD Degeri (S-T-F)")).value(3), QStringLiteral("7,00"));
         QCOMPARE(rows.value(QStringLiteral("190,00")).value(3), QStringLiteral("600,00"));
-        const QString pdf = QDir::temp().filePath(QStringLiteral("velmora_dealer_risk.pdf"));
+        QTemporaryDir tmp;
+        const QString pdf = qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG") ? tmp.filePath(QStringLiteral("risk.pdf"))
+                                                                           : QStringLiteral("/tmp/velmora_dealer_risk.pdf");
         QCOMPARE(WritePdf(doc, pdf), QString());
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

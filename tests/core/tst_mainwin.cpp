@@ -322,8 +322,9 @@ private slots:
             if (e.first >= jan) chassisThisYear << e.second;
         QCOMPARE(int(total), int(chassisThisYear.size()));
         f.resize(1280, 690);
-        chart->grab();
-        f.grab().save(QStringLiteral(VELMORA_BUILD_ROOT "/screenshots/ana_form_grafik_veri.png"));
+        const QPixmap shot = f.grab();
+        if (!qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG"))
+            shot.save(QStringLiteral(VELMORA_BUILD_ROOT "/screenshots/ana_form_grafik_veri.png"));
         chart->setGroup(1);
         QCOMPARE(chart->categories(), QStringList{QStringLiteral("Bayi Bir")});
         f.closeDetail();

@@ -95,6 +95,20 @@ private slots:
         QVERIFY(!startedSrvsetup(ui.ui()));
     }
 
+    void setupProgramWritesAllAliasesAndReports()
+    {
+        ScriptedUiScope ui;
+        SrvSetupAliases();
+        QCOMPARE(ui->texts(), (QStringList{QStringLiteral("Yeni sunucu odbc dış ayarlaması yapıldı."),
+                                           QStringLiteral("Yeni sunucu odbc iç ayarlaması yapıldı.")}));
+        for (const QString &a : {kDefaultServerName, kExternalAlias, kInternalAlias})
+            QCOMPARE(ClientAliasStore().read(a), kLibTcp + u',' + Installation::localServerAddress());
+        // An existing "NORVAVELMORA" alias is kept as it is.
+        ClientAliasStore().write(kDefaultServerName, QStringLiteral("DBMSSOCN,10.0.0.9,1433"));
+        SrvSetupAliases();
+        QCOMPARE(ClientAliasStore().read(kDefaultServerName), QStringLiteral("DBMSSOCN,10.0.0.9,1433"));
+    }
+
     void dialogPresetToInternalAliasAsksBeforeShowing()
     {
         ScriptedUiScope ui;

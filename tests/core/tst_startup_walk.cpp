@@ -23,11 +23,14 @@
 #include <QTest>
 
 namespace {
-QString shotPath(const QString &name)
+// Pictures of the forms are kept only when asked (VELMORA_KEEP_PNG).
+void keepShot(QWidget *w, const QString &name)
 {
+    const QPixmap p = w->grab();
+    if (qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG")) return;
     const QString dir = QStringLiteral(VELMORA_BUILD_ROOT "/screenshots");
     QDir().mkpath(dir);
-    return dir + u'/' + name;
+    p.save(dir + u'/' + name);
 }
 QAbstractButton *button(QWidget *w, const char *name) { return w->findChild<QAbstractButton *>(QString::fromLatin1(name)); }
 void clickButton(QWidget *w, const char *name) { QTest::mouseClick(button(w, name), Qt::LeftButton); }
@@ -49,7 +52,7 @@ class TestStartupWalk : public QObject {
     static std::function<int(QDialog *)> takeFirm(const QString &shot = {})
     {
         return [shot](QDialog *d) {
-            if (!shot.isEmpty()) d->grab().save(shotPath(shot));
+            if (!shot.isEmpty()) keepShot(d, shot);
             clickButton(d, "btnTamam");
             return d->result();
         };
@@ -130,7 +133,7 @@ private slots:
         ui->onDialog(QStringLiteral("PassWordDlg"), [&](QDialog *d) {
             edit(d, "edtKullanici")->setText(user);
             edit(d, "edtSifre")->setText(QStringLiteral("yanlis"));
-            d->grab().save(shotPath(QStringLiteral("sifre_onay_%1.png").arg(shots)));
+            keepShot(d, QStringLiteral("sifre_onay_%1.png").arg(shots));
             clickButton(d, "btnTamam");
             [&] {
                 QVERIFY(ui->shown(QStringLiteral("Geçersiz Şifre veya Kullanıcı Adı")));
@@ -156,19 +159,26 @@ private slots:
         form->show();
         for (const QString &t : shownTiles) QVERIFY2(form->isComponentVisible(t), qPrintable(t));
         for (const QString &t : hiddenTiles) QVERIFY2(!form->isComponentVisible(t), qPrintable(t));
+        // Items of built modules work, the others wait disabled.
+        QVERIFY(form->isComponentEnabled(QStringLiteral("btnRehber")));
+        QVERIFY(form->isComponentEnabled(QStringLiteral("btnCikis")));
+        QVERIFY(form->isComponentEnabled(QStringLiteral("ZidarDeistir1")));
+        QVERIFY(!form->isComponentEnabled(QStringLiteral("btnIsemri")));
         QVERIFY(form->infoText().contains(QStringLiteral("Firma :NORVA OTOMOTIV@2026")));
         QVERIFY2(form->infoText().contains(QStringLiteral("Son Yedek Tarihi: ")), qPrintable(form->infoText()));
         QVERIFY2(form->infoText().contains(QStringLiteral("/NORVA2026")), qPrintable(form->infoText()));
         QApplication::processEvents();
-        form->grab().save(shotPath(QStringLiteral("ana_form_%1.png").arg(shots)));
+        keepShot(form.get(), QStringLiteral("ana_form_%1.png").arg(shots));
         form->showServiceChart();
-        form->grab().save(shotPath(QStringLiteral("ana_form_grafik_%1.png").arg(shots)));
+        keepShot(form.get(), QStringLiteral("ana_form_grafik_%1.png").arg(shots));
         form->closeDetail();
         form->close();
         form.reset();
 
         const PgResult r = logRows(user);
         QVERIFY(r.rowCount() >= 2);
+        for (int i = 0; i < r.rowCount(); ++i)
+            for (const QVariant &v : r.rowValues(i)) QVERIFY(!v.toString().contains(password));
         QCOMPARE(r.rowValues(0), (QVariantList{"main", "begin", "6002;64"}));
         QCOMPARE(r.rowValues(r.rowCount() - 1), (QVariantList{"main", "end", ""}));
     }
