@@ -62,12 +62,7 @@ std::unique_ptr<TAnaForm> StartVelmora()
     // main window's tiles and items to their entry routines before the window opens.
     // The window applies the user's rights itself when it is shown; the table hands it the
     // command of every connected item, which enables the item where the rights allow it.
-    SetMainWindowSetup([](TAnaForm &f) {
-        for (const MainCommand &c : MainWindowCommands()) {
-            if (c.isSubmenu || !c.isConnected()) continue;
-            f.setCommand(c.component, [&c, &f] { RunMainCommand(c, f); });
-        }
-    });
+    SetMainWindowSetup(ApplyMainWindowCommands);
     auto form = std::make_unique<TAnaForm>();
     RunMainWindowSetup(*form);
     return form;
