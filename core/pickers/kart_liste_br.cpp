@@ -3,7 +3,7 @@
 #include "core/dm/data_module.h"
 #include "core/db/dataset.h"
 #include "core/grid/grid_view.h"
-#include "core/pickers/column_spec.h"
+#include "core/pickers/column_layout.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/ui_service.h"
 
@@ -59,7 +59,7 @@ struct DefinitionKind {
     const char *fields;
     const char *table;
     const char *order;
-    const char *spec;
+    const char *colText;
     const char *key;
     QString t_user::*right;   // the module right that governs edits
 };
@@ -155,7 +155,7 @@ void TFormKartListeBr::TableBrBeforePost()
 }
 
 QVariant ShowDefinitionList(const QString &caption, const QString &fields, const QString &table, const QString &where,
-                            const QString &order, const QString &columnSpec, const QString &keyField, bool,
+                            const QString &order, const QString &columnLayout, const QString &keyField, bool,
                             int autoWidth, int mode, const QVariantMap &params, const QString &right)
 {
     const Source source = table.trimmed().isEmpty() ? Source{} : checkedSource(table);
@@ -185,17 +185,17 @@ QVariant ShowDefinitionList(const QString &caption, const QString &fields, const
         delete f;
         throw;
     }
-    const QVector<ColumnSpecEntry> spec = parseColumnSpec(columnSpec);
+    const QVector<ColumnLayoutEntry> colText = parseColumnLayout(columnLayout);
     QList<QPair<QString, QString>> items;
     for (int i = 0; i < t->fieldCount(); ++i) {
         Field &fd = t->fieldAt(i);
-        if (spec.isEmpty()) break;   // no specification: every column as the statement gives it
-        if (i >= spec.size()) {
+        if (colText.isEmpty()) break;   // no column layout: every column as the statement gives it
+        if (i >= colText.size()) {
             fd.setVisible(false);
             fd.setHiddenFromChooser(true);
             continue;
         }
-        const ColumnSpecEntry &e = spec[i];
+        const ColumnLayoutEntry &e = colText[i];
         if (!e.label.isEmpty()) fd.setDisplayLabel(e.label);
         if (!e.origin.isEmpty()) fd.setOrigin(e.origin);
         if (e.width >= 0) fd.setDisplayWidth(e.width);
@@ -244,6 +244,6 @@ QVariant ShowDefinitionListByKind(int, const QString &kind, bool flag, int autoW
         if (right.isEmpty()) right = QStringLiteral("H");
     }
     return ShowDefinitionList(QString::fromUtf8(k->caption), QString::fromUtf8(k->fields), QString::fromUtf8(k->table),
-                              where, QString::fromUtf8(k->order), QString::fromUtf8(k->spec), QString::fromUtf8(k->key),
+                              where, QString::fromUtf8(k->order), QString::fromUtf8(k->colText), QString::fromUtf8(k->key),
                               flag, autoWidth, mode, params, right);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // TFormKartListeBr, the generic definition list: any table, view or table function shown
-// with columns configured by a column specification text (core/pickers/column_spec.h),
+// with columns configured by a column layout text (core/pickers/column_layout.h),
 // editable in the grid (mode 1) or used as a picker; and its entry routines.
 
 #include "core/lists/liste_br.h"
@@ -35,7 +35,7 @@ QStringList DefinitionListTables();
 // without a table `fields` is the whole statement. Mode 1 makes the list editable. `right`
 // is the module's right letter for the table ("O": read-only, "H": refused).
 QVariant ShowDefinitionList(const QString &caption, const QString &fields, const QString &table,
-                            const QString &where, const QString &order, const QString &columnSpec,
+                            const QString &where, const QString &order, const QString &columnLayout,
                             const QString &keyField, bool unusedFlag, int autoWidth, int mode,
                             const QVariantMap &params = {}, const QString &right = QString());
 

@@ -1,5 +1,5 @@
 // The card picker and the definition lists: picking a key, Close keeping the caller's
-// value, the fixed kinds, the column specification applied to a list, in-grid editing of a
+// value, the fixed kinds, the column layout applied to a list, in-grid editing of a
 // definition table with its numbering rules, the filter and the checked table names.
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(s->drained());
     }
 
-    void definitionListAppliesSpecification()
+    void definitionListAppliesColumnLayout()
     {
         ScriptedUiScope s;
         s->onDialog(QStringLiteral("FormKartListeBr"), [&](QDialog *d) {
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(s->drained());
     }
 
-    void fieldsBeyondTheSpecificationAreHidden()
+    void fieldsBeyondTheColumnLayoutAreHidden()
     {
         ScriptedUiScope s;
         s->onDialog(QStringLiteral("FormKartListeBr"), [&](QDialog *d) {
@@ -172,7 +172,7 @@ private Q_SLOTS:
             [&] {
                 for (QPushButton *b : {l->btnNew, l->btnEdit, l->btnDelete, l->btnSave}) QVERIFY(!b->isHidden());
                 QVERIFY(!l->TableBr->isReadOnly());
-                // Repository items of the specification become the columns' value lists.
+                // Repository items of the column layout become the columns' value lists.
                 QCOMPARE(l->TableBr->field(QStringLiteral("SRC_TIP")).valueList(), QStringLiteral("cxClKalemTip"));
                 QCOMPARE(l->TableBr->field(QStringLiteral("CL_YER")).valueList(), QStringLiteral("cxClUreticiList"));
                 QVERIFY(l->TableBr->field(QStringLiteral("SRC_KOD")).valueList().isEmpty());

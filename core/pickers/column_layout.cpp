@@ -1,16 +1,16 @@
-#include "core/pickers/column_spec.h"
+#include "core/pickers/column_layout.h"
 
 #include <QStringList>
 
-QVector<ColumnSpecEntry> parseColumnSpec(const QString &spec)
+QVector<ColumnLayoutEntry> parseColumnLayout(const QString &colText)
 {
-    QVector<ColumnSpecEntry> entries;
-    if (spec.isEmpty()) return entries;
-    const QStringList items = spec.split(QLatin1Char(','));
+    QVector<ColumnLayoutEntry> entries;
+    if (colText.isEmpty()) return entries;
+    const QStringList items = colText.split(QLatin1Char(','));
     entries.reserve(items.size());
     for (const QString &item : items) {
         const QStringList parts = item.split(QLatin1Char(';'));
-        ColumnSpecEntry e;
+        ColumnLayoutEntry e;
         if (parts.size() > 0 && !parts[0].isEmpty()) e.label = parts[0];
         if (parts.size() > 1 && !parts[1].trimmed().isEmpty()) e.origin = parts[1].trimmed();
         if (parts.size() > 2 && !parts[2].trimmed().isEmpty()) {
