@@ -25,7 +25,7 @@ struct RehberColumn {
     int width;
 };
 
-const RehberColumn kColumns[] = {
+const RehberColumn kRehberColumns[] = {
     {"ROW_ID", "Kayıt No", QMetaType::Int, 8},       {"BAYI_KOD", "Bayi Kod", QMetaType::QString, 11},
     {"ADI", "Adı", QMetaType::QString, 30},          {"UNVAN", "Ünvan", QMetaType::QString, 30},
     {"GRUP", "Grubu", QMetaType::QString, 15},       {"TEL1", "Tel 1", QMetaType::QString, 20},
@@ -42,7 +42,7 @@ const RehberColumn kColumns[] = {
 QStringList columnNames(bool withKey = true)
 {
     QStringList n;
-    for (const RehberColumn &c : kColumns)
+    for (const RehberColumn &c : kRehberColumns)
         if (withKey || qstrcmp(c.name, "ROW_ID") != 0) n << QLatin1String(c.name);
     return n;
 }
@@ -62,7 +62,7 @@ TFormRehber::TFormRehber(QWidget *parent) : QDialog(parent)
     QRehber->setSql(QStringList{QStringLiteral("SELECT ") + all.join(QStringLiteral(", ")), QStringLiteral("FROM REHBER"),
                                 QStringLiteral("WHERE 1=1"), QString(), QStringLiteral("ORDER BY ADI")}
                         .join(QLatin1Char('\n')));
-    for (const RehberColumn &c : kColumns) {
+    for (const RehberColumn &c : kRehberColumns) {
         Field &f = QRehber->addField(QLatin1String(c.name), c.type);
         f.setDisplayLabel(QString::fromUtf8(c.label)).setDisplayWidth(c.width);
     }
