@@ -274,7 +274,6 @@ TFormKullaniciHak::TFormKullaniciHak(QWidget *parent) : QDialog(parent)
         if (m_users.recNo() >= 0)
             m_grid->setCurrentSourceRow(m_users.recNo());
     });
-    connect(m_grid, &GridView::rowDoubleClicked, this, [this](int) { editUser(); });
     if (m_users.recNo() >= 0)
         m_grid->setCurrentSourceRow(m_users.recNo());
     resize(900, 520);
