@@ -39,6 +39,10 @@ function(velmora_add_tests folder)
     add_executable(${_target} ${t})
     target_link_libraries(${_target} PRIVATE velmora_testsupport ${ARGN})
     target_precompile_headers(${_target} REUSE_FROM velmora_testsupport)
+    # A test's moc output is included by its own source; the generated collection file is
+    # empty and would only pay for loading the precompiled header.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${_target}_autogen/mocs_compilation.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${folder}/${_n} COMMAND ${_target})
     set_tests_properties(${folder}/${_n} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_NAME=${_target}"

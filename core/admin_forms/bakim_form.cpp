@@ -9,13 +9,18 @@
 #include "core/ui/ui_service.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QHBoxLayout>
+#include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace RemoteSupportSettings {
@@ -30,7 +35,47 @@ QString titlePrefix()
     const QString t = get("UzakYardimPencere");
     return t.isEmpty() ? QStringLiteral("TeamViewer QuickSupport") : t;
 }
+int downloadTimeoutSeconds()
+{
+    bool ok = false;
+    const int s = get("UzakYardimZamanAsimi").toInt(&ok);
+    return ok && s > 0 ? s : 120;
+}
 } // namespace RemoteSupportSettings
+
+namespace {
+
+// A module right as this menu reads it: any letter but "H"; an empty letter is no right.
+bool granted(const QString &letter) { return !letter.isEmpty() && letter != QLatin1String("H"); }
+
+// Items whose command another subsystem provides through setCommand.
+const char *const externalItems[] = {"btnCoreStok", "FRTFiyatlandrma1", "SipariParametreMatrisi1", "AraDurumImport1"};
+
+QString programFolder()
+{
+    return ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : ProgramFolder;
+}
+
+// The tool is a plain file of the program folder: a name with a folder part would let the
+// setting start or overwrite a file elsewhere.
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+QString sha256Of(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f))
+        return {};
+    return QString::fromLatin1(h.result().toHex());
+}
+
+} // namespace
 
 QHash<QString, std::function<void()>> &TBakimForm::commands()
 {
@@ -47,12 +92,15 @@ TBakimForm::TBakimForm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("BakimForm"));
     setWindowTitle(QStringLiteral("VelMora Bakım ve Destek"));
+    setMinimumWidth(440);   // the whole menu bar stays in view
     auto *root = new QVBoxLayout(this);
     auto *menu = new QMenuBar(this);
     root->setMenuBar(menu);
+    // The actions belong to the form, so the click log finds the form as their module.
     auto item = [this](QMenu *m, const char *name, const QString &text, bool logged, std::function<void()> cmd) {
-        auto *a = m->addAction(text);
+        auto *a = new QAction(text, this);
         a->setObjectName(QString::fromLatin1(name));
+        m->addAction(a);
         connect(a, &QAction::triggered, this, [this, name, logged, cmd] { run(QString::fromLatin1(name), logged, cmd); });
         return a;
     };
@@ -76,16 +124,30 @@ TBakimForm::TBakimForm(QWidget *parent) : QWidget(parent)
     item(data, "AraDurumImport1", QStringLiteral("Araç Durum Import"), true, external("AraDurumImport1"));
     item(data, "BayilemLogu1", QStringLiteral("Bayi Senkronizasyon Logu"), false, [] { ShowDealerSyncLog(); });
     QMenu *help = menu->addMenu(QStringLiteral("&Yardım"));
-    item(help, "erik1", QStringLiteral("İçerik"), false, external("erik1"));
+    item(help, "erik1", QStringLiteral("İçerik"), false, [this] { showHelp(); });
     item(help, "Yenisunucubalantsnayarla1", QStringLiteral("Yeni sunucu bağlantısını ayarla"), false,
          [this] { newServerConnection(); });
-    auto *quit = menu->addAction(QStringLiteral("Çı&kış!"));
+    auto *quit = new QAction(QStringLiteral("Çı&kış!"), this);
     quit->setObjectName(QStringLiteral("k1"));
+    menu->addAction(quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
-    auto *header = new QLabel(QStringLiteral("<b>Bakım Destek</b><br>Bakım Destek Modülü"), this);
-    header->setObjectName(QStringLiteral("lblBaslik"));
+    auto *header = new QFrame(this);
+    header->setObjectName(QStringLiteral("Panel1"));
+    header->setFrameShape(QFrame::StyledPanel);
+    auto *headerLayout = new QVBoxLayout(header);
+    auto *product = new QLabel(QStringLiteral("Bakım Destek"), header);
+    product->setObjectName(QStringLiteral("lblBaslik"));
+    QFont big = product->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 6);
+    product->setFont(big);
+    auto *module = new QLabel(QStringLiteral("Bakım Destek Modülü"), header);
+    module->setObjectName(QStringLiteral("lblModul"));
+    headerLayout->addWidget(product);
+    headerLayout->addWidget(module);
     root->addWidget(header);
+
     auto button = [this, root](const char *name, const QString &text, bool logged, std::function<void()> cmd) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -99,10 +161,11 @@ TBakimForm::TBakimForm(QWidget *parent) : QWidget(parent)
     button("cbDialUp", QStringLiteral("Uzak Yardım İste"), false, [this] { requestRemoteSupport(); });
     button("CBtnCikis", QStringLiteral("Çıkış"), false, [this] { close(); });
     auto *bar = new QStatusBar(this);
+    bar->setSizeGripEnabled(false);
     m_status = new QLabel(bar);
     m_status->setObjectName(QStringLiteral("StatusPanel"));
     m_status->setMinimumWidth(150);
-    bar->addWidget(m_status);
+    bar->addWidget(m_status, 1);
     root->addWidget(bar);
 }
 
@@ -116,20 +179,28 @@ void TBakimForm::run(const QString &component, bool logged, const std::function<
 void TBakimForm::applyRights()
 {
     const t_user &u = CurrentUser;
-    // Items that change data need the module's write right.
+    // The forms behind the items keep changes to users with the write right themselves.
     const QList<QPair<const char *, bool>> rules = {
-        {"btnBayiler", HasWriteRight(u.parametre)},       {"Servisler1", HasWriteRight(u.parametre)},
-        {"FirmaBilgileri1", HasWriteRight(u.parametre)},  {"Parametreler1", HasWriteRight(u.parametre)},
-        {"BayilemLogu1", HasWriteRight(u.parametre)},     {"btnYetkiler", u.u_type == QLatin1String("A")},
-        {"btnCoreStok", HasWriteRight(u.ser_stok)},       {"FRTFiyatlandrma1", HasWriteRight(u.frt_fiyat)},
-        {"SipariParametreMatrisi1", HasWriteRight(u.al_sip)}, {"StokYeniKodGncelle1", HasWriteRight(u.stok)},
+        {"btnBayiler", granted(u.parametre)},        {"Servisler1", granted(u.parametre)},
+        {"FirmaBilgileri1", granted(u.parametre)},   {"Parametreler1", granted(u.parametre)},
+        {"BayilemLogu1", granted(u.parametre)},      {"btnYetkiler", u.u_type == QLatin1String("A")},
+        {"btnCoreStok", granted(u.ser_stok)},        {"FRTFiyatlandrma1", granted(u.frt_fiyat)},
+        {"SipariParametreMatrisi1", granted(u.al_sip)}, {"StokYeniKodGncelle1", granted(u.stok)},
+        {"AraDurumImport1", true},
     };
     for (const auto &r : rules) {
-        if (auto *w = findChild<QWidget *>(QString::fromLatin1(r.first)))
-            w->setEnabled(r.second);
-        else if (auto *a = findChild<QAction *>(QString::fromLatin1(r.first)))
-            a->setEnabled(r.second);
+        const QString name = QString::fromLatin1(r.first);
+        bool on = r.second;
+        for (const char *e : externalItems)
+            if (name == QLatin1String(e))
+                on = on && bool(commands().value(name));
+        if (auto *w = findChild<QWidget *>(name))
+            w->setEnabled(on);
+        else if (auto *a = findChild<QAction *>(name))
+            a->setEnabled(on);
     }
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("cbDialUp")))
+        b->setEnabled(!m_downloading);
 }
 
 void TBakimForm::showEvent(QShowEvent *e)
@@ -140,60 +211,94 @@ void TBakimForm::showEvent(QShowEvent *e)
     applyRights();
 }
 
+void TBakimForm::showHelp()
+{
+    // The application's help file (set at start-up) opens at its first page.
+    const QString file = qApp->property("helpFile").toString();
+    if (file.isEmpty())
+        return;
+    const QString path = file.contains(QLatin1Char('/')) ? file : programFolder() + file;
+    Ui().openUrl(QUrl::fromLocalFile(path).toString());
+}
+
 void TBakimForm::newServerConnection()
 {
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Yeni sunucu bağlantı ayarlaması yapılsın mı?"), BtnYesNoCancel) !=
         Answer::Yes)
         return;
-    Ui().startProgram(ProgramFolder + QStringLiteral("srvsetup"), {});
+    Ui().startProgram(programFolder() + QStringLiteral("srvsetup"), {});
 }
 
 void TBakimForm::requestRemoteSupport()
 {
+    if (m_downloading)
+        return;
     const QString file = RemoteSupportSettings::programFile();
-    if (file.isEmpty() || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) || file.contains(QStringLiteral("..")))
-        return;   // only a plain file name in the program folder is started
+    if (!isPlainFileName(file)) {
+        ShowWarning(QStringLiteral("Uzaktan Yardım programı bulunamadı."));
+        return;
+    }
     const QString prefix = RemoteSupportSettings::titlePrefix();
     if (RunOrActivateProgram(file, prefix))
         return;
-    const QString target = ProgramFolder + file;
+    const QString target = programFolder() + file;
     if (QFile::exists(target))
-        return;
+        return;   // the tool is there but did not start: nothing more to offer
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Uzaktan Yardım programı bulunamadı. Yüklensin mi?"),
                  BtnYesNoCancel) != Answer::Yes)
         return;
+    if (downloadTool(file, target))
+        RunOrActivateProgram(file, prefix);
+}
+
+// Fetches the download folder address followed by the file name into a temporary folder
+// beside the target; the file becomes the tool only when its SHA-256 equals the configured
+// checksum. Whatever fails, nothing of the download stays behind.
+bool TBakimForm::downloadTool(const QString &file, const QString &target)
+{
+    const QString notLoaded = file + QStringLiteral(" modülü indirilemedi");
+    const QString notVerified = file + QStringLiteral(" modülü doğrulanamadı");
+    const QString expected = RemoteSupportSettings::checksum();
+    if (!QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(expected).hasMatch()) {
+        ShowError(notVerified);   // without a checksum no download can be accepted
+        return false;
+    }
     QString folder = RemoteSupportSettings::downloadFolder();
-    if (folder.isEmpty())
-        return;
+    if (folder.isEmpty()) {
+        ShowError(notLoaded);
+        return false;
+    }
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    // The download lands beside the target and becomes the program only when its SHA-256
-    // equals the configured checksum.
-    const QString part = target + QStringLiteral(".download");
-    QFile::remove(part);
-    if (!DownloadModule(folder + file, part))
-        return;
-    QFile f(part);
-    QByteArray digest;
-    if (f.open(QIODevice::ReadOnly)) {
-        QCryptographicHash h(QCryptographicHash::Sha256);
-        h.addData(&f);
-        digest = h.result().toHex();
-        f.close();
+    QTemporaryDir part(programFolder() + QStringLiteral(".uzakyardim-XXXXXX"));
+    if (!part.isValid()) {
+        ShowError(notLoaded);
+        return false;
     }
-    const QString expected = RemoteSupportSettings::checksum();
-    if (expected.isEmpty() || QString::fromLatin1(digest) != expected) {
-        QFile::remove(part);
-        ShowError(file + QStringLiteral(" modülü doğrulanamadı"));
-        return;
+    const QString downloaded = part.filePath(file);
+
+    // The download keeps the interface responsive; the request cannot start twice meanwhile.
+    m_downloading = true;
+    auto *button = findChild<QPushButton *>(QStringLiteral("cbDialUp"));
+    if (button)
+        button->setEnabled(false);
+    const bool loaded = DownloadModule(folder + file, downloaded, RemoteSupportSettings::downloadTimeoutSeconds() * 1000);
+    m_downloading = false;
+    if (button)
+        button->setEnabled(true);
+    if (!loaded)
+        return false;   // DownloadModule has shown "<file> modülü indirilemedi"
+
+    if (sha256Of(downloaded) != expected) {
+        ShowError(notVerified);
+        return false;
     }
-    if (!QFile::rename(part, target)) {
-        QFile::remove(part);
-        ShowError(file + QStringLiteral(" modülü indirilemedi"));
-        return;
+    if (!QFile::rename(downloaded, target)) {
+        ShowError(notLoaded);
+        return false;
     }
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-    RunOrActivateProgram(file, prefix);
+    return true;
 }
 
 void ShowMaintenanceMenu()

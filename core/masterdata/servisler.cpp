@@ -5,10 +5,13 @@
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/save_helper.h"
+#include "core/export/grid_export.h"
+#include "core/grid/grid_layout.h"
+#include "core/grid/grid_view.h"
 #include "core/masterdata/admin_common.h"
 #include "core/masterdata/db_binding.h"
-#include "core/masterdata/xlsx_export.h"
 #include "core/runtime/runtime_state.h"
+#include "core/settings/settings_store.h"
 #include "core/ui/ui_service.h"
 
 #include <QApplication>
@@ -22,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -62,36 +64,87 @@ QString modifySql()
     return QStringLiteral("UPDATE SERVISLR SET %1 WHERE SER_KOD = :OLD_SER_KOD").arg(sets.join(QStringLiteral(", ")));
 }
 
-// Captions of the dealer grid; columns not listed here are not shown.
-const QList<QPair<const char *, QString>> &gridCaptions()
+// The dealer grid "BAYİLER": bands of columns with their captions; the first band stays
+// fixed on the left. Fields not listed here are not shown. The *_AD columns are lookups
+// that show the names behind the stored keys.
+struct DealerColumn {
+    const char *field;
+    QString caption;
+};
+struct DealerBand {
+    QString caption;
+    bool fixedLeft;
+    QList<DealerColumn> columns;
+};
+
+const QList<DealerBand> &dealerBands()
 {
-    static const QList<QPair<const char *, QString>> c = {
-        {"SER_KOD", QStringLiteral("Bayi Kod")}, {"SER_ADI", QStringLiteral("Bayi Adı")},
-        {"SER_ADI2", QStringLiteral("Kısa Adı")}, {"SEHIR", QStringLiteral("Şehir")},
-        {"TIP", QStringLiteral("Servis Sınıfı")}, {"SAT_TIP", QStringLiteral("Satış Sınıfı")},
-        {"ORG_TIP", QStringLiteral("Organizasyon")}, {"ARAC_GRP", QStringLiteral("Araç Grup")},
-        {"DURUM", QStringLiteral("Aktif")}, {"CLAIM_KOD", QStringLiteral("Garanti Kod")},
-        {"GRN_YETKI", QStringLiteral("Garanti Yetki Kodu")}, {"WEB_ID", QStringLiteral("Web ID")},
-        {"BOLGE_KOD", QStringLiteral("Bölge Kod")}, {"BOLGE", QStringLiteral("Özel Grup")},
-        {"PER_SAHA", QStringLiteral("Saha Sorumlusu")}, {"PER_YP", QStringLiteral("Y.Parça Sorumlusu")},
-        {"STOK_ISKONTO", QStringLiteral("Normal Sip Kar.")}, {"ACIL_ISKONTO", QStringLiteral("Acil Sip. Kar")},
-        {"SIP_STK_KAR", QStringLiteral("Nor.Sip.Kar")}, {"SIP_ACL_KAR", QStringLiteral("Acil Sip Kar")},
-        {"CLAIM_PRC_ISK", QStringLiteral("G.Talep Par.İs.")}, {"CLAIM_ISC_ISK", QStringLiteral("G.Talep İşç.İs.")},
-        {"KILIT_1", QStringLiteral("Araç Stokları Görsün")}, {"KILIT_2", QStringLiteral("QSR Rapora Dahil")},
-        {"KILIT_3", QStringLiteral("Servis KPI a Dahil (QVN)")}, {"KILIT_4", QStringLiteral("Aktif OB")},
-        {"KILIT_5", QStringLiteral("QVN Parça Sayım İzni")}, {"KILIT_6", QStringLiteral("QVN Kaza P.Say.İzni")},
-        {"KILIT_7", QStringLiteral("OTOB.Parça Sayım İzni")}, {"KILIT_8", QStringLiteral("OTOB.Kaza Parça Say.İzni")},
-        {"SAT_KILIT_AY", QStringLiteral("Satış Kilit Ay")}, {"SAT_KILIT_GUN", QStringLiteral("Satış Kilit Gün ")},
-        {"BEYZ_MEK", QStringLiteral("Mekanik")}, {"BEYZ_KAP", QStringLiteral("Kaporta")},
-        {"BEYZ_BOY", QStringLiteral("Boya")}, {"BEYZ_TOP", QStringLiteral("Toplam")},
-        {"ALAN_KAP", QStringLiteral("Kap.Alan (m2)")}, {"ALAN_ACIK", QStringLiteral("Açık Alan (m2)")},
-        {"SOZ_TRH", QStringLiteral("Sözlş.Tarihi")}, {"SOZ_BIT_TRH", QStringLiteral("Söz.Bit.Trh")},
-        {"TSE_NO", QStringLiteral("TSE No")}, {"TSE_TAR", QStringLiteral("TSE Tarihi")},
-        {"SER_CARIKOD", QStringLiteral("Cari Kod")}, {"POQ_OQ_AY", QStringLiteral("OQ Verme Süresi (Ay)")},
-        {"POQ_AYL_SAP", QStringLiteral("POQ ay.değ%")}, {"POQ_YIL_SAP", QStringLiteral("POQ yıl.değ%")},
-        {"SERVIS_VAR", QStringLiteral("Servis")}, {"ARAC_SAT", QStringLiteral("Araç Satıs")},
+    static const QList<DealerBand> bands = {
+        {QStringLiteral("Bayi"), true, {{"SER_KOD", QStringLiteral("Bayi Kod")}, {"SER_ADI", QStringLiteral("Bayi Adı")}}},
+        {QStringLiteral("Genel"),
+         false,
+         {{"SER_ADI2", QStringLiteral("Kısa Adı")},
+          {"SEHIR", QStringLiteral("Şehir")},
+          {"TIP", QStringLiteral("Servis Sınıfı")},
+          {"SAT_TIP", QStringLiteral("Satış Sınıfı")},
+          {"ORG_TIP", QStringLiteral("Organizasyon")},
+          {"ARAC_GRP", QStringLiteral("Araç Grup")},
+          {"DURUM", QStringLiteral("Aktif")},
+          {"WEB_ID", QStringLiteral("Web ID")},
+          {"BOLGE_KOD", QStringLiteral("Bölge Kod")},
+          {"BOLGE_AD", QStringLiteral("Özel Grup")},
+          {"SERVIS_VAR", QStringLiteral("Servis")},
+          {"ARAC_SAT", QStringLiteral("Araç Satıs")}}},
+        {QStringLiteral("Sorumlular"),
+         false,
+         {{"PER_SAHA_AD", QStringLiteral("Saha Sorumlusu")}, {"PER_YP_AD", QStringLiteral("Y.Parça Sorumlusu")}}},
+        {QStringLiteral("Garanti"),
+         false,
+         {{"CLAIM_KOD", QStringLiteral("Garanti Kod")},
+          {"GRN_YETKI_AD", QStringLiteral("Garanti Yetki Kodu")},
+          {"CLAIM_PRC_ISK", QStringLiteral("G.Talep Par.İs.")},
+          {"CLAIM_ISC_ISK", QStringLiteral("G.Talep İşç.İs.")}}},
+        {QStringLiteral("Parça Sipariş"),
+         false,
+         {{"STOK_ISKONTO", QStringLiteral("Normal Sip Kar.")},
+          {"ACIL_ISKONTO", QStringLiteral("Acil Sip. Kar")},
+          {"SIP_STK_KAR", QStringLiteral("Nor.Sip.Kar")},
+          {"SIP_ACL_KAR", QStringLiteral("Acil Sip Kar")}}},
+        {QStringLiteral("İzinler"),
+         false,
+         {{"KILIT_1", QStringLiteral("Araç Stokları Görsün")},
+          {"KILIT_2", QStringLiteral("QSR Rapora Dahil")},
+          {"KILIT_3", QStringLiteral("Servis KPI a Dahil (QVN)")},
+          {"KILIT_4", QStringLiteral("Aktif OB")},
+          {"KILIT_5", QStringLiteral("QVN Parça Sayım İzni")},
+          {"KILIT_6", QStringLiteral("QVN Kaza P.Say.İzni")},
+          {"KILIT_7", QStringLiteral("OTOB.Parça Sayım İzni")},
+          {"KILIT_8", QStringLiteral("OTOB.Kaza Parça Say.İzni")}}},
+        {QStringLiteral("Satış Kilit"),
+         false,
+         {{"SAT_KILIT_AY", QStringLiteral("Satış Kilit Ay")}, {"SAT_KILIT_GUN", QStringLiteral("Satış Kilit Gün ")}}},
+        {QStringLiteral("Atölye"),
+         false,
+         {{"BEYZ_MEK", QStringLiteral("Mekanik")},
+          {"BEYZ_KAP", QStringLiteral("Kaporta")},
+          {"BEYZ_BOY", QStringLiteral("Boya")},
+          {"BEYZ_TOP", QStringLiteral("Toplam")},
+          {"ALAN_KAP", QStringLiteral("Kap.Alan (m2)")},
+          {"ALAN_ACIK", QStringLiteral("Açık Alan (m2)")}}},
+        {QStringLiteral("Sözleşme"),
+         false,
+         {{"SOZ_TRH", QStringLiteral("Sözlş.Tarihi")},
+          {"SOZ_BIT_TRH", QStringLiteral("Söz.Bit.Trh")},
+          {"TSE_NO", QStringLiteral("TSE No")},
+          {"TSE_TAR", QStringLiteral("TSE Tarihi")}}},
+        {QStringLiteral("Cari / POQ"),
+         false,
+         {{"SER_CARIKOD", QStringLiteral("Cari Kod")},
+          {"POQ_OQ_AY", QStringLiteral("OQ Verme Süresi (Ay)")},
+          {"POQ_AYL_SAP", QStringLiteral("POQ ay.değ%")},
+          {"POQ_YIL_SAP", QStringLiteral("POQ yıl.değ%")}}},
     };
-    return c;
+    return bands;
 }
 
 // A combo that refills its items just before it drops down.
@@ -162,6 +215,15 @@ TFormServisler::TFormServisler(QWidget *parent) : QWidget(parent)
     m_yetki.setSql(QStringLiteral("SELECT CC_KOD, CC_AD FROM CLKODTIP WHERE CC_TIP = 14 ORDER BY CC_AD"));
     m_bolge.setSql(QStringLiteral("SELECT BOLGE_ID, BOLGE_AD FROM BOLGE ORDER BY BOLGE_AD"));
     m_pers.setSql(QStringLiteral("SELECT PERS_ID, PERS_NAME, PERS_ORG FROM PERSONEL WHERE AKTIF = 1 ORDER BY PERS_NAME"));
+    // The grid shows the names behind the stored keys, as the editing panel's lists do.
+    m_ser.addLookupField(QStringLiteral("BOLGE_AD"), QStringLiteral("BOLGE"), &m_bolge, QStringLiteral("BOLGE_ID"),
+                         QStringLiteral("BOLGE_AD"));
+    m_ser.addLookupField(QStringLiteral("PER_SAHA_AD"), QStringLiteral("PER_SAHA"), &m_pers, QStringLiteral("PERS_ID"),
+                         QStringLiteral("PERS_NAME"));
+    m_ser.addLookupField(QStringLiteral("PER_YP_AD"), QStringLiteral("PER_YP"), &m_pers, QStringLiteral("PERS_ID"),
+                         QStringLiteral("PERS_NAME"));
+    m_ser.addLookupField(QStringLiteral("GRN_YETKI_AD"), QStringLiteral("GRN_YETKI"), &m_yetki, QStringLiteral("CC_KOD"),
+                         QStringLiteral("CC_AD"));
 
     buildLayout();
     m_yetki.open();
@@ -220,7 +282,7 @@ void TFormServisler::buildLayout()
     navButton("navLast", QStringLiteral(">|"), [this] { m_ser.last(); });
     navButton("navInsert", QStringLiteral("+"), [this] { m_ser.append(); });
     navButton("navDelete", QStringLiteral("-"), [this] {
-        if (m_ser.isActive() && !m_ser.isEmpty() && AskYesNo(QStringLiteral("Kayıt silinsin mi?"))) {
+        if (m_ser.isActive() && !m_ser.isEmpty() && AskYesNo(QStringLiteral("Kayıt Silinsin mi?"))) {
             m_ser.deleteRecord();
             applyAll();
         }
@@ -399,7 +461,11 @@ void TFormServisler::buildLayout()
     m_muhGrid = new QTableView(muhPage);
     m_muhGrid->setObjectName(QStringLiteral("GridMuhatap"));
     m_muhModel = new DatasetModel(&m_muh, this);
+    m_muhGrid->setModel(m_muhModel);
     m_muhModel->bindView(m_muhGrid);
+    m_muhGrid->setWordWrap(false);
+    m_muhGrid->verticalHeader()->setDefaultSectionSize(22);
+    m_muhGrid->horizontalHeader()->setStretchLastSection(true);
     ml->addWidget(m_muhGrid);
     m_pages->addTab(muhPage, QStringLiteral("  Bayi Muhatapları  "));
 
@@ -439,34 +505,14 @@ void TFormServisler::buildLayout()
     oplace(QStringLiteral("POQ ay.değ%"), spin("edtPoqAylSap", "POQ_AYL_SAP"));
     oplace(QStringLiteral("POQ yıl.değ%"), spin("edtPoqYilSap", "POQ_YIL_SAP"));
     m_pages->addTab(other, QStringLiteral(" Diğer Bilgiler "));
-    root->addWidget(m_pages);
+    root->addWidget(m_pages, 1);
 
     // The dealer grid with the bulk assignments.
     auto *title = new QLabel(QStringLiteral("BAYİLER"), this);
     title->setAlignment(Qt::AlignCenter);
     root->addWidget(title);
     auto *bulk = new QHBoxLayout;
-    m_filter = new QLineEdit(this);
-    m_filter->setObjectName(QStringLiteral("edtFiltre"));
-    m_filter->setPlaceholderText(QStringLiteral("Filtre"));
-    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &t) {
-        if (m_ser.isEditing())
-            return;
-        if (t.trimmed().isEmpty()) {
-            m_ser.clearFilter();
-            return;
-        }
-        // Turkish letter case: "İ" and "I" fold to "i" and "ı".
-        const QLocale tr(QLocale::Turkish, QLocale::Turkey);
-        const QString needle = tr.toLower(t.trimmed());
-        m_ser.setFilter([needle, tr](const Dataset &ds) {
-            for (const char *f : {"SER_KOD", "SER_ADI", "SER_ADI2", "SEHIR", "BOLGE"})
-                if (tr.toLower(ds.field(QString::fromLatin1(f)).asString()).contains(needle))
-                    return true;
-            return false;
-        });
-    });
-    bulk->addWidget(m_filter, 1);
+    bulk->addStretch(1);
     bulk->addWidget(new QLabel(QStringLiteral("Satış Kilit Gün"), this));
     m_gun = new QSpinBox(this);
     m_gun->setObjectName(QStringLiteral("speSatKilitGun"));
@@ -490,21 +536,52 @@ void TFormServisler::buildLayout()
     bulk->addWidget(izinAta);
     root->addLayout(bulk);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("GridBayiler"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    // Rows and cursor: the grid's current row is the dealer the panel edits. The grid itself
+    // is not edited; new dealers and changes go through the navigator and the panel.
     m_serModel = new DatasetModel(&m_ser, this);
-    m_serModel->bindView(m_grid);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid = new GridView(this, QStringLiteral("GridBayiler"));
+    m_grid->setModel(m_serModel);
+    m_grid->setEditable(false);
+    m_grid->setFilterRowVisible(true);
+    m_grid->setFilterBoxVisible(true);
+    connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
+        if (row < 0 || !m_ser.isActive() || m_ser.recNo() == row)
+            return;
+        try {
+            m_ser.setRecNo(row);
+        } catch (const DbError &e) {
+            ShowError(e.message());
+            m_grid->setCurrentSourceRow(m_ser.recNo());
+        }
+    });
+    auto followCursor = [this] {
+        const int row = m_ser.recNo();
+        if (row >= 0 && m_grid->currentSourceRow() != row)
+            m_grid->setCurrentSourceRow(row);
+    };
+    connect(&m_ser, &Dataset::currentRowChanged, this, followCursor);
+    connect(&m_ser, &Dataset::resetDone, this, followCursor);
+    // A filter that hides the current dealer moves the panel to the first dealer shown.
+    connect(m_grid, &GridView::filterChanged, this, [this] {
+        if (!m_ser.isActive() || m_ser.isEditing())
+            return;
+        const GridModel *gm = m_grid->gridModel();
+        if (gm->shownPosition(m_ser.recNo()) < 0 && gm->shownRowCount() > 0)
+            m_ser.setRecNo(gm->shownSourceRow(0));
+        else if (m_ser.recNo() >= 0)
+            m_grid->setCurrentSourceRow(m_ser.recNo());
+    });
+
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     auto *exp = menu->addAction(QStringLiteral("Excele Aktar"));
     exp->setObjectName(QStringLiteral("ExceleAktar1"));
     connect(exp, &QAction::triggered, this, &TFormServisler::exportGrid);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint &p) { menu->popup(m_grid->viewport()->mapToGlobal(p)); });
+    for (QTreeView *t : {static_cast<QTreeView *>(m_grid->treeView()), static_cast<QTreeView *>(m_grid->fixedView())}) {
+        t->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(t, &QWidget::customContextMenuRequested, this,
+                [t, menu](const QPoint &p) { menu->popup(t->viewport()->mapToGlobal(p)); });
+    }
     root->addWidget(m_grid, 2);
 
     m_binder->onFieldEdited = [this](const QString &field) {
@@ -521,30 +598,62 @@ void TFormServisler::openData()
     m_ser.open();
     if (!m_muh.isActive())
         m_muh.open();
-    static const QStringList shown = [] {
-        QStringList s;
-        for (const auto &c : gridCaptions())
-            s << QString::fromLatin1(c.first);
-        return s;
-    }();
+    QStringList shown;
+    for (const DealerBand &b : dealerBands())
+        for (const DealerColumn &c : b.columns) {
+            shown << QString::fromLatin1(c.field);
+            m_ser.field(QString::fromLatin1(c.field)).setDisplayLabel(c.caption);
+        }
     for (int i = 0; i < m_ser.fieldCount(); ++i) {
         Field &f = m_ser.fieldAt(i);
-        f.setVisible(shown.contains(f.name()));
+        f.setVisible(shown.contains(f.name(), Qt::CaseInsensitive));
     }
-    for (const auto &c : gridCaptions())
-        m_ser.field(QString::fromLatin1(c.first)).setDisplayLabel(c.second);
     m_ser.field(QStringLiteral("SER_KOD")).setRequired(true);
     m_ser.field(QStringLiteral("ORG_TIP")).setValueList(QStringLiteral("cxRepOrg")).setDefaultValue(0);
     m_ser.field(QStringLiteral("ARAC_GRP")).setValueList(QStringLiteral("cxAracGrpHarf"));
     m_ser.field(QStringLiteral("BEYZ_TOP")).setReadOnly(true);
-    m_ser.field(QStringLiteral("PER_SAHA")).setValueList(QString());
     m_muh.field(QStringLiteral("BAYI_KOD")).setVisible(false);
     m_muh.field(QStringLiteral("MUH_TIP")).setDisplayLabel(QStringLiteral("Türü")).setValueList(QStringLiteral("cxMuhTip")).setRequired(true);
     m_muh.field(QStringLiteral("MUH_KOD")).setDisplayLabel(QStringLiteral("Muhatap Kod")).setRequired(true);
     m_muh.field(QStringLiteral("MUH_AD")).setDisplayLabel(QStringLiteral("Muhatap Adı"));
-    m_grid->resizeColumnsToContents();
+    m_muhGrid->setColumnWidth(m_muhModel->columnOfField(QStringLiteral("MUH_TIP")), 150);
+    m_muhGrid->setColumnWidth(m_muhModel->columnOfField(QStringLiteral("MUH_KOD")), 130);
+    setupGrid();
     applyRights();
     m_binder->refresh();
+}
+
+void TFormServisler::setupGrid()
+{
+    // The grid reads the fields as they are now set up, then takes its bands and the saved layout.
+    m_grid->setModel(m_serModel);
+    m_grid->clearFilter();
+    QVector<GridBand> bands;
+    for (const DealerBand &b : dealerBands()) {
+        GridBand band;
+        band.caption = b.caption;
+        band.fixedLeft = b.fixedLeft;
+        for (const DealerColumn &c : b.columns)
+            band.fields << QString::fromLatin1(c.field);
+        bands << band;
+    }
+    m_grid->setBands(bands);
+    m_grid->setColumnReadOnly(QStringLiteral("SER_KOD"), true);
+    m_grid->setColumnWidth(QStringLiteral("SER_ADI"), 220);
+    m_grid->setColumnWidth(QStringLiteral("SER_ADI2"), 130);
+    m_grid->setColumnWidth(QStringLiteral("SEHIR"), 100);
+    LoadGridLayout(objectName(), m_grid);
+    if (m_ser.recNo() >= 0)
+        m_grid->setCurrentSourceRow(m_ser.recNo());
+}
+
+void TFormServisler::saveGridLayout()
+{
+    // A layout that cannot be written never keeps the form open.
+    try {
+        SaveGridLayout(objectName(), m_grid);
+    } catch (const SettingsError &) {
+    }
 }
 
 void TFormServisler::applyRights()
@@ -553,7 +662,10 @@ void TFormServisler::applyRights()
     m_muh.setReadOnly(!m_canEdit);
     m_binder->setEditable(m_canEdit);
     m_muhModel->setEditable(m_canEdit);
-    m_muhGrid->setEditTriggers(m_canEdit ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    // A cell opens its editor on a double click or typing, not merely by becoming current.
+    m_muhGrid->setEditTriggers(m_canEdit ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                               QAbstractItemView::AnyKeyPressed
+                                         : QAbstractItemView::NoEditTriggers);
     for (const char *name : {"navInsert", "navDelete", "navPost", "navCancel", "btnMuhYeni", "btnMuhSil", "btnGunAta",
                              "btnIzinAta", "btnBolge", "speSatKilitGun", "cmbIzin"})
         if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
@@ -597,13 +709,16 @@ bool TFormServisler::bulkAssign(const QString &field, const QVariant &value)
     }
     if (!AskYesNo(QStringLiteral("Filtrelenen Tüm Bayilere Atamak istiyor musunuz?")))
         return false;
-    // Every shown dealer is changed in the cache first and then written in one transaction:
-    // a failure on any row rolls back all of them and restores the rows as read.
+    // Every dealer the grid shows is changed in the cache first and then written in one
+    // transaction: a failure on any row rolls back all of them and restores the rows as read.
+    const std::vector<int> rows = m_grid->gridModel()->shownOrder();
+    if (rows.empty())
+        return false;
     const int keep = m_ser.recNo();
     m_applying = true;
     bool ok = true;
     try {
-        for (int r = 0; r < m_ser.recordCount(); ++r) {
+        for (const int r : rows) {
             m_ser.setRecNo(r);
             m_ser.edit();
             m_ser.setValue(field, value);
@@ -637,12 +752,7 @@ void TFormServisler::assignPermission()
 
 void TFormServisler::exportGrid()
 {
-    const QString file = Ui().saveFileName(QStringLiteral("Excele Aktar"), QStringLiteral("Bayiler.xlsx"),
-                                           QStringLiteral("Excel (*.xlsx)"));
-    if (file.isEmpty())
-        return;
-    if (!ExportModelXlsx(*m_serModel, file, QStringLiteral("BAYİLER")))
-        ShowError(QStringLiteral("Dosya yazılamadı: ") + file);
+    ExportGrid(QStringLiteral("E"), m_grid, true);
 }
 
 void TFormServisler::showEvent(QShowEvent *e)
@@ -662,6 +772,7 @@ void TFormServisler::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
+    saveGridLayout();
     m_ser.close();
     e->accept();
 }

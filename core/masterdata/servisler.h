@@ -8,11 +8,11 @@
 
 class DatasetModel;
 class DbBinder;
+class GridView;
 class QComboBox;
 class QSpinBox;
 class QTableView;
 class QTabWidget;
-class QLineEdit;
 
 class TFormServisler : public QWidget {
     Q_OBJECT
@@ -22,6 +22,9 @@ public:
 
     Dataset &dealers() { return m_ser; }
     Dataset &counterparts() { return m_muh; }
+    // The banded dealer grid "BAYİLER"; its filters decide which dealers the bulk
+    // assignments change.
+    GridView *dealerGrid() const { return m_grid; }
     // True when the current user may change dealers (module right "Y").
     bool canEdit() const { return m_canEdit; }
 
@@ -40,6 +43,8 @@ protected:
 private:
     void buildLayout();
     void openData();
+    void setupGrid();
+    void saveGridLayout();
     bool applyAll();
     bool bulkAssign(const QString &field, const QVariant &value);
     void fillPersonnel(QComboBox *combo, int orgFilter);
@@ -48,12 +53,12 @@ private:
     Dataset m_ser, m_muh, m_yetki, m_bolge, m_pers;
     DatasetModel *m_serModel = nullptr, *m_muhModel = nullptr;
     DbBinder *m_binder = nullptr, *m_muhBinder = nullptr;
-    QTableView *m_grid = nullptr, *m_muhGrid = nullptr;
+    GridView *m_grid = nullptr;
+    QTableView *m_muhGrid = nullptr;
     QTabWidget *m_pages = nullptr;
     QComboBox *m_saha = nullptr, *m_yp = nullptr, *m_bolgeCombo = nullptr, *m_yetkiCombo = nullptr;
     QComboBox *m_izin = nullptr;
     QSpinBox *m_gun = nullptr;
-    QLineEdit *m_filter = nullptr;
     bool m_canEdit = false;
     bool m_applying = false;
 };

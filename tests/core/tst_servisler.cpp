@@ -4,6 +4,7 @@
 #include "core/admin_forms/admin_entries.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
+#include "core/grid/grid_view.h"
 #include "core/masterdata/servisler.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/support/scripted_ui.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -21,10 +23,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 
 class TstServisler : public QObject {
     Q_OBJECT
     PgConnection db;
+    QTemporaryDir programFolder;   // the grid layouts' settings file lives here
 
     QVariant dbValue(const QString &sql, const QVariantMap &p = {}) { return db.exec(sql, p).value(0, 0); }
     template <class W> static W *child(QWidget &f, const char *name)
@@ -47,11 +51,26 @@ class TstServisler : public QObject {
         }
     }
 
+    // The text the dealer grid draws in the cell of a field, at a row of its view.
+    static QString cellText(TFormServisler &f, int viewRow, const char *field)
+    {
+        GridView *g = f.dealerGrid();
+        QAbstractItemModel *m = g->treeView()->model();
+        return m->index(viewRow, g->columnIndex(QString::fromLatin1(field))).data(Qt::DisplayRole).toString();
+    }
+    static int viewRows(TFormServisler &f) { return f.dealerGrid()->treeView()->model()->rowCount(); }
+    // Types into the grid's filter row above a column.
+    static void filterGrid(TFormServisler &f, const char *field, const QString &text)
+    {
+        type(f, QByteArray(QByteArray("flt") + field).constData(), text);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         db.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
         SetMainConnection(&db);
+        ProgramFolder = programFolder.path() + u'/';
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
@@ -92,12 +111,18 @@ private Q_SLOTS:
         QCOMPARE(dbValue(QStringLiteral("SELECT CLAIM_KOD FROM SERVISLR WHERE SER_KOD = :K"), k).toString(),
                  QStringLiteral("0999"));
 
-        // A fresh form finds it through the grid filter, edits it and adds a counterpart.
+        // A fresh form shows every dealer in its grid, finds the new one through the grid's
+        // filter row, edits it and adds a counterpart.
         ScriptedUiScope ui2;
         TFormServisler f;
         f.show();
-        type(f, "edtFiltre", QStringLiteral("yeni bayi"));
-        QCOMPARE(f.dealers().recordCount(), 1);
+        QCOMPARE(viewRows(f), 7);
+        QCOMPARE(cellText(f, 0, "SER_KOD"), QStringLiteral("0000600181"));
+        QCOMPARE(cellText(f, 0, "ORG_TIP"), QStringLiteral("OM+OB"));
+        filterGrid(f, "SER_ADI", QStringLiteral("yeni bayi"));
+        QCOMPARE(viewRows(f), 1);
+        QCOMPARE(cellText(f, 0, "SER_KOD"), QStringLiteral("0000600999"));
+        QCOMPARE(cellText(f, 0, "BEYZ_TOP"), QStringLiteral("6"));
         QCOMPARE(child<QLineEdit>(f, "edtSerKod")->text(), QStringLiteral("0000600999"));
         child<QSpinBox>(f, "edtBeyzBoy")->setValue(5);
         f.dealers().setValue(QStringLiteral("BOLGE_POT"), 50.0);
@@ -106,8 +131,10 @@ private Q_SLOTS:
         QCOMPARE(f.dealers().state(), Dataset::Edit);
         f.counterparts().setValue(QStringLiteral("MUH_KOD"), QStringLiteral("0000600998"));
         f.counterparts().setValue(QStringLiteral("MUH_AD"), QStringLiteral("YENİ BAYİ DEPO"));
+        QCOMPARE(child<QTableView>(f, "GridMuhatap")->model()->rowCount(), 1);
         click(f, "navPost");
         QVERIFY2(ui2->messages.isEmpty(), qPrintable(ui2->texts().join('|')));
+        QCOMPARE(cellText(f, 0, "BEYZ_TOP"), QStringLiteral("9"));
         QCOMPARE(dbValue(QStringLiteral("SELECT BEYZ_TOP FROM SERVISLR WHERE SER_KOD = :K"), k).toInt(), 9);
         QCOMPARE(dbValue(QStringLiteral("SELECT TOP_KATSAYI FROM SERVISLR WHERE SER_KOD = :K"), k).toDouble(), 12.0);
         QCOMPARE(dbValue(QStringLiteral("SELECT MUH_TIP || '/' || MUH_KOD FROM BAYIMHTP WHERE BAYI_KOD = :K"), k)
@@ -136,8 +163,8 @@ private Q_SLOTS:
         ui->answer(Answer::Yes);
         TFormServisler f;
         f.show();
-        type(f, "edtFiltre", QStringLiteral("bursa"));
-        QCOMPARE(f.dealers().recordCount(), 2);
+        filterGrid(f, "SEHIR", QStringLiteral("bursa"));
+        QCOMPARE(viewRows(f), 2);
         auto *izin = child<QComboBox>(f, "cmbIzin");
         izin->setCurrentIndex(izin->findData(QStringLiteral("KILIT_7")));
         click(f, "btnIzinAta");
@@ -245,22 +272,65 @@ private Q_SLOTS:
         ui->fileName(file);
         TFormServisler f;
         f.show();
+        // The grid's columns as the grid shows them, sorted by name descending and filtered.
+        GridView *g = f.dealerGrid();
+        g->sortBy(QStringLiteral("SER_ADI"), Qt::DescendingOrder);
+        g->setFilterRowText(QStringLiteral("ORG_TIP"), QStringLiteral("OB"));
+        QCOMPARE(viewRows(f), 4);
         f.exportGrid();
         QVERIFY(QFile::exists(file));
+        QCOMPARE(ui->openedUrls.size(), 1);
         QProcess py;
-        py.start(QStringLiteral("python3"),
+        py.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
-                  QStringLiteral("import zipfile,sys,re; z=zipfile.ZipFile(sys.argv[1]); "
-                                 "s=z.read('xl/sharedStrings.xml').decode(); w=z.read('xl/worksheets/sheet1.xml').decode(); "
-                                 "print(len(re.findall('<row ', w)), 'Bayi Kod' in s, '0000600181' in s)"),
+                  QStringLiteral("import openpyxl,sys\n"
+                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "rows=list(ws.iter_rows(values_only=True))\n"
+                                 "h=list(rows[0]); d=[dict(zip(h,r)) for r in rows[1:]]\n"
+                                 "print(len(d), h[0], h[1], h.index('Satış Kilit Gün ') > 0, 'KILIT_9' in h)\n"
+                                 "for r in d: print(r['Bayi Kod'], r['Organizasyon'], r['Toplam'], r['Saha Sorumlusu'])\n"),
                   file});
         QVERIFY(py.waitForFinished(30000));
         QCOMPARE(QString::fromUtf8(py.readAllStandardOutput() + py.readAllStandardError()).trimmed(),
-                 QStringLiteral("7 True True"));
+                 QStringLiteral("4 Bayi Kod Bayi Adı True False\n"
+                                "0000600400 OM+OB 7 Can Öztürk\n"
+                                "0000600301 OB 7 Gül Aydın\n"
+                                "0000600318 OB 7 Gül Aydın\n"
+                                "0000600181 OM+OB 7 Can Öztürk"));
+        g->clearFilter();
+        g->clearSort();
         f.resize(1200, 820);
         const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(shots);
+        QVERIFY(f.dealers().locate(QStringLiteral("SER_KOD"), QStringLiteral("0000600210")));
         QVERIFY(f.grab().save(shots + QStringLiteral("/servisler.png")));
+    }
+
+    void gridBandsAndSavedLayout()
+    {
+        ScriptedUiScope ui;
+        {
+            TFormServisler f;
+            f.resize(1200, 820);
+            f.show();
+            GridView *g = f.dealerGrid();
+            QCOMPARE(g->viewKind(), GridViewKind::Banded);
+            QCOMPARE(g->bands().first().fields, (QStringList{QStringLiteral("SER_KOD"), QStringLiteral("SER_ADI")}));
+            QVERIFY(g->fixedView()->isVisible());
+            QVERIFY(!g->fixedView()->header()->isSectionHidden(g->columnIndex(QStringLiteral("SER_KOD"))));
+            // reserved flags and rating factors have no column
+            QCOMPARE(g->columnIndex(QStringLiteral("KILIT_9")), -1);
+            QCOMPARE(g->columnIndex(QStringLiteral("TOP_KATSAYI")), -1);
+            g->setColumnWidth(QStringLiteral("SEHIR"), 173);
+            g->setColumnVisible(QStringLiteral("WEB_ID"), false);
+            QVERIFY(f.close());
+        }
+        TFormServisler f;
+        f.show();
+        QCOMPARE(f.dealerGrid()->column(QStringLiteral("SEHIR"))->width, 173);
+        QVERIFY(!f.dealerGrid()->visibleFields().contains(QStringLiteral("WEB_ID")));
+        f.dealerGrid()->setColumnVisible(QStringLiteral("WEB_ID"), true);
+        QVERIFY(f.close());
     }
 
     void singleInstanceEntry()

@@ -12,10 +12,12 @@
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -159,6 +161,61 @@ private Q_SLOTS:
         }
         if (component == u"SqlzlemeAnahtar1"_s)
             QCOMPARE(memo, SqlTraceKey(CurrentUser.login));
+        QVERIFY(ui->drained());
+        QCOMPARE(ui->unexpected(), 0);
+    }
+
+    // The master data opens from the main window through "Bakım Destek": each master-data
+    // item of the maintenance menu opens its form.
+    void maintenanceMenuOpensMasterData_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("Bayiler") << u"btnBayiler"_s << false << u"FormServisler"_s;
+        QTest::newRow("Servisler") << u"Servisler1"_s << false << u"FormServisler"_s;
+        QTest::newRow("Firma Bilgileri") << u"FirmaBilgileri1"_s << true << u"EczBilgiForm"_s;
+        QTest::newRow("Genel Parametreler") << u"Parametreler1"_s << true << u"FormParam"_s;
+        QTest::newRow("Bayi Senkronizasyon Logu") << u"BayilemLogu1"_s << false << u"FormSyncLog"_s;
+        QTest::newRow("Kullanıcı Hakları") << u"btnYetkiler"_s << true << u"FormKullaniciHak"_s;
+    }
+
+    void maintenanceMenuOpensMasterData()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, modal);
+        QFETCH(QString, form);
+        ScriptedUiScope ui;
+        TAnaForm mainWindow;
+        ApplyMainWindowCommands(mainWindow);
+        mainWindow.show();
+        ui->setFailOnMessage(true);
+        mainWindow.click(u"btnBakim"_s);
+        QPointer<QWidget> menu = topLevel(u"BakimForm"_s);
+        QVERIFY2(menu, "the maintenance menu did not open");
+        bool shown = false;
+        if (modal)
+            ui->onDialog(form, [&](QDialog *d) {
+                shown = d->isVisible();
+                return int(QDialog::Rejected);
+            });
+        if (auto *button = menu->findChild<QPushButton *>(item)) {
+            QVERIFY(button->isEnabled());
+            button->click();
+        } else {
+            auto *action = menu->findChild<QAction *>(item);
+            QVERIFY(action && action->isEnabled());
+            action->trigger();
+        }
+        if (modal) {
+            QVERIFY(shown);
+        } else {
+            QPointer<QWidget> w = topLevel(form);
+            QVERIFY2(w, "the form did not open");
+            w->close();
+            QTRY_VERIFY(!w || !w->isVisible());
+        }
+        menu->close();
         QVERIFY(ui->drained());
         QCOMPARE(ui->unexpected(), 0);
     }
