@@ -2,9 +2,12 @@
 
 #include "core/admin_forms/admin_entries.h"
 #include "core/admin_forms/rights_table.h"
+#include "core/data/field_roles.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
+#include "core/db/query_helpers.h"
+#include "core/grid/grid_view.h"
 #include "core/login/password_change.h"
 #include "core/masterdata/admin_common.h"
 #include "core/masterdata/db_binding.h"
@@ -12,13 +15,17 @@
 #include "core/text/text_helpers.h"
 #include "core/ui/ui_service.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +33,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+std::function<TSorgu(int mode, int personId)> g_pickHqPersonnel;
 
 namespace {
 
@@ -56,6 +66,9 @@ QStringList copiedLetters()
     return c;
 }
 
+// The letters a new row starts with "H": BEYAN ... IE_AKTAR and DIGER01 ... DIGER10.
+QStringList defaultNoneLetters() { return copiedLetters().mid(0, 36); }
+
 QString cut32(const QString &s) { return s.left(32); }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
@@ -65,9 +78,68 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
+QLabel *label(const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+// Shows one column of a dataset model as a check box ("on" value checked, anything else
+// unchecked); editable, a click writes the "on" or "off" value through the model.
+class CheckColumnModel : public QIdentityProxyModel {
+public:
+    CheckColumnModel(DatasetModel *source, QString field, QVariant on, QVariant off, QObject *parent)
+        : QIdentityProxyModel(parent), m_field(std::move(field)), m_on(std::move(on)), m_off(std::move(off))
+    {
+        setSourceModel(source);
+    }
+    void setEditable(bool on) { m_editable = on; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (isCheckColumn(index)) {
+            if (role == Qt::CheckStateRole) {
+                const QVariant v = QIdentityProxyModel::data(index, FieldRole::Value);
+                return !v.isNull() && v.toString() == m_on.toString() ? Qt::Checked : Qt::Unchecked;
+            }
+            if (role == Qt::DisplayRole)
+                return QString();
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+        if (isCheckColumn(index)) {
+            f &= ~Qt::ItemIsEditable;
+            if (m_editable)
+                f |= Qt::ItemIsUserCheckable;
+        }
+        return f;
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::CheckStateRole || !isCheckColumn(index) || !m_editable)
+            return QIdentityProxyModel::setData(index, value, role);
+        const bool on = value.toInt() == Qt::Checked;
+        return sourceModel()->setData(mapToSource(index), on ? m_on : m_off, Qt::EditRole);
+    }
+
+private:
+    bool isCheckColumn(const QModelIndex &index) const
+    {
+        return index.isValid() &&
+               headerData(index.column(), Qt::Horizontal, FieldRole::Name).toString().compare(
+                   m_field, Qt::CaseInsensitive) == 0;
+    }
+    QString m_field;
+    QVariant m_on, m_off;
+    bool m_editable = true;
+};
+
 } // namespace
 
-// The login derived from a full name: first word and tail, each converted, joined with ".".
 QString LoginFromUserName(const QString &name)
 {
     const int first = name.indexOf(QLatin1Char(' '));
@@ -86,6 +158,7 @@ TFormKullaniciHak::TFormKullaniciHak(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormKullaniciHak"));
     setWindowTitle(QStringLiteral("Kullanıcı Hakları"));
     EnsureAdminValueLists();
+    m_canWrite = HasWriteRight(CurrentUser.parametre);
     const QStringList cols = userColumns();
     QStringList params, sets;
     for (const QString &c : cols) {
@@ -99,32 +172,27 @@ TFormKullaniciHak::TFormKullaniciHak(QWidget *parent) : QDialog(parent)
                              .arg(sets.join(QStringLiteral(", "))));
     m_users.setDeleteSql(QStringLiteral("DELETE FROM RIGHTS WHERE LOGIN_NAME = :OLD_LOGIN_NAME"));
     m_users.setCachedUpdates(true);
+    m_users.setReadOnly(!m_canWrite);
     m_pers.setSql(QStringLiteral("SELECT PERS_ID::varchar AS PKOD, PERS_NAME FROM PERSONEL ORDER BY PERS_NAME"));
     m_users.onNewRecord = [this](Dataset &ds) {
         m_newPassword = GeneratePassword(8);
         ds.setValue(QStringLiteral("ORG_TIP"), CurrentUser.org_tip);
         ds.setValue(QStringLiteral("SUPERVIZOR"), QStringLiteral("K"));
-        for (const QString &c : copiedLetters().mid(0, 36))
+        for (const QString &c : defaultNoneLetters())
             ds.setValue(c, QStringLiteral("H"));
     };
 
     auto *root = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Kullanıcı Adı"), this));
     auto *search = new QLineEdit(this);
     search->setObjectName(QStringLiteral("edtAra"));
-    connect(search, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (!t.isEmpty() && m_users.isActive() && !m_users.isEditing())
-            m_users.locate(QStringLiteral("LOGIN_NAME"), t, Dataset::CaseInsensitive | Dataset::PartialKey);
-    });
+    top->addWidget(label(QStringLiteral("Kullanıcı Adı"), search, this));
+    // Each key released finds the first login that begins with the typed text.
+    search->installEventFilter(this);
     top->addWidget(search, 1);
     root->addLayout(top);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("GridKullanici"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid = new GridView(this, QStringLiteral("GridKullanici"));
     m_model = new DatasetModel(&m_users, this);
     root->addWidget(m_grid, 1);
 
@@ -148,7 +216,9 @@ TFormKullaniciHak::TFormKullaniciHak(QWidget *parent) : QDialog(parent)
     connect(sifirla, &QPushButton::clicked, this, &TFormKullaniciHak::resetPassword);
     connect(policy, &QPushButton::clicked, this, [] { ShowPasswordPolicy(); });
     connect(kapat, &QPushButton::clicked, this, &QDialog::reject);
-    policy->setEnabled(CurrentUser.u_type == QLatin1String("A"));
+    for (auto *b : {yeni, kopya, sil, sifirla})
+        b->setEnabled(m_canWrite);
+    policy->setEnabled(m_canWrite && CurrentUser.u_type == QLatin1String("A"));
 
     m_pers.open();
     m_users.addLookupField(QStringLiteral("PERS_AD"), QStringLiteral("PERSONEL_KOD"), &m_pers, QStringLiteral("PKOD"),
@@ -161,24 +231,65 @@ TFormKullaniciHak::TFormKullaniciHak(QWidget *parent) : QDialog(parent)
         {"ORG_TIP", QStringLiteral("Org.")},            {"SUPERVIZOR", QStringLiteral("Yetki")},
         {"AKTIF", QStringLiteral("Aktif")},             {"PERS_AD", QStringLiteral("Personel Adı")},
         {"PW_CH_DATE", QStringLiteral("Zidar Değiş Trh")}};
-    for (const auto &s : shown)
+    QStringList order;
+    for (const auto &s : shown) {
         m_users.field(QString::fromLatin1(s.first)).setVisible(true).setDisplayLabel(s.second);
+        order << QString::fromLatin1(s.first);
+    }
     m_users.field(QStringLiteral("ORG_TIP")).setValueList(QStringLiteral("cxRepOrg"));
-    m_users.field(QStringLiteral("AKTIF")).setValueList(QStringLiteral("cxAktifIsaret"));
     m_users.field(QStringLiteral("PW_CH_DATE")).setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
     m_users.field(QStringLiteral("LOGIN_NAME")).setRequired(true);
     m_users.field(QStringLiteral("USER_NAME")).setRequired(true);
-    m_model->bindView(m_grid);
-    // Grid columns in the order of the list.
-    for (int i = 0; i < int(shown.size()); ++i) {
-        const int logical = m_model->columnOfField(QString::fromLatin1(shown[i].first));
-        m_grid->horizontalHeader()->moveSection(m_grid->horizontalHeader()->visualIndex(logical), i);
-    }
-    m_grid->resizeColumnsToContents();
-    resize(820, 520);
+    // "Aktif" is a check box: its cell carries no text of its own.
+    if (!ValueLists::instance().find(QStringLiteral("cxAktifIsaret")))
+        ValueLists::instance().put(QStringLiteral("cxAktifIsaret"),
+                                   ValueLists::pairs({{1, QString()}, {0, QString()}}));
+    m_users.field(QStringLiteral("AKTIF")).setValueList(QStringLiteral("cxAktifIsaret"));
+    auto *check = new CheckColumnModel(m_model, QStringLiteral("AKTIF"), 1, 0, this);
+    check->setEditable(false);
+    m_grid->setModel(check);
+    m_grid->setEditable(false);
+    m_grid->showOnly(order);
+    m_grid->setColumnWidth(QStringLiteral("USER_NAME"), 200);
+    m_grid->setColumnWidth(QStringLiteral("LOGIN_NAME"), 150);
+    m_grid->setColumnWidth(QStringLiteral("ORG_TIP"), 60);
+    m_grid->setColumnWidth(QStringLiteral("SUPERVIZOR"), 45);
+    m_grid->setColumnWidth(QStringLiteral("AKTIF"), 45);
+    m_grid->setColumnWidth(QStringLiteral("PERS_AD"), 170);
+    m_grid->setColumnWidth(QStringLiteral("PW_CH_DATE"), 120);
+    // The grid's current row and the dataset's cursor follow each other.
+    connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
+        try {
+            if (row >= 0 && m_users.isActive() && !m_users.isEditing() && m_users.recNo() != row)
+                m_users.setRecNo(row);
+        } catch (const DbError &e) {
+            ShowError(e.message());
+        }
+    });
+    connect(&m_users, &Dataset::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && m_grid->currentSourceRow() != row)
+            m_grid->setCurrentSourceRow(row);
+    });
+    connect(&m_users, &Dataset::resetDone, this, [this] {
+        if (m_users.recNo() >= 0)
+            m_grid->setCurrentSourceRow(m_users.recNo());
+    });
+    if (m_users.recNo() >= 0)
+        m_grid->setCurrentSourceRow(m_users.recNo());
+    resize(900, 520);
 }
 
 TFormKullaniciHak::~TFormKullaniciHak() = default;
+
+bool TFormKullaniciHak::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyRelease && o->objectName() == QLatin1String("edtAra")) {
+        const QString t = static_cast<QLineEdit *>(o)->text();
+        if (!t.isEmpty() && m_users.isActive() && !m_users.isEditing())
+            m_users.locate(QStringLiteral("LOGIN_NAME"), t, Dataset::CaseInsensitive | Dataset::PartialKey);
+    }
+    return QDialog::eventFilter(o, e);
+}
 
 int TFormKullaniciHak::openEntry()
 {
@@ -188,13 +299,19 @@ int TFormKullaniciHak::openEntry()
 
 void TFormKullaniciHak::newUser()
 {
+    if (!m_canWrite || !m_users.isActive())
+        return;
     m_users.append();
     openEntry();
 }
 
 void TFormKullaniciHak::copyUser()
 {
-    if (!m_users.isActive() || m_users.isEmpty())
+    if (!m_canWrite || !m_users.isActive() || m_users.isEmpty())
+        return;
+    // Only an administrator may create another administrator.
+    const QVariant type = m_users.value(QStringLiteral("SUPERVIZOR"));
+    if (type.toString() == QLatin1String("A") && CurrentUser.u_type != QLatin1String("A"))
         return;
     QVariantMap src;
     for (const QString &c : copiedLetters())
@@ -202,7 +319,6 @@ void TFormKullaniciHak::copyUser()
     const QString srcLogin = m_users.value(QStringLiteral("LOGIN_NAME")).toString();
     const QString newLogin = cut32(QStringLiteral("KOPYA_") + srcLogin);
     const QString newName = cut32(QStringLiteral("KOPYA_") + m_users.value(QStringLiteral("USER_NAME")).toString());
-    const QVariant type = m_users.value(QStringLiteral("SUPERVIZOR"));
     const QVariant org = m_users.value(QStringLiteral("ORG_TIP"));
     try {
         PgConnection &c = MainConnection();
@@ -222,6 +338,8 @@ void TFormKullaniciHak::copyUser()
         for (auto it = src.cbegin(); it != src.cend(); ++it)
             m_users.setValue(it.key(), it.value());
     } catch (const DbError &e) {
+        if (m_users.state() == Dataset::Insert)
+            m_users.cancel();
         ShowError(e.message());
         return;
     }
@@ -240,7 +358,7 @@ void TFormKullaniciHak::editUser()
 
 void TFormKullaniciHak::deleteUser()
 {
-    if (!m_users.isActive() || m_users.isEmpty())
+    if (!m_canWrite || !m_users.isActive() || m_users.isEmpty())
         return;
     if (m_users.value(QStringLiteral("SUPERVIZOR")).toString() == QLatin1String("A")) {
         ShowWarning(QStringLiteral("Admin Silinemez!"));
@@ -267,15 +385,22 @@ void TFormKullaniciHak::deleteUser()
 
 void TFormKullaniciHak::resetPassword()
 {
-    if (!m_users.isActive() || m_users.isEmpty() || m_users.isEditing())
+    if (!m_canWrite || !m_users.isActive() || m_users.isEmpty() || m_users.isEditing())
         return;
     // The stored password is a hash and is never read back: the reset needs no old one.
-    ShowPasswordChange(m_users.value(QStringLiteral("LOGIN_NAME")).toString(), 1, QString());
-    m_users.refresh();
+    if (ShowPasswordChange(m_users.value(QStringLiteral("LOGIN_NAME")).toString(), 1, QString())) {
+        try {
+            m_users.refresh();
+        } catch (const DbError &e) {
+            ShowError(e.message());
+        }
+    }
 }
 
 bool TFormKullaniciHak::saveCurrent(bool isNew, const QString &password)
 {
+    if (!m_canWrite)
+        return false;
     PgConnection &c = MainConnection();
     try {
         if (m_users.isEditing())
@@ -298,8 +423,12 @@ bool TFormKullaniciHak::saveCurrent(bool isNew, const QString &password)
         }
         t.commit();
         m_users.commitUpdates();
-        if (isNew)
+        if (isNew) {
+            // The server set the password date of the new row: show the row as stored.
             m_newPassword.clear();
+            m_users.refresh();
+            m_users.locate(QStringLiteral("LOGIN_NAME"), login);
+        }
         return true;
     } catch (const DbError &e) {
         // The row stays in the cache (as new or changed) so that it can be corrected.
@@ -316,19 +445,25 @@ TFormHakGiris::TFormHakGiris(TFormKullaniciHak &list, QWidget *parent)
     setObjectName(QStringLiteral("FormHakGiris"));
     setWindowTitle(QStringLiteral("Kullanıcı Hakları"));
     m_isNew = m_users.state() == Dataset::Insert;
+    m_canWrite = list.canWrite();
+    m_enteredLogin = login();
     m_binder = new DbBinder(&m_users, this);
 
-    m_rapper.setSql(QStringLiteral("SELECT LOGIN_NAME, RAPOR_NO, (YETKI = 1) AS YETKI FROM RAPPER "
-                                   "WHERE LOGIN_NAME = :LOGIN ORDER BY RAPOR_NO"));
+    // The user's report rights with the names from the catalogues; a user-defined SQL report
+    // is the item RAP_ID + 10000.
+    m_rapper.setSql(QStringLiteral("SELECT p.LOGIN_NAME, p.RAPOR_NO, r.RAPOR_AD, (p.YETKI = 1) AS YETKI FROM RAPPER p "
+                                   "LEFT JOIN RAPORLAR r ON r.RAPOR_NO = p.RAPOR_NO "
+                                   "WHERE p.LOGIN_NAME = :LOGIN ORDER BY r.RAPOR_AD, p.RAPOR_NO"));
     m_rapper.setModifySql(QStringLiteral("UPDATE RAPPER SET YETKI = CASE WHEN :YETKI THEN 1 ELSE 0 END "
                                          "WHERE LOGIN_NAME = :OLD_LOGIN_NAME AND RAPOR_NO = :OLD_RAPOR_NO"));
-    m_raporlar.setSql(QStringLiteral("SELECT RAPOR_NO, RAPOR_AD FROM RAPORLAR ORDER BY RAPOR_AD"));
-    m_rb.setSql(QStringLiteral("SELECT rb_login, rb_item, (rb_yetki = 1) AS rb_yetki FROM rb_rights "
-                               "WHERE rb_login = :LOGIN ORDER BY rb_item"));
+    m_rb.setSql(QStringLiteral("SELECT b.rb_login, b.rb_item, i.ITEM_NAME, (b.rb_yetki = 1) AS rb_yetki "
+                               "FROM rb_rights b LEFT JOIN (SELECT item_id AS ITEM_ID, item_name AS ITEM_NAME "
+                               "FROM rb_item UNION ALL SELECT RAP_ID + 10000, RAP_BASLIK FROM SQLRAPOR) i "
+                               "ON i.ITEM_ID = b.rb_item WHERE b.rb_login = :LOGIN ORDER BY i.ITEM_NAME, b.rb_item"));
     m_rb.setModifySql(QStringLiteral("UPDATE rb_rights SET rb_yetki = CASE WHEN :RB_YETKI THEN 1 ELSE 0 END "
                                      "WHERE rb_login = :OLD_RB_LOGIN AND rb_item = :OLD_RB_ITEM"));
-    m_rbItems.setSql(QStringLiteral("SELECT item_id, item_name FROM rb_item UNION ALL "
-                                    "SELECT RAP_ID + 10000, RAP_BASLIK FROM SQLRAPOR ORDER BY 2"));
+    for (Dataset *d : {&m_rapper, &m_rb})
+        d->setReadOnly(!m_canWrite);
 
     auto *root = new QVBoxLayout(this);
     root->addWidget(buildHeader());
@@ -342,25 +477,22 @@ TFormHakGiris::TFormHakGiris(TFormKullaniciHak &list, QWidget *parent)
     bar->addStretch();
     auto *iptal = button(this, "btnIptal", QStringLiteral("İptal"));
     auto *sakla = button(this, "btnSakla", QStringLiteral("Sakla"));
+    m_writeOnly << sakla;
     bar->addWidget(iptal);
     bar->addWidget(sakla);
     root->addLayout(bar);
     connect(iptal, &QPushButton::clicked, this, &TFormHakGiris::onIptal);
     connect(sakla, &QPushButton::clicked, this, &TFormHakGiris::onSakla);
 
-    m_raporlar.open();
-    m_rbItems.open();
-    m_rapper.addLookupField(QStringLiteral("RAPOR_AD"), QStringLiteral("RAPOR_NO"), &m_raporlar,
-                            QStringLiteral("RAPOR_NO"), QStringLiteral("RAPOR_AD"));
-    m_rb.addLookupField(QStringLiteral("ITEM_AD"), QStringLiteral("RB_ITEM"), &m_rbItems, QStringLiteral("ITEM_ID"),
-                        QStringLiteral("ITEM_NAME"));
     reopenReports();
     for (Dataset *d : {&m_rapper, &m_rb})
         for (int i = 0; i < d->fieldCount(); ++i)
             d->fieldAt(i).setVisible(false);
-    m_rapper.field(QStringLiteral("RAPOR_AD")).setVisible(true).setDisplayLabel(QStringLiteral("RAPOR ADI"));
+    m_rapper.field(QStringLiteral("RAPOR_AD")).setVisible(true).setReadOnly(true).setDisplayLabel(
+        QStringLiteral("RAPOR ADI"));
     m_rapper.field(QStringLiteral("YETKI")).setVisible(true).setDisplayLabel(QStringLiteral("YETKI"));
-    m_rb.field(QStringLiteral("ITEM_AD")).setVisible(true).setDisplayLabel(QStringLiteral("Rapor Adı"));
+    m_rb.field(QStringLiteral("ITEM_NAME")).setVisible(true).setReadOnly(true).setDisplayLabel(
+        QStringLiteral("Rapor Adı"));
     m_rb.field(QStringLiteral("RB_YETKI")).setVisible(true).setDisplayLabel(QStringLiteral("Yetki"));
     // An edit error in a report grid cancels that grid's change; the error is still shown.
     for (Dataset *d : {&m_rapper, &m_rb})
@@ -369,12 +501,25 @@ TFormHakGiris::TFormHakGiris(TFormKullaniciHak &list, QWidget *parent)
             ShowError(e.message());
             return Dataset::PostErrorAction::Abort;
         };
-    resize(1000, 640);
+
+    m_binder->setEditable(m_canWrite);
+    for (QWidget *w : std::as_const(m_writeOnly))
+        w->setEnabled(w->isEnabled() && m_canWrite);
+    resize(1060, 600);
 }
 
 TFormHakGiris::~TFormHakGiris() = default;
 
 QString TFormHakGiris::login() const { return m_users.value(QStringLiteral("LOGIN_NAME")).toString(); }
+
+void TFormHakGiris::guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
+}
 
 void TFormHakGiris::reopenReports()
 {
@@ -405,23 +550,22 @@ QWidget *TFormHakGiris::buildHeader()
     m_pass->setMaxLength(32);
     if (m_isNew) {
         m_pass->setText(m_list.newPassword());
+        m_pass->setReadOnly(!m_canWrite);
     } else {
-        // The stored password is a hash; only its presence is shown.
-        m_pass->setEchoMode(QLineEdit::Password);
+        // The stored password is a hash and never read back; the box only shows "*".
         m_pass->setText(QStringLiteral("********"));
         m_pass->setEnabled(false);
     }
-    g->addWidget(new QLabel(QStringLiteral("Login Adı"), w), 0, 0);
+    g->addWidget(label(QStringLiteral("Login Adı"), m_login, w), 0, 0);
     g->addWidget(m_login, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Kullanıcı Adı"), w), 1, 0);
+    g->addWidget(label(QStringLiteral("Kullanıcı Adı"), m_name, w), 1, 0);
     g->addWidget(m_name, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("Şifre"), w), 2, 0);
+    g->addWidget(label(QStringLiteral("Şifre"), m_pass, w), 2, 0);
     g->addWidget(m_pass, 2, 1);
 
-    auto *typeBox = new QWidget(w);
+    auto *typeBox = new QGroupBox(QStringLiteral("Yetki Türü"), w);
     typeBox->setObjectName(QStringLiteral("rgYetkiTuru"));
     auto *tl = new QHBoxLayout(typeBox);
-    tl->addWidget(new QLabel(QStringLiteral("Yetki Türü"), typeBox));
     m_type = new QButtonGroup(typeBox);
     auto *rs = new QRadioButton(QStringLiteral("Süpervizör"), typeBox);
     rs->setObjectName(QStringLiteral("rbSupervizor"));
@@ -431,80 +575,86 @@ QWidget *TFormHakGiris::buildHeader()
     m_type->addButton(rk, 1);
     tl->addWidget(rs);
     tl->addWidget(rk);
-    const QString t = m_users.value(QStringLiteral("SUPERVIZOR")).toString();
-    rs->setChecked(t == QLatin1String("S"));
-    rk->setChecked(t == QLatin1String("K"));
-    typeBox->setEnabled(t != QLatin1String("A"));
+    const auto showType = [this, rs, rk] {
+        const QString t = m_users.value(QStringLiteral("SUPERVIZOR")).toString();
+        rs->setChecked(t == QLatin1String("S"));
+        rk->setChecked(t == QLatin1String("K"));
+    };
+    showType();
+    connect(&m_users, &Dataset::fieldValueChanged, typeBox, showType);
+    // An administrator's type is not changed here.
+    typeBox->setEnabled(m_canWrite && m_users.value(QStringLiteral("SUPERVIZOR")).toString() != QLatin1String("A"));
     connect(m_type, &QButtonGroup::idClicked, this, [this](int id) {
-        if (!m_users.isEditing())
-            m_users.edit();
-        m_users.setValue(QStringLiteral("SUPERVIZOR"), id == 0 ? QStringLiteral("S") : QStringLiteral("K"));
+        guarded([this, id] {
+            if (!m_users.isEditing())
+                m_users.edit();
+            m_users.setValue(QStringLiteral("SUPERVIZOR"), id == 0 ? QStringLiteral("S") : QStringLiteral("K"));
+        });
     });
-    g->addWidget(typeBox, 0, 2, 1, 2);
+    g->addWidget(typeBox, 0, 2, 1, 3);
 
     auto *pers = new QLineEdit(w);
     pers->setObjectName(QStringLiteral("edtPersonelKod"));
     m_binder->bindText(pers, QStringLiteral("PERSONEL_KOD"));
-    pers->setReadOnly(true);
-    g->addWidget(new QLabel(QStringLiteral("Personel Kodu"), w), 1, 2);
+    m_users.field(QStringLiteral("PERSONEL_KOD")).setReadOnly(true);
+    auto *pick = new QToolButton(w);
+    pick->setObjectName(QStringLiteral("btnPersonelSec"));
+    pick->setText(QStringLiteral("..."));
+    pick->setEnabled(bool(g_pickHqPersonnel));
+    m_writeOnly << pick;
+    connect(pick, &QToolButton::clicked, this, &TFormHakGiris::pickPerson);
+    auto *card = new QToolButton(w);
+    card->setObjectName(QStringLiteral("btnPersonel"));
+    card->setText(QStringLiteral("P"));
+    card->setEnabled(bool(g_pickHqPersonnel));
+    connect(card, &QToolButton::clicked, this, &TFormHakGiris::showPerson);
+    g->addWidget(label(QStringLiteral("Personel Kodu"), pers, w), 1, 2);
     g->addWidget(pers, 1, 3);
+    auto *persButtons = new QHBoxLayout;
+    persButtons->addWidget(pick);
+    persButtons->addWidget(card);
+    g->addLayout(persButtons, 1, 4);
     auto *org = new QComboBox(w);
     org->setObjectName(QStringLiteral("cmbOrgTip"));
     org->addItem(QStringLiteral("-"), 0);
     org->addItem(QStringLiteral("Otomotiv"), 1);
     org->addItem(QStringLiteral("Otobüs"), 2);
     m_binder->bindCombo(org, QStringLiteral("ORG_TIP"));
-    g->addWidget(new QLabel(QStringLiteral("Org Tipi"), w), 2, 2);
+    g->addWidget(label(QStringLiteral("Org Tipi"), org, w), 2, 2);
     g->addWidget(org, 2, 3);
+
     auto *aktif = new QCheckBox(QStringLiteral("Aktif"), w);
     aktif->setObjectName(QStringLiteral("chkAktif"));
     m_binder->bindCheck(aktif, QStringLiteral("AKTIF"), 1, 0);
     auto *must = new QCheckBox(QStringLiteral("İlk Girişte Şifre Değiştir"), w);
     must->setObjectName(QStringLiteral("chkPwMustChange"));
     m_binder->bindCheck(must, QStringLiteral("PW_MUST_CHANGE"), 1, 0);
-    g->addWidget(aktif, 0, 4);
-    g->addWidget(must, 1, 4);
+    g->addWidget(aktif, 0, 5, 1, 2);
+    g->addWidget(must, 1, 5, 1, 2);
     auto *chDate = new QLineEdit(w);
     chDate->setObjectName(QStringLiteral("edtPwChDate"));
     m_binder->bindText(chDate, QStringLiteral("PW_CH_DATE"));
-    chDate->setReadOnly(true);
-    g->addWidget(new QLabel(QStringLiteral("Son Şifre Değiştirme Tarihi"), w), 2, 4);
-    g->addWidget(chDate, 2, 5);
-    auto *unblock = button(w, "btnBlokaj", QStringLiteral("Blokajı Kaldır"));
-    connect(unblock, &QPushButton::clicked, this, [this] {
-        if (!m_users.isEditing())
-            m_users.edit();
-        m_users.setValue(QStringLiteral("PW_MUST_CHANGE"), 1);
-        m_users.setValue(QStringLiteral("PW_CH_DATE"), MainConnection().exec(QStringLiteral("SELECT clock_timestamp()::date::timestamp(3)")).value(0, 0));
-    });
-    g->addWidget(unblock, 0, 5);
+    m_users.field(QStringLiteral("PW_CH_DATE")).setReadOnly(true);
+    chDate->setMinimumWidth(chDate->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 16);
+    g->addWidget(label(QStringLiteral("Son Şifre Değiştirme Tarihi"), chDate, w), 2, 5);
+    g->addWidget(chDate, 2, 6);
+
+    auto *unblockButton = button(w, "btnBlokaj", QStringLiteral("Blokajı Kaldır"));
+    connect(unblockButton, &QPushButton::clicked, this, &TFormHakGiris::unblock);
     auto *mail = button(w, "btnMail", QStringLiteral("Şifreyi E-Mail ile Gönder"));
-    connect(mail, &QPushButton::clicked, this, [this] {
-        const QString per = m_users.value(QStringLiteral("PERSONEL_KOD")).toString();
-        if (per.isEmpty()) {
-            ShowWarning(QStringLiteral("Personel kodu seçilmemiş!"));
-            return;
-        }
-        const QString addr = MainConnection()
-                                 .exec(QStringLiteral("SELECT PERS_EMAIL FROM PERSONEL WHERE PERS_ID::varchar = :PERS_ID"),
-                                       {{QStringLiteral("PERS_ID"), per}})
-                                 .value(0, 0)
-                                 .toString();
-        if (addr.trimmed().isEmpty()) {
-            ShowWarning(QStringLiteral("Personel e-mail bilgisi tanımlanmamış!"));
-            return;
-        }
-        const PgResult r = MainConnection().exec(QStringLiteral("SELECT * FROM SP_SEND_PASSWORD(:LOGIN)"),
-                                                 {{QStringLiteral("LOGIN"), m_login->text()}});
-        ShowInfo(r.rowCount() ? r.value(0, QStringLiteral("MSG")).toString() : QString());
-    });
-    g->addWidget(mail, 1, 5);
+    connect(mail, &QPushButton::clicked, this, &TFormHakGiris::sendPassword);
+    m_writeOnly << unblockButton << mail;
+    g->addWidget(unblockButton, 0, 7);
+    g->addWidget(mail, 1, 7);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
     return w;
 }
 
 QWidget *TFormHakGiris::buildModules()
 {
     auto *w = new QWidget(this);
+    w->setObjectName(QStringLiteral("tsModuller"));
     auto *g = new QGridLayout(w);
     int rows[5] = {0, 0, 0, 0, 0};
     for (const RightDefinition &d : RightDefinitions()) {
@@ -514,11 +664,12 @@ QWidget *TFormHakGiris::buildModules()
             combo->addItem(l.second, l.first);
         m_binder->bindCombo(combo, d.column);
         const int col = (d.formColumn - 1) * 2;
-        g->addWidget(new QLabel(d.caption, w), rows[d.formColumn], col);
+        g->addWidget(label(d.caption, combo, w), rows[d.formColumn], col);
         g->addWidget(combo, rows[d.formColumn], col + 1);
+        g->setColumnStretch(col + 1, 1);
         ++rows[d.formColumn];
     }
-    g->setRowStretch(14, 1);
+    g->setRowStretch(*std::max_element(rows + 1, rows + 5), 1);
     return w;
 }
 
@@ -534,26 +685,41 @@ QWidget *TFormHakGiris::buildReportTab(int tab)
     rem->setObjectName(QStringLiteral("btn%1Kaldir").arg(p));
     auto *all = new QCheckBox(QStringLiteral("Tümünü Seç"), w);
     all->setObjectName(QStringLiteral("chk%1Tumu").arg(p));
+    m_writeOnly << get << rem << all;
     bar->addWidget(get);
     bar->addWidget(rem);
     bar->addWidget(all);
     bar->addStretch();
     l->addLayout(bar);
-    connect(get, &QPushButton::clicked, this, [this, tab] { addMissingReports(tab); });
-    connect(rem, &QPushButton::clicked, this, [this, tab] { removeUngranted(tab); });
-    connect(all, &QCheckBox::clicked, this, [this, tab](bool on) { setAll(tab, on); });
+    connect(get, &QPushButton::clicked, this, [this, tab] { guarded([this, tab] { addMissingReports(tab); }); });
+    connect(rem, &QPushButton::clicked, this, [this, tab] { guarded([this, tab] { removeUngranted(tab); }); });
+    connect(all, &QCheckBox::clicked, this, [this, tab](bool on) { guarded([this, tab, on] { setAll(tab, on); }); });
     auto *grid = new QTableView(w);
     grid->setObjectName(tab == 0 ? QStringLiteral("GridRapor") : QStringLiteral("GridRb"));
-    auto *model = new DatasetModel(tab == 0 ? &m_rapper : &m_rb, this);
-    model->setEditable(true);
-    model->bindView(grid);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    Dataset *ds = tab == 0 ? &m_rapper : &m_rb;
+    auto *model = new DatasetModel(ds, this);
+    model->setEditable(m_canWrite);
+    auto *check = new CheckColumnModel(model, tab == 0 ? QStringLiteral("YETKI") : QStringLiteral("RB_YETKI"), true,
+                                       false, this);
+    check->setEditable(m_canWrite);
+    grid->setModel(check);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->horizontalHeader()->setMinimumSectionSize(60);
+    connect(check, &QAbstractItemModel::modelReset, grid, [grid] { grid->setColumnWidth(0, 420); });
+    grid->setColumnWidth(0, 420);
     l->addWidget(grid);
     return w;
 }
 
 void TFormHakGiris::addMissingReports(int tab)
 {
+    if (!m_canWrite)
+        return;
     const QVariantMap p{{QStringLiteral("LOGIN"), login()}};
     if (tab == 0)
         MainConnection().exec(QStringLiteral("INSERT INTO RAPPER (LOGIN_NAME, RAPOR_NO, YETKI) SELECT :LOGIN, RAPOR_NO, 0 "
@@ -571,6 +737,8 @@ void TFormHakGiris::addMissingReports(int tab)
 
 void TFormHakGiris::removeUngranted(int tab)
 {
+    if (!m_canWrite)
+        return;
     MainConnection().exec(tab == 0 ? QStringLiteral("DELETE FROM RAPPER WHERE YETKI IS DISTINCT FROM 1")
                                    : QStringLiteral("DELETE FROM rb_rights WHERE rb_yetki IS DISTINCT FROM 1"));
     reopenReports();
@@ -578,6 +746,8 @@ void TFormHakGiris::removeUngranted(int tab)
 
 void TFormHakGiris::setAll(int tab, bool granted)
 {
+    if (!m_canWrite)
+        return;
     const QVariantMap p{{QStringLiteral("LOGIN"), login()}, {QStringLiteral("V"), granted ? 1 : 0}};
     MainConnection().exec(tab == 0 ? QStringLiteral("UPDATE RAPPER SET YETKI = :V WHERE LOGIN_NAME = :LOGIN")
                                    : QStringLiteral("UPDATE rb_rights SET rb_yetki = :V WHERE rb_login = :LOGIN"),
@@ -587,7 +757,7 @@ void TFormHakGiris::setAll(int tab, bool granted)
 
 void TFormHakGiris::nameLeft()
 {
-    if (!m_isNew || !m_users.value(QStringLiteral("LOGIN_NAME")).toString().isEmpty())
+    if (!m_isNew || !m_canWrite || m_users.state() != Dataset::Insert || !login().isEmpty())
         return;
     const QString name = m_name->text();
     if (name.isEmpty())
@@ -597,15 +767,16 @@ void TFormHakGiris::nameLeft()
 
 bool TFormHakGiris::loginLeft()
 {
-    QString now = m_login->text();
-    if (m_isNew) {
-        now = cut32(LoginNameFromText(now));
-        if (now != m_login->text())
-            m_users.setValue(QStringLiteral("LOGIN_NAME"), now);
-    }
-    const QString from = m_rapper.param(QStringLiteral("LOGIN")).toString();
-    if (from.isEmpty() || from == now)
+    if (!m_isNew || !m_canWrite || m_users.state() != Dataset::Insert)
         return true;
+    const QString now = cut32(LoginNameFromText(m_login->text()));
+    if (now != login())
+        m_users.setValue(QStringLiteral("LOGIN_NAME"), now);
+    const QString from = m_enteredLogin;
+    if (from.isEmpty() || from == now) {
+        m_enteredLogin = now;
+        return true;
+    }
     const int taken = MainConnection()
                           .exec(QStringLiteral("SELECT count(*) FROM RIGHTS WHERE lower(LOGIN_NAME) = lower(:L)"),
                                 {{QStringLiteral("L"), now}})
@@ -617,29 +788,92 @@ bool TFormHakGiris::loginLeft()
         m_login->setFocus();
         return false;
     }
+    // The report rights follow the login (a copy takes its rights to its final login).
     const QVariantMap p{{QStringLiteral("OLD"), from}, {QStringLiteral("NEW"), now}};
-    MainConnection().exec(QStringLiteral("UPDATE RAPPER SET LOGIN_NAME = :NEW WHERE LOGIN_NAME = :OLD"), p);
-    MainConnection().exec(QStringLiteral("UPDATE rb_rights SET rb_login = :NEW WHERE rb_login = :OLD"), p);
+    {
+        Transaction t(MainConnection());
+        MainConnection().exec(QStringLiteral("UPDATE RAPPER SET LOGIN_NAME = :NEW WHERE LOGIN_NAME = :OLD"), p);
+        MainConnection().exec(QStringLiteral("UPDATE rb_rights SET rb_login = :NEW WHERE rb_login = :OLD"), p);
+        t.commit();
+    }
+    m_enteredLogin = now;
     reopenReports();
     return true;
 }
 
+void TFormHakGiris::pickPerson()
+{
+    if (!m_canWrite || !g_pickHqPersonnel)
+        return;
+    const TSorgu s = g_pickHqPersonnel(1, 0);
+    if (s.SorguInt <= 0)
+        return;
+    if (!m_users.isEditing())
+        m_users.edit();
+    m_users.setValue(QStringLiteral("USER_NAME"), s.Ad.left(32));
+    m_users.setValue(QStringLiteral("PERSONEL_KOD"), QString::number(s.SorguInt));
+    m_users.setValue(QStringLiteral("ORG_TIP"), s.sec1);
+}
+
+void TFormHakGiris::showPerson()
+{
+    if (g_pickHqPersonnel)
+        g_pickHqPersonnel(0, m_users.value(QStringLiteral("PERSONEL_KOD")).toInt());
+}
+
+void TFormHakGiris::unblock()
+{
+    if (!m_canWrite)
+        return;
+    const QVariant today = SelectValue(QStringLiteral("SELECT clock_timestamp()::date::timestamp(3)"), {}, {});
+    if (!m_users.isEditing())
+        m_users.edit();
+    m_users.setValue(QStringLiteral("PW_MUST_CHANGE"), 1);
+    m_users.setValue(QStringLiteral("PW_CH_DATE"), today);
+}
+
+void TFormHakGiris::sendPassword()
+{
+    if (!m_canWrite)
+        return;
+    const QString per = m_users.value(QStringLiteral("PERSONEL_KOD")).toString();
+    if (per.isEmpty()) {
+        ShowWarning(QStringLiteral("Personel kodu seçilmemiş!"));
+        return;
+    }
+    const QString addr = SelectValue(QStringLiteral("SELECT PERS_EMAIL FROM PERSONEL WHERE PERS_ID=:PERS_ID"),
+                                     per.toInt(), QString())
+                             .toString();
+    if (addr.trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("Personel e-mail bilgisi tanımlanmamış!"));
+        showPerson();
+        return;
+    }
+    const PgResult r = MainConnection().exec(QStringLiteral("SELECT * FROM SP_SEND_PASSWORD(:LOGIN)"),
+                                             {{QStringLiteral("LOGIN"), m_login->text()}});
+    ShowInfo(r.rowCount() ? r.value(0, QStringLiteral("MSG")).toString() : QString());
+}
+
 bool TFormHakGiris::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::FocusOut) {
+    if (o == m_login && e->type() == QEvent::FocusIn) {
+        m_enteredLogin = m_login->text();
+    } else if (e->type() == QEvent::FocusOut && isVisible()) {
         if (o == m_name)
-            nameLeft();
+            guarded([this] { nameLeft(); });
         else if (o == m_login)
-            loginLeft();
+            guarded([this] { loginLeft(); });
     }
     return QDialog::eventFilter(o, e);
 }
 
 void TFormHakGiris::onSakla()
 {
-    if (m_isNew && !loginLeft())
+    if (!m_canWrite)
         return;
     try {
+        if (m_isNew && !loginLeft())
+            return;
         for (Dataset *d : {&m_rapper, &m_rb})
             if (d->isEditing())
                 d->post();
@@ -652,12 +886,7 @@ void TFormHakGiris::onSakla()
     accept();
 }
 
-void TFormHakGiris::onIptal()
-{
-    m_users.cancel();
-    m_users.cancelUpdates();
-    reject();
-}
+void TFormHakGiris::onIptal() { reject(); }
 
 void TFormHakGiris::done(int r)
 {
@@ -665,13 +894,20 @@ void TFormHakGiris::done(int r)
         m_users.cancel();
         m_users.cancelUpdates();
     }
-    // Report-right rows without a right are not kept, for any user.
-    try {
-        MainConnection().exec(QStringLiteral("DELETE FROM RAPPER WHERE YETKI IS DISTINCT FROM 1"));
-        MainConnection().exec(QStringLiteral("DELETE FROM rb_rights WHERE rb_yetki IS DISTINCT FROM 1"));
-    } catch (const DbError &e) {
-        ShowError(e.message());
+    // Report-right rows without a right are not kept, for any user; only a user who may
+    // change rights clears them.
+    if (m_canWrite) {
+        try {
+            Transaction t(MainConnection());
+            MainConnection().exec(QStringLiteral("DELETE FROM RAPPER WHERE YETKI IS DISTINCT FROM 1"));
+            MainConnection().exec(QStringLiteral("DELETE FROM rb_rights WHERE rb_yetki IS DISTINCT FROM 1"));
+            t.commit();
+        } catch (const DbError &e) {
+            ShowError(e.message());
+        }
     }
+    for (Dataset *d : {&m_rapper, &m_rb})
+        d->close();
     QDialog::done(r);
 }
 

@@ -1,18 +1,32 @@
 #pragma once
 // TFormKullaniciHak: the users list (RIGHTS) with create, copy, edit, delete and password
 // reset; TFormHakGiris: the rights entry of one user, working on the list's current row.
+// Changes need the write right "Y" of the administration forms (CurrentUser.parametre);
+// without it both forms only show.
 
 #include "core/db/dataset.h"
+#include "core/runtime/records.h"
 
 #include <QDialog>
+#include <functional>
 
 class DatasetModel;
 class DbBinder;
+class GridView;
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
-class QTableView;
+class QPushButton;
 class TFormHakGiris;
+
+// The headquarters personnel list (mode 1 picks a person; a person id above 0 opens that
+// person's card). Set by the program once the personnel list is linked in; while it is
+// unset the personnel buttons of the rights entry stay disabled.
+extern std::function<TSorgu(int mode, int personId)> g_pickHqPersonnel;
+
+// The login derived from a full name: first word and tail, each through LoginNameFromText,
+// joined with "."; a name without a blank gives "." and the converted name.
+QString LoginFromUserName(const QString &name);
 
 class TFormKullaniciHak : public QDialog {
     Q_OBJECT
@@ -21,6 +35,9 @@ public:
     ~TFormKullaniciHak() override;
 
     Dataset &users() { return m_users; }
+    GridView *grid() const { return m_grid; }
+    // True when the current user may change users and rights.
+    bool canWrite() const { return m_canWrite; }
     // The password proposed for the new row (shown in clear in the rights entry only).
     QString &newPassword() { return m_newPassword; }
 
@@ -33,12 +50,16 @@ public:
     // Returns false (and shows why) otherwise.
     bool saveCurrent(bool isNew, const QString &password);
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     int openEntry();
     Dataset m_users, m_pers;
     DatasetModel *m_model = nullptr;
-    QTableView *m_grid = nullptr;
+    GridView *m_grid = nullptr;
     QString m_newPassword;
+    bool m_canWrite = false;
 };
 
 class TFormHakGiris : public QDialog {
@@ -59,6 +80,11 @@ public:
     // Leaving the name and login boxes.
     void nameLeft();
     bool loginLeft();
+    // The personnel buttons and the two header actions.
+    void pickPerson();
+    void showPerson();
+    void unblock();
+    void sendPassword();
 
 protected:
     void done(int r) override;
@@ -70,13 +96,16 @@ private:
     QWidget *buildReportTab(int tab);
     void reopenReports();
     QString login() const;
+    void guarded(const std::function<void()> &action);
 
     TFormKullaniciHak &m_list;
     Dataset &m_users;
-    Dataset m_rapper, m_raporlar, m_rb, m_rbItems;
+    Dataset m_rapper, m_rb;
     DbBinder *m_binder = nullptr;
     QLineEdit *m_login = nullptr, *m_name = nullptr, *m_pass = nullptr;
     QButtonGroup *m_type = nullptr;
+    QList<QWidget *> m_writeOnly;   // items that change something: off without the write right
+    QString m_enteredLogin;         // the login box's text when it was entered
     bool m_isNew = false;
-    bool m_closing = false;
+    bool m_canWrite = false;
 };

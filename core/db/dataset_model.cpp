@@ -195,6 +195,9 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
 
 void DatasetModel::bindView(QAbstractItemView *view)
 {
+    // The cursor sync below speaks in this model's indexes, so the view must show this model.
+    if (view->model() != this)
+        view->setModel(this);
     auto sync = [this, view](int row) {
         if (!view->selectionModel() || row < 0 || row >= rowCount()) return;
         const int col = std::max(0, view->currentIndex().column());

@@ -27,7 +27,8 @@ public:
 
     int fieldIndexOfColumn(int column) const;   // -1 when out of range
     int columnOfField(const QString &fieldName) const;   // -1 when not shown
-    // Keeps the view's current row and the dataset's cursor in step, both ways.
+    // Shows this model in the view and keeps the view's current row and the dataset's cursor
+    // in step, both ways.
     void bindView(QAbstractItemView *view);
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -131,8 +131,8 @@ private Q_SLOTS:
         QCOMPARE(ds.state(), Dataset::Browse);
 
         QTableView view;
-        view.setModel(&m);
-        m.bindView(&view);
+        m.bindView(&view);   // binding alone puts the model into the view
+        QCOMPARE(view.model(), &m);
         QCOMPARE(view.currentIndex().row(), 2);
         ds.first();
         QCOMPARE(view.currentIndex().row(), 0);
