@@ -12,6 +12,25 @@ function(velmora_autogen_follows_sources target sources)
   set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${_list})
 endfunction()
 
+# The target's .cpp files compile in one batch per source folder. Names private to a file
+# (anonymous namespaces, static functions) must differ from those of the other files of its
+# folder; a file added to a folder never moves another folder's files into a new batch.
+function(velmora_unity_by_folder target)
+  if(NOT VELMORA_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  get_target_property(_src ${target} SOURCES)
+  foreach(_f ${_src})
+    if(_f MATCHES "\\.cpp$")
+      get_filename_component(_dir ${_f} DIRECTORY)
+      file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_dir})
+      string(MAKE_C_IDENTIFIER "${target}_${_rel}" _group)
+      set_property(SOURCE ${_f} PROPERTY UNITY_GROUP ${_group})
+    endif()
+  endforeach()
+endfunction()
+
 # A subsystem library is every .cpp under the folder (sql/ and other data excluded).
 # Sources are globbed so that adding a form needs no build-file edit.
 function(velmora_subsystem name)
@@ -28,6 +47,7 @@ function(velmora_subsystem name)
   target_link_libraries(velmora_${name} PUBLIC velmora_core)
   target_precompile_headers(velmora_${name} REUSE_FROM velmora_core)
   velmora_autogen_follows_sources(velmora_${name} "${_src}")
+  velmora_unity_by_folder(velmora_${name})
 endfunction()
 
 # Every tests/<folder>/tst_<unit>.cpp is one QtTest executable and one CTest test.

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 namespace {
-std::unique_ptr<Clock> &current()
+std::unique_ptr<Clock> &currentClock()
 {
     static std::unique_ptr<Clock> c = std::make_unique<SystemClock>();
     return c;
@@ -26,11 +26,11 @@ private:
 };
 } // namespace
 
-Clock &AppClock() { return *current(); }
+Clock &AppClock() { return *currentClock(); }
 std::unique_ptr<Clock> setClock(std::unique_ptr<Clock> clock)
 {
-    auto old = std::move(current());
-    current() = std::move(clock);
+    auto old = std::move(currentClock());
+    currentClock() = std::move(clock);
     return old;
 }
 

@@ -10,7 +10,7 @@
 #include <QUrl>
 
 namespace {
-std::unique_ptr<UiService> &current()
+std::unique_ptr<UiService> &currentService()
 {
     static std::unique_ptr<UiService> s = std::make_unique<WidgetUiService>();
     return s;
@@ -39,12 +39,12 @@ QString defaultTitle(MsgKind k)
 }
 } // namespace
 
-UiService &Ui() { return *current(); }
+UiService &Ui() { return *currentService(); }
 
 std::unique_ptr<UiService> setUiService(std::unique_ptr<UiService> service)
 {
-    std::unique_ptr<UiService> old = std::move(current());
-    current() = std::move(service);
+    std::unique_ptr<UiService> old = std::move(currentService());
+    currentService() = std::move(service);
     return old;
 }
 
