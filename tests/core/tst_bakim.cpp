@@ -7,6 +7,7 @@
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
 #include "core/settings/settings_store.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -240,7 +241,7 @@ private Q_SLOTS:
                 w = t;
         QVERIFY(w);
         // A picture of the menu for a supervisor, when a folder for it is given.
-        if (const QString shots = qEnvironmentVariable("VELMORA_SHOT_DIR"); !shots.isEmpty()) {
+        if (ScreenshotsWanted()) {
             CurrentUser = t_user();
             CurrentUser.u_type = u"S"_s;
             CurrentUser.parametre = u"O"_s;
@@ -249,11 +250,11 @@ private Q_SLOTS:
             FirmYearText = u"2026"_s;
             w->hide();
             w->show();
-            w->grab().save(shots + u"/hbkm_bakim.png"_s);
+            SaveScreenshot(w, u"bakim.png"_s);
             int i = 0;
             for (QMenu *m : w->findChildren<QMenu *>()) {
                 m->adjustSize();
-                m->grab().save(shots + u"/hbkm_bakim_menu%1.png"_s.arg(++i));
+                SaveScreenshot(m, u"bakim_menu%1.png"_s.arg(++i));
             }
         }
         w->close();

@@ -3,6 +3,7 @@
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/ui/data_editors.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
@@ -105,8 +106,7 @@ private Q_SLOTS:
         QCOMPARE(f.qty->value(), 4.0);
         QVERIFY(f.plate->isReadOnly());
         QVERIFY(!f.name->isReadOnly());
-        const QString shots = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-        if (!shots.isEmpty()) f.w.grab().save(shots + QStringLiteral("/data_editors.png"));
+        SaveScreenshot(&f.w, QStringLiteral("data_editors.png"));
 
         ds.next();
         QCOMPARE(f.name->text(), QStringLiteral("Ayşe"));

@@ -5,6 +5,7 @@
 #include "core/dm/data_module.h"
 #include "core/dm/dealer_risk.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -497,8 +498,9 @@ private Q_SLOTS:
         QCOMPARE(rows.value(QStringLiteral("***** SD Degeri (S-T-F)")).value(3), QStringLiteral("7,00"));
         QCOMPARE(rows.value(QStringLiteral("190,00")).value(3), QStringLiteral("600,00"));
         QTemporaryDir tmp;
-        const QString pdf = qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG") ? tmp.filePath(QStringLiteral("risk.pdf"))
-                                                                           : QStringLiteral("/tmp/velmora_dealer_risk.pdf");
+        const QString keep = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        if (!keep.isEmpty()) QDir().mkpath(keep);
+        const QString pdf = keep.isEmpty() ? tmp.filePath(QStringLiteral("risk.pdf")) : keep + QStringLiteral("/dealer_risk.pdf");
         QCOMPARE(WritePdf(doc, pdf), QString());
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

@@ -4,6 +4,7 @@
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
@@ -166,8 +167,7 @@ private Q_SLOTS:
         view.horizontalHeader()->setStretchLastSection(true);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const QString out = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-        if (!out.isEmpty()) view.grab().save(out + QStringLiteral("/dataset_model.png"));
+        SaveScreenshot(&view, QStringLiteral("dataset_model.png"));
         QVERIFY(!view.grab().isNull());
     }
 };

@@ -9,6 +9,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/settings/settings_store.h"
 #include "tests/core/tst_grid_fixture.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
@@ -328,7 +329,7 @@ private Q_SLOTS:
         g.setBandVisible(2, false);
         QCOMPARE(g.visibleFields(), (QStringList{"BAYI_KOD", "FIRMA", "TUTAR", "ADET"}));
         QVERIFY(g.treeView()->header()->isSectionHidden(g.columnIndex("DURUM")));
-        if (!qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG")) g.grab().save(QStringLiteral("/tmp/hgrid_banded.png"));
+        SaveScreenshot(&g, QStringLiteral("grid_banded.png"));
     }
 
     void cardViewEditsInPlace()

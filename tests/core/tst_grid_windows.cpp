@@ -6,6 +6,7 @@
 #include "core/forms/web_window.h"
 #include "core/grid/grid_view.h"
 #include "tests/core/tst_grid_fixture.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
@@ -118,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(v.kind(), ChartKind::Line);
         QVERIFY(qobject_cast<QLineSeries *>(v.chart()->series().value(0)));
         v.resize(600, 400);
-        if (!qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG")) v.grab().save(QStringLiteral("/tmp/hgrid_chart.png"));
+        SaveScreenshot(&v, QStringLiteral("chart.png"));
     }
 };
 

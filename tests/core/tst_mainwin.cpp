@@ -8,6 +8,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
 #include "tests/core/tst_startup_fixture.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
@@ -322,9 +323,7 @@ private slots:
             if (e.first >= jan) chassisThisYear << e.second;
         QCOMPARE(int(total), int(chassisThisYear.size()));
         f.resize(1280, 690);
-        const QPixmap shot = f.grab();
-        if (!qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG"))
-            shot.save(QStringLiteral(VELMORA_BUILD_ROOT "/screenshots/ana_form_grafik_veri.png"));
+        SaveScreenshot(&f, QStringLiteral("ana_form_grafik_veri.png"));
         chart->setGroup(1);
         QCOMPARE(chart->categories(), QStringList{QStringLiteral("Bayi Bir")});
         f.closeDetail();

@@ -5,6 +5,7 @@
 #include "core/db/main_connection.h"
 #include "core/masterdata/firm_params.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -54,6 +55,7 @@ private Q_SLOTS:
             Q_EMIT tip->activated(tip->currentIndex());
             if (carpan->isEnabled() != (chosen == 2))
                 return -2;
+            SaveScreenshot(d, QStringLiteral("general_parameters.png"));
             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnSakla")), Qt::LeftButton);
             return d->result();
         };
@@ -74,6 +76,7 @@ private Q_SLOTS:
             tlf->setText(QStringLiteral("212 555 12 34"));
             Q_EMIT tlf->textEdited(tlf->text());
             d->findChild<QLineEdit *>(QStringLiteral("edtKisayol"))->clear();
+            SaveScreenshot(d, QStringLiteral("company_info.png"));
             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnSakla")), Qt::LeftButton);
             return d->result();
         });

@@ -5,6 +5,7 @@
 #include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
 #include "core/pickers/rehber.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -86,10 +87,8 @@ private Q_SLOTS:
         QCOMPARE(books, 1);
         QCOMPARE(openBook(), f);
         QVERIFY(!f->isMinimized());
-        const QString dir = QStringLiteral(VELMORA_BUILD_ROOT "/screens");
-        QDir().mkpath(dir);
         f->resize(980, 520);
-        QVERIFY(f->grab().save(dir + QStringLiteral("/phonebook.png")));
+        SaveScreenshot(f, QStringLiteral("phonebook.png"));
     }
 
     void searchNameAndTitle_data()

@@ -8,6 +8,7 @@
 #include "core/pickers/br_kart.h"
 #include "core/pickers/kart_liste_br.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -55,10 +56,8 @@ private Q_SLOTS:
                 QCOMPARE(p->cxGrid1->column(QStringLiteral("BOLGE_ID"))->caption, QStringLiteral("Kod"));
                 QCOMPARE(q->recordCount(), regions);
             }();
-            const QString dir = QStringLiteral(VELMORA_BUILD_ROOT "/screens");
-            QDir().mkpath(dir);
             d->resize(520, 300);
-            d->grab().save(dir + QStringLiteral("/picker_brkart.png"));
+            SaveScreenshot(d, QStringLiteral("picker_brkart.png"));
             q->locate(QStringLiteral("BOLGE_ID"), QStringLiteral("EGE"));
             p->btnSelect->click();
             return d->result();
@@ -123,10 +122,8 @@ private Q_SLOTS:
                 QCOMPARE(l->searchKind(), int(ListSearch::Text));
                 QCOMPARE(l->searchField(), QStringLiteral("TEDARIK"));
             }();
-            const QString dir = QStringLiteral(VELMORA_BUILD_ROOT "/screens");
-            QDir().mkpath(dir);
             d->resize(760, 320);
-            d->grab().save(dir + QStringLiteral("/definition_list.png"));
+            SaveScreenshot(d, QStringLiteral("definition_list.png"));
             auto *ed = l->findChild<QLineEdit *>(QStringLiteral("Tanim"));
             ed->setText(QStringLiteral("0002"));
             QTest::keyClick(ed, Qt::Key_Return);

@@ -2,6 +2,7 @@
 // figures computed by the database, filters, sorting, opening and closing nodes, the areas.
 #include "core/grid/result_model.h"
 #include "core/pivot/pivot_view.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(t->rowCount(), 2 + 4);
         v.resize(900, 400);
         v.expandAll();
-        if (!qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG")) v.grab().save(QStringLiteral("/tmp/hgrid_pivot.png"));
+        SaveScreenshot(&v, QStringLiteral("pivot.png"));
     }
 };
 

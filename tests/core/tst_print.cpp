@@ -4,6 +4,7 @@
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "tests/core/tst_grid_fixture.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
@@ -32,9 +33,11 @@ class TstPrint : public QObject {
     // Keeps PNG pages of a PDF where they can be looked at after the run.
     static void keepPng(const QString &pdf, const QString &stem)
     {
-        if (qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG")) return;
+        if (!ScreenshotsWanted()) return;
+        const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        QDir().mkpath(dir);
         run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
-                                         QDir::tempPath() + QStringLiteral("/hgrid_") + stem});
+                                         dir + QStringLiteral("/print_") + stem});
     }
 
     ReportLayout sampleLayout(QAbstractItemModel *m)

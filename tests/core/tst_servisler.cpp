@@ -7,6 +7,7 @@
 #include "core/grid/grid_view.h"
 #include "core/masterdata/servisler.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -300,10 +301,8 @@ private Q_SLOTS:
         g->clearFilter();
         g->clearSort();
         f.resize(1200, 820);
-        const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(shots);
         QVERIFY(f.dealers().locate(QStringLiteral("SER_KOD"), QStringLiteral("0000600210")));
-        QVERIFY(f.grab().save(shots + QStringLiteral("/servisler.png")));
+        SaveScreenshot(&f, QStringLiteral("servisler.png"));
     }
 
     void gridBandsAndSavedLayout()

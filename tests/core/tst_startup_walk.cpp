@@ -10,6 +10,7 @@
 #include "core/settings/settings_store.h"
 #include "core/startup/server_choice.h"
 #include "tests/core/tst_startup_fixture.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 #include "velmora/startup.h"
@@ -23,14 +24,11 @@
 #include <QTest>
 
 namespace {
-// Pictures of the forms are kept only when asked (VELMORA_KEEP_PNG).
+// The form is painted even when no picture is kept, so a paint fault fails the walk.
 void keepShot(QWidget *w, const QString &name)
 {
-    const QPixmap p = w->grab();
-    if (qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG")) return;
-    const QString dir = QStringLiteral(VELMORA_BUILD_ROOT "/screenshots");
-    QDir().mkpath(dir);
-    p.save(dir + u'/' + name);
+    QVERIFY(!w->grab().isNull());
+    SaveScreenshot(w, name);
 }
 QAbstractButton *button(QWidget *w, const char *name) { return w->findChild<QAbstractButton *>(QString::fromLatin1(name)); }
 void clickButton(QWidget *w, const char *name) { QTest::mouseClick(button(w, name), Qt::LeftButton); }

@@ -8,6 +8,7 @@
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/check_combo.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -215,16 +216,14 @@ private Q_SLOTS:
         click(f, "btnExcel");
         QCOMPARE(ui->openedUrls.size(), 1);
 
-        const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(shots);
         click(f, "btnListele");
-        QVERIFY(f.grab().save(shots + QStringLiteral("/synclog_bayivt.png")));
+        SaveScreenshot(&f, QStringLiteral("synclog_bayivt.png"));
         f.pages()->setCurrentIndex(1);
         chooseDealer(f, QString());
         click(f, "btnListele");
-        QVERIFY(f.grab().save(shots + QStringLiteral("/synclog_modul.png")));
+        SaveScreenshot(&f, QStringLiteral("synclog_modul.png"));
         f.pages()->setCurrentIndex(0);
-        QVERIFY(f.grab().save(shots + QStringLiteral("/synclog_sync.png")));
+        SaveScreenshot(&f, QStringLiteral("synclog_sync.png"));
         QVERIFY(ui->messages.isEmpty());
     }
 

@@ -9,6 +9,7 @@
 #include "core/db/main_connection.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -179,14 +180,6 @@ bool chooseText(QComboBox *c, const QString &text)
     return true;
 }
 
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
 
 // The check cell of row `row` in a report grid.
 QModelIndex checkCell(QTableView *grid, int row)
@@ -254,7 +247,7 @@ private Q_SLOTS:
             password = edit(d, "edtSifre")->text();
             chooseText(comboOf(d, "Araç Ruhsat"), "Yaz");
             chooseText(comboOf(d, "Servis/Filo Kamp"), "Yaz (Bülten)");
-            saveShot(d, "rights_entry_new.png");
+            SaveScreenshot(d, "rights_entry_new.png");
             click(d, "btnSakla");
             return d->result();
         });
@@ -292,7 +285,7 @@ private Q_SLOTS:
             copyGridRows = grid->model()->rowCount();
             firstReport = grid->model()->index(0, 0).data().toString();
             child<QTabWidget>(d, "PageControl1")->setCurrentIndex(1);
-            saveShot(d, "rights_entry_reports.png");
+            SaveScreenshot(d, "rights_entry_reports.png");
             enter(login);
             typeInto(login, "ayse.yilmaz");
             leave(login);
@@ -350,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(!list.users().locate("LOGIN_NAME", "ayse.yilmaz"));
         QCOMPARE(rapper("ali.yilmaz"), 2);
         QCOMPARE(users("ali.yilmaz"), 1);
-        saveShot(&list, "users_list.png");
+        SaveScreenshot(&list, "users_list.png");
     }
 
     // The report rights go with the user in one transaction: when the user row cannot be
@@ -499,7 +492,7 @@ private Q_SLOTS:
             for (const auto &c : at)
                 if (i < 4)
                     found[i++] = c.values();
-            saveShot(d, "rights_entry_modules.png");
+            SaveScreenshot(d, "rights_entry_modules.png");
             click(d, "btnIptal");
             return d->result();
         });
@@ -741,7 +734,7 @@ private Q_SLOTS:
         QCOMPARE(cell("PERS_AD").toString(), QString("Elif Şahin"));
         QCOMPARE(cell("AKTIF", Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QCOMPARE(cell("AKTIF").toString(), QString());
-        saveShot(&list, "users_list_start.png");
+        SaveScreenshot(&list, "users_list_start.png");
     }
 
     // A user who may only read (write right not "Y") sees the users and rights and changes
@@ -791,7 +784,7 @@ private Q_SLOTS:
             for (QTableView *g : d->findChildren<QTableView *>())
                 if (g->model()->rowCount() && g->model()->flags(checkCell(g, 0)) & Qt::ItemIsUserCheckable)
                     editable << g->objectName();
-            saveShot(d, "rights_entry_readonly.png");
+            SaveScreenshot(d, "rights_entry_readonly.png");
             static_cast<TFormHakGiris *>(d)->onSakla();
             click(d, "btnIptal");
             return d->result();

@@ -8,6 +8,7 @@
 #include "core/mainwin/main_window.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/core/tst_startup_fixture.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -58,11 +59,7 @@ QWidget *topLevel(const QString &name)
 
 void saveScreen(QWidget *w, const QString &component)
 {
-    if (qEnvironmentVariableIsEmpty("VELMORA_KEEP_PNG"))
-        return;
-    const QString dir = QStringLiteral(VELMORA_BUILD_ROOT "/screens");
-    QDir().mkpath(dir);
-    w->grab().save(dir + u"/commands_"_s + component + u".png"_s);
+    SaveScreenshot(w, u"commands_"_s + component + u".png"_s);
 }
 
 } // namespace
