@@ -4,6 +4,7 @@
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/export/grid_export.h"
+#include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
@@ -479,23 +480,10 @@ void TFormSyncLog::buildList(SyncLogList &list, const char *gridName)
 // The grid's current row is the dataset's cursor, both ways, for whichever dataset the list shows.
 void TFormSyncLog::followCursor(SyncLogList &list)
 {
-    connect(list.grid, &GridView::currentRowChanged, this, [&list](int row) {
-        Dataset &ds = list.current();
-        if (row < 0 || !ds.isActive() || ds.recNo() == row)
-            return;
-        try {
-            ds.setRecNo(row);
-        } catch (const DbError &e) {
-            ShowError(e.message());
-            list.grid->setCurrentSourceRow(ds.recNo());
-        }
-    });
+    MoveDatasetWithGrid(list.grid, [&list] { return &list.current(); });
     for (int i = 0; i < 2; ++i) {
         Dataset *ds = &list.set(i);
-        connect(ds, &Dataset::currentRowChanged, this, [&list, ds](int row) {
-            if (list.isCurrent(ds) && row >= 0 && list.grid->currentSourceRow() != row)
-                list.grid->setCurrentSourceRow(row);
-        });
+        MoveGridWithDataset(ds, list.grid, [&list, ds] { return list.isCurrent(ds); });
     }
 }
 

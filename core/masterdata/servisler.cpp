@@ -6,6 +6,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/save_helper.h"
 #include "core/export/grid_export.h"
+#include "core/grid/grid_cursor.h"
 #include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
 #include "core/masterdata/admin_common.h"
@@ -544,23 +545,8 @@ void TFormServisler::buildLayout()
     m_grid->setEditable(false);
     m_grid->setFilterRowVisible(true);
     m_grid->setFilterBoxVisible(true);
-    connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
-        if (row < 0 || !m_ser.isActive() || m_ser.recNo() == row)
-            return;
-        try {
-            m_ser.setRecNo(row);
-        } catch (const DbError &e) {
-            ShowError(e.message());
-            m_grid->setCurrentSourceRow(m_ser.recNo());
-        }
-    });
-    auto followCursor = [this] {
-        const int row = m_ser.recNo();
-        if (row >= 0 && m_grid->currentSourceRow() != row)
-            m_grid->setCurrentSourceRow(row);
-    };
-    connect(&m_ser, &Dataset::currentRowChanged, this, followCursor);
-    connect(&m_ser, &Dataset::resetDone, this, followCursor);
+    MoveDatasetWithGrid(m_grid, [this] { return &m_ser; });
+    MoveGridWithDataset(&m_ser, m_grid);
     // A filter that hides the current dealer moves the panel to the first dealer shown.
     connect(m_grid, &GridView::filterChanged, this, [this] {
         if (!m_ser.isActive() || m_ser.isEditing())
