@@ -32,7 +32,7 @@ RETURNS TABLE (LCK_TEXT text) LANGUAGE sql STABLE AS $$
       AND l.LCK_DATE > clock_timestamp() - SCREENLOCK_EXPIRY();
 $$;
 
--- Takes or renews ("V" viewing, "E" editing) or releases ("X") the user's lock.
+-- Takes or renews ('V' viewing, 'E' editing) or releases ('X') the user's lock.
 CREATE OR REPLACE FUNCTION SP_SET_SCREENLOCK(P_SCR_ID integer, P_REC_ID bigint, P_REC_KEY text, P_LCK_USER text,
                                              P_LCK_TYPE text)
 RETURNS void LANGUAGE plpgsql AS $$

@@ -370,7 +370,7 @@ END$$;
 -- Changes a password under the policy.
 --   P_KIND 1: the user's own change; the old password must match.
 --   P_KIND 0: set by an administrator (reset, new user); the session's accepted login must
---             be of type "A" or "S", and only an "A" may set an administrator's password.
+--             be of type 'A' or 'S', and only an 'A' may set an administrator's password.
 -- RESULT_ID 1 = changed; otherwise RESULT_MSG says why. Clear passwords are never stored.
 DROP FUNCTION IF EXISTS SP_PW_CONTROL(varchar, varchar, varchar, integer, integer);
 CREATE FUNCTION SP_PW_CONTROL(P_LOGIN varchar, P_OLD varchar, P_NEW varchar, P_KIND integer,
@@ -412,7 +412,7 @@ BEGIN
     RETURN QUERY SELECT 1, 'Şifreniz değiştirildi.'::varchar;
 END$$;
 
--- "Forgot password": a new temporary password is drawn on the server, its hash stored, a
+-- Forgotten password: a new temporary password is drawn on the server, its hash stored, a
 -- change forced at the next login, and an e-mail request queued to the user's address
 -- (the personnel record of the user). MSG_ID 1 = queued.
 DROP FUNCTION IF EXISTS SP_SEND_PASSWORD(varchar);
