@@ -8,58 +8,39 @@ INSERT INTO PWPOLICY (PP_ID, INS_DATE, INS_USER, AKTIF, PP_TANIM, PP_MIN_LEN, PP
 VALUES (1, clock_timestamp(), 'admin', 1, 'Demo şifre politikası', 8, 32, 3, 3, 2, 0, 4, 0, 10, 1)
 ON CONFLICT (PP_ID) DO NOTHING;
 
--- Administrator: every right.
+-- One row per demo user: the administrator, a supervisor, a plain user and two users bound
+-- to one organisation.
 INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, PERSONEL_KOD, ORG_TIP, AKTIF, PW_MUST_CHANGE,
     PW_CH_DATE, BEYAN, ALIS, SATIS, AL_SIP, IS_EMRI, VER_SIP, DISPOZ, ARAC_AL, ARAC_SAT, STOK, CARI, MALIYET,
     CLAIM, PDI, SER_STOK, SEPO_STOK, EXPER, PERSONEL, FRTFCT, DIAL_UP, PARAM, FAT_TANIM, FRT_FIYAT,
     STOK_FIYAT, DOVIZ_KUR, IE_AKTAR, DIGER01, DIGER02, DIGER03, DIGER04, DIGER05, DIGER06, DIGER07,
     DIGER08, DIGER09, DIGER10, DIGER11, DIGER12, DIGER13, DIGER14, DIGER15, DIGER16, DIGER17, DIGER18,
     DIGER19, DIGER20, DIGER21, CLAIM_GRP, CL_LIMIT_OO, CL_LIMIT_SO, KAMP_GRP, DIGER22)
-VALUES ('admin', 'Sistem Yöneticisi', FN_PW_HASH('YONetim26'), 'A', NULL, 3, 1, 0, clock_timestamp(),
+-- Administrator: every right.
+SELECT 'admin', 'Sistem Yöneticisi', FN_PW_HASH('YONetim26'), 'A', NULL, 3, 1, 0, clock_timestamp(),
     'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y',
     'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y',
     'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'O',
     'O', 'Y', 'Y', 'E', 'E', 'E', 'Y', 'T', 'Y', 'T', 'Y',
-    'T', 'Y', 'O', '*', 100000, 500000, '*', 'Y')
-ON CONFLICT (LOGIN_NAME) DO NOTHING;
-
+    'T', 'Y', 'O', '*', 100000, 500000, '*', 'Y'
+UNION ALL
 -- Supervisor: wide rights, mostly read on the money side.
-INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, PERSONEL_KOD, ORG_TIP, AKTIF, PW_MUST_CHANGE,
-    PW_CH_DATE, BEYAN, ALIS, SATIS, AL_SIP, IS_EMRI, VER_SIP, DISPOZ, ARAC_AL, ARAC_SAT, STOK, CARI, MALIYET,
-    CLAIM, PDI, SER_STOK, SEPO_STOK, EXPER, PERSONEL, FRTFCT, DIAL_UP, PARAM, FAT_TANIM, FRT_FIYAT,
-    STOK_FIYAT, DOVIZ_KUR, IE_AKTAR, DIGER01, DIGER02, DIGER03, DIGER04, DIGER05, DIGER06, DIGER07,
-    DIGER08, DIGER09, DIGER10, DIGER11, DIGER12, DIGER13, DIGER14, DIGER15, DIGER16, DIGER17, DIGER18,
-    DIGER19, DIGER20, DIGER21, CLAIM_GRP, CL_LIMIT_OO, CL_LIMIT_SO, KAMP_GRP, DIGER22)
-VALUES ('ayse.kaya', 'Ayşe Kaya', FN_PW_HASH('SUPerv26'), 'S', NULL, 3, 1, 0, clock_timestamp(),
+SELECT 'ayse.kaya', 'Ayşe Kaya', FN_PW_HASH('SUPerv26'), 'S', NULL, 3, 1, 0, clock_timestamp(),
     'O', 'O', 'Y', 'O', 'Y', 'O', 'O', 'O', 'O', 'O', 'O', 'O',
     'Y', 'O', 'O', 'O', 'O', 'Y', 'O', 'H', 'O', 'O', 'O',
     'O', 'O', 'H', 'O', 'O', 'H', 'O', 'O', 'H', 'O',
     'O', 'O', 'H', 'H', 'E', 'H', 'O', 'A', 'H', 'O', 'O',
-    'S', 'O', 'N', 'WPESUDMT', 20000, 0, 'S', 'O')
-ON CONFLICT (LOGIN_NAME) DO NOTHING;
-
+    'S', 'O', 'N', 'WPESUDMT', 20000, 0, 'S', 'O'
+UNION ALL
 -- Plain user: workshop and warranty reading, no parts, no sales.
-INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, PERSONEL_KOD, ORG_TIP, AKTIF, PW_MUST_CHANGE,
-    PW_CH_DATE, BEYAN, ALIS, SATIS, AL_SIP, IS_EMRI, VER_SIP, DISPOZ, ARAC_AL, ARAC_SAT, STOK, CARI, MALIYET,
-    CLAIM, PDI, SER_STOK, SEPO_STOK, EXPER, PERSONEL, FRTFCT, DIAL_UP, PARAM, FAT_TANIM, FRT_FIYAT,
-    STOK_FIYAT, DOVIZ_KUR, IE_AKTAR, DIGER01, DIGER02, DIGER03, DIGER04, DIGER05, DIGER06, DIGER07,
-    DIGER08, DIGER09, DIGER10, DIGER11, DIGER12, DIGER13, DIGER14, DIGER15, DIGER16, DIGER17, DIGER18,
-    DIGER19, DIGER20, DIGER21, CLAIM_GRP, CL_LIMIT_OO, CL_LIMIT_SO, KAMP_GRP, DIGER22)
-VALUES ('mehmet.demir', 'Mehmet Demir', FN_PW_HASH('KULlan26'), 'K', NULL, 3, 1, 0, clock_timestamp(),
+SELECT 'mehmet.demir', 'Mehmet Demir', FN_PW_HASH('KULlan26'), 'K', NULL, 3, 1, 0, clock_timestamp(),
     'H', 'H', 'H', 'H', 'Y', 'H', 'H', 'O', 'H', 'H', 'H', 'H',
     'O', 'H', 'H', 'H', 'H', 'H', 'O', 'H', 'H', 'H', 'H',
     'H', 'H', 'H', 'H', 'H', 'H', 'O', 'H', 'H', 'O',
     'H', 'H', 'H', 'H', 'H', 'H', 'H', 'H', 'H', 'O', 'H',
-    'H', 'H', 'H', 'WPESUDMT', 0, 0, '', 'H')
-ON CONFLICT (LOGIN_NAME) DO NOTHING;
-
+    'H', 'H', 'H', 'WPESUDMT', 0, 0, '', 'H'
+UNION ALL
 -- Users bound to one organisation: automotive (1) and bus (2), with the same rights.
-INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, PERSONEL_KOD, ORG_TIP, AKTIF, PW_MUST_CHANGE,
-    PW_CH_DATE, BEYAN, ALIS, SATIS, AL_SIP, IS_EMRI, VER_SIP, DISPOZ, ARAC_AL, ARAC_SAT, STOK, CARI, MALIYET,
-    CLAIM, PDI, SER_STOK, SEPO_STOK, EXPER, PERSONEL, FRTFCT, DIAL_UP, PARAM, FAT_TANIM, FRT_FIYAT,
-    STOK_FIYAT, DOVIZ_KUR, IE_AKTAR, DIGER01, DIGER02, DIGER03, DIGER04, DIGER05, DIGER06, DIGER07,
-    DIGER08, DIGER09, DIGER10, DIGER11, DIGER12, DIGER13, DIGER14, DIGER15, DIGER16, DIGER17, DIGER18,
-    DIGER19, DIGER20, DIGER21, CLAIM_GRP, CL_LIMIT_OO, CL_LIMIT_SO, KAMP_GRP, DIGER22)
 SELECT u.LOGIN_NAME, u.USER_NAME, FN_PW_HASH(u.PW), 'K', NULL, u.ORG_TIP, 1, 0, clock_timestamp(),
     'O', 'O', 'O', 'O', 'O', 'O', 'O', 'Y', 'Y', 'O', 'O', 'O',
     'O', 'O', 'O', 'O', 'O', 'O', 'O', 'H', 'O', 'O', 'O',

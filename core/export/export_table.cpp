@@ -46,6 +46,21 @@ ExportWriteResult WriteViaTemporary(const QString &target, const std::function<Q
     return r;
 }
 
+ExportWriteResult WriteTextViaTemporary(const QString &target, const std::function<void(QTextStream &out)> &write)
+{
+    return WriteViaTemporary(target, [&write](const QString &tmp) -> QString {
+        QFile f(tmp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
+        QTextStream out(&f);
+        out.setEncoding(QStringConverter::Utf8);
+        write(out);
+        out.flush();
+        if (out.status() != QTextStream::Ok || !f.flush()) return f.errorString();
+        f.close();
+        return f.error() == QFile::NoError ? QString() : f.errorString();
+    });
+}
+
 namespace {
 
 lxw_datetime toLxw(const QVariant &v)
@@ -175,11 +190,7 @@ static QString htmlEscape(const QString &s) { return s.toHtmlEscaped(); }
 
 ExportWriteResult WriteHtml(ExportSource &src, const QString &fileName)
 {
-    return WriteViaTemporary(fileName, [&src](const QString &tmp) -> QString {
-        QFile f(tmp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
-        QTextStream out(&f);
-        out.setEncoding(QStringConverter::Utf8);
+    return WriteTextViaTemporary(fileName, [&src](QTextStream &out) {
         const QVector<ExportColumn> cols = src.columns();
         out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << htmlEscape(src.sheetName())
             << "</title>\n<style>\ntable{border-collapse:collapse;font-family:sans-serif;font-size:10pt}\n"
@@ -218,20 +229,12 @@ ExportWriteResult WriteHtml(ExportSource &src, const QString &fileName)
             }
         }
         out << "</table>\n</body>\n</html>\n";
-        out.flush();
-        if (out.status() != QTextStream::Ok || !f.flush()) return f.errorString();
-        f.close();
-        return f.error() == QFile::NoError ? QString() : f.errorString();
     });
 }
 
 ExportWriteResult WriteSpreadsheetXml(ExportSource &src, const QString &fileName)
 {
-    return WriteViaTemporary(fileName, [&src](const QString &tmp) -> QString {
-        QFile f(tmp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
-        QTextStream out(&f);
-        out.setEncoding(QStringConverter::Utf8);
+    return WriteTextViaTemporary(fileName, [&src](QTextStream &out) {
         const QVector<ExportColumn> cols = src.columns();
         auto esc = [](const QString &s) { return s.toHtmlEscaped(); };
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
@@ -287,10 +290,6 @@ ExportWriteResult WriteSpreadsheetXml(ExportSource &src, const QString &fileName
             }
         }
         out << "  </Table>\n </Worksheet>\n</Workbook>\n";
-        out.flush();
-        if (out.status() != QTextStream::Ok || !f.flush()) return f.errorString();
-        f.close();
-        return f.error() == QFile::NoError ? QString() : f.errorString();
     });
 }
 
@@ -304,11 +303,7 @@ ExportWriteResult WriteFixedText(ExportSource &src, const QString &fileName)
     while (src.next(row))
         if (row.kind != ExportRow::Group)
             for (int c = 0; c < cols.size() && c < row.texts.size(); ++c) width[c] = qMax(width[c], int(row.texts[c].size()));
-    return WriteViaTemporary(fileName, [&](const QString &tmp) -> QString {
-        QFile f(tmp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
-        QTextStream out(&f);
-        out.setEncoding(QStringConverter::Utf8);
+    return WriteTextViaTemporary(fileName, [&](QTextStream &out) {
         src.rewind();
         ExportRow r;
         while (src.next(r)) {
@@ -325,9 +320,5 @@ ExportWriteResult WriteFixedText(ExportSource &src, const QString &fileName)
             while (line.endsWith(u' ')) line.chop(1);
             out << line << "\r\n";
         }
-        out.flush();
-        if (out.status() != QTextStream::Ok || !f.flush()) return f.errorString();
-        f.close();
-        return f.error() == QFile::NoError ? QString() : f.errorString();
     });
 }

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+class QTextStream;
 
 struct ExportColumn {
     QString caption;
@@ -55,3 +56,5 @@ ExportWriteResult WriteFixedText(ExportSource &src, const QString &fileName);
 
 // Runs `write` against a temporary file beside `target` and renames it into place.
 ExportWriteResult WriteViaTemporary(const QString &target, const std::function<QString(const QString &tmp)> &write);
+// The same for a UTF-8 text file: `write` fills the stream; a write error fails the export.
+ExportWriteResult WriteTextViaTemporary(const QString &target, const std::function<void(QTextStream &out)> &write);

@@ -13,6 +13,18 @@
 #include <QToolButton>
 
 namespace {
+// "Tamam" accepts and "İptal" rejects the dialog; added at the end of its layout.
+void addOkCancel(QDialog *d, QBoxLayout *l)
+{
+    auto *bb = new QDialogButtonBox(d);
+    auto *ok = bb->addButton(QStringLiteral("Tamam"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    auto *cancel = bb->addButton(QStringLiteral("İptal"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    QObject::connect(bb, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    QObject::connect(bb, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    l->addWidget(bb);
+}
 const QList<QPair<FilterOp, QString>> &opNames()
 {
     static const QList<QPair<FilterOp, QString>> ops = {
@@ -89,14 +101,7 @@ GridFilterDialog::GridFilterDialog(const GridModel *model, const GridFilter &ini
     connect(add, &QPushButton::clicked, this, [this] { addCondition(); });
     l->addWidget(add, 0, Qt::AlignLeft);
     l->addStretch();
-    auto *bb = new QDialogButtonBox(this);
-    auto *ok = bb->addButton(QStringLiteral("Tamam"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    auto *cancel = bb->addButton(QStringLiteral("İptal"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(bb, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(bb, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    l->addWidget(bb);
+    addOkCancel(this, l);
     for (const auto &c : initial.conditions) addCondition(c);
     if (initial.conditions.isEmpty()) addCondition();
     resize(560, 240);
@@ -186,14 +191,7 @@ GridColumnChooser::GridColumnChooser(GridModel *model, QWidget *parent) : QDialo
         it->setCheckState(col.visible ? Qt::Checked : Qt::Unchecked);
     }
     l->addWidget(m_list);
-    auto *bb = new QDialogButtonBox(this);
-    auto *ok = bb->addButton(QStringLiteral("Tamam"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    auto *cancel = bb->addButton(QStringLiteral("İptal"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(bb, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(bb, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    l->addWidget(bb);
+    addOkCancel(this, l);
     resize(260, 360);
 }
 

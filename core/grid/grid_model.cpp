@@ -346,11 +346,11 @@ int cmpKey(const SortKey &a, const SortKey &b)
     if (a.kind == 2) { const int c = a.text->compare(*b.text); return c < 0 ? -1 : (c > 0 ? 1 : 0); }
     return 0;
 }
-}  // namespace
 
 struct GridKeyTable {
     std::vector<std::vector<SortKey>> keys;   // per key column, indexed by source row
 };
+}  // namespace
 
 void GridModel::rebuild()
 {

@@ -36,13 +36,64 @@ void openFirstRow(Dataset &ds, bool canEdit)
 }
 } // namespace
 
+// ---------------------------------------------------------------- the first row of a firm table
+
+TFirmRowForm::TFirmRowForm(const QString &objectName, const QString &title, QWidget *parent)
+    : QDialog(parent), m_binder(new DbBinder(&m_ds, this)), m_canEdit(HasWriteRight(CurrentUser.parametre))
+{
+    setObjectName(objectName);
+    setWindowTitle(title);
+}
+
+void TFirmRowForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_ds.isActive())
+        return;
+    bool opened = false;
+    try {
+        openFirstRow(m_ds, m_canEdit);
+        m_binder->setEditable(m_canEdit);
+        opened = true;
+    } catch (const DbError &err) {
+        ShowError(err.message());
+    }
+    afterOpen(opened);
+}
+
+void TFirmRowForm::onSakla()
+{
+    if (!m_canEdit)
+        return;
+    try {
+        if (m_ds.isEditing())
+            m_ds.post();
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return;
+    }
+    accept();
+}
+
+void TFirmRowForm::onVazgec()
+{
+    m_ds.cancel();
+    reject();
+}
+
+void TFirmRowForm::done(int r)
+{
+    if (m_ds.isEditing())
+        m_ds.cancel();
+    m_ds.close();
+    QDialog::done(r);
+}
+
 // ---------------------------------------------------------------- general parameters
 
-TFormParam::TFormParam(QWidget *parent) : QDialog(parent)
+TFormParam::TFormParam(QWidget *parent)
+    : TFirmRowForm(QStringLiteral("FormParam"), QStringLiteral("Genel Parametreler"), parent)
 {
-    setObjectName(QStringLiteral("FormParam"));
-    setWindowTitle(QStringLiteral("Genel Parametreler"));
-    m_canEdit = HasWriteRight(CurrentUser.parametre);
     // The table has no key: the first row is addressed by its row identity.
     m_ds.setSql(QStringLiteral("SELECT ctid::text AS ROW_KEY, GARANTI_SURE, ATIL_TIP, ATIL_ZAMAN, ATIL_CARPAN "
                                "FROM PARAMET ORDER BY ctid LIMIT 1"));
@@ -51,7 +102,6 @@ TFormParam::TFormParam(QWidget *parent) : QDialog(parent)
                                      "WHERE ctid = :OLD_ROW_KEY::tid"));
     m_ds.setInsertSql(QStringLiteral("INSERT INTO PARAMET (GARANTI_SURE, ATIL_TIP, ATIL_ZAMAN, ATIL_CARPAN) "
                                      "VALUES (:GARANTI_SURE, :ATIL_TIP, :ATIL_ZAMAN, :ATIL_CARPAN)"));
-    m_binder = new DbBinder(&m_ds, this);
     auto *root = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     auto *sure = new QSpinBox(this);
@@ -98,55 +148,16 @@ void TFormParam::methodChanged()
     m_carpanLabel->setEnabled(on);
 }
 
-void TFormParam::showEvent(QShowEvent *e)
+void TFormParam::afterOpen(bool)
 {
-    QDialog::showEvent(e);
-    if (m_ds.isActive())
-        return;
-    try {
-        openFirstRow(m_ds, m_canEdit);
-        m_binder->setEditable(m_canEdit);
-    } catch (const DbError &err) {
-        ShowError(err.message());
-    }
     methodChanged();
-}
-
-void TFormParam::onSakla()
-{
-    if (!m_canEdit)
-        return;
-    try {
-        if (m_ds.isEditing())
-            m_ds.post();
-    } catch (const DbError &e) {
-        ShowError(e.message());
-        return;
-    }
-    accept();
-}
-
-void TFormParam::onVazgec()
-{
-    m_ds.cancel();
-    reject();
-}
-
-void TFormParam::done(int r)
-{
-    if (m_ds.isEditing())
-        m_ds.cancel();
-    m_ds.close();
-    QDialog::done(r);
 }
 
 // ---------------------------------------------------------------- company information
 
-TEczBilgiForm::TEczBilgiForm(QWidget *parent) : QDialog(parent)
+TEczBilgiForm::TEczBilgiForm(QWidget *parent)
+    : TFirmRowForm(QStringLiteral("EczBilgiForm"), QStringLiteral("ŞİRKET BİLGİLERİ"), parent)
 {
-    setObjectName(QStringLiteral("EczBilgiForm"));
-    setWindowTitle(QStringLiteral("ŞİRKET BİLGİLERİ"));
-    m_canEdit = HasWriteRight(CurrentUser.parametre);
     static const QStringList cols{QStringLiteral("EADI"),    QStringLiteral("ADI"),        QStringLiteral("MESULAD"),
                                   QStringLiteral("ADR1"),    QStringLiteral("ADR2"),       QStringLiteral("ADR3"),
                                   QStringLiteral("TLF"),     QStringLiteral("VERGINO"),    QStringLiteral("VERGIDAIRE"),
@@ -168,7 +179,6 @@ TEczBilgiForm::TEczBilgiForm(QWidget *parent) : QDialog(parent)
         const QString sc = m_shortcut->text().trimmed();
         ds.setValue(QStringLiteral("ACE"), sc.isEmpty() ? QStringLiteral("Ctrl+J") : sc);
     };
-    m_binder = new DbBinder(&m_ds, this);
     auto *root = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     auto text = [&](const char *name, const char *field, const QString &caption, int len) {
@@ -228,46 +238,10 @@ TEczBilgiForm::TEczBilgiForm(QWidget *parent) : QDialog(parent)
     });
 }
 
-void TEczBilgiForm::showEvent(QShowEvent *e)
+void TEczBilgiForm::afterOpen(bool opened)
 {
-    QDialog::showEvent(e);
-    if (m_ds.isActive())
-        return;
-    try {
-        openFirstRow(m_ds, m_canEdit);
-        m_binder->setEditable(m_canEdit);
+    if (opened)
         m_shortcut->setText(m_ds.field(QStringLiteral("ACE")).asString());
-    } catch (const DbError &err) {
-        ShowError(err.message());
-    }
-}
-
-void TEczBilgiForm::onSakla()
-{
-    if (!m_canEdit)
-        return;
-    try {
-        if (m_ds.isEditing())
-            m_ds.post();
-    } catch (const DbError &e) {
-        ShowError(e.message());
-        return;
-    }
-    accept();
-}
-
-void TEczBilgiForm::onVazgec()
-{
-    m_ds.cancel();
-    reject();
-}
-
-void TEczBilgiForm::done(int r)
-{
-    if (m_ds.isEditing())
-        m_ds.cancel();
-    m_ds.close();
-    QDialog::done(r);
 }
 
 void ShowGeneralParameters()
