@@ -41,11 +41,8 @@ private slots:
     void initTestCase()
     {
         env = std::make_unique<StartupTestEnv>();
-        const QString schema = TestDatabase::instance().firmSchema();
-        admin = std::make_unique<PgConnection>();
-        admin->open(TestDatabase::instance().adminSettings(schema));
-        app = std::make_unique<PgConnection>();
-        app->open(TestDatabase::instance().appSettings(schema));
+        admin = StartupTestEnv::firmConnection(true);
+        app = StartupTestEnv::firmConnection(false);
         SetMainConnection(app.get());
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }

@@ -2,12 +2,14 @@
 // Shared set-up of the start-up tests: a private settings folder, alias store and
 // installation INI, and the test database as the installation's database.
 
+#include "core/db/pg_connection.h"
 #include "tests/support/test_db.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <memory>
 
 class StartupTestEnv {
 public:
@@ -32,6 +34,15 @@ public:
     {
         const ConnectionSettings s = TestDatabase::instance().appSettings();
         return s.host + u',' + QString::number(s.port);
+    }
+    // A connection to the firm schema of the test database, as the administrator or as the
+    // programs' own login.
+    static std::unique_ptr<PgConnection> firmConnection(bool asAdmin)
+    {
+        const TestDatabase &t = TestDatabase::instance();
+        auto c = std::make_unique<PgConnection>();
+        c->open(asAdmin ? t.adminSettings(t.firmSchema()) : t.appSettings(t.firmSchema()));
+        return c;
     }
     // An address where no server listens.
     static QString deadServer() { return QStringLiteral("127.0.0.1,1"); }
