@@ -240,7 +240,7 @@ void TFormListeBr::setrights(int xhak_id, const QString &right)
 
 void TFormListeBr::setsomethings() {}
 
-void TFormListeBr::setkeyfield(const QString &xkf)
+void TFormListeBr::showKeyField(const QString &xkf)
 {
     key_field = xkf;
     const Field *f = TableBr->findField(xkf);
@@ -248,6 +248,11 @@ void TFormListeBr::setkeyfield(const QString &xkf)
     const QString label = f ? f->displayLabel() : xkf;
     Alan->setText(label);
     SortField->setText(label);
+}
+
+void TFormListeBr::setkeyfield(const QString &xkf)
+{
+    showKeyField(xkf);
     if (dbgridbr->columnIndex(xkf) >= 0) SetTanimForField(xkf);
 }
 

@@ -69,6 +69,8 @@ public:
     // The key field: its origin (or name) becomes the searched field, its label is shown in
     // `Alan` and `SortField`, and the search editor is built for its grid column.
     virtual void setkeyfield(const QString &xkf);
+    // The labelling part of setkeyfield, without building the search editor.
+    void showKeyField(const QString &xkf);
     // Remembers `xval` as the key to re-locate, or the current row's key when `xval` is empty.
     virtual void setkeyvalue(const QVariant &xval);
     // Reopens `TableBr` and goes to `xval`, else to the remembered key, else to the last row.

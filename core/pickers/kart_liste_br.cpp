@@ -124,12 +124,7 @@ TFormKartListeBr::~TFormKartListeBr() = default;
 
 void TFormKartListeBr::setkeyfield(const QString &xkf)
 {
-    key_field = xkf;
-    const Field *f = TableBr->findField(xkf);
-    Alan->setToolTip(f && !f->origin().isEmpty() ? f->origin() : (f ? f->name() : xkf));
-    const QString label = f ? f->displayLabel() : xkf;
-    Alan->setText(label);
-    SortField->setText(label);
+    showKeyField(xkf);
 }
 
 void TFormKartListeBr::TableBrAfterInsert()
