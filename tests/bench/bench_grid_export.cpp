@@ -4,6 +4,7 @@
 #include "core/data/field_roles.h"
 #include "core/export/grid_export.h"
 #include "core/grid/grid_view.h"
+#include "tests/bench/bench_table_model.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -15,39 +16,25 @@
 #include <xlsxwriter.h>
 
 namespace {
-constexpr int kRows = 100000, kCols = 20;
-
-// Values kept as a plain table; the model hands them out as the dataset adapter does.
-class BenchModel : public QAbstractTableModel {
+// Numbers, decimals, texts with Turkish letters, dates and short codes, column by column.
+class BenchModel : public BenchTableModel {
 public:
-    std::vector<QVariant> values;
     BenchModel()
+        : BenchTableModel([](int r, int c) -> QVariant {
+              switch (c % 5) {
+              case 0: return r * 7 + c;
+              case 1: return r * 1.25 + c;
+              case 2: return QStringLiteral("Şube %1 İşlem %2").arg(r % 977).arg(c);
+              case 3: return QDate(2026, 1, 1).addDays(r % 3650);
+              default: return QStringLiteral("K%1").arg(r % 31);
+              }
+          })
     {
-        values.reserve(size_t(kRows) * kCols);
-        const QDate base(2026, 1, 1);
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) {
-                switch (c % 5) {
-                case 0: values.emplace_back(r * 7 + c); break;
-                case 1: values.emplace_back(r * 1.25 + c); break;
-                case 2: values.emplace_back(QStringLiteral("Şube %1 İşlem %2").arg(r % 977).arg(c)); break;
-                case 3: values.emplace_back(base.addDays(r % 3650)); break;
-                default: values.emplace_back(QStringLiteral("K%1").arg(r % 31)); break;
-                }
-            }
     }
-    int rowCount(const QModelIndex & = {}) const override { return kRows; }
-    int columnCount(const QModelIndex & = {}) const override { return kCols; }
-    QVariant data(const QModelIndex &i, int role) const override
+
+protected:
+    QVariant columnRole(int s, int role) const override
     {
-        if (role == FieldRole::Value || role == Qt::EditRole || role == Qt::DisplayRole)
-            return values[size_t(i.row()) * kCols + size_t(i.column())];
-        return {};
-    }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override
-    {
-        if (o != Qt::Horizontal) return {};
-        if (role == Qt::DisplayRole || role == FieldRole::Name) return QStringLiteral("KOLON_%1").arg(s);
         if (role == FieldRole::FieldType) {
             static const int types[] = {QMetaType::Int, QMetaType::Double, QMetaType::QString, QMetaType::QDate, QMetaType::QString};
             return types[s % 5];

@@ -3,6 +3,7 @@
 // Also the time of a sort and of a grouping over the same rows.
 #include "core/data/field_roles.h"
 #include "core/grid/grid_view.h"
+#include "tests/bench/bench_table_model.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -14,36 +15,25 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kRows = 100000, kCols = 20;
-
-class BenchModel : public QAbstractTableModel {
+// Numbers, decimals, texts with Turkish letters and dates; every fourth column from the
+// second on shows two decimals.
+class BenchModel : public BenchTableModel {
 public:
-    std::vector<QVariant> values;
     BenchModel()
+        : BenchTableModel([](int r, int c) -> QVariant {
+              switch (c % 4) {
+              case 0: return r * 3 + c;
+              case 1: return r * 0.5;
+              case 2: return QStringLiteral("Çağrı %1").arg(r % 1013);
+              default: return QDate(2026, 1, 1).addDays(r % 400);
+              }
+          })
     {
-        values.reserve(size_t(kRows) * kCols);
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) {
-                switch (c % 4) {
-                case 0: values.emplace_back(r * 3 + c); break;
-                case 1: values.emplace_back(r * 0.5); break;
-                case 2: values.emplace_back(QStringLiteral("Çağrı %1").arg(r % 1013)); break;
-                default: values.emplace_back(QDate(2026, 1, 1).addDays(r % 400)); break;
-                }
-            }
     }
-    int rowCount(const QModelIndex & = {}) const override { return kRows; }
-    int columnCount(const QModelIndex & = {}) const override { return kCols; }
-    QVariant data(const QModelIndex &i, int role) const override
+
+protected:
+    QVariant columnRole(int s, int role) const override
     {
-        if (role == FieldRole::Value || role == Qt::EditRole || role == Qt::DisplayRole)
-            return values[size_t(i.row()) * kCols + size_t(i.column())];
-        return {};
-    }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override
-    {
-        if (o != Qt::Horizontal) return {};
-        if (role == Qt::DisplayRole || role == FieldRole::Name) return QStringLiteral("KOLON_%1").arg(s);
         if (role == FieldRole::DisplayFormat && s % 4 == 1) return QStringLiteral(",0.00");
         return {};
     }
