@@ -21,6 +21,22 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
+// The bottom bar of both bases: layout, columns and output on the left, "&Çıkış" on the right.
+void addBottomBar(QDialog *d, QVBoxLayout *l, QPushButton *&gridSave, QPushButton *&columns, QPushButton *&exportButton,
+                  QPushButton *&preview, QPushButton *&close)
+{
+    auto *bottom = new QHBoxLayout;
+    gridSave = button(d, "btnGridSave", QStringLiteral("Görünümü Sakla"));
+    columns = button(d, "btnColumns", QStringLiteral("Gizli Kolonlar"));
+    exportButton = button(d, "btnExport", QStringLiteral("Excel Aktar"));
+    preview = button(d, "btnPreview", QStringLiteral("Önizleme"));
+    close = button(d, "btnClose", QStringLiteral("&Çıkış"));
+    for (QPushButton *b : {gridSave, columns, exportButton, preview}) bottom->addWidget(b);
+    bottom->addStretch();
+    bottom->addWidget(close);
+    l->addLayout(bottom);
+}
+
 // Criteria panel on top: the child's controls, then "Listele".
 QWidget *criteriaPanel(QWidget *parent, QHBoxLayout *&layout, QPushButton *&btnList)
 {
@@ -66,16 +82,7 @@ void TFormRaporStandart::build()
     cxGrid1DBTableView1->setModel(DsQuery1);
     cxGrid1DBTableView1->setFooterVisible(true);
     l->addWidget(cxGrid1DBTableView1, 1);
-    auto *bottom = new QHBoxLayout;
-    btnGridSave = button(this, "btnGridSave", QStringLiteral("Görünümü Sakla"));
-    btnColumns = button(this, "btnColumns", QStringLiteral("Gizli Kolonlar"));
-    btnExport = button(this, "btnExport", QStringLiteral("Excel Aktar"));
-    btnPreview = button(this, "btnPreview", QStringLiteral("Önizleme"));
-    btnClose = button(this, "btnClose", QStringLiteral("&Çıkış"));
-    for (QPushButton *b : {btnGridSave, btnColumns, btnExport, btnPreview}) bottom->addWidget(b);
-    bottom->addStretch();
-    bottom->addWidget(btnClose);
-    l->addLayout(bottom);
+    addBottomBar(this, l, btnGridSave, btnColumns, btnExport, btnPreview, btnClose);
     connect(btnGridSave, &QPushButton::clicked, this, &TFormRaporStandart::btnGridSaveClick);
     connect(btnColumns, &QPushButton::clicked, this, &TFormRaporStandart::btnColumnsClick);
     connect(btnExport, &QPushButton::clicked, this, &TFormRaporStandart::btnExportClick);
@@ -142,19 +149,10 @@ TFormPivotStandart::TFormPivotStandart(QWidget *parent) : QDialog(parent)
     cxPageControl1->addTab(cxPivot1, QStringLiteral("Pivot Rapor"));
     cxPageControl1->addTab(cxGrid1DBTableView1, QStringLiteral("Liste"));
     l->addWidget(cxPageControl1, 1);
-    auto *bottom = new QHBoxLayout;
-    btnGridSave = button(this, "btnGridSave", QStringLiteral("Görünümü Sakla"));
-    btnColumns = button(this, "btnColumns", QStringLiteral("Gizli Kolonlar"));
-    btnExport = button(this, "btnExport", QStringLiteral("Excel Aktar"));
-    btnPreview = button(this, "btnPreview", QStringLiteral("Önizleme"));
-    btnClose = button(this, "btnClose", QStringLiteral("&Çıkış"));
+    addBottomBar(this, l, btnGridSave, btnColumns, btnExport, btnPreview, btnClose);
     // The pivot base has neither column chooser nor saved layout.
     btnGridSave->hide();
     btnColumns->hide();
-    for (QPushButton *b : {btnGridSave, btnColumns, btnExport, btnPreview}) bottom->addWidget(b);
-    bottom->addStretch();
-    bottom->addWidget(btnClose);
-    l->addLayout(bottom);
     connect(btnExport, &QPushButton::clicked, this, &TFormPivotStandart::btnExportClick);
     connect(btnPreview, &QPushButton::clicked, this, &TFormPivotStandart::btnPreviewClick);
     connect(btnClose, &QPushButton::clicked, this, &TFormPivotStandart::btnCloseClick);
