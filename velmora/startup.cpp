@@ -10,6 +10,7 @@
 #include "core/startup/firm_select.h"
 #include "core/ui/ui_service.h"
 #include "velmora/commands.h"
+#include "velmora/neighbours.h"
 
 #include <QApplication>
 
@@ -62,6 +63,7 @@ std::unique_ptr<TAnaForm> StartVelmora()
     // main window's tiles and items to their entry routines before the window opens.
     // The window applies the user's rights itself when it is shown; the table hands it the
     // command of every connected item, which enables the item where the rights allow it.
+    ConnectNeighbours();
     SetMainWindowSetup(ApplyMainWindowCommands);
     auto form = std::make_unique<TAnaForm>();
     RunMainWindowSetup(*form);

@@ -1,0 +1,7 @@
+#include "core/services/neighbours.h"
+
+NeighbourServices &Neighbours()
+{
+    static NeighbourServices services;
+    return services;
+}

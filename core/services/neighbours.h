@@ -1,0 +1,40 @@
+#pragma once
+// Entry routines that one subsystem's forms call in another subsystem. The program fills
+// each slot in velmora/neighbours.cpp once the subsystem that provides the routine is built;
+// while a slot is empty, the button, key or menu item that would call it stays disabled
+// (check with `bool(slot)` when the form is set up). The core never fills a slot itself.
+//
+// A subsystem that provides a routine declares it in its own *_services.h as usual; the slot
+// only lets the others call it before that subsystem exists. Add a slot here when a form
+// needs a routine of a subsystem that is not built yet; keep the routine's own signature.
+
+#include "core/runtime/records.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+struct NeighbourServices {
+    // Spare parts (parts/parts_services.h)
+    std::function<TypeStok(int mode)> pickStockItem;
+    std::function<TypeCari(int mode, const QString &accountGroup)> pickAccountRecord;
+    std::function<QString(const QString &partCode)> pickFaultCodeByPart;
+    std::function<void(const QString &partCode, const QString &dealerCode, const QString &workOrderNo)>
+        showCentralStockQuery;
+
+    // Vehicles and workshop (workshop/workshop_services.h)
+    std::function<QString(int mode, int returnChassis, double campaignNo)> pickVehicle;
+    std::function<void(int mode, TDonPara &result)> pickLabourOperation;
+
+    // Vehicle sales (sales/sales_services.h)
+    std::function<QString(int mode)> pickVehicleModel;
+    std::function<QString(int mode)> pickColor;
+
+    // Administration (admin/admin_services.h)
+    std::function<int(int module, const QVariant &reference, int documentId, int subType)> showDocuments;
+    std::function<void(const QString &tableKind, const QVariant &key)> showChangeHistory;
+    std::function<void(const QString &tableName)> showExcelImport;
+};
+
+// The one set of slots of the process.
+NeighbourServices &Neighbours();

@@ -1,0 +1,10 @@
+#include "velmora/neighbours.h"
+
+#include "core/services/neighbours.h"
+
+// One line per routine that its subsystem provides; a slot left out keeps its callers'
+// buttons disabled.
+void ConnectNeighbours()
+{
+    [[maybe_unused]] NeighbourServices &n = Neighbours();
+}
