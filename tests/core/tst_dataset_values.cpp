@@ -8,6 +8,7 @@
 #include "core/export/export_table.h"
 #include "core/export/grid_export.h"
 #include "core/grid/grid_view.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
@@ -136,7 +137,7 @@ private Q_SLOTS:
         ds.open();
         QVERIFY(ds.locate(QStringLiteral("N"), n));
         const QVariant got = ds.field(field).value();
-        QVERIFY2(same(got, want), show(got) + " != " + show(want));
+        QVERIFY2(same(got, want), QByteArray(show(got) + " != " + show(want)).constData());
     }
 
     // Every cell of both forms of the rows agrees with the statement's own single result, read
@@ -161,6 +162,12 @@ private Q_SLOTS:
         DatasetModel model(&ds);
         GridView grid(nullptr, QStringLiteral("cxGrid1DBTableView1"));
         grid.setModel(&model);
+        if (ScreenshotsWanted()) {
+            grid.resize(1400, 260);
+            grid.show();
+            QCoreApplication::processEvents();
+            SaveScreenshot(&grid, QStringLiteral("dataset_values_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
+        }
         const QStringList shown = grid.visibleFields();
         for (int r = 0; r < ref.rowCount(); ++r) {
             ds.setRecNo(r);
@@ -171,15 +178,15 @@ private Q_SLOTS:
                 const QString name = ref.columns()[c].name.toUpper();
                 const QByteArray where = QByteArray::number(r) + "/" + name.toUtf8() + ": ";
                 const QVariant viaField = ds.field(name).value();
-                QVERIFY2(same(viaField, want), where + show(viaField) + " != " + show(want));
+                QVERIFY2(same(viaField, want), QByteArray(where + show(viaField) + " != " + show(want)).constData());
                 const QModelIndex i = model.index(r, model.columnOfField(name));
                 const QVariant viaModel = model.data(i, FieldRole::Value);
-                QVERIFY2(same(viaModel, want), where + show(viaModel) + " != " + show(want));
+                QVERIFY2(same(viaModel, want), QByteArray(where + show(viaModel) + " != " + show(want)).constData());
                 QCOMPARE(model.data(i, Qt::DisplayRole).toString(), FormatDisplayValue(want));
                 const QVariant viaExport = exported.value(int(shown.indexOf(name)));
                 const bool emptyText = want.typeId() == QMetaType::QString && want.toString().isEmpty();
                 QVERIFY2(emptyText ? !viaExport.isValid() : same(viaExport, want),
-                         where + show(viaExport) + " != " + show(want));
+                         QByteArray(where + show(viaExport) + " != " + show(want)).constData());
             }
         }
     }
