@@ -61,26 +61,19 @@ double heapBytes()
     return double(mi.uordblks) + double(mi.hblkhd);
 }
 
-template <typename F>
-double bestOfThree(F &&run)
+// `clear` runs before each timed run, outside the time (the previous run's objects go there).
+template <typename C, typename F>
+double bestOfThree(C &&clear, F &&run)
 {
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
+        clear();
         QElapsedTimer t;
         t.start();
         run();
         best = std::min(best, t.nsecsElapsed() / 1e9);
     }
     return best;
-}
-
-template <typename F>
-double timed(F &&run)
-{
-    QElapsedTimer t;
-    t.start();
-    run();
-    return t.nsecsElapsed() / 1e9;
 }
 
 // A plain table of the dataset's values, as the rows were kept before the compact store.
@@ -116,6 +109,7 @@ struct GridTimes {
     double sort = 0, group = 0, filter = 0;
 };
 
+// Best of three of each: sort by a text column, group by a date column, filter a text column.
 GridTimes gridOperations(QAbstractItemModel *model)
 {
     GridTimes t;
@@ -124,19 +118,20 @@ GridTimes gridOperations(QAbstractItemModel *model)
     grid.setModel(model);
     grid.show();
     QCoreApplication::processEvents();
-    t.sort = timed([&] {
+    auto settle = [] { QCoreApplication::processEvents(); };
+    t.sort = bestOfThree([&] { grid.clearSort(); settle(); }, [&] {
         grid.sortBy(QStringLiteral("UNVAN"));
-        QCoreApplication::processEvents();
+        settle();
     });
     grid.clearSort();
-    t.group = timed([&] {
+    t.group = bestOfThree([&] { grid.groupBy({}); settle(); }, [&] {
         grid.groupBy({QStringLiteral("BAS_TARIH")});
-        QCoreApplication::processEvents();
+        settle();
     });
     grid.groupBy({});
-    t.filter = timed([&] {
+    t.filter = bestOfThree([&] { grid.clearFilter(); settle(); }, [&] {
         grid.setFilterRowText(QStringLiteral("ILCE"), QStringLiteral("Üsküdar"));
-        QCoreApplication::processEvents();
+        settle();
     });
     return t;
 }
@@ -156,7 +151,7 @@ int main(int argc, char **argv)
     // Bare libpq: the whole result in text form, every value touched.
     double rawBytes = 0;
     size_t sink = 0;
-    const double bare = bestOfThree([&] {
+    const double bare = bestOfThree([] {}, [&] {
         PGresult *res = PQexecParams(db.handle(), kSelect, 0, nullptr, nullptr, nullptr, nullptr, 0);
         const int n = PQntuples(res), m = PQnfields(res);
         double bytes = 0;
@@ -172,15 +167,21 @@ int main(int argc, char **argv)
     });
 
     // Dataset::open(), the dataset kept until the next run starts.
-    double memory = 0;
-    const double opened = bestOfThree([&] {
-        const double before = heapBytes();
-        auto ds = std::make_unique<Dataset>(&db);
-        ds->setSql(QString::fromLatin1(kSelect));
-        ds->open();
-        memory = heapBytes() - before;
-        if (ds->recordCount() != rows) std::printf("wrong row count %d\n", ds->recordCount());
-    });
+    double memory = 0, before = 0;
+    std::unique_ptr<Dataset> ds;
+    const double opened = bestOfThree(
+        [&] {
+            ds.reset();
+            before = heapBytes();
+        },
+        [&] {
+            ds = std::make_unique<Dataset>(&db);
+            ds->setSql(QString::fromLatin1(kSelect));
+            ds->open();
+        });
+    memory = heapBytes() - before;
+    if (ds->recordCount() != rows) std::printf("wrong row count %d\n", ds->recordCount());
+    ds.reset();
 
     // Open + first screen painted through a GridView.
     {
@@ -189,18 +190,29 @@ int main(int argc, char **argv)
         warm.show();
         QCoreApplication::processEvents();
     }
-    const double painted = bestOfThree([&] {
-        Dataset ds(&db);
-        ds.setSql(QString::fromLatin1(kSelect));
-        ds.open();
-        DatasetModel model(&ds);
-        GridView grid(nullptr, QStringLiteral("cxGrid1DBTableView1"));
-        grid.resize(1280, 800);
-        grid.setModel(&model);
-        grid.show();
-        QCoreApplication::processEvents();
-        grid.repaint();
-    });
+    std::unique_ptr<DatasetModel> model;
+    std::unique_ptr<GridView> grid;
+    const double painted = bestOfThree(
+        [&] {
+            grid.reset();
+            model.reset();
+            ds.reset();
+        },
+        [&] {
+            ds = std::make_unique<Dataset>(&db);
+            ds->setSql(QString::fromLatin1(kSelect));
+            ds->open();
+            model = std::make_unique<DatasetModel>(ds.get());
+            grid = std::make_unique<GridView>(nullptr, QStringLiteral("cxGrid1DBTableView1"));
+            grid->resize(1280, 800);
+            grid->setModel(model.get());
+            grid->show();
+            QCoreApplication::processEvents();
+            grid->repaint();
+        });
+    grid.reset();
+    model.reset();
+    ds.reset();
 
     std::printf("rows %d x cols 20, %u cores\n", rows, std::thread::hardware_concurrency());
     std::printf("raw text sent by the server: %.1f MB\n", rawBytes / 1e6);
@@ -211,12 +223,12 @@ int main(int argc, char **argv)
     std::printf("dataset memory: %.1f MB  (%.2f x the raw text; target 2)\n", memory / 1e6, memory / rawBytes);
 
     if (rows <= 200000) {
-        Dataset ds(&db);
-        ds.setSql(QString::fromLatin1(kSelect));
-        ds.open();
-        DatasetModel model(&ds);
-        const GridTimes lazy = gridOperations(&model);
-        VariantTable table(ds, rows);
+        Dataset list(&db);
+        list.setSql(QString::fromLatin1(kSelect));
+        list.open();
+        DatasetModel listModel(&list);
+        const GridTimes lazy = gridOperations(&listModel);
+        VariantTable table(list, rows);
         const GridTimes kept = gridOperations(&table);
         std::printf("grid over the dataset / over a QVariant table of the same values:\n");
         std::printf("  sort by a text column: %.3f s / %.3f s\n", lazy.sort, kept.sort);
