@@ -22,7 +22,7 @@ TFormClaimGecmis::TFormClaimGecmis(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Claim Geçmişi"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    resize(1000, 420);
+    resize(1100, 420);
 
     QClaimGecmis = new Dataset(this);
     QClaimGecmis->setObjectName(QStringLiteral("QClaimGecmis"));
@@ -34,29 +34,30 @@ TFormClaimGecmis::TFormClaimGecmis(QWidget *parent) : QDialog(parent)
     QClaimGecmis->describeFields();
     struct Col {
         const char *field, *caption, *list;
+        int width;
     };
     static const Col cols[] = {
-        {"CL_BAYI", "Bayi", nullptr},
-        {"CL_CLAIMNO", "ClaimNo", nullptr},
-        {"INS_DATE", "İşlem Tarih", nullptr},
-        {"UPD_USER", "Kullanıcı", nullptr},
-        {"CL_ARIZATRH", "Arıza Tarihi", nullptr},
-        {"CL_TAMIRTRH", "Tamir Tarihi", nullptr},
-        {"CL_MER_ONAY", "O/R", "cxOnayRapor"},
-        {"CL_ACIKLA", "Açıklama", nullptr},
-        {"CL_DURUM", "Bayi Durum", "cxClDurum"},
-        {"CL_STATU", "SapDurum", "cxClStatu"},
-        {"CL_GONTRH", "Gön.Trh", nullptr},
-        {"CL_KONTTRH", "Kont.Trh", nullptr},
-        {"CL_DONUSTRH", "DönüşTrh", nullptr},
-        {"CL_DONUSNOT", "Dönüş Not", nullptr},
-        {"CL_DONUSNOT2", "Dönüş Notu", nullptr},
+        {"CL_BAYI", "Bayi", nullptr, 11},
+        {"CL_CLAIMNO", "ClaimNo", nullptr, 11},
+        {"INS_DATE", "İşlem Tarih", nullptr, 16},
+        {"UPD_USER", "Kullanıcı", nullptr, 12},
+        {"CL_ARIZATRH", "Arıza Tarihi", nullptr, 10},
+        {"CL_TAMIRTRH", "Tamir Tarihi", nullptr, 10},
+        {"CL_MER_ONAY", "O/R", "cxOnayRapor", 6},
+        {"CL_ACIKLA", "Açıklama", nullptr, 20},
+        {"CL_DURUM", "Bayi Durum", "cxClDurum", 12},
+        {"CL_STATU", "SapDurum", "cxClStatu", 10},
+        {"CL_GONTRH", "Gön.Trh", nullptr, 10},
+        {"CL_KONTTRH", "Kont.Trh", nullptr, 10},
+        {"CL_DONUSTRH", "DönüşTrh", nullptr, 10},
+        {"CL_DONUSNOT", "Dönüş Not", nullptr, 25},
+        {"CL_DONUSNOT2", "Dönüş Notu", nullptr, 25},
     };
     for (int i = 0; i < QClaimGecmis->fieldCount(); ++i) QClaimGecmis->fieldAt(i).setVisible(false);
     QClaimGecmis->field(QStringLiteral("ROW_ID")).setHiddenFromChooser(true);
     for (const Col &c : cols) {
         Field &f = QClaimGecmis->field(QLatin1String(c.field));
-        f.setVisible(true).setDisplayLabel(QString::fromUtf8(c.caption));
+        f.setVisible(true).setDisplayLabel(QString::fromUtf8(c.caption)).setDisplayWidth(c.width);
         if (c.list) f.setValueList(QLatin1String(c.list));
     }
     QClaimGecmis->field(QStringLiteral("CL_CLAIMNO")).setDisplayFormat(QStringLiteral("0000000000"));

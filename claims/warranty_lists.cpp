@@ -55,13 +55,16 @@ TFormGrnKosulBr::TFormGrnKosulBr(QWidget *parent) : TFormListeBr(parent)
                  QStringLiteral("FROM GRNKOSUL G"), QStringLiteral("WHERE 1=1"), QString(),
                  QStringLiteral("ORDER BY G.ANA_MODEL")});
     TableBr->describeFields();
+    // The main model is shown as its code, which is also what the main-model list shows; a
+    // code missing from that list stays visible.
     label(TableBr, "ANA_MODEL", "Ana Model");
-    TableBr->field(QStringLiteral("ANA_MODEL")).setValueList(QStringLiteral("cxAnaModel"));
     label(TableBr, "MODEL", "Alt Model");
     label(TableBr, "MYIL_BAS", "Model Yıl Baş");
     label(TableBr, "MYIL_BIT", "Model Yıl Bitiş");
     label(TableBr, "SASE_BAS", "Şase Baş.");
     label(TableBr, "SASE_BIT", "Şase Bit.");
+    for (const char *f : {"SASE_BAS", "SASE_BIT"}) TableBr->field(QLatin1String(f)).setDisplayWidth(19);
+    for (const char *f : {"SATIS_BAS", "SATIS_BIT"}) TableBr->field(QLatin1String(f)).setDisplayWidth(11);
     label(TableBr, "SATIS_BAS", "Satış Baş");
     label(TableBr, "SATIS_BIT", "Satış Bit");
     label(TableBr, "ONCELIK", "Öncelik");
@@ -167,7 +170,9 @@ TFormStokMaliyetList::TFormStokMaliyetList(QWidget *parent) : TFormListeBr(paren
     lab("ORG_TIP", "Org.");
     TableBr->field(QStringLiteral("ORG_TIP")).setValueList(QStringLiteral("cxRepOrg"));
     lab("TARIH", "Tarih");
+    TableBr->field(QStringLiteral("TARIH")).setDisplayWidth(11);
     lab("STOK_KOD", "YP.Kod");
+    TableBr->field(QStringLiteral("STOK_KOD")).setDisplayWidth(20);
     lab("FOB", "FOB Fiyat", QStringLiteral("#,##0.00"));
     lab("FOB_DVZ", "FOB Döviz");
     lab("ORT_MAL", "Ort.Maliyet", QStringLiteral("#,##0.00"));
