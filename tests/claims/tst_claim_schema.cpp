@@ -14,7 +14,7 @@ namespace {
 // d date-time, m memo, a automatic number.
 const QList<QPair<QString, QString>> &claimColumns()
 {
-    static const QList<QPair<QString, QString>> spec{
+    static const QList<QPair<QString, QString>> tables{
         {"CLAIMM",
          "CL_BAYI t11, CL_CLAIMNO f, CL_SAYFA s, CL_ISEMRI t11, CL_SASE t20, CL_MOTOR t15, CL_SANZIMAN t15, "
          "CL_PLAKA t12, CL_ARACTIP t15, CL_MODELYIL s, CL_CARI t11, CL_MUSAD t45, CL_ADR1 t45, CL_ADR2 t45, CL_PK t8, "
@@ -54,7 +54,7 @@ const QList<QPair<QString, QString>> &claimColumns()
          "CD_TAMIRKOD t5, CD_ONARKOD t15, CD_TPLISCILIK f, CD_TPLPARCA f"},
         {"CLAIMRET", "CL_BAYI t11, CL_CLAIMNO f"},
     };
-    return spec;
+    return tables;
 }
 
 QString typeText(const QString &code)
