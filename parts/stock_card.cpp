@@ -422,6 +422,7 @@ void TFormStokSakla::copyLiraPrice(const QString &priceField, const QString &cur
 
 void TFormStokSakla::partCodeLeft(const QString &code)
 {
+    Q_EMIT QStokKart->aboutToPost();   // the editors write what is typed
     if (QStokKart->state() != Dataset::Insert || code.isEmpty()) return;
     QStokKart->setValue(QStringLiteral("KAR_ORAN"), code.startsWith(u'T') ? 60 : 100);
 }
@@ -430,6 +431,7 @@ void TFormStokSakla::purchasePriceEntered()
 {
     auto *ed = static_cast<DBEdit *>(editor(QStringLiteral("ALIS_FYT_DOVIZ")));
     if (QStokKart->state() != Dataset::Insert) return;
+    Q_EMIT QStokKart->aboutToPost();
     // The typed value first becomes the field's value.
     QStokKart->setValue(QStringLiteral("ALIS_FYT_DOVIZ"), ed->text().isEmpty() ? QVariant() : QVariant(ed->text()));
     const double purchase = QStokKart->value(QStringLiteral("ALIS_FYT_DOVIZ")).toDouble();
@@ -442,6 +444,7 @@ void TFormStokSakla::purchasePriceEntered()
 void TFormStokSakla::barcodeLeft(const QString &barcode)
 {
     if (barcode.trimmed().isEmpty()) return;
+    Q_EMIT QStokKart->aboutToPost();
     // Every other part is checked, not only the first one found.
     const QVariant self = QStokKart->value(QStringLiteral("STOK_NO"));
     const bool taken = SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE lower(BARKOD) = lower(:BARKOD)"

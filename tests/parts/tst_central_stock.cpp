@@ -13,7 +13,9 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -219,7 +221,10 @@ private Q_SLOTS:
         TFormMerkezYPStok f;
         f.show();
         f.edParcaKodu->setFocus();
-        QTest::keyClicks(f.edParcaKodu, typed);
+        for (const QChar c : typed) {   // typed one key at a time, letters beyond ASCII too
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(f.edParcaKodu, &press);
+        }
         QCOMPARE(f.edParcaKodu->text(), shown);
     }
 };

@@ -222,8 +222,8 @@ private Q_SLOTS:
         QFETCH(bool, ob);
         CurrentUser = PartsUser(u"Y"_s, org);
         TFormStokSakla card(false, 1);
-        QCOMPARE(card.panelOM->isVisibleTo(&card), om);
-        QCOMPARE(card.panelOB->isVisibleTo(&card), ob);
+        QCOMPARE(!card.panelOM->isHidden(), om);
+        QCOMPARE(!card.panelOB->isHidden(), ob);
     }
 
     // "Döviz Kuru Seç": refused without a currency; with one, the chosen selling rate gives

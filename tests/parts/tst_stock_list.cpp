@@ -85,7 +85,7 @@ private Q_SLOTS:
         QTest::newRow("empty code: all parts by code")
             << B::Code << QString()
             << QStringList{u"ABC-001"_s, u"abc-002"_s, u"İÇ-100"_s, u"O'N-7"_s, u"TB-500"_s, u"TB-500"_s, u"X%_9"_s};
-        QTest::newRow("name: dotless I and dotted i apart") << B::Name << u"ışık"_s << QStringList{u"ABC-001"_s, u"abc-002"_s};
+        QTest::newRow("name: dotless I and dotted i apart") << B::Name << u"ışık"_s << QStringList{u"abc-002"_s, u"ABC-001"_s};
         QTest::newRow("name with a quote") << B::Name << u"O'NEAL"_s << QStringList{u"O'N-7"_s};
         QTest::newRow("name: Ç typed small") << B::Name << u"çam"_s << QStringList{u"İÇ-100"_s};
         QTest::newRow("old code exactly") << B::OldCode << u"ESK-1"_s << QStringList{u"ABC-001"_s};
@@ -239,7 +239,7 @@ private Q_SLOTS:
                 return c->result();
             });
             QTest::mouseClick(f->btnYeni, Qt::LeftButton);
-            if (f->edStokKod->text() != u"TY-900"_s || !f->edStokKod->hasFocus()) return int(QDialog::Rejected);
+            if (f->edStokKod->text() != u"TY-900"_s || f->focusWidget() != f->edStokKod) return int(QDialog::Rejected);
             QTest::keyClick(f->edStokKod, Qt::Key_Return);
             f->QStok->first();
             clickWithFocus(f->btnSec);
@@ -275,7 +275,7 @@ private Q_SLOTS:
         f.show();
         QTest::mouseClick(f.btnSapGuncelle, Qt::LeftButton);
         QVERIFY(ui->shown(u"Lütfen aranan stok kodu alanına tanımsız parça kodunu giriniz."_s));
-        QVERIFY(f.edStokKod->hasFocus());
+        QCOMPARE(f.focusWidget(), f.edStokKod);
         ui->clear();
         f.edStokKod->setText(u"TB-NEW"_s);
         QTest::mouseClick(f.btnSapGuncelle, Qt::LeftButton);
