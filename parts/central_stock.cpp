@@ -154,6 +154,7 @@ TFormMerkezYPStok::TFormMerkezYPStok(QWidget *parent) : QDialog(parent)
     edSistemSaati = new QLineEdit(this);
     edSistemSaati->setObjectName(QStringLiteral("edSistemSaati"));
     edSistemSaati->setReadOnly(true);
+    edSistemSaati->setMinimumWidth(edSistemSaati->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 16);
     top->addWidget(lbl);
     top->addWidget(edParcaKodu);
     top->addWidget(btnSec);
@@ -166,6 +167,7 @@ TFormMerkezYPStok::TFormMerkezYPStok(QWidget *parent) : QDialog(parent)
     top->addWidget(btnKapat);
 
     gridMerkez = resultGrid(this, "gridMerkez", QMerkez);
+    gridMerkez->setColumnPosition(QStringLiteral("PARCA_KOD"), 0);
     gridBayiStok = resultGrid(this, "gridBayiStok", QBayiStok);
     gridBayiSiparis = resultGrid(this, "gridBayiSiparis", QBayiSiparis);
     gridBayiBO = resultGrid(this, "gridBayiBO", QBayiBO);

@@ -31,7 +31,7 @@ TFormDoviz::TFormDoviz(QWidget *parent) : QDialog(parent)
     QDoviz->setObjectName(QStringLiteral("QDoviz"));
     QDoviz->setSql(QStringLiteral("SELECT DOVIZ_KODU, DOVIZ_ADI FROM DOVIZ ORDER BY DOVIZ_KODU"));
     QDoviz->setReadOnly(true);
-    QDoviz->addField(QStringLiteral("DOVIZ_KODU"), QMetaType::QString).setDisplayLabel(QStringLiteral("Döviz Kodu")).setDisplayWidth(6);
+    QDoviz->addField(QStringLiteral("DOVIZ_KODU"), QMetaType::QString).setDisplayLabel(QStringLiteral("Döviz Kodu")).setDisplayWidth(10);
     QDoviz->addField(QStringLiteral("DOVIZ_ADI"), QMetaType::QString).setDisplayLabel(QStringLiteral("Döviz Adı")).setDisplayWidth(20);
 
     QKur = new Dataset(this);
