@@ -17,16 +17,15 @@
 #include <QTest>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
 
+// Heap in use, in kB: what the opened rows hold, freed memory not counted.
 long rssKb()
 {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+    return long(mallinfo2().uordblks / 1024);
 }
 
 struct Bare {
@@ -129,6 +128,17 @@ int main(int argc, char **argv)
         " AND lower(CAST(STOK_KOD_NO AS text)) LIKE lower(:V) ORDER BY ROW_ID DESC LIMIT 100000");
     bareFetch(db, historySql, {"0", "%BN%"});
     const Bare bare = bareFetch(db, historySql, {"0", "%BN%"});
+    {
+        // Where the time goes: the core connection's fetch with its value conversion alone.
+        QElapsedTimer c;
+        c.start();
+        const PgResult r = db.exec(historySql, {{QStringLiteral("ORGF"), 0}, {QStringLiteral("V"), QStringLiteral("%BN%")}});
+        qint64 cells = 0;
+        for (int i = 0; i < r.rowCount(); ++i)
+            for (int j = 0; j < r.columnCount(); ++j) cells += r.value(i, j).isNull() ? 0 : 1;
+        std::printf("price history, core fetch and conversion of every value alone: %lld ms (%lld values)\n",
+                    qlonglong(c.elapsed()), qlonglong(cells));
+    }
     Dataset history;
     history.setSql(historySql);
     history.setParam(QStringLiteral("ORGF"), 0);
