@@ -363,7 +363,7 @@ void TFormStokBr::btnSapGuncelleClick()
     CheckTimer->start(ErpRun::Form::Poll, std::move(steps), [this](const ErpRun::Outcome &o) {
         if (o.error) return;
         if (o.fresh) {
-            guardedErp([this] { if (QStok->isActive()) refreshList(); else refreshList(); });
+            guardedErp([this] { refreshList(); });
             ShowInfo(QStringLiteral("Tanım/Fiyat güncellendi."));
         } else {
             ShowInfo(QStringLiteral("Tanım/Fiyat güncelleme işlemi zaman aşımına uğradı, Parça SAP de tanımsız olabilir!"));
