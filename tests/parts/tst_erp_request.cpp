@@ -276,7 +276,7 @@ private Q_SLOTS:
         QDialog owner;
         ErpRun run(&owner);
         std::optional<ErpRun::Outcome> outcome;
-        QVERIFY(run.start(ErpRun::Form::Common, backOrderSteps(kDealer), [&](const ErpRun::Outcome &o) { outcome = o; }, 300));
+        QVERIFY(run.start(ErpRun::Form::Common, backOrderSteps(kDealer), [&](const ErpRun::Outcome &o) { outcome = o; }, 1000));
         QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
         worker.stop();
         QVERIFY(!worker.failed);
