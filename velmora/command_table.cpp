@@ -15,6 +15,8 @@
 #include "core/pickers/kart_liste_br.h"
 #include "core/pickers/rehber.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/ui_service.h"
+#include "parts/parts_services.h"
 
 #include <QHash>
 
@@ -127,7 +129,8 @@ std::vector<MainCommand> buildTable()
 
     // Tiles.
     t.tile("btnIsemri", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)", Waits);
-    t.tile("btnYP", QStringLiteral("Yedek Parça"), Yes, Granted(&U::stok), "ShowStockList(0)", Waits);
+    t.tile("btnYP", QStringLiteral("Yedek Parça"), Yes, Granted(&U::stok), "ShowStockList(0)",
+           [](TAnaForm &) { ShowStockList(0); });
     t.tile("btnAracSatis", QStringLiteral("Araç Satış"), Yes, carSales, "ShowVehicleSales()", Waits);
     t.tile("btnYPSiparis", QStringLiteral("YP Bayi Siparişleri"), Yes, Among(&U::al_sip, "YON"),
            "CreateTFormYPPalixTakip(main window), modal, frees itself", Waits)
@@ -135,7 +138,7 @@ std::vector<MainCommand> buildTable()
     t.tile("btnClaim", QStringLiteral("Garanti Talepleri"), Yes, Granted(&U::claim), "ShowWarrantyClaimList(0, \"\")",
            Waits);
     t.tile("btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"), Yes, Among(&U::stok, "OY"),
-           "ShowCentralStockQuery(\"\", \"\", \"\")", Waits);
+           "ShowCentralStockQuery(\"\", \"\", \"\")", [](TAnaForm &) { ShowCentralStockQuery({}, {}, {}); });
     t.tile("btnBayiPersonel", QStringLiteral("Bayi Personeli"), Yes, Granted(&U::personel), "PickDealerPersonnel(0)",
            Waits);
     t.tile("ColorButton13", QStringLiteral("Potansiyel Müşteri"), No, carSales, "PickPotentialCustomer(0)", Waits);
@@ -275,7 +278,8 @@ std::vector<MainCommand> buildTable()
            Waits);
     t.item("KritikStokHesaplanmListe1", QStringLiteral("Kritik Stok Hesaplanmış Liste"), No, Among(&U::stok, "Y"),
            "ShowCriticalStockList()", Waits);
-    t.item("Grup1", QStringLiteral("Grup"), No, Granted(&U::stok) && userType("A"), "PickProductGroup(0)", Waits);
+    t.item("Grup1", QStringLiteral("Grup"), No, Granted(&U::stok) && userType("A"), "PickProductGroup(0)",
+           [](TAnaForm &) { PickProductGroup(0); });
     t.item("skontoOranlar1", QStringLiteral("Iskonto Oranlari (Otomotiv)"), Yes, userType("A"),
            "ShowDiscountRates(0)", Waits);
     t.item("Rabatlar1", QStringLiteral("Rabatlar (Otobüs)"), Yes, Granted(&U::stok), "ShowPartsDiscounts(0)", Waits);
@@ -374,7 +378,8 @@ std::vector<MainCommand> buildTable()
 
     t.menu(QStringLiteral("Finans/İK"));
     t.item("DvizKurlar1", QStringLiteral("Döviz Kurlari"), No, Granted(&U::dov_kur),
-           "CreateTFormDoviz(application) once as \"FormDoviz\", modal, frees itself", Waits);
+           "CreateTFormDoviz(application) once as \"FormDoviz\", modal, frees itself",
+           [](TAnaForm &) { Ui().execDialog(CreateTFormDoviz(nullptr)); });
     t.item("BayiRiskTeminatlar1", QStringLiteral("Bayi Risk-Teminatlar"), Yes, Among(&U::diger12, "E"),
            "ShowDealerRisk()", Waits);
     t.item("OnlineExtre", QStringLiteral("Bayi Online Cari Ekstre"), Yes, Among(&U::diger13, "E"),

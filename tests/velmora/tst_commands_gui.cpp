@@ -43,6 +43,10 @@ const QHash<QString, Opens> &expectedWindows()
         {u"GarantiYetkiLimitleri1"_s, {Opens::Modal, u"FormKartListeBr"_s}},
         {u"ClaimKalemDnmTablosu1"_s, {Opens::Modal, u"FormKartListeBr"_s}},
         {u"SqlzlemeAnahtar1"_s, {Opens::Modal, u"FormMesajGoster"_s}},
+        {u"btnYP"_s, {Opens::Modal, u"FormStokBr"_s}},
+        {u"btnMerkezStok"_s, {Opens::Modal, u"FormMerkezYPStok"_s}},
+        {u"Grup1"_s, {Opens::Modal, u"FormGrupBr"_s}},
+        {u"DvizKurlar1"_s, {Opens::Modal, u"FormDoviz"_s}},
         {u"btnCikis"_s, {Opens::ClosesMainWindow, {}}},
         {u"k1"_s, {Opens::ClosesMainWindow, {}}},
         // Warranty claims: the code tables, the warranty conditions and the part costs.
