@@ -22,7 +22,8 @@ Reader openReader(const QString &path, QString *error)
     Reader a(archive_read_new());
     archive_read_support_filter_all(a.get());
     // Only real archive formats: a plain text file must not pass as an archive of some kind.
-    archive_read_support_format_zip(a.get());
+    // Zip only with its central directory: a truncated zip must not read as a shorter one.
+    archive_read_support_format_zip_seekable(a.get());
     archive_read_support_format_tar(a.get());
     archive_read_support_format_gnutar(a.get());
     archive_read_support_format_7zip(a.get());

@@ -28,9 +28,9 @@ int EndModulePrograms(const QString &moduleKey, const QString &programFile, int 
 
     // Polls every 100 ms until the recorded programs are gone or the wait is over.
     QEventLoop loop;
-    qint64 waited = 0;
+    const QDateTime start = AppClock().now();
     auto poll = AppClock().createTimer([&] {
-        waited += 100;
+        const qint64 waited = start.msecsTo(AppClock().now());
         bool any = false;
         for (const ProgramRecord &r : running)
             if (!RunningProgramFile(r.pid).isEmpty()) any = true;
