@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QElapsedTimer>
 
 using namespace updater_test;
 
@@ -380,6 +381,55 @@ private slots:
                  QStringLiteral("6.0.2"));
         QVERIFY(!ui->shownContaining(QStringLiteral("Yeniden Başlatılsın")));
         QCOMPARE(ui->unexpected(), 0);
+    }
+
+    // A 200 MB archive downloaded, tested, stored and read back; run with VELMORA_BENCH_BIG=1.
+    void bigArchive()
+    {
+        if (qEnvironmentVariable("VELMORA_BENCH_BIG") != u"1") QSKIP("VELMORA_BENCH_BIG=1 runs the 200 MB archive");
+        prepare("BAKIM=6.0.2\n");
+        const QString src = m_tmp.path() + QStringLiteral("/big");
+        {
+            QFile f(src);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray block(1 << 20, Qt::Uninitialized);
+            quint32 x = 12345;
+            for (int mb = 0; mb < 200; ++mb) {
+                for (char &c : block) c = char((x = x * 1103515245u + 12345u) >> 24);   // incompressible
+                f.write(block);
+            }
+        }
+        QVERIFY(makeArchive(QStringLiteral("tar"), m_server->edition() + QStringLiteral("/BAKIM.rar"), {QStringLiteral("BAKIM=") + src},
+                            300000));
+        auto peakKb = [] {
+            for (const QByteArray &l : readAll(QStringLiteral("/proc/self/status")).split('\n'))
+                if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLongLong();
+            return 0ll;
+        };
+        const qint64 before = peakKb();
+        ScriptedUiScope ui;
+        ui->onDialog(QStringLiteral("fModuller"), [&](QDialog *d) {
+            d->findChild<QPushButton *>(QStringLiteral("btnIleri"))->click();   // reads the archive back into TEMP
+            return int(QDialog::Rejected);
+        });
+        ui->onDialog(QStringLiteral("fSonuc"), [](QDialog *) { return int(QDialog::Rejected); });
+        ui->answer(Answer::Yes);
+        auto ana = newAna();
+        QElapsedTimer t;
+        t.start();
+        TfWeb *web = startWeb(*ana);
+        QVERIFY(web);
+        web->btnIleri->click();
+        const qint64 ms = t.elapsed();
+        const qint64 after = peakKb();
+        const qint64 served = QFileInfo(m_server->edition() + QStringLiteral("/BAKIM.rar")).size();
+        const PgResult r = m_admin.exec(QStringLiteral("SELECT length(DATA), VERSION FROM BAKIM"));
+        QCOMPARE(r.value(0, 0).toLongLong(), served);
+        QCOMPARE(QFileInfo(m_folder + QStringLiteral("TEMP/BAKIM.tmp")).size(), served);
+        QCOMPARE(QCryptographicHash::hash(readAll(m_folder + QStringLiteral("TEMP/BAKIM.tmp")), QCryptographicHash::Sha256),
+                 QCryptographicHash::hash(readAll(m_server->edition() + QStringLiteral("/BAKIM.rar")), QCryptographicHash::Sha256));
+        qInfo("200 MB archive: %lld bytes, download+test+store+read back %lld ms, peak resident %lld MB -> %lld MB",
+              served, ms, before / 1024, after / 1024);
     }
 };
 

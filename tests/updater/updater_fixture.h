@@ -27,11 +27,11 @@ inline QString python()
 }
 
 // Writes an archive of `kind` (see update_server.py) with members "NAME=SOURCE".
-inline bool makeArchive(const QString &kind, const QString &out, const QStringList &members)
+inline bool makeArchive(const QString &kind, const QString &out, const QStringList &members, int timeoutMs = 30000)
 {
     QProcess p;
     p.start(python(), QStringList{QStringLiteral(UPDATER_SERVER_SCRIPT), QStringLiteral("archive"), kind, out} + members);
-    return p.waitForFinished(30000) && p.exitCode() == 0;
+    return p.waitForFinished(timeoutMs) && p.exitCode() == 0;
 }
 
 inline QByteArray readAll(const QString &path)
