@@ -389,7 +389,8 @@ int RunOstrevan(int argc, char **argv)
     const bool quiet = ana.silent();
     // One run per program folder: the main program starts a silent run at every firm selection.
     const QByteArray tag = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    QLockFile lock(QDir::tempPath() + QStringLiteral("/ostrevan-") + QString::fromLatin1(tag) + QStringLiteral(".lock"));
+    // The lock lives in the user's private signal folder, where no other user can hold it.
+    QLockFile lock(CloseSignalDir() + QStringLiteral("/ostrevan-") + QString::fromLatin1(tag) + QStringLiteral(".lock"));
     if (!lock.tryLock(0)) {
         if (!quiet) ShowInfo(QStringLiteral("Güncelleme programı zaten çalışıyor."));
         return 0;

@@ -83,25 +83,19 @@ QNetworkReply *UpdateHttp::send(const QByteArray &verb, const QUrl &url, bool no
     return m_nam.get(req);
 }
 
-bool UpdateHttp::wait(QNetworkReply *reply)
+bool UpdateHttp::wait(QNetworkReply *reply, bool userInput)
 {
     if (reply->isFinished()) return true;
     QEventLoop loop;
-    bool timedOut = false;
-    auto timer = AppClock().createTimer(
-        [&] {
-            timedOut = true;
-            loop.quit();
-        },
-        true);
+    auto timer = AppClock().createTimer([&] { loop.quit(); }, true);
     const int limit = UpdaterSettings::requestTimeoutMs();
     timer->start(limit);
     // Any data restarts the wait: a long download is fine while it moves.
     connect(reply, &QNetworkReply::downloadProgress, &loop, [&] { timer->start(limit); });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     timer->stop();
-    if (timedOut && !reply->isFinished()) {
+    if (!reply->isFinished()) {
         reply->abort();
         return false;
     }
@@ -197,7 +191,7 @@ bool UpdateHttp::download(const QUrl &url, const QString &fileName, qint64 limit
     connect(reply.get(), &QNetworkReply::downloadProgress, this, [&](qint64 done, qint64 total) {
         if (progress) progress(done, total);
     });
-    const bool finished = wait(reply.get());
+    const bool finished = wait(reply.get(), true);
     if (finished && !tooLarge && !writeFailed) drain();
     QObject::disconnect(reply.get(), nullptr, this, nullptr);
     out.close();

@@ -44,8 +44,9 @@ public:
 
 private:
     QNetworkReply *send(const QByteArray &verb, const QUrl &url, bool noCache, const QByteArray &userAgent = {});
-    // Waits for the reply; false when it timed out (the reply is then aborted).
-    bool wait(QNetworkReply *reply);
+    // Waits for the reply; false when it timed out or the program is ending (the reply is then
+    // aborted). `userInput`: the window's buttons stay usable meanwhile ("Vazgeç" of a download).
+    bool wait(QNetworkReply *reply, bool userInput = false);
 
     QNetworkAccessManager m_nam;
 };

@@ -131,10 +131,10 @@ def serve(root, tls):
     server.serve_forever()
 
 
-def source(spec):
-    if spec.startswith("text:"):
-        return spec[5:].encode()
-    with open(spec, "rb") as f:
+def source(given):
+    if given.startswith("text:"):
+        return given[5:].encode()
+    with open(given, "rb") as f:
         return f.read()
 
 
