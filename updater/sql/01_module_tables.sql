@@ -19,5 +19,19 @@ EXCEPTION WHEN duplicate_object OR unique_violation THEN
     NULL;   -- created at the same moment by another installation on this server
 END$$;
 
-GRANT USAGE ON SCHEMA norvam TO velmora_update_modules;
-GRANT SELECT, INSERT, DELETE ON OSTREVAN, TORVELA, VELMORA, BAKIM, LISTE, ZIDAR, DIGER TO velmora_update_modules;
+-- Granted only where missing: a repeated GRANT rewrites the catalog rows for nothing.
+DO $$
+DECLARE
+    t text;
+BEGIN
+    IF NOT has_schema_privilege('velmora_update_modules', 'norvam', 'USAGE') THEN
+        GRANT USAGE ON SCHEMA norvam TO velmora_update_modules;
+    END IF;
+    FOREACH t IN ARRAY ARRAY['ostrevan', 'torvela', 'velmora', 'bakim', 'liste', 'zidar', 'diger'] LOOP
+        IF NOT (has_table_privilege('velmora_update_modules', 'norvam.' || t, 'SELECT')
+                AND has_table_privilege('velmora_update_modules', 'norvam.' || t, 'INSERT')
+                AND has_table_privilege('velmora_update_modules', 'norvam.' || t, 'DELETE')) THEN
+            EXECUTE format('GRANT SELECT, INSERT, DELETE ON norvam.%I TO velmora_update_modules', t);
+        END IF;
+    END LOOP;
+END$$;
