@@ -1,5 +1,6 @@
 #include "velmora/neighbours.h"
 
+#include "admin/admin_services.h"
 #include "core/services/neighbours.h"
 
 // One line per routine that its subsystem provides; a slot left out keeps its callers'
@@ -7,4 +8,5 @@
 void ConnectNeighbours()
 {
     [[maybe_unused]] NeighbourServices &n = Neighbours();
+    n.showDocuments = ShowDocuments;
 }
