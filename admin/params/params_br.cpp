@@ -173,6 +173,14 @@ TFormParamsBr::TFormParamsBr(int kind, int mode, QWidget *parent)
     cxGrid1->setModel(DS_Prm);
     DS_Prm->bindView(cxGrid1->treeView());
     root->addWidget(cxGrid1, 3);
+    if (m_kind->kind != 99) {
+        // The kind's columns in its own order, the dealer and its name first.
+        QStringList order;
+        if (m_kind->dealerShown) order << QStringLiteral("BAYI") << QStringLiteral("BAYI_ADI");
+        for (const auto &c : m_kind->columns)
+            if (!order.contains(c.first)) order << c.first;
+        cxGrid1->showOnly(order);
+    }
 
     if (m_kind->kind == 8) {
         root->addWidget(new QLabel(QStringLiteral("Alınması Gereken Eğitimler"), this));

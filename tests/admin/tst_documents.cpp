@@ -28,7 +28,7 @@ namespace {
 QString pilInfo(const QString &file)
 {
     QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"),
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
                                         QStringLiteral("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
                                                        "print(im.format, im.size[0], im.size[1])"),
                                         file});
