@@ -238,13 +238,18 @@ QString FtpGetDocument(const FtpAccount &account, const QString &folder, const Q
     if (fileName.isEmpty()) return QString();
     if (!folder.isEmpty()) CheckRemotePath(folder);
     CheckRemotePath(fileName);
-    if (!account.root.isEmpty()) CheckRemotePath(account.root);
+    // The root folder is the installation's own setting; "/" and surrounding slashes name
+    // the same folder.
+    QString root = account.root;
+    while (root.startsWith(QLatin1Char('/'))) root.remove(0, 1);
+    while (root.endsWith(QLatin1Char('/'))) root.chop(1);
+    if (!root.isEmpty()) CheckRemotePath(root);
     if (account.server.isEmpty() || hasControlCharacters(account.server) || account.server.contains(QLatin1Char('/'))
         || account.server.contains(QLatin1Char('@')))
         throw DocError(QStringLiteral("FTP ayarlarında geçerli bir sunucu adı yok."));
 
     QStringList comps;
-    for (const QString &p : {account.root, folder, fileName})
+    for (const QString &p : {root, folder, fileName})
         comps << p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QByteArray url = (QStringLiteral("ftp://") + account.server + QLatin1Char('/') + urlPath(comps)).toUtf8();
 

@@ -49,14 +49,30 @@ def main():
         handler.keyfile = a.key
         handler.tls_control_required = True
         handler.tls_data_required = True
-        # The server side of this library cannot resume TLS 1.3 sessions on the data
-        # connection; the test server speaks TLS 1.2, which the client also accepts.
+        # The client resumes the control connection's TLS session on the data connection;
+        # resumption needs a session id context on the server.
         from OpenSSL import SSL
         ctx = SSL.Context(SSL.TLS_METHOD)
-        ctx.set_options(SSL.OP_NO_SSLv2 | SSL.OP_NO_SSLv3 | SSL.OP_NO_TLSv1 | SSL.OP_NO_TLSv1_1 | SSL.OP_NO_TLSv1_3)
+        ctx.set_options(SSL.OP_NO_SSLv2 | SSL.OP_NO_SSLv3 | SSL.OP_NO_TLSv1 | SSL.OP_NO_TLSv1_1)
+        ctx.set_session_id(b"velmora-ftps-test")
         ctx.use_certificate_chain_file(a.cert)
         ctx.use_privatekey_file(a.key)
         handler.ssl_context = ctx
+
+        from pyftpdlib.handlers import TLS_DTPHandler
+
+        class DataChannel(TLS_DTPHandler):
+            # The client starts TLS on the data connection as soon as it connects, before
+            # the transfer command; the library would take that early traffic for a
+            # disconnect and close the channel.
+            def readable(self):
+                if self._ssl_requested and not self._ssl_established:
+                    return True
+                if not self._initialized:
+                    return False
+                return super().readable()
+
+        handler.dtp_handler = DataChannel
     else:
         handler = FTPHandler
 

@@ -180,8 +180,6 @@ private Q_SLOTS:
     void fetchesExactBytes()
     {
         QFETCH(QString, folder);
-        if (qEnvironmentVariableIsEmpty("VELMORA_FTPS_DATA_TLS"))
-            QSKIP("the loopback test server resets the TLS data connection this libcurl opens");
         const QString dest = tmp.filePath(QStringLiteral("out_%1.bin").arg(folder));
         QCOMPARE(FtpGetDocument(account(tlsPort, password), folder, QStringLiteral("bytes.bin"), dest), dest);
         QFile f(dest);
@@ -191,8 +189,6 @@ private Q_SLOTS:
 
     void opensFtpDocumentFromTheForm()
     {
-        if (qEnvironmentVariableIsEmpty("VELMORA_FTPS_DATA_TLS"))
-            QSKIP("the loopback test server resets the TLS data connection this libcurl opens");
         storeSettings(tlsPort);
         const int id = db.exec(QStringLiteral("INSERT INTO BINDOC (DOC_DESC, DOC_NAME, DOC_GRP, DOC_REF_ID) "
                                               "VALUES ('eski', 'doc:2024/bytes.bin', 0, 0) RETURNING ROW_ID"))
@@ -200,7 +196,7 @@ private Q_SLOTS:
                            .toInt();
         ScriptedUiScope s;
         QCOMPARE(ShowDocuments(0, 0, id, 0), 0);
-        QCOMPARE(s->openedUrls.size(), 1);
+        QVERIFY2(s->openedUrls.size() == 1, qPrintable(s->texts().join(QLatin1Char('|'))));
         QFile f(QUrl(s->openedUrls.first()).toLocalFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), allBytes());
