@@ -379,6 +379,7 @@ TFormMsgCreate::TFormMsgCreate(int messageId, QWidget *parent) : QDialog(parent)
         QMsgEdit->append();
         QMsgEdit->setValue(QStringLiteral("MSG_BAYI"), kAll);
         QMsgEdit->setValue(QStringLiteral("MSG_USR"), kAll);
+        QMsgEdit->setValue(QStringLiteral("MSG_CINS"), 0);
         m_guard = false;
     }
     showSlots();

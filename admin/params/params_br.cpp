@@ -135,7 +135,16 @@ TFormParamsBr::TFormParamsBr(int kind, int mode, QWidget *parent)
     for (const auto &[f, cap] : m_kind->columns) t.field(f).setDisplayLabel(cap).setVisible(true);
     if (m_kind->dealerShown) t.field(QStringLiteral("BAYI")).setVisible(true);
     if (m_kind->kind == 6) t.field(QStringLiteral("KEY2")).setValueList(QStringLiteral("cxOrg")).setRequired(true);
-    if (m_kind->kind == 8) t.field(QStringLiteral("NUM1")).setValueList(QString());
+    if (m_kind->kind == 8) {
+        // The grid has no check-box cells: the flag shows as "Evet" / "Hayır".
+        if (!ValueLists::instance().find(QStringLiteral("cxGorevEgitim")))
+            ValueLists::instance().put(QStringLiteral("cxGorevEgitim"),
+                                       ValueLists::pairs({{0, QStringLiteral("Hayır")}, {1, QStringLiteral("Evet")}}));
+        t.field(QStringLiteral("NUM1")).setValueList(QStringLiteral("cxGorevEgitim")).setDisplayWidth(20);
+        t.field(QStringLiteral("TEXT1")).setDisplayWidth(40);
+    }
+    for (const char *n : {"TEXT1", "TEXT2", "TEXT3"})
+        if (t.field(QLatin1String(n)).displayWidth() == 0) t.field(QLatin1String(n)).setDisplayWidth(30);
     if (m_kind->picksPart) t.field(m_kind->partField).setReadOnly(true);
     setKeysEditable(false);
 
