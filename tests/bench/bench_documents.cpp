@@ -72,6 +72,13 @@ int main(int argc, char **argv)
         const qint64 ms = t.elapsed();
         bare = bare < 0 ? ms : std::min(bare, ms);
 
+        t.restart();
+        {
+            Dataset plain;
+            plain.setSql(listSql);
+            plain.open();
+            std::printf("  the core dataset alone: %lld ms\n", t.elapsed());
+        }
         const long before = residentKb();
         t.restart();
         auto *f = new TFormDocBr;
