@@ -368,9 +368,11 @@ private Q_SLOTS:
     void browseModeOverClaims()
     {
         db.execScript(QStringLiteral(
-            "INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_SASE, CL_EXNO) VALUES ('0000600210', 101, 'NMTAU1001KE000101', 9001),"
-            " ('0000600210', 102, 'NMTAU1001KE000102', 9001), ('0000600225', 103, 'NMTAU1002KE000201', 9002),"
-            " ('0000600225', 104, 'NMTAU1002KE000202', NULL);"
+            "INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_SASE, CL_EXNO, CL_ISEMRI, CL_ARACTIP, CL_GARTIP) VALUES"
+            " ('0000600210', 101, 'NMTAU1001KE000101', 9001, '2026000101', 'OM', 'W'),"
+            " ('0000600210', 102, 'NMTAU1001KE000102', 9001, '2026000102', 'OM', 'W'),"
+            " ('0000600225', 103, 'NMTAU1002KE000201', 9002, '2026000201', 'OM', 'W'),"
+            " ('0000600225', 104, 'NMTAU1002KE000202', NULL, '2026000202', 'OM', 'W');"
             "INSERT INTO CLAIMI (CI_BAYI, CI_CLAIMNO, CI_HATANO, CI_TIP, CI_SIRANO, CI_KOD) VALUES"
             " ('0000600225', 103, 1, 1, 1, 'P-4711'), ('0000600210', 101, 1, 2, 1, 'L-100');"));
         for (int c : {101, 102, 103}) addDoc(101, c, QStringLiteral("foto%1.jpg").arg(c), "J");
