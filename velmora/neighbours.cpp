@@ -1,5 +1,6 @@
 #include "velmora/neighbours.h"
 
+#include "admin/admin_services.h"
 #include "core/services/neighbours.h"
 #include "parts/parts_services.h"
 
@@ -10,4 +11,5 @@ void ConnectNeighbours()
     [[maybe_unused]] NeighbourServices &n = Neighbours();
     n.pickStockItem = PickStockItem;
     n.showCentralStockQuery = ShowCentralStockQuery;
+    n.showDocuments = ShowDocuments;
 }
