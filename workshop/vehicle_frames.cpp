@@ -4,6 +4,7 @@
 #include "core/db/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/data_editors.h"
+#include "workshop/work_order.h"
 
 #include <QLabel>
 #include <QSplitter>
@@ -40,7 +41,7 @@ GridView *frameGrid(QWidget *parent, const char *name, Dataset *d)
     auto *g = new GridView(parent, QLatin1String(name));
     g->setModel(model);
     g->setEditable(false);
-    model->bindView(g->treeView());
+    LinkGridCursor(g, d);
     return g;
 }
 

@@ -47,7 +47,7 @@ GridView *histGrid(QWidget *parent, const char *name, Dataset *d, const QList<Hi
     auto *g = new GridView(parent, QLatin1String(name));
     g->setModel(model);
     g->setEditable(false);
-    model->bindView(g->treeView());
+    LinkGridCursor(g, d);
     g->showOnly(order);
     return g;
 }

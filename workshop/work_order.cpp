@@ -2,6 +2,7 @@
 
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
+#include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_service.h"
@@ -28,6 +29,21 @@ void WorkshopGuard(const std::function<void()> &handler)
     } catch (const DbError &e) {
         ShowError(QStringLiteral("Hata:") + e.message());
     }
+}
+
+void LinkGridCursor(GridView *grid, Dataset *d)
+{
+    QObject::connect(grid, &GridView::currentRowChanged, d, [d](int row) {
+        WorkshopGuard([d, row] {
+            if (row >= 0 && d->isActive() && d->recNo() != row) d->setRecNo(row);
+        });
+    });
+    QObject::connect(d, &Dataset::currentRowChanged, grid, [grid](int row) {
+        if (row >= 0 && grid->currentSourceRow() != row) grid->setCurrentSourceRow(row);
+    });
+    QObject::connect(d, &Dataset::resetDone, grid, [grid, d] {
+        if (d->recNo() >= 0) grid->setCurrentSourceRow(d->recNo());
+    });
 }
 
 namespace {

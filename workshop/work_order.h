@@ -16,8 +16,12 @@ class QPushButton;
 class QButtonGroup;
 class QGroupBox;
 
+class GridView;
+
 // Runs a handler a user started; a database error is shown as "Hata:" and its message.
 void WorkshopGuard(const std::function<void()> &handler);
+// Keeps a grid's current row and a dataset's cursor in step, both ways.
+void LinkGridCursor(GridView *grid, Dataset *dataset);
 
 // The open work order: the ISEMRI row, its dealer (SERVISLR) and its customer (BAYICARI).
 // The parts-and-labour form binds its line tables and header to these datasets.

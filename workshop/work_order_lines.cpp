@@ -176,7 +176,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     gridParca = new GridView(this, QStringLiteral("gridParca"));
     gridParca->setModel(m_parcaModel);
     gridParca->setEditable(canEdit);
-    m_parcaModel->bindView(gridParca->treeView());
+    LinkGridCursor(gridParca, QParca);
     lay->addWidget(new QLabel(QStringLiteral("Yedek Parçalar"), this));
     lay->addWidget(gridParca, 1);
 
@@ -185,7 +185,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     gridIscilik = new GridView(this, QStringLiteral("gridIscilik"));
     gridIscilik->setModel(m_iscilikModel);
     gridIscilik->setEditable(canEdit);
-    m_iscilikModel->bindView(gridIscilik->treeView());
+    LinkGridCursor(gridIscilik, QIscilik);
     lay->addWidget(new QLabel(QStringLiteral("İşçilikler"), this));
     lay->addWidget(gridIscilik, 1);
 
