@@ -243,12 +243,14 @@ TFormIsemriDrmLog::TFormIsemriDrmLog(const QString &dealerCode, const QString &w
     gridLog = histGrid(this, "gridLog", QLog,
                        {{"ACIKLAMA", "Durum", ""}, {"LOG_DATE", "Başlangıç Tarih", "dd.MM.yyyy HH:mm"},
                         {"BITIS", "Bitiş Tarih", "dd.MM.yyyy HH:mm"}, {"SURE", "Süre (Gün)", ",0.0"}});
+    QLog->field(QStringLiteral("ACIKLAMA")).setDisplayWidth(26);
+    QLog->field(QStringLiteral("LOG_DATE")).setDisplayWidth(17);
+    QLog->field(QStringLiteral("BITIS")).setDisplayWidth(17);
     gridLog->setFooterVisible(true);
     gridLog->setFooterSummary(QStringLiteral("SURE"), SummaryKind::Sum, QStringLiteral(",0.0"));
     lay->addWidget(gridLog, 1);
     histCloseButton(this, lay, QStringLiteral("Kapat"));
     resize(640, 360);
-    QLog->open();
 }
 
 void TFormIsemriDrmLog::closeEvent(QCloseEvent *e)
@@ -259,7 +261,15 @@ void TFormIsemriDrmLog::closeEvent(QCloseEvent *e)
 
 void ShowWorkOrderStatusLog(const QString &dealerCode, const QString &workOrderNo)
 {
-    TFormIsemriDrmLog *f = nullptr;
-    WorkshopGuard([&] { f = new TFormIsemriDrmLog(dealerCode, workOrderNo); });
-    if (f) f->show();
+    auto *f = new TFormIsemriDrmLog(dealerCode, workOrderNo);
+    bool opened = false;
+    WorkshopGuard([&] {
+        f->QLog->open();
+        opened = true;
+    });
+    if (!opened) {
+        delete f;
+        return;
+    }
+    f->show();
 }

@@ -36,8 +36,9 @@ struct LineColumn {
     const char *format;
 };
 
-void defineLineFields(Dataset *d, const QList<LineColumn> &cols, const QStringList &editable, bool canEdit)
+QStringList defineLineFields(Dataset *d, const QList<LineColumn> &cols, const QStringList &editable, bool canEdit)
 {
+    QStringList order;
     for (int i = 0; i < d->fieldCount(); ++i) {
         Field &f = d->fieldAt(i);
         f.setVisible(false).setReadOnly(true);
@@ -47,7 +48,9 @@ void defineLineFields(Dataset *d, const QList<LineColumn> &cols, const QStringLi
         f.setVisible(true).setDisplayLabel(QString::fromUtf8(c.caption));
         if (c.format && *c.format) f.setDisplayFormat(QLatin1String(c.format));
         f.setReadOnly(!(canEdit && editable.contains(f.name())));
+        order << f.name();
     }
+    return order;
 }
 
 QString linesModifySql(const QString &table, const QStringList &columns)
@@ -87,7 +90,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
         d.setValue(QStringLiteral("KALAN_MIK"), k);
         d.setValue(QStringLiteral("KALAN_VAR"), k > 0 ? 1 : 0);
     };
-    defineLineFields(QParca,
+    const QStringList partColumns = defineLineFields(QParca,
                      {{"SIRANO", "S.No", ""}, {"STOK_KOD_NO", "Stok Kod No", ""}, {"YEDEK_P_ADI", "Yedek Parça Adı", ""},
                       {"STOK_MIKTAR", "İstenen Mik", ",0.##"}, {"VERILEN_MIKTAR", "Verilen Mik", ",0.##"},
                       {"KALAN_MIK", "Kalan Mik", ",0.##"}, {"STOK_FIYATI", "Fiyatı", ",0.00"}, {"ISK_ORAN", "İsk%", ""},
@@ -116,7 +119,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     QIscilik->setSql(QStringLiteral("SELECT * FROM ISCILIK WHERE SERVIS_KOD = :SERVIS_KOD AND ISEMRI_NO = :IS_EMRI_NO "
                                     "ORDER BY SIRANO"));
     QIscilik->describeFields();
-    defineLineFields(QIscilik,
+    const QStringList labourColumns = defineLineFields(QIscilik,
                      {{"SIRANO", "SNo", ""}, {"ARIZA_KODU", "Arıza Kodu", ""}, {"ARIZA_ADI", "Arıza Adı", ""},
                       {"A_T", "A/T", ""}, {"ARIZA_GRUP", "Grup", ""}, {"QTY", "QTY", ""}, {"SURE", "Süre", ""},
                       {"ISCILIK_B_FIYATI", "İşçilik Birim Fyt", "#,##0 TL"}, {"TOPLAM", "Toplam", "#,##0 TL"},
@@ -177,6 +180,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     gridParca->setModel(m_parcaModel);
     gridParca->setEditable(canEdit);
     LinkGridCursor(gridParca, QParca);
+    gridParca->showOnly(partColumns);
     lay->addWidget(new QLabel(QStringLiteral("Yedek Parçalar"), this));
     lay->addWidget(gridParca, 1);
 
@@ -186,6 +190,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     gridIscilik->setModel(m_iscilikModel);
     gridIscilik->setEditable(canEdit);
     LinkGridCursor(gridIscilik, QIscilik);
+    gridIscilik->showOnly(labourColumns);
     lay->addWidget(new QLabel(QStringLiteral("İşçilikler"), this));
     lay->addWidget(gridIscilik, 1);
 

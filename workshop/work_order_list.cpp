@@ -199,10 +199,13 @@ TFormIEBr::TFormIEBr(QWidget *parent) : TFormListeBr(parent)
     }
 
     // The statement: fixed head, "WHERE 1=1", condition lines, order, limit.
-    setSqlLines({QStringLiteral("SELECT E.SERVIS_KOD, E.IS_EMRI_NO, E.IE_TIP, E.CARI_KOD, E.IS_ENO, E.ARAC_TIP, E.ARAC_MODEL, "
-                                "E.SASI_NO, E.MOTOR_NO, E.KM, E.TESLIM_TRH, E.RENK_KOD, E.PLAKA_NO, E.ARAC_GIRIS_TRH, "
-                                "E.TAHMINI_TES_TRH, E.KAPANDI, E.IPTAL, S.SER_ADI2, E.DURUM1, E.DURUM2, C.FIRMA_ADI, ")
-                     + QLatin1String(kAcikGun) + QStringLiteral(", E.CIKIS_TRH, M.ORG_TIP, S.ORG_TIP AS SER_ORG"),
+    // The select list is in the grid's column order.
+    setSqlLines({QStringLiteral("SELECT E.SERVIS_KOD, S.SER_ADI2, S.ORG_TIP AS SER_ORG, M.ORG_TIP, E.IS_EMRI_NO, E.IE_TIP, "
+                                "E.ARAC_GIRIS_TRH, E.DURUM1, E.DURUM2, ")
+                     + QLatin1String(kAcikGun)
+                     + QStringLiteral(", E.KAPANDI, E.CIKIS_TRH, E.TAHMINI_TES_TRH, E.IPTAL, E.PLAKA_NO, C.FIRMA_ADI, "
+                                      "E.ARAC_TIP, E.ARAC_MODEL, E.KM, E.SASI_NO, E.IS_ENO, E.TESLIM_TRH, E.CARI_KOD, "
+                                      "E.MOTOR_NO, E.RENK_KOD"),
                  QStringLiteral("FROM ISEMRI E LEFT JOIN SERVISLR S ON S.SER_KOD = E.SERVIS_KOD "
                                 "LEFT JOIN BAYICARI C ON C.BAYI_KOD = S.SER_KOD AND C.CARI_KOD = E.CARI_KOD "
                                 "LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = E.ARAC_TIP"),
