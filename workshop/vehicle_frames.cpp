@@ -31,7 +31,10 @@ void frameColumns(Dataset *d, GridView *grid, const QList<FrameColumn> &cols)
         if (c.width > 0) f->setDisplayWidth(c.width);
         order << f->name();
     }
-    if (grid) grid->showOnly(order);
+    if (grid) {
+        grid->setModel(grid->sourceModel());   // the grid takes the new captions
+        grid->showOnly(order);
+    }
 }
 
 GridView *frameGrid(QWidget *parent, const char *name, Dataset *d)
