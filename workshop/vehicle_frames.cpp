@@ -23,9 +23,11 @@ struct FrameColumn {
 void frameColumns(Dataset *d, GridView *grid, const QList<FrameColumn> &cols)
 {
     QStringList order;
+    for (int i = 0; i < d->fieldCount(); ++i) d->fieldAt(i).setVisible(false);
     for (const FrameColumn &c : cols) {
         Field *f = d->findField(QLatin1String(c.name));
         if (!f) continue;
+        f->setVisible(true);
         f->setDisplayLabel(*c.caption ? QString::fromUtf8(c.caption) : f->name());
         if (*c.format) f->setDisplayFormat(QLatin1String(c.format));
         if (c.width > 0) f->setDisplayWidth(c.width);
@@ -40,7 +42,6 @@ void frameColumns(Dataset *d, GridView *grid, const QList<FrameColumn> &cols)
 GridView *frameGrid(QWidget *parent, const char *name, Dataset *d)
 {
     auto *model = new DatasetModel(d, parent);
-    model->setShowHiddenFields(true);
     auto *g = new GridView(parent, QLatin1String(name));
     g->setModel(model);
     g->setEditable(false);
