@@ -179,7 +179,11 @@ CREATE INDEX IF NOT EXISTS LOG_ISEMRIDRM_REC ON LOG_ISEMRIDRM (BAYI, LOG_REC, LO
 --             the period's own start when that is missing or earlier;
 --   SURE      BITIS - LOG_DATE in days, with fractions;
 --   ACIKLAMA  the caption of LOG_STATE in the progress-status list, empty for other values.
-CREATE OR REPLACE VIEW VW_LOG_ISEMRIDRM AS
+-- The view is replaced only when its definition changed, so that a repeated install leaves
+-- the catalogue as it was.
+DO $do$
+DECLARE
+    body text := $body$
 SELECT l.BAYI, l.ROW_ID, l.LOG_REC, l.LOG_INFO, l.LOG_PROC, l.LOG_STATE,
        CAST(COALESCE(c.ACIKLAMA, '') AS varchar(25)) AS ACIKLAMA,
        l.LOG_DATE, l.BITIS,
@@ -199,7 +203,17 @@ LEFT JOIN (VALUES
     (41, 'Garanti Bekliyor (Merkez)'), (45, 'Hasar Ekspertiz Bekliyor'), (50, 'Arıza Tespit Bekliyor'),
     (55, 'Teknik Destek Bekliyor'), (60, 'Norvadan Parça Bekliyor'), (61, 'Norvadan B/O Sip.Bekliyor'),
     (65, 'Dış Alım Bekliyor'), (70, 'İşlem Devam Ediyor'), (110, 'İşlem Tamamlandı'), (120, 'Fatura Edildi')
-) c (DURUM, ACIKLAMA) ON c.DURUM = l.LOG_STATE;
+) c (DURUM, ACIKLAMA) ON c.DURUM = l.LOG_STATE$body$;
+BEGIN
+    EXECUTE 'CREATE TEMP VIEW VW_LOG_ISEMRIDRM_NEW AS ' || body;
+    IF to_regclass(current_schema() || '.vw_log_isemridrm') IS NULL
+       OR pg_get_viewdef(to_regclass(current_schema() || '.vw_log_isemridrm'))
+          <> pg_get_viewdef(to_regclass('pg_temp.vw_log_isemridrm_new')) THEN
+        EXECUTE 'CREATE OR REPLACE VIEW VW_LOG_ISEMRIDRM AS ' || body;
+    END IF;
+    DROP VIEW pg_temp.VW_LOG_ISEMRIDRM_NEW;
+END
+$do$;
 
 -- Every chassis change of a work order that headquarters made.
 CREATE TABLE IF NOT EXISTS SASEDEGIS (
