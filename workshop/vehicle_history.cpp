@@ -132,7 +132,7 @@ void ShowPastWorkOrders(const QString &chassis)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FormIEGecmis"))
             if (auto *g = qobject_cast<TFormIEGecmis *>(w)) f = g;
-    if (!f) f = new TFormIEGecmis;
+    if (!f) f = new TFormIEGecmis(WorkshopWindowOwner());
     f->setChassis(chassis);
     f->show();
     f->raise();
@@ -222,7 +222,7 @@ void TFormIEbGecmis::closeEvent(QCloseEvent *e)
 
 void ShowVehicleServiceHistory(const QString &chassis, const QString &plate)
 {
-    auto *f = new TFormIEbGecmis(chassis, plate);
+    auto *f = new TFormIEbGecmis(chassis, plate, WorkshopWindowOwner());
     f->show();
 }
 
@@ -261,7 +261,7 @@ void TFormIsemriDrmLog::closeEvent(QCloseEvent *e)
 
 void ShowWorkOrderStatusLog(const QString &dealerCode, const QString &workOrderNo)
 {
-    auto *f = new TFormIsemriDrmLog(dealerCode, workOrderNo);
+    auto *f = new TFormIsemriDrmLog(dealerCode, workOrderNo, WorkshopWindowOwner());
     bool opened = false;
     WorkshopGuard([&] {
         f->QLog->open();

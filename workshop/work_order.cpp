@@ -31,6 +31,8 @@ void WorkshopGuard(const std::function<void()> &handler)
     }
 }
 
+QWidget *WorkshopWindowOwner() { return QApplication::activeModalWidget(); }
+
 void LinkGridCursor(GridView *grid, Dataset *d)
 {
     QObject::connect(grid, &GridView::currentRowChanged, d, [d](int row) {
@@ -506,7 +508,7 @@ void ShowWorkOrder(const QString &dealerCode, const QString &workOrderNo)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FormIsEmri"))
             if (auto *form = qobject_cast<TFormIsEmri *>(w)) f = form;
-    if (!f) f = new TFormIsEmri;
+    if (!f) f = new TFormIsEmri(WorkshopWindowOwner());
     f->show();
     f->raise();
     f->activateWindow();

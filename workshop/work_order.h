@@ -20,6 +20,9 @@ class GridView;
 
 // Runs a handler a user started; a database error is shown as "Hata:" and its message.
 void WorkshopGuard(const std::function<void()> &handler);
+// The owner of a new non-modal window: the modal form on screen, if any, so that the window
+// takes input while that form runs (a window outside it would be blocked); else none.
+QWidget *WorkshopWindowOwner();
 // Keeps a grid's current row and a dataset's cursor in step, both ways.
 void LinkGridCursor(GridView *grid, Dataset *dataset);
 

@@ -254,6 +254,13 @@ void TFormIEBr::FormShow()
     edBayiKod->setFocus();
 }
 
+bool TFormIEBr::FormClose()
+{
+    for (auto *w : findChildren<TFormIsEmri *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && !w->close()) return false;
+    return TFormListeBr::FormClose();
+}
+
 void TFormIEBr::resetConditions()
 {
     TableBr->close();

@@ -44,6 +44,8 @@ public Q_SLOTS:
 
 protected:
     void FormShow() override;
+    // Work-order windows opened from the list close with it, each asking about its change.
+    bool FormClose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -8,7 +8,9 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
+#include "core/ui/data_editors.h"
 #include "workshop/vehicle_history.h"
+#include "workshop/work_order.h"
 #include "workshop/work_order_list.h"
 #include "workshop/workshop_services.h"
 
@@ -389,6 +391,34 @@ private Q_SLOTS:
         });
         QCOMPARE(module, 111);
         QCOMPARE(reference.toString(), QStringLiteral("TST0000002/IE1"));
+    }
+
+    // The detail opens from the modal list as a window that takes input, and closes with the
+    // list after asking about its change.
+    void detailFromTheList()
+    {
+        ScriptedUiScope ui;
+        withList(ui.ui(), [&](TFormIEBr *f) {
+            f->hide();
+            f->setWindowModality(Qt::ApplicationModal);
+            f->show();
+            f->edBayiKod->setText(QStringLiteral("TST0000002"));
+            typeAndEnter(f->edIsEmriNo, QStringLiteral("IE1"));
+            f->dbgridbr->rowDoubleClicked(0);
+            auto *w = f->findChild<TFormIsEmri *>(QStringLiteral("FormIsEmri"));
+            QVERIFY(w && w->isVisible() && w->isWindow());
+            QVERIFY(!QApplication::activeModalWidget() || w->parentWidget() == QApplication::activeModalWidget());
+            auto *km = w->findChild<DBEdit *>(QStringLiteral("edKM"));
+            km->selectAll();
+            QTest::keyClicks(km, QStringLiteral("81234"));
+            ui->answer(Answer::Cancel);
+            f->btnClose->click();   // the window's question, Cancel: both stay
+            QVERIFY(f->isVisible() && w->isVisible());
+            ui->answer(Answer::Yes);
+            f->btnClose->click();
+        });
+        QVERIFY(ui->drained());
+        QCOMPARE(value(QStringLiteral("SELECT KM FROM ISEMRI WHERE SERVIS_KOD = 'TST0000002' AND IS_EMRI_NO = 'IE1'")).toDouble(), 81234.0);
     }
 
     // The status log of the current row: a window per call, each with its own footer sum.
