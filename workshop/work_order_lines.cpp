@@ -134,6 +134,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
         for (const char *f : {"CLAIM_TURU", "GARANTI_TIPI"}) {
             const QString v = d.field(QLatin1String(f)).asString().trimmed().toUpper();
             const QString allowed = QLatin1String(f) == QLatin1String("CLAIM_TURU") ? QStringLiteral("ABC") : QStringLiteral("MDSU");
+            if (v != d.field(QLatin1String(f)).asString()) d.setValue(QLatin1String(f), v.isEmpty() ? QVariant() : QVariant(v));
             if (!v.isEmpty() && (v.size() != 1 || !allowed.contains(v)))
                 throw DbError(d.field(QLatin1String(f)).displayLabel() + QStringLiteral(": ") + allowed.split(QString(), Qt::SkipEmptyParts).join(QStringLiteral(", "))
                               + QStringLiteral(" seçilebilir."));

@@ -296,6 +296,25 @@ private Q_SLOTS:
         QCOMPARE(orderValue("PAR_TOP_TUTAR").toDouble(), 2 * 999 * 0.9);
     }
 
+    // Claim kind and warranty type take only the offered letters.
+    void labourLetters()
+    {
+        ScriptedUiScope ui;
+        QVERIFY(withLines(ui.ui(), [] { ShowWorkOrderLines(QStringLiteral("TST0000001"), QStringLiteral("IE1")); },
+                          [&](TFormIsDetay *d) {
+                              QAbstractItemModel *m = d->gridIscilik->treeView()->model();
+                              QVERIFY(!m->setData(m->index(0, d->gridIscilik->columnIndex(QStringLiteral("CLAIM_TURU"))), u"X"_qs, Qt::EditRole));
+                              QVERIFY(ui->shown(QStringLiteral("Cla.Tür: A, B, C seçilebilir.")));
+                              QVERIFY(!m->setData(m->index(0, d->gridIscilik->columnIndex(QStringLiteral("GARANTI_TIPI"))), u"W"_qs, Qt::EditRole));
+                              QVERIFY(ui->shown(QStringLiteral("Grn.Tip: M, D, S, U seçilebilir.")));
+                              setCell(d->gridIscilik, 0, QStringLiteral("CLAIM_TURU"), u"b"_qs);
+                              QCOMPARE(d->QIscilik->value(QStringLiteral("CLAIM_TURU")).toString(), QStringLiteral("B"));
+                              d->btnSakla->click();
+                          }));
+        QCOMPARE(value(QStringLiteral("SELECT CLAIM_TURU FROM ISCILIK WHERE SERVIS_KOD = 'TST0000001' AND ISEMRI_NO = 'IE1' AND SIRANO = 1")).toString(),
+                 QStringLiteral("B"));
+    }
+
     // Closing the lines with a change asks; "Parça Sorgula" waits for the stock query and then
     // passes part, dealer and order.
     void closeQuestionAndPartQuery()
