@@ -495,7 +495,8 @@ QStringList TFormIEBr::changeChassis(const QString &newChassis)
 QString ShowWorkOrderList(int mode)
 {
     auto *f = new TFormIEBr;
-    f->setrights(0, CurrentUser.isemri);
+    // The list is read-only for everyone; its detail opens for readers too.
+    f->setrights(0);
     f->setkeyfield(QStringLiteral("IS_EMRI_NO"));
     f->setTag(mode);
     f->setsomethings();

@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     QVariantMap params;
     for (int round = 0; round < rounds; ++round) {
         auto *f = new TFormIEBr;
-        f->setrights(0, CurrentUser.isemri);
+        f->setrights(0);
         f->setkeyfield(QStringLiteral("IS_EMRI_NO"));
         f->setsomethings();
         f->createform(false, false, false, false, false, true);

@@ -281,6 +281,11 @@ private Q_SLOTS:
                 QCOMPARE(f->TableBr->rowValue(r, QStringLiteral("KAPANDI")).toString(), QStringLiteral("H"));
             }
             QVERIFY(keysOf(f->TableBr).contains(u"TST0000002/IE1"_qs));
+            // A reader opens the detail by double-click as well.
+            f->dbgridbr->rowDoubleClicked(0);
+            auto *detail = f->findChild<TFormIsEmri *>(QStringLiteral("FormIsEmri"));
+            QVERIFY(detail && detail->isVisible());
+            detail->close();
             // Types ticked in the check list narrow by type.
             f->cbSonDurum->setCurrentIndex(0);
             f->cbAcik->setChecked(false);
