@@ -6,6 +6,8 @@
 
 #include "velmora/commands.h"
 
+#include "claims/claims_services.h"
+
 #include "core/admin_forms/admin_entries.h"
 #include "core/forms/message_board.h"
 #include "core/login/password_change.h"
@@ -342,7 +344,10 @@ std::vector<MainCommand> buildTable()
            "ShowDocuments(101, 0, 0, 0)", Waits);
     const auto codeTable = [&](const char *component, const QString &caption, int type) {
         t.item(component, caption, Yes, claimWrite, QStringLiteral("ShowClaimCodeTable(%1, 0, result)").arg(type),
-               Waits);
+               [type](TAnaForm &) {
+                   TDonPara result;
+                   ShowClaimCodeTable(type, 0, result);
+               });
     };
     codeTable("OnarmKodlar1", QStringLiteral("Operasyon Kodlari"), 4);
     codeTable("FCT1", QStringLiteral("Hata Kodlari"), 5);
@@ -355,7 +360,7 @@ std::vector<MainCommand> buildTable()
     codeTable("ClaimDnkodlar1", QStringLiteral("Garanti Dönüs kodlari"), 8);
     codeTable("GarantiTipleri1", QStringLiteral("Garanti Tipleri"), 9);
     t.item("GarantiKosullari1", QStringLiteral("Garanti Koşulları"), Yes, claimWrite, "ShowWarrantyConditions(0)",
-           Waits);
+           [](TAnaForm &) { ShowWarrantyConditions(0); });
     codeTable("ClaimEdilecekYerler1", QStringLiteral("Claim Edilecek Yerler"), 12);
     codeTable("JudgementKodlar1", QStringLiteral("Judgement Kodları"), 16);
     codeTable("ReasonKodlar1", QStringLiteral("Reason Kodları"), 17);
@@ -366,7 +371,7 @@ std::vector<MainCommand> buildTable()
     t.item("ClaimKalemDnmTablosu1", QStringLiteral("Claim Kalem Dönüşüm Tablosu"), Yes, claimWrite,
            "ShowDefinitionListByKind(0, \"CLAIMIX\", false, 0, 1)", definitionList("CLAIMIX"));
     t.item("YedekParaMaliyetleri1", QStringLiteral("Yedek Parça Maliyetleri"), No, claimWrite, "ShowPartCostList(0)",
-           Waits);
+           [](TAnaForm &) { ShowPartCostList(0); });
     codeTable("GarantiDepoStatleri1", QStringLiteral("Garanti Depo Statüleri"), 18);
     codeTable("GarantimhaPersoneli1", QStringLiteral("Garanti İmha Personeli"), 19);
 

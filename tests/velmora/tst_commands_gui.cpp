@@ -47,6 +47,26 @@ const QHash<QString, Opens> &expectedWindows()
         {u"SqlzlemeAnahtar1"_s, {Opens::Modal, u"FormMesajGoster"_s}},
         {u"btnCikis"_s, {Opens::ClosesMainWindow, {}}},
         {u"k1"_s, {Opens::ClosesMainWindow, {}}},
+        // Warranty claims: the code tables, the warranty conditions and the part costs.
+        {u"OnarmKodlar1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"FCT1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"N2"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"AKodu1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"BKodu1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"CKodu1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"YedekParaGarantiDurumKodlar1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"GarantidemeKodlar1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"ClaimDnkodlar1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"GarantiTipleri1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"ClaimEdilecekYerler1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"JudgementKodlar1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"ReasonKodlar1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"GarantiAraTipleri1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"GarantiYetkiKodlar1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"GarantiDepoStatleri1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"GarantimhaPersoneli1"_s, {Opens::Modal, u"FormFctBr"_s}},
+        {u"GarantiKosullari1"_s, {Opens::Window, u"FormGrnKosulBr"_s}},
+        {u"YedekParaMaliyetleri1"_s, {Opens::Window, u"FormStokMaliyetList"_s}},
     };
     return w;
 }
