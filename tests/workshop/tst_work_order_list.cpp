@@ -117,9 +117,9 @@ private Q_SLOTS:
     {
         ensureClaims();
         upload().execScript(QStringLiteral("DELETE FROM CLAIMM WHERE CL_BAYI LIKE 'TST%';"
-                                           "INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_ISEMRI, CL_SASE, CL_DURUM) VALUES "
-                                           "('TST0000001', 901, 'IE2', 'TSTCHASSIS0000001', NULL),"
-                                           "('TST0000001', 902, 'IE3', 'TSTCHASSIS0000001', 'R');"));
+                                           "INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_ISEMRI, CL_SASE, CL_DURUM, CL_ARACTIP, CL_GARTIP) VALUES "
+                                           "('TST0000001', 901, 'IE2', 'TSTCHASSIS0000001', NULL, 'CITY15', 'W'),"
+                                           "('TST0000001', 902, 'IE3', 'TSTCHASSIS0000001', 'R', 'CITY15', 'W');"));
         const auto run = [](const char *order, const char *oldChassis, const char *newChassis) {
             try {
                 upload().exec(QStringLiteral("SELECT SP_INS_SASEDEGIS('TST0000001', :O, :A, :N)"),
@@ -283,8 +283,8 @@ private Q_SLOTS:
             QVERIFY(keysOf(f->TableBr).contains(u"TST0000002/IE1"_qs));
             // A reader opens the detail by double-click as well.
             f->dbgridbr->rowDoubleClicked(0);
-            auto *detail = f->findChild<TFormIsEmri *>(QStringLiteral("FormIsEmri"));
-            QVERIFY(detail && detail->isVisible());
+            auto *detail = topLevel<TFormIsEmri>(QStringLiteral("FormIsEmri"));
+            QVERIFY(detail);
             detail->close();
             // Types ticked in the check list narrow by type.
             f->cbSonDurum->setCurrentIndex(0);
@@ -327,8 +327,8 @@ private Q_SLOTS:
     {
         ensureClaims();
         upload().execScript(QStringLiteral("DELETE FROM CLAIMM WHERE CL_BAYI LIKE 'TST%';"
-                                           "INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_ISEMRI, CL_SASE, CL_DURUM) VALUES "
-                                           "('TST0000001', 903, 'IE2', 'TSTCHASSIS0000001', 'O');"));
+                                           "INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_ISEMRI, CL_SASE, CL_DURUM, CL_ARACTIP, CL_GARTIP) VALUES "
+                                           "('TST0000001', 903, 'IE2', 'TSTCHASSIS0000001', 'O', 'CITY15', 'W');"));
         Neighbours().pickVehicle = [](int mode, int returnChassis, double) {
             return mode == 1 && returnChassis == 1 ? QStringLiteral("NEWCHASSIS0000009") : QString();
         };

@@ -98,7 +98,7 @@ inline void ensureClaims()
 {
     upload().execScript(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS CLAIMM (CL_BAYI varchar(11), CL_CLAIMNO double precision, CL_ISEMRI varchar(11), "
-        "CL_SASE varchar(20), CL_DURUM varchar(1));"));
+        "CL_SASE varchar(20), CL_DURUM varchar(1), CL_ARACTIP varchar(15), CL_GARTIP varchar(5));"));
     upload().execScript(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON CLAIMM TO ") + TestDatabase::instance().appUser());
 }
 
