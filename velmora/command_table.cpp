@@ -18,6 +18,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
+#include "workshop/workshop_services.h"
 
 #include <QHash>
 
@@ -129,7 +130,8 @@ std::vector<MainCommand> buildTable()
     const RightsRule reports = Granted(&U::diger07);         // the whole "Rapor" menu
 
     // Tiles.
-    t.tile("btnIsemri", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)", Waits);
+    t.tile("btnIsemri", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)",
+           [](TAnaForm &) { ShowWorkOrderList(0); });
     t.tile("btnYP", QStringLiteral("Yedek Parça"), Yes, Granted(&U::stok), "ShowStockList(0)",
            [](TAnaForm &) { ShowStockList(0); });
     t.tile("btnAracSatis", QStringLiteral("Araç Satış"), Yes, carSales, "ShowVehicleSales()", Waits);
@@ -237,7 +239,8 @@ std::vector<MainCommand> buildTable()
     t.endSubmenu();
 
     t.menu(QStringLiteral("Servis"));
-    t.item("Emrizleme1", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)", Waits);
+    t.item("Emrizleme1", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)",
+           [](TAnaForm &) { ShowWorkOrderList(0); });
     t.item("OtobusEkspertiz1", QStringLiteral("Otobüs Ekspertiz"), No, Granted(&U::exper),
            "ShowAppraisalFormList(6, 0)", Waits);
     t.sameAs("TDT1", QStringLiteral("TDT Talep Formu"), As("BtnTDTForm"), Among(&U::diger17, "ONYT"), "BtnTDTForm");
