@@ -1,10 +1,10 @@
-// srvsetup: companion program; its forms are not part of this build yet.
-#include <QCoreApplication>
-#include <QTextStream>
+// srvsetup: writes the client aliases of the workstation and ends.
+#include "companions/srvsetup_run.h"
+
+#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stderr) << "srvsetup: bu sürümde henüz kullanılamıyor.\n";
-    return 1;
+    QApplication app(argc, argv);
+    return RunSrvSetup();
 }

@@ -1,10 +1,10 @@
-// zidar: companion program; its forms are not part of this build yet.
-#include <QCoreApplication>
-#include <QTextStream>
+// Zidar: the user and rights administration program.
+#include "companions/zidar_startup.h"
+
+#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stderr) << "zidar: bu sürümde henüz kullanılamıyor.\n";
-    return 1;
+    QApplication app(argc, argv);
+    return RunZidar(app);
 }

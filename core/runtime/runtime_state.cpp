@@ -21,6 +21,7 @@ QStringList FirmConnectionParams;
 QString SavedLoginName;
 QString SavedPassword;
 int ModuleNumber = 1;
+int ProgramVersion = 6002;
 QString SettingsFileName = QStringLiteral("ayarlar.ini");
 double ClaimLimitDefault = 10000.0;
 std::array<double, 3> ExtWarrantyRatios = {90.0, 80.0, 80.0};
@@ -221,6 +222,7 @@ void ResetRuntimeState()
     SavedLoginName.clear();
     SavedPassword.clear();
     ModuleNumber = 1;
+    ProgramVersion = 6002;
     SettingsFileName = QStringLiteral("ayarlar.ini");
     ClaimLimitDefault = 10000.0;
     ExtWarrantyRatios = {90.0, 80.0, 80.0};

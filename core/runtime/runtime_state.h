@@ -75,7 +75,7 @@ extern int ModuleNumber;            // 1 main program, 4 administration program
 
 inline const QString AppRegistryKey = QStringLiteral("Velmora Norva DMS");
 inline const QString OwnDealerCode = QStringLiteral("0000600181");
-constexpr int ProgramVersion = 6002;
+extern int ProgramVersion;          // version sent to the version check: 6002 main program, 60 administration program
 constexpr int MaxShortText = 255;
 
 extern QString SettingsFileName;    // "ayarlar.ini"; the settings folder + "ayarlar.ini" after InitProgramFolders

@@ -31,8 +31,8 @@ INSERT INTO ERISIMMESAJ (MSG_ID, LANG, MSG_TEXT) VALUES
 ON CONFLICT (MSG_ID, LANG) DO NOTHING;
 
 INSERT INTO MODULERISIM (MODUL, MODUL_AD, MIN_VER, SON_VER, ERISIM) VALUES
-    (1, 'Velmora', 6002, 6002, 1),
-    (4, 'Zidar', 6002, 6002, 1)
+    (1, 'Velmora', 6002, 6002, 1),   -- each module's row holds the version its program sends
+    (4, 'Zidar', 60, 60, 1)
 ON CONFLICT (MODUL) DO NOTHING;
 
 -- Finished backups of the database, written by the installation's backup job; the main window

@@ -74,7 +74,7 @@ void sqlserverayarla()
     }
 }
 
-void SrvSetupAliases()
+bool SrvSetupAliases()
 {
     QString server;
     try {
@@ -91,13 +91,15 @@ void SrvSetupAliases()
         const QString wanted = kLibTcp + u',' + Installation::aliasAddress(alias);
         if (s.read(alias) == wanted || s.write(alias, wanted)) {
             ShowInfo(done);
-            return;
+            return true;
         }
         ShowError(QStringLiteral("Yeni sunucu odbc ayarlaması yapılamadı!.\r\n") +
                   QStringLiteral("Dosyaya yazılamadı: ") + s.path());
+        return false;
     };
-    writeOne(kExternalAlias, QStringLiteral("Yeni sunucu odbc dış ayarlaması yapıldı."));
-    writeOne(kInternalAlias, QStringLiteral("Yeni sunucu odbc iç ayarlaması yapıldı."));
+    const bool external = writeOne(kExternalAlias, QStringLiteral("Yeni sunucu odbc dış ayarlaması yapıldı."));
+    const bool internal = writeOne(kInternalAlias, QStringLiteral("Yeni sunucu odbc iç ayarlaması yapıldı."));
+    return external && internal;
 }
 
 namespace {

@@ -42,8 +42,8 @@ bool sqlserveripayarla(const QString &alias, const QString &address, const QStri
 void sqlserverayarla();
 
 // The variant of the connection set-up program: also writes "NORVAVELMORA" when missing
-// and reports each result through Ui().
-void SrvSetupAliases();
+// and reports each result through Ui(). True when both working aliases are in the store.
+bool SrvSetupAliases();
 
 // Host and port behind a server name: a client alias of the store, else the installation's
 // address of a known alias, else the name itself read as "host" or "host,port".

@@ -1,0 +1,221 @@
+// The administration program's start-up against the test server: the walk of an administrator
+// into the users window, every other way the start-up ends as a table, and the built program.
+#include "companions/zidar_startup.h"
+#include "core/admin_forms/users_list.h"
+#include "core/db/main_connection.h"
+#include "core/dm/data_module.h"
+#include "core/login/password_dlg.h"
+#include "core/runtime/runtime_state.h"
+#include "core/settings/settings_store.h"
+#include "core/startup/installation_settings.h"
+#include "tests/core/tst_startup_fixture.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/test_main.h"
+
+#include <QAbstractItemModel>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QAbstractButton *button(QWidget *w, const char *name) { return w->findChild<QAbstractButton *>(QString::fromLatin1(name)); }
+void clickButton(QWidget *w, const char *name) { QTest::mouseClick(button(w, name), Qt::LeftButton); }
+QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+int startedCount(const ScriptedUi &ui, const QString &program, const QStringList &args)
+{
+    int n = 0;
+    for (const QStringList &p : ui.startedPrograms)
+        if (p.value(0).endsWith(u'/' + program) && p.mid(1) == args) ++n;
+    return n;
+}
+std::function<int(QDialog *)> login(const QString &user, const QString &password)
+{
+    return [user, password](QDialog *d) {
+        edit(d, "edtKullanici")->setText(user);
+        edit(d, "edtSifre")->setText(password);
+        clickButton(d, "btnTamam");
+        return d->result();
+    };
+}
+const QString kFirm = QStringLiteral("NORVA OTOMOTIV");
+} // namespace
+
+class TestZidar : public QObject {
+    Q_OBJECT
+    std::unique_ptr<StartupTestEnv> env;
+    std::unique_ptr<PgConnection> hq;
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<StartupTestEnv>();
+        hq = std::make_unique<PgConnection>();
+        hq->open(TestDatabase::instance().adminSettings(QStringLiteral("norvam")));
+    }
+    void init()
+    {
+        ResetRuntimeState();
+        ClearLoginSession();
+        QFile::remove(env->aliasFile());
+        SetRegistryValue(QString(), QStringLiteral("Login"), QStringLiteral("Company Year"), StoreRegistry, QString());
+        hq->execScript(QStringLiteral(
+            "UPDATE SERVERDURUM SET MESAJ = '';"
+            "UPDATE MODULERISIM SET MIN_VER = 60, ERISIM = 1 WHERE MODUL = 4;"
+            "DELETE FROM FIRMALAR;"
+            "INSERT INTO FIRMALAR (FIRMA_ADI, YILI, ALIASADI, DATABASE_NAME) "
+            "VALUES ('NORVA OTOMOTIV', '2025', 'NORVA2025', ''), "
+            "('NORVA OTOMOTIV', '2026', 'NORVA2026', 'NORVA2026');"));
+    }
+    void cleanup() { DM1Destroy(); }
+
+    // The administrator through the firm selection into the users window with the demo users,
+    // and its rights entry.
+    void administratorWalk()
+    {
+        ScriptedUiScope ui;
+        bool firmShown = false;
+        ui->onDialog(QStringLiteral("TFormFirmaSec"), [&](QDialog *d) {
+            firmShown = true;
+            clickButton(d, "btnTamam");
+            return d->result();
+        });
+        ui->onDialog(QStringLiteral("PassWordDlg"), login(QStringLiteral("admin"), QStringLiteral("YONetim26")));
+        std::unique_ptr<TFormKullaniciHak> form = StartZidar({});
+        QVERIFY(form);
+        QVERIFY(firmShown);
+        QVERIFY(ui->drained());
+        QCOMPARE(ModuleNumber, 4);
+        QCOMPARE(ProgramVersion, 60);
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Zidar"));
+        QCOMPARE(FirmDatabaseName, QStringLiteral("NORVA2026"));
+        // The firm selection starts no update program for this module.
+        QCOMPARE(startedCount(ui.ui(), QStringLiteral("Ostrevan"), {QStringLiteral("1")}), 0);
+        QCOMPARE(CurrentUser.login, QStringLiteral("admin"));
+
+        QCOMPARE(form->windowTitle(), QStringLiteral("Kullanıcı Hakları"));
+        form->resize(1000, 600);
+        form->show();
+        QApplication::processEvents();
+        QStringList logins;
+        const int loginCol = form->users().findField(QStringLiteral("LOGIN_NAME"))->index();
+        for (int i = 0; i < form->users().recordCount(); ++i) logins << form->users().rowValue(i, loginCol).toString();
+        for (const QString &l : {QStringLiteral("admin"), QStringLiteral("ayse.kaya"), QStringLiteral("mehmet.demir")})
+            QVERIFY2(logins.contains(l), qPrintable(logins.join(u',')));
+        QVERIFY(!form->grab().isNull());
+        SaveScreenshot(form.get(), QStringLiteral("zidar_kullanici_haklari.png"));
+
+        TFormHakGiris entry(*form);
+        entry.resize(1000, 700);
+        entry.show();
+        QApplication::processEvents();
+        QVERIFY(!entry.grab().isNull());
+        SaveScreenshot(&entry, QStringLiteral("zidar_hak_giris.png"));
+        entry.close();
+        form->close();
+    }
+
+    void startups_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("firmDialog");
+        QTest::addColumn<bool>("loginDialog");
+        QTest::addColumn<QString>("message");   // shown on the way (exact); empty: none checked
+        QTest::addColumn<bool>("opens");
+        const QStringList given{kFirm, "¢", "¢", "¢", "¢"};
+        QTest::newRow("firm on the command line") << given << "admin" << false << true << "" << true;
+        QTest::newRow("saved year of the firm") << given << "saved year" << false << false
+                                                << "Firma V/T tanımlanmamış." << false;
+        QTest::newRow("unknown firm") << QStringList{"YOK FIRMA", "¢", "¢", "¢", "¢"} << "none" << false << false
+                                      << "Firma V/T tanımlanmamış." << false;
+        QTest::newRow("firm selection cancelled") << QStringList{} << "cancel firm" << true << false << "" << false;
+        QTest::newRow("supervisor") << given << "supervisor" << false << true << "Yetkiniz Yok!" << false;
+        QTest::newRow("login cancelled") << given << "cancel login" << false << true << "Yetkiniz Yok!" << false;
+        QTest::newRow("version refused, update") << given << "version yes" << false << false << "" << false;
+        QTest::newRow("version refused, no update") << given << "version no" << false << false << "" << false;
+        QTest::newRow("password on the command line") << QStringList{kFirm, "¢", "¢", "¢", "gizli"} << "password"
+                                                      << false << false
+                                                      << "Veritabanı şifresi komut satırında verilemez; kurulum ayarlarındaki şifre kullanılır."
+                                                      << false;
+    }
+    void startups()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, kind);
+        QFETCH(bool, firmDialog);
+        QFETCH(bool, loginDialog);
+        QFETCH(QString, message);
+        QFETCH(bool, opens);
+        ScriptedUiScope ui;
+        bool firmShown = false, loginShown = false;
+        if (firmDialog)
+            ui->onDialog(QStringLiteral("TFormFirmaSec"), [&](QDialog *d) {
+                firmShown = true;
+                clickButton(d, "btnVazgec");
+                return d->result();
+            });
+        const auto scriptLogin = [&](const QString &user, const QString &password) {
+            ui->onDialog(QStringLiteral("PassWordDlg"), [&, user, password](QDialog *d) {
+                loginShown = true;
+                if (user.isEmpty()) {
+                    clickButton(d, "btnVazgec");
+                    return d->result();
+                }
+                return login(user, password)(d);
+            });
+        };
+        if (kind == u"admin") scriptLogin(QStringLiteral("admin"), QStringLiteral("YONetim26"));
+        if (kind == u"supervisor") scriptLogin(QStringLiteral("ayse.kaya"), QStringLiteral("SUPerv26"));
+        if (kind == u"cancel login") scriptLogin(QString(), QString());
+        if (kind == u"saved year")
+            SetRegistryValue(QString(), QStringLiteral("Login"), QStringLiteral("Company Year"), StoreRegistry,
+                             QStringLiteral("2025"));
+        if (kind.startsWith(u"version")) {
+            hq->exec(QStringLiteral("UPDATE MODULERISIM SET MIN_VER = 9000 WHERE MODUL = 4"));
+            ui->answer(kind == u"version yes" ? Answer::Yes : Answer::No);
+        }
+
+        std::unique_ptr<TFormKullaniciHak> form = StartZidar(args);
+        QCOMPARE(bool(form), opens);
+        QCOMPARE(firmShown, firmDialog);
+        QCOMPARE(loginShown, loginDialog);
+        if (!message.isEmpty()) QVERIFY2(ui->shown(message), qPrintable(ui->texts().join(u'|')));
+        QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
+        QCOMPARE(startedCount(ui.ui(), QStringLiteral("Ostrevan"), {QStringLiteral("1")}), kind == u"version yes" ? 1 : 0);
+        if (kind == u"password") {
+            // Refused before anything runs: no set-up program, no connection.
+            QVERIFY(ui->startedPrograms.isEmpty());
+            QVERIFY(!HasMainConnection());
+        }
+        if (kind == u"cancel firm" || kind == u"none") QVERIFY(!HasMainConnection());
+        if (kind == u"admin") {
+            QCOMPARE(FirmName, kFirm);
+            QCOMPARE(FirmYear, 2026);   // no saved year: the current year's row, else the latest
+            QCOMPARE(DbUserName, Installation::dbUserName());
+            QCOMPARE(FirmDatabaseName, QStringLiteral("NORVA2026"));
+        }
+        if (!opens && kind != u"admin") QVERIFY(!HasMainConnection());
+    }
+
+    // The built program starts and waits in its firm selection instead of saying it is unavailable.
+    void builtProgramRuns()
+    {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(e);
+        p.start(QStringLiteral(ZIDAR_PROGRAM), {});
+        QVERIFY(p.waitForStarted(10000));
+        QVERIFY(!p.waitForFinished(3000));   // a dialog waits for a person
+        p.kill();
+        p.waitForFinished(5000);
+        QVERIFY(!QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("henüz kullanılamıyor")));
+    }
+};
+
+VELMORA_TEST_MAIN(TestZidar)
+#include "tst_zidar.moc"
