@@ -1,10 +1,12 @@
 // Ostrevan: the update program; not part of this build yet.
+#include "core/app/application.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     QTextStream(stderr) << "Ostrevan: bu sürümde henüz kullanılamıyor.\n";
     return 1;
 }
