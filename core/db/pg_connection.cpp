@@ -589,6 +589,25 @@ void PgConnection::fetchRows(const QString &sql, const QVariantMap &params, int 
                              const std::function<bool(const QVector<ColumnInfo> &, bool)> &onColumns,
                              const std::function<void(const pg_result *, int)> &onRow)
 {
+    checkBeforeStatement(sql);
+    bool delivered = false;
+    const auto onRowSeen = [&](const pg_result *res, int row) {
+        delivered = true;
+        onRow(res, row);
+    };
+    try {
+        fetchRowsOnce(sql, params, resultFormat, onColumns, onRowSeen);
+        return;
+    } catch (const DbError &) {
+        if (delivered || !reconnectAfterFailure(sql)) throw;
+    }
+    fetchRowsOnce(sql, params, resultFormat, onColumns, onRow);
+}
+
+void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, int resultFormat,
+                                 const std::function<bool(const QVector<ColumnInfo> &, bool)> &onColumns,
+                                 const std::function<void(const pg_result *, int)> &onRow)
+{
     ensureOpen();
     const ParsedStatement ps = parseStatement(sql);
     QVariantList values;

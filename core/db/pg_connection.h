@@ -160,6 +160,9 @@ private:
     PgResult execParams(const QString &text, const QVariantList &values);
     PgResult runParams(const QString &text, const QVariantList &values);
     void runScript(const QString &script);
+    void fetchRowsOnce(const QString &sql, const QVariantMap &params, int resultFormat,
+                       const std::function<bool(const QVector<ColumnInfo> &, bool binary)> &onColumns,
+                       const std::function<void(const pg_result *, int row)> &onRow);
     QVector<ColumnInfo> runDescribe(const QString &text);
     void runSetup();
     bool broken() const;
