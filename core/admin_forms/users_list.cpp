@@ -75,6 +75,8 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
+    // Enter in a text box (the search box above all) presses no button.
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -180,6 +182,15 @@ TFormKullaniciHak::TFormKullaniciHak(QWidget *parent) : QDialog(parent)
         ds.setValue(QStringLiteral("SUPERVIZOR"), QStringLiteral("K"));
         for (const QString &c : defaultNoneLetters())
             ds.setValue(c, QStringLiteral("H"));
+        // Every other right box starts on its "none" choice ("Hiçbiri"), not blank.
+        for (const RightDefinition &d : RightDefinitions()) {
+            if (!ds.findField(d.column) || !ds.field(d.column).asString().isEmpty()) continue;
+            for (const auto &l : d.letters)
+                if (l.first == QLatin1String("H") || l.second == QLatin1String("Hiçbiri")) {
+                    ds.setValue(d.column, l.first);
+                    break;
+                }
+        }
     };
 
     auto *root = new QVBoxLayout(this);
@@ -705,7 +716,7 @@ QWidget *TFormHakGiris::buildReportTab(int tab)
     grid->setModel(check);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->verticalHeader()->setDefaultSectionSize(GridRowHeight(grid->font()));
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->horizontalHeader()->setStretchLastSection(false);
