@@ -182,15 +182,6 @@ TFormKullaniciHak::TFormKullaniciHak(QWidget *parent) : QDialog(parent)
         ds.setValue(QStringLiteral("SUPERVIZOR"), QStringLiteral("K"));
         for (const QString &c : defaultNoneLetters())
             ds.setValue(c, QStringLiteral("H"));
-        // Every other right box starts on its "none" choice ("Hiçbiri"), not blank.
-        for (const RightDefinition &d : RightDefinitions()) {
-            if (!ds.findField(d.column) || !ds.field(d.column).asString().isEmpty()) continue;
-            for (const auto &l : d.letters)
-                if (l.first == QLatin1String("H") || l.second == QLatin1String("Hiçbiri")) {
-                    ds.setValue(d.column, l.first);
-                    break;
-                }
-        }
     };
 
     auto *root = new QVBoxLayout(this);
@@ -313,6 +304,16 @@ void TFormKullaniciHak::newUser()
     if (!m_canWrite || !m_users.isActive())
         return;
     m_users.append();
+    // A new user's other right boxes start on their "none" choice ("Hiçbiri", "Hayır"), not
+    // blank; a copy leaves them as the table does.
+    for (const RightDefinition &d : RightDefinitions()) {
+        if (!m_users.findField(d.column) || !m_users.field(d.column).asString().isEmpty()) continue;
+        for (const auto &l : d.letters)
+            if (l.first == QLatin1String("H") || l.second == QStringLiteral("Hiçbiri")) {
+                m_users.setValue(d.column, l.first);
+                break;
+            }
+    }
     openEntry();
 }
 

@@ -860,8 +860,12 @@ void TFormListeBr::contextMenuEvent(QContextMenuEvent *e)
 
 void TFormListeBr::gridDoubleClicked()
 {
-    // In a list edited in the grid a double click edits the cell (the grid opens the editor).
-    if (editable && dbgridbr->isEditable()) return;
+    // In a list edited in the grid a double click edits: the grid opens the cell's editor
+    // itself, and a cell without one puts the row into edit.
+    if (editable && dbgridbr->isEditable()) {
+        btnEditClick();
+        return;
+    }
     if (isShown(btnSelect))
         btnSelect->click();
     else
