@@ -59,6 +59,10 @@ void ShowClaimResultImport();
 // caller's other fields stay as they were.
 void ShowClaimCodeTable(int codeType, int mode, TDonPara &result);
 
+// Single window "FormClaimGecmis": the recorded states of one claim, non-modal. A second call
+// shows the other claim in the same window.
+void ShowClaimHistory(const QString &dealerCode, double claimNo);
+
 // Warranty conditions. Returns the chosen key as text; empty when nothing chosen.
 QString ShowWarrantyConditions(int mode);
 

@@ -6,6 +6,8 @@
 
 #include "velmora/commands.h"
 
+#include "claims/claims_services.h"
+
 #include "core/admin_forms/admin_entries.h"
 #include "core/forms/message_board.h"
 #include "core/login/password_change.h"
@@ -13,6 +15,8 @@
 #include "core/pickers/kart_liste_br.h"
 #include "core/pickers/rehber.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/ui_service.h"
+#include "parts/parts_services.h"
 
 #include <QHash>
 
@@ -125,7 +129,8 @@ std::vector<MainCommand> buildTable()
 
     // Tiles.
     t.tile("btnIsemri", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)", Waits);
-    t.tile("btnYP", QStringLiteral("Yedek Parça"), Yes, Granted(&U::stok), "ShowStockList(0)", Waits);
+    t.tile("btnYP", QStringLiteral("Yedek Parça"), Yes, Granted(&U::stok), "ShowStockList(0)",
+           [](TAnaForm &) { ShowStockList(0); });
     t.tile("btnAracSatis", QStringLiteral("Araç Satış"), Yes, carSales, "ShowVehicleSales()", Waits);
     t.tile("btnYPSiparis", QStringLiteral("YP Bayi Siparişleri"), Yes, Among(&U::al_sip, "YON"),
            "CreateTFormYPPalixTakip(main window), modal, frees itself", Waits)
@@ -133,7 +138,7 @@ std::vector<MainCommand> buildTable()
     t.tile("btnClaim", QStringLiteral("Garanti Talepleri"), Yes, Granted(&U::claim), "ShowWarrantyClaimList(0, \"\")",
            Waits);
     t.tile("btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"), Yes, Among(&U::stok, "OY"),
-           "ShowCentralStockQuery(\"\", \"\", \"\")", Waits);
+           "ShowCentralStockQuery(\"\", \"\", \"\")", [](TAnaForm &) { ShowCentralStockQuery({}, {}, {}); });
     t.tile("btnBayiPersonel", QStringLiteral("Bayi Personeli"), Yes, Granted(&U::personel), "PickDealerPersonnel(0)",
            Waits);
     t.tile("ColorButton13", QStringLiteral("Potansiyel Müşteri"), No, carSales, "PickPotentialCustomer(0)", Waits);
@@ -273,7 +278,8 @@ std::vector<MainCommand> buildTable()
            Waits);
     t.item("KritikStokHesaplanmListe1", QStringLiteral("Kritik Stok Hesaplanmış Liste"), No, Among(&U::stok, "Y"),
            "ShowCriticalStockList()", Waits);
-    t.item("Grup1", QStringLiteral("Grup"), No, Granted(&U::stok) && userType("A"), "PickProductGroup(0)", Waits);
+    t.item("Grup1", QStringLiteral("Grup"), No, Granted(&U::stok) && userType("A"), "PickProductGroup(0)",
+           [](TAnaForm &) { PickProductGroup(0); });
     t.item("skontoOranlar1", QStringLiteral("Iskonto Oranlari (Otomotiv)"), Yes, userType("A"),
            "ShowDiscountRates(0)", Waits);
     t.item("Rabatlar1", QStringLiteral("Rabatlar (Otobüs)"), Yes, Granted(&U::stok), "ShowPartsDiscounts(0)", Waits);
@@ -339,7 +345,10 @@ std::vector<MainCommand> buildTable()
            "ShowDocuments(101, 0, 0, 0)", Waits);
     const auto codeTable = [&](const char *component, const QString &caption, int type) {
         t.item(component, caption, Yes, claimWrite, QStringLiteral("ShowClaimCodeTable(%1, 0, result)").arg(type),
-               Waits);
+               [type](TAnaForm &) {
+                   TDonPara result;
+                   ShowClaimCodeTable(type, 0, result);
+               });
     };
     codeTable("OnarmKodlar1", QStringLiteral("Operasyon Kodlari"), 4);
     codeTable("FCT1", QStringLiteral("Hata Kodlari"), 5);
@@ -352,7 +361,7 @@ std::vector<MainCommand> buildTable()
     codeTable("ClaimDnkodlar1", QStringLiteral("Garanti Dönüs kodlari"), 8);
     codeTable("GarantiTipleri1", QStringLiteral("Garanti Tipleri"), 9);
     t.item("GarantiKosullari1", QStringLiteral("Garanti Koşulları"), Yes, claimWrite, "ShowWarrantyConditions(0)",
-           Waits);
+           [](TAnaForm &) { ShowWarrantyConditions(0); });
     codeTable("ClaimEdilecekYerler1", QStringLiteral("Claim Edilecek Yerler"), 12);
     codeTable("JudgementKodlar1", QStringLiteral("Judgement Kodları"), 16);
     codeTable("ReasonKodlar1", QStringLiteral("Reason Kodları"), 17);
@@ -363,13 +372,14 @@ std::vector<MainCommand> buildTable()
     t.item("ClaimKalemDnmTablosu1", QStringLiteral("Claim Kalem Dönüşüm Tablosu"), Yes, claimWrite,
            "ShowDefinitionListByKind(0, \"CLAIMIX\", false, 0, 1)", definitionList("CLAIMIX"));
     t.item("YedekParaMaliyetleri1", QStringLiteral("Yedek Parça Maliyetleri"), No, claimWrite, "ShowPartCostList(0)",
-           Waits);
+           [](TAnaForm &) { ShowPartCostList(0); });
     codeTable("GarantiDepoStatleri1", QStringLiteral("Garanti Depo Statüleri"), 18);
     codeTable("GarantimhaPersoneli1", QStringLiteral("Garanti İmha Personeli"), 19);
 
     t.menu(QStringLiteral("Finans/İK"));
     t.item("DvizKurlar1", QStringLiteral("Döviz Kurlari"), No, Granted(&U::dov_kur),
-           "CreateTFormDoviz(application) once as \"FormDoviz\", modal, frees itself", Waits);
+           "CreateTFormDoviz(application) once as \"FormDoviz\", modal, frees itself",
+           [](TAnaForm &) { Ui().execDialog(CreateTFormDoviz(nullptr)); });
     t.item("BayiRiskTeminatlar1", QStringLiteral("Bayi Risk-Teminatlar"), Yes, Among(&U::diger12, "E"),
            "ShowDealerRisk()", Waits);
     t.item("OnlineExtre", QStringLiteral("Bayi Online Cari Ekstre"), Yes, Among(&U::diger13, "E"),

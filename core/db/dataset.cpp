@@ -1,6 +1,7 @@
 #include "core/db/dataset.h"
 
 #include "core/data/value_lists.h"
+#include "core/db/dataset_store.h"
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 
@@ -8,8 +9,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <libpq-fe.h>
-
-const QVariant Dataset::s_null;
 
 namespace {
 
@@ -382,12 +381,7 @@ Field &Field::setValueList(const QString &name) { m_valueList = name; changed(fa
 Field &Field::setHiddenFromChooser(bool hidden) { m_hiddenFromChooser = hidden; changed(false); return *this; }
 Field &Field::setDefaultValue(const QVariant &value) { m_default = value; return *this; }
 
-QVariant Field::value() const
-{
-    const QVector<QVariant> *r = m_ds->activeRow();
-    if (!r || m_index >= r->size()) return typedNullOf(m_type);
-    return (*r)[m_index];
-}
+QVariant Field::value() const { return m_ds->activeValue(*this); }
 
 void Field::setValue(const QVariant &v)
 {
@@ -514,6 +508,7 @@ void Dataset::setSql(const QString &sql)
 {
     if (isActive()) close();
     m_sql = sql;
+    m_fetchFormat = -1;
     m_paramNames = parseStatement(sql).names;
     for (QString &n : m_paramNames) n = n.toUpper();
 }
@@ -617,12 +612,32 @@ QVariant Dataset::typedNull(const Field &f) const { return typedNullOf(f.m_type)
 
 // ---------------------------------------------------------------- rows and fields
 
-const QVector<QVariant> *Dataset::activeRow() const
+QVariant Dataset::activeValue(const Field &f) const
 {
-    if (m_probe) return m_probe;
-    if (isEditing()) return &m_buffer;
-    if (m_cur >= 0 && m_cur < int(m_view.size())) return &m_view[size_t(m_cur)]->v;
-    return nullptr;
+    const int fi = f.m_index;
+    if (m_probe) return fi < m_probe->size() ? (*m_probe)[fi] : typedNull(f);
+    if (m_probeRow) return cell(*m_probeRow, fi);
+    if (isEditing()) return fi < m_buffer.size() ? m_buffer[fi] : typedNull(f);
+    if (m_cur >= 0 && m_cur < int(m_view.size())) return cell(*m_view[size_t(m_cur)], fi);
+    return typedNull(f);
+}
+
+QVariant Dataset::cell(const Row &r, int fi) const
+{
+    const Field &f = *m_fields[size_t(fi)];
+    if (r.fetched >= 0 && f.m_kind == FieldKind::Data) {
+        const int c = fi < m_storeCol.size() ? m_storeCol[fi] : -1;
+        return c >= 0 && m_store ? m_store->value(r.fetched, c) : typedNull(f);
+    }
+    return fi < r.v.size() ? r.v[fi] : typedNull(f);
+}
+
+QVector<QVariant> Dataset::rowData(const Row &r) const
+{
+    if (r.fetched < 0 && r.v.size() == int(m_fields.size())) return r.v;
+    QVector<QVariant> out(int(m_fields.size()));
+    for (int i = 0; i < out.size(); ++i) out[i] = cell(r, i);
+    return out;
 }
 
 QVector<QVariant> *Dataset::writableRow(const Field &f)
@@ -644,15 +659,15 @@ QVariant Dataset::oldValueOf(const Field &f) const
     switch (r->status) {
     case RowStatus::Inserted: return typedNull(f);
     case RowStatus::Modified: case RowStatus::Deleted: return r->orig.value(f.m_index, typedNull(f));
-    default: return r->v.value(f.m_index, typedNull(f));
+    default: return cell(*r, f.m_index);
     }
 }
 
-const QVariant &Dataset::rowValue(int row, int fieldIndex) const
+QVariant Dataset::rowValue(int row, int fieldIndex) const
 {
-    if (row < 0 || row >= int(m_view.size()) || fieldIndex < 0) return s_null;
-    const QVector<QVariant> &v = (isEditing() && row == m_cur) ? m_buffer : m_view[size_t(row)]->v;
-    return fieldIndex < v.size() ? v[fieldIndex] : s_null;
+    if (row < 0 || row >= int(m_view.size()) || fieldIndex < 0 || fieldIndex >= int(m_fields.size())) return {};
+    if (isEditing() && row == m_cur) return fieldIndex < m_buffer.size() ? m_buffer[fieldIndex] : QVariant();
+    return cell(*m_view[size_t(row)], fieldIndex);
 }
 
 Dataset::RowStatus Dataset::rowStatus(int row) const
@@ -661,13 +676,24 @@ Dataset::RowStatus Dataset::rowStatus(int row) const
     return m_view[size_t(row)]->status;
 }
 
-void Dataset::calcRow(QVector<QVariant> &values)
+void Dataset::calcRow(Row &r)
+{
+    if (r.fetched < 0) {
+        calcRow(r.v);
+        return;
+    }
+    // A fetched row: its calculated and lookup fields live in `v`, its data in the store.
+    if (r.v.size() != int(m_fields.size())) r.v.resize(int(m_fields.size()));
+    calcRow(r.v, &r);
+}
+
+void Dataset::calcRow(QVector<QVariant> &values, const Row *fetched)
 {
     bool any = bool(onCalcFields);
     for (const auto &f : m_fields) {
         if (f->m_kind == FieldKind::Lookup) {
             const Field *key = findField(f->m_keyField);
-            const QVariant k = key ? values.value(key->m_index) : QVariant();
+            const QVariant k = !key ? QVariant() : fetched ? cell(*fetched, key->m_index) : values.value(key->m_index);
             QVariant result = typedNull(*f);
             if (!k.isNull()) {
                 if (!f->m_lookupValueList.isEmpty()) {
@@ -687,17 +713,21 @@ void Dataset::calcRow(QVector<QVariant> &values)
     }
     if (!onCalcFields || !any) return;
     const QVector<QVariant> *oldProbe = m_probe;
+    const Row *oldProbeRow = m_probeRow;
     QVector<QVariant> *oldTarget = m_calcTarget;
-    m_probe = &values;
+    m_probe = fetched ? nullptr : &values;
+    m_probeRow = fetched;
     m_calcTarget = &values;
     try {
         onCalcFields(*this);
     } catch (...) {
         m_probe = oldProbe;
+        m_probeRow = oldProbeRow;
         m_calcTarget = oldTarget;
         throw;
     }
     m_probe = oldProbe;
+    m_probeRow = oldProbeRow;
     m_calcTarget = oldTarget;
 }
 
@@ -707,22 +737,26 @@ void Dataset::calcAll()
     for (const auto &f : m_fields)
         if (f->m_kind != FieldKind::Data) need = true;
     if (!need) return;
-    for (auto &r : m_all) calcRow(r->v);
+    for (auto &r : m_all) calcRow(*r);
 }
 
 bool Dataset::passesFilter(const Row &r) const
 {
     if (!m_filter) return true;
     const QVector<QVariant> *old = m_probe;
-    m_probe = &r.v;
+    const Row *oldRow = m_probeRow;
+    m_probe = nullptr;
+    m_probeRow = &r;
     bool ok = false;
     try {
         ok = m_filter(*this);
     } catch (...) {
         m_probe = old;
+        m_probeRow = oldRow;
         throw;
     }
     m_probe = old;
+    m_probeRow = oldRow;
     return ok;
 }
 
@@ -784,24 +818,41 @@ void Dataset::bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map)
     rebuildFieldIndex();
 }
 
-void Dataset::loadResult(const PgResult &res)
+std::unique_ptr<RowStore> Dataset::fetch(PgConnection &c, const QVariantMap &params)
+{
+    // Rows arrive one at a time and go straight into the compact store; numbers, dates and
+    // timestamps travel in binary form whenever every column has one the store reads.
+    std::unique_ptr<RowStore> store;
+    c.fetchRows(
+        m_sql, params, m_fetchFormat,
+        [&](const QVector<ColumnInfo> &cols, bool binary) {
+            const bool suits = !binary || RowStore::canUseBinary(cols);
+            store = std::make_unique<RowStore>(cols, binary && suits);
+            m_fetchFormat = binary && suits ? 1 : 0;
+            return suits;
+        },
+        [&](const pg_result *res, int row) { store->append(res, row); });
+    if (!store) store = std::make_unique<RowStore>(QVector<ColumnInfo>(), false);   // no result rows at all
+    return store;
+}
+
+void Dataset::loadStore(std::unique_ptr<RowStore> store)
 {
     QVector<int> map;
-    bindColumns(res.columns(), map);
-    QVector<QVariant> blank(int(m_fields.size()));
-    for (const auto &f : m_fields) blank[f->m_index] = typedNull(*f);
-    const int rows = res.rowCount(), cols = res.columnCount();
+    bindColumns(store->columns(), map);
+    m_storeCol.fill(-1, int(m_fields.size()));
+    for (int c = 0; c < map.size(); ++c)
+        if (map[c] >= 0) m_storeCol[map[c]] = c;
+    const int rows = store->rowCount();
     m_all.clear();
     m_all.reserve(size_t(rows));
     for (int r = 0; r < rows; ++r) {
         auto row = std::make_unique<Row>();
-        row->v = blank;
-        QVariant *out = row->v.data();
-        for (int c = 0; c < cols; ++c)
-            if (map[c] >= 0) out[map[c]] = res.value(r, c);
+        row->fetched = r;
         row->seq = m_nextSeq++;
         m_all.push_back(std::move(row));
     }
+    m_store = std::move(store);
 }
 
 QVariantMap Dataset::masterParams() const
@@ -819,26 +870,30 @@ void Dataset::open()
     QVariantMap params = m_params;
     const QVariantMap mp = masterParams();
     for (auto it = mp.cbegin(); it != mp.cend(); ++it) params.insert(it.key(), it.value());
-    PgResult res;
+    std::unique_ptr<RowStore> store;
     if (!m_sql.trimmed().isEmpty()) {
         PgConnection *c = connection();
         if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
-        res = c->exec(m_sql, params);
+        store = fetch(*c, params);
     }
     Q_EMIT aboutToReset();
     m_deleted.clear();
     m_staged.clear();
     try {
-        if (!m_sql.trimmed().isEmpty()) {
-            loadResult(res);
+        if (store) {
+            loadStore(std::move(store));
         } else {
             m_all.clear();
+            m_store.reset();
+            m_storeCol.clear();
         }
         calcAll();
         rebuildView();
     } catch (...) {
         m_all.clear();
         m_view.clear();
+        m_store.reset();
+        m_storeCol.clear();
         Q_EMIT resetDone();
         throw;
     }
@@ -863,6 +918,8 @@ void Dataset::close()
     m_view.clear();
     m_deleted.clear();
     m_staged.clear();
+    m_store.reset();
+    m_storeCol.clear();
     m_buffer.clear();
     m_editRow = nullptr;
     m_modified = false;
@@ -1028,7 +1085,7 @@ void Dataset::edit()
     if (m_readOnly) throw DbError(QStringLiteral("Kayıt değiştirilemez: veri kümesi salt okunur."));
     if (m_view.empty()) { append(); return; }
     m_editRow = m_view[size_t(m_cur)];
-    m_buffer = m_editRow->v;
+    m_buffer = rowData(*m_editRow);
     m_modified = false;
     setState(Edit);
 }
@@ -1206,7 +1263,7 @@ void Dataset::post()
             if (!m_cached) {
                 PgConnection *c = connection();
                 if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
-                const QVector<QVariant> old = inserting ? QVector<QVariant>() : row->v;
+                const QVector<QVariant> old = inserting ? QVector<QVariant>() : rowData(*row);
                 AutoTransaction tx(*c);
                 mergeColumns(runUpdate(stmt, values, old, true), values);
                 if (!m_refreshSql.trimmed().isEmpty()) mergeColumns(runUpdate(m_refreshSql, values, old, false), values);
@@ -1222,7 +1279,7 @@ void Dataset::post()
     // The row takes the buffer; cached rows remember what was read.
     if (m_cached && !memory) {
         if (row->status == RowStatus::Unmodified) {
-            row->orig = row->v;
+            row->orig = rowData(*row);
             row->status = RowStatus::Modified;
         }
     } else {
@@ -1230,6 +1287,7 @@ void Dataset::post()
         row->orig.clear();
     }
     row->v = values;
+    row->fetched = -1;   // the row holds its own values from now on
     m_buffer.clear();
     m_editRow = nullptr;
     m_modified = false;
@@ -1254,8 +1312,9 @@ void Dataset::deleteRecord()
         PgConnection *c = connection();
         if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
         AutoTransaction tx(*c);
+        const QVector<QVariant> data = rowData(*row);
         try {
-            runUpdate(m_deleteSql, row->v, row->v, true);
+            runUpdate(m_deleteSql, data, data, true);
         } catch (const DbError &raw) {
             throw UserDbError(raw, this, DbAction::Delete);
         }
@@ -1270,7 +1329,7 @@ void Dataset::deleteRecord()
     std::unique_ptr<Row> owned = std::move(m_all[ai]);
     m_all.erase(m_all.begin() + qsizetype(ai));
     if (m_cached && !memory && owned->status != RowStatus::Inserted) {
-        if (owned->status == RowStatus::Unmodified) owned->orig = owned->v;
+        if (owned->status == RowStatus::Unmodified) owned->orig = rowData(*owned);
         owned->status = RowStatus::Deleted;
         m_deleted.push_back(std::move(owned));
     }
@@ -1356,7 +1415,7 @@ void Dataset::commitUpdates()
             if (r->seq == s.seq) {
                 for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
                     if (const Field *f = findField(it.key())) r->v[f->m_index] = it.value();
-                calcRow(r->v);
+                calcRow(*r);
             }
     m_staged.clear();
     m_deleted.clear();
@@ -1378,11 +1437,15 @@ void Dataset::cancelUpdates()
     kept.reserve(m_all.size() + m_deleted.size());
     for (auto &r : m_all) {
         if (r->status == RowStatus::Inserted) continue;
-        if (r->status == RowStatus::Modified) r->v = r->orig;
+        if (r->status == RowStatus::Modified) {
+            r->v = r->orig;
+            r->fetched = -1;
+        }
         kept.push_back(std::move(r));
     }
     for (auto &r : m_deleted) {
         r->v = r->orig;
+        r->fetched = -1;
         kept.push_back(std::move(r));
     }
     m_deleted.clear();
@@ -1390,7 +1453,7 @@ void Dataset::cancelUpdates()
     for (auto &r : kept) {
         r->status = RowStatus::Unmodified;
         r->orig.clear();
-        calcRow(r->v);
+        calcRow(*r);
     }
     m_all = std::move(kept);
     rebuildView();
@@ -1416,9 +1479,9 @@ bool Dataset::locate(const QString &fields, const QVariant &values, LocateOption
     else want << values;
     if (want.size() < idx.size()) return false;
     for (int r = 0; r < int(m_view.size()); ++r) {
-        const QVector<QVariant> &v = m_view[size_t(r)]->v;
+        const Row &row = *m_view[size_t(r)];
         bool all = true;
-        for (int k = 0; k < idx.size() && all; ++k) all = valuesMatch(v[idx[k]], want[k], options);
+        for (int k = 0; k < idx.size() && all; ++k) all = valuesMatch(cell(row, idx[k]), want[k], options);
         if (all) {
             setCurrent(r);
             m_bof = m_eof = false;
@@ -1446,13 +1509,13 @@ QVariant Dataset::lookup(const QString &keyFields, const QVariant &keyValues, co
         QHash<QString, int> index;
         index.reserve(int(m_view.size()));
         for (int r = int(m_view.size()) - 1; r >= 0; --r) {   // the first row of a key wins
-            const QVector<QVariant> &v = m_view[size_t(r)]->v;
+            const Row &row = *m_view[size_t(r)];
             if (idx.size() == 1) {
-                index.insert(keyText(v[idx[0]]), r);
+                index.insert(keyText(cell(row, idx[0])), r);
                 continue;
             }
             QString key;
-            for (int k : idx) key += keyText(v[k]) + u'\x1f';
+            for (int k : idx) key += keyText(cell(row, k)) + u'\x1f';
             index.insert(key, r);
         }
         it = m_lookupIndex.insert(indexName, index);
@@ -1463,7 +1526,7 @@ QVariant Dataset::lookup(const QString &keyFields, const QVariant &keyValues, co
         for (int k = 0; k < idx.size(); ++k) key += keyText(want.value(k)) + u'\x1f';
     const auto hit = it->constFind(key);
     if (hit == it->cend()) return typedNull(result);
-    return m_view[size_t(*hit)]->v[result.m_index];
+    return cell(*m_view[size_t(*hit)], result.m_index);
 }
 
 void Dataset::setFilter(Predicate predicate)

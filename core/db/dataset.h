@@ -24,6 +24,7 @@
 #include <vector>
 
 class Dataset;
+class RowStore;
 
 enum class FieldKind { Data, Calculated, Lookup };
 
@@ -195,7 +196,7 @@ public:
     void setValue(const QString &fieldName, const QVariant &v) { field(fieldName).setValue(v); }
 
     // --- rows without moving the cursor (models, exports); row = visible row number ---
-    const QVariant &rowValue(int row, int fieldIndex) const;
+    QVariant rowValue(int row, int fieldIndex) const;
     QVariant rowValue(int row, const QString &fieldName) const { return rowValue(row, field(fieldName).index()); }
     RowStatus rowStatus(int row) const;
 
@@ -267,10 +268,14 @@ Q_SIGNALS:
 
 private:
     friend class Field;
+    // A row read from the server keeps its data values in m_store (`fetched` is its row there)
+    // until it is written; `v` then holds every field's value. For a fetched row `v` is empty
+    // or holds only what the calculated and lookup fields got.
     struct Row {
         QVector<QVariant> v;
         QVector<QVariant> orig;   // as read, for modified and deleted rows
         RowStatus status = RowStatus::Unmodified;
+        qint32 fetched = -1;
         quint64 seq = 0;
     };
     struct Staged {
@@ -278,19 +283,23 @@ private:
         QVariantMap values;
     };
 
-    const QVector<QVariant> *activeRow() const;
+    QVariant activeValue(const Field &f) const;
+    QVariant cell(const Row &r, int fieldIndex) const;
+    QVector<QVariant> rowData(const Row &r) const;   // every field's value
     QVector<QVariant> *writableRow(const Field &f);
     QVariant oldValueOf(const Field &f) const;
     void rebuildFieldIndex();
     Field &makeField(const QString &name, QMetaType::Type type, FieldKind kind);
     void checkClosed(const char *what) const;
     void bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map);
-    void loadResult(const PgResult &res);
+    std::unique_ptr<RowStore> fetch(PgConnection &c, const QVariantMap &params);
+    void loadStore(std::unique_ptr<RowStore> store);
     void setState(State s);
     void setCurrent(int row, bool force = false);
     void checkBrowse();
     void startNew(bool atEnd);
-    void calcRow(QVector<QVariant> &values);
+    void calcRow(QVector<QVariant> &values, const Row *fetched = nullptr);
+    void calcRow(Row &r);
     void calcAll();
     bool passesFilter(const Row &r) const;
     void rebuildView();
@@ -318,6 +327,9 @@ private:
     std::vector<Row *> m_view;                     // the rows that pass the filter
     std::vector<std::unique_ptr<Row>> m_deleted;   // cached deletions
     std::vector<Staged> m_staged;                  // values written back by applyUpdates()
+    std::unique_ptr<RowStore> m_store;             // the rows as read
+    QVector<int> m_storeCol;                       // field index -> column of m_store, -1 none
+    int m_fetchFormat = -1;                        // result format that suited the statement last time
     quint64 m_nextSeq = 1;
     int m_cur = -1;
     bool m_eof = true, m_bof = true;
@@ -333,11 +345,11 @@ private:
     QStringList m_paramNames;
     // While calculating, filtering or streaming, the fields read (and write) this row.
     mutable const QVector<QVariant> *m_probe = nullptr;
+    mutable const Row *m_probeRow = nullptr;
     QVector<QVariant> *m_calcTarget = nullptr;
     // Index of lookup() by key field values, rebuilt when the rows change.
     mutable QHash<QString, QHash<QString, int>> m_lookupIndex;
     mutable quint64 m_lookupGen = 0, m_dataGen = 1;
-    static const QVariant s_null;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)

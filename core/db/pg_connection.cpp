@@ -462,6 +462,84 @@ void PgConnection::forEachRow(const QString &sql, const QVariantMap &params,
     if (err) throwError(err);
 }
 
+void PgConnection::fetchRows(const QString &sql, const QVariantMap &params, int resultFormat,
+                             const std::function<bool(const QVector<ColumnInfo> &, bool)> &onColumns,
+                             const std::function<void(const pg_result *, int)> &onRow)
+{
+    ensureOpen();
+    const ParsedStatement ps = parseStatement(sql);
+    QVariantList values;
+    values.reserve(ps.names.size());
+    for (const QString &name : ps.names) values << lookupParam(params, name);
+    BoundParams p(values);
+    const QByteArray text = ps.text.toUtf8();
+    if (onStatement) onStatement(ps.text);
+    auto columnsOf = [](const pg_result *r) {
+        QVector<ColumnInfo> cols;
+        auto *res = const_cast<pg_result *>(r);
+        cols.reserve(PQnfields(res));
+        for (int c = 0; c < PQnfields(res); ++c)
+            cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c)});
+        return cols;
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int format = resultFormat;
+        bool described = false;
+        if (format < 0) {
+            // The unnamed statement: parsed once, described, then run with the chosen format.
+            pg_result *prep = PQprepare(m_conn, "", text.constData(), p.count(), p.types.data());
+            if (PQresultStatus(prep) != PGRES_COMMAND_OK) throwError(prep);
+            PQclear(prep);
+            pg_result *desc = PQdescribePrepared(m_conn, "");
+            if (PQresultStatus(desc) != PGRES_COMMAND_OK) throwError(desc);
+            const QVector<ColumnInfo> cols = columnsOf(desc);
+            PQclear(desc);
+            format = onColumns(cols, true) ? 1 : 0;
+            described = true;
+        }
+        const int sent = described ? PQsendQueryPrepared(m_conn, "", p.count(), p.ptrs.data(), p.lengths.data(),
+                                                          p.formats.data(), format)
+                                   : PQsendQueryParams(m_conn, text.constData(), p.count(), p.types.data(),
+                                                       p.ptrs.data(), p.lengths.data(), p.formats.data(), format);
+        if (!sent) throwError();
+        PQsetSingleRowMode(m_conn);
+        bool headerSeen = described, refused = false, failed = false;
+        pg_result *err = nullptr;
+        // Every result is drained before anything is thrown, so the connection stays usable.
+        auto drain = [this] {
+            while (pg_result *r = PQgetResult(m_conn)) PQclear(r);
+        };
+        while (pg_result *res = PQgetResult(m_conn)) {
+            const auto st = PQresultStatus(res);
+            if ((st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) && !refused && !failed) {
+                try {
+                    if (!headerSeen) {
+                        headerSeen = true;
+                        // A refusal reads the rest of the rows unused: a cancel sent now could
+                        // reach the statement that runs next.
+                        if (!onColumns(columnsOf(res), format == 1)) refused = true;
+                    }
+                    if (!refused)
+                        for (int r = 0; r < PQntuples(res); ++r) onRow(res, r);
+                } catch (...) {
+                    PQclear(res);
+                    cancel();
+                    drain();
+                    throw;
+                }
+                PQclear(res);
+            } else if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+                PQclear(res);
+            } else {
+                if (!err && !refused) { err = res; failed = true; } else PQclear(res);
+            }
+        }
+        if (err) throwError(err);
+        if (!refused) return;
+        resultFormat = -1;   // the binary rows did not suit: describe and choose
+    }
+}
+
 void PgConnection::cancel()
 {
     if (!m_cancel) return;

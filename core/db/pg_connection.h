@@ -127,6 +127,14 @@ public:
     void forEachRow(const QString &sql, const QVariantMap &params,
                     const std::function<void(const QVector<ColumnInfo> &)> &onColumns,
                     const std::function<bool(const QVariantList &)> &onRow);
+    // Runs a statement and hands its rows to `onRow` one at a time as they arrive (single-row
+    // mode), so that libpq never holds a long result whole. `resultFormat` 0 asks for text,
+    // 1 for binary, -1 describes the statement first and lets `onColumns` choose: it sees the
+    // columns before the first row and returns whether binary rows suit it. A binary request
+    // that `onColumns` refuses runs again the described way.
+    void fetchRows(const QString &sql, const QVariantMap &params, int resultFormat,
+                   const std::function<bool(const QVector<ColumnInfo> &, bool binary)> &onColumns,
+                   const std::function<void(const pg_result *, int row)> &onRow);
     // Asks the server to cancel the statement that runs now (callable from another thread).
     void cancel();
 

@@ -1,0 +1,272 @@
+#include "core/db/dataset_store.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QtEndian>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <libpq-fe.h>
+#include <limits>
+
+namespace rowstore {
+
+enum : Oid {
+    kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
+    kNumeric = 1700,
+};
+
+// How a column is kept: fixed-width kinds hold native values, the others bytes in the arena.
+enum class Kind : quint8 { Text, Utf8, Bytes, Numeric, Bool, Int16, Int32, UInt32, Int64, Float32, Float64, Date, Timestamp };
+
+int widthOf(Kind k)
+{
+    switch (k) {
+    case Kind::Bool: return 1;
+    case Kind::Int16: return 2;
+    case Kind::Int32: case Kind::UInt32: case Kind::Float32: case Kind::Date: return 4;
+    case Kind::Int64: case Kind::Float64: case Kind::Timestamp: return 8;
+    default: return 0;
+    }
+}
+
+Kind binaryKind(Oid oid, bool *known)
+{
+    *known = true;
+    switch (oid) {
+    case kBool: return Kind::Bool;
+    case kBytea: return Kind::Bytes;
+    case kName: case kText: case kBpchar: case kVarchar: return Kind::Utf8;
+    case kInt8: return Kind::Int64;
+    case kInt2: return Kind::Int16;
+    case kInt4: return Kind::Int32;
+    case kOid: return Kind::UInt32;
+    case kFloat4: return Kind::Float32;
+    case kFloat8: return Kind::Float64;
+    case kDate: return Kind::Date;
+    case kTimestamp: return Kind::Timestamp;
+    case kNumeric: return Kind::Numeric;
+    default: *known = false; return Kind::Text;
+    }
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+constexpr qint64 kJulian2000 = 2451545;   // Julian day of 2000-01-01, the server's epoch
+constexpr qint64 kMsPerDay = 86400000;
+
+// A timestamp as microseconds since 2000-01-01, rounded to milliseconds as the text form is
+// read (half up, carrying into the next second or day).
+QDateTime timestampFromMicros(qint64 us)
+{
+    if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min())
+        return QDateTime();   // 'infinity' and '-infinity'
+    const qint64 ms = floorDiv(us + 500, 1000);
+    const qint64 days = floorDiv(ms, kMsPerDay);
+    QDateTime dt(QDate::fromJulianDay(kJulian2000 + days), QTime::fromMSecsSinceStartOfDay(int(ms - days * kMsPerDay)));
+    dt.setTimeSpec(Qt::LocalTime);
+    return dt;
+}
+
+QDate dateFromDays(qint32 days)
+{
+    if (days == std::numeric_limits<qint32>::max() || days == std::numeric_limits<qint32>::min()) return QDate();
+    return QDate::fromJulianDay(kJulian2000 + days);
+}
+
+// The binary numeric (base-10000 digits) written out as the server's text form, then read
+// as the text form is read, so both give the same double.
+double numericFromBinary(const char *p, int len)
+{
+    if (len < 8) return 0;
+    const int ndigits = qFromBigEndian<qint16>(p), weight = qFromBigEndian<qint16>(p + 2);
+    const quint16 sign = qFromBigEndian<quint16>(p + 4), dscale = qFromBigEndian<quint16>(p + 6);
+    if (sign == 0xC000) return std::numeric_limits<double>::quiet_NaN();
+    if (sign == 0xD000) return std::numeric_limits<double>::infinity();
+    if (sign == 0xF000) return -std::numeric_limits<double>::infinity();
+    auto digit = [&](int i) -> int {
+        return i >= 0 && i < ndigits && 8 + 2 * i + 1 < len ? qFromBigEndian<qint16>(p + 8 + 2 * i) : 0;
+    };
+    QByteArray s;
+    s.reserve(2 + 4 * (std::max(weight, 0) + 1) + dscale + 4);
+    if (sign == 0x4000) s += '-';
+    if (weight < 0) {
+        s += '0';
+    } else {
+        for (int i = 0; i <= weight; ++i) {
+            char buf[8];
+            const int n = std::snprintf(buf, sizeof buf, i == 0 ? "%d" : "%04d", digit(i));
+            s.append(buf, n);
+        }
+    }
+    if (dscale > 0) {
+        s += '.';
+        int written = 0;
+        for (int i = weight + 1; written < dscale; ++i) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "%04d", digit(i));
+            for (int k = 0; k < 4 && written < dscale; ++k, ++written) s += buf[k];
+        }
+    }
+    return s.toDouble();
+}
+
+} // namespace rowstore
+
+
+struct RowStore::Column {
+    rowstore::Kind kind;
+    int width;
+};
+
+struct RowStore::Chunk {
+    struct Part {
+        std::unique_ptr<char[]> fixed;       // kChunkRows * width bytes
+        std::vector<quint32> offsets;        // arena start of each row's value, one more at the end
+        std::vector<char> arena;             // values, each followed by a NUL
+        std::vector<quint64> nulls;          // one bit per row, empty while no value is null
+    };
+    std::vector<Part> parts;
+    int rows = 0;
+};
+
+RowStore::RowStore(const QVector<ColumnInfo> &columns, bool binary) : m_columns(columns), m_binary(binary)
+{
+    m_kinds.reserve(size_t(columns.size()));
+    for (const ColumnInfo &c : columns) {
+        bool known = false;
+        const rowstore::Kind k = binary ? rowstore::binaryKind(c.typeOid, &known) : rowstore::Kind::Text;
+        m_kinds.push_back({k, rowstore::widthOf(k)});
+    }
+}
+
+RowStore::~RowStore() = default;
+
+bool RowStore::canUseBinary(const QVector<ColumnInfo> &columns)
+{
+    for (const ColumnInfo &c : columns) {
+        bool known = false;
+        rowstore::binaryKind(c.typeOid, &known);
+        if (!known) return false;
+    }
+    return true;
+}
+
+void RowStore::append(const pg_result *cres, int row)
+{
+    auto *res = const_cast<pg_result *>(cres);
+    const int inChunk = m_rows & (kChunkRows - 1);
+    if (inChunk == 0) {
+        auto c = std::make_unique<Chunk>();
+        c->parts.resize(m_kinds.size());
+        const Chunk *prev = m_chunks.empty() ? nullptr : m_chunks.back().get();
+        for (size_t k = 0; k < m_kinds.size(); ++k) {
+            auto &part = c->parts[k];
+            if (m_kinds[k].width > 0) {
+                part.fixed.reset(new char[size_t(kChunkRows) * size_t(m_kinds[k].width)]);
+            } else {
+                part.offsets.reserve(kChunkRows + 1);
+                part.offsets.push_back(0);
+                part.arena.reserve(prev ? prev->parts[k].arena.size() + 64 : 4096);
+            }
+        }
+        m_chunks.push_back(std::move(c));
+    }
+    Chunk &chunk = *m_chunks.back();
+    for (size_t k = 0; k < m_kinds.size(); ++k) {
+        auto &part = chunk.parts[k];
+        const Column &col = m_kinds[k];
+        const bool null = PQgetisnull(res, row, int(k));
+        if (null) {
+            if (part.nulls.empty()) part.nulls.assign(kChunkRows / 64, 0);
+            part.nulls[size_t(inChunk) >> 6] |= quint64(1) << (inChunk & 63);
+        }
+        const char *v = PQgetvalue(res, row, int(k));
+        const int len = null ? 0 : PQgetlength(res, row, int(k));
+        if (col.width > 0) {
+            char *out = part.fixed.get() + size_t(inChunk) * size_t(col.width);
+            if (null || len != col.width) { std::memset(out, 0, size_t(col.width)); continue; }
+            switch (col.width) {
+            case 1: *out = *v; break;
+            case 2: qToUnaligned(qFromBigEndian<quint16>(v), out); break;
+            case 4: qToUnaligned(qFromBigEndian<quint32>(v), out); break;
+            default: qToUnaligned(qFromBigEndian<quint64>(v), out); break;
+            }
+        } else {
+            part.arena.insert(part.arena.end(), v, v + len);
+            part.arena.push_back('\0');
+            part.offsets.push_back(quint32(part.arena.size()));
+        }
+    }
+    ++chunk.rows;
+    ++m_rows;
+}
+
+bool RowStore::isNull(int row, int column) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= int(m_kinds.size())) return true;
+    const auto &part = m_chunks[size_t(row >> kChunkShift)]->parts[size_t(column)];
+    const int i = row & (kChunkRows - 1);
+    return !part.nulls.empty() && (part.nulls[size_t(i) >> 6] >> (i & 63) & 1);
+}
+
+QVariant RowStore::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= int(m_kinds.size())) return {};
+    const unsigned oid = m_columns[column].typeOid;
+    if (isNull(row, column)) return QVariant(QMetaType(metaTypeForOid(oid)));
+    const auto &part = m_chunks[size_t(row >> kChunkShift)]->parts[size_t(column)];
+    const int i = row & (kChunkRows - 1);
+    const Column &col = m_kinds[size_t(column)];
+    if (col.width > 0) {
+        const char *p = part.fixed.get() + size_t(i) * size_t(col.width);
+        switch (col.kind) {
+        case rowstore::Kind::Bool: return QVariant(*p != 0);
+        case rowstore::Kind::Int16: return QVariant(int(qFromUnaligned<qint16>(p)));
+        case rowstore::Kind::Int32: return QVariant(qFromUnaligned<qint32>(p));
+        case rowstore::Kind::UInt32: return QVariant(qlonglong(qFromUnaligned<quint32>(p)));
+        case rowstore::Kind::Int64: return QVariant(qlonglong(qFromUnaligned<qint64>(p)));
+        case rowstore::Kind::Float32: {
+            const float f = qFromUnaligned<float>(p);
+            if (!std::isfinite(f)) return QVariant(double(f));
+            // The shortest text of the float, read as a double, as its text form would be.
+            char buf[32];
+            const auto r = std::to_chars(buf, buf + sizeof buf, f);
+            return QVariant(QByteArray::fromRawData(buf, int(r.ptr - buf)).toDouble());
+        }
+        case rowstore::Kind::Float64: return QVariant(qFromUnaligned<double>(p));
+        case rowstore::Kind::Date: return QVariant(rowstore::dateFromDays(qFromUnaligned<qint32>(p)));
+        case rowstore::Kind::Timestamp: return QVariant(rowstore::timestampFromMicros(qFromUnaligned<qint64>(p)));
+        default: return {};
+        }
+    }
+    const quint32 start = part.offsets[size_t(i)];
+    const char *p = part.arena.data() + start;
+    const int len = int(part.offsets[size_t(i) + 1] - start - 1);
+    switch (col.kind) {
+    case rowstore::Kind::Utf8: return QVariant(QString::fromUtf8(p, len));
+    case rowstore::Kind::Bytes: return QVariant(QByteArray(p, len));
+    case rowstore::Kind::Numeric: return QVariant(rowstore::numericFromBinary(p, len));
+    default: return convertPgValue(p, len, oid);
+    }
+}
+
+size_t RowStore::memoryBytes() const
+{
+    size_t n = 0;
+    for (const auto &c : m_chunks)
+        for (size_t k = 0; k < c->parts.size(); ++k) {
+            const auto &part = c->parts[k];
+            n += size_t(kChunkRows) * size_t(m_kinds[k].width) + part.offsets.capacity() * sizeof(quint32)
+                 + part.arena.capacity() + part.nulls.capacity() * sizeof(quint64);
+        }
+    return n;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The rows of an opened dataset as the server sent them: per column, fixed-width values
+// (integers, doubles, dates, timestamps, flags) in native byte order and everything else as
+// bytes in an arena with offsets, in chunks of a few thousand rows so that growing never
+// copies what is already stored. A value becomes a QVariant, typed by its column, only when
+// someone reads it; the conversion gives exactly what PgResult::value() gives for the same
+// column in text form.
+
+#include "core/db/pg_connection.h"
+
+#include <QVariant>
+#include <QVector>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class RowStore {
+public:
+    // `binary`: the rows arrive in libpq's binary format (see canUseBinary()).
+    RowStore(const QVector<ColumnInfo> &columns, bool binary);
+    ~RowStore();
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+
+    // True when every column has a binary form this store reads exactly.
+    static bool canUseBinary(const QVector<ColumnInfo> &columns);
+
+    // Appends row `row` of a result whose format matches the store's.
+    void append(const pg_result *res, int row);
+
+    const QVector<ColumnInfo> &columns() const { return m_columns; }
+    int rowCount() const { return m_rows; }
+    bool isNull(int row, int column) const;
+    QVariant value(int row, int column) const;
+    // Bytes held for the rows (arenas, fixed arrays, offsets and null maps).
+    size_t memoryBytes() const;
+
+private:
+    struct Column;
+    struct Chunk;
+    static constexpr int kChunkShift = 12;
+    static constexpr int kChunkRows = 1 << kChunkShift;
+
+    QVector<ColumnInfo> m_columns;
+    std::vector<Column> m_kinds;
+    std::vector<std::unique_ptr<Chunk>> m_chunks;
+    bool m_binary;
+    int m_rows = 0;
+};
