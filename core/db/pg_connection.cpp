@@ -1,5 +1,7 @@
 #include "core/db/pg_connection.h"
 
+#include "core/db/db_errors.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -107,6 +109,16 @@ QVariant lookupParam(const QVariantMap &params, const QString &name)
 DbError::DbError(const QString &message, const QString &sqlState, const QString &detail)
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState), m_detail(detail)
 {
+}
+
+DbError &DbError::setServerDiagnostics(const QString &serverText, const QString &table, const QString &column,
+                                       const QString &constraint)
+{
+    m_serverText = serverText;
+    m_table = table;
+    m_column = column;
+    m_constraint = constraint;
+    return *this;
 }
 
 ParsedStatement parseStatement(const QString &sql)
@@ -421,15 +433,22 @@ void PgConnection::setSearchPath(const QString &schema)
 
 void PgConnection::throwError(pg_result *res) const
 {
-    QString msg, state, detail;
+    QString msg, state, detail, table, column, constraint;
     if (res) {
         msg = pgText(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
         state = pgText(PQresultErrorField(res, PG_DIAG_SQLSTATE));
         detail = pgText(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
+        table = pgText(PQresultErrorField(res, PG_DIAG_TABLE_NAME));
+        column = pgText(PQresultErrorField(res, PG_DIAG_COLUMN_NAME));
+        constraint = pgText(PQresultErrorField(res, PG_DIAG_CONSTRAINT_NAME));
         PQclear(res);
     }
     if (msg.isEmpty()) msg = pgText(PQerrorMessage(m_conn)).trimmed();
-    throw DbError(msg, state, detail);
+    // Data errors reach the user in Turkish; the server's text goes to the statement dump.
+    DbError raw(msg, state, detail);
+    raw.setServerDiagnostics(msg, table, column, constraint);
+    if (res) NoteServerError(raw);
+    throw UserDbError(raw);
 }
 
 PgResult PgConnection::execParams(const QString &text, const QVariantList &values)

@@ -37,9 +37,18 @@ public:
     QString message() const { return m_message; }
     QString sqlState() const { return m_sqlState; }
     QString detail() const { return m_detail; }
+    // The server's own diagnostics: its message as it sent it (the user sees message(), which
+    // for data errors is the Turkish text of core/db/db_errors.h), table, column, constraint.
+    QString serverText() const { return m_serverText.isEmpty() ? m_message : m_serverText; }
+    QString table() const { return m_table; }
+    QString column() const { return m_column; }
+    QString constraint() const { return m_constraint; }
+    DbError &setServerDiagnostics(const QString &serverText, const QString &table, const QString &column,
+                                  const QString &constraint);
 
 private:
     QString m_message, m_sqlState, m_detail;
+    QString m_serverText, m_table, m_column, m_constraint;
 };
 
 // A named-placeholder statement translated for the server: `text` holds $1..$n,

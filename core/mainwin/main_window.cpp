@@ -627,7 +627,8 @@ void TAnaForm::fillInfoTile()
 void TAnaForm::updatedashboard()
 {
     const QDate today = AppClock().today();
-    QStringList counts(3);
+    // Zero is a figure: without work orders (or their tables) the lines read 0.
+    QStringList counts{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
     try {
         const PgResult r = MainConnection().exec(
             QString::fromLatin1(kServiceCountSql),
@@ -640,7 +641,7 @@ void TAnaForm::updatedashboard()
             counts = {r.value(0, QStringLiteral("YILLIK")).toString(), r.value(0, QStringLiteral("AYLIK")).toString(),
                       r.value(0, QStringLiteral("HAFTALIK")).toString()};
     } catch (const DbError &) {
-        // Without the work-order tables the counts stay empty.
+        // Without the work-order tables there are no entries to count.
     }
     tile(QStringLiteral("btnServisGrafik"))
         ->setFrames({QStringLiteral("Servislere Yıllık Giren Araç Sayısı: ") + counts[0],
