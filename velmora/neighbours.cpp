@@ -9,5 +9,6 @@ void ConnectNeighbours()
 {
     [[maybe_unused]] NeighbourServices &n = Neighbours();
     n.pickStockItem = PickStockItem;
+    n.pickAccountRecord = PickAccountRecord;
     n.showCentralStockQuery = ShowCentralStockQuery;
 }
