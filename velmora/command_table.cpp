@@ -6,6 +6,7 @@
 
 #include "velmora/commands.h"
 
+#include "admin/admin_services.h"
 #include "claims/claims_services.h"
 
 #include "core/admin_forms/admin_entries.h"
@@ -17,6 +18,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
+#include "workshop/workshop_services.h"
 
 #include <QHash>
 
@@ -128,7 +130,8 @@ std::vector<MainCommand> buildTable()
     const RightsRule reports = Granted(&U::diger07);         // the whole "Rapor" menu
 
     // Tiles.
-    t.tile("btnIsemri", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)", Waits);
+    t.tile("btnIsemri", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)",
+           [](TAnaForm &) { ShowWorkOrderList(0); });
     t.tile("btnYP", QStringLiteral("Yedek Parça"), Yes, Granted(&U::stok), "ShowStockList(0)",
            [](TAnaForm &) { ShowStockList(0); });
     t.tile("btnAracSatis", QStringLiteral("Araç Satış"), Yes, carSales, "ShowVehicleSales()", Waits);
@@ -150,7 +153,7 @@ std::vector<MainCommand> buildTable()
            "ShowTechnicalSupportRequests()", Waits);
     t.tile("ColorBtnListe", QStringLiteral("Liste ve Raporlar"), No, Always, "ShowReportsLauncher()", Waits);
     t.tile("cxMesaj", QStringLiteral("Mesajlar"), Yes, userType("A") || Among(&U::diger16, "Y"),
-           "ShowDealerMessages()", Waits);
+           "ShowDealerMessages()", [](TAnaForm &) { ShowDealerMessages(); });
     t.tile("cxOnlineMsg", QStringLiteral("Online Çağrı"), Yes, userType("AS"), "ShowOnlineCalls(0)", Waits);
     t.tile("btnRehber", QStringLiteral("Rehber"), Yes, Always, "ShowPhoneBook()", [](TAnaForm &) { ShowPhoneBook(); });
     t.tile("btnBakim", QStringLiteral("Bakım Destek"), Yes, Always, "ShowMaintenanceMenu()",
@@ -188,21 +191,21 @@ std::vector<MainCommand> buildTable()
            "ShowSurveyQuestions(0)", Waits);
     t.submenu("Parametreler1", QStringLiteral("Parametreler"));
     t.item("SatSonrasYllkHedefi1", QStringLiteral("Satış Sonrası Yıllık Hedefi"), No, Among(&U::dispoz, "Y"),
-           "ShowParameterList(1, 0)", Waits);
+           "ShowParameterList(1, 0)", [](TAnaForm &) { ShowParameterList(1, 0); });
     t.item("ClaimYaplamayacakParaListesi1", QStringLiteral("Claim Yapılamayacak Parça Listesi"), No, claimWrite,
-           "ShowParameterList(3, 0)", Waits);
+           "ShowParameterList(3, 0)", [](TAnaForm &) { ShowParameterList(3, 0); });
     t.item("StokBirimDonusum", QStringLiteral("Stok Birim Dönüş Tablosu"), No, userType("A"),
-           "ShowParameterList(4, 0)", Waits);
+           "ShowParameterList(4, 0)", [](TAnaForm &) { ShowParameterList(4, 0); });
     t.item("AlmHedefeDahilOlmayanParaListesi1", QStringLiteral("Alım Hedefe Dahil Olmayan Parça Listesi"), No,
-           Among(&U::dispoz, "Y"), "ShowParameterList(6, 0)", Waits);
+           Among(&U::dispoz, "Y"), "ShowParameterList(6, 0)", [](TAnaForm &) { ShowParameterList(6, 0); });
     t.item("PersonelGrevTanmlar1", QStringLiteral("Personel Görev Tanımları"), No, Among(&U::diger20, "Y"),
-           "ShowParameterList(8, 0)", Waits);
+           "ShowParameterList(8, 0)", [](TAnaForm &) { ShowParameterList(8, 0); });
     t.endSubmenu();
 
     t.menu(QStringLiteral("Araç"));
     t.item("OnlineAraDurum1", QStringLiteral("Online Araç Durum"), Yes, Granted(&U::arac_al),
            "ShowOnlineVehicleStatus()", Waits);
-    t.item("FiloMteriler1", QStringLiteral("Otomotiv Filo Müşteriler"), No, carSales, "ShowParameterList(5, 0)", Waits);
+    t.item("FiloMteriler1", QStringLiteral("Otomotiv Filo Müşteriler"), No, carSales, "ShowParameterList(5, 0)", [](TAnaForm &) { ShowParameterList(5, 0); });
     t.item("AraGmrkBedeli1", QStringLiteral("Araç Gümrük Bedeli"), No, carSales && OrgIs({1}),
            "ShowVehicleCostList(0)", Waits);
     t.sameAs("FiloSatTeklif1", QStringLiteral("Filo Satış Teklif (Otomotiv)"), No, carSales, "cxBtnFiloTeklif");
@@ -236,7 +239,8 @@ std::vector<MainCommand> buildTable()
     t.endSubmenu();
 
     t.menu(QStringLiteral("Servis"));
-    t.item("Emrizleme1", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)", Waits);
+    t.item("Emrizleme1", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)",
+           [](TAnaForm &) { ShowWorkOrderList(0); });
     t.item("OtobusEkspertiz1", QStringLiteral("Otobüs Ekspertiz"), No, Granted(&U::exper),
            "ShowAppraisalFormList(6, 0)", Waits);
     t.sameAs("TDT1", QStringLiteral("TDT Talep Formu"), As("BtnTDTForm"), Among(&U::diger17, "ONYT"), "BtnTDTForm");
@@ -254,10 +258,10 @@ std::vector<MainCommand> buildTable()
     t.item("CihazAparatlar1", QStringLiteral("Cihaz ve Aparatlar"), Yes, Among(&U::depo_stok, "OY"),
            "ShowDevicesAndTools()", Waits);
     t.item("TDTDokumanekleri1", QStringLiteral("TDT Döküman ekleri"), Yes, userType("A"),
-           "ShowDocuments(102, 0, 0, 0)", Waits)
+           "ShowDocuments(102, 0, 0, 0)", [](TAnaForm &) { ShowDocuments(102, 0, 0, 0); })
         .applies = RuleApplies::ToVisible;
     t.item("KVKKDkmanEkleri1", QStringLiteral("KVKK Döküman Ekleri"), No, Granted(&U::isemri),
-           "ShowDocuments(111, null, 0, 0)", Waits);
+           "ShowDocuments(111, null, 0, 0)", [](TAnaForm &) { ShowDocuments(111, QVariant(), 0, 0); });
     t.item("BakimTakipListesi1", QStringLiteral("Bakım Hatırlatma Geri Aramaları"), No, Among(&U::dispoz, "YO"),
            "ShowMaintenanceReminderList(\"B\", 0)", Waits);
     t.item("MMAramaListesi1", QStringLiteral("72 Saat Müşteri Memnuniyeti Geri Aramaları  - Detay Raporu"), Yes,
@@ -322,7 +326,7 @@ std::vector<MainCommand> buildTable()
     t.item("BakmKampanyasAralar1", QStringLiteral("Bakim Kampanyasi Yapilan Araçlar"), Yes, Granted(&U::diger18),
            "ShowMaintenanceCampaignVehicles()", Waits);
     t.item("OtobsServisFiloMterileri1", QStringLiteral("Otobüs Servis Filo Müşterileri"), Yes,
-           OrgHasBit(2) && Among(&U::diger18, "OYEA"), "ShowParameterList(7, 0)", Waits);
+           OrgHasBit(2) && Among(&U::diger18, "OYEA"), "ShowParameterList(7, 0)", [](TAnaForm &) { ShowParameterList(7, 0); });
     t.item("BankoPrimRapor1", QStringLiteral("Banko Prim Rapor"), No, Always, "ShowCounterSalesBonusReport()", Waits);
 
     t.menu(QStringLiteral("&Garanti"));
@@ -342,7 +346,7 @@ std::vector<MainCommand> buildTable()
            "ShowClaimResultImport()", Waits);
     t.item("GarantiDeposu1", QStringLiteral("Garanti Deposu"), Yes, claimWrite, "ShowWarrantyPartsTracking()", Waits);
     t.item("GarantiDosyalari1", QStringLiteral("Garanti Talep  Dosyaları"), Yes, claimWrite,
-           "ShowDocuments(101, 0, 0, 0)", Waits);
+           "ShowDocuments(101, 0, 0, 0)", [](TAnaForm &) { ShowDocuments(101, 0, 0, 0); });
     const auto codeTable = [&](const char *component, const QString &caption, int type) {
         t.item(component, caption, Yes, claimWrite, QStringLiteral("ShowClaimCodeTable(%1, 0, result)").arg(type),
                [type](TAnaForm &) {
@@ -423,7 +427,7 @@ std::vector<MainCommand> buildTable()
            "ShowMarketingCustomerCards()", Waits);
 
     t.menu(QStringLiteral("Log"));
-    t.item("VersiyonLog1", QStringLiteral("Versiyon Log"), Yes, userType("A"), "ShowVersionLog()", Waits);
+    t.item("VersiyonLog1", QStringLiteral("Versiyon Log"), Yes, userType("A"), "ShowVersionLog()", [](TAnaForm &) { ShowVersionLog(); });
     t.item("SqlzlemeAnahtar1", QStringLiteral("Sql İzleme Anahtarı"), No, Always, "ShowMessageBoard(SqlTraceKey)",
            [](TAnaForm &) { ShowMessageBoard(SqlTraceKey(CurrentUser.login)); });
     t.item("Import1", QStringLiteral("Import"), Yes, userType("A"), "ShowExcelImport(\"STOKONER\")", Waits)

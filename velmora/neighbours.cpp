@@ -1,5 +1,6 @@
 #include "velmora/neighbours.h"
 
+#include "admin/admin_services.h"
 #include "core/services/neighbours.h"
 #include "parts/parts_services.h"
 
@@ -11,4 +12,5 @@ void ConnectNeighbours()
     n.pickStockItem = PickStockItem;
     n.pickAccountRecord = PickAccountRecord;
     n.showCentralStockQuery = ShowCentralStockQuery;
+    n.showDocuments = ShowDocuments;
 }

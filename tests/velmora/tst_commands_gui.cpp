@@ -35,6 +35,8 @@ const QHash<QString, Opens> &expectedWindows()
 {
     static const QHash<QString, Opens> w{
         {u"btnRehber"_s, {Opens::Window, u"FormRehber"_s}},
+        {u"btnIsemri"_s, {Opens::Modal, u"FormIEBr"_s}},
+        {u"Emrizleme1"_s, {Opens::Modal, u"FormIEBr"_s}},
         {u"btnBakim"_s, {Opens::Window, u"BakimForm"_s}},
         {u"btnServisGrafik"_s, {Opens::Detail, {}}},
         {u"btnSatisGrafik"_s, {Opens::Detail, {}}},
@@ -47,6 +49,18 @@ const QHash<QString, Opens> &expectedWindows()
         {u"btnMerkezStok"_s, {Opens::Modal, u"FormMerkezYPStok"_s}},
         {u"Grup1"_s, {Opens::Modal, u"FormGrupBr"_s}},
         {u"DvizKurlar1"_s, {Opens::Modal, u"FormDoviz"_s}},
+        {u"cxMesaj"_s, {Opens::Window, u"FormBayiMsgList"_s}},
+        {u"SatSonrasYllkHedefi1"_s, {Opens::Modal, u"FormParamsBr"_s}},
+        {u"ClaimYaplamayacakParaListesi1"_s, {Opens::Modal, u"FormParamsBr"_s}},
+        {u"StokBirimDonusum"_s, {Opens::Modal, u"FormParamsBr"_s}},
+        {u"AlmHedefeDahilOlmayanParaListesi1"_s, {Opens::Modal, u"FormParamsBr"_s}},
+        {u"PersonelGrevTanmlar1"_s, {Opens::Modal, u"FormParamsBr"_s}},
+        {u"FiloMteriler1"_s, {Opens::Modal, u"FormParamsBr"_s}},
+        {u"OtobsServisFiloMterileri1"_s, {Opens::Modal, u"FormParamsBr"_s}},
+        {u"TDTDokumanekleri1"_s, {Opens::Modal, u"FormDocBr"_s}},
+        {u"KVKKDkmanEkleri1"_s, {Opens::Modal, u"FormDocBr"_s}},
+        {u"GarantiDosyalari1"_s, {Opens::Modal, u"FormDocBr"_s}},
+        {u"VersiyonLog1"_s, {Opens::Window, u"FormVersiyonLogBr"_s}},
         {u"btnCikis"_s, {Opens::ClosesMainWindow, {}}},
         {u"k1"_s, {Opens::ClosesMainWindow, {}}},
         // Warranty claims: the code tables, the warranty conditions and the part costs.
