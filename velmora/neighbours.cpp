@@ -10,6 +10,7 @@ void ConnectNeighbours()
 {
     [[maybe_unused]] NeighbourServices &n = Neighbours();
     n.pickStockItem = PickStockItem;
+    n.pickAccountRecord = PickAccountRecord;
     n.showCentralStockQuery = ShowCentralStockQuery;
     n.showDocuments = ShowDocuments;
 }
