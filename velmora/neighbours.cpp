@@ -1,5 +1,7 @@
 #include "velmora/neighbours.h"
 
+#include "admin/admin_services.h"
+#include "core/admin_forms/users_list.h"
 #include "core/services/neighbours.h"
 
 // One line per routine that its subsystem provides; a slot left out keeps its callers'
@@ -7,4 +9,5 @@
 void ConnectNeighbours()
 {
     [[maybe_unused]] NeighbourServices &n = Neighbours();
+    g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
 }
