@@ -167,9 +167,12 @@ std::vector<MainCommand> buildTable()
     t.tile("btnDashboard", QStringLiteral("Bayi Dashboard"), Yes, Always, "ShowDealerDashboard()", Waits);
 
     t.menu(QStringLiteral("Kartlar "));
-    t.item("Departmanlar1", QStringLiteral("Departmanlar"), No, userType("A"), "PickDepartment(0)", Waits);
-    t.item("Grevler1", QStringLiteral("Görevler"), No, userType("A"), "PickHqDuty(0)", Waits);
-    t.item("Personeller1", QStringLiteral("Personeller"), Yes, Always, "PickHqPersonnel(0, 0)", Waits);
+    t.item("Departmanlar1", QStringLiteral("Departmanlar"), No, userType("A"), "PickDepartment(0)",
+           [](TAnaForm &) { PickDepartment(0); });
+    t.item("Grevler1", QStringLiteral("Görevler"), No, userType("A"), "PickHqDuty(0)",
+           [](TAnaForm &) { PickHqDuty(0); });
+    t.item("Personeller1", QStringLiteral("Personeller"), Yes, Always, "PickHqPersonnel(0, 0)",
+           [](TAnaForm &) { PickHqPersonnel(0, 0); });
     t.submenu("EgitimMenu", QStringLiteral("Eğitim"));
     t.item("EgitimLokasyonlari1", QStringLiteral("Eğitim Lokasyonları"), No, training, "PickTrainingLocation(0, 0)",
            Waits);

@@ -1,6 +1,7 @@
 #include "velmora/neighbours.h"
 
 #include "admin/admin_services.h"
+#include "core/admin_forms/users_list.h"
 #include "core/services/neighbours.h"
 #include "parts/parts_services.h"
 
@@ -13,4 +14,5 @@ void ConnectNeighbours()
     n.pickAccountRecord = PickAccountRecord;
     n.showCentralStockQuery = ShowCentralStockQuery;
     n.showDocuments = ShowDocuments;
+    g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
 }
