@@ -15,6 +15,7 @@
 #include "core/pickers/kart_liste_br.h"
 #include "core/pickers/rehber.h"
 #include "core/runtime/runtime_state.h"
+#include "workshop/workshop_services.h"
 
 #include <QHash>
 
@@ -126,7 +127,8 @@ std::vector<MainCommand> buildTable()
     const RightsRule reports = Granted(&U::diger07);         // the whole "Rapor" menu
 
     // Tiles.
-    t.tile("btnIsemri", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)", Waits);
+    t.tile("btnIsemri", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)",
+           [](TAnaForm &) { ShowWorkOrderList(0); });
     t.tile("btnYP", QStringLiteral("Yedek Parça"), Yes, Granted(&U::stok), "ShowStockList(0)", Waits);
     t.tile("btnAracSatis", QStringLiteral("Araç Satış"), Yes, carSales, "ShowVehicleSales()", Waits);
     t.tile("btnYPSiparis", QStringLiteral("YP Bayi Siparişleri"), Yes, Among(&U::al_sip, "YON"),
@@ -233,7 +235,8 @@ std::vector<MainCommand> buildTable()
     t.endSubmenu();
 
     t.menu(QStringLiteral("Servis"));
-    t.item("Emrizleme1", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)", Waits);
+    t.item("Emrizleme1", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)",
+           [](TAnaForm &) { ShowWorkOrderList(0); });
     t.item("OtobusEkspertiz1", QStringLiteral("Otobüs Ekspertiz"), No, Granted(&U::exper),
            "ShowAppraisalFormList(6, 0)", Waits);
     t.sameAs("TDT1", QStringLiteral("TDT Talep Formu"), As("BtnTDTForm"), Among(&U::diger17, "ONYT"), "BtnTDTForm");

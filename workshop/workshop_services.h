@@ -10,6 +10,18 @@
 // Work order list, modal. Returns the chosen IS_EMRI_NO in select mode; empty otherwise.
 QString ShowWorkOrderList(int mode);
 
+// The single work-order window "FormIsEmri", non-modal, showing the dealer's order.
+void ShowWorkOrder(const QString &dealerCode, const QString &workOrderNo);
+
+// Parts and labour lines of a work order, modal. Returns 1 when closed with OK, else -1.
+int ShowWorkOrderLines(const QString &dealerCode, const QString &workOrderNo);
+
+// Past work orders of a chassis or plate with their lines: a new window on every call.
+void ShowVehicleServiceHistory(const QString &chassis, const QString &plate);
+
+// Status periods of one work order: a new window on every call.
+void ShowWorkOrderStatusLog(const QString &dealerCode, const QString &workOrderNo);
+
 // Vehicle list and picker, modal. `returnChassis` non-zero answers with the chassis number,
 // zero with the engine number; a campaign number above 0 restricts the list to the
 // campaign's vehicles. Returns the chosen value on OK; empty otherwise.

@@ -283,11 +283,13 @@ private slots:
         const QList<std::pair<QDate, QString>> entries{{today, "C1"}, {today, "C1"}, {today, "C2"}, {monday, "C3"},
                                                        {first, "C4"}, {jan, "C5"}, {jan.addDays(-1), "C6"}};
         admin->exec(QStringLiteral("DELETE FROM ISEMRI"));
+        int number = 0;   // each order has its own number at the dealer
         for (const auto &e : entries) {
             for (const char *model : {"MW-OM", "MW-OB"})
-                admin->exec(QStringLiteral("INSERT INTO ISEMRI (SERVIS_KOD, SASI_NO, ARAC_TIP, ARAC_GIRIS_TRH) "
-                                           "VALUES ('MW1', :S, :M, :D)"),
-                            {{QStringLiteral("S"), QString(e.second + QString::fromLatin1(model))},
+                admin->exec(QStringLiteral("INSERT INTO ISEMRI (SERVIS_KOD, IS_EMRI_NO, SASI_NO, ARAC_TIP, ARAC_GIRIS_TRH) "
+                                           "VALUES ('MW1', :N, :S, :M, :D)"),
+                            {{QStringLiteral("N"), QString::number(++number)},
+                             {QStringLiteral("S"), QString(e.second + QString::fromLatin1(model))},
                              {QStringLiteral("M"), QString::fromLatin1(model)},
                              {QStringLiteral("D"), QDateTime(e.first, QTime(10, 0))}});
         }

@@ -35,6 +35,8 @@ const QHash<QString, Opens> &expectedWindows()
 {
     static const QHash<QString, Opens> w{
         {u"btnRehber"_s, {Opens::Window, u"FormRehber"_s}},
+        {u"btnIsemri"_s, {Opens::Modal, u"FormIEBr"_s}},
+        {u"Emrizleme1"_s, {Opens::Modal, u"FormIEBr"_s}},
         {u"btnBakim"_s, {Opens::Window, u"BakimForm"_s}},
         {u"btnServisGrafik"_s, {Opens::Detail, {}}},
         {u"btnSatisGrafik"_s, {Opens::Detail, {}}},

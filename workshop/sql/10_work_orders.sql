@@ -1,0 +1,308 @@
+-- schema: firm
+-- Work orders as the dealers upload them: the header ISEMRI, its part lines ISEAYRIN and labour
+-- lines ISCILIK, the dealers' customers BAYICARI, the uploaded status log behind
+-- VW_LOG_ISEMRIDRM, the chassis-change record SASEDEGIS and the server routines that
+-- headquarters' corrections run. Tables that other forms also read are made the shared way:
+-- the key first, then each column on its own, so every owner can add its columns.
+
+CREATE TABLE IF NOT EXISTS ISEMRI (
+    SERVIS_KOD  varchar(11) NOT NULL,
+    IS_EMRI_NO  varchar(11) NOT NULL,
+    PRIMARY KEY (SERVIS_KOD, IS_EMRI_NO)
+);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS IS_ENO varchar(7);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS IE_TIP varchar(1);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS CARI_KOD varchar(11);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS SASI_NO varchar(25);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MOTOR_NO varchar(25);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS ARAC_TIP varchar(15);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS ARAC_MODEL varchar(6);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS PLAKA_NO varchar(15);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS RENK_KOD varchar(11);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS KM double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS BAKIM_KM double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS TESLIM_TRH timestamp(3);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS GARANTI_BITIS timestamp(3);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS ARAC_GIRIS_TRH timestamp(3);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS ARAC_GIRIS_SAAT timestamp(3);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS TAHMINI_TES_TRH timestamp(3);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS TAH_TES_SAAT timestamp(3);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS CIKIS_TRH timestamp(3);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MRK_KAP_TRH timestamp(3);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS KAPANDI varchar(1);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS IPTAL varchar(1);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS KILIT varchar(1);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS TEKRAR varchar(1) DEFAULT 'F';
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS KAMPANYA smallint;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS KAMPIE_NO double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS DURUM1 smallint;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS DURUM2 smallint;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MUSTALIM_1 varchar(80);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MUSTALIM_2 varchar(80);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MUSTALIM_3 varchar(80);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MUSTALIM_4 varchar(80);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MUSTALIM_5 varchar(80);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MUSTALIM_6 varchar(80);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MUSTALIM_7 varchar(80);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MUSTALIM_8 varchar(80);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MUSTALIM_9 varchar(80);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS MUSTALIM_10 varchar(80);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS GENEL_DUR varchar(70);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS PAR_TOP_TUTAR double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS IS_TOP_TUTAR double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS TOP_TUTAR double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS PDI_TUTAR double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS PDI_IS_TUTAR double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS HASAR_TUTAR double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS HASAR_IS_TUTAR double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS ARIZA_TUTAR double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS ARZ_IS_TUTAR double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS GARANTI_PUANI double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS GARANTI_KALAN_PUANI double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS IE_GAR_HARCA_PUAN double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS GARANTI_NO varchar(10);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS AY smallint;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS YIL smallint;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS FYILI smallint;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS TESLIM_EDEN varchar(20);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS TESLIM_ED_TEL varchar(17);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS S varchar(1);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS BAYI_INS_DATE timestamp(3);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS BAYI_INS_USER varchar(32);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS DMS_UPD_DATE timestamp(3);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS DMS_UPD_USER varchar(32);
+CREATE INDEX IF NOT EXISTS ISEMRI_SASI_NO ON ISEMRI (SASI_NO);
+CREATE INDEX IF NOT EXISTS ISEMRI_PLAKA_NO ON ISEMRI (PLAKA_NO);
+CREATE INDEX IF NOT EXISTS ISEMRI_GIRIS ON ISEMRI (ARAC_GIRIS_TRH);
+-- The list's dealer and number searches compare lower() of both sides.
+CREATE INDEX IF NOT EXISTS ISEMRI_SEARCH_KEY ON ISEMRI (lower(CAST(SERVIS_KOD AS text)), lower(CAST(IS_EMRI_NO AS text)));
+
+CREATE TABLE IF NOT EXISTS ISEAYRIN (
+    SERVIS_KOD  varchar(11) NOT NULL,
+    ISEMRI_NO   varchar(11) NOT NULL,
+    SIRANO      smallint NOT NULL,
+    PRIMARY KEY (SERVIS_KOD, ISEMRI_NO, SIRANO)
+);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS STOK_NO double precision;
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS STOK_KOD_NO varchar(18);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS YEDEK_P_ADI varchar(60);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS STOK_MIKTAR double precision;
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS VERILEN_MIKTAR double precision;
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS STOK_FIYATI double precision;
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS ISK_ORAN double precision;
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS KDV double precision;
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS FYT_USD double precision;
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS GARANTI_TIPI varchar(1);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS CLAIM_TURU varchar(1);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS ARIZA_KODU varchar(15);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS ISLEM_ACIKLAMASI varchar(36);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS BAYI_INS_DATE timestamp(3);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS BAYI_INS_USER varchar(32);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS BAYI_UPD_DATE timestamp(3);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS BAYI_UPD_USER varchar(32);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS DMS_UPD_DATE timestamp(3);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS DMS_UPD_USER varchar(32);
+
+CREATE TABLE IF NOT EXISTS ISCILIK (
+    SERVIS_KOD  varchar(11) NOT NULL,
+    ISEMRI_NO   varchar(11) NOT NULL,
+    SIRANO      smallint NOT NULL,
+    PRIMARY KEY (SERVIS_KOD, ISEMRI_NO, SIRANO)
+);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS ARIZA_KODU varchar(15);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS ARIZA_ADI varchar(45);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS A_T varchar(1);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS ARIZA_GRUP varchar(2);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS QTY smallint;
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS SURE double precision;
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS FIILISURE double precision;
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS ISCILIK_B_FIYATI double precision;
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS TOPLAM double precision;
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS ISK_ORAN double precision;
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS KDV double precision;
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS KUR double precision;
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS CLAIM_TURU varchar(1);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS GARANTI_TIPI varchar(1);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS ARIZA varchar(36);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS ONARAN_KISI varchar(11);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS YARD_PER varchar(11);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS BOLUM_KODU varchar(2);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS EXP varchar(1);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS BAYI_INS_DATE timestamp(3);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS BAYI_INS_USER varchar(32);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS BAYI_UPD_DATE timestamp(3);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS BAYI_UPD_USER varchar(32);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS DMS_UPD_DATE timestamp(3);
+ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS DMS_UPD_USER varchar(32);
+-- A labour line's amount is at most 100 % VAT.
+DO $$ BEGIN
+    ALTER TABLE ISCILIK ADD CONSTRAINT ISCILIK_KDV_MAX CHECK (KDV IS NULL OR KDV <= 100);
+EXCEPTION WHEN duplicate_object THEN NULL;
+END $$;
+
+-- The dealers' own customers, uploaded with the work orders.
+CREATE TABLE IF NOT EXISTS BAYICARI (
+    BAYI_KOD  varchar(11) NOT NULL,
+    CARI_KOD  varchar(11) NOT NULL,
+    PRIMARY KEY (BAYI_KOD, CARI_KOD)
+);
+ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS FIRMA_ADI varchar(60);
+ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS TEL1 varchar(17);
+ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS TEL2 varchar(17);
+ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS TEL3 varchar(17);
+ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS ILI varchar(25);
+ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS ADRES_1 varchar(50);
+ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS ADRES_2 varchar(50);
+ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS VD varchar(25);
+ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS VN varchar(15);
+
+-- The dealers' work-order status log: one row per change of an order's progress status,
+-- LOG_STATE holding the new DURUM1 value. ROW_ID is the row's number at the dealer.
+CREATE TABLE IF NOT EXISTS LOG_ISEMRIDRM (
+    BAYI       varchar(11) NOT NULL,
+    ROW_ID     integer NOT NULL,
+    PRIMARY KEY (BAYI, ROW_ID)
+);
+ALTER TABLE LOG_ISEMRIDRM ADD COLUMN IF NOT EXISTS LOG_REC varchar(11);
+ALTER TABLE LOG_ISEMRIDRM ADD COLUMN IF NOT EXISTS LOG_INFO smallint;
+ALTER TABLE LOG_ISEMRIDRM ADD COLUMN IF NOT EXISTS LOG_PROC smallint;
+ALTER TABLE LOG_ISEMRIDRM ADD COLUMN IF NOT EXISTS LOG_STATE smallint;
+ALTER TABLE LOG_ISEMRIDRM ADD COLUMN IF NOT EXISTS LOG_DATE timestamp(3);
+CREATE INDEX IF NOT EXISTS LOG_ISEMRIDRM_REC ON LOG_ISEMRIDRM (BAYI, LOG_REC, LOG_DATE);
+
+-- One row per status period of a work order, from consecutive log rows of the order (by
+-- LOG_DATE, then ROW_ID):
+--   LOG_DATE  the start of the period (the log row's time);
+--   BITIS     the start of the next period; for the last period of an order: while the order
+--             is not closed (KAPANDI other than 'E' or no order row), the server's clock
+--             (clock_timestamp()); for a closed order its closing date TAHMINI_TES_TRH, or
+--             the period's own start when that is missing or earlier;
+--   SURE      BITIS - LOG_DATE in days, with fractions;
+--   ACIKLAMA  the caption of LOG_STATE in the progress-status list, empty for other values.
+-- The view is replaced only when its definition changed, so that a repeated install leaves
+-- the catalogue as it was.
+DO $do$
+DECLARE
+    body text := $body$
+SELECT l.BAYI, l.ROW_ID, l.LOG_REC, l.LOG_INFO, l.LOG_PROC, l.LOG_STATE,
+       CAST(COALESCE(c.ACIKLAMA, '') AS varchar(25)) AS ACIKLAMA,
+       l.LOG_DATE, l.BITIS,
+       CAST(EXTRACT(EPOCH FROM (l.BITIS - l.LOG_DATE)) / 86400.0 AS double precision) AS SURE
+FROM (
+    SELECT g.*,
+           COALESCE(LEAD(g.LOG_DATE) OVER w,
+                    CASE WHEN e.KAPANDI = 'E'
+                         THEN GREATEST(g.LOG_DATE, COALESCE(e.TAHMINI_TES_TRH, g.LOG_DATE))
+                         ELSE CAST(clock_timestamp() AS timestamp(3)) END) AS BITIS
+    FROM LOG_ISEMRIDRM g
+    LEFT JOIN ISEMRI e ON e.SERVIS_KOD = g.BAYI AND e.IS_EMRI_NO = g.LOG_REC
+    WINDOW w AS (PARTITION BY g.BAYI, g.LOG_REC ORDER BY g.LOG_DATE, g.ROW_ID)
+) l
+LEFT JOIN (VALUES
+    (0, 'Araç Girişi Yapıldı'), (30, 'Müşteri Onayı Bekliyor'), (40, 'Garanti Bekliyor (Bayi)'),
+    (41, 'Garanti Bekliyor (Merkez)'), (45, 'Hasar Ekspertiz Bekliyor'), (50, 'Arıza Tespit Bekliyor'),
+    (55, 'Teknik Destek Bekliyor'), (60, 'Norvadan Parça Bekliyor'), (61, 'Norvadan B/O Sip.Bekliyor'),
+    (65, 'Dış Alım Bekliyor'), (70, 'İşlem Devam Ediyor'), (110, 'İşlem Tamamlandı'), (120, 'Fatura Edildi')
+) c (DURUM, ACIKLAMA) ON c.DURUM = l.LOG_STATE$body$;
+BEGIN
+    EXECUTE 'CREATE TEMP VIEW VW_LOG_ISEMRIDRM_NEW AS ' || body;
+    IF to_regclass(current_schema() || '.vw_log_isemridrm') IS NULL
+       OR pg_get_viewdef(to_regclass(current_schema() || '.vw_log_isemridrm'))
+          <> pg_get_viewdef(to_regclass('pg_temp.vw_log_isemridrm_new')) THEN
+        EXECUTE 'CREATE OR REPLACE VIEW VW_LOG_ISEMRIDRM AS ' || body;
+    END IF;
+    DROP VIEW pg_temp.VW_LOG_ISEMRIDRM_NEW;
+END
+$do$;
+
+-- Every chassis change of a work order that headquarters made.
+CREATE TABLE IF NOT EXISTS SASEDEGIS (
+    SD_ID       integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
+    BAYI_KOD    varchar(11) NOT NULL,
+    IS_EMRI_NO  varchar(11) NOT NULL,
+    ESKI_SASE   varchar(25),
+    YENI_SASE   varchar(25) NOT NULL,
+    DEGIS_USER  varchar(32),
+    DEGIS_DATE  timestamp(3) NOT NULL DEFAULT clock_timestamp()
+);
+
+-- Recomputes the totals of one work order from its saved lines:
+--   part line    = VERILEN_MIKTAR x STOK_FIYATI x (1 - ISK_ORAN / 100)   (issued quantity)
+--   labour line  = TOPLAM x (1 - ISK_ORAN / 100)   (TOPLAM = QTY x SURE x unit price)
+--   nulls count as 0; VAT is not included; each sum is rounded to two decimals;
+--   PAR_TOP_TUTAR = sum of the part lines, IS_TOP_TUTAR = sum of the labour lines,
+--   TOP_TUTAR = PAR_TOP_TUTAR + IS_TOP_TUTAR;
+--   the amounts by kind follow the order's type: 'P' fills PDI_TUTAR / PDI_IS_TUTAR,
+--   'H' HASAR_TUTAR / HASAR_IS_TUTAR, 'A' and 'E' ARIZA_TUTAR / ARZ_IS_TUTAR with the parts
+--   and labour sums; the other kinds' amounts become 0;
+--   DMS_UPD_DATE / DMS_UPD_USER record the change. An unknown order changes nothing.
+CREATE OR REPLACE FUNCTION SP_UPD_ISEMRI_TOPLAM(P_SERVIS_KOD varchar, P_IS_EMRI_NO varchar, P_USER_ID varchar)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    parts double precision;
+    labour double precision;
+    kind varchar;
+BEGIN
+    SELECT e.IE_TIP INTO kind FROM ISEMRI e WHERE e.SERVIS_KOD = P_SERVIS_KOD AND e.IS_EMRI_NO = P_IS_EMRI_NO;
+    IF NOT FOUND THEN
+        RETURN;
+    END IF;
+    SELECT ROUND(CAST(COALESCE(SUM(COALESCE(a.VERILEN_MIKTAR, 0) * COALESCE(a.STOK_FIYATI, 0)
+                                   * (1 - COALESCE(a.ISK_ORAN, 0) / 100.0)), 0) AS numeric), 2)
+      INTO parts
+      FROM ISEAYRIN a WHERE a.SERVIS_KOD = P_SERVIS_KOD AND a.ISEMRI_NO = P_IS_EMRI_NO;
+    SELECT ROUND(CAST(COALESCE(SUM(COALESCE(i.TOPLAM, 0) * (1 - COALESCE(i.ISK_ORAN, 0) / 100.0)), 0) AS numeric), 2)
+      INTO labour
+      FROM ISCILIK i WHERE i.SERVIS_KOD = P_SERVIS_KOD AND i.ISEMRI_NO = P_IS_EMRI_NO;
+    UPDATE ISEMRI e SET
+        PAR_TOP_TUTAR = parts,
+        IS_TOP_TUTAR = labour,
+        TOP_TUTAR = parts + labour,
+        PDI_TUTAR = CASE WHEN kind = 'P' THEN parts ELSE 0 END,
+        PDI_IS_TUTAR = CASE WHEN kind = 'P' THEN labour ELSE 0 END,
+        HASAR_TUTAR = CASE WHEN kind = 'H' THEN parts ELSE 0 END,
+        HASAR_IS_TUTAR = CASE WHEN kind = 'H' THEN labour ELSE 0 END,
+        ARIZA_TUTAR = CASE WHEN kind IN ('A', 'E') THEN parts ELSE 0 END,
+        ARZ_IS_TUTAR = CASE WHEN kind IN ('A', 'E') THEN labour ELSE 0 END,
+        DMS_UPD_DATE = clock_timestamp(),
+        DMS_UPD_USER = P_USER_ID
+    WHERE e.SERVIS_KOD = P_SERVIS_KOD AND e.IS_EMRI_NO = P_IS_EMRI_NO;
+END $$;
+
+-- Moves one work order to another chassis:
+--   refused (an error, nothing changed) when the order does not exist, when the new chassis
+--   is empty, when the order's stored chassis is no longer P_ESKI_SASE (someone changed it
+--   since the list was read), or when the order has a live claim (a CLAIMM row of the dealer
+--   and order whose CL_DURUM is neither 'D' nor 'R');
+--   otherwise sets ISEMRI.SASI_NO to the new chassis and writes a SASEDEGIS row with the
+--   dealer, order, old and new chassis, the session's login and the server time.
+CREATE OR REPLACE FUNCTION SP_INS_SASEDEGIS(P_BAYI varchar, P_IS_EMRI_NO varchar, P_ESKI_SASE varchar,
+                                            P_YENI_SASE varchar)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    stored varchar;
+    live integer;
+BEGIN
+    IF COALESCE(TRIM(P_YENI_SASE), '') = '' THEN
+        RAISE EXCEPTION 'Yeni şase numarası boş olamaz.';
+    END IF;
+    SELECT e.SASI_NO INTO stored FROM ISEMRI e
+     WHERE e.SERVIS_KOD = P_BAYI AND e.IS_EMRI_NO = P_IS_EMRI_NO FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'İş emri bulunamadı: % / %', P_BAYI, P_IS_EMRI_NO;
+    END IF;
+    IF stored IS DISTINCT FROM P_ESKI_SASE THEN
+        RAISE EXCEPTION 'İş emrinin şasesi değişmiş: % / %', P_BAYI, P_IS_EMRI_NO;
+    END IF;
+    EXECUTE 'SELECT COUNT(*) FROM CLAIMM WHERE COALESCE(CL_DURUM, '''') NOT IN (''D'', ''R'')'
+            ' AND CL_BAYI = $1 AND CL_ISEMRI = $2'
+       INTO live USING P_BAYI, P_IS_EMRI_NO;
+    IF live > 0 THEN
+        RAISE EXCEPTION 'İş emrine ait açık garanti talebi var: % / %', P_BAYI, P_IS_EMRI_NO;
+    END IF;
+    UPDATE ISEMRI e SET SASI_NO = P_YENI_SASE
+     WHERE e.SERVIS_KOD = P_BAYI AND e.IS_EMRI_NO = P_IS_EMRI_NO;
+    INSERT INTO SASEDEGIS (BAYI_KOD, IS_EMRI_NO, ESKI_SASE, YENI_SASE, DEGIS_USER, DEGIS_DATE)
+    VALUES (P_BAYI, P_IS_EMRI_NO, P_ESKI_SASE, P_YENI_SASE, COALESCE(FN_SESSION_LOGIN(), session_user),
+            clock_timestamp());
+END $$;
