@@ -135,7 +135,7 @@ std::vector<MainCommand> buildTable()
            "CreateTFormYPPalixTakip(main window), modal, frees itself", Waits)
         .recheckOnClick = true;
     t.tile("btnClaim", QStringLiteral("Garanti Talepleri"), Yes, Granted(&U::claim), "ShowWarrantyClaimList(0, \"\")",
-           Waits);
+           [](TAnaForm &) { ShowWarrantyClaimList(0, QString()); });
     t.tile("btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"), Yes, Among(&U::stok, "OY"),
            "ShowCentralStockQuery(\"\", \"\", \"\")", Waits);
     t.tile("btnBayiPersonel", QStringLiteral("Bayi Personeli"), Yes, Granted(&U::personel), "PickDealerPersonnel(0)",
@@ -326,6 +326,15 @@ std::vector<MainCommand> buildTable()
 
     t.menu(QStringLiteral("&Garanti"));
     t.sameAs("GarantiTalepleri1", QStringLiteral("Garanti Talepleri"), As("btnClaim"), Granted(&U::claim), "btnClaim");
+    const auto warrantyTypeItem = [&](const char *component, const QString &caption, const char *type) {
+        t.item(component, caption, No, Granted(&U::claim), QStringLiteral("ShowWarrantyClaimList(0, \"%1\")").arg(QLatin1String(type)),
+               [type](TAnaForm &) { ShowWarrantyClaimList(0, QLatin1String(type)); });
+    };
+    warrantyTypeItem("NormalGaranti1", QStringLiteral("Normal Garanti"), "W");
+    warrantyTypeItem("yiNiyetGarantisi1", QStringLiteral("İyi Niyet Garantisi"), "E");
+    warrantyTypeItem("ParaGarantisi1", QStringLiteral("Parça Garantisi"), "P");
+    warrantyTypeItem("ModifikasyonGarantisi1", QStringLiteral("Modifikasyon Garantisi"), "S");
+    warrantyTypeItem("PDIGarantisi1", QStringLiteral("PDI Garantisi"), "D");
     t.item("GarantiEkstreleri1", QStringLiteral("Garanti Ekstreleri"), Yes, claimWrite, "ShowClaimStatementList()",
            Waits);
     t.item("KontrolFormu1", QStringLiteral("Uzatılmış Garanti Kontrol Formu"), Yes, Granted(&U::claim),
