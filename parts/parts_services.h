@@ -6,6 +6,7 @@
 #include "core/runtime/records.h"
 
 #include <QString>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -20,6 +21,22 @@ QString PickFaultCodeByPart(const QString &partCode);
 
 // Product group list GRUP, modal. Returns the chosen group code; empty when nothing chosen.
 QString PickProductGroup(int mode);
+
+// Product group record form "ÜRÜN GRUBU ADI KAYIT KARTI", modal: a new group, or the group
+// `code` to change. Returns the saved code; empty when cancelled.
+QString EditProductGroup(const QString &code, bool newRecord);
+
+// Stock card "Stok Kayıt", modal: a new part, or the part with `stokNo`. Returns the card's
+// part code when left with "&Vazgeç"; empty when the window was closed otherwise.
+QString EditStockCard(bool newPart, double stokNo);
+
+// Price history "Fiyat Geçmişi" of a part code (read only); mode > 0 picks and returns the
+// chosen ROW_ID as text, empty otherwise.
+QString ShowPriceHistory(const QString &partCode, int mode);
+
+// The exchange-rate form as a rate picker, positioned on `currency` (may be empty): the
+// chosen selling rate in lira, or nothing when closed without "Seç".
+std::optional<double> PickExchangeRate(QWidget *owner, const QString &currency);
 
 // Stock list "STOK KAYITLARI", modal. Nothing chosen: StokNo -1 and empty texts.
 TypeStok PickStockItem(int mode);

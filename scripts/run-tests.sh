@@ -22,9 +22,16 @@ export VELMORA_APP_DB_PASSWORD_FILE="$BUILD/testserver/app.pass"
 head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$VELMORA_APP_DB_PASSWORD_FILE"
 chmod 600 "$VELMORA_APP_DB_PASSWORD_FILE"
 
+# The update program's login, reaching the module tables only.
+export VELMORA_UPDATE_DB_USER=rqinyqueby
+export VELMORA_UPDATE_DB_PASSWORD_FILE="$BUILD/testserver/update.pass"
+head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$VELMORA_UPDATE_DB_PASSWORD_FILE"
+chmod 600 "$VELMORA_UPDATE_DB_PASSWORD_FILE"
+
 export VELMORA_TEST_TEMPLATE=velmora_tpl
 "$BUILD/core/velmora-dbinstall" --database "$VELMORA_TEST_TEMPLATE" --demo \
-    --app-user "$VELMORA_APP_DB_USER" --app-password-file "$VELMORA_APP_DB_PASSWORD_FILE" >/dev/null
+    --app-user "$VELMORA_APP_DB_USER" --app-password-file "$VELMORA_APP_DB_PASSWORD_FILE" \
+    --update-user "$VELMORA_UPDATE_DB_USER" --update-password-file "$VELMORA_UPDATE_DB_PASSWORD_FILE" >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"

@@ -16,10 +16,17 @@ export VELMORA_APP_DB_PASSWORD_FILE="$BASE/app.pass"
 if [ ! -s "$VELMORA_APP_DB_PASSWORD_FILE" ]; then
   (umask 077; head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$VELMORA_APP_DB_PASSWORD_FILE")
 fi
+# The update program's own login, which reaches the module tables only.
+export VELMORA_UPDATE_DB_USER=rqinyqueby
+export VELMORA_UPDATE_DB_PASSWORD_FILE="$BASE/update.pass"
+if [ ! -s "$VELMORA_UPDATE_DB_PASSWORD_FILE" ]; then
+  (umask 077; head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$VELMORA_UPDATE_DB_PASSWORD_FILE")
+fi
 DEMO=()
 [ -f "$BASE/demo.loaded" ] || DEMO=(--demo)
 "$BUILD/core/velmora-dbinstall" --database velmora "${DEMO[@]}" \
-    --app-user "$VELMORA_APP_DB_USER" --app-password-file "$VELMORA_APP_DB_PASSWORD_FILE"
+    --app-user "$VELMORA_APP_DB_USER" --app-password-file "$VELMORA_APP_DB_PASSWORD_FILE" \
+    --update-user "$VELMORA_UPDATE_DB_USER" --update-password-file "$VELMORA_UPDATE_DB_PASSWORD_FILE"
 touch "$BASE/demo.loaded"
 
 export VELMORA_APP_DB_PASSWORD="$(cat "$VELMORA_APP_DB_PASSWORD_FILE")"

@@ -1,10 +1,4 @@
-// Ostrevan: the update program; not part of this build yet.
-#include <QCoreApplication>
-#include <QTextStream>
+// Ostrevan: the update program of the suite.
+#include "updater/updater_forms.h"
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    QTextStream(stderr) << "Ostrevan: bu sürümde henüz kullanılamıyor.\n";
-    return 1;
-}
+int main(int argc, char **argv) { return RunOstrevan(argc, argv); }

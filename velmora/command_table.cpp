@@ -6,6 +6,7 @@
 
 #include "velmora/commands.h"
 
+#include "admin/admin_services.h"
 #include "claims/claims_services.h"
 
 #include "core/admin_forms/admin_entries.h"
@@ -15,6 +16,8 @@
 #include "core/pickers/kart_liste_br.h"
 #include "core/pickers/rehber.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/ui_service.h"
+#include "parts/parts_services.h"
 #include "workshop/workshop_services.h"
 
 #include <QHash>
@@ -129,7 +132,8 @@ std::vector<MainCommand> buildTable()
     // Tiles.
     t.tile("btnIsemri", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)",
            [](TAnaForm &) { ShowWorkOrderList(0); });
-    t.tile("btnYP", QStringLiteral("Yedek Parça"), Yes, Granted(&U::stok), "ShowStockList(0)", Waits);
+    t.tile("btnYP", QStringLiteral("Yedek Parça"), Yes, Granted(&U::stok), "ShowStockList(0)",
+           [](TAnaForm &) { ShowStockList(0); });
     t.tile("btnAracSatis", QStringLiteral("Araç Satış"), Yes, carSales, "ShowVehicleSales()", Waits);
     t.tile("btnYPSiparis", QStringLiteral("YP Bayi Siparişleri"), Yes, Among(&U::al_sip, "YON"),
            "CreateTFormYPPalixTakip(main window), modal, frees itself", Waits)
@@ -137,7 +141,7 @@ std::vector<MainCommand> buildTable()
     t.tile("btnClaim", QStringLiteral("Garanti Talepleri"), Yes, Granted(&U::claim), "ShowWarrantyClaimList(0, \"\")",
            [](TAnaForm &) { ShowWarrantyClaimList(0, QString()); });
     t.tile("btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"), Yes, Among(&U::stok, "OY"),
-           "ShowCentralStockQuery(\"\", \"\", \"\")", Waits);
+           "ShowCentralStockQuery(\"\", \"\", \"\")", [](TAnaForm &) { ShowCentralStockQuery({}, {}, {}); });
     t.tile("btnBayiPersonel", QStringLiteral("Bayi Personeli"), Yes, Granted(&U::personel), "PickDealerPersonnel(0)",
            Waits);
     t.tile("ColorButton13", QStringLiteral("Potansiyel Müşteri"), No, carSales, "PickPotentialCustomer(0)", Waits);
@@ -149,7 +153,7 @@ std::vector<MainCommand> buildTable()
            "ShowTechnicalSupportRequests()", Waits);
     t.tile("ColorBtnListe", QStringLiteral("Liste ve Raporlar"), No, Always, "ShowReportsLauncher()", Waits);
     t.tile("cxMesaj", QStringLiteral("Mesajlar"), Yes, userType("A") || Among(&U::diger16, "Y"),
-           "ShowDealerMessages()", Waits);
+           "ShowDealerMessages()", [](TAnaForm &) { ShowDealerMessages(); });
     t.tile("cxOnlineMsg", QStringLiteral("Online Çağrı"), Yes, userType("AS"), "ShowOnlineCalls(0)", Waits);
     t.tile("btnRehber", QStringLiteral("Rehber"), Yes, Always, "ShowPhoneBook()", [](TAnaForm &) { ShowPhoneBook(); });
     t.tile("btnBakim", QStringLiteral("Bakım Destek"), Yes, Always, "ShowMaintenanceMenu()",
@@ -187,21 +191,21 @@ std::vector<MainCommand> buildTable()
            "ShowSurveyQuestions(0)", Waits);
     t.submenu("Parametreler1", QStringLiteral("Parametreler"));
     t.item("SatSonrasYllkHedefi1", QStringLiteral("Satış Sonrası Yıllık Hedefi"), No, Among(&U::dispoz, "Y"),
-           "ShowParameterList(1, 0)", Waits);
+           "ShowParameterList(1, 0)", [](TAnaForm &) { ShowParameterList(1, 0); });
     t.item("ClaimYaplamayacakParaListesi1", QStringLiteral("Claim Yapılamayacak Parça Listesi"), No, claimWrite,
-           "ShowParameterList(3, 0)", Waits);
+           "ShowParameterList(3, 0)", [](TAnaForm &) { ShowParameterList(3, 0); });
     t.item("StokBirimDonusum", QStringLiteral("Stok Birim Dönüş Tablosu"), No, userType("A"),
-           "ShowParameterList(4, 0)", Waits);
+           "ShowParameterList(4, 0)", [](TAnaForm &) { ShowParameterList(4, 0); });
     t.item("AlmHedefeDahilOlmayanParaListesi1", QStringLiteral("Alım Hedefe Dahil Olmayan Parça Listesi"), No,
-           Among(&U::dispoz, "Y"), "ShowParameterList(6, 0)", Waits);
+           Among(&U::dispoz, "Y"), "ShowParameterList(6, 0)", [](TAnaForm &) { ShowParameterList(6, 0); });
     t.item("PersonelGrevTanmlar1", QStringLiteral("Personel Görev Tanımları"), No, Among(&U::diger20, "Y"),
-           "ShowParameterList(8, 0)", Waits);
+           "ShowParameterList(8, 0)", [](TAnaForm &) { ShowParameterList(8, 0); });
     t.endSubmenu();
 
     t.menu(QStringLiteral("Araç"));
     t.item("OnlineAraDurum1", QStringLiteral("Online Araç Durum"), Yes, Granted(&U::arac_al),
            "ShowOnlineVehicleStatus()", Waits);
-    t.item("FiloMteriler1", QStringLiteral("Otomotiv Filo Müşteriler"), No, carSales, "ShowParameterList(5, 0)", Waits);
+    t.item("FiloMteriler1", QStringLiteral("Otomotiv Filo Müşteriler"), No, carSales, "ShowParameterList(5, 0)", [](TAnaForm &) { ShowParameterList(5, 0); });
     t.item("AraGmrkBedeli1", QStringLiteral("Araç Gümrük Bedeli"), No, carSales && OrgIs({1}),
            "ShowVehicleCostList(0)", Waits);
     t.sameAs("FiloSatTeklif1", QStringLiteral("Filo Satış Teklif (Otomotiv)"), No, carSales, "cxBtnFiloTeklif");
@@ -254,10 +258,10 @@ std::vector<MainCommand> buildTable()
     t.item("CihazAparatlar1", QStringLiteral("Cihaz ve Aparatlar"), Yes, Among(&U::depo_stok, "OY"),
            "ShowDevicesAndTools()", Waits);
     t.item("TDTDokumanekleri1", QStringLiteral("TDT Döküman ekleri"), Yes, userType("A"),
-           "ShowDocuments(102, 0, 0, 0)", Waits)
+           "ShowDocuments(102, 0, 0, 0)", [](TAnaForm &) { ShowDocuments(102, 0, 0, 0); })
         .applies = RuleApplies::ToVisible;
     t.item("KVKKDkmanEkleri1", QStringLiteral("KVKK Döküman Ekleri"), No, Granted(&U::isemri),
-           "ShowDocuments(111, null, 0, 0)", Waits);
+           "ShowDocuments(111, null, 0, 0)", [](TAnaForm &) { ShowDocuments(111, QVariant(), 0, 0); });
     t.item("BakimTakipListesi1", QStringLiteral("Bakım Hatırlatma Geri Aramaları"), No, Among(&U::dispoz, "YO"),
            "ShowMaintenanceReminderList(\"B\", 0)", Waits);
     t.item("MMAramaListesi1", QStringLiteral("72 Saat Müşteri Memnuniyeti Geri Aramaları  - Detay Raporu"), Yes,
@@ -278,7 +282,8 @@ std::vector<MainCommand> buildTable()
            Waits);
     t.item("KritikStokHesaplanmListe1", QStringLiteral("Kritik Stok Hesaplanmış Liste"), No, Among(&U::stok, "Y"),
            "ShowCriticalStockList()", Waits);
-    t.item("Grup1", QStringLiteral("Grup"), No, Granted(&U::stok) && userType("A"), "PickProductGroup(0)", Waits);
+    t.item("Grup1", QStringLiteral("Grup"), No, Granted(&U::stok) && userType("A"), "PickProductGroup(0)",
+           [](TAnaForm &) { PickProductGroup(0); });
     t.item("skontoOranlar1", QStringLiteral("Iskonto Oranlari (Otomotiv)"), Yes, userType("A"),
            "ShowDiscountRates(0)", Waits);
     t.item("Rabatlar1", QStringLiteral("Rabatlar (Otobüs)"), Yes, Granted(&U::stok), "ShowPartsDiscounts(0)", Waits);
@@ -321,7 +326,7 @@ std::vector<MainCommand> buildTable()
     t.item("BakmKampanyasAralar1", QStringLiteral("Bakim Kampanyasi Yapilan Araçlar"), Yes, Granted(&U::diger18),
            "ShowMaintenanceCampaignVehicles()", Waits);
     t.item("OtobsServisFiloMterileri1", QStringLiteral("Otobüs Servis Filo Müşterileri"), Yes,
-           OrgHasBit(2) && Among(&U::diger18, "OYEA"), "ShowParameterList(7, 0)", Waits);
+           OrgHasBit(2) && Among(&U::diger18, "OYEA"), "ShowParameterList(7, 0)", [](TAnaForm &) { ShowParameterList(7, 0); });
     t.item("BankoPrimRapor1", QStringLiteral("Banko Prim Rapor"), No, Always, "ShowCounterSalesBonusReport()", Waits);
 
     t.menu(QStringLiteral("&Garanti"));
@@ -350,7 +355,7 @@ std::vector<MainCommand> buildTable()
            "ShowClaimResultImport()", Waits);
     t.item("GarantiDeposu1", QStringLiteral("Garanti Deposu"), Yes, claimWrite, "ShowWarrantyPartsTracking()", Waits);
     t.item("GarantiDosyalari1", QStringLiteral("Garanti Talep  Dosyaları"), Yes, claimWrite,
-           "ShowDocuments(101, 0, 0, 0)", Waits);
+           "ShowDocuments(101, 0, 0, 0)", [](TAnaForm &) { ShowDocuments(101, 0, 0, 0); });
     const auto codeTable = [&](const char *component, const QString &caption, int type) {
         t.item(component, caption, Yes, claimWrite, QStringLiteral("ShowClaimCodeTable(%1, 0, result)").arg(type),
                [type](TAnaForm &) {
@@ -386,7 +391,8 @@ std::vector<MainCommand> buildTable()
 
     t.menu(QStringLiteral("Finans/İK"));
     t.item("DvizKurlar1", QStringLiteral("Döviz Kurlari"), No, Granted(&U::dov_kur),
-           "CreateTFormDoviz(application) once as \"FormDoviz\", modal, frees itself", Waits);
+           "CreateTFormDoviz(application) once as \"FormDoviz\", modal, frees itself",
+           [](TAnaForm &) { Ui().execDialog(CreateTFormDoviz(nullptr)); });
     t.item("BayiRiskTeminatlar1", QStringLiteral("Bayi Risk-Teminatlar"), Yes, Among(&U::diger12, "E"),
            "ShowDealerRisk()", Waits);
     t.item("OnlineExtre", QStringLiteral("Bayi Online Cari Ekstre"), Yes, Among(&U::diger13, "E"),
@@ -430,7 +436,7 @@ std::vector<MainCommand> buildTable()
            "ShowMarketingCustomerCards()", Waits);
 
     t.menu(QStringLiteral("Log"));
-    t.item("VersiyonLog1", QStringLiteral("Versiyon Log"), Yes, userType("A"), "ShowVersionLog()", Waits);
+    t.item("VersiyonLog1", QStringLiteral("Versiyon Log"), Yes, userType("A"), "ShowVersionLog()", [](TAnaForm &) { ShowVersionLog(); });
     t.item("SqlzlemeAnahtar1", QStringLiteral("Sql İzleme Anahtarı"), No, Always, "ShowMessageBoard(SqlTraceKey)",
            [](TAnaForm &) { ShowMessageBoard(SqlTraceKey(CurrentUser.login)); });
     t.item("Import1", QStringLiteral("Import"), Yes, userType("A"), "ShowExcelImport(\"STOKONER\")", Waits)

@@ -8,6 +8,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/startup/client_aliases.h"
 #include "core/startup/firm_select.h"
+#include "core/startup/program_registry.h"
 #include "core/ui/ui_service.h"
 #include "velmora/commands.h"
 #include "velmora/neighbours.h"
@@ -78,6 +79,7 @@ int RunVelmora(QApplication &app)
         return 1;
     }
     form->showMaximized();
+    RegisterProgramWindow(QStringLiteral("VELMORA"), form.get());   // the update program may ask it to close
     const int rc = app.exec();
     form.reset();
     DM1Destroy();

@@ -133,7 +133,25 @@ void DbInstaller::installSchemas(PgConnection &c)
                                         "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;")
                              .arg(s, m_opt.appUser));
     }
+    grantUpdateLogin(c);
     tx.commit();
+}
+
+// The update program's login: a member of the role that the updater's scripts give rights on
+// the module tables, and nothing else.
+void DbInstaller::grantUpdateLogin(PgConnection &c)
+{
+    if (m_opt.updateUser.isEmpty()) return;
+    static const QRegularExpression ok(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!ok.match(m_opt.updateUser).hasMatch())
+        throw DbError(QStringLiteral("Geçersiz kullanıcı adı: ") + m_opt.updateUser);
+    c.exec(QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                          "CREATE ROLE %1 LOGIN; END IF; END$$").arg(m_opt.updateUser));
+    c.exec(QStringLiteral("SELECT set_config('velmora.tmp_pw', :P, true)"),
+           {{QStringLiteral("P"), m_opt.updatePassword}});
+    c.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %1 PASSWORD %L', "
+                                "current_setting('velmora.tmp_pw')); END$$;"
+                                "GRANT velmora_update_modules TO %1;").arg(m_opt.updateUser));
 }
 
 void DbInstaller::run()

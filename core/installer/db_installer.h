@@ -18,6 +18,8 @@ struct InstallOptions {
     bool demo = false;
     QString appUser;                    // login role of the programs; created when given
     QString appPassword;
+    QString updateUser;                 // login of the update program; created when given
+    QString updatePassword;
 };
 
 // One SQL file with the schema it belongs to ("norvam" or "firm"), read from its first line
@@ -42,6 +44,7 @@ private:
     bool ensureDatabase();
     void installSchemas(PgConnection &c);
     void applyFile(PgConnection &c, const SqlFile &f, const QString &firmSchema);
+    void grantUpdateLogin(PgConnection &c);
 
     InstallOptions m_opt;
     QStringList m_log;

@@ -33,7 +33,11 @@ int main(int argc, char **argv)
                                QStringLiteral("role"));
     QCommandLineOption appPwFile(QStringLiteral("app-password-file"), QStringLiteral("its password"),
                                  QStringLiteral("file"));
-    p.addOptions({host, port, user, pwFile, db, root, demo, appUser, appPwFile});
+    QCommandLineOption updUser(QStringLiteral("update-user"), QStringLiteral("login role of the update program"),
+                               QStringLiteral("role"));
+    QCommandLineOption updPwFile(QStringLiteral("update-password-file"), QStringLiteral("its password"),
+                                 QStringLiteral("file"));
+    p.addOptions({host, port, user, pwFile, db, root, demo, appUser, appPwFile, updUser, updPwFile});
     p.process(app);
 
     QTextStream err(stderr);
@@ -60,6 +64,9 @@ int main(int argc, char **argv)
     o.demo = p.isSet(demo);
     o.appUser = p.value(appUser);
     if (!o.appUser.isEmpty()) o.appPassword = readSecret(p.value(appPwFile), QStringLiteral("VELMORA_APP_DB_PASSWORD"));
+    o.updateUser = p.value(updUser);
+    if (!o.updateUser.isEmpty())
+        o.updatePassword = readSecret(p.value(updPwFile), QStringLiteral("VELMORA_UPDATE_DB_PASSWORD"));
     try {
         DbInstaller inst(o);
         inst.run();

@@ -1,0 +1,281 @@
+#include "parts/product_groups.h"
+
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
+#include "core/db/query_helpers.h"
+#include "core/grid/grid_cursor.h"
+#include "core/grid/grid_view.h"
+#include "core/runtime/runtime_state.h"
+#include "core/ui/data_editors.h"
+#include "core/ui/ui_service.h"
+#include "parts/parts_services.h"
+#include "parts/parts_text.h"
+#include "parts/type_ahead.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton *grupButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+}   // namespace
+
+TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormGrupBr"));
+    setWindowTitle(QStringLiteral("GRUP KAYITLARI"));
+    resize(560, 520);
+    QGrup = new Dataset(this);
+    QGrup->setObjectName(QStringLiteral("QGrup"));
+    QGrup->setSql(QStringLiteral("SELECT GRUP_KODU, GRUP_ADI FROM GRUP ORDER BY GRUP_KODU"));
+    QGrup->setReadOnly(true);
+    QGrup->addField(QStringLiteral("GRUP_KODU"), QMetaType::QString).setDisplayLabel(QStringLiteral("Grup Kodu")).setDisplayWidth(11);
+    QGrup->addField(QStringLiteral("GRUP_ADI"), QMetaType::QString).setDisplayLabel(QStringLiteral("Grup Adı")).setDisplayWidth(36);
+    DSGrup = new DatasetModel(QGrup, this);
+
+    auto *nav = new QHBoxLayout;
+    const auto navButton = [&](const char *name, const QString &text, std::function<void()> act) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        connect(b, &QToolButton::clicked, this, [act] { guardedErp(act); });
+        nav->addWidget(b);
+    };
+    navButton("navFirst", QStringLiteral("|<"), [this] { if (QGrup->isActive()) QGrup->first(); });
+    navButton("navPrior", QStringLiteral("<"), [this] { if (QGrup->isActive()) QGrup->prior(); });
+    navButton("navNext", QStringLiteral(">"), [this] { if (QGrup->isActive()) QGrup->next(); });
+    navButton("navLast", QStringLiteral(">|"), [this] { if (QGrup->isActive()) QGrup->last(); });
+    navButton("navRefresh", QStringLiteral("↻"), [this] { QGrup->refresh(); });
+    nav->addStretch(1);
+    lblAranan = new QLabel(this);
+    lblAranan->setObjectName(QStringLiteral("lblAranan"));
+    lblAranan->setVisible(false);
+    nav->addWidget(lblAranan);
+
+    dbgGrup = new GridView(this, QStringLiteral("dbgGrup"));
+    dbgGrup->setModel(DSGrup);
+    MoveDatasetWithGrid(dbgGrup, [this] { return QGrup; });
+    MoveGridWithDataset(QGrup, dbgGrup);
+    connect(dbgGrup, &GridView::rowDoubleClicked, this, [this](int) {
+        guardedErp([this] { btnSec->isVisible() ? btnSecClick() : btnDegistirClick(); });
+    });
+    search = new TypeAheadSearch(QGrup, QStringLiteral("GRUP_KODU"));
+    search->textChanged = [this](const QString &t) {
+        lblAranan->setText(QStringLiteral("Aranan: ") + t);
+        lblAranan->setVisible(!t.isEmpty());
+    };
+    dbgGrup->treeView()->installEventFilter(this);
+
+    btnSec = grupButton(this, "btnSec", QStringLiteral("&Seç"));
+    btnSec->setVisible(false);
+    btnYeni = grupButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"));
+    btnDegistir = grupButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
+    btnSil = grupButton(this, "btnSil", QStringLiteral("Kayıt Sil"));
+    btnKapat = grupButton(this, "btnKapat", QStringLiteral("Kapat"));
+    auto *bottom = new QHBoxLayout;
+    for (QPushButton *b : {btnSec, btnYeni, btnDegistir, btnSil}) bottom->addWidget(b);
+    bottom->addStretch(1);
+    bottom->addWidget(btnKapat);
+    btnYeni->installEventFilter(this);
+    connect(btnSec, &QPushButton::clicked, this, [this] { if (btnSec->hasFocus()) guardedErp([this] { btnSecClick(); }); });
+    connect(btnDegistir, &QPushButton::clicked, this,
+            [this] { if (btnDegistir->hasFocus()) guardedErp([this] { btnDegistirClick(); }); });
+    connect(btnYeni, &QPushButton::clicked, this, [this] { guardedErp([this] { btnYeniClick(); }); });
+    connect(btnSil, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSilClick(); }); });
+    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(nav);
+    lay->addWidget(dbgGrup, 1);
+    lay->addLayout(bottom);
+}
+
+TFormGrupBr::~TFormGrupBr()
+{
+    delete search;
+}
+
+void TFormGrupBr::setMode(int mode)
+{
+    setProperty("tag", mode);
+    m_mode = mode;
+    btnSec->setVisible(mode == 1);
+}
+
+void TFormGrupBr::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The group table is parts master data: changes need the stock right "Y".
+    const bool write = CurrentUser.stok == QLatin1String("Y");
+    for (QPushButton *b : {btnYeni, btnDegistir, btnSil}) b->setEnabled(write);
+    if (!QGrup->isActive()) guardedErp([this] { QGrup->open(); QGrup->first(); });
+    dbgGrup->setFocus();
+}
+
+bool TFormGrupBr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (watched == btnYeni && k->key() == Qt::Key_Insert) {
+            guardedErp([this] { btnYeniClick(); });
+            return true;
+        }
+        if (watched == dbgGrup->treeView() && search->key(k)) return true;
+    } else if (watched == dbgGrup->treeView() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        search->clear();
+        lblAranan->setVisible(false);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormGrupBr::btnSecClick()
+{
+    if (!QGrup->isActive() || QGrup->isEmpty()) return;
+    secim = QGrup->value(QStringLiteral("GRUP_KODU")).toString();
+    accept();
+}
+
+void TFormGrupBr::locateNearest(const QString &code)
+{
+    QGrup->close();
+    QGrup->open();
+    QStringList codes;
+    const int idx = QGrup->field(QStringLiteral("GRUP_KODU")).index();
+    for (int r = 0; r < QGrup->recordCount(); ++r) codes << QGrup->rowValue(r, idx).toString();
+    const int row = TypeAheadSearch::nearestRow(codes, code);
+    if (row >= 0) QGrup->setRecNo(row);
+}
+
+void TFormGrupBr::takeReturned(const QString &code)
+{
+    if (code.isEmpty()) return;
+    dbgGrup->setFocus();
+    locateNearest(code);
+}
+
+void TFormGrupBr::btnDegistirClick()
+{
+    if (!btnDegistir->isEnabled() || !QGrup->isActive() || QGrup->isEmpty()) return;
+    takeReturned(EditProductGroup(QGrup->value(QStringLiteral("GRUP_KODU")).toString(), false));
+}
+
+void TFormGrupBr::btnYeniClick()
+{
+    if (!btnYeni->isEnabled()) return;
+    takeReturned(EditProductGroup(QString(), true));
+}
+
+void TFormGrupBr::btnSilClick()
+{
+    if (!QGrup->isActive() || QGrup->isEmpty()) return;
+    if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
+    const QString code = QGrup->value(QStringLiteral("GRUP_KODU")).toString();
+    // A group that a part carries stays.
+    if (SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE GRUP_NO = :KOD LIMIT 1"), code, 0).toInt() == 1) {
+        ShowWarning(QStringLiteral("Bu Kayıt Kullanılmış. Silinemez!"));
+        return;
+    }
+    ExecSql(QStringLiteral("DELETE FROM GRUP WHERE GRUP_KODU = :KOD"), code);
+    locateNearest(code);
+}
+
+QString PickProductGroup(int mode)
+{
+    TFormGrupBr f;
+    f.setMode(mode);
+    return Ui().execDialog(&f) == QDialog::Accepted ? f.secim : QString();
+}
+
+TGrupForm::TGrupForm(const QString &code, bool newRecord, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("GrupForm"));
+    setWindowTitle(QStringLiteral("ÜRÜN GRUBU ADI KAYIT KARTI"));
+    QGrupKayit = new Dataset(this);
+    QGrupKayit->setObjectName(QStringLiteral("QGrupKayit"));
+    QGrupKayit->setSql(QStringLiteral("SELECT GRUP_KODU, GRUP_ADI FROM GRUP WHERE GRUP_KODU = :KOD"));
+    QGrupKayit->addField(QStringLiteral("GRUP_KODU"), QMetaType::QString);
+    QGrupKayit->addField(QStringLiteral("GRUP_ADI"), QMetaType::QString);
+    QGrupKayit->setInsertSql(QStringLiteral("INSERT INTO GRUP (GRUP_KODU, GRUP_ADI) VALUES (:GRUP_KODU, :GRUP_ADI)"));
+    QGrupKayit->setModifySql(QStringLiteral("UPDATE GRUP SET GRUP_KODU = :GRUP_KODU, GRUP_ADI = :GRUP_ADI WHERE GRUP_KODU = :OLD_GRUP_KODU"));
+    QGrupKayit->setParam(QStringLiteral("KOD"), code);
+
+    edGrupKodu = new DBEdit(this);
+    edGrupKodu->setObjectName(QStringLiteral("edGrupKodu"));
+    edGrupKodu->setMaxLength(11);
+    edGrupKodu->setDataBinding(QGrupKayit, QStringLiteral("GRUP_KODU"));
+    edGrupAdi = new DBEdit(this);
+    edGrupAdi->setObjectName(QStringLiteral("edGrupAdi"));
+    edGrupAdi->setMaxLength(36);
+    edGrupAdi->setDataBinding(QGrupKayit, QStringLiteral("GRUP_ADI"));
+    btnSakla = new QPushButton(QStringLiteral("&Sakla"), this);
+    btnSakla->setObjectName(QStringLiteral("btnSakla"));
+    btnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), this);
+    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
+    for (QPushButton *b : {btnSakla, btnVazgec}) b->setAutoDefault(false);
+    connect(btnSakla, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSaklaClick(); }); });
+    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Grup Kodu"), edGrupKodu);
+    form->addRow(QStringLiteral("Grup Adı"), edGrupAdi);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSakla);
+    buttons->addWidget(btnVazgec);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+
+    QGrupKayit->open();
+    if (newRecord || QGrupKayit->isEmpty()) QGrupKayit->append();
+    else QGrupKayit->edit();
+}
+
+void TGrupForm::btnSaklaClick()
+{
+    edGrupKodu->link().flush ? edGrupKodu->link().flush() : void();
+    edGrupAdi->link().flush ? edGrupAdi->link().flush() : void();
+    Q_EMIT QGrupKayit->aboutToPost();
+    const QString key = QGrupKayit->value(QStringLiteral("GRUP_KODU")).toString().trimmed();
+    if (key.isEmpty()) {
+        ShowInfo(QStringLiteral("Grup Kodu Bilgisini Vermeden Kayıt Saklanamaz."));
+        return;
+    }
+    if (QGrupKayit->isEditing()) {
+        try {
+            QGrupKayit->setValue(QStringLiteral("GRUP_KODU"), key);
+            QGrupKayit->post();
+        } catch (const DbError &) {
+            // The row stays in edit with what was typed.
+            Ui().ask(MsgKind::Warning, QStringLiteral("Aynı Kodlu Kayıt Var."), BtnCancel);
+            return;
+        }
+        result = key;
+    }
+    accept();
+}
+
+void TGrupForm::reject()
+{
+    if (QGrupKayit->isEditing()) QGrupKayit->cancel();
+    result.clear();
+    QDialog::reject();
+}
+
+QString EditProductGroup(const QString &code, bool newRecord)
+{
+    TGrupForm f(code, newRecord);
+    Ui().execDialog(&f);
+    return f.result;
+}

@@ -1,0 +1,395 @@
+#include "parts/stock_list.h"
+
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
+#include "core/db/main_connection.h"
+#include "core/db/query_helpers.h"
+#include "core/export/grid_export.h"
+#include "core/grid/grid_cursor.h"
+#include "core/grid/grid_view.h"
+#include "core/runtime/runtime_state.h"
+#include "core/ui/ui_service.h"
+#include "parts/erp_request.h"
+#include "parts/parts_services.h"
+#include "parts/parts_text.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct StokBrColumn {
+    const char *name;
+    const char *label;
+    int width;
+    bool shown;
+    const char *format;
+};
+
+// Shown first, then loaded but hidden.
+const StokBrColumn kStokBrColumns[] = {
+    {"STOK_NO", "Stok No", 8, true, ""},
+    {"STOK_KOD_NO", "Stok Kod No", 18, true, ""},
+    {"STOK_ADI_TR", "Stok Adı Tr", 30, true, ""},
+    {"STOK_ADI_ING", "Stok Adı Ing", 30, true, ""},
+    {"ORG_KOD", "Organizasyon", 8, true, ""},
+    {"GRUP_NO", "Grup No", 11, true, ""},
+    {"MODEL_NO", "Model", 12, true, ""},
+    {"PAY", "PAY", 4, true, ""},
+    {"FYT_TRH", "Fiyat Tarihi", 10, true, "dd.MM.yyyy"},
+    {"SAT_FYT_DOVIZ2", "Satış Fiyat(OB)", 12, true, "#,##0.00"},
+    {"FYT_KUR2", "Döviz Cinsi(OB)", 5, true, ""},
+    {"RABAT", "Rabat(OB)", 5, true, ""},
+    {"RABAT_ISK", "Alış İsk.%(OB)", 8, true, "#,##0.##"},
+    {"RABAT_ALIS", "Alış Fyt(OB)", 12, true, "#,##0.00"},
+    {"KDV", "KDV", 4, true, ""},
+    {"ESKI_PART_NO", "Eski Parça No", 18, false, ""},
+    {"SAT_FYT_DOVIZ", "Döviz Fiyat", 12, false, "#,##0.00"},
+    {"FYT_KUR", "Döviz Cins", 5, false, ""},
+    {"SAT_FYT_TL", "Liste Fiyatı (TL)", 12, false, "#,##0.00"},
+    {"SAT_FYT_DOVIZ1", "Satış Fiyat (OM)", 12, false, "#,##0.00"},
+    {"FYT_KUR1", "Döviz Cinsi(OM)", 5, false, ""},
+    {"RABAT1", "Rabat(OM)", 5, false, ""},
+    {"BARKOD", "Barkod", 20, false, ""},
+};
+
+const char *kStokBrSelect =
+    "SELECT S.STOK_NO, S.STOK_KOD_NO, S.STOK_ADI_TR, S.STOK_ADI_ING, S.ORG_KOD, S.GRUP_NO, S.MODEL_NO, S.PAY,"
+    " S.FYT_TRH, S.SAT_FYT_DOVIZ2, S.FYT_KUR2, S.RABAT, R.ISK_ORAN AS RABAT_ISK,"
+    " (100 - COALESCE(R.ISK_ORAN, 0)) * S.SAT_FYT_DOVIZ2 / 100 AS RABAT_ALIS, S.KDV, S.ESKI_PART_NO,"
+    " S.SAT_FYT_DOVIZ, S.FYT_KUR, S.SAT_FYT_TL, S.SAT_FYT_DOVIZ1, S.FYT_KUR1, S.RABAT1, S.BARKOD";
+// One rebate row per part: the general dealer row "ZZ" of stock orders of the bus organisation.
+const char *kStokBrFrom =
+    "FROM STOK S LEFT OUTER JOIN RABAT R ON R.RABAT = S.RABAT AND R.SIP_TIP = 'S' AND R.ORG_TIP = 2"
+    " AND R.BAYI_KOD = 'ZZ'";
+
+QPushButton *stokBrButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}   // namespace
+
+TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormStokBr"));
+    setWindowTitle(QStringLiteral("STOK KAYITLARI"));
+    resize(1100, 640);
+
+    QStok = new Dataset(this);
+    QStok->setObjectName(QStringLiteral("QStok"));
+    m_baseSql = QStringList{QLatin1String(kStokBrSelect), QLatin1String(kStokBrFrom), QStringLiteral("WHERE 1=1")}
+                    .join(QLatin1Char('\n'));
+    QStok->setSql(m_baseSql);
+    QStok->setReadOnly(true);
+    QStok->describeFields();
+    for (const StokBrColumn &c : kStokBrColumns) {
+        Field &f = QStok->field(QLatin1String(c.name));
+        f.setDisplayLabel(QString::fromUtf8(c.label)).setDisplayWidth(c.width).setVisible(c.shown);
+        if (*c.format) f.setDisplayFormat(QLatin1String(c.format));
+    }
+    QStok->field(QStringLiteral("ORG_KOD")).setValueList(QStringLiteral("cxRepOrg"));
+    // Users of no or the automotive organisation see no bus prices.
+    if (CurrentUser.org_tip == 0 || CurrentUser.org_tip == 1)
+        for (const char *n : {"RABAT", "SAT_FYT_DOVIZ2", "FYT_KUR2"}) QStok->field(QLatin1String(n)).setVisible(false);
+    DSStok = new DatasetModel(QStok, this);
+
+    // Top panel: the three search boxes, the navigator, the ERP request and "&Seç".
+    auto *top = new QHBoxLayout;
+    const auto box = [&](const char *name, const QString &caption) {
+        auto *lbl = new QLabel(caption, this);
+        auto *ed = new QLineEdit(this);
+        ed->setObjectName(QLatin1String(name));
+        ed->setMaxLength(18);
+        lbl->setBuddy(ed);
+        auto *col = new QVBoxLayout;
+        col->addWidget(lbl);
+        col->addWidget(ed);
+        top->addLayout(col);
+        ed->installEventFilter(this);
+        return ed;
+    };
+    edStokKod = box("edStokKod", QStringLiteral("Aranan Stok &Kod"));
+    edStokAd = box("edStokAd", QStringLiteral("Aranan Stok &Adı"));
+    edEskiKod = box("edEskiKod", QStringLiteral("Aranan &Eski Stok Kod"));
+    auto *nav = new QHBoxLayout;
+    const auto navButton = [&](const char *name, const QString &text, std::function<void()> act) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        connect(b, &QToolButton::clicked, this, [act] { guardedErp(act); });
+        nav->addWidget(b);
+    };
+    navButton("navFirst", QStringLiteral("|<"), [this] { if (QStok->isActive()) QStok->first(); });
+    navButton("navPrior", QStringLiteral("<"), [this] { if (QStok->isActive()) QStok->prior(); });
+    navButton("navNext", QStringLiteral(">"), [this] { if (QStok->isActive()) QStok->next(); });
+    navButton("navLast", QStringLiteral(">|"), [this] { if (QStok->isActive()) QStok->last(); });
+    navButton("navRefresh", QStringLiteral("↻"), [this] { refreshList(); });
+    top->addLayout(nav);
+    btnSapGuncelle = stokBrButton(this, "btnSapGuncelle", QStringLiteral("Sap den Tanım/Fiyat Güncelle"));
+    btnSec = stokBrButton(this, "btnSec", QStringLiteral("&Seç"));
+    btnSec->setVisible(false);
+    top->addWidget(btnSapGuncelle);
+    top->addStretch(1);
+    top->addWidget(btnSec);
+
+    dbgStok = new GridView(this, QStringLiteral("dbgStok"));
+    dbgStok->setModel(DSStok);
+    MoveDatasetWithGrid(dbgStok, [this] { return QStok; });
+    MoveGridWithDataset(QStok, dbgStok);
+    connect(dbgStok, &GridView::rowDoubleClicked, this, [this](int) {
+        guardedErp([this] {
+            if (m_mode == 1) btnSecClick();
+            else if (btnDegistir->isEnabled()) btnDegistirClick();
+        });
+    });
+
+    auto *bottom = new QHBoxLayout;
+    btnMerkezStok = stokBrButton(this, "btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"));
+    btnFiyatGecmisi = stokBrButton(this, "btnFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"));
+    btnYeni = stokBrButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"));
+    btnDegistir = stokBrButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
+    btnSil = stokBrButton(this, "btnSil", QStringLiteral("Kayıt Sil"));
+    btnExcel = stokBrButton(this, "btnExcel", QStringLiteral("Excele Aktar"));
+    btnKapat = stokBrButton(this, "btnKapat", QStringLiteral("Kapat"));
+    for (QPushButton *b : {btnMerkezStok, btnFiyatGecmisi, btnYeni, btnDegistir, btnSil, btnExcel}) bottom->addWidget(b);
+    bottom->addStretch(1);
+    bottom->addWidget(btnKapat);
+    btnYeni->installEventFilter(this);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(dbgStok, 1);
+    lay->addLayout(bottom);
+
+    // "&Seç" and "&Değiştir" act on a click only when the button has the focus; the access
+    // key pressed elsewhere does nothing.
+    connect(btnSec, &QPushButton::clicked, this, [this] { if (btnSec->hasFocus()) guardedErp([this] { btnSecClick(); }); });
+    connect(btnDegistir, &QPushButton::clicked, this,
+            [this] { if (btnDegistir->hasFocus()) guardedErp([this] { btnDegistirClick(); }); });
+    connect(btnYeni, &QPushButton::clicked, this, [this] { guardedErp([this] { btnYeniClick(); }); });
+    connect(btnSil, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSilClick(); }); });
+    connect(btnFiyatGecmisi, &QPushButton::clicked, this, [this] { guardedErp([this] { btnFiyatGecmisiClick(); }); });
+    connect(btnMerkezStok, &QPushButton::clicked, this, [this] { guardedErp([this] { btnMerkezStokClick(); }); });
+    connect(btnSapGuncelle, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSapGuncelleClick(); }); });
+    connect(btnExcel, &QPushButton::clicked, this, [this] { guardedErp([this] { btnExcelClick(); }); });
+    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+
+    CheckTimer = new ErpRun(this);
+    CheckTimer->setObjectName(QStringLiteral("CheckTimer"));
+}
+
+TFormStokBr::~TFormStokBr() = default;
+
+void TFormStokBr::setMode(int mode)
+{
+    m_mode = mode;
+    setProperty("tag", mode);
+    btnSec->setVisible(mode == 1);
+}
+
+void TFormStokBr::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    applyRights();
+    edStokKod->setFocus();
+}
+
+void TFormStokBr::applyRights()
+{
+    const bool write = CurrentUser.stok == QLatin1String("Y");
+    for (QPushButton *b : {btnYeni, btnDegistir, btnSil, btnExcel}) b->setEnabled(write);
+    btnFiyatGecmisi->setEnabled(CurrentUser.stok_fiyat == QLatin1String("Y") || CurrentUser.stok_fiyat == QLatin1String("O"));
+}
+
+bool TFormStokBr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (watched == btnYeni && k->key() == Qt::Key_Insert) {
+            guardedErp([this] { btnYeniClick(); });
+            return true;
+        }
+        const SearchBox kinds[] = {SearchBox::Code, SearchBox::Name, SearchBox::OldCode};
+        QLineEdit *boxes[] = {edStokKod, edStokAd, edEskiKod};
+        for (int i = 0; i < 3; ++i) {
+            if (watched != boxes[i]) continue;
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                const QString text = boxes[i]->text();
+                guardedErp([this, i, text, &kinds] { search(kinds[i], text); });
+                return true;
+            }
+            if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && QStok->isActive()) {
+                guardedErp([this, k] { k->key() == Qt::Key_Up ? QStok->prior() : QStok->next(); });
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormStokBr::search(SearchBox box, const QString &text)
+{
+    QStringList lines = m_baseSql.split(QLatin1Char('\n'));
+    QVariant value;
+    switch (box) {
+    case SearchBox::Code:
+        lines << QStringLiteral("AND lower(S.STOK_KOD_NO) LIKE lower(:ARANAN)")
+              << QStringLiteral("ORDER BY S.STOK_KOD_NO, S.STOK_NO");
+        value = LikePrefix(text);
+        break;
+    case SearchBox::Name:
+        lines << QStringLiteral("AND lower(S.STOK_ADI_TR) LIKE lower(:ARANAN)")
+              << QStringLiteral("ORDER BY S.STOK_ADI_TR, S.STOK_NO");
+        value = LikePrefix(text);
+        break;
+    case SearchBox::OldCode:
+        lines << QStringLiteral("AND S.ESKI_PART_NO = :ARANAN");
+        value = text;
+        break;
+    }
+    QStok->close();
+    QStok->setSql(lines.join(QLatin1Char('\n')));
+    QStok->setParam(QStringLiteral("ARANAN"), value);
+    QStok->open();
+}
+
+void TFormStokBr::refreshList()
+{
+    // Before any search the statement is the base statement: every part.
+    QStok->close();
+    QStok->open();
+}
+
+QString TFormStokBr::currentCode() const
+{
+    if (!QStok->isActive() || QStok->isEmpty()) return QString();
+    return QStok->value(QStringLiteral("STOK_KOD_NO")).toString();
+}
+
+void TFormStokBr::btnSecClick()
+{
+    if (!QStok->isActive() || QStok->isEmpty()) return;
+    SEC = QStok->value(QStringLiteral("STOK_NO")).toDouble();
+    SEC2.StokNo = SEC;
+    SEC2.StokKod = QStok->value(QStringLiteral("STOK_KOD_NO")).toString();
+    SEC2.StokAd = QStok->value(QStringLiteral("STOK_ADI_TR")).toString();
+    SEC2.SatFytTL = QStok->value(QStringLiteral("SAT_FYT_TL")).toDouble();
+    SEC2.Kdv = QStok->value(QStringLiteral("KDV")).toDouble();
+    accept();
+}
+
+void TFormStokBr::takeReturnedCode(const QString &code)
+{
+    if (code.isEmpty()) return;
+    edStokKod->setText(code);
+    edStokKod->setFocus();
+}
+
+void TFormStokBr::btnDegistirClick()
+{
+    if (!QStok->isActive() || QStok->isEmpty()) return;
+    takeReturnedCode(EditStockCard(false, QStok->value(QStringLiteral("STOK_NO")).toDouble()));
+}
+
+void TFormStokBr::btnYeniClick()
+{
+    if (!btnYeni->isEnabled()) return;
+    takeReturnedCode(EditStockCard(true, -1));
+}
+
+void TFormStokBr::btnSilClick()
+{
+    if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
+    if (!QStok->isActive() || QStok->isEmpty()) return;
+    const QString code = currentCode();
+    const QVariant stokNo = QStok->value(QStringLiteral("STOK_NO"));
+    // Every STOK row of the code is deleted, so every one of them must be free of movements.
+    const int moves = SelectValue(
+        QStringLiteral("SELECT (SELECT count(*) FROM DEPOHRK d WHERE d.STOK_NO IN (SELECT s.STOK_NO FROM STOK s"
+                       " WHERE s.STOK_KOD_NO = :KOD OR s.STOK_NO = :NO))"
+                       " + (SELECT count(*) FROM STOKHRK h WHERE h.STOK_NO IN (SELECT s.STOK_NO FROM STOK s"
+                       " WHERE s.STOK_KOD_NO = :KOD OR s.STOK_NO = :NO))"),
+        QVariantList{code, stokNo}, 0).toInt();
+    if (moves > 0) {
+        Ui().ask(MsgKind::Information, QStringLiteral("Bu Stokğun Hareket Kayıtları var. Silinemez!"), BtnCancel);
+        return;
+    }
+    ExecSql(QStringLiteral("DELETE FROM STOK WHERE STOK_KOD_NO = :KOD OR STOK_NO = :NO"), QVariantList{code, stokNo});
+    refreshList();
+}
+
+void TFormStokBr::btnFiyatGecmisiClick()
+{
+    const QString code = currentCode();
+    if (!code.isEmpty()) ShowPriceHistory(code, 0);
+}
+
+void TFormStokBr::btnMerkezStokClick()
+{
+    ShowCentralStockQuery(currentCode(), QString(), QString());
+}
+
+void TFormStokBr::btnSapGuncelleClick()
+{
+    const QString code = edStokKod->text().trimmed();
+    if (code.isEmpty()) {
+        ShowInfo(QStringLiteral("Lütfen aranan stok kodu alanına tanımsız parça kodunu giriniz."));
+        edStokKod->setFocus();
+        return;
+    }
+    // A new request restarts the check: the running one is dropped.
+    CheckTimer->cancel();
+    ErpRun::Steps steps;
+    steps.request = [code] {
+        return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_STOKMIK_REQ(:KOD, 'ZZ', 'P', 'OB')"), code, QVariant())
+            .toDateTime();
+    };
+    steps.check = [code](const QDateTime &requestTime) {
+        // The ERP answers by updating the part's row and stamping UPDATE_TRH; an update older
+        // than the request is not the answer.
+        return SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE STOK_KOD_NO = :KOD AND UPDATE_TRH >= :REQ LIMIT 1"),
+                           QVariantList{code, requestTime}, 0)
+                   .toInt() == 1;
+    };
+    CheckTimer->start(ErpRun::Form::Poll, std::move(steps), [this](const ErpRun::Outcome &o) {
+        if (o.error) return;
+        if (o.fresh) {
+            guardedErp([this] { refreshList(); });
+            ShowInfo(QStringLiteral("Tanım/Fiyat güncellendi."));
+        } else {
+            ShowInfo(QStringLiteral("Tanım/Fiyat güncelleme işlemi zaman aşımına uğradı, Parça SAP de tanımsız olabilir!"));
+        }
+    });
+}
+
+void TFormStokBr::btnExcelClick()
+{
+    ShowGridExportMenu(this, dbgStok, 0, 0, false);
+}
+
+double ShowStockList(int mode)
+{
+    TFormStokBr f;
+    f.setMode(mode);
+    const int r = Ui().execDialog(&f);
+    return r == QDialog::Accepted ? f.SEC : -1;
+}
+
+TypeStok PickStockItem(int mode)
+{
+    TypeStok result;
+    result.StokNo = -1;
+    TFormStokBr f;
+    f.setMode(mode);
+    if (Ui().execDialog(&f) == QDialog::Accepted) result = f.SEC2;
+    return result;
+}

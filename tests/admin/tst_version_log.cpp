@@ -1,0 +1,79 @@
+// The version log: administrators only, the editor's creation and change stamps, and "Kaydet"
+// that does nothing on an untouched editor.
+#include "admin/admin_services.h"
+#include "admin/versions/versiyon_log.h"
+#include "core/db/dataset.h"
+#include "core/db/main_connection.h"
+#include "core/runtime/runtime_state.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/test_db.h"
+#include "tests/support/test_main.h"
+
+#include <QApplication>
+
+class TstVersionLog : public QObject {
+    Q_OBJECT
+    PgConnection db;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        db.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
+        SetMainConnection(&db);
+    }
+    void cleanupTestCase() { SetMainConnection(nullptr); }
+
+    void onlyAdministrators()
+    {
+        CurrentUser = t_user();
+        CurrentUser.u_type = QStringLiteral("S");
+        ShowVersionLog();
+        for (QWidget *w : QApplication::topLevelWidgets()) QVERIFY(w->objectName() != QLatin1String("FormVersiyonLogBr"));
+        CurrentUser.u_type = QStringLiteral("A");
+        ShowVersionLog();
+        QWidget *list = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("FormVersiyonLogBr")) list = w;
+        QVERIFY(list && list->isVisible());
+        list->close();
+    }
+
+    void stampsAndSave()
+    {
+        CurrentUser = t_user();
+        CurrentUser.u_type = QStringLiteral("A");
+        CurrentUser.name = QStringLiteral("Mehmet Öz");
+        db.exec(QStringLiteral("DELETE FROM VERSIONLOG"));
+        ScriptedUiScope s;
+        int id = 0;
+        {
+            TFormVersiyonLogCreate f(0);
+            QVERIFY(!f.btnKaydetClick());   // untouched: stays open
+            QCOMPARE(f.result(), 0);
+            f.QVer->edit();
+            f.QVer->setValue(QStringLiteral("VER_NO"), QStringLiteral("6.0.0.2"));
+            f.QVer->setValue(QStringLiteral("VER_CAPTION"), QStringLiteral("Döküman ekleri"));
+            QVERIFY(f.btnKaydetClick());
+            id = db.exec(QStringLiteral("SELECT ROW_ID FROM VERSIONLOG")).value(0, 0).toInt();
+        }
+        const PgResult a = db.exec(QStringLiteral("SELECT INS_DATE, INS_USER, UPD_USER FROM VERSIONLOG"));
+        QCOMPARE(a.value(0, 1).toString(), QStringLiteral("Mehmet Öz"));
+        QVERIFY(a.value(0, 2).isNull());
+        CurrentUser.name = QStringLiteral("Ayşe Kaya");
+        {
+            TFormVersiyonLogCreate f(id);
+            f.QVer->edit();
+            f.QVer->setValue(QStringLiteral("VER_STATU"), 2);
+            QVERIFY(f.btnKaydetClick());
+        }
+        const PgResult b = db.exec(QStringLiteral("SELECT INS_DATE, INS_USER, UPD_USER, UPD_DATE, VER_STATU FROM VERSIONLOG"));
+        QCOMPARE(b.value(0, 0), a.value(0, 0));
+        QCOMPARE(b.value(0, 1).toString(), QStringLiteral("Mehmet Öz"));
+        QCOMPARE(b.value(0, 2).toString(), QStringLiteral("Ayşe Kaya"));
+        QVERIFY(b.value(0, 3).toDateTime().isValid());
+        QCOMPARE(b.value(0, 4).toInt(), 2);
+    }
+};
+
+VELMORA_TEST_MAIN(TstVersionLog)
+#include "tst_version_log.moc"

@@ -1,0 +1,437 @@
+// The web source of the update program against the loopback update server: version list,
+// details, downloads with their checks, storage in the module tables, and TORVELA's start.
+#include "tests/support/scripted_ui.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_main.h"
+#include "tests/updater/updater_fixture.h"
+#include "core/settings/settings_store.h"
+#include "updater/updater_forms.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QElapsedTimer>
+
+using namespace updater_test;
+
+namespace {
+QStringList ticked(QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+    return out;
+}
+} // namespace
+
+class TstUpdaterWeb : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    PgConnection m_admin;
+    QString m_folder;
+    std::unique_ptr<UpdateServer> m_server;
+    const QStringList m_keys{"OSTREVAN", "TORVELA", "VELMORA", "BAKIM", "LISTE", "ZIDAR", "DIGER"};
+
+    std::unique_ptr<TfAna> newAna(const QStringList &args = {})
+    {
+        auto ana = std::make_unique<TfAna>(args);
+        ana->endHook = [](int) {};
+        return ana;
+    }
+    void storeModule(const QString &key, const QString &version)
+    {
+        m_admin.exec(QStringLiteral("DELETE FROM ") + key);
+        m_admin.exec(QStringLiteral("INSERT INTO ") + key + QStringLiteral(" (VERSION, DATA) VALUES (:V, 'x')"),
+                     {{QStringLiteral("V"), version}});
+    }
+    QVariantList stored(const QString &key)
+    {
+        const PgResult r = m_admin.exec(QStringLiteral("SELECT VERSION, TARIH, DATA FROM ") + key);
+        return r.rowCount() == 1 ? r.rowValues(0) : QVariantList{QStringLiteral("<%1 satır>").arg(r.rowCount())};
+    }
+    // Tables and workstation at 6.0.1; the web offers the given versions (other lines as given).
+    void prepare(const QByteArray &list)
+    {
+        QDir(m_folder).removeRecursively();
+        QDir().mkpath(m_folder);
+        for (const QString &k : m_keys) {
+            storeModule(k, QStringLiteral("6.0.1"));
+            SetRegistryValue(QStringLiteral("Velmora"), QStringLiteral("SERVER"), k, StoreIni, QStringLiteral("6.0.1"));
+        }
+        writeFile(m_server->edition() + QStringLiteral("/Versiyonlar.txt"), list);
+        m_server->setBehaviour("{}");
+        m_server->clearRequests();
+        LogEkle(QStringLiteral("__clear_all"));
+    }
+    QByteArray serveArchive(const QString &key, const QByteArray &content, const QString &kind = QStringLiteral("zip"),
+                            QString member = {})
+    {
+        if (member.isEmpty()) member = key;
+        const QString src = m_tmp.path() + QStringLiteral("/src_") + key;
+        writeFile(src, content);
+        const QString out = m_server->edition() + u'/' + key + QStringLiteral(".rar");
+        if (!makeArchive(kind, out, {member + u'=' + src})) return {};
+        return readAll(out);
+    }
+    // Runs the web step up to the web list window.
+    TfWeb *startWeb(TfAna &ana)
+    {
+        ana.rbWeb->setChecked(true);
+        ana.Ileri();
+        return ana.webWindow();
+    }
+    // The local check after the downloads: the list is looked at and left, the program ends.
+    void expectLocalListLeft(ScriptedUi &ui, QStringList *shown)
+    {
+        ui.onDialog(QStringLiteral("fModuller"), [shown](QDialog *d) {
+            if (shown) *shown = ticked(d->findChild<QListWidget *>(QStringLiteral("CheckListBox1")));
+            return int(QDialog::Rejected);
+        });
+        ui.answer(Answer::Yes);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        qputenv("XDG_CONFIG_HOME", (m_tmp.path() + QStringLiteral("/config")).toUtf8());
+        qputenv("VELMORA_SIGNAL_DIR", (m_tmp.path() + QStringLiteral("/signal")).toUtf8());
+        qputenv("VELMORA_DB_NAME", TestDatabase::instance().name().toUtf8());
+        qputenv("VELMORA_UPDATE_ALLOW_HTTP", "1");
+        qputenv("VELMORA_UPDATE_CLOSE_WAIT_MS", "200");
+        qunsetenv("http_proxy");
+        qunsetenv("HTTP_PROXY");
+        QDir().mkpath(m_tmp.path() + QStringLiteral("/web/details"));
+        m_server = std::make_unique<UpdateServer>(m_tmp.path() + QStringLiteral("/web"));
+        QVERIFY(m_server->port() > 0);
+        qputenv("VELMORA_UPDATE_HOST", m_server->url().toUtf8());
+        m_admin.open(TestDatabase::instance().adminSettings(QStringLiteral("norvam")));
+        m_folder = m_tmp.path() + QStringLiteral("/program/");
+        ProgramFolder = m_folder;
+    }
+
+    // The list: a decoy line containing a key is not that key's line; "-t" asks for Test/;
+    // the list is asked for without cache.
+    void versionList()
+    {
+        prepare("XTORVELA=9.0\nTORVELA=6.0.1.7\nBAKIM_TARIH=01.12.2026\nBAKIM=6.0.2\nLISTE=6.0.1\nDIGER=abc\n");
+        ScriptedUiScope ui;
+        auto ana = newAna({QStringLiteral("0"), QString(), QStringLiteral("-t")});
+        TfWeb *web = startWeb(*ana);
+        QVERIFY(web);
+        QCOMPARE(ticked(web->CheckListBox1), QStringList{QStringLiteral("Bakım Destek Modülü")});
+        QCOMPARE(ana->WebVersions[1], QStringLiteral("6.0.1.7"));
+        QCOMPARE(ana->WebDates[3], QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+        QVERIFY(!ana->isVisible());
+        const QList<QVariantMap> gets = m_server->requestsFor(QStringLiteral("GET"), QStringLiteral("Versiyonlar.txt"));
+        QCOMPARE(gets.size(), 1);
+        QCOMPARE(gets[0].value(QStringLiteral("path")).toString(), QStringLiteral("/Velmora/Norva/Merkez/Test/Versiyonlar.txt"));
+        QCOMPARE(gets[0].value(QStringLiteral("headers")).toMap().value(QStringLiteral("cache-control")).toString(),
+                 QStringLiteral("no-cache"));
+        web->show();
+        SaveScreenshot(web, QStringLiteral("updater_web.png"));
+        QCOMPARE(ui->unexpected(), 0);
+    }
+
+    void nothingNewer()
+    {
+        prepare("BAKIM=6.0.1.9\nTORVELA=6.0.0\n");
+        ScriptedUiScope ui;
+        auto ana = newAna();
+        QVERIFY(!startWeb(*ana));
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("Herhangi bir güncelleme yok.")});
+        QVERIFY(ana->ended());
+    }
+
+    // The details of the newer modules: one node per module, one child per note; saved as .txt.
+    void details()
+    {
+        prepare("BAKIM=6.0.3\nLISTE=6.0.2\n");
+        writeFile(m_server->edition() + QStringLiteral("/details/BAKIM.txt"), "6.0.2|Yeni rapor\n6.0.3|Hata düzeltmesi\n\nsonrası yok\n");
+        writeFile(m_server->edition() + QStringLiteral("/details/LISTE.txt"), "6.0.2\n");
+        ScriptedUiScope ui;
+        auto ana = newAna();
+        TfWeb *web = startWeb(*ana);
+        QVERIFY(web);
+        QString text;
+        const QString saved = m_tmp.path() + QStringLiteral("/notlar");
+        ui->fileName(saved);
+        ui->onDialog(QStringLiteral("fAciklama"), [&](QDialog *d) {
+            auto *dlg = static_cast<TfAciklama *>(d);
+            text = dlg->treeText();
+            SaveScreenshot(d, QStringLiteral("updater_aciklama.png"));
+            dlg->btnSakla->click();
+            return int(QDialog::Accepted);
+        });
+        web->btnDetaylar->click();
+        QCOMPARE(text, QStringLiteral("BAKIM\r\n\t(v6.0.2) Yeni rapor\r\n\t(v6.0.3) Hata düzeltmesi\r\nLISTE\r\n\t(v6.0.2) \r\n"));
+        QCOMPARE(QString::fromUtf8(readAll(saved + QStringLiteral(".txt"))), text);
+        const QList<QVariantMap> q = m_server->requestsFor(QStringLiteral("GET"), QStringLiteral("versiondetay_check.asp"));
+        QCOMPARE(q.size(), 2);
+        QCOMPARE(q[0].value(QStringLiteral("query")).toString(), QStringLiteral("modul=BAKIM&version=6.0.1"));
+    }
+
+    // A first download failing and the second storing: one log line, no question; the stored
+    // bytes are the served ones; a HEAD stuck at 2000 bytes is asked ten times.
+    void retryThenStore()
+    {
+        prepare("BAKIM=6.0.2\nBAKIM_TARIH=2026-12-10\n");
+        const QByteArray archive = serveArchive(QStringLiteral("BAKIM"), QByteArray("bakim 6.0.2 ").repeated(50));
+        QVERIFY(!archive.isEmpty());
+        m_server->setBehaviour(R"({"BAKIM.rar": {"fail_get": 1, "head": 2000}})");
+        ScriptedUiScope ui;
+        QStringList local;
+        expectLocalListLeft(ui.ui(), &local);
+        auto ana = newAna();
+        TfWeb *web = startWeb(*ana);
+        QVERIFY(web);
+        web->btnIleri->click();
+        QCOMPARE(LogLines(), QStringList{QStringLiteral("BAKIM modülü doğrulanamadı. Lütfen güncellemeyi tekrar çalıştırınız")});
+        QVERIFY(ui->questions.filter(QStringLiteral("İndirilemeyen")).isEmpty());
+        const QVariantList row = stored(QStringLiteral("BAKIM"));
+        QCOMPARE(row.value(0).toString(), QStringLiteral("6.0.2"));
+        QCOMPARE(row.value(1).toDateTime(), QDateTime(QDate(2026, 12, 10), QTime(0, 0)));
+        QCOMPARE(row.value(2).toByteArray(), archive);
+        QCOMPARE(m_server->requestsFor(QStringLiteral("HEAD"), QStringLiteral("BAKIM.rar")).size(), 10);
+        QCOMPARE(m_server->requestsFor(QStringLiteral("GET"), QStringLiteral("BAKIM.rar")).size(), 2);
+        QVERIFY(ana->WebUpdate);
+        QCOMPARE(local, QStringList{QStringLiteral("Bakım Destek Modülü")});   // handed over to the local check
+    }
+
+    // Both attempts failing: the question; Yes clears the log and lists only what is still older.
+    void failedModuleListedAgain()
+    {
+        prepare("TORVELA=6.0.2\nBAKIM=6.0.2\n");
+        serveArchive(QStringLiteral("TORVELA"), "torvela yeni");
+        serveArchive(QStringLiteral("BAKIM"), "bakim yeni");
+        m_server->setBehaviour(R"({"BAKIM.rar": {"status": 500, "head": 500}})");
+        ScriptedUiScope ui;
+        ui->answer(Answer::Yes);
+        auto ana = newAna();
+        TfWeb *web = startWeb(*ana);
+        QVERIFY(web);
+        web->btnIleri->click();
+        QVERIFY(ui->shown(QStringLiteral("İndirilemeyen modüller mevcut indirilmeye devam edilsinmi?")));
+        QVERIFY(LogLines().isEmpty());
+        QVERIFY(ana->webWindow() && ana->webWindow() != web);
+        QCOMPARE(ticked(ana->webWindow()->CheckListBox1), QStringList{QStringLiteral("Bakım Destek Modülü")});
+        QCOMPARE(stored(QStringLiteral("TORVELA")).value(0).toString(), QStringLiteral("6.0.2"));
+        QCOMPARE(stored(QStringLiteral("BAKIM")).value(0).toString(), QStringLiteral("6.0.1"));
+    }
+
+    // Downloads that must not be stored: the module table keeps its row, no file stays behind.
+    void refusedDownload_data()
+    {
+        QTest::addColumn<QByteArray>("extraList");
+        QTest::addColumn<QByteArray>("behaviour");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("logLine");
+        const QString down = QStringLiteral("BAKIM modülü doğrulanamadı. Lütfen güncellemeyi tekrar çalıştırınız");
+        const QString rar = QStringLiteral("BAKIM modülü doğrulanamadı(rar). Lütfen güncellemeyi tekrar çalıştırınız");
+        QTest::newRow("wrong checksum") << QByteArray("BAKIM_SHA256=" + QByteArray(64, '0') + "\n") << QByteArray("{}")
+                                        << "zip" << down;
+        QTest::newRow("malformed checksum") << QByteArray("BAKIM_SHA256=12ab\n") << QByteArray("{}") << "zip" << down;
+        QTest::newRow("body shorter than announced") << QByteArray() << QByteArray(R"({"BAKIM.rar": {"short": 100}})")
+                                                     << "zip" << down;
+        QTest::newRow("archive not found") << QByteArray() << QByteArray(R"({"BAKIM.rar": {"status": 404, "head": 404}})")
+                                           << "zip" << down;
+        QTest::newRow("damaged archive") << QByteArray() << QByteArray("{}") << "corrupt-zip" << rar;
+        QTest::newRow("unsafe archive") << QByteArray() << QByteArray("{}") << "dotdot" << rar;
+    }
+    void refusedDownload()
+    {
+        QFETCH(QByteArray, extraList);
+        QFETCH(QByteArray, behaviour);
+        QFETCH(QString, kind);
+        QFETCH(QString, logLine);
+        prepare("BAKIM=6.0.2\n" + extraList);
+        QVERIFY(!serveArchive(QStringLiteral("BAKIM"), QByteArray("bakim ").repeated(100), kind).isEmpty());
+        m_server->setBehaviour(behaviour);
+        ScriptedUiScope ui;
+        ui->answer(Answer::No);   // do not try again
+        expectLocalListLeft(ui.ui(), nullptr);
+        auto ana = newAna();
+        TfWeb *web = startWeb(*ana);
+        QVERIFY(web);
+        web->btnIleri->click();
+        QCOMPARE(LogLines(), (QStringList{logLine, logLine}));
+        QCOMPARE(stored(QStringLiteral("BAKIM")).value(0).toString(), QStringLiteral("6.0.1"));
+        QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("TEMP/BAKIM.tmp")));
+        QVERIFY(!ana->WebUpdate);
+    }
+
+    // A version too long for its column: the insert fails, the stored module stays.
+    void failedStoreKeepsRow()
+    {
+        prepare("BAKIM=6.0.2.12345678\n");
+        serveArchive(QStringLiteral("BAKIM"), "bakim");
+        ScriptedUiScope ui;
+        ui->answer(Answer::No);
+        expectLocalListLeft(ui.ui(), nullptr);
+        auto ana = newAna();
+        TfWeb *web = startWeb(*ana);
+        QVERIFY(web);
+        web->btnIleri->click();
+        QCOMPARE(LogLines().first(), QStringLiteral("BAKIM modülü local sqle yazılamadı"));
+        QCOMPARE(stored(QStringLiteral("BAKIM")).value(0).toString(), QStringLiteral("6.0.1"));
+    }
+
+    // The proxy of the installation settings, else of the environment, carries every request.
+    void proxy_data()
+    {
+        QTest::addColumn<bool>("installation");
+        QTest::newRow("environment") << false;
+        QTest::newRow("installation setting") << true;
+    }
+    void proxy()
+    {
+        QFETCH(bool, installation);
+        prepare("BAKIM=6.0.2\n");
+        serveArchive(QStringLiteral("BAKIM"), "bakim yeni");
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(m_server->port());
+        const QString iniPath = m_tmp.path() + QStringLiteral("/install.ini");
+        if (installation) {
+            writeFile(iniPath, "[Updater]\nProxy=" + address.toUtf8() + "\n");
+            qputenv("VELMORA_INSTALL_INI", iniPath.toUtf8());
+            qputenv("http_proxy", "http://127.0.0.1:1");   // the installation's wins
+        } else {
+            qputenv("http_proxy", ("http://" + address).toUtf8());
+        }
+        qputenv("VELMORA_UPDATE_HOST", "http://guncelleme.invalid");   // reachable only through the proxy
+        ScriptedUiScope ui;
+        expectLocalListLeft(ui.ui(), nullptr);
+        auto ana = newAna();
+        TfWeb *web = startWeb(*ana);
+        if (web) web->btnIleri->click();
+        qputenv("VELMORA_UPDATE_HOST", m_server->url().toUtf8());
+        qunsetenv("http_proxy");
+        qunsetenv("VELMORA_INSTALL_INI");
+        QVERIFY(web);
+        QCOMPARE(stored(QStringLiteral("BAKIM")).value(0).toString(), QStringLiteral("6.0.2"));
+        const QList<QVariantMap> all = m_server->requests();
+        QVERIFY(all.size() >= 3);
+        for (const QVariantMap &r : all) {
+            QVERIFY(r.value(QStringLiteral("absolute")).toBool());
+            QCOMPARE(r.value(QStringLiteral("headers")).toMap().value(QStringLiteral("host")).toString(),
+                     QStringLiteral("guncelleme.invalid"));
+        }
+    }
+
+    // Plain http only where the installation allows it; an untrusted certificate is refused.
+    void insecureRefused_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain http not allowed") << false;
+        QTest::newRow("self-signed certificate") << true;
+    }
+    void insecureRefused()
+    {
+        QFETCH(bool, tls);
+        prepare("BAKIM=6.0.2\n");
+        std::unique_ptr<UpdateServer> tlsServer;
+        if (tls) {
+            const QString cert = m_tmp.path() + QStringLiteral("/cert.pem"), key = m_tmp.path() + QStringLiteral("/key.pem");
+            QProcess openssl;
+            openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                                      "/CN=127.0.0.1", "-keyout", key, "-out", cert});
+            QVERIFY(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
+            tlsServer = std::make_unique<UpdateServer>(m_server->edition(), QStringList{cert, key});
+            QVERIFY(tlsServer->port() > 0);
+            qputenv("VELMORA_UPDATE_HOST", tlsServer->url(QStringLiteral("https")).toUtf8());
+        } else {
+            qunsetenv("VELMORA_UPDATE_ALLOW_HTTP");
+        }
+        ScriptedUiScope ui;
+        auto ana = newAna();
+        QVERIFY(!startWeb(*ana));
+        qputenv("VELMORA_UPDATE_ALLOW_HTTP", "1");
+        qputenv("VELMORA_UPDATE_HOST", m_server->url().toUtf8());
+        QCOMPARE(ui->texts(), (QStringList{QStringLiteral("Web Sayfası Bulunamıyor.\nİnternete Bağlı Olduğunuzdan Emin Olunuz.."),
+                                           QStringLiteral("Herhangi bir güncelleme yok.")}));
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // After a web update that installed TORVELA it starts with "1", also when another module
+    // was downloaded after it; the update program's own successor is installed too.
+    void torvelaStartsAfterWebUpdate()
+    {
+        prepare("OSTREVAN=6.0.2\nTORVELA=6.0.2\nBAKIM=6.0.2\n");
+        serveArchive(QStringLiteral("OSTREVAN"), "#!/bin/sh\necho yeni\n", QStringLiteral("zip"), QStringLiteral("Ostrevan"));
+        serveArchive(QStringLiteral("TORVELA"), "torvela yeni");
+        serveArchive(QStringLiteral("BAKIM"), "bakim yeni");
+        ScriptedUiScope ui;
+        ui->onDialog(QStringLiteral("fModuller"), [&](QDialog *d) {
+            d->findChild<QPushButton *>(QStringLiteral("btnIleri"))->click();
+            return int(QDialog::Accepted);
+        });
+        ui->onDialog(QStringLiteral("fSonuc"), [&](QDialog *d) {
+            d->findChild<QPushButton *>(QStringLiteral("btnGuncelle"))->click();
+            return int(QDialog::Accepted);
+        });
+        auto ana = newAna();
+        TfWeb *web = startWeb(*ana);
+        QVERIFY(web);
+        web->btnIleri->click();
+        QVERIFY(ui->shown(QStringLiteral("Güncelleme İşlemi Tamamlandı!")));
+        QCOMPARE(ui->startedPrograms, (QList<QStringList>{{m_folder + QStringLiteral("TORVELA"), QStringLiteral("1")}}));
+        QCOMPARE(readAll(m_folder + QStringLiteral("Ostrevan")), QByteArray("#!/bin/sh\necho yeni\n"));
+        QVERIFY(QFileInfo(m_folder + QStringLiteral("Ostrevan")).isExecutable());
+        QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("TEMP/OSTREVAN.tmp")));
+        QCOMPARE(GetRegistryValue(QStringLiteral("Velmora"), QStringLiteral("SERVER"), QStringLiteral("OSTREVAN"), StoreIni),
+                 QStringLiteral("6.0.2"));
+        QVERIFY(!ui->shownContaining(QStringLiteral("Yeniden Başlatılsın")));
+        QCOMPARE(ui->unexpected(), 0);
+    }
+
+    // A 200 MB archive downloaded, tested, stored and read back; run with VELMORA_BENCH_BIG=1.
+    void bigArchive()
+    {
+        if (qEnvironmentVariable("VELMORA_BENCH_BIG") != u"1") QSKIP("VELMORA_BENCH_BIG=1 runs the 200 MB archive");
+        prepare("BAKIM=6.0.2\n");
+        const QString src = m_tmp.path() + QStringLiteral("/big");
+        {
+            QFile f(src);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray block(1 << 20, Qt::Uninitialized);
+            quint32 x = 12345;
+            for (int mb = 0; mb < 200; ++mb) {
+                for (char &c : block) c = char((x = x * 1103515245u + 12345u) >> 24);   // incompressible
+                f.write(block);
+            }
+        }
+        QVERIFY(makeArchive(QStringLiteral("tar"), m_server->edition() + QStringLiteral("/BAKIM.rar"), {QStringLiteral("BAKIM=") + src},
+                            300000));
+        auto peakKb = [] {
+            for (const QByteArray &l : readAll(QStringLiteral("/proc/self/status")).split('\n'))
+                if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLongLong();
+            return 0ll;
+        };
+        const qint64 before = peakKb();
+        ScriptedUiScope ui;
+        ui->onDialog(QStringLiteral("fModuller"), [&](QDialog *d) {
+            d->findChild<QPushButton *>(QStringLiteral("btnIleri"))->click();   // reads the archive back into TEMP
+            return int(QDialog::Rejected);
+        });
+        ui->onDialog(QStringLiteral("fSonuc"), [](QDialog *) { return int(QDialog::Rejected); });
+        ui->answer(Answer::Yes);
+        auto ana = newAna();
+        QElapsedTimer t;
+        t.start();
+        TfWeb *web = startWeb(*ana);
+        QVERIFY(web);
+        web->btnIleri->click();
+        const qint64 ms = t.elapsed();
+        const qint64 after = peakKb();
+        const qint64 served = QFileInfo(m_server->edition() + QStringLiteral("/BAKIM.rar")).size();
+        const PgResult r = m_admin.exec(QStringLiteral("SELECT length(DATA), VERSION FROM BAKIM"));
+        QCOMPARE(r.value(0, 0).toLongLong(), served);
+        QCOMPARE(QFileInfo(m_folder + QStringLiteral("TEMP/BAKIM.tmp")).size(), served);
+        QCOMPARE(QCryptographicHash::hash(readAll(m_folder + QStringLiteral("TEMP/BAKIM.tmp")), QCryptographicHash::Sha256),
+                 QCryptographicHash::hash(readAll(m_server->edition() + QStringLiteral("/BAKIM.rar")), QCryptographicHash::Sha256));
+        qInfo("200 MB archive: %lld bytes, download+test+store+read back %lld ms, peak resident %lld MB -> %lld MB",
+              served, ms, before / 1024, after / 1024);
+    }
+};
+
+VELMORA_TEST_MAIN(TstUpdaterWeb)
+#include "tst_updater_web.moc"

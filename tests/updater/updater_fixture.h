@@ -1,0 +1,151 @@
+#pragma once
+// Shared pieces of the update program's tests: an isolated program folder and settings, the
+// loopback update server, archives made with python, and the fake module program.
+
+#include "core/db/pg_connection.h"
+#include "core/runtime/runtime_state.h"
+#include "tests/support/test_db.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace updater_test {
+
+// Debian's interpreter (python3-* packages); a shim in front of it on PATH may be slow to start.
+inline QString python()
+{
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
+// Writes an archive of `kind` (see update_server.py) with members "NAME=SOURCE".
+inline bool makeArchive(const QString &kind, const QString &out, const QStringList &members, int timeoutMs = 30000)
+{
+    QProcess p;
+    p.start(python(), QStringList{QStringLiteral(UPDATER_SERVER_SCRIPT), QStringLiteral("archive"), kind, out} + members);
+    return p.waitForFinished(timeoutMs) && p.exitCode() == 0;
+}
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString &path, const QByteArray &data, bool exec = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+    f.close();
+    if (exec) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+// Names, sizes and digests of every file under a folder (TEMP left out): a folder's fingerprint.
+inline QStringList fingerprint(const QString &dir, bool skipTemp = true)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        const QString rel = QDir(dir).relativeFilePath(p);
+        if (skipTemp && rel.startsWith(QStringLiteral("TEMP/"))) continue;
+        out << rel + u' ' +
+                   QString::fromLatin1(QCryptographicHash::hash(readAll(p), QCryptographicHash::Sha1).toHex());
+    }
+    out.sort();
+    return out;
+}
+
+// The update server on loopback, serving `root`.
+class UpdateServer {
+public:
+    explicit UpdateServer(const QString &root, const QStringList &tls = {}) : m_root(root)
+    {
+        m_proc.setProcessChannelMode(QProcess::SeparateChannels);
+        m_proc.start(python(), QStringList{QStringLiteral(UPDATER_SERVER_SCRIPT), QStringLiteral("serve"), root} +
+                                   (tls.isEmpty() ? QStringList() : QStringList{QStringLiteral("--tls")} + tls));
+        if (!m_proc.waitForStarted(10000)) return;
+        while (m_port == 0 && m_proc.waitForReadyRead(10000)) {
+            const QByteArray line = m_proc.readLine().trimmed();
+            if (line.startsWith("PORT ")) m_port = line.mid(5).toInt();
+        }
+    }
+    ~UpdateServer()
+    {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+    int port() const { return m_port; }
+    QString url(const QString &scheme = QStringLiteral("http")) const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(m_port);
+    }
+    QString edition() const { return m_root; }   // files of the edition folder go here
+    // The recorded requests as (method, path, absolute, headers) JSON objects.
+    QList<QVariantMap> requests() const
+    {
+        QList<QVariantMap> out;
+        for (const QByteArray &line : readAll(m_root + QStringLiteral("/requests.log")).split('\n'))
+            if (!line.trimmed().isEmpty()) out << QJsonDocument::fromJson(line).object().toVariantMap();
+        return out;
+    }
+    // The recorded requests of one method whose path ends with `name`.
+    QList<QVariantMap> requestsFor(const QString &method, const QString &name) const
+    {
+        QList<QVariantMap> out;
+        for (const QVariantMap &r : requests())
+            if (r.value(QStringLiteral("method")).toString() == method &&
+                r.value(QStringLiteral("path")).toString().endsWith(name))
+                out << r;
+        return out;
+    }
+    void clearRequests() const { QFile::remove(m_root + QStringLiteral("/requests.log")); }
+    void setBehaviour(const QByteArray &json) const
+    {
+        QFile f(m_root + QStringLiteral("/behaviour.json"));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(json);
+    }
+
+private:
+    QString m_root;
+    QProcess m_proc;
+    int m_port = 0;
+};
+
+// A fake module program; `ready` once it listens.
+class FakeModule {
+public:
+    FakeModule(const QString &program, const QStringList &args)
+    {
+        m_proc.start(program, args);
+        m_ready = m_proc.waitForStarted(10000) && m_proc.waitForReadyRead(10000) &&
+                  m_proc.readAll().contains("ready");
+    }
+    ~FakeModule()
+    {
+        if (m_proc.state() != QProcess::NotRunning) {
+            m_proc.kill();
+            m_proc.waitForFinished(5000);
+        }
+    }
+    bool ready() const { return m_ready; }
+    bool running() { return m_proc.state() == QProcess::Running; }
+    bool waitEnded(int ms) { return m_proc.state() == QProcess::NotRunning || m_proc.waitForFinished(ms); }
+    QProcess &process() { return m_proc; }
+
+private:
+    QProcess m_proc;
+    bool m_ready = false;
+};
+
+} // namespace updater_test

@@ -1,0 +1,175 @@
+#include "updater/profile.h"
+
+#include "core/runtime/runtime_state.h"
+#include "core/settings/settings_store.h"
+#include "core/startup/installation_settings.h"
+#include "core/text/scrambler.h"
+
+#include <QFile>
+
+QStringList EditionProfile::ModuleKeys() const
+{
+    QStringList out;
+    for (const ModuleInfo &m : Modules) out << m.key;
+    return out;
+}
+
+QStringList EditionProfile::ModuleDescriptions() const
+{
+    QStringList out;
+    for (const ModuleInfo &m : Modules) out << m.description;
+    return out;
+}
+
+int EditionProfile::indexOf(const QString &key) const
+{
+    for (int i = 0; i < Modules.size(); ++i)
+        if (Modules[i].key == key) return i;
+    return -1;
+}
+
+bool ProfilAyarla(EditionProfile &p, const QString &key, const QStringList &args)
+{
+    if (key != QStringLiteral("NORVAM")) return false;
+    p = EditionProfile();
+    p.ProfileKey = key;
+    p.IniFileName = QStringLiteral("Velmora");
+    p.DatabaseKind = QStringLiteral("MSSQL");
+    p.ListMode = QStringLiteral("TARIH");
+    p.Modules = {
+        {QStringLiteral("OSTREVAN"), QStringLiteral("Aktif Güncelleme Modülü"), QString(), QStringLiteral("Ostrevan")},
+        {QStringLiteral("TORVELA"), QStringLiteral("Veritabanı Güncelleme Modülü"), QStringLiteral("TFormGun"),
+         QStringLiteral("TORVELA")},
+        {QStringLiteral("VELMORA"), QStringLiteral("Velmora Merkez Modülü"), QStringLiteral("TAnaForm"),
+         QStringLiteral("Velmora")},
+        {QStringLiteral("BAKIM"), QStringLiteral("Bakım Destek Modülü"), QStringLiteral("TBakimForm"), QStringLiteral("BAKIM")},
+        {QStringLiteral("LISTE"), QStringLiteral("Liste Raporlar Modülü"), QStringLiteral("TFormListe"), QStringLiteral("LISTE")},
+        {QStringLiteral("ZIDAR"), QStringLiteral("Kullanıcı Hakları Modülü"), QStringLiteral("TFormKullaniciHak"),
+         QStringLiteral("Zidar")},
+        {QStringLiteral("DIGER"), QStringLiteral("Diğer Modüller"), QStringLiteral("TDiger"), QStringLiteral("DIGER")},
+    };
+    p.ModuleCount = p.Modules.size();
+    p.LoginFormClasses = {QStringLiteral("TFormFirmaSec"), QStringLiteral("TPasswordDlg")};
+    p.LocalDatabase = QStringLiteral("NORVAM");
+    p.LocalUser = UpdaterSettings::dbUser();
+    p.LocalPassword = UpdaterSettings::dbPassword();
+    QString host = UpdaterSettings::updateHost();
+    while (host.endsWith(u'/')) host.chop(1);
+    p.BaseUrl = host + QStringLiteral("/Velmora/Norva/Merkez/");
+    p.DetailUrl = p.BaseUrl + QStringLiteral("versiondetay_check.asp?");
+    for (const QString &a : args)
+        if (a.trimmed().toUpper() == QStringLiteral("-T")) {
+            p.BaseUrl += QStringLiteral("Test/");
+            break;
+        }
+    return true;
+}
+
+QStringList Split(const QString &S, QChar Delimiter)
+{
+    QStringList parts = S.split(Delimiter);
+    if (parts.size() > 1 && parts.last().isEmpty()) parts.removeLast();
+    return parts;
+}
+
+int VersiyonKarsilastir(const QString &KaynakVer, const QString &HedefVer)
+{
+    auto triple = [](const QString &v) {
+        const QStringList parts = Split(v + QStringLiteral(".0.0.0"), u'.');
+        int out[3] = {0, 0, 0};
+        for (int i = 0; i < 3 && i < parts.size(); ++i) {
+            bool ok = false;
+            const int n = QString(QStringLiteral("0") + parts[i].trimmed()).toInt(&ok, 10);
+            out[i] = ok ? n : 0;
+        }
+        return std::array<int, 3>{out[0], out[1], out[2]};
+    };
+    const auto a = triple(KaynakVer), b = triple(HedefVer);
+    for (int i = 0; i < 3; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? 1 : 0;
+    return 0;
+}
+
+QString YerelServerAdiBul(const QStringList &args)
+{
+    if (args.size() > 1 && args[1].trimmed().toUpper() == QStringLiteral("-OUT")) return QStringLiteral("NORVAVELMORA2_DIS");
+    const QString v = GetRegistryValue(QString(), QStringLiteral("SERVER"), QStringLiteral("ServerAdi"), StoreRegistry).trimmed();
+    return v.isEmpty() ? QStringLiteral("NORVAVELMORA2") : v;
+}
+
+QString IniVersiyonOku(const EditionProfile &p, const QString &key)
+{
+    return GetRegistryValue(p.IniFileName, QStringLiteral("SERVER"), key, StoreIni);
+}
+
+void IniVersiyonYaz(const EditionProfile &p, const QString &key, const QString &version)
+{
+    SetRegistryValue(p.IniFileName, QStringLiteral("SERVER"), key, StoreIni, version);
+}
+
+void IniVersiyonSil(const EditionProfile &p, const QString &key)
+{
+    SetRegistryValue(p.IniFileName, QStringLiteral("SERVER"), key, StoreIni, QString());
+}
+
+namespace UpdaterSettings {
+namespace {
+QString setting(const char *env, const QString &key, const QString &def = {})
+{
+    const QString e = qEnvironmentVariable(env);
+    if (!e.isEmpty()) return e;
+    return Installation::iniValue(QStringLiteral("Updater/") + key, def);
+}
+bool truthy(const QString &v)
+{
+    const QString t = v.trimmed().toLower();
+    return t == u"1" || t == u"true" || t == u"yes" || t == u"evet";
+}
+} // namespace
+
+QString dbUser() { return setting("VELMORA_UPDATE_DB_USER", QStringLiteral("User"), QStringLiteral("rqinyqueby")); }
+
+QString dbPassword()
+{
+    const QString e = qEnvironmentVariable("VELMORA_UPDATE_DB_PASSWORD");
+    if (!e.isEmpty()) return e;
+    const QString file = qEnvironmentVariable("VELMORA_UPDATE_DB_PASSWORD_FILE");
+    if (!file.isEmpty()) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) return QString::fromUtf8(f.readAll()).trimmed();
+    }
+    const QString scrambled = Installation::iniValue(QStringLiteral("Updater/PasswordScrambled"));
+    if (scrambled.isEmpty()) return {};
+    return UnscrambleFromHex(scrambled, InstallationScramblerKeys().startKey);
+}
+
+QString updateHost()
+{
+    return setting("VELMORA_UPDATE_HOST", QStringLiteral("Host"), QStringLiteral("https://guncelleme.dorvanta.com.tr"));
+}
+
+bool allowPlainHttp() { return truthy(setting("VELMORA_UPDATE_ALLOW_HTTP", QStringLiteral("AllowHttp"))); }
+
+QString proxy() { return setting("VELMORA_UPDATE_PROXY", QStringLiteral("Proxy")).trimmed(); }
+
+int closeWaitMs()
+{
+    bool ok = false;
+    const int v = setting("VELMORA_UPDATE_CLOSE_WAIT_MS", QStringLiteral("CloseWaitMs")).toInt(&ok);
+    return ok && v >= 0 ? v : 10000;
+}
+
+qint64 maxArchiveBytes()
+{
+    bool ok = false;
+    const qint64 v = setting("VELMORA_UPDATE_MAX_ARCHIVE_MB", QStringLiteral("MaxArchiveMB")).toLongLong(&ok);
+    return (ok && v > 0 ? v : 1024) * 1024 * 1024;
+}
+
+int requestTimeoutMs()
+{
+    bool ok = false;
+    const int v = setting("VELMORA_UPDATE_TIMEOUT_MS", QStringLiteral("TimeoutMs")).toInt(&ok);
+    return ok && v > 0 ? v : 60000;
+}
+} // namespace UpdaterSettings

@@ -1,0 +1,67 @@
+#pragma once
+// The edition profile of the update program, its installation settings and the small
+// routines every step shares: version comparison, cutting texts, the local server's name and
+// the installed versions of the workstation.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct ModuleInfo {
+    QString key;               // module table, archive on the server and record key
+    QString description;
+    QString mainFormClass;     // empty for the update program itself
+    QString programFile;       // program file in the program folder
+};
+
+struct EditionProfile {
+    QString ProfileKey;
+    int ModuleCount = 0;
+    QString IniFileName;       // settings store 1 file (without ".INI") of the installed versions
+    QString DatabaseKind;
+    QString ListMode;
+    QVector<ModuleInfo> Modules;
+    QStringList LoginFormClasses;
+    QString LocalServer;
+    QString LocalDatabase;     // the schema of the module tables
+    QString LocalUser;
+    QString LocalPassword;     // secret: never logged or shown
+    QString BaseUrl;
+    QString DetailUrl;
+
+    QStringList ModuleKeys() const;
+    QStringList ModuleDescriptions() const;
+    int indexOf(const QString &key) const;   // -1 for a key that is not the profile's
+};
+
+// Fills the profile for a key (only "NORVAM" is known) and applies "-T" of the arguments.
+// Returns false for an unknown key.
+bool ProfilAyarla(EditionProfile &p, const QString &key, const QStringList &args);
+
+// 1 when `KaynakVer` is older than `HedefVer`, else 0 (three numeric parts; the rest ignored).
+int VersiyonKarsilastir(const QString &KaynakVer, const QString &HedefVer);
+// Cuts at every delimiter; a trailing delimiter gives no empty last part; "" gives one part.
+QStringList Split(const QString &S, QChar Delimiter);
+
+// The client alias of the local database: "NORVAVELMORA2_DIS" with "-OUT" as second argument,
+// else the user's "SERVER"/"ServerAdi" setting, else "NORVAVELMORA2".
+QString YerelServerAdiBul(const QStringList &args);
+
+// Installed versions of the workstation: store-1 INI of the profile, section "SERVER".
+QString IniVersiyonOku(const EditionProfile &p, const QString &key);
+void IniVersiyonYaz(const EditionProfile &p, const QString &key, const QString &version);   // throws SettingsError
+void IniVersiyonSil(const EditionProfile &p, const QString &key);                           // throws SettingsError
+
+// Installation settings of the update program (environment first, then the installation INI
+// section [Updater], then the default).
+namespace UpdaterSettings {
+QString dbUser();          // VELMORA_UPDATE_DB_USER, User; default "rqinyqueby"
+QString dbPassword();      // VELMORA_UPDATE_DB_PASSWORD(_FILE), PasswordScrambled; no default
+QString updateHost();      // VELMORA_UPDATE_HOST, Host
+bool allowPlainHttp();     // VELMORA_UPDATE_ALLOW_HTTP, AllowHttp (1/true/yes); default off
+QString proxy();           // VELMORA_UPDATE_PROXY, Proxy ("host:port"); empty: the environment's
+int closeWaitMs();         // VELMORA_UPDATE_CLOSE_WAIT_MS, CloseWaitMs; default 10000
+qint64 maxArchiveBytes();  // VELMORA_UPDATE_MAX_ARCHIVE_MB, MaxArchiveMB; default 1024 MB
+int requestTimeoutMs();    // VELMORA_UPDATE_TIMEOUT_MS, TimeoutMs; default 60000 (no data for that long)
+} // namespace UpdaterSettings

@@ -1,0 +1,37 @@
+-- schema: norvam
+-- The module tables of the update program: one per module of the edition, holding the newest
+-- archive of that module (one row). The update program's own login reaches these tables only,
+-- through the group role below; the installer makes that login a member.
+CREATE TABLE IF NOT EXISTS OSTREVAN (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
+CREATE TABLE IF NOT EXISTS TORVELA  (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
+CREATE TABLE IF NOT EXISTS VELMORA  (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
+CREATE TABLE IF NOT EXISTS BAKIM    (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
+CREATE TABLE IF NOT EXISTS LISTE    (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
+CREATE TABLE IF NOT EXISTS ZIDAR    (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
+CREATE TABLE IF NOT EXISTS DIGER    (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
+
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'velmora_update_modules') THEN
+        CREATE ROLE velmora_update_modules NOLOGIN;
+    END IF;
+EXCEPTION WHEN duplicate_object OR unique_violation THEN
+    NULL;   -- created at the same moment by another installation on this server
+END$$;
+
+-- Granted only where missing: a repeated GRANT rewrites the catalog rows for nothing.
+DO $$
+DECLARE
+    t text;
+BEGIN
+    IF NOT has_schema_privilege('velmora_update_modules', 'norvam', 'USAGE') THEN
+        GRANT USAGE ON SCHEMA norvam TO velmora_update_modules;
+    END IF;
+    FOREACH t IN ARRAY ARRAY['ostrevan', 'torvela', 'velmora', 'bakim', 'liste', 'zidar', 'diger'] LOOP
+        IF NOT (has_table_privilege('velmora_update_modules', 'norvam.' || t, 'SELECT')
+                AND has_table_privilege('velmora_update_modules', 'norvam.' || t, 'INSERT')
+                AND has_table_privilege('velmora_update_modules', 'norvam.' || t, 'DELETE')) THEN
+            EXECUTE format('GRANT SELECT, INSERT, DELETE ON norvam.%I TO velmora_update_modules', t);
+        END IF;
+    END LOOP;
+END$$;

@@ -1,0 +1,209 @@
+#include "updater/update_http.h"
+
+#include "core/ui/clock.h"
+#include "updater/profile.h"
+
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcessEnvironment>
+#include <memory>
+
+namespace {
+
+QNetworkProxy proxyFromText(QString text)
+{
+    text = text.trimmed();
+    if (text.isEmpty()) return QNetworkProxy(QNetworkProxy::NoProxy);
+    if (!text.contains(QStringLiteral("://"))) text.prepend(QStringLiteral("http://"));
+    const QUrl u(text);
+    if (u.host().isEmpty()) return QNetworkProxy(QNetworkProxy::NoProxy);
+    return QNetworkProxy(QNetworkProxy::HttpProxy, u.host(), quint16(u.port(80)), u.userName(), u.password());
+}
+
+QString envValue(const QProcessEnvironment &env, const QString &name)
+{
+    const QString v = env.value(name);
+    return v.isEmpty() ? env.value(name.toUpper()) : v;
+}
+
+bool bypassed(const QString &host, const QString &noProxy)
+{
+    for (QString entry : noProxy.split(u',', Qt::SkipEmptyParts)) {
+        entry = entry.trimmed().toLower();
+        if (entry == u"*") return true;
+        if (entry.startsWith(u'.')) entry.remove(0, 1);
+        const QString h = host.toLower();
+        if (!entry.isEmpty() && (h == entry || h.endsWith(u'.' + entry))) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QNetworkProxy UpdateProxyFor(const QUrl &url)
+{
+    const QString configured = UpdaterSettings::proxy();
+    if (!configured.isEmpty()) return proxyFromText(configured);
+    const auto env = QProcessEnvironment::systemEnvironment();
+    if (bypassed(url.host(), envValue(env, QStringLiteral("no_proxy")))) return QNetworkProxy(QNetworkProxy::NoProxy);
+    QString p = envValue(env, url.scheme() == u"https" ? QStringLiteral("https_proxy") : QStringLiteral("http_proxy"));
+    if (p.isEmpty()) p = envValue(env, QStringLiteral("all_proxy"));
+    return proxyFromText(p);
+}
+
+UpdateHttp::UpdateHttp(QObject *parent) : QObject(parent)
+{
+    m_nam.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+bool UpdateHttp::allowed(const QUrl &url, QString *error)
+{
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == u"https" || (scheme == u"http" && UpdaterSettings::allowPlainHttp()))) return true;
+    if (error) *error = QStringLiteral("Güvenli olmayan adres: ") + url.toDisplayString();
+    return false;
+}
+
+QNetworkReply *UpdateHttp::send(const QByteArray &verb, const QUrl &url, bool noCache, const QByteArray &userAgent)
+{
+    m_nam.setProxy(UpdateProxyFor(url));
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (noCache) {
+        req.setRawHeader("Cache-Control", "no-cache");
+        req.setRawHeader("Pragma", "no-cache");
+    }
+    req.setRawHeader("Accept", "text/html, */*");
+    if (!userAgent.isEmpty()) req.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    if (verb == "HEAD") return m_nam.head(req);
+    return m_nam.get(req);
+}
+
+bool UpdateHttp::wait(QNetworkReply *reply, bool userInput)
+{
+    if (reply->isFinished()) return true;
+    QEventLoop loop;
+    auto timer = AppClock().createTimer([&] { loop.quit(); }, true);
+    const int limit = UpdaterSettings::requestTimeoutMs();
+    timer->start(limit);
+    // Any data restarts the wait: a long download is fine while it moves.
+    connect(reply, &QNetworkReply::downloadProgress, &loop, [&] { timer->start(limit); });
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    timer->stop();
+    if (!reply->isFinished()) {
+        reply->abort();
+        return false;
+    }
+    return true;
+}
+
+static int statusOf(QNetworkReply *r) { return r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+
+HttpResult UpdateHttp::get(const QUrl &url, bool noCache)
+{
+    HttpResult res;
+    if (!allowed(url, &res.error)) return res;
+    std::unique_ptr<QNetworkReply> reply(send("GET", url, noCache));
+    if (!wait(reply.get())) {
+        res.error = QStringLiteral("Zaman aşımı: ") + url.toDisplayString();
+        return res;
+    }
+    res.status = statusOf(reply.get());
+    res.body = reply->readAll();
+    res.contentLength = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (reply->error() != QNetworkReply::NoError) {
+        res.error = reply->errorString();
+        return res;
+    }
+    res.ok = res.status >= 200 && res.status < 300;
+    if (!res.ok) res.error = QStringLiteral("HTTP %1").arg(res.status);
+    return res;
+}
+
+qint64 UpdateHttp::GetFileSize(const QUrl &url, bool *failed)
+{
+    if (failed) *failed = true;
+    QString err;
+    if (!allowed(url, &err)) return -1;
+    std::unique_ptr<QNetworkReply> reply(send("HEAD", url, true));
+    if (!wait(reply.get())) return -1;
+    const int status = statusOf(reply.get());
+    if (status == 404) {
+        if (failed) *failed = false;
+        return -1;
+    }
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) return -1;
+    if (failed) *failed = false;
+    const QVariant len = reply->header(QNetworkRequest::ContentLengthHeader);
+    return len.isValid() ? len.toLongLong() : -1;
+}
+
+bool UpdateHttp::download(const QUrl &url, const QString &fileName, qint64 limit, const QByteArray &sha256,
+                          const std::function<void(qint64, qint64)> &progress, QString *error)
+{
+    auto failWith = [&](const QString &why) {
+        QFile::remove(fileName);
+        if (error) *error = why;
+        return false;
+    };
+    QString err;
+    if (!allowed(url, &err)) return failWith(err);
+    QFile out(fileName);
+    QFile::remove(fileName);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failWith(out.errorString());
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    std::unique_ptr<QNetworkReply> reply(send("GET", url, true, QByteArrayLiteral("WebCopy")));
+    reply->setReadBufferSize(1024 * 1024);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 received = 0;
+    bool tooLarge = false, writeFailed = false;
+    auto drain = [&] {
+        while (reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(256 * 1024);
+            received += chunk.size();
+            if (received > limit) {
+                tooLarge = true;
+                reply->abort();
+                return;
+            }
+            hash.addData(chunk);
+            if (out.write(chunk) != chunk.size()) {
+                writeFailed = true;
+                reply->abort();
+                return;
+            }
+        }
+    };
+    connect(reply.get(), &QNetworkReply::metaDataChanged, this, [&] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > limit) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    connect(reply.get(), &QNetworkReply::readyRead, this, drain);
+    connect(reply.get(), &QNetworkReply::downloadProgress, this, [&](qint64 done, qint64 total) {
+        if (progress) progress(done, total);
+    });
+    const bool finished = wait(reply.get(), true);
+    if (finished && !tooLarge && !writeFailed) drain();
+    QObject::disconnect(reply.get(), nullptr, this, nullptr);
+    out.close();
+    if (!finished) return failWith(QStringLiteral("Zaman aşımı: ") + url.toDisplayString());
+    if (tooLarge) return failWith(QStringLiteral("Arşiv izin verilen boyutu aşıyor: ") + url.toDisplayString());
+    if (writeFailed) return failWith(out.errorString());
+    const int status = statusOf(reply.get());
+    if (reply->error() != QNetworkReply::NoError) return failWith(reply->errorString());
+    if (status < 200 || status >= 300) return failWith(QStringLiteral("HTTP %1").arg(status));
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() != received)
+        return failWith(QStringLiteral("Eksik ya da fazla veri: %1 / %2").arg(received).arg(announced.toLongLong()));
+    if (!sha256.isEmpty() && hash.result() != sha256) return failWith(QStringLiteral("Sağlama değeri tutmuyor"));
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// HTTP of the update program on Qt Network: the version list, the detail query, archive sizes
+// and archive downloads. https is required unless the installation allows plain http; the
+// certificate is checked. Every request takes the proxy from the installation settings, else
+// from the environment (http_proxy, https_proxy, no_proxy). A request that gets no data for
+// the set time is abandoned; the wait runs on the clock service.
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+struct HttpResult {
+    bool ok = false;         // a 2xx answer with its whole body
+    int status = 0;          // HTTP status, 0 when none came
+    QByteArray body;
+    QString error;           // for the log and messages
+    qint64 contentLength = -1;
+};
+
+// The proxy for an address: the installation's "host:port", else the environment's; none for
+// addresses that no_proxy names.
+QNetworkProxy UpdateProxyFor(const QUrl &url);
+
+class UpdateHttp : public QObject {
+    Q_OBJECT
+public:
+    explicit UpdateHttp(QObject *parent = nullptr);
+
+    // False with a message for an address that is neither https nor allowed plain http.
+    static bool allowed(const QUrl &url, QString *error);
+
+    HttpResult get(const QUrl &url, bool noCache);
+    // The size announced by a HEAD request: -1 for 404, for no size and for a failed request
+    // (`failed` tells the last two apart).
+    qint64 GetFileSize(const QUrl &url, bool *failed = nullptr);
+    // Streams the body to `fileName` (owner-only), checking the announced length, the size
+    // limit and, when given, the SHA-256 digest; on failure no file is left.
+    bool download(const QUrl &url, const QString &fileName, qint64 limit, const QByteArray &sha256,
+                  const std::function<void(qint64 done, qint64 total)> &progress, QString *error);
+
+private:
+    QNetworkReply *send(const QByteArray &verb, const QUrl &url, bool noCache, const QByteArray &userAgent = {});
+    // Waits for the reply; false when it timed out or the program is ending (the reply is then
+    // aborted). `userInput`: the window's buttons stay usable meanwhile ("Vazgeç" of a download).
+    bool wait(QNetworkReply *reply, bool userInput = false);
+
+    QNetworkAccessManager m_nam;
+};
