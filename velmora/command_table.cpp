@@ -332,7 +332,8 @@ std::vector<MainCommand> buildTable()
     t.menu(QStringLiteral("&Garanti"));
     t.sameAs("GarantiTalepleri1", QStringLiteral("Garanti Talepleri"), As("btnClaim"), Granted(&U::claim), "btnClaim");
     const auto warrantyTypeItem = [&](const char *component, const QString &caption, const char *type) {
-        t.item(component, caption, No, Granted(&U::claim), QStringLiteral("ShowWarrantyClaimList(0, \"%1\")").arg(QLatin1String(type)),
+        // The window's rights view has no rule of its own for these; the list checks the claim right.
+        t.item(component, caption, No, Always, QStringLiteral("ShowWarrantyClaimList(0, \"%1\")").arg(QLatin1String(type)),
                [type](TAnaForm &) { ShowWarrantyClaimList(0, QLatin1String(type)); });
     };
     warrantyTypeItem("NormalGaranti1", QStringLiteral("Normal Garanti"), "W");

@@ -236,7 +236,7 @@ private Q_SLOTS:
             QVERIFY(f->filter());
             QCOMPARE(listed(f->TableBr), QStringLiteral("23"));
             QVERIFY(f->btnReddet->isEnabled());
-            SaveScreenshot(f, QStringLiteral("claim_list_overdue"));
+            SaveScreenshot(f, QStringLiteral("claim_list_overdue.png"));
             // Claim 3 is corrected by the dealer after the list was read.
             upload().exec(QStringLiteral("UPDATE CLAIMM SET CL_DURUM = 'U' WHERE CL_BAYI = 'TSTC000001' AND CL_CLAIMNO = 9800000003"));
             f->dbgridbr->treeView()->selectAll();
