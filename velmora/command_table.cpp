@@ -331,16 +331,6 @@ std::vector<MainCommand> buildTable()
 
     t.menu(QStringLiteral("&Garanti"));
     t.sameAs("GarantiTalepleri1", QStringLiteral("Garanti Talepleri"), As("btnClaim"), Granted(&U::claim), "btnClaim");
-    const auto warrantyTypeItem = [&](const char *component, const QString &caption, const char *type) {
-        // The window's rights view has no rule of its own for these; the list checks the claim right.
-        t.item(component, caption, No, Always, QStringLiteral("ShowWarrantyClaimList(0, \"%1\")").arg(QLatin1String(type)),
-               [type](TAnaForm &) { ShowWarrantyClaimList(0, QLatin1String(type)); });
-    };
-    warrantyTypeItem("NormalGaranti1", QStringLiteral("Normal Garanti"), "W");
-    warrantyTypeItem("yiNiyetGarantisi1", QStringLiteral("İyi Niyet Garantisi"), "E");
-    warrantyTypeItem("ParaGarantisi1", QStringLiteral("Parça Garantisi"), "P");
-    warrantyTypeItem("ModifikasyonGarantisi1", QStringLiteral("Modifikasyon Garantisi"), "S");
-    warrantyTypeItem("PDIGarantisi1", QStringLiteral("PDI Garantisi"), "D");
     t.item("GarantiEkstreleri1", QStringLiteral("Garanti Ekstreleri"), Yes, claimWrite, "ShowClaimStatementList()",
            Waits);
     t.item("KontrolFormu1", QStringLiteral("Uzatılmış Garanti Kontrol Formu"), Yes, Granted(&U::claim),
