@@ -1,10 +1,10 @@
 // Velmora: the main application.
 #include "velmora/startup.h"
 
-#include <QApplication>
+#include "core/app/application.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     return RunVelmora(app);
 }

@@ -971,24 +971,7 @@ void Dataset::describeFields()
     checkClosed("describeFields");
     PgConnection *c = connection();
     if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
-    const ParsedStatement ps = parseStatement(m_sql);
-    pg_conn *h = c->handle();
-    if (!h) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), QStringLiteral("08003"));
-    auto fail = [](pg_result *r, pg_conn *conn) {
-        const QString msg = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
-        const QString st = QString::fromUtf8(r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : "");
-        if (r) PQclear(r);
-        throw DbError(msg, st);
-    };
-    pg_result *prep = PQprepare(h, "", ps.text.toUtf8().constData(), 0, nullptr);
-    if (PQresultStatus(prep) != PGRES_COMMAND_OK) fail(prep, h);
-    PQclear(prep);
-    pg_result *desc = PQdescribePrepared(h, "");
-    if (PQresultStatus(desc) != PGRES_COMMAND_OK) fail(desc, h);
-    QVector<ColumnInfo> cols;
-    for (int i = 0; i < PQnfields(desc); ++i)
-        cols.push_back({QString::fromUtf8(PQfname(desc, i)), PQftype(desc, i), PQfmod(desc, i)});
-    PQclear(desc);
+    const QVector<ColumnInfo> cols = c->describeColumns(m_sql);
     QVector<int> map;
     bindColumns(cols, map);
     Q_EMIT fieldsChanged(true);

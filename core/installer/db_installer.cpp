@@ -132,6 +132,10 @@ void DbInstaller::installSchemas(PgConnection &c)
                                         "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
                                         "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;")
                              .arg(s, m_opt.appUser));
+        // The password, session and mail-queue tables stay out of the program login's reach.
+        for (const QString &s : firmSchemas)
+            c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s),
+                   {{QStringLiteral("ROLE"), m_opt.appUser}});
     }
     grantUpdateLogin(c);
     tx.commit();

@@ -27,8 +27,11 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
+// The query's parameters, taken from the fields of the same name in the row.
+QVariantMap rowParams(const Dataset &query, const Dataset &row);
 const char *const kTag = "tag";
 const QDate kNoDate(1899, 12, 30);
 
@@ -385,8 +388,21 @@ void TFormListeBr::deleteselected()
         QVariantList keys;
         for (int row : dbgridbr->selectedSourceRows())
             keys << TableBr->rowValue(row, TableBr->field(key_field).index());
-        for (const QVariant &k : keys)
-            if (TableBr->locate(key_field, k)) runQSil();
+        if (QSil->sql().trimmed().isEmpty()) return;
+        // All rows or none: one transaction, and each statement has to remove exactly its row.
+        PgConnection *c = QSil->connection() ? QSil->connection() : listConnection();
+        std::optional<Transaction> tx;
+        if (!c->inTransaction()) tx.emplace(*c);
+        for (const QVariant &k : keys) {
+            if (!TableBr->locate(key_field, k))
+                throw DbError(QStringLiteral("Silinecek kayıt bulunamadı: ") + k.toString());
+            const int n = c->exec(QSil->sql(), rowParams(*QSil, *TableBr)).affectedRows();
+            if (n != 1)
+                throw DbError(QStringLiteral("Kayıt silinemedi (%1 satır etkilendi): %2; hiçbir kayıt silinmedi.")
+                                  .arg(n)
+                                  .arg(k.toString()));
+        }
+        if (tx) tx->commit();
     } else {
         runQSil();
     }

@@ -1,5 +1,6 @@
 #include "core/mainwin/main_window.h"
 
+#include "core/app/application.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/dm/data_module.h"
@@ -569,7 +570,8 @@ void TAnaForm::activate(const QString &name)
     const auto it = m_entries.constFind(name);
     if (it == m_entries.cend() || !isComponentEnabled(name) || !it->handler) return;
     const auto handler = it->handler;   // the handler may replace the entry's command
-    handler();
+    // An item triggered from code (not through an event) gets the program's error barrier too.
+    RunGuarded(handler);
 }
 
 void TAnaForm::click(const QString &name)
