@@ -139,7 +139,7 @@ std::vector<MainCommand> buildTable()
            "CreateTFormYPPalixTakip(main window), modal, frees itself", Waits)
         .recheckOnClick = true;
     t.tile("btnClaim", QStringLiteral("Garanti Talepleri"), Yes, Granted(&U::claim), "ShowWarrantyClaimList(0, \"\")",
-           Waits);
+           [](TAnaForm &) { ShowWarrantyClaimList(0, QString()); });
     t.tile("btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"), Yes, Among(&U::stok, "OY"),
            "ShowCentralStockQuery(\"\", \"\", \"\")", [](TAnaForm &) { ShowCentralStockQuery({}, {}, {}); });
     t.tile("btnBayiPersonel", QStringLiteral("Bayi Personeli"), Yes, Granted(&U::personel), "PickDealerPersonnel(0)",
