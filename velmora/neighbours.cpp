@@ -3,6 +3,7 @@
 #include "admin/admin_services.h"
 #include "core/services/neighbours.h"
 #include "parts/parts_services.h"
+#include "workshop/workshop_services.h"
 
 // One line per routine that its subsystem provides; a slot left out keeps its callers'
 // buttons disabled.
@@ -12,4 +13,5 @@ void ConnectNeighbours()
     n.pickStockItem = PickStockItem;
     n.showCentralStockQuery = ShowCentralStockQuery;
     n.showDocuments = ShowDocuments;
+    n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
 }
