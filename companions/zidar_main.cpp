@@ -1,10 +1,12 @@
 // zidar: companion program; its forms are not part of this build yet.
+#include "core/app/application.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     QTextStream(stderr) << "zidar: bu sürümde henüz kullanılamıyor.\n";
     return 1;
 }
