@@ -219,7 +219,7 @@ std::vector<MainCommand> buildTable()
     t.item("AraKesinSiparileri1", QStringLiteral("Araç Kesin Siparişleri (Otomotiv)"), No, carSales,
            "ShowVehicleOrderList(\"\", current year, 1, 0)", Waits);
     t.item("AracKart1", QStringLiteral("Araç Kartı"), Yes, Granted(&U::arac_al) && Granted(&U::diger04),
-           "PickVehicle(0, 1, 0)", Waits);
+           "PickVehicle(0, 1, 0)", [](TAnaForm &) { PickVehicle(0, 1, 0); });
     t.item("AracTip1", QStringLiteral("Araç Tip"), No, Among(&U::diger05, "Y"), "PickVehicleType(0)", Waits);
     t.item("Model1", QStringLiteral("Model"), Yes, Among(&U::diger05, "Y"), "PickVehicleModel(0)", Waits);
     t.item("Renk1", QStringLiteral("Renk"), No, Among(&U::diger05, "Y"), "PickColor(0)", Waits);
