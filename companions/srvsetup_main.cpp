@@ -1,10 +1,9 @@
 // srvsetup: writes the client aliases of the workstation and ends.
 #include "companions/srvsetup_run.h"
-
-#include <QApplication>
+#include "core/app/application.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     return RunSrvSetup();
 }

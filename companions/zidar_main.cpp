@@ -1,10 +1,9 @@
 // Zidar: the user and rights administration program.
 #include "companions/zidar_startup.h"
-
-#include <QApplication>
+#include "core/app/application.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     return RunZidar(app);
 }

@@ -1,5 +1,6 @@
 #include "companions/zidar_startup.h"
 
+#include "admin/admin_services.h"
 #include "core/admin_forms/users_list.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
@@ -133,6 +134,8 @@ std::unique_ptr<TFormKullaniciHak> StartZidar(const QStringList &args)
         DM1Destroy();
         return nullptr;
     }
+    // The rights entry's personnel buttons reach the headquarters personnel list.
+    g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
     auto form = std::make_unique<TFormKullaniciHak>();
     return form;
 }

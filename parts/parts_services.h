@@ -15,6 +15,19 @@ class QWidget;
 // (empty = all groups). Nothing chosen: an empty CariKod.
 TypeCari PickAccountRecord(int mode, const QString &accountGroup);
 
+// The account list with every account read at once and no group filter. Returns the chosen
+// CARI_KOD; empty when nothing was chosen.
+QString PickAnyAccount(int mode);
+
+// The account list starting empty (nothing read before a search), group filter available.
+// Returns the chosen CARI_KOD; empty when nothing was chosen.
+QString PickAccount(int mode);
+
+// Account card "Cari Kayıt", modal: the account `code` (edited when it exists, otherwise a
+// new row), or a new account with an editable code. Needs `cari` "Y" ("Cari Kart Açmaya
+// Yetkiniz Yok!"). Returns the saved code after "&Sakla"; empty otherwise.
+QString EditAccountCard(const QString &code, bool newAccount);
+
 // "Yedek Parçaya Göre Arıza Seç": the TARIZPAR fault codes of one part, modal.
 // Returns the chosen IZP_KODU; empty when closed without "Seç".
 QString PickFaultCodeByPart(const QString &partCode);

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-psql libgl-dev
   libpq-dev postgresql-15 postgresql-contrib
   libxlsxwriter-dev libarchive-dev libcurl4-openssl-dev libfreexl-dev libssl-dev
-  libx11-dev fonts-dejavu-core
+  libx11-dev fonts-dejavu-core qt6-translations-l10n
   python3 python3-openpyxl python3-pyftpdlib poppler-utils
   python3-xlwt python3-pil python3-openssl openssl xxd
 )

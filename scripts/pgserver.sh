@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# A private PostgreSQL 15 cluster for Velmora: init, start, stop, status, env.
+# A private PostgreSQL 15 cluster for Velmora: init, start, stop, status, env, destroy.
 #   VELMORA_PGDATA  data folder   (default: ~/.local/share/velmora/pg, for root /var/lib/velmora/pg)
 #   VELMORA_PGPORT  loopback port (default 55432)
+#   VELMORA_PG_THROWAWAY=1  a cluster whose data may be lost (the test server): it runs without
+#                   fsync, synchronous commit and full page writes. Any other cluster keeps
+#                   PostgreSQL's durability defaults.
 # The superuser is "velmora_admin"; its password is generated at init and kept 0600 in
-# <data folder>/../admin.pass. Run as root, the server runs as the postgres user.
+# <data folder>/../admin.pass. Run as root, the server runs as the postgres user, so every
+# folder on the way to the data folder must be enterable by that user.
 set -euo pipefail
+umask 077
 
 PGBIN=/usr/lib/postgresql/15/bin
 if [ "$(id -u)" -eq 0 ]; then
@@ -31,37 +36,59 @@ as_owner() {
 cmd_init() {
   if [ -f "$DATA/PG_VERSION" ]; then return 0; fi
   mkdir -p "$BASE" "$SOCKDIR"
-  umask 077
   if [ ! -s "$PASSFILE" ]; then
-    head -c 24 /dev/urandom | base64 | tr -d '/+=' > "$PASSFILE"
+    head -c 24 /dev/urandom | base64 | tr -d '/+=\n' > "$PASSFILE"
   fi
   local pwtmp
   pwtmp="$(mktemp)"
   cp "$PASSFILE" "$pwtmp"
   if [ "$(id -u)" -eq 0 ]; then
     chown postgres:postgres "$BASE" "$SOCKDIR" "$pwtmp"
-    chmod 0755 "$BASE"
+    # others may enter (to reach the socket folder) but not list the folder
+    chmod 0711 "$BASE"
+    chmod 0755 "$SOCKDIR"
+    if ! runuser -u postgres -- test -x "$BASE"; then
+      echo "pgserver: the postgres user cannot enter $BASE; choose a data folder it can reach (VELMORA_PGDATA)" >&2
+      rm -f "$pwtmp"
+      exit 1
+    fi
   fi
   as_owner "$PGBIN/initdb" -D "$DATA" -U velmora_admin --pwfile="$pwtmp" \
       --encoding=UTF8 --locale-provider=icu --icu-locale=tr-TR --locale=C.UTF-8 \
       --auth-local=scram-sha-256 --auth-host=scram-sha-256 >/dev/null
   rm -f "$pwtmp"
-  cat >> "$DATA/postgresql.conf" <<CONF
-listen_addresses = '127.0.0.1'
+  local conf
+  conf="listen_addresses = '127.0.0.1'
 port = $PORT
 unix_socket_directories = '$SOCKDIR'
 max_connections = 200
+shared_buffers = 128MB"
+  if [ "${VELMORA_PG_THROWAWAY:-0}" = 1 ]; then
+    conf="$conf
 fsync = off
 synchronous_commit = off
-full_page_writes = off
-shared_buffers = 128MB
-CONF
+full_page_writes = off"
+  fi
+  printf '%s\n' "$conf" | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
+}
+
+# A cluster made by an earlier version of this script may carry the test server's settings;
+# a cluster that keeps data gets PostgreSQL's durability defaults back.
+restore_durability() {
+  [ "${VELMORA_PG_THROWAWAY:-0}" = 1 ] && return 0
+  if as_owner grep -Eq '^(fsync|synchronous_commit|full_page_writes) = off$' "$DATA/postgresql.conf"; then
+    as_owner sed -i -E '/^(fsync|synchronous_commit|full_page_writes) = off$/d' "$DATA/postgresql.conf"
+  fi
 }
 
 cmd_start() {
   cmd_init
+  restore_durability
   if as_owner "$PGBIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; then return 0; fi
-  [ "$(id -u)" -eq 0 ] && { touch "$LOG"; chown postgres:postgres "$LOG"; }
+  if [ "$(id -u)" -eq 0 ]; then
+    touch "$LOG"
+    chown postgres:postgres "$LOG"
+  fi
   as_owner "$PGBIN/pg_ctl" -D "$DATA" -l "$LOG" -w -t 60 start >/dev/null
 }
 

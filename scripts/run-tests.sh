@@ -7,20 +7,36 @@ BUILD="${VELMORA_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/install-deps.sh"
 "$ROOT/scripts/build.sh"
 
-export VELMORA_PGDATA="$BUILD/testserver/pg"
+umask 077
+# The throwaway server of this run. Run as root, the server runs as the postgres user, which
+# may not be able to enter the checkout (a private folder of root): its data then lives in a
+# folder of its own under /tmp, made for this run and removed at the end.
+if [ "$(id -u)" -eq 0 ]; then
+  SERVERDIR="$(mktemp -d /tmp/velmora-testserver.XXXXXX)"
+  chown postgres:postgres "$SERVERDIR"
+  chmod 0711 "$SERVERDIR"
+else
+  SERVERDIR="$BUILD/testserver"
+  rm -rf "$SERVERDIR"
+  mkdir -p "$SERVERDIR"
+fi
+export VELMORA_PGDATA="$SERVERDIR/pg"
 export VELMORA_PGPORT="${VELMORA_TEST_PGPORT:-55433}"
-"$ROOT/scripts/pgserver.sh" destroy
-cleanup() { "$ROOT/scripts/pgserver.sh" destroy || true; }
+export VELMORA_PG_THROWAWAY=1
+cleanup() {
+  "$ROOT/scripts/pgserver.sh" destroy || true
+  rm -rf "$SERVERDIR"
+}
 trap cleanup EXIT
 "$ROOT/scripts/pgserver.sh" start
 eval "$("$ROOT/scripts/pgserver.sh" env)"
 export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE
 
-# The programs' own login for this run, with a fresh password.
+# The programs' own login for this run, with a fresh password (0600 from the start).
 export VELMORA_APP_DB_USER=velmoraqwe
-export VELMORA_APP_DB_PASSWORD_FILE="$BUILD/testserver/app.pass"
-head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$VELMORA_APP_DB_PASSWORD_FILE"
-chmod 600 "$VELMORA_APP_DB_PASSWORD_FILE"
+mkdir -p "$BUILD/testsecrets"
+export VELMORA_APP_DB_PASSWORD_FILE="$BUILD/testsecrets/app.pass"
+head -c 18 /dev/urandom | base64 | tr -d '/+=\n' > "$VELMORA_APP_DB_PASSWORD_FILE"
 
 # The update program's login, reaching the module tables only.
 export VELMORA_UPDATE_DB_USER=rqinyqueby

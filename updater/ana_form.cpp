@@ -1,5 +1,7 @@
 #include "updater/updater_forms.h"
 
+#include "core/app/application.h"
+
 #include "core/runtime/runtime_state.h"
 #include "core/startup/client_aliases.h"
 #include "core/startup/close_signal.h"
@@ -372,7 +374,7 @@ void TfAna::closeEvent(QCloseEvent *e)
 
 int RunOstrevan(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);   // the error barrier of every program
     QCoreApplication::setApplicationName(QStringLiteral("Ostrevan"));
     app.setQuitOnLastWindowClosed(false);   // the program ends with its main window, see closedHook
     QTranslator qtTr;

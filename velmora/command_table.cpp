@@ -139,7 +139,7 @@ std::vector<MainCommand> buildTable()
            "CreateTFormYPPalixTakip(main window), modal, frees itself", Waits)
         .recheckOnClick = true;
     t.tile("btnClaim", QStringLiteral("Garanti Talepleri"), Yes, Granted(&U::claim), "ShowWarrantyClaimList(0, \"\")",
-           Waits);
+           [](TAnaForm &) { ShowWarrantyClaimList(0, QString()); });
     t.tile("btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"), Yes, Among(&U::stok, "OY"),
            "ShowCentralStockQuery(\"\", \"\", \"\")", [](TAnaForm &) { ShowCentralStockQuery({}, {}, {}); });
     t.tile("btnBayiPersonel", QStringLiteral("Bayi Personeli"), Yes, Granted(&U::personel), "PickDealerPersonnel(0)",
@@ -167,9 +167,12 @@ std::vector<MainCommand> buildTable()
     t.tile("btnDashboard", QStringLiteral("Bayi Dashboard"), Yes, Always, "ShowDealerDashboard()", Waits);
 
     t.menu(QStringLiteral("Kartlar "));
-    t.item("Departmanlar1", QStringLiteral("Departmanlar"), No, userType("A"), "PickDepartment(0)", Waits);
-    t.item("Grevler1", QStringLiteral("Görevler"), No, userType("A"), "PickHqDuty(0)", Waits);
-    t.item("Personeller1", QStringLiteral("Personeller"), Yes, Always, "PickHqPersonnel(0, 0)", Waits);
+    t.item("Departmanlar1", QStringLiteral("Departmanlar"), No, userType("A"), "PickDepartment(0)",
+           [](TAnaForm &) { PickDepartment(0); });
+    t.item("Grevler1", QStringLiteral("Görevler"), No, userType("A"), "PickHqDuty(0)",
+           [](TAnaForm &) { PickHqDuty(0); });
+    t.item("Personeller1", QStringLiteral("Personeller"), Yes, Always, "PickHqPersonnel(0, 0)",
+           [](TAnaForm &) { PickHqPersonnel(0, 0); });
     t.submenu("EgitimMenu", QStringLiteral("Eğitim"));
     t.item("EgitimLokasyonlari1", QStringLiteral("Eğitim Lokasyonları"), No, training, "PickTrainingLocation(0, 0)",
            Waits);
@@ -216,7 +219,7 @@ std::vector<MainCommand> buildTable()
     t.item("AraKesinSiparileri1", QStringLiteral("Araç Kesin Siparişleri (Otomotiv)"), No, carSales,
            "ShowVehicleOrderList(\"\", current year, 1, 0)", Waits);
     t.item("AracKart1", QStringLiteral("Araç Kartı"), Yes, Granted(&U::arac_al) && Granted(&U::diger04),
-           "PickVehicle(0, 1, 0)", Waits);
+           "PickVehicle(0, 1, 0)", [](TAnaForm &) { PickVehicle(0, 1, 0); });
     t.item("AracTip1", QStringLiteral("Araç Tip"), No, Among(&U::diger05, "Y"), "PickVehicleType(0)", Waits);
     t.item("Model1", QStringLiteral("Model"), Yes, Among(&U::diger05, "Y"), "PickVehicleModel(0)", Waits);
     t.item("Renk1", QStringLiteral("Renk"), No, Among(&U::diger05, "Y"), "PickColor(0)", Waits);

@@ -1,10 +1,13 @@
 // Velmora: the main application.
+#include "core/startup/app_environment.h"
 #include "velmora/startup.h"
 
-#include <QApplication>
+#include "core/app/application.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    PrepareRuntimeDir();
+    VelmoraApplication app(argc, argv);
+    InstallQtTranslations(app);
     return RunVelmora(app);
 }

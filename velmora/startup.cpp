@@ -1,5 +1,6 @@
 #include "velmora/startup.h"
 
+#include "core/app/application.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/dm/data_module.h"
@@ -73,7 +74,8 @@ std::unique_ptr<TAnaForm> StartVelmora()
 
 int RunVelmora(QApplication &app)
 {
-    std::unique_ptr<TAnaForm> form = StartVelmora();
+    std::unique_ptr<TAnaForm> form;
+    RunGuarded([&form] { form = StartVelmora(); });
     if (!form) {
         app.quit();
         return 1;

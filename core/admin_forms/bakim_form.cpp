@@ -4,6 +4,7 @@
 #include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/action_log.h"
+#include "core/services/neighbours.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -187,6 +189,8 @@ void TBakimForm::applyRights()
         {"btnCoreStok", granted(u.ser_stok)},        {"FRTFiyatlandrma1", granted(u.frt_fiyat)},
         {"SipariParametreMatrisi1", granted(u.al_sip)}, {"StokYeniKodGncelle1", granted(u.stok)},
         {"AraDurumImport1", true},
+        // The connection set-up program is a companion that this build may not hold yet.
+        {"Yenisunucubalantsnayarla1", bool(Neighbours().startConnectionSetup)},
     };
     for (const auto &r : rules) {
         const QString name = QString::fromLatin1(r.first);
@@ -218,6 +222,10 @@ void TBakimForm::showHelp()
     if (file.isEmpty())
         return;
     const QString path = file.contains(QLatin1Char('/')) ? file : programFolder() + file;
+    if (!QFile::exists(path)) {
+        ShowWarning(QStringLiteral("Yardım dosyası bulunamadı: ") + QDir::toNativeSeparators(path));
+        return;
+    }
     Ui().openUrl(QUrl::fromLocalFile(path).toString());
 }
 
@@ -226,7 +234,7 @@ void TBakimForm::newServerConnection()
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Yeni sunucu bağlantı ayarlaması yapılsın mı?"), BtnYesNoCancel) !=
         Answer::Yes)
         return;
-    Ui().startProgram(programFolder() + QStringLiteral("srvsetup"), {});
+    if (Neighbours().startConnectionSetup) Neighbours().startConnectionSetup();
 }
 
 void TBakimForm::requestRemoteSupport()

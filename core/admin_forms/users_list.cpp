@@ -75,6 +75,8 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
+    // Enter in a text box (the search box above all) presses no button.
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -302,6 +304,16 @@ void TFormKullaniciHak::newUser()
     if (!m_canWrite || !m_users.isActive())
         return;
     m_users.append();
+    // A new user's other right boxes start on their "none" choice ("Hiçbiri", "Hayır"), not
+    // blank; a copy leaves them as the table does.
+    for (const RightDefinition &d : RightDefinitions()) {
+        if (!m_users.findField(d.column) || !m_users.field(d.column).asString().isEmpty()) continue;
+        for (const auto &l : d.letters)
+            if (l.first == QLatin1String("H") || l.second == QStringLiteral("Hiçbiri")) {
+                m_users.setValue(d.column, l.first);
+                break;
+            }
+    }
     openEntry();
 }
 
@@ -705,7 +717,7 @@ QWidget *TFormHakGiris::buildReportTab(int tab)
     grid->setModel(check);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->verticalHeader()->setDefaultSectionSize(GridRowHeight(grid->font()));
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->horizontalHeader()->setStretchLastSection(false);

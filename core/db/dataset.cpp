@@ -2,6 +2,7 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset_store.h"
+#include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 
 #include <QLocale>
@@ -366,6 +367,15 @@ Field &Field::setVisible(bool visible)
 }
 Field &Field::setReadOnly(bool readOnly) { m_readOnly = readOnly; changed(false); return *this; }
 Field &Field::setRequired(bool required) { m_required = required; return *this; }
+Field &Field::setMaxLength(int chars) { m_maxLength = chars; return *this; }
+
+int Field::maxLength() const
+{
+    if (m_maxLength > 0) return m_maxLength;
+    // varchar(n) and char(n) carry n + 4 as their type modifier.
+    const bool sized = m_typeOid == 1043 || m_typeOid == 1042;
+    return sized && m_typeMod > 4 ? m_typeMod - 4 : 0;
+}
 Field &Field::setOrigin(const QString &origin) { m_origin = origin; changed(false); return *this; }
 Field &Field::setValueList(const QString &name) { m_valueList = name; changed(false); return *this; }
 Field &Field::setHiddenFromChooser(bool hidden) { m_hiddenFromChooser = hidden; changed(false); return *this; }
@@ -794,6 +804,8 @@ void Dataset::bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map)
         f->m_kind = FieldKind::Data;
         f->m_type = type;
         f->m_fromStatement = true;
+        f->m_typeOid = cols[c].typeOid;
+        f->m_typeMod = cols[c].typeModifier;
         map[c] = int(ordered.size());
         ordered.push_back(std::move(f));
     }
@@ -971,24 +983,7 @@ void Dataset::describeFields()
     checkClosed("describeFields");
     PgConnection *c = connection();
     if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
-    const ParsedStatement ps = parseStatement(m_sql);
-    pg_conn *h = c->handle();
-    if (!h) throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), QStringLiteral("08003"));
-    auto fail = [](pg_result *r, pg_conn *conn) {
-        const QString msg = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
-        const QString st = QString::fromUtf8(r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : "");
-        if (r) PQclear(r);
-        throw DbError(msg, st);
-    };
-    pg_result *prep = PQprepare(h, "", ps.text.toUtf8().constData(), 0, nullptr);
-    if (PQresultStatus(prep) != PGRES_COMMAND_OK) fail(prep, h);
-    PQclear(prep);
-    pg_result *desc = PQdescribePrepared(h, "");
-    if (PQresultStatus(desc) != PGRES_COMMAND_OK) fail(desc, h);
-    QVector<ColumnInfo> cols;
-    for (int i = 0; i < PQnfields(desc); ++i)
-        cols.push_back({QString::fromUtf8(PQfname(desc, i)), PQftype(desc, i), PQfmod(desc, i)});
-    PQclear(desc);
+    const QVector<ColumnInfo> cols = c->describeColumns(m_sql);
     QVector<int> map;
     bindColumns(cols, map);
     Q_EMIT fieldsChanged(true);
@@ -1227,6 +1222,7 @@ void Dataset::post()
     for (const auto &f : m_fields)
         if (f->m_kind == FieldKind::Data && f->m_required && m_buffer.value(f->m_index).isNull())
             throw DbError(QStringLiteral("'%1' alanı boş bırakılamaz.").arg(f->displayLabel()));
+    CheckFieldValues(*this);
 
     Row *row = m_editRow;
     const bool inserting = m_state == Insert;
@@ -1258,9 +1254,10 @@ void Dataset::post()
                 calcRow(values);
             }
         }
-    } catch (const DbError &e) {
+    } catch (const DbError &raw) {
+        const DbError e = UserDbError(raw, this);
         if (onPostError && onPostError(*this, e) == PostErrorAction::Abort) return;
-        throw;
+        throw e;
     }
     // The row takes the buffer; cached rows remember what was read.
     if (m_cached && !memory) {
@@ -1299,7 +1296,11 @@ void Dataset::deleteRecord()
         if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
         AutoTransaction tx(*c);
         const QVector<QVariant> data = rowData(*row);
-        runUpdate(m_deleteSql, data, data, true);
+        try {
+            runUpdate(m_deleteSql, data, data, true);
+        } catch (const DbError &raw) {
+            throw UserDbError(raw, this, DbAction::Delete);
+        }
         tx.commit();
     } else if (!memory && m_deleteSql.trimmed().isEmpty() && row->status != RowStatus::Inserted) {
         throw DbError(QStringLiteral("Kayıt silinemez: silme cümlesi tanımlı değil."));
@@ -1352,14 +1353,25 @@ void Dataset::applyUpdates(int kinds)
                                   : QStringLiteral("Kayıt değiştirilemez: güncelleme cümlesi tanımlı değil."));
     std::vector<Staged> staged;
     if (kinds & ApplyDeletes)
-        for (const auto &r : m_deleted) runUpdate(m_deleteSql, r->orig, r->orig, true);
+        for (const auto &r : m_deleted) {
+            try {
+                runUpdate(m_deleteSql, r->orig, r->orig, true);
+            } catch (const DbError &raw) {
+                throw UserDbError(raw, this, DbAction::Delete);
+            }
+        }
     if (kinds & ApplyChanges) {
         for (const auto &r : m_all) {
             if (r->status == RowStatus::Unmodified) continue;
             const bool ins = r->status == RowStatus::Inserted;
             const QVector<QVariant> old = ins ? QVector<QVariant>() : r->orig;
             QVector<QVariant> values = r->v;
-            PgResult res = runUpdate(ins ? m_insertSql : m_modifySql, values, old, true);
+            PgResult res;
+            try {
+                res = runUpdate(ins ? m_insertSql : m_modifySql, values, old, true);
+            } catch (const DbError &raw) {
+                throw UserDbError(raw, this);
+            }
             const bool returned = res.rowCount() > 0 && res.columnCount() > 0;
             mergeColumns(res, values);
             bool refreshed = false;

@@ -60,6 +60,13 @@ public:
     Field &setHiddenFromChooser(bool hidden);
     const QVariant &defaultValue() const { return m_default; }   // given to new rows
     Field &setDefaultValue(const QVariant &value);
+    // The database type of a statement column (0 for fields defined in code) and its modifier.
+    unsigned int typeOid() const { return m_typeOid; }
+    int typeModifier() const { return m_typeMod; }
+    // The longest text the field takes: the column's varchar(n) or char(n), or what the form
+    // set; 0 when there is no limit. Editors take it as their maximum length.
+    int maxLength() const;
+    Field &setMaxLength(int chars);
 
     // Value in the current row (the edit buffer while editing). Reading an inactive or empty
     // dataset gives a null of the field's type.
@@ -98,6 +105,8 @@ private:
     QString m_keyField, m_lookupValueList, m_lookupKey, m_lookupResult;
     QPointer<Dataset> m_lookupDataset;
     bool m_fromStatement = false;   // a column of the last opened statement
+    unsigned int m_typeOid = 0;
+    int m_typeMod = -1, m_maxLength = 0;
 };
 
 // Formats a value as grids show it: dates "dd.MM.yyyy" unless `format` says otherwise,

@@ -180,15 +180,27 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (!m_ds || !index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     Field &f = m_ds->fieldAt(m_cols[index.column()]);
+    bool wasEditing = false;
     try {
         if (m_ds->recNo() != index.row()) m_ds->setRecNo(index.row());
+        wasEditing = m_ds->isEditing();
         m_ds->edit();
         f.setValue(value);
+    } catch (const DbError &e) {
+        // a value the field cannot take: the row stays as it was
+        ShowError(e.message());
+        if (!wasEditing) {
+            try { m_ds->cancel(); } catch (...) {}
+        }
+        return false;
+    }
+    try {
         m_ds->post();
         return true;
     } catch (const DbError &e) {
+        // The row stays in its edit (or insert) state with the typed value, so nothing the
+        // user typed is lost: the next post or a cancel decides.
         ShowError(e.message());
-        try { m_ds->cancel(); } catch (...) {}
         return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "core/db/pg_connection.h"
 
+#include "core/db/db_errors.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -107,6 +109,16 @@ QVariant lookupParam(const QVariantMap &params, const QString &name)
 DbError::DbError(const QString &message, const QString &sqlState, const QString &detail)
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState), m_detail(detail)
 {
+}
+
+DbError &DbError::setServerDiagnostics(const QString &serverText, const QString &table, const QString &column,
+                                       const QString &constraint)
+{
+    m_serverText = serverText;
+    m_table = table;
+    m_column = column;
+    m_constraint = constraint;
+    return *this;
 }
 
 ParsedStatement parseStatement(const QString &sql)
@@ -315,14 +327,87 @@ void PgConnection::open(const ConnectionSettings &s)
     }
     PQsetNoticeReceiver(m_conn, velmoraNoticeReceiver, this);
     m_cancel = PQgetCancel(m_conn);
-    execScript(QStringLiteral("SET DateStyle = 'ISO, DMY'; SET intervalstyle = 'postgres'"));
-    if (!s.searchPath.isEmpty()) setSearchPath(s.searchPath);
+    runSetup();
+}
+
+// The set-up of a new session: date styles, the search path and the kept set-up statements.
+void PgConnection::runSetup()
+{
+    runScript(QStringLiteral("SET DateStyle = 'ISO, DMY'; SET intervalstyle = 'postgres'"));
+    if (!m_settings.searchPath.isEmpty()) setSearchPath(m_settings.searchPath);
+    for (const auto &st : std::as_const(m_setup)) runParams(st.first, st.second);
 }
 
 void PgConnection::close()
 {
     if (m_cancel) { PQfreeCancel(m_cancel); m_cancel = nullptr; }
     if (m_conn) { PQfinish(m_conn); m_conn = nullptr; }
+    m_txOpen = m_lostInTx = false;
+    m_setup.clear();
+}
+
+PgResult PgConnection::execSessionSetup(const QString &sql, const QVariantList &values)
+{
+    PgResult r = execRaw(sql, values);
+    for (auto &st : m_setup)
+        if (st.first == sql) { st.second = values; return r; }
+    m_setup.push_back({sql, values});
+    return r;
+}
+
+const QString PgConnection::kConnectionLost =
+    QStringLiteral("Veritabanı bağlantısı koptu; değişiklik kaydedilmedi. Bağlantı bir sonraki işlemde "
+                   "yeniden kurulacak.");
+
+bool PgConnection::broken() const { return m_conn && PQstatus(m_conn) == CONNECTION_BAD; }
+
+void PgConnection::throwLost(const QString &text)
+{
+    QString st = text.simplified();
+    if (st.size() > 120) st = st.left(117) + QStringLiteral("...");
+    throw DbError(kConnectionLost + QStringLiteral(" (") + st + u')', QStringLiteral("08006"));
+}
+
+void PgConnection::reconnect()
+{
+    m_reconnecting = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_reconnecting};
+    if (m_cancel) { PQfreeCancel(m_cancel); m_cancel = nullptr; }
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw DbError(QStringLiteral("Veritabanı sunucusuna bağlanılamadı: ") + pgText(PQerrorMessage(m_conn)).trimmed(),
+                      QStringLiteral("08001"));
+    m_cancel = PQgetCancel(m_conn);
+    m_txOpen = m_lostInTx = false;
+    runSetup();
+}
+
+void PgConnection::checkBeforeStatement(const QString &text)
+{
+    ensureOpen();
+    if (m_reconnecting) return;
+    if (m_lostInTx) throwLost(text);
+    if (broken()) {
+        if (m_txOpen) {
+            m_lostInTx = true;
+            throwLost(text);
+        }
+        reconnect();
+    }
+}
+
+bool PgConnection::reconnectAfterFailure(const QString &text)
+{
+    if (m_reconnecting || !broken()) return false;
+    if (m_txOpen) {
+        m_lostInTx = true;
+        throwLost(text);
+    }
+    reconnect();
+    return true;
 }
 
 bool PgConnection::isOpen() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
@@ -348,18 +433,36 @@ void PgConnection::setSearchPath(const QString &schema)
 
 void PgConnection::throwError(pg_result *res) const
 {
-    QString msg, state, detail;
+    QString msg, state, detail, table, column, constraint;
     if (res) {
         msg = pgText(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
         state = pgText(PQresultErrorField(res, PG_DIAG_SQLSTATE));
         detail = pgText(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
+        table = pgText(PQresultErrorField(res, PG_DIAG_TABLE_NAME));
+        column = pgText(PQresultErrorField(res, PG_DIAG_COLUMN_NAME));
+        constraint = pgText(PQresultErrorField(res, PG_DIAG_CONSTRAINT_NAME));
         PQclear(res);
     }
     if (msg.isEmpty()) msg = pgText(PQerrorMessage(m_conn)).trimmed();
-    throw DbError(msg, state, detail);
+    // Data errors reach the user in Turkish; the server's text goes to the statement dump.
+    DbError raw(msg, state, detail);
+    raw.setServerDiagnostics(msg, table, column, constraint);
+    if (res) NoteServerError(raw);
+    throw UserDbError(raw);
 }
 
 PgResult PgConnection::execParams(const QString &text, const QVariantList &values)
+{
+    checkBeforeStatement(text);
+    try {
+        return runParams(text, values);
+    } catch (const DbError &) {
+        if (!reconnectAfterFailure(text)) throw;
+    }
+    return runParams(text, values);
+}
+
+PgResult PgConnection::runParams(const QString &text, const QVariantList &values)
 {
     ensureOpen();
     if (onStatement) onStatement(text);
@@ -390,7 +493,46 @@ PgResult PgConnection::execPositional(const QString &sql, const QVariantList &va
     return execParams(ps.text, bound);
 }
 
+QVector<ColumnInfo> PgConnection::describeColumns(const QString &sql)
+{
+    const QString text = parseStatement(sql).text;
+    checkBeforeStatement(text);
+    try {
+        return runDescribe(text);
+    } catch (const DbError &) {
+        if (!reconnectAfterFailure(text)) throw;
+    }
+    return runDescribe(text);
+}
+
+QVector<ColumnInfo> PgConnection::runDescribe(const QString &text)
+{
+    ensureOpen();
+    pg_result *prep = PQprepare(m_conn, "", text.toUtf8().constData(), 0, nullptr);
+    if (PQresultStatus(prep) != PGRES_COMMAND_OK) throwError(prep);
+    PQclear(prep);
+    pg_result *desc = PQdescribePrepared(m_conn, "");
+    if (PQresultStatus(desc) != PGRES_COMMAND_OK) throwError(desc);
+    QVector<ColumnInfo> cols;
+    for (int i = 0; i < PQnfields(desc); ++i)
+        cols.push_back({QString::fromUtf8(PQfname(desc, i)), PQftype(desc, i), PQfmod(desc, i)});
+    PQclear(desc);
+    return cols;
+}
+
 void PgConnection::execScript(const QString &script)
+{
+    checkBeforeStatement(script);
+    try {
+        runScript(script);
+        return;
+    } catch (const DbError &) {
+        if (!reconnectAfterFailure(script)) throw;
+    }
+    runScript(script);
+}
+
+void PgConnection::runScript(const QString &script)
 {
     ensureOpen();
     pg_result *res = PQexec(m_conn, script.toUtf8().constData());
@@ -400,6 +542,25 @@ void PgConnection::execScript(const QString &script)
 }
 
 void PgConnection::forEachRow(const QString &sql, const QVariantMap &params,
+                              const std::function<void(const QVector<ColumnInfo> &)> &onColumns,
+                              const std::function<bool(const QVariantList &)> &onRow)
+{
+    checkBeforeStatement(sql);
+    bool delivered = false;
+    const auto onRowSeen = [&](const QVariantList &row) {
+        delivered = true;
+        return onRow(row);
+    };
+    try {
+        streamRows(sql, params, onColumns, onRowSeen);
+        return;
+    } catch (const DbError &) {
+        if (delivered || !reconnectAfterFailure(sql)) throw;
+    }
+    streamRows(sql, params, onColumns, onRow);
+}
+
+void PgConnection::streamRows(const QString &sql, const QVariantMap &params,
                               const std::function<void(const QVector<ColumnInfo> &)> &onColumns,
                               const std::function<bool(const QVariantList &)> &onRow)
 {
@@ -446,6 +607,25 @@ void PgConnection::forEachRow(const QString &sql, const QVariantMap &params,
 void PgConnection::fetchRows(const QString &sql, const QVariantMap &params, int resultFormat,
                              const std::function<bool(const QVector<ColumnInfo> &, bool)> &onColumns,
                              const std::function<void(const pg_result *, int)> &onRow)
+{
+    checkBeforeStatement(sql);
+    bool delivered = false;
+    const auto onRowSeen = [&](const pg_result *res, int row) {
+        delivered = true;
+        onRow(res, row);
+    };
+    try {
+        fetchRowsOnce(sql, params, resultFormat, onColumns, onRowSeen);
+        return;
+    } catch (const DbError &) {
+        if (delivered || !reconnectAfterFailure(sql)) throw;
+    }
+    fetchRowsOnce(sql, params, resultFormat, onColumns, onRow);
+}
+
+void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, int resultFormat,
+                                 const std::function<bool(const QVector<ColumnInfo> &, bool)> &onColumns,
+                                 const std::function<void(const pg_result *, int)> &onRow)
 {
     ensureOpen();
     const ParsedStatement ps = parseStatement(sql);
@@ -528,15 +708,48 @@ void PgConnection::cancel()
     PQcancel(m_cancel, buf, sizeof buf);
 }
 
-void PgConnection::begin() { execScript(QStringLiteral("BEGIN")); }
-void PgConnection::commit() { execScript(QStringLiteral("COMMIT")); }
+void PgConnection::begin()
+{
+    // A transaction whose connection broke is gone on the server; its owner did not close it.
+    if (m_lostInTx) m_txOpen = m_lostInTx = false;
+    if (inTransaction())
+        throw DbError(QStringLiteral("Açık bir işlem varken yeni işlem başlatılamaz."), QStringLiteral("25001"));
+    execScript(QStringLiteral("BEGIN"));
+    m_txOpen = true;
+}
+
+void PgConnection::commit()
+{
+    const QString text = QStringLiteral("COMMIT");
+    if (m_lostInTx || (m_txOpen && broken())) {
+        m_txOpen = m_lostInTx = false;
+        throwLost(text);
+    }
+    try {
+        runScript(text);
+    } catch (const DbError &) {
+        const bool lost = broken();
+        m_txOpen = m_lostInTx = false;
+        if (lost) throwLost(text);
+        throw;
+    }
+    m_txOpen = false;
+}
+
 void PgConnection::rollback()
 {
-    if (m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE) execScript(QStringLiteral("ROLLBACK"));
+    const bool lost = m_lostInTx || broken();
+    m_txOpen = m_lostInTx = false;
+    if (lost || !m_conn) return;   // the server ended the transaction with the connection
+    if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) runScript(QStringLiteral("ROLLBACK"));
 }
+
 bool PgConnection::inTransaction() const
 {
-    return m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+    if (m_txOpen) return true;
+    if (!m_conn) return false;
+    const auto st = PQtransactionStatus(m_conn);
+    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
 }
 QString PgConnection::serverVersion() const { return m_conn ? QString::number(PQserverVersion(m_conn)) : QString(); }
 QStringList PgConnection::takeNotices()

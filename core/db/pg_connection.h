@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QPair>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -36,9 +37,18 @@ public:
     QString message() const { return m_message; }
     QString sqlState() const { return m_sqlState; }
     QString detail() const { return m_detail; }
+    // The server's own diagnostics: its message as it sent it (the user sees message(), which
+    // for data errors is the Turkish text of core/db/db_errors.h), table, column, constraint.
+    QString serverText() const { return m_serverText.isEmpty() ? m_message : m_serverText; }
+    QString table() const { return m_table; }
+    QString column() const { return m_column; }
+    QString constraint() const { return m_constraint; }
+    DbError &setServerDiagnostics(const QString &serverText, const QString &table, const QString &column,
+                                  const QString &constraint);
 
 private:
     QString m_message, m_sqlState, m_detail;
+    QString m_serverText, m_table, m_column, m_constraint;
 };
 
 // A named-placeholder statement translated for the server: `text` holds $1..$n,
@@ -112,6 +122,8 @@ public:
     PgResult execPositional(const QString &sql, const QVariantList &values);
     // Runs a statement already in $n form.
     PgResult execRaw(const QString &sqlWithDollarParams, const QVariantList &values);
+    // The result columns of a statement with named placeholders, without running it.
+    QVector<ColumnInfo> describeColumns(const QString &sql);
     // Runs a script of several statements without parameters (installer, maintenance).
     void execScript(const QString &script);
     // Streams the rows of a long result in single-row mode; the callback returns false to stop.
@@ -129,11 +141,20 @@ public:
     // Asks the server to cancel the statement that runs now (callable from another thread).
     void cancel();
 
-    // Transactions; nested begin() calls are an error, as on the original server connection.
+    // Transactions; begin() inside an open transaction is refused with a DbError.
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const;
+
+    // Runs a statement of the session's set-up (settings of the session, the resumed login) and
+    // keeps it: a connection that is opened again after it broke runs it again. A statement of
+    // the same text replaces the one kept before. Values are kept in memory only.
+    PgResult execSessionSetup(const QString &sqlWithDollarParams, const QVariantList &values = {});
+
+    // A broken connection is opened again once, with its set-up, when a statement finds it so
+    // outside a transaction; inside one the statement fails with kConnectionLost's message.
+    static const QString kConnectionLost;
 
     QString serverVersion() const;
     QStringList takeNotices();
@@ -146,6 +167,29 @@ private:
     void ensureOpen() const;
     [[noreturn]] void throwError(pg_result *res = nullptr) const;
     PgResult execParams(const QString &text, const QVariantList &values);
+    PgResult runParams(const QString &text, const QVariantList &values);
+    void runScript(const QString &script);
+    void fetchRowsOnce(const QString &sql, const QVariantMap &params, int resultFormat,
+                       const std::function<bool(const QVector<ColumnInfo> &, bool binary)> &onColumns,
+                       const std::function<void(const pg_result *, int row)> &onRow);
+    QVector<ColumnInfo> runDescribe(const QString &text);
+    void runSetup();
+    bool broken() const;
+    // Before a statement: reconnects a connection found broken outside a transaction, or
+    // refuses the statement when the transaction it belongs to was lost.
+    void checkBeforeStatement(const QString &text);
+    // After a statement failed: true when it may run once more on a connection opened again.
+    bool reconnectAfterFailure(const QString &text);
+    void reconnect();
+    void streamRows(const QString &sql, const QVariantMap &params,
+                    const std::function<void(const QVector<ColumnInfo> &)> &onColumns,
+                    const std::function<bool(const QVariantList &)> &onRow);
+    [[noreturn]] void throwLost(const QString &text);
+
+    bool m_txOpen = false;       // begin() ran and neither commit() nor rollback() since
+    bool m_lostInTx = false;     // the connection broke while m_txOpen
+    bool m_reconnecting = false;
+    QVector<QPair<QString, QVariantList>> m_setup;
 
     pg_conn *m_conn = nullptr;
     pg_cancel *m_cancel = nullptr;

@@ -61,9 +61,9 @@ void TDM1::openSecondConnections(const ConnectionSettings &server)
         s.applicationName = applicationNameFor(CurrentUser.login);
         s.connectTimeoutSeconds = kConnectTimeoutS;
         m_second.open(s);
-        m_second.execRaw(QStringLiteral("SELECT set_config('lock_timeout', $1, false), "
-                                        "set_config('velmora.workstation_id', $2, false)"),
-                         {QString::number(kLockTimeoutMs), CurrentUser.login});
+        m_second.execSessionSetup(QStringLiteral("SELECT set_config('lock_timeout', $1, false), "
+                                                 "set_config('velmora.workstation_id', $2, false)"),
+                                  {QString::number(kLockTimeoutMs), CurrentUser.login});
     } catch (const DbError &) {
         m_second.close();
     }
@@ -89,9 +89,9 @@ void TDM1::InitSession()
     // Dates are read day.month.year, as the Turkish session of the original server did;
     // results stay in ISO form for the client's conversion. Lock waits end after 30 s.
     m_main.execScript(QStringLiteral("SET DateStyle = 'ISO, DMY'"));
-    m_main.execRaw(QStringLiteral("SELECT set_config('lock_timeout', $1, false), "
-                                  "set_config('velmora.workstation_id', $2, false)"),
-                   {QString::number(kLockTimeoutMs), CurrentUser.login});
+    m_main.execSessionSetup(QStringLiteral("SELECT set_config('lock_timeout', $1, false), "
+                                           "set_config('velmora.workstation_id', $2, false)"),
+                            {QString::number(kLockTimeoutMs), CurrentUser.login});
 }
 
 DmResult TDM1::create(const ConnectionSettings &server, bool lightPass)

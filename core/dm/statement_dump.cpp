@@ -1,5 +1,6 @@
 #include "core/dm/statement_dump.h"
 
+#include "core/db/db_errors.h"
 #include "core/dm/data_module.h"
 #include "core/forms/message_board.h"
 
@@ -83,7 +84,12 @@ QString DumpActiveFormSql()
 {
     QWidget *form = QApplication::activeModalWidget();
     if (!form) form = QApplication::activeWindow();
-    const QString text = FormatStatementDump(CollectStatements(form));
+    QString text = FormatStatementDump(CollectStatements(form));
+    // The server's own texts of the last data errors, which the user read in Turkish.
+    const QStringList errors = RecentServerErrors();
+    if (!errors.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("Sunucu hataları:\n") + errors.join(u'\n')
+                + QStringLiteral("\n");
     if (!text.isEmpty()) ShowMessageBoard(text);
     return text;
 }

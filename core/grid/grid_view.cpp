@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QTransposeProxyModel>
@@ -147,9 +148,34 @@ private:
 
 // --- the tree ---------------------------------------------------------------------------
 
+namespace {
+// Rows no lower than the font's full height.
+class GridRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        s.setHeight(qMax(s.height(), GridRowHeight(o.font)));
+        return s;
+    }
+};
+}   // namespace
+
+int GridRowHeight(const QFont &font)
+{
+    const QFontMetrics fm(font);
+    // The tallest marks of the language, above and below the line.
+    const QRect marks = fm.boundingRect(QStringLiteral("ÖÜİĞŞÇÂ gjpyş"));
+    return qMax(fm.height(), marks.height()) + 6;
+}
+
 GridTreeView::GridTreeView(GridView *grid, bool fixedPart, QWidget *parent)
     : QTreeView(parent), m_grid(grid), m_fixedPart(fixedPart)
 {
+    setItemDelegate(new GridRowDelegate(this));
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -167,6 +193,31 @@ GridTreeView::GridTreeView(GridView *grid, bool fixedPart, QWidget *parent)
     header()->setSortIndicator(-1, Qt::AscendingOrder);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+QModelIndex GridTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex cur = currentIndex();
+    if ((action != MoveNext && action != MovePrevious) || !cur.isValid())
+        return QTreeView::moveCursor(action, modifiers);
+    // Entering a row cell by cell: the next shown column, not the next row.
+    const int step = action == MoveNext ? 1 : -1;
+    for (int v = header()->visualIndex(cur.column()) + step; v >= 0 && v < header()->count(); v += step) {
+        const int l = header()->logicalIndex(v);
+        if (!header()->isSectionHidden(l)) return cur.siblingAtColumn(l);
+    }
+    return cur;
+}
+
+void GridTreeView::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    // Cell editors are the viewport's own child widgets.
+    for (QWidget *w : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden()) continue;
+        commitData(w);
+        closeEditor(w, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void GridTreeView::scrollContentsBy(int dx, int dy)
@@ -254,6 +305,7 @@ GridView::GridView(QWidget *parent, const QString &objectName) : QWidget(parent)
     auto *filterBar = new GridFilterBar(this);
     auto *footer = new GridFooterBar(this);
     m_tree = new GridTreeView(this, false, treePage);
+    setFocusProxy(m_tree);   // focusing the grid puts the keys into its rows
     m_tree->setObjectName(QStringLiteral("GridTree"));
     m_fixed = new GridTreeView(this, true, m_tree);
     m_fixed->setObjectName(QStringLiteral("GridFixedTree"));
@@ -742,6 +794,33 @@ void GridView::setEditable(bool on)
     m_tree->setEditTriggers(triggers);
     m_fixed->setEditTriggers(triggers);
     m_card->setEditTriggers(triggers);
+}
+
+void GridView::commitEdits()
+{
+    m_tree->commitOpenEditor();
+    m_fixed->commitOpenEditor();
+}
+
+bool GridView::editCell(int sourceRow, const QString &field)
+{
+    int col = field.isEmpty() ? -1 : m_model->columnOf(field);
+    QHeaderView *h = m_tree->header();
+    const QModelIndex cur = m_tree->currentIndex();
+    auto editableAt = [&](int c) {
+        const QModelIndex i = m_model->indexOfSourceRow(sourceRow, c);
+        return i.isValid() && !h->isSectionHidden(c) && (m_model->flags(i) & Qt::ItemIsEditable);
+    };
+    if (col < 0 && cur.isValid() && m_model->sourceRow(cur) == sourceRow && editableAt(cur.column())) col = cur.column();
+    for (int v = 0; col < 0 && v < h->count(); ++v)
+        if (editableAt(h->logicalIndex(v))) col = h->logicalIndex(v);
+    if (col < 0) return false;
+    const QModelIndex i = m_model->indexOfSourceRow(sourceRow, col);
+    m_tree->setFocus();
+    m_tree->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_tree->scrollTo(i);
+    m_tree->edit(i);
+    return m_tree->state() == QAbstractItemView::EditingState;
 }
 
 void GridView::scrollToEnd()

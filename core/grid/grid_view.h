@@ -28,6 +28,11 @@ struct GridBand {
     bool visible = true;
 };
 
+// The height of a grid row for a font: its full height, so that the dots and accents of
+// Turkish capitals (Ö, Ü, İ) are never cut off, with a small margin. Table views of the core
+// take it as their row height too.
+int GridRowHeight(const QFont &font);
+
 // The tree that shows the rows; it paints group rows across the whole width. The band
 // header, the filter row and the footer are bars of the grid lined up with its columns.
 class GridTreeView : public QTreeView {
@@ -37,6 +42,8 @@ public:
     GridView *grid() const { return m_grid; }
     QWidget *footerBar() const { return m_footer; }
     QWidget *filterBar() const { return m_filterBar; }
+    // Writes what an open cell editor holds into the model and closes the editor.
+    void commitOpenEditor();
 
 Q_SIGNALS:
     void enterPressed();
@@ -44,6 +51,8 @@ Q_SIGNALS:
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void keyPressEvent(QKeyEvent *e) override;
+    // Tab and Shift+Tab move to the next or previous shown column of the same row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -126,6 +135,12 @@ public:
     bool isMultiSelect() const { return m_multiSelect; }
     void setEditable(bool on);
     bool isEditable() const { return m_model->isEditable(); }
+    // Focuses a cell of a row and opens its editor; without a field the first shown editable
+    // column (or the current one) is taken. False when no editor opened.
+    bool editCell(int sourceRow, const QString &field = {});
+    // Writes an open cell editor's text into the row (before a save, a close or a delete that
+    // was started without leaving the cell).
+    void commitEdits();
     void setRowStyleFunction(std::function<QString(int sourceRow)> f) { m_model->setRowStyleFunction(std::move(f)); }
     void scrollToEnd();
 

@@ -73,7 +73,7 @@ void DbInstaller::applyFile(PgConnection &c, const SqlFile &f, const QString &fi
     try {
         c.execScript(script);
     } catch (const DbError &e) {
-        throw DbError(QDir(m_opt.sourceRoot).relativeFilePath(f.path) + QStringLiteral(": ") + e.message(),
+        throw DbError(QDir(m_opt.sourceRoot).relativeFilePath(f.path) + QStringLiteral(": ") + e.serverText(),
                       e.sqlState(), e.detail());
     }
 }
@@ -106,10 +106,14 @@ void DbInstaller::installSchemas(PgConnection &c)
     if (!firmSchemas.contains(firmSchema)) firmSchemas << firmSchema;
 
     for (const QString &s : firmSchemas) {
+        // Re-running brings an existing schema up to date silently; only a new one is reported.
+        const bool existed = c.exec(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = :S"),
+                                    {{QStringLiteral("S"), s.toLower()}})
+                                 .rowCount() > 0;
         c.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(s));
         for (const SqlFile &f : files)
             if (f.target != QStringLiteral("norvam")) applyFile(c, f, s);
-        m_log << QStringLiteral("firma şeması kuruldu: ") + s;
+        if (!existed) m_log << QStringLiteral("firma şeması kuruldu: ") + s;
     }
 
     if (!m_opt.appUser.isEmpty()) {
@@ -132,6 +136,10 @@ void DbInstaller::installSchemas(PgConnection &c)
                                         "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
                                         "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;")
                              .arg(s, m_opt.appUser));
+        // The password, session and mail-queue tables stay out of the program login's reach.
+        for (const QString &s : firmSchemas)
+            c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s),
+                   {{QStringLiteral("ROLE"), m_opt.appUser}});
     }
     grantUpdateLogin(c);
     tx.commit();

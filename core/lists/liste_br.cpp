@@ -24,11 +24,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
+// The query's parameters, taken from the fields of the same name in the row.
+QVariantMap rowParams(const Dataset &query, const Dataset &row);
 const char *const kTag = "tag";
 const QDate kNoDate(1899, 12, 30);
 
@@ -58,6 +62,11 @@ public:
         Dataset *ds = dataset();
         try {
             if (ds->recNo() != index.row()) ds->setRecNo(index.row());
+            // An editor that closes on the value it showed changes nothing.
+            const QVariant shown = ds->fieldAt(fieldIndexOfColumn(index.column())).value();
+            const bool blank = (shown.isNull() || shown.toString().isEmpty())
+                               && (value.isNull() || value.toString().isEmpty());
+            if (blank || (!shown.isNull() && !value.isNull() && shown.toString() == value.toString())) return true;
             ds->edit();
             ds->fieldAt(fieldIndexOfColumn(index.column())).setValue(value);
             Q_EMIT dataChanged(index, index);
@@ -385,8 +394,21 @@ void TFormListeBr::deleteselected()
         QVariantList keys;
         for (int row : dbgridbr->selectedSourceRows())
             keys << TableBr->rowValue(row, TableBr->field(key_field).index());
-        for (const QVariant &k : keys)
-            if (TableBr->locate(key_field, k)) runQSil();
+        if (QSil->sql().trimmed().isEmpty()) return;
+        // All rows or none: one transaction, and each statement has to remove exactly its row.
+        PgConnection *c = QSil->connection() ? QSil->connection() : listConnection();
+        std::optional<Transaction> tx;
+        if (!c->inTransaction()) tx.emplace(*c);
+        for (const QVariant &k : keys) {
+            if (!TableBr->locate(key_field, k))
+                throw DbError(QStringLiteral("Silinecek kayıt bulunamadı: ") + k.toString());
+            const int n = c->exec(QSil->sql(), rowParams(*QSil, *TableBr)).affectedRows();
+            if (n != 1)
+                throw DbError(QStringLiteral("Kayıt silinemedi (%1 satır etkilendi): %2; hiçbir kayıt silinmedi.")
+                                  .arg(n)
+                                  .arg(k.toString()));
+        }
+        if (tx) tx->commit();
     } else {
         runQSil();
     }
@@ -543,6 +565,32 @@ void TFormListeBr::setUpdateTable(const QString &table, const QStringList &allow
             if (c.compare(key, Qt::CaseInsensitive) != 0) where += QStringLiteral(" AND %1 IS NOT DISTINCT FROM :OLD_%1").arg(c);
     TableBr->setModifySql(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t, sets.join(QStringLiteral(", ")), where));
     TableBr->setDeleteSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(t, key));
+    takeColumnDefaults(t, cols);
+}
+
+void TFormListeBr::takeColumnDefaults(const QString &table, const QStringList &columns)
+{
+    // The insert names every column, so the table's own constant defaults (a flag's 0, a
+    // status letter) are given to new rows here; a NULL would otherwise reach NOT NULL columns.
+    PgConnection *c = listConnection();
+    if (!c) return;
+    static const QRegularExpression number(QStringLiteral("^\\(?(-?[0-9]+(?:\\.[0-9]+)?)\\)?(?:::[a-z ]+)?$"));
+    static const QRegularExpression text(QStringLiteral("^'((?:[^']|'')*)'(?:::[a-z ]+)?$"));
+    const PgResult r = c->exec(QStringLiteral("SELECT column_name, column_default FROM information_schema.columns "
+                                              "WHERE table_schema = (current_schemas(false))[1] AND table_name = :T "
+                                              "AND column_default IS NOT NULL"),
+                               {{QStringLiteral("T"), table.toLower()}});   // folded as the server folds, not by Turkish rules
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString col = r.value(i, 0).toString();
+        if (!columns.contains(col, Qt::CaseInsensitive)) continue;
+        Field *f = TableBr->findField(col);
+        if (!f || f->defaultValue().isValid()) continue;
+        const QString def = r.value(i, 1).toString().trimmed();
+        if (const auto m = number.match(def); m.hasMatch())
+            f->setDefaultValue(m.captured(1).toDouble());
+        else if (const auto m2 = text.match(def); m2.hasMatch())
+            f->setDefaultValue(m2.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")));
+    }
 }
 
 bool TFormListeBr::debugOn() const
@@ -575,6 +623,9 @@ void TFormListeBr::showEvent(QShowEvent *e)
 
 bool TFormListeBr::FormClose()
 {
+    dbgridbr->commitEdits();
+    // A row put into edit (or a new row) that nothing was typed into has nothing to save.
+    if (TableBr->isEditing() && !TableBr->isModified()) TableBr->cancel();
     if (TableBr->isEditing()) {
         const Answer a = Ui().ask(MsgKind::Warning, QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"),
                                   BtnYesNoCancel);
@@ -618,23 +669,33 @@ void TFormListeBr::btnNewClick()
 {
     if (!editable) return;
     TableBr->append();
-    dbgridbr->setFocus();
+    // The new row's first cell takes what the user types next.
+    if (!dbgridbr->editCell(TableBr->recNo())) dbgridbr->setFocus();
 }
 
 void TFormListeBr::btnEditClick()
 {
     if (!editable) return;
     TableBr->edit();
-    dbgridbr->setFocus();
+    if (!dbgridbr->editCell(TableBr->recNo())) dbgridbr->setFocus();
 }
 
 void TFormListeBr::btnSaveClick()
 {
+    dbgridbr->commitEdits();
     if (!editable || !TableBr->isEditing()) return;
     TableBr->post();
 }
 
-void TFormListeBr::btnDeleteClick() {}
+void TFormListeBr::btnDeleteClick()
+{
+    // An editable list deletes its current row after the question; the others leave Delete
+    // to their own handler.
+    if (!editable || TableBr->deleteSql().trimmed().isEmpty()) return;
+    dbgridbr->commitEdits();
+    if (!deleteok(false)) return;
+    TableBr->deleteRecord();
+}
 
 void TFormListeBr::btnPrintClick()
 {
@@ -815,6 +876,12 @@ void TFormListeBr::contextMenuEvent(QContextMenuEvent *e)
 
 void TFormListeBr::gridDoubleClicked()
 {
+    // In a list edited in the grid a double click edits: the grid opens the cell's editor
+    // itself, and a cell without one puts the row into edit.
+    if (editable && dbgridbr->isEditable()) {
+        btnEditClick();
+        return;
+    }
     if (isShown(btnSelect))
         btnSelect->click();
     else

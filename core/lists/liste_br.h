@@ -109,6 +109,8 @@ public:
     // `TableBr` for `table` (checked against `allowedTables`) keyed by `key_field`, over the
     // statement's fields that `table` owns (`columns`; empty = every field of `TableBr`).
     void setUpdateTable(const QString &table, const QStringList &allowedTables, const QStringList &columns = {});
+    // New rows of `TableBr` take the constant defaults that `table` declares for `columns`.
+    void takeColumnDefaults(const QString &table, const QStringList &columns);
     // The debug flag (Ctrl+Alt+D) and the last search statement it showed.
     bool debugOn() const;
     const QString &lastSearchStatement() const { return m_lastSearchStatement; }
@@ -158,7 +160,9 @@ public Q_SLOTS:
     virtual void btnNewClick();
     virtual void btnEditClick();
     virtual void btnSaveClick();
-    virtual void btnDeleteClick();   // no action in the base; children attach their own
+    // An editable list with a delete statement deletes the current row after "Kayıt Silinsin
+    // mi?"; otherwise no action in the base (children attach their own).
+    virtual void btnDeleteClick();
     virtual void btnPrintClick();
     virtual void btnExportClick();
     virtual void btnCloseClick();

@@ -204,6 +204,19 @@ void TFormPasswordPolicy::load()
 
 void TFormPasswordPolicy::onSakla()
 {
+    // A policy that no password can meet would make every later change and reset fail.
+    const auto n = [this](const char *col) { return m_numbers.value(QString::fromLatin1(col))->value(); };
+    if (n("PP_MIN_LEN") > n("PP_MAX_LEN")) {
+        ShowError(QStringLiteral("Minimum Uzunluk, Maksimum Uzunluk değerinden büyük olamaz."));
+        m_numbers.value(QStringLiteral("PP_MIN_LEN"))->setFocus();
+        return;
+    }
+    if (n("PP_MIN_LCASE") + n("PP_MIN_UCASE") + n("PP_MIN_NUMBER") + n("PP_MIN_SPECIAL") > n("PP_MAX_LEN")) {
+        ShowError(QStringLiteral("Küçük harf, büyük harf, nümerik ve özel karakter sayılarının toplamı "
+                                 "Maksimum Uzunluk değerini aşamaz."));
+        m_numbers.value(QStringLiteral("PP_MAX_LEN"))->setFocus();
+        return;
+    }
     if (m_newRow || property("dirty").toBool()) {
         QVariantMap p;
         p.insert(QStringLiteral("AKTIF"), m_aktif->isChecked() ? 1 : 0);

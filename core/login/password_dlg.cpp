@@ -34,7 +34,8 @@ QString &sessionKey()
 bool ResumeLoginSession(PgConnection &connection)
 {
     if (sessionKey().isEmpty()) return false;
-    return connection.exec(QStringLiteral("SELECT * FROM SP_RESUME_SESSION(:KEY)"), {{QStringLiteral("KEY"), sessionKey()}})
+    // Kept as set-up of the session: a connection opened again after it broke continues the login.
+    return connection.execSessionSetup(QStringLiteral("SELECT * FROM SP_RESUME_SESSION($1)"), {sessionKey()})
                .rowCount() == 1;
 }
 

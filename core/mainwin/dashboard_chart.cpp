@@ -75,6 +75,11 @@ void TDashboardChart::setRows(const QList<QVariantList> &rows)
 
 void TDashboardChart::clear() { setRows({}); }
 
+QString TDashboardChart::emptyMessage() const
+{
+    return m_view && m_view->chart() ? m_view->chart()->title() : QString();
+}
+
 void TDashboardChart::setGroup(int groupIndex)
 {
     if (groupIndex < 0 || groupIndex >= m_groupFields.size()) return;
@@ -165,6 +170,13 @@ void TDashboardChart::rebuild()
         }
         series->attachAxis(axisX);
         series->attachAxis(axisY);
+    }
+    // A chart without rows says so instead of showing empty axes only.
+    if (m_totals.isEmpty()) {
+        QFont tf = chart->titleFont();
+        tf.setPointSize(tf.pointSize() + 4);
+        chart->setTitleFont(tf);
+        chart->setTitle(QStringLiteral("Gösterilecek kayıt yok."));
     }
     QChart *old = m_view->chart();
     m_view->setChart(chart);

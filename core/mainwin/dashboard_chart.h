@@ -34,6 +34,8 @@ public:
     QList<double> totals() const { return m_totals; }
     QString valueField() const { return m_valueField; }
     QStringList groupFields() const { return m_groupFields; }
+    // The text the chart shows when it has no rows ("" while it has some).
+    QString emptyMessage() const;
 
 private:
     void rebuild();

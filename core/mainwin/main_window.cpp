@@ -1,5 +1,6 @@
 #include "core/mainwin/main_window.h"
 
+#include "core/app/application.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/dm/data_module.h"
@@ -569,7 +570,8 @@ void TAnaForm::activate(const QString &name)
     const auto it = m_entries.constFind(name);
     if (it == m_entries.cend() || !isComponentEnabled(name) || !it->handler) return;
     const auto handler = it->handler;   // the handler may replace the entry's command
-    handler();
+    // An item triggered from code (not through an event) gets the program's error barrier too.
+    RunGuarded(handler);
 }
 
 void TAnaForm::click(const QString &name)
@@ -625,7 +627,8 @@ void TAnaForm::fillInfoTile()
 void TAnaForm::updatedashboard()
 {
     const QDate today = AppClock().today();
-    QStringList counts(3);
+    // Zero is a figure: without work orders (or their tables) the lines read 0.
+    QStringList counts{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
     try {
         const PgResult r = MainConnection().exec(
             QString::fromLatin1(kServiceCountSql),
@@ -638,7 +641,7 @@ void TAnaForm::updatedashboard()
             counts = {r.value(0, QStringLiteral("YILLIK")).toString(), r.value(0, QStringLiteral("AYLIK")).toString(),
                       r.value(0, QStringLiteral("HAFTALIK")).toString()};
     } catch (const DbError &) {
-        // Without the work-order tables the counts stay empty.
+        // Without the work-order tables there are no entries to count.
     }
     tile(QStringLiteral("btnServisGrafik"))
         ->setFrames({QStringLiteral("Servislere Yıllık Giren Araç Sayısı: ") + counts[0],

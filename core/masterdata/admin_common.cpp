@@ -5,8 +5,6 @@
 
 #include <QComboBox>
 
-std::function<void(const QString &kind)> g_showDefinitionListByKind;
-
 void EnsureAdminValueLists()
 {
     auto &lists = ValueLists::instance();

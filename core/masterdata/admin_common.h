@@ -19,9 +19,6 @@ void ComputeDealerTotals(Dataset &dealer);
 // empty first item.
 void FillComboFromDataset(QComboBox *combo, const Dataset &ds, const QString &keyField, const QString &captionField);
 
-// Opens the definition list of a kind; set by the program once the definition lists exist.
-extern std::function<void(const QString &kind)> g_showDefinitionListByKind;
-
 // The single window of a form: found among the top-level widgets by its objectName,
 // created without a parent (owned by the application) when missing, then shown, restored
 // when minimised and brought to the front.

@@ -85,6 +85,8 @@ QLineEdit *DbBinder::bindText(QLineEdit *edit, const QString &field)
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &t) { write(field, t); });
     add(edit, field, [this, edit, field] {
         const Field *f = m_ds->findField(field);
+        // The column's length limits the editor unless the form gave it a limit of its own.
+        if (f && f->maxLength() > 0 && edit->maxLength() == 32767 /* Qt's default */) edit->setMaxLength(f->maxLength());
         edit->setText(f && m_ds->isActive() ? f->asString() : QString());
     });
     return edit;

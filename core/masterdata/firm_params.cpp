@@ -4,6 +4,7 @@
 #include "core/masterdata/admin_common.h"
 #include "core/masterdata/db_binding.h"
 #include "core/runtime/runtime_state.h"
+#include "core/services/neighbours.h"
 #include "core/ui/ui_service.h"
 
 #include <QComboBox>
@@ -185,6 +186,8 @@ TEczBilgiForm::TEczBilgiForm(QWidget *parent)
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(len);
+        // Messages about the field name it by its caption.
+        if (!caption.isEmpty()) m_ds.addField(QString::fromLatin1(field), QMetaType::QString).setDisplayLabel(caption);
         m_binder->bindText(e, QString::fromLatin1(field));
         form->addRow(caption, e);
         return e;
@@ -231,9 +234,10 @@ TEczBilgiForm::TEczBilgiForm(QWidget *parent)
     root->addLayout(bar);
     connect(sakla, &QPushButton::clicked, this, &TEczBilgiForm::onSakla);
     connect(vazgec, &QPushButton::clicked, this, &TEczBilgiForm::onVazgec);
+    // The user and rights administration program is a companion this build may not hold yet.
+    sifre->setEnabled(bool(Neighbours().startRightsAdministration));
     connect(sifre, &QPushButton::clicked, this, [this] {
-        // The user and rights administration program, started by name from the program folder.
-        Ui().startProgram(ProgramFolder + QStringLiteral("Zidar"), {});
+        if (Neighbours().startRightsAdministration) Neighbours().startRightsAdministration();
         onVazgec();
     });
 }

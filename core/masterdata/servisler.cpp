@@ -8,6 +8,7 @@
 #include "core/export/grid_export.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_layout.h"
+#include "core/pickers/kart_liste_br.h"
 #include "core/grid/grid_view.h"
 #include "core/masterdata/admin_common.h"
 #include "core/masterdata/db_binding.h"
@@ -396,11 +397,12 @@ void TFormServisler::buildLayout()
     bl->addWidget(bolgeBtn);
     connect(bolgeBtn, &QToolButton::clicked, this, [this] {
         // The region definitions are maintained in the definition list; afterwards the list is read again.
-        if (g_showDefinitionListByKind)
-            g_showDefinitionListByKind(QStringLiteral("BOLGE"));
-        m_bolge.refresh();
-        FillComboFromDataset(m_bolgeCombo, m_bolge, QStringLiteral("BOLGE_ID"), QStringLiteral("BOLGE_AD"));
-        m_binder->refresh();
+        guarded([this] {
+            ShowDefinitionListByKind(0, QStringLiteral("BOLGE"), false, 0, 1);
+            m_bolge.refresh();
+            FillComboFromDataset(m_bolgeCombo, m_bolge, QStringLiteral("BOLGE_ID"), QStringLiteral("BOLGE_AD"));
+            m_binder->refresh();
+        });
     });
     place(QStringLiteral("Bölge"), bolgeBox);
     auto *saha = new PopupCombo(this);
@@ -465,7 +467,7 @@ void TFormServisler::buildLayout()
     m_muhGrid->setModel(m_muhModel);
     m_muhModel->bindView(m_muhGrid);
     m_muhGrid->setWordWrap(false);
-    m_muhGrid->verticalHeader()->setDefaultSectionSize(22);
+    m_muhGrid->verticalHeader()->setDefaultSectionSize(GridRowHeight(m_muhGrid->font()));
     m_muhGrid->horizontalHeader()->setStretchLastSection(true);
     ml->addWidget(m_muhGrid);
     m_pages->addTab(muhPage, QStringLiteral("  Bayi Muhatapları  "));

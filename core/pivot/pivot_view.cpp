@@ -1,5 +1,7 @@
 #include "core/pivot/pivot_view.h"
 
+#include "core/grid/grid_view.h"
+
 #include "core/data/field_roles.h"
 #include "core/export/export_table.h"
 #include "core/grid/grid_format.h"
@@ -212,7 +214,7 @@ PivotView::PivotView(QWidget *parent, const QString &objectName) : QWidget(paren
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_view->horizontalHeader()->setDefaultSectionSize(110);
-    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->verticalHeader()->setDefaultSectionSize(GridRowHeight(m_view->font()));
     l->addWidget(m_view, 1);
     connect(m_view, &QTableView::clicked, this, &PivotView::toggle);
 }

@@ -34,6 +34,11 @@ struct NeighbourServices {
     std::function<int(int module, const QVariant &reference, int documentId, int subType)> showDocuments;
     std::function<void(const QString &tableKind, const QVariant &key)> showChangeHistory;
     std::function<void(const QString &tableName)> showExcelImport;
+
+    // Companion programs (companions/): the connection set-up program and the user and rights
+    // administration program, each started (or brought to the front) without waiting.
+    std::function<void()> startConnectionSetup;
+    std::function<void()> startRightsAdministration;
 };
 
 // The one set of slots of the process.

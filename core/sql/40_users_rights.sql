@@ -2,6 +2,17 @@
 -- Users and their rights, the password policy, the password history and the outgoing
 -- e-mail requests. Passwords are kept only as bcrypt hashes (pgcrypto); every check of a
 -- password runs on the server, so no procedure returns a password or a hash.
+--
+-- The programs share one database login. The hash columns of RIGHTS, PWHISTORY, MAILQUEUE
+-- and the login-session tables are out of its reach: only the SECURITY DEFINER functions
+-- below, owned by the role velmora_guard (no login), touch them. The caller's identity comes
+-- from the login-session record that a successful SP_GET_RIGHTS binds to the server process.
+
+DO $$BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'velmora_guard') THEN
+        CREATE ROLE velmora_guard NOLOGIN;
+    END IF;
+END$$;
 
 CREATE TABLE IF NOT EXISTS RIGHTS (
     LOGIN_NAME      varchar(32) PRIMARY KEY,
@@ -67,6 +78,12 @@ CREATE TABLE IF NOT EXISTS RIGHTS (
     KAMP_GRP        varchar(10),
     DIGER22         varchar(5)
 );
+-- A forgotten password: a temporary second hash, good until PW_TEMP_UNTIL, and the time of
+-- the last request (one request per user and interval).
+ALTER TABLE RIGHTS ADD COLUMN IF NOT EXISTS PW_TEMP_HASH varchar(72)
+    CHECK (PW_TEMP_HASH IS NULL OR PW_TEMP_HASH ~ '^\$2[abxy]\$[0-9]{2}\$[./A-Za-z0-9]{53}$');
+ALTER TABLE RIGHTS ADD COLUMN IF NOT EXISTS PW_TEMP_UNTIL timestamp(3);
+ALTER TABLE RIGHTS ADD COLUMN IF NOT EXISTS PW_SEND_DATE timestamp(3);
 -- Logins are unique regardless of letter case: the login dialog finds them so.
 CREATE UNIQUE INDEX IF NOT EXISTS RIGHTS_LOGIN_LOWER ON RIGHTS (lower(LOGIN_NAME));
 
@@ -126,6 +143,21 @@ CREATE TABLE IF NOT EXISTS LOGINSESSION (
     LS_DATE     timestamp(3) NOT NULL DEFAULT clock_timestamp()
 );
 
+-- The server processes that act for an accepted login: a process is named by its id and its
+-- start time, so a later process that gets the same id inherits nothing.
+CREATE TABLE IF NOT EXISTS LOGINBACKEND (
+    LB_PID      integer NOT NULL,
+    LB_START    timestamptz NOT NULL,
+    LS_HASH     varchar(64) NOT NULL REFERENCES LOGINSESSION (LS_HASH) ON DELETE CASCADE,
+    PRIMARY KEY (LB_PID, LB_START)
+);
+
+-- How long a temporary password is good, and how often a user may ask for one.
+CREATE OR REPLACE FUNCTION FN_PW_TEMP_VALID() RETURNS interval
+LANGUAGE sql IMMUTABLE AS $$ SELECT interval '1 day' $$;
+CREATE OR REPLACE FUNCTION FN_PW_SEND_INTERVAL() RETURNS interval
+LANGUAGE sql IMMUTABLE AS $$ SELECT interval '15 minutes' $$;
+
 -- The policy in force: the stored row, or the defaults when there is none.
 CREATE OR REPLACE FUNCTION FN_PW_POLICY() RETURNS PWPOLICY
 LANGUAGE plpgsql STABLE AS $$
@@ -153,11 +185,32 @@ LANGUAGE sql IMMUTABLE AS $$
     SELECT P_HASH IS NOT NULL AND P_PASS IS NOT NULL AND public.crypt(P_PASS, P_HASH) = P_HASH;
 $$;
 
--- The login of this session once a password was accepted (set by SP_GET_RIGHTS).
-CREATE OR REPLACE FUNCTION FN_SESSION_LOGIN() RETURNS varchar
-LANGUAGE sql STABLE AS $$
-    SELECT NULLIF(current_setting('velmora.session_login', true), '')::varchar;
+-- The start time of this server process (with FN_BACKEND_PID, its identity).
+CREATE OR REPLACE FUNCTION FN_BACKEND_START() RETURNS timestamptz
+LANGUAGE sql STABLE SECURITY DEFINER AS $$
+    SELECT a.backend_start FROM pg_stat_activity a WHERE a.pid = pg_backend_pid();
 $$;
+
+-- The login of this server process once a password was accepted (SP_GET_RIGHTS) or an
+-- accepted login was continued (SP_RESUME_SESSION); NULL otherwise. Nothing the client can
+-- set changes it.
+CREATE OR REPLACE FUNCTION FN_SESSION_LOGIN() RETURNS varchar
+LANGUAGE sql STABLE SECURITY DEFINER AS $$
+    SELECT s.LOGIN_NAME FROM LOGINBACKEND b JOIN LOGINSESSION s ON s.LS_HASH = b.LS_HASH
+     WHERE b.LB_PID = pg_backend_pid() AND b.LB_START = FN_BACKEND_START()
+       AND s.LS_DATE >= clock_timestamp() - interval '1 day';
+$$;
+
+-- Binds this server process to the login session of a key hash; forgets the bindings of
+-- processes that have ended.
+CREATE OR REPLACE FUNCTION FN_BIND_SESSION(P_HASH varchar) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $$
+BEGIN
+    DELETE FROM LOGINBACKEND b
+     WHERE (b.LB_PID = pg_backend_pid() AND b.LB_START = FN_BACKEND_START())
+        OR NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = b.LB_PID AND a.backend_start = b.LB_START);
+    INSERT INTO LOGINBACKEND (LB_PID, LB_START, LS_HASH) VALUES (pg_backend_pid(), FN_BACKEND_START(), P_HASH);
+END$$;
 
 -- A password of 8 characters (3 lower-case, 3 upper-case, 2 digits, in random positions)
 -- drawn from the server's cryptographic random source.
@@ -189,7 +242,7 @@ END$$;
 CREATE OR REPLACE FUNCTION FN_PW_STATE(P_LOGIN varchar,
     OUT PW_AGE integer, OUT PW_EXP_DAY integer, OUT PW_REM_DAY integer,
     OUT PW_STATUS integer, OUT PW_CHG_REM_DAY integer, OUT MSG varchar)
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SECURITY DEFINER AS $$
 #variable_conflict use_column
 DECLARE
     r RIGHTS;
@@ -248,24 +301,37 @@ RETURNS TABLE (
     CL_LIMIT_OO double precision, CL_LIMIT_SO double precision, KAMP_GRP varchar,
     PW_CH_DATE timestamp(3), PW_AGE integer, PW_EXP_DAY integer, PW_REM_DAY integer,
     PW_STATUS integer, PW_CHG_REM_DAY integer, MSG varchar, SESSION_KEY varchar)
-LANGUAGE plpgsql VOLATILE AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $$
 #variable_conflict use_column
 DECLARE
     r RIGHTS;
     st record;
     skey varchar;
+    khash varchar;
 BEGIN
-    SELECT * INTO r FROM RIGHTS x WHERE lower(x.LOGIN_NAME) = lower(P_LOGIN);
-    IF NOT FOUND OR NOT FN_PW_MATCH(P_PASS, r.PW_HASH) THEN
+    SELECT * INTO r FROM RIGHTS x WHERE lower(x.LOGIN_NAME) = lower(P_LOGIN) FOR UPDATE;
+    IF NOT FOUND THEN
         RETURN;
+    END IF;
+    IF NOT FN_PW_MATCH(P_PASS, r.PW_HASH) THEN
+        IF r.PW_TEMP_UNTIL IS NULL OR r.PW_TEMP_UNTIL < clock_timestamp()
+           OR NOT FN_PW_MATCH(P_PASS, r.PW_TEMP_HASH) THEN
+            RETURN;
+        END IF;
+        -- The first use of a temporary password: it replaces the old one, which ends here,
+        -- and the user has to choose a new password before working.
+        INSERT INTO PWHISTORY (LOGIN_NAME, PW_HASH) SELECT r.LOGIN_NAME, r.PW_HASH WHERE r.PW_HASH IS NOT NULL;
+        UPDATE RIGHTS x SET PW_HASH = r.PW_TEMP_HASH, PW_TEMP_HASH = NULL, PW_TEMP_UNTIL = NULL,
+                            PW_MUST_CHANGE = 1
+         WHERE x.LOGIN_NAME = r.LOGIN_NAME;
     END IF;
     st := FN_PW_STATE(r.LOGIN_NAME);
     IF st.PW_STATUS = 1 THEN
-        PERFORM set_config('velmora.session_login', r.LOGIN_NAME, false);
         skey := encode(public.gen_random_bytes(24), 'hex');
+        khash := encode(public.digest(skey, 'sha256'), 'hex');
         DELETE FROM LOGINSESSION x WHERE x.LS_DATE < clock_timestamp() - interval '1 day';
-        INSERT INTO LOGINSESSION (LS_HASH, LOGIN_NAME)
-        VALUES (encode(public.digest(skey, 'sha256'), 'hex'), r.LOGIN_NAME);
+        INSERT INTO LOGINSESSION (LS_HASH, LOGIN_NAME) VALUES (khash, r.LOGIN_NAME);
+        PERFORM FN_BIND_SESSION(khash);
     END IF;
     RETURN QUERY SELECT
         r.USER_NAME, r.LOGIN_NAME, r.SUPERVIZOR,
@@ -289,16 +355,16 @@ END$$;
 -- stale key.
 DROP FUNCTION IF EXISTS SP_RESUME_SESSION(varchar);
 CREATE FUNCTION SP_RESUME_SESSION(P_KEY varchar) RETURNS TABLE (LOGIN_NAME varchar)
-LANGUAGE plpgsql VOLATILE AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $$
 #variable_conflict use_column
 DECLARE
     l varchar;
+    khash varchar := encode(public.digest(COALESCE(P_KEY, ''), 'sha256'), 'hex');
 BEGIN
     SELECT x.LOGIN_NAME INTO l FROM LOGINSESSION x
-     WHERE x.LS_HASH = encode(public.digest(COALESCE(P_KEY, ''), 'sha256'), 'hex')
-       AND x.LS_DATE >= clock_timestamp() - interval '1 day';
+     WHERE x.LS_HASH = khash AND x.LS_DATE >= clock_timestamp() - interval '1 day';
     IF l IS NULL THEN RETURN; END IF;
-    PERFORM set_config('velmora.session_login', l, false);
+    PERFORM FN_BIND_SESSION(khash);
     RETURN QUERY SELECT l;
 END$$;
 
@@ -376,7 +442,7 @@ DROP FUNCTION IF EXISTS SP_PW_CONTROL(varchar, varchar, varchar, integer, intege
 CREATE FUNCTION SP_PW_CONTROL(P_LOGIN varchar, P_OLD varchar, P_NEW varchar, P_KIND integer,
                               P_NEWUSER integer DEFAULT 0)
 RETURNS TABLE (RESULT_ID integer, RESULT_MSG varchar)
-LANGUAGE plpgsql VOLATILE AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $$
 #variable_conflict use_column
 DECLARE
     r RIGHTS;
@@ -388,7 +454,9 @@ BEGIN
         RETURN QUERY SELECT 0, 'Kullanıcı bulunamadı.'::varchar; RETURN;
     END IF;
     IF P_KIND = 1 THEN
-        IF NOT FN_PW_MATCH(P_OLD, r.PW_HASH) THEN
+        -- the old password, or a temporary one that is still good
+        IF NOT FN_PW_MATCH(P_OLD, r.PW_HASH)
+           AND NOT (r.PW_TEMP_UNTIL >= clock_timestamp() AND FN_PW_MATCH(P_OLD, r.PW_TEMP_HASH)) THEN
             RETURN QUERY SELECT 0, 'Eski şifre yanlış.'::varchar; RETURN;
         END IF;
     ELSE
@@ -405,20 +473,22 @@ BEGIN
     IF r.PW_HASH IS NOT NULL THEN
         INSERT INTO PWHISTORY (LOGIN_NAME, PW_HASH) VALUES (r.LOGIN_NAME, r.PW_HASH);
     END IF;
-    UPDATE RIGHTS x SET PW_HASH = FN_PW_HASH(P_NEW),
+    UPDATE RIGHTS x SET PW_HASH = FN_PW_HASH(P_NEW), PW_TEMP_HASH = NULL, PW_TEMP_UNTIL = NULL,
                         PW_CH_DATE = clock_timestamp(),
                         PW_MUST_CHANGE = CASE WHEN P_KIND = 1 THEN 0 ELSE x.PW_MUST_CHANGE END
      WHERE x.LOGIN_NAME = r.LOGIN_NAME;
     RETURN QUERY SELECT 1, 'Şifreniz değiştirildi.'::varchar;
 END$$;
 
--- Forgotten password: a new temporary password is drawn on the server, its hash stored, a
--- change forced at the next login, and an e-mail request queued to the user's address
--- (the personnel record of the user). MSG_ID 1 = queued.
+-- Forgotten password: a temporary password is drawn on the server and its hash kept beside
+-- the current one, good for FN_PW_TEMP_VALID(); the current password stays valid until the
+-- temporary one is used, and its first use forces a change. The clear temporary password
+-- exists only in the queued e-mail to the user's address (the personnel record of the user).
+-- One request per user within FN_PW_SEND_INTERVAL(). MSG_ID 1 = queued, 3 = asked too soon.
 DROP FUNCTION IF EXISTS SP_SEND_PASSWORD(varchar);
 CREATE FUNCTION SP_SEND_PASSWORD(P_LOGIN varchar)
 RETURNS TABLE (MSG_ID integer, MSG varchar)
-LANGUAGE plpgsql VOLATILE AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $$
 #variable_conflict use_column
 DECLARE
     r RIGHTS;
@@ -436,12 +506,14 @@ BEGIN
     IF COALESCE(trim(addr), '') = '' THEN
         RETURN QUERY SELECT 2, 'Kullanıcının e-mail adresi tanımlanmamış.'::varchar; RETURN;
     END IF;
-    temp_pw := FN_GEN_PASSWORD();
-    IF r.PW_HASH IS NOT NULL THEN
-        INSERT INTO PWHISTORY (LOGIN_NAME, PW_HASH) VALUES (r.LOGIN_NAME, r.PW_HASH);
+    IF r.PW_SEND_DATE > clock_timestamp() - FN_PW_SEND_INTERVAL() THEN
+        RETURN QUERY SELECT 3, 'Şifre kısa süre önce gönderildi; lütfen daha sonra tekrar deneyiniz.'::varchar;
+        RETURN;
     END IF;
-    UPDATE RIGHTS x SET PW_HASH = FN_PW_HASH(temp_pw), PW_MUST_CHANGE = 1,
-                        PW_CH_DATE = clock_timestamp()
+    temp_pw := FN_GEN_PASSWORD();
+    UPDATE RIGHTS x SET PW_TEMP_HASH = FN_PW_HASH(temp_pw),
+                        PW_TEMP_UNTIL = clock_timestamp() + FN_PW_TEMP_VALID(),
+                        PW_SEND_DATE = clock_timestamp()
      WHERE x.LOGIN_NAME = r.LOGIN_NAME;
     INSERT INTO MAILQUEUE (MQ_KIND, MQ_LOGIN, MQ_TO, MQ_SUBJECT, MQ_BODY)
     VALUES ('PASSWORD', r.LOGIN_NAME, trim(addr), 'Velmora şifre bilgisi',
@@ -450,3 +522,52 @@ BEGIN
             || E'\r\nİlk girişte şifrenizi değiştirmeniz istenecektir.');
     RETURN QUERY SELECT 1, 'Şifreniz gönderildi.'::varchar;
 END$$;
+
+-- Ownership and a fixed search path (this schema, then public, then temporary objects) for
+-- the functions that reach the protected tables, and their rights on those tables.
+DO $$
+DECLARE
+    sch text := current_schema();
+    f text;
+BEGIN
+    GRANT pg_read_all_stats TO velmora_guard;
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO velmora_guard', sch);
+    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %1$I.RIGHTS, %1$I.PWPOLICY, %1$I.PWHISTORY, '
+                   '%1$I.MAILQUEUE, %1$I.LOGINSESSION, %1$I.LOGINBACKEND TO velmora_guard', sch);
+    EXECUTE format('GRANT USAGE ON ALL SEQUENCES IN SCHEMA %I TO velmora_guard', sch);
+    IF to_regclass(format('%I.personel', sch)) IS NOT NULL THEN
+        EXECUTE format('GRANT SELECT ON %I.PERSONEL TO velmora_guard', sch);
+    END IF;
+    FOREACH f IN ARRAY ARRAY['FN_BACKEND_START()', 'FN_SESSION_LOGIN()', 'FN_BIND_SESSION(varchar)',
+                             'FN_PW_STATE(varchar)', 'SP_GET_RIGHTS(varchar, varchar)',
+                             'SP_RESUME_SESSION(varchar)',
+                             'SP_PW_CONTROL(varchar, varchar, varchar, integer, integer)',
+                             'SP_SEND_PASSWORD(varchar)'] LOOP
+        EXECUTE format('ALTER FUNCTION %I.%s OWNER TO velmora_guard', sch, f);
+        EXECUTE format('ALTER FUNCTION %I.%s SET search_path = %I, public, pg_temp', sch, f, sch);
+    END LOOP;
+    -- binding a process to a session is for the login functions only
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %I.FN_BIND_SESSION(varchar) FROM PUBLIC', sch);
+END$$;
+
+-- The shared program login's rights on these tables (run by the installer for each firm
+-- schema): every column of RIGHTS but the password columns, and nothing on the password
+-- history, the mail queue and the login sessions.
+CREATE OR REPLACE FUNCTION SP_GRANT_PROGRAM_LOGIN(P_ROLE name) RETURNS void
+LANGUAGE plpgsql VOLATILE SET search_path FROM CURRENT AS $$
+DECLARE
+    sch text := current_schema();
+    cols text;
+BEGIN
+    EXECUTE format('REVOKE ALL ON %1$I.RIGHTS, %1$I.PWHISTORY, %1$I.MAILQUEUE, %1$I.LOGINSESSION, '
+                   '%1$I.LOGINBACKEND FROM %2$I', sch, P_ROLE);
+    SELECT string_agg(quote_ident(c.column_name), ', ' ORDER BY c.ordinal_position) INTO cols
+      FROM information_schema.columns c
+     WHERE c.table_schema = sch AND c.table_name = 'rights'
+       AND c.column_name NOT IN ('pw_hash', 'pw_temp_hash', 'pw_temp_until', 'pw_send_date');
+    EXECUTE format('GRANT SELECT (%1$s), INSERT (%1$s), UPDATE (%1$s), DELETE ON %2$I.RIGHTS TO %3$I',
+                   cols, sch, P_ROLE);
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.SP_GRANT_PROGRAM_LOGIN(name), %1$I.FN_BIND_SESSION(varchar) '
+                   'FROM PUBLIC, %2$I', sch, P_ROLE);
+END$$;
+REVOKE EXECUTE ON FUNCTION SP_GRANT_PROGRAM_LOGIN(name) FROM PUBLIC;

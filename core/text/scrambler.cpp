@@ -2,6 +2,7 @@
 
 #include "core/settings/settings_store.h"
 #include "core/text/cp1254.h"
+#include "core/db/pg_connection.h"
 
 #include <optional>
 
@@ -85,6 +86,11 @@ QString UnscrambleString(const QByteArray &scrambled, quint16 startKey)
 
 QString ScrambleToHex(const QString &plain, quint16 startKey)
 {
+    // A character the code page cannot hold would come back as "?": the stored secret would
+    // no longer be the one typed.
+    if (!IsCp1254Encodable(plain))
+        throw DbError(QStringLiteral("Metin Türkçe Windows kod sayfasında olmayan karakterler içeriyor; "
+                                     "bu karakterler saklanamaz."));
     return QString::fromLatin1(ScrambleString(plain, startKey).toHex().toUpper());
 }
 

@@ -41,6 +41,7 @@ QByteArray UnscrambleText(const QByteArray &scrambled, quint16 startKey, quint16
 // Text forms: the text in the Turkish Windows code page, scrambled; and back.
 QByteArray ScrambleString(const QString &plain, quint16 startKey);
 QString UnscrambleString(const QByteArray &scrambled, quint16 startKey);
-// Scrambled bytes as hexadecimal text, for settings and other text stores.
+// Scrambled bytes as hexadecimal text, for settings and other text stores; throws DbError for
+// a text with characters the code page has not (they could not be restored).
 QString ScrambleToHex(const QString &plain, quint16 startKey);
 QString UnscrambleFromHex(const QString &hex, quint16 startKey);

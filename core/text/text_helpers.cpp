@@ -1,5 +1,6 @@
 #include "core/text/text_helpers.h"
 
+#include "core/db/pg_connection.h"
 #include "core/text/cp1254.h"
 
 #include <QLocale>
@@ -120,7 +121,11 @@ QString DigitsOnly(const QString &text)
 
 QString PadNumber(const QString &prefix, int width, QChar pad, double number)
 {
-    const QString digits = QString::number(static_cast<qlonglong>(std::llround(number)));
+    if (!std::isfinite(number)) throw DbError(QStringLiteral("Geçersiz sayı: numara oluşturulamadı."));
+    // The whole number in decimal digits, also beyond the range of a 64-bit integer.
+    double whole = std::round(number);
+    if (whole == 0) whole = 0;   // no "-0"
+    const QString digits = QString::number(whole, 'f', 0);
     return prefix + digits.rightJustified(width, pad, false);
 }
 

@@ -29,7 +29,8 @@ QString CodeInParens(const QString &code);
 // The digits before the first "-", at most 10.
 QString DigitsOnly(const QString &text);
 // prefix + the rounded number right-aligned in `width`, the pad character in place of the
-// leading blanks (before a minus sign too); a wider number is not cut.
+// leading blanks (before a minus sign too); a wider number is not cut. Throws DbError for a
+// value that is not a finite number.
 QString PadNumber(const QString &prefix, int width, QChar pad, double number);
 // "yyyyMMdd".
 QString DateToYMD(const QDate &date);

@@ -124,6 +124,9 @@ DBEdit::DBEdit(QWidget *parent)
           if (m_pending && m_link.dataset() && m_link.dataset()->isEditing()) return;   // keep what is typed
           m_pending = false;
           const Field *f = m_link.field();
+          // The column's length limits the editor unless the form gave it a limit of its own.
+          if (f && f->maxLength() > 0 && (maxLength() == 32767 /* Qt's default */ || m_fieldLimit))
+              setMaxLength(f->maxLength()), m_fieldLimit = true;
           setText(f ? editText(*f) : QString());
       }, [this](bool ro) { setReadOnly(ro); })
 {

@@ -57,6 +57,7 @@ private:
     void writePending();
     FieldLink m_link;
     bool m_pending = false;
+    bool m_fieldLimit = false;   // the maximum length came from the field
 };
 
 // Multi-line text.

@@ -3,6 +3,7 @@
 // server, rejected and failed downloads).
 #include "core/admin_forms/admin_entries.h"
 #include "core/admin_forms/bakim_form.h"
+#include "core/services/neighbours.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
@@ -168,8 +169,10 @@ private Q_SLOTS:
         for (const char *n : {"btnBayiler", "FirmaBilgileri1", "Servisler1", "Parametreler1", "BayilemLogu1",
                               "btnCoreStok", "FRTFiyatlandrma1", "SipariParametreMatrisi1", "StokYeniKodGncelle1"})
             QVERIFY2(enabled(f, n) == modules, n);
-        for (const char *n : {"AraDurumImport1", "cbDialUp", "CBtnCikis", "erik1", "Yenisunucubalantsnayarla1", "k1"})
+        for (const char *n : {"AraDurumImport1", "cbDialUp", "CBtnCikis", "erik1", "k1"})
             QVERIFY2(enabled(f, n), n);
+        // The connection set-up program is not part of this build: its item stays disabled.
+        QCOMPARE(enabled(f, "Yenisunucubalantsnayarla1"), bool(Neighbours().startConnectionSetup));
     }
 
     // An item whose subsystem has not set its command stays disabled even with the right.
@@ -215,19 +218,34 @@ private Q_SLOTS:
             TBakimForm::setCommand(QString::fromLatin1(name), [] {});
     }
 
+    // A missing help file is said so; a present one opens. The new server connection asks
+    // first and runs the connection set-up only on Yes.
     void helpAndNewServerConnection()
     {
         qApp->setProperty("helpFile", u"Velmora.hlp"_s);
         ScriptedUiScope ui;
-        ui->answer(Answer::No).answer(Answer::Yes);
         TBakimForm f;
+        QFile::remove(ProgramFolder + u"Velmora.hlp"_s);
+        f.findChild<QAction *>(u"erik1"_s)->trigger();
+        QVERIFY(ui->openedUrls.isEmpty());
+        QCOMPARE(ui->texts(), QStringList{u"Yardım dosyası bulunamadı: "_s + QDir::toNativeSeparators(ProgramFolder + u"Velmora.hlp"_s)});
+        {
+            QFile help(ProgramFolder + u"Velmora.hlp"_s);
+            QVERIFY(help.open(QIODevice::WriteOnly));
+        }
         f.findChild<QAction *>(u"erik1"_s)->trigger();
         QCOMPARE(ui->openedUrls, QStringList{QUrl::fromLocalFile(ProgramFolder + u"Velmora.hlp"_s).toString()});
+        QFile::remove(ProgramFolder + u"Velmora.hlp"_s);
+
+        int setups = 0;
+        Neighbours().startConnectionSetup = [&setups] { ++setups; };
+        ui->answer(Answer::No).answer(Answer::Yes);
         f.findChild<QAction *>(u"Yenisunucubalantsnayarla1"_s)->trigger();
-        QVERIFY(ui->startedPrograms.isEmpty());
+        QCOMPARE(setups, 0);
         f.findChild<QAction *>(u"Yenisunucubalantsnayarla1"_s)->trigger();
         QCOMPARE(ui->questions, QStringList(2, u"Yeni sunucu bağlantı ayarlaması yapılsın mı?"_s));
-        QCOMPARE(ui->startedPrograms, QList<QStringList>{{ProgramFolder + u"srvsetup"_s}});
+        QCOMPARE(setups, 1);
+        Neighbours().startConnectionSetup = {};
         qApp->setProperty("helpFile", QVariant());
     }
 

@@ -201,7 +201,8 @@ private Q_SLOTS:
         QVERIFY(!SaveCachedDatasets(db, {&head, &lines}));
         QCOMPARE(ui->messages.size(), 1);
         QVERIFY(ui->lastText().startsWith(QStringLiteral("Hata :")));
-        QVERIFY(ui->lastText().contains(QStringLiteral("tds_line_l_qty_check")));
+        // The check rule's field is named; the rule's server name stays out of the message.
+        QVERIFY2(ui->lastText().contains(QStringLiteral("'L_QTY' alanının değeri geçerli değil.")), qPrintable(ui->lastText()));
         QVERIFY(!db.inTransaction());
         QCOMPARE(db.exec(QStringLiteral("SELECT H_NAME FROM TDS_HEAD WHERE H_NO = 2")).value(0, 0).toString(),
                  QStringLiteral("İki"));

@@ -155,6 +155,39 @@ private Q_SLOTS:
         QCOMPARE(m.rowCount(), 0);
     }
 
+    // A post that fails keeps what was typed: the row stays in its edit or insert state with
+    // the value, and the next post takes it.
+    void failedPostKeepsTheTypedValue_data()
+    {
+        QTest::addColumn<bool>("newRow");
+        QTest::newRow("edited row") << false;
+        QTest::newRow("new row") << true;
+    }
+    void failedPostKeepsTheTypedValue()
+    {
+        QFETCH(bool, newRow);
+        ScriptedUiScope ui;
+        Dataset ds;
+        fill(ds);
+        DatasetModel m(&ds);
+        m.setEditable(true);
+        bool refuse = true;
+        ds.beforePost = [&](Dataset &) {
+            if (refuse) throw DbError(QStringLiteral("Kayıt kilitli."));
+        };
+        if (newRow) ds.append();
+        const int row = ds.recNo();
+        QVERIFY(!m.setData(m.index(row, 2), QStringLiteral("42,5")));
+        QCOMPARE(ui->lastText(), QStringLiteral("Kayıt kilitli."));
+        QCOMPARE(ds.state(), newRow ? Dataset::Insert : Dataset::Edit);
+        QCOMPARE(ds.recordCount(), newRow ? 4 : 3);
+        QCOMPARE(m.index(row, 2).data().toString(), QStringLiteral("42,50"));
+        refuse = false;
+        ds.post();
+        QCOMPARE(ds.state(), Dataset::Browse);
+        QCOMPARE(ds.rowValue(row, ds.field(QStringLiteral("TUTAR")).index()).toDouble(), 42.5);
+    }
+
     // What a grid over the model looks like (checked by eye during development).
     void rendersOffscreen()
     {

@@ -39,7 +39,7 @@ class TstInstaller : public QObject {
         PgConnection c;
         c.open(s);
         const PgResult r = c.exec(QStringLiteral(
-            "SELECT (SELECT string_agg(n.nspname || '.' || c.relname, ',' ORDER BY 1) FROM pg_class c "
+            "SELECT (SELECT string_agg(n.nspname || '.' || c.relname, ',' ORDER BY n.nspname, c.relname) FROM pg_class c "
             "  JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN ('norvam', 'norva2026')) || '|' || "
             "(SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
             "  WHERE n.nspname IN ('norvam', 'norva2026')) || '|' || "

@@ -416,6 +416,46 @@ private Q_SLOTS:
         delete f;
     }
 
+    // A failure in the middle of a multi-row delete leaves every row: one transaction, and a
+    // statement that removes anything but its one row counts as a failure.
+    void multiRowDeleteIsAllOrNone_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QList<int>>("left");
+        QTest::newRow("the server refuses the middle row")
+            << "CREATE OR REPLACE FUNCTION tst_refuse_delete() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+               "IF OLD.ID = 3 THEN RAISE EXCEPTION 'satır 3 silinemez'; END IF; RETURN OLD; END$$;"
+               "CREATE TRIGGER TST_REFUSE BEFORE DELETE ON TST_LISTE FOR EACH ROW EXECUTE FUNCTION tst_refuse_delete();"
+            << "satır 3 silinemez" << QList<int>{1, 2, 3, 4, 5, 6};
+        QTest::newRow("the middle row was deleted by another user")
+            << "DELETE FROM TST_LISTE WHERE ID = 3" << "Kayıt silinemedi (0 satır etkilendi): 3; hiçbir kayıt silinmedi."
+            << QList<int>{1, 2, 4, 5, 6};
+    }
+    void multiRowDeleteIsAllOrNone()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        QFETCH(QList<int>, left);
+        ScriptedUiScope s;
+        QPointer<TFormTstListe> f = openList(false, true);
+        QItemSelectionModel *sel = f->dbgridbr->treeView()->selectionModel();
+        for (int id : {1, 3, 4})
+            sel->select(f->dbgridbr->gridModel()->indexOfSourceRow(id - 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        db.execScript(meanwhile);
+        s->answer(Answer::Yes);
+        f->btnDelete->click();
+        QVERIFY2(s->shownContaining(message), qPrintable(s->texts().join('|')));
+        QVERIFY(!db.inTransaction());
+        QList<int> rows;
+        const PgResult r = db.exec(QStringLiteral("SELECT ID FROM TST_LISTE ORDER BY ID"));
+        for (int i = 0; i < r.rowCount(); ++i) rows << r.value(i, 0).toInt();
+        QCOMPARE(rows, left);
+        QVERIFY(f->isVisible());
+        delete f;
+        db.execScript(QStringLiteral("DROP TRIGGER IF EXISTS TST_REFUSE ON TST_LISTE"));
+    }
+
     void closeQuestion_data()
     {
         QTest::addColumn<int>("answer");

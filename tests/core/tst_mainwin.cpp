@@ -315,6 +315,7 @@ private slots:
         f.showServiceChart();
         TDashboardChart *chart = f.serviceChart();
         QVERIFY(chart->rowCount() > 0);
+        QCOMPARE(chart->emptyMessage(), QString());
         double total = 0;
         for (double v : chart->totals()) total += v;
         QSet<QString> chassisThisYear;
@@ -330,15 +331,24 @@ private slots:
         setClock(std::move(oldClock));
     }
 
-    void dashboardWithoutTablesShowsEmptyCounts()
+    // Without work orders the lines read zero (a figure, not a blank) and a chart without
+    // rows says so.
+    void dashboardWithoutTablesShowsZeroCounts()
     {
         ScriptedUiScope ui;
         TAnaForm f;   // no main connection at all
         f.show();
-        QCOMPARE(f.tile(QStringLiteral("btnServisGrafik"))->frames().value(0),
-                 QStringLiteral("Servislere Yıllık Giren Araç Sayısı: "));
+        QCOMPARE(f.tile(QStringLiteral("btnServisGrafik"))->frames(),
+                 (QStringList{QStringLiteral("Servislere Yıllık Giren Araç Sayısı: 0"),
+                              QStringLiteral("Servislere Aylık Giren Araç Sayısı: 0"),
+                              QStringLiteral("Servislere Haftalık Giren Araç Sayısı: 0")}));
         f.showSalesChart();
         QCOMPARE(f.salesChart()->rowCount(), 0);
+        QCOMPARE(f.salesChart()->emptyMessage(), QStringLiteral("Gösterilecek kayıt yok."));
+        f.resize(1280, 690);
+        SaveScreenshot(&f, QStringLiteral("ana_form_grafik_bos.png"));
+        f.showServiceChart();
+        QCOMPARE(f.serviceChart()->emptyMessage(), QStringLiteral("Gösterilecek kayıt yok."));
     }
 };
 

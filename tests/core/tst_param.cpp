@@ -86,6 +86,34 @@ private Q_SLOTS:
         QCOMPARE(dbValue(QStringLiteral("SELECT ACE FROM FIRKIM")).toString(), QStringLiteral("Ctrl+J"));
     }
 
+    // A phone number longer than the column is named in Turkish and nothing is saved; the
+    // dialog stays open with the number typed. The rights program is not part of this
+    // build, so its button is disabled instead of closing the dialog.
+    void companyPhoneTooLongAndRightsButton()
+    {
+        db.exec(QStringLiteral("UPDATE FIRKIM SET TLF = '2125551234'"));
+        ScriptedUiScope ui;
+        bool stayed = false, sifreEnabled = true;
+        QString typed;
+        ui->onDialog(QStringLiteral("EczBilgiForm"), [&](QDialog *d) {
+            sifreEnabled = d->findChild<QPushButton *>(QStringLiteral("btnSifre"))->isEnabled();
+            auto *tlf = d->findChild<QLineEdit *>(QStringLiteral("edtTlf"));
+            tlf->setText(QStringLiteral("0212 555 12 34 56"));
+            Q_EMIT tlf->textEdited(tlf->text());
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnSakla")), Qt::LeftButton);
+            stayed = d->isVisible() && d->result() != QDialog::Accepted;
+            typed = tlf->text();
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnVazgec")), Qt::LeftButton);
+            return d->result();
+        });
+        ShowCompanyInfo();
+        QVERIFY(!sifreEnabled);
+        QVERIFY(stayed);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("'ŞİRKET TELEFONU' alanı en çok 11 karakter olabilir.")});
+        QCOMPARE(typed, QStringLiteral("0212555123456"));   // the digits as typed, blanks removed for the save
+        QCOMPARE(dbValue(QStringLiteral("SELECT TLF FROM FIRKIM")).toString(), QStringLiteral("2125551234"));
+    }
+
     void readOnlyUserCannotSave()
     {
         CurrentUser.parametre = QStringLiteral("O");

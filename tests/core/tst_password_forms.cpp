@@ -170,6 +170,46 @@ private slots:
         ShowPasswordPolicy();
         QCOMPARE(admin->exec(QStringLiteral("SELECT PP_MIN_LEN FROM PWPOLICY")).value(0, 0).toInt(), 10);
     }
+    // A policy no password can meet is refused with a message; the dialog stays open and
+    // the stored row keeps its values.
+    void policyThatNoPasswordMeetsIsRefused_data()
+    {
+        QTest::addColumn<int>("minLen");
+        QTest::addColumn<int>("maxLen");
+        QTest::addColumn<int>("upper");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("minimum above maximum") << 40 << 32 << 3
+                                               << QStringLiteral("Minimum Uzunluk, Maksimum Uzunluk değerinden büyük olamaz.");
+        QTest::newRow("counts above maximum")
+            << 8 << 10 << 9
+            << QStringLiteral("Küçük harf, büyük harf, nümerik ve özel karakter sayılarının toplamı "
+                              "Maksimum Uzunluk değerini aşamaz.");
+    }
+    void policyThatNoPasswordMeetsIsRefused()
+    {
+        QFETCH(int, minLen);
+        QFETCH(int, maxLen);
+        QFETCH(int, upper);
+        QFETCH(QString, message);
+        ScriptedUiScope ui;
+        CurrentUser = t_user();
+        CurrentUser.u_type = QStringLiteral("A");
+        const QString stored = admin->exec(QStringLiteral("SELECT PP_MIN_LEN || '/' || PP_MAX_LEN FROM PWPOLICY")).value(0, 0).toString();
+        bool stayed = false;
+        ui->onDialog(QStringLiteral("FormPasswordPolicy"), [&](QDialog *d) {
+            d->findChild<QSpinBox *>(QStringLiteral("PP_MIN_LEN"))->setValue(minLen);
+            d->findChild<QSpinBox *>(QStringLiteral("PP_MAX_LEN"))->setValue(maxLen);
+            d->findChild<QSpinBox *>(QStringLiteral("PP_MIN_UCASE"))->setValue(upper);
+            clickButton(d, "btnSakla");
+            stayed = d->isVisible() && d->result() != QDialog::Accepted;
+            clickButton(d, "btnVazgec");
+            return d->result();
+        });
+        ShowPasswordPolicy();
+        QVERIFY(stayed);
+        QCOMPARE(ui->texts(), QStringList{message});
+        QCOMPARE(admin->exec(QStringLiteral("SELECT PP_MIN_LEN || '/' || PP_MAX_LEN FROM PWPOLICY")).value(0, 0).toString(), stored);
+    }
 };
 
 VELMORA_TEST_MAIN(TestPasswordForms)

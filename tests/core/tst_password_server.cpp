@@ -281,7 +281,14 @@ private slots:
         const PgResult r = app->exec(QStringLiteral("SELECT * FROM SP_SEND_PASSWORD(:LOGIN)"),
                                      {{QStringLiteral("LOGIN"), QStringLiteral("pw.mail")}});
         QCOMPARE(r.value(0, QStringLiteral("MSG_ID")).toInt(), 1);
-        QCOMPARE(rights(QStringLiteral("pw.mail"), QStringLiteral("ABCdef12")).rowCount(), 0);
+        // Nobody is locked out by a request: the old password still logs in.
+        QCOMPARE(rights(QStringLiteral("pw.mail"), QStringLiteral("ABCdef12")).value(0, QStringLiteral("PW_STATUS")).toInt(), 1);
+        // One request per interval.
+        QCOMPARE(app->exec(QStringLiteral("SELECT * FROM SP_SEND_PASSWORD(:LOGIN)"), {{QStringLiteral("LOGIN"), QStringLiteral("pw.mail")}})
+                     .value(0, QStringLiteral("MSG_ID"))
+                     .toInt(),
+                 3);
+        QCOMPARE(admin->exec(QStringLiteral("SELECT count(*) FROM MAILQUEUE WHERE MQ_LOGIN = 'pw.mail'")).value(0, 0).toInt(), 1);
 
         const PgResult q = admin->exec(QStringLiteral("SELECT MQ_TO, MQ_BODY, MQ_STATU FROM MAILQUEUE "
                                                       "WHERE MQ_LOGIN = 'pw.mail' ORDER BY MQ_ID DESC LIMIT 1"));
@@ -294,8 +301,92 @@ private slots:
         const PgResult login = rights(QStringLiteral("pw.mail"), temp);
         QCOMPARE(login.rowCount(), 1);
         QCOMPARE(login.value(0, QStringLiteral("PW_STATUS")).toInt(), 4);
+        QVERIFY(login.value(0, QStringLiteral("SESSION_KEY")).isNull());
+        // Its first use ends the old password.
+        QCOMPARE(rights(QStringLiteral("pw.mail"), QStringLiteral("ABCdef12")).rowCount(), 0);
         // The temporary password passes the default policy, so it can be changed away.
         QCOMPARE(change(QStringLiteral("pw.mail"), temp, QStringLiteral("XYZabc34"), 1).first, 1);
+        QCOMPARE(rights(QStringLiteral("pw.mail"), temp).rowCount(), 0);
+        QCOMPARE(rights(QStringLiteral("pw.mail"), QStringLiteral("XYZabc34")).value(0, QStringLiteral("PW_STATUS")).toInt(), 1);
+    }
+
+    // A temporary password that was not used in time logs in no more; the old one still does.
+    void temporaryPasswordExpires()
+    {
+        if (!ensurePersonnel(9102, QStringLiteral("pw.late@example.com"))) QSKIP("no personnel table to hold the address");
+        makeUser(QStringLiteral("pw.late"), QStringLiteral("ABCdef12"), QStringLiteral("K"), 0, 0, QStringLiteral("9102"));
+        QCOMPARE(app->exec(QStringLiteral("SELECT * FROM SP_SEND_PASSWORD('pw.late')")).value(0, 0).toInt(), 1);
+        const QString body = admin->exec(QStringLiteral("SELECT MQ_BODY FROM MAILQUEUE WHERE MQ_LOGIN = 'pw.late' "
+                                                        "ORDER BY MQ_ID DESC LIMIT 1")).value(0, 0).toString();
+        static const QRegularExpression re(QStringLiteral("geçici şifreniz: (\\S{8})"));
+        const QString temp = re.match(body).captured(1);
+        QCOMPARE(temp.size(), 8);
+        admin->exec(QStringLiteral("UPDATE RIGHTS SET PW_TEMP_UNTIL = clock_timestamp() - interval '1 minute', "
+                                   "PW_SEND_DATE = clock_timestamp() - interval '1 day' WHERE LOGIN_NAME = 'pw.late'"));
+        QCOMPARE(rights(QStringLiteral("pw.late"), temp).rowCount(), 0);
+        QCOMPARE(change(QStringLiteral("pw.late"), temp, QStringLiteral("XYZabc34"), 1).first, 0);
+        QCOMPARE(rights(QStringLiteral("pw.late"), QStringLiteral("ABCdef12")).value(0, QStringLiteral("PW_STATUS")).toInt(), 1);
+        // after the interval a new request is taken
+        QCOMPARE(app->exec(QStringLiteral("SELECT * FROM SP_SEND_PASSWORD('pw.late')")).value(0, 0).toInt(), 1);
+    }
+
+    // The shared program login cannot read or write the password, session and mail tables,
+    // nor call the helper that binds a session.
+    void sharedLoginIsKeptFromPasswordTables_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("hash column") << "SELECT PW_HASH FROM RIGHTS";
+        QTest::newRow("temporary hash") << "SELECT PW_TEMP_HASH FROM RIGHTS";
+        QTest::newRow("every column") << "SELECT * FROM RIGHTS";
+        QTest::newRow("hash written") << "UPDATE RIGHTS SET PW_HASH = NULL WHERE LOGIN_NAME = 'admin'";
+        QTest::newRow("request time reset") << "UPDATE RIGHTS SET PW_SEND_DATE = NULL";
+        QTest::newRow("history") << "SELECT * FROM PWHISTORY";
+        QTest::newRow("mail queue") << "SELECT MQ_BODY FROM MAILQUEUE";
+        QTest::newRow("sessions") << "SELECT * FROM LOGINSESSION";
+        QTest::newRow("session forged") << "INSERT INTO LOGINBACKEND VALUES (pg_backend_pid(), now(), 'x')";
+        QTest::newRow("binding helper") << "SELECT FN_BIND_SESSION('x')";
+        QTest::newRow("history oracle") << "SELECT FN_PW_POLICY_ERROR('admin', 'YONetim26')";
+    }
+    void sharedLoginIsKeptFromPasswordTables()
+    {
+        QFETCH(QString, sql);
+        try {
+            app->exec(sql);
+            QFAIL("the program login ran it");
+        } catch (const DbError &e) {
+            QCOMPARE(e.sqlState(), QStringLiteral("42501"));
+        }
+        // The columns the users list needs stay readable.
+        QVERIFY(app->exec(QStringLiteral("SELECT LOGIN_NAME, SUPERVIZOR, PW_CH_DATE FROM RIGHTS")).rowCount() > 0);
+    }
+
+    // Nothing a session can set makes it an administrator: a client setting, a search path
+    // with shadow tables of its own; the real login and the policy still work.
+    void sessionSettingsGrantNothing()
+    {
+        makeUser(QStringLiteral("pw.chief"), QStringLiteral("CHIefx12"), QStringLiteral("A"));
+        makeUser(QStringLiteral("pw.worker"), QStringLiteral("WORkerx12"));
+        app->execScript(QStringLiteral(
+            "SET velmora.session_login = 'pw.chief';"
+            "CREATE TEMP TABLE LOGINSESSION (LS_HASH varchar(64), LOGIN_NAME varchar(32), LS_DATE timestamp(3));"
+            "CREATE TEMP TABLE LOGINBACKEND (LB_PID integer, LB_START timestamptz, LS_HASH varchar(64));"
+            "INSERT INTO pg_temp.LOGINSESSION VALUES ('h', 'pw.chief', clock_timestamp());"
+            "INSERT INTO pg_temp.LOGINBACKEND SELECT pg_backend_pid(), backend_start, 'h' FROM pg_stat_activity "
+            "WHERE pid = pg_backend_pid();"
+            "SET search_path = pg_temp, public;"));
+        QVERIFY(app->exec(QStringLiteral("SELECT %1.FN_SESSION_LOGIN()").arg(schema())).value(0, 0).isNull());
+        const PgResult r = app->exec(QStringLiteral("SELECT * FROM %1.SP_PW_CONTROL('pw.chief', NULL, 'NEWpwd12', 0)").arg(schema()));
+        QCOMPARE(r.value(0, 0).toInt(), 0);
+        QCOMPARE(r.value(0, 1).toString(), QStringLiteral("Bu işlem için yetkiniz yok."));
+
+        reconnect();
+        QCOMPARE(rights(QStringLiteral("pw.chief"), QStringLiteral("CHIefx12")).value(0, QStringLiteral("PW_STATUS")).toInt(), 1);
+        QCOMPARE(change(QStringLiteral("pw.worker"), QString(), QStringLiteral("short"), 0).second,
+                 QStringLiteral("Şifre en az 8 karakter olmalıdır."));
+        QCOMPARE(change(QStringLiteral("pw.worker"), QString(), QStringLiteral("NEWpwd12"), 0).first, 1);
+        // Another session of the same login is nobody until it logs in.
+        reconnect();
+        QCOMPARE(change(QStringLiteral("pw.worker"), QString(), QStringLiteral("OTHerx12"), 0).first, 0);
     }
 
     void generatedPasswordsAreWellFormed()

@@ -3,6 +3,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/settings/settings_store.h"
 #include "core/text/cp1254.h"
+#include "core/db/pg_connection.h"
 #include "core/text/scrambler.h"
 #include "tests/support/test_main.h"
 
@@ -63,6 +64,10 @@ private Q_SLOTS:
         QCOMPARE(ToCp1254(QStringLiteral("x\U0001F600y")), QByteArray("x?y"));   // one per character
         QVERIFY(!IsCp1254Encodable(QStringLiteral("Ж")));
         QVERIFY(IsCp1254Encodable(QStringLiteral("Ağır şoför")));
+        // A secret is stored as typed or not at all: no character silently becomes "?".
+        QVERIFY_THROWS_EXCEPTION(DbError, ScrambleToHex(QStringLiteral("parolaЖ1"), 4242));
+        QVERIFY_THROWS_EXCEPTION(DbError, ScrambleToHex(QStringLiteral("x\U0001F600y"), 4242));
+        QCOMPARE(UnscrambleFromHex(ScrambleToHex(QStringLiteral("Ağır€"), 4242), 4242), QStringLiteral("Ağır€"));
     }
 
     void knownVector()

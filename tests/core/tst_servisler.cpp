@@ -305,6 +305,25 @@ private Q_SLOTS:
         SaveScreenshot(&f, QStringLiteral("servisler.png"));
     }
 
+    // "..." beside the region opens the region definitions, editable, and reads them again.
+    void regionButtonOpensTheRegions()
+    {
+        ScriptedUiScope ui;
+        TFormServisler f;
+        f.show();
+        QString title;
+        bool editable = false;
+        ui->onDialog(QStringLiteral("FormKartListeBr"), [&](QDialog *d) {
+            title = d->windowTitle();
+            editable = !d->findChild<QPushButton *>(QStringLiteral("btnNew"))->isHidden();
+            return int(QDialog::Rejected);
+        });
+        click(f, "btnBolge");
+        QCOMPARE(title, QStringLiteral("Bölgeler"));
+        QVERIFY(editable);
+        QVERIFY(ui->drained());
+    }
+
     void gridBandsAndSavedLayout()
     {
         ScriptedUiScope ui;

@@ -1,4 +1,5 @@
 // Turkish casing and conversions, the e-mail check, the password generator, small text helpers.
+#include "core/db/pg_connection.h"
 #include "core/text/text_helpers.h"
 #include "tests/support/test_main.h"
 
@@ -72,6 +73,11 @@ private Q_SLOTS:
         QCOMPARE(PadNumber(QStringLiteral("F"), 6, QLatin1Char('0'), 42.6), QStringLiteral("F000043"));
         QCOMPARE(PadNumber(QString(), 5, QLatin1Char('0'), -5), QStringLiteral("000-5"));
         QCOMPARE(PadNumber(QStringLiteral("N"), 2, QLatin1Char('0'), 12345), QStringLiteral("N12345"));
+        // beyond the range of a 64-bit integer the digits are still the number's own
+        QCOMPARE(PadNumber(QStringLiteral("N"), 4, QLatin1Char('0'), 1e20), QStringLiteral("N100000000000000000000"));
+        QCOMPARE(PadNumber(QString(), 3, QLatin1Char('0'), -0.4), QStringLiteral("000"));
+        for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+            QVERIFY_THROWS_EXCEPTION(DbError, PadNumber(QStringLiteral("N"), 4, QLatin1Char('0'), bad));
         QCOMPARE(DateToYMD(QDate(2026, 3, 7)), QStringLiteral("20260307"));
         QCOMPARE(YYMMDDToDate(QStringLiteral("260307")), QDate(2026, 3, 7));
         QVERIFY(!YYMMDDToDate(QStringLiteral("261332")).isValid());

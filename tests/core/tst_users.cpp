@@ -5,6 +5,7 @@
 // round-tripping through RIGHTS; read-only users changing nothing; users without the right
 // kept out.
 #include "core/admin_forms/admin_entries.h"
+#include "core/admin_forms/rights_table.h"
 #include "core/admin_forms/users_list.h"
 #include "core/db/main_connection.h"
 #include "core/grid/grid_view.h"
@@ -851,6 +852,37 @@ private Q_SLOTS:
         QCOMPARE(ShowUsersAndRights(), int(QDialog::Rejected));
         QCOMPARE(ui->shown("Yetkiniz yok!"), !opens);
         QVERIFY(ui->drained());
+    }
+    // Enter in the search box finds the user and opens nothing; a new user's right boxes
+    // start on their "none" choice, none of them blank.
+    void searchEnterAndNewUserRightBoxes()
+    {
+        ScriptedUiScope ui;
+        TFormKullaniciHak list;
+        list.show();
+        QApplication::setActiveWindow(&list);
+        auto *search = list.findChild<QLineEdit *>(QStringLiteral("edtAra"));
+        search->setFocus();
+        QTest::keyClicks(search, "bur");
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(list.users().value(QStringLiteral("LOGIN_NAME")).toString(), QStringLiteral("burak.celik"));
+        QVERIFY(ui->drained());
+        QCOMPARE(ui->unexpected(), 0);
+
+        QStringList blank;
+        ui->onDialog("FormHakGiris", [&](QDialog *d) {
+            for (const RightDefinition &r : RightDefinitions()) {
+                auto *c = d->findChild<QComboBox *>(QStringLiteral("cmb") + r.column);
+                if (!c) continue;
+                if (c->currentIndex() < 0 || (c->currentText() != QStringLiteral("Hiçbiri") && c->currentText() != QStringLiteral("Hayır")))
+                    blank << r.column + QStringLiteral("=") + c->currentText();
+            }
+            return int(QDialog::Rejected);
+        });
+        click(&list, "btnYeni");
+        // Claim type offers no "none" choice: it stays as the table leaves it.
+        blank.removeIf([](const QString &s) { return s.startsWith(QStringLiteral("CLAIM_GRP=")); });
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QLatin1Char('|'))));
     }
 };
 

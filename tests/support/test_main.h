@@ -1,5 +1,8 @@
 #pragma once
-// The main() of every test executable: offscreen platform, a QApplication, QtTest.
+// The main() of every test executable: offscreen platform, the programs' application with its
+// error barrier, QtTest.
+#include "core/app/application.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -7,7 +10,7 @@
     int main(int argc, char **argv)                                   \
     {                                                                 \
         qputenv("QT_QPA_PLATFORM", "offscreen");                      \
-        QApplication app(argc, argv);                                 \
+        VelmoraApplication app(argc, argv);                           \
         app.setAttribute(Qt::AA_Use96Dpi, true);                      \
         TestClass tc;                                                 \
         return QTest::qExec(&tc, argc, argv);                         \

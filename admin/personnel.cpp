@@ -1,0 +1,691 @@
+#include "admin/personnel.h"
+
+#include "admin/admin_services.h"
+#include "core/data/value_lists.h"
+#include "core/db/dataset_model.h"
+#include "core/db/main_connection.h"
+#include "core/grid/grid_view.h"
+#include "core/lists/liste_br.h"
+#include "core/masterdata/admin_common.h"
+#include "core/runtime/runtime_state.h"
+#include "core/ui/ui_service.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNameMissing = QStringLiteral("Adı Bilgisini Vermeden Kayıt Saklanamaz.");
+const QString kUsed = QStringLiteral("Bu Kayıt Silinemez, Kullanılmış!");
+
+struct HqTable {
+    QString table, key, name, title, formName, editorTitle, editorName;
+};
+
+const HqTable &hqTable(HqKind k)
+{
+    static const HqTable duty{QStringLiteral("GOREV"),          QStringLiteral("TASK_ID"),
+                              QStringLiteral("TASK_NAME"),      QStringLiteral("GÖREV KAYITLARI"),
+                              QStringLiteral("FormGorevBr"),    QStringLiteral("Görev Kayıt"),
+                              QStringLiteral("FormGorevSakla")};
+    static const HqTable dept{QStringLiteral("DEPARTMAN"),     QStringLiteral("DEPT_ID"),
+                              QStringLiteral("DEPT_NAME"),     QStringLiteral("DEPARTMAN KAYITLARI"),
+                              QStringLiteral("FormDeptBr"),    QStringLiteral("Departman Kayıt"),
+                              QStringLiteral("FormDeptSakla")};
+    static const HqTable pers{QStringLiteral("PERSONEL"),        QStringLiteral("PERS_ID"),
+                              QStringLiteral("PERS_NAME"),       QStringLiteral("PERSONEL KAYITLARI"),
+                              QStringLiteral("FormPersonelBr"),  QStringLiteral("Personel Kayıt"),
+                              QStringLiteral("FormMPersonelSakla")};
+    return k == HqKind::Duty ? duty : k == HqKind::Department ? dept : pers;
+}
+
+QPushButton *hqButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *hqEdit(QWidget *parent, const QString &name, bool readOnly = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+void ensureHqValueLists()
+{
+    EnsureAdminValueLists();
+    ValueLists &lists = ValueLists::instance();
+    if (!lists.find(QStringLiteral("cxRepOrg")))
+        lists.put(QStringLiteral("cxRepOrg"), ValueLists::pairs({{0, QStringLiteral("-")},
+                                                                  {1, QStringLiteral("OM")},
+                                                                  {2, QStringLiteral("OB")},
+                                                                  {3, QStringLiteral("OM+OB")}}));
+    if (!lists.find(QStringLiteral("cxPersAktif")))
+        lists.put(QStringLiteral("cxPersAktif"), ValueLists::pairs({{1, QStringLiteral("✔")}, {0, QString()}}));
+}
+
+QVariant nullIfZero(const QVariant &v) { return v.isNull() || v.toInt() <= 0 ? QVariant() : QVariant(v.toInt()); }
+
+} // namespace
+
+// ---------------------------------------------------------------- lists
+
+THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplacesActive, QWidget *parent)
+    : QDialog(parent), m_kind(kind), m_selectMode(selectMode), m_personId(personId),
+      m_idReplacesActive(idReplacesActive)
+{
+    const HqTable &t = hqTable(kind);
+    setObjectName(t.formName);
+    setWindowTitle(t.title);
+    ensureHqValueLists();
+    m_admin = CurrentUser.u_type == QLatin1String("A");
+
+    switch (kind) {
+    case HqKind::Duty:
+        m_ds.setSql(QStringLiteral("SELECT TASK_ID, TASK_NAME, TASK_EXP FROM GOREV ORDER BY TASK_ID"));
+        break;
+    case HqKind::Department:
+        m_ds.setSql(QStringLiteral("SELECT d.DEPT_ID, d.DEPT_NAME, d.DEPT_LOC, d.DEPT_MAIN, m.DEPT_NAME AS ANA_DEPT "
+                                   "FROM DEPARTMAN d LEFT JOIN DEPARTMAN m ON m.DEPT_ID = d.DEPT_MAIN "
+                                   "ORDER BY d.DEPT_ID"));
+        break;
+    case HqKind::Person:
+        m_ds.setSql(QStringLiteral(
+            "SELECT p.PERS_ID, p.PERS_NAME, d.DEPT_NAME, g.TASK_NAME, u.PERS_NAME AS UST_NAME, p.PERS_ORG, p.AKTIF, "
+            "p.PERS_EMAIL, p.PERS_TEL1, p.PERS_TEL2, p.PERS_DEPT, p.PERS_TASK, p.PERS_MAN_ID "
+            "FROM PERSONEL p LEFT JOIN DEPARTMAN d ON d.DEPT_ID = p.PERS_DEPT "
+            "LEFT JOIN GOREV g ON g.TASK_ID = p.PERS_TASK LEFT JOIN PERSONEL u ON u.PERS_ID = p.PERS_MAN_ID "
+            "WHERE (:AKTIF = 0 OR p.AKTIF = 1) AND (:PID <= 0 OR p.PERS_ID = :PID) ORDER BY p.PERS_ID"));
+        break;
+    }
+    m_ds.setReadOnly(true);
+
+    auto *root = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    m_search = hqEdit(this, QStringLiteral("edtAra"));
+    top->addWidget(new QLabel(QStringLiteral("Ara"), this));
+    top->addWidget(m_search, 1);
+    m_search->installEventFilter(this);
+    if (kind == HqKind::Person) {
+        m_active = new QCheckBox(QStringLiteral("Aktif Kayıtlar"), this);
+        m_active->setObjectName(QStringLiteral("chkAktif"));
+        m_active->setChecked(true);
+        top->addWidget(m_active);
+        connect(m_active, &QCheckBox::toggled, this, [this] { guarded([this] { openTable(); }); });
+    }
+    root->addLayout(top);
+
+    m_grid = new GridView(this, QStringLiteral("TableBr"));
+    m_model = new DatasetModel(&m_ds, this);
+    m_grid->setModel(m_model);
+    m_grid->setEditable(false);
+    if (kind == HqKind::Person) {
+        m_tabs = new QTabWidget(this);
+        m_tabs->setObjectName(QStringLiteral("PageControl"));
+        m_tabs->addTab(m_grid, QStringLiteral("Personeller"));
+        m_chart = new QTreeWidget(this);
+        m_chart->setObjectName(QStringLiteral("OrgChart"));
+        m_chart->setHeaderHidden(true);
+        m_tabs->addTab(m_chart, QStringLiteral("Organizasyon Şeması"));
+        root->addWidget(m_tabs, 1);
+        // Administrators rename a person in place; the name goes to the table at once.
+        connect(m_chart, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *it, int) {
+            if (m_chartLoading || !m_admin)
+                return;
+            const QString name = it->text(0).trimmed();
+            guarded([&] {
+                if (name.isEmpty()) {
+                    ShowInfo(kNameMissing);
+                } else {
+                    MainConnection().exec(QStringLiteral("UPDATE PERSONEL SET PERS_NAME = :N WHERE PERS_ID = :ID"),
+                                          {{QStringLiteral("N"), name.left(50)},
+                                           {QStringLiteral("ID"), it->data(0, Qt::UserRole)}});
+                }
+                openTable();
+            });
+        });
+    } else {
+        root->addWidget(m_grid, 1);
+    }
+
+    auto *bar = new QHBoxLayout;
+    m_btnSelect = hqButton(this, "btnSelect", QStringLiteral("Seç"));
+    m_btnNew = hqButton(this, "btnNew", QStringLiteral("Yeni Kayıt"));
+    m_btnEdit = hqButton(this, "btnEdit", QStringLiteral("Değiştir"));
+    m_btnDelete = hqButton(this, "btnDelete", QStringLiteral("Kayıt Sil"));
+    auto *close = hqButton(this, "btnClose", QStringLiteral("Kapat"));
+    for (auto *b : {m_btnSelect, m_btnNew, m_btnEdit, m_btnDelete})
+        bar->addWidget(b);
+    bar->addStretch();
+    bar->addWidget(close);
+    root->addLayout(bar);
+    m_btnSelect->setVisible(selectMode);
+    if (kind == HqKind::Person)
+        for (auto *b : {m_btnNew, m_btnEdit, m_btnDelete})
+            b->setEnabled(m_admin);
+    connect(m_btnSelect, &QPushButton::clicked, this, [this] { guarded([this] { onSelect(); }); });
+    connect(m_btnNew, &QPushButton::clicked, this, [this] { guarded([this] { onNew(); }); });
+    connect(m_btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { onEdit(); }); });
+    connect(m_btnDelete, &QPushButton::clicked, this, [this] { guarded([this] { onDelete(); }); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto act = [this] { guarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
+    connect(m_grid, &GridView::rowDoubleClicked, this, act);
+    connect(m_grid, &GridView::enterPressed, this, act);
+    connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && m_ds.isActive() && m_ds.recNo() != row)
+            m_ds.setRecNo(row);
+    });
+    connect(&m_ds, &Dataset::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && m_grid->currentSourceRow() != row)
+            m_grid->setCurrentSourceRow(row);
+    });
+    connect(&m_ds, &Dataset::resetDone, this, [this] {
+        if (m_ds.recNo() >= 0)
+            m_grid->setCurrentSourceRow(m_ds.recNo());
+    });
+    resize(760, 480);
+}
+
+THqListBr::~THqListBr() = default;
+
+void THqListBr::openTable()
+{
+    const HqTable &t = hqTable(m_kind);
+    const QVariant keep = m_ds.isActive() && !m_ds.isEmpty() ? m_ds.value(t.key) : QVariant();
+    m_ds.close();
+    if (m_kind == HqKind::Person) {
+        const bool activeOnly = m_active->isChecked() && !(m_idReplacesActive && m_personId > 0);
+        m_ds.setParam(QStringLiteral("AKTIF"), activeOnly ? 1 : 0);
+        m_ds.setParam(QStringLiteral("PID"), m_personId);
+    }
+    m_ds.open();
+    struct Col {
+        const char *field;
+        QString caption;
+        int width;
+    };
+    QList<Col> cols;
+    switch (m_kind) {
+    case HqKind::Duty:
+        cols = {{"TASK_ID", QStringLiteral("Görev ID"), 70}, {"TASK_NAME", QStringLiteral("Görev Adı"), 220},
+                {"TASK_EXP", QStringLiteral("Görev Açıklama"), 300}};
+        break;
+    case HqKind::Department:
+        cols = {{"DEPT_ID", QStringLiteral("Dep.No"), 60}, {"DEPT_NAME", QStringLiteral("Departman Adı"), 220},
+                {"DEPT_LOC", QStringLiteral("Departman Yeri"), 160}, {"ANA_DEPT", QStringLiteral("Ana Dept."), 200}};
+        break;
+    case HqKind::Person:
+        cols = {{"PERS_ID", QStringLiteral("Per.No"), 55},        {"PERS_NAME", QStringLiteral("Personel Adı"), 180},
+                {"DEPT_NAME", QStringLiteral("Dept."), 130},      {"TASK_NAME", QStringLiteral("Görev"), 110},
+                {"UST_NAME", QStringLiteral("Üst."), 150},        {"PERS_ORG", QStringLiteral("Org."), 55},
+                {"AKTIF", QStringLiteral("Aktif"), 45},           {"PERS_EMAIL", QStringLiteral("E-Mail"), 190}};
+        m_ds.field(QStringLiteral("PERS_ORG")).setValueList(QStringLiteral("cxRepOrg"));
+        m_ds.field(QStringLiteral("AKTIF")).setValueList(QStringLiteral("cxPersAktif"));
+        break;
+    }
+    QStringList order;
+    for (const Col &c : cols) {
+        m_ds.field(QString::fromLatin1(c.field)).setDisplayLabel(c.caption);
+        order << QString::fromLatin1(c.field);
+    }
+    m_grid->showOnly(order);
+    for (const Col &c : cols) {
+        m_grid->setColumnCaption(QString::fromLatin1(c.field), c.caption);
+        m_grid->setColumnWidth(QString::fromLatin1(c.field), c.width);
+    }
+    if (keep.isValid())
+        m_ds.locate(t.key, keep);
+    if (m_chart)
+        buildChart();
+}
+
+// The chart follows the superior links. A stored cycle has no root above it: its members
+// stand at the top with their other subordinates below them, so the tree never loops.
+void THqListBr::buildChart()
+{
+    m_chartLoading = true;
+    m_chart->clear();
+    QList<int> ids;
+    QHash<int, int> parentOf;
+    QHash<int, QString> names;
+    for (int r = 0; r < m_ds.recordCount(); ++r) {
+        const int id = m_ds.rowValue(r, QStringLiteral("PERS_ID")).toInt();
+        ids << id;
+        parentOf[id] = m_ds.rowValue(r, QStringLiteral("PERS_MAN_ID")).toInt();
+        names[id] = m_ds.rowValue(r, QStringLiteral("PERS_NAME")).toString();
+    }
+    QHash<int, QList<int>> children;
+    QList<int> roots;
+    for (int id : ids) {
+        const int p = parentOf[id];
+        if (p <= 0 || p == id || !parentOf.contains(p))
+            roots << id;
+        else
+            children[p] << id;
+    }
+    QSet<int> placed;
+    std::function<void(QTreeWidgetItem *, int)> addUnder = [&](QTreeWidgetItem *parent, int id) {
+        placed.insert(id);
+        auto *it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_chart);
+        it->setText(0, names[id]);
+        it->setData(0, Qt::UserRole, id);
+        if (m_admin)
+            it->setFlags(it->flags() | Qt::ItemIsEditable);
+        for (int c : children.value(id))
+            if (!placed.contains(c))
+                addUnder(it, c);
+    };
+    for (int id : roots)
+        addUnder(nullptr, id);
+    for (int id : ids) {
+        if (placed.contains(id))
+            continue;
+        // Walk up to the cycle this row hangs from and put every member of it at the top.
+        QList<int> path;
+        int cur = id;
+        while (!path.contains(cur) && !placed.contains(cur)) {
+            path << cur;
+            cur = parentOf.value(cur);
+        }
+        if (placed.contains(cur))
+            continue;
+        const QList<int> cycle = path.mid(path.indexOf(cur));
+        for (int m : cycle)
+            placed.insert(m);
+        for (int m : cycle) {
+            auto *it = new QTreeWidgetItem(m_chart);
+            it->setText(0, names[m]);
+            it->setData(0, Qt::UserRole, m);
+            if (m_admin)
+                it->setFlags(it->flags() | Qt::ItemIsEditable);
+            for (int c : children.value(m))
+                if (!placed.contains(c))
+                    addUnder(it, c);
+        }
+    }
+    m_chart->expandAll();
+    m_chartLoading = false;
+}
+
+bool THqListBr::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_search && e->type() == QEvent::KeyRelease) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            m_grid->setFocus();
+        } else {
+            const QString t = m_search->text();
+            if (!t.isEmpty() && m_ds.isActive())
+                m_ds.locate(hqTable(m_kind).name, t, Dataset::CaseInsensitive | Dataset::PartialKey);
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void THqListBr::onSelect()
+{
+    m_selected = m_ds.isActive() && !m_ds.isEmpty() ? m_ds.value(hqTable(m_kind).key).toInt() : 0;
+    accept();
+}
+
+void THqListBr::onNew()
+{
+    if (m_kind == HqKind::Person && !m_admin)
+        return;
+    runEditor(true);
+}
+
+void THqListBr::onEdit()
+{
+    if (m_kind == HqKind::Person && !m_admin)
+        return;
+    if (!m_ds.isActive() || m_ds.isEmpty())
+        return;
+    runEditor(false);
+}
+
+bool THqListBr::runEditor(bool isNew)
+{
+    if (m_kind == HqKind::Person && !m_admin)
+        return false;
+    QVariantMap values;
+    if (!isNew)
+        for (const QString &f : m_ds.fieldNames())
+            values[f] = m_ds.value(f);
+    THqEditor editor(m_kind, isNew, values, this);
+    if (Ui().execDialog(&editor) != QDialog::Accepted)
+        return false;
+    m_grid->setFocus();
+    if (isNew)
+        m_ds.close();   // the new row is located by its key below
+    openTable();
+    m_ds.locate(hqTable(m_kind).key, editor.values().value(hqTable(m_kind).key));
+    return true;
+}
+
+void THqListBr::onDelete()
+{
+    if (!m_ds.isActive() || m_ds.isEmpty())
+        return;
+    const HqTable &t = hqTable(m_kind);
+    const QVariantMap p{{QStringLiteral("ID"), m_ds.value(t.key)}};
+    PgConnection &c = MainConnection();
+    if (m_kind == HqKind::Person) {
+        if (!m_admin)
+            return;
+        if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt silinecektir!. Devam etmek istiyor musunuz?"),
+                     BtnYesNoCancel) != Answer::Yes)
+            return;
+        // The person is only deactivated, and only while no login refers to him (the login's
+        // personnel code is text and is compared trimmed).
+        const PgResult r = c.exec(
+            QStringLiteral("UPDATE PERSONEL SET AKTIF = 0 WHERE PERS_ID = :ID AND NOT EXISTS "
+                           "(SELECT 1 FROM RIGHTS WHERE trim(PERSONEL_KOD) = PERSONEL.PERS_ID::text)"),
+            p);
+        if (r.affectedRows() == 0)
+            ShowInfo(kUsed);
+        openTable();
+        return;
+    }
+    if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes)
+        return;
+    const QString usedBy = m_kind == HqKind::Duty ? QStringLiteral("PERS_TASK") : QStringLiteral("PERS_DEPT");
+    const PgResult r = c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :ID AND NOT EXISTS "
+                                             "(SELECT 1 FROM PERSONEL WHERE %3 = :ID)")
+                                  .arg(t.table, t.key, usedBy),
+                              p);
+    if (r.affectedRows() == 0)
+        ShowInfo(kUsed);
+    openTable();
+}
+
+// ---------------------------------------------------------------- editor
+
+THqEditor::THqEditor(HqKind kind, bool isNew, const QVariantMap &values, QWidget *parent)
+    : QDialog(parent), m_kind(kind), m_new(isNew), m_values(values)
+{
+    const HqTable &t = hqTable(kind);
+    setObjectName(t.editorName);
+    setWindowTitle(t.editorTitle);
+    ensureHqValueLists();
+    if (isNew && kind == HqKind::Person)
+        m_values[QStringLiteral("PERS_ORG")] = int(CurrentUser.org_tip);
+    if (isNew && kind == HqKind::Person)
+        m_values[QStringLiteral("AKTIF")] = 1;
+
+    auto *root = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    root->addLayout(form);
+    m_id = hqEdit(this, QStringLiteral("edtId"), true);
+    m_id->setText(isNew ? QString() : m_values.value(t.key).toString());
+    m_name = hqEdit(this, QStringLiteral("edtName"));
+    m_name->setText(m_values.value(t.name).toString());
+    auto addText = [&](const QString &field, const QString &caption, int maxLen) {
+        auto *e = hqEdit(this, QStringLiteral("edt_") + field);
+        e->setMaxLength(maxLen);
+        e->setText(m_values.value(field).toString());
+        m_edits[field] = e;
+        form->addRow(caption, e);
+    };
+    auto addRef = [&](const QString &field, const QString &caption, const char *button, const QString &btnText) {
+        auto *row = new QHBoxLayout;
+        auto *num = hqEdit(this, QStringLiteral("edt_") + field, true);
+        num->setMaximumWidth(60);
+        auto *name = hqEdit(this, QStringLiteral("edtAd_") + field, true);
+        auto *b = hqButton(this, button, btnText);
+        row->addWidget(num);
+        row->addWidget(name, 1);
+        row->addWidget(b);
+        m_edits[field] = num;
+        m_refNames[field] = name;
+        form->addRow(caption, row);
+        connect(b, &QPushButton::clicked, this, [this, field] { guarded([&] { pick(field); }); });
+    };
+    switch (kind) {
+    case HqKind::Duty:
+        form->addRow(QStringLiteral("Görev ID"), m_id);
+        form->addRow(QStringLiteral("Görev Adı"), m_name);
+        m_name->setMaxLength(30);
+        addText(QStringLiteral("TASK_EXP"), QStringLiteral("Görev Açıklama"), 32767);
+        break;
+    case HqKind::Department:
+        form->addRow(QStringLiteral("Dep.No"), m_id);
+        form->addRow(QStringLiteral("Departman Adı"), m_name);
+        m_name->setMaxLength(30);
+        addText(QStringLiteral("DEPT_LOC"), QStringLiteral("Departman Yeri"), 30);
+        addRef(QStringLiteral("DEPT_MAIN"), QStringLiteral("Ana Dept."), "btnDeptSec", QStringLiteral("Dep. Seç"));
+        break;
+    case HqKind::Person:
+        form->addRow(QStringLiteral("Per.No"), m_id);
+        form->addRow(QStringLiteral("Personel Adı"), m_name);
+        m_name->setMaxLength(50);
+        addRef(QStringLiteral("PERS_TASK"), QStringLiteral("Görev"), "btnGorevSec", QStringLiteral("Görev Seç"));
+        addRef(QStringLiteral("PERS_DEPT"), QStringLiteral("Dept."), "btnDeptSec", QStringLiteral("Dep. Seç"));
+        addRef(QStringLiteral("PERS_MAN_ID"), QStringLiteral("Üst."), "btnPersSec", QStringLiteral("Pers. Seç"));
+        addText(QStringLiteral("PERS_EMAIL"), QStringLiteral("E-Mail"), 80);
+        addText(QStringLiteral("PERS_TEL1"), QStringLiteral("Tel 1"), 20);
+        addText(QStringLiteral("PERS_TEL2"), QStringLiteral("Tel 2"), 20);
+        m_org = new QComboBox(this);
+        m_org->setObjectName(QStringLiteral("cxOrg"));
+        m_org->addItem(QStringLiteral("-"), 0);
+        m_org->addItem(QStringLiteral("Otomotiv"), 1);
+        m_org->addItem(QStringLiteral("Otobüs"), 2);
+        // A value the list cannot show (3, both organisations) stays as it is unless the
+        // user chooses another one.
+        m_org->setCurrentIndex(m_org->findData(m_values.value(QStringLiteral("PERS_ORG")).toInt()));
+        connect(m_org, &QComboBox::activated, this,
+                [this](int i) { m_values[QStringLiteral("PERS_ORG")] = m_org->itemData(i); });
+        form->addRow(QStringLiteral("Org."), m_org);
+        m_aktif = new QCheckBox(QStringLiteral("Çalışıyor / Aktif"), this);
+        m_aktif->setObjectName(QStringLiteral("chkAktif"));
+        m_aktif->setChecked(m_values.value(QStringLiteral("AKTIF")).toInt() == 1);
+        form->addRow(QString(), m_aktif);
+        break;
+    }
+    showRefs();
+
+    auto *bar = new QHBoxLayout;
+    auto *sakla = hqButton(this, "btnSakla", QStringLiteral("Sakla"));
+    auto *vazgec = hqButton(this, "btnVazgec", QStringLiteral("Vazgeç"));
+    bar->addStretch();
+    bar->addWidget(sakla);
+    bar->addWidget(vazgec);
+    root->addLayout(bar);
+    connect(sakla, &QPushButton::clicked, this, &THqEditor::onSakla);
+    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    resize(460, sizeHint().height());
+}
+
+THqEditor::~THqEditor() = default;
+
+void THqEditor::showRefs()
+{
+    static const QHash<QString, QPair<QString, QString>> lookups{
+        {QStringLiteral("DEPT_MAIN"), {QStringLiteral("DEPARTMAN"), QStringLiteral("DEPT_NAME FROM DEPARTMAN WHERE DEPT_ID")}},
+        {QStringLiteral("PERS_DEPT"), {QStringLiteral("DEPARTMAN"), QStringLiteral("DEPT_NAME FROM DEPARTMAN WHERE DEPT_ID")}},
+        {QStringLiteral("PERS_TASK"), {QStringLiteral("GOREV"), QStringLiteral("TASK_NAME FROM GOREV WHERE TASK_ID")}},
+        {QStringLiteral("PERS_MAN_ID"), {QStringLiteral("PERSONEL"), QStringLiteral("PERS_NAME FROM PERSONEL WHERE PERS_ID")}}};
+    for (auto it = m_refNames.begin(); it != m_refNames.end(); ++it) {
+        const QVariant v = nullIfZero(m_values.value(it.key()));
+        m_edits[it.key()]->setText(v.isNull() ? QString() : v.toString());
+        QString name;
+        if (!v.isNull()) {
+            const PgResult r = MainConnection().exec(QStringLiteral("SELECT ") + lookups.value(it.key()).second +
+                                                         QStringLiteral(" = :ID"),
+                                                     {{QStringLiteral("ID"), v}});
+            if (r.rowCount())
+                name = r.value(0, 0).toString();
+        }
+        it.value()->setText(name);
+    }
+}
+
+void THqEditor::pick(const QString &field)
+{
+    TSorgu s;
+    if (field == QLatin1String("PERS_TASK"))
+        s = PickHqDuty(1);
+    else if (field == QLatin1String("PERS_MAN_ID"))
+        s = PickHqPersonnel(1, 0);
+    else
+        s = PickDepartment(1);
+    if (s.SorguInt > 0) {
+        m_values[field] = s.SorguInt;
+        showRefs();
+    }
+}
+
+bool THqEditor::save()
+{
+    const HqTable &t = hqTable(m_kind);
+    const QString name = m_name->text().trimmed();
+    if (name.isEmpty()) {
+        Ui().message(MsgKind::Information, kNameMissing);
+        return false;
+    }
+    QVariantMap v = m_values;
+    v[t.name] = name;
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        if (!m_refNames.contains(it.key()))
+            v[it.key()] = it.value()->text();
+    if (m_aktif)
+        v[QStringLiteral("AKTIF")] = m_aktif->isChecked() ? 1 : 0;
+    PgConnection &c = MainConnection();
+    try {
+        Transaction tr(c);
+        if (m_new)
+            v[t.key] = c.exec(QStringLiteral("SELECT SP_NEW_TABLE_KEY(:T)"), {{QStringLiteral("T"), t.table}}).value(0, 0);
+        const QVariant id = v.value(t.key);
+        // Departments and superiors form trees: a link that would close a cycle is refused.
+        if (m_kind == HqKind::Department && !nullIfZero(v.value(QStringLiteral("DEPT_MAIN"))).isNull() &&
+            c.exec(QStringLiteral("SELECT SP_DEPT_CYCLE(:ID, :P)"),
+                   {{QStringLiteral("ID"), id}, {QStringLiteral("P"), nullIfZero(v.value(QStringLiteral("DEPT_MAIN")))}})
+                .value(0, 0)
+                .toBool()) {
+            Ui().message(MsgKind::Warning,
+                         QStringLiteral("Departman kendisinin ya da alt departmanlarından birinin altına bağlanamaz."));
+            return false;
+        }
+        if (m_kind == HqKind::Person && !nullIfZero(v.value(QStringLiteral("PERS_MAN_ID"))).isNull() &&
+            c.exec(QStringLiteral("SELECT SP_PERS_CYCLE(:ID, :P)"),
+                   {{QStringLiteral("ID"), id}, {QStringLiteral("P"), nullIfZero(v.value(QStringLiteral("PERS_MAN_ID")))}})
+                .value(0, 0)
+                .toBool()) {
+            Ui().message(MsgKind::Warning,
+                         QStringLiteral("Personel kendisinin ya da astlarından birinin altına bağlanamaz."));
+            return false;
+        }
+        QVariantMap p{{QStringLiteral("ID"), id}, {QStringLiteral("NAME"), name}};
+        QString sql;
+        switch (m_kind) {
+        case HqKind::Duty:
+            p[QStringLiteral("EXP")] = v.value(QStringLiteral("TASK_EXP"));
+            sql = m_new ? QStringLiteral("INSERT INTO GOREV (TASK_ID, TASK_NAME, TASK_EXP) VALUES (:ID, :NAME, :EXP)")
+                        : QStringLiteral("UPDATE GOREV SET TASK_NAME = :NAME, TASK_EXP = :EXP WHERE TASK_ID = :ID");
+            break;
+        case HqKind::Department:
+            p[QStringLiteral("LOC")] = v.value(QStringLiteral("DEPT_LOC"));
+            p[QStringLiteral("MAIN")] = nullIfZero(v.value(QStringLiteral("DEPT_MAIN")));
+            sql = m_new ? QStringLiteral("INSERT INTO DEPARTMAN (DEPT_ID, DEPT_NAME, DEPT_LOC, DEPT_MAIN) "
+                                         "VALUES (:ID, :NAME, :LOC, :MAIN)")
+                        : QStringLiteral("UPDATE DEPARTMAN SET DEPT_NAME = :NAME, DEPT_LOC = :LOC, DEPT_MAIN = :MAIN "
+                                         "WHERE DEPT_ID = :ID");
+            break;
+        case HqKind::Person:
+            for (const char *f : {"PERS_EMAIL", "PERS_TEL1", "PERS_TEL2", "PERS_ORG", "AKTIF"})
+                p[QString::fromLatin1(f)] = v.value(QString::fromLatin1(f));
+            for (const char *f : {"PERS_TASK", "PERS_DEPT", "PERS_MAN_ID"})
+                p[QString::fromLatin1(f)] = nullIfZero(v.value(QString::fromLatin1(f)));
+            sql = m_new ? QStringLiteral("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_TASK, PERS_DEPT, PERS_MAN_ID, "
+                                         "PERS_EMAIL, PERS_TEL1, PERS_TEL2, PERS_ORG, AKTIF) VALUES (:ID, :NAME, "
+                                         ":PERS_TASK, :PERS_DEPT, :PERS_MAN_ID, :PERS_EMAIL, :PERS_TEL1, :PERS_TEL2, "
+                                         ":PERS_ORG, :AKTIF)")
+                        : QStringLiteral("UPDATE PERSONEL SET PERS_NAME = :NAME, PERS_TASK = :PERS_TASK, "
+                                         "PERS_DEPT = :PERS_DEPT, PERS_MAN_ID = :PERS_MAN_ID, PERS_EMAIL = :PERS_EMAIL, "
+                                         "PERS_TEL1 = :PERS_TEL1, PERS_TEL2 = :PERS_TEL2, PERS_ORG = :PERS_ORG, "
+                                         "AKTIF = :AKTIF WHERE PERS_ID = :ID");
+            break;
+        }
+        c.exec(sql, p);
+        tr.commit();
+    } catch (const DbError &e) {
+        // What was typed stays in the editor; the user may correct it and save again.
+        ShowError(e.message());
+        return false;
+    }
+    m_values = v;
+    if (m_new)
+        m_id->setText(v.value(t.key).toString());
+    return true;
+}
+
+void THqEditor::onSakla()
+{
+    if (save())
+        accept();
+}
+
+// ---------------------------------------------------------------- entry routines
+
+namespace {
+
+TSorgu pickFrom(HqKind kind, int mode)
+{
+    TSorgu s;
+    ClearSorgu(s);
+    s.SorguInt = -1;
+    THqListBr list(kind, mode == 1);
+    try {
+        list.openTable();
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return s;
+    }
+    if (Ui().execDialog(&list) == QDialog::Accepted && list.selected() >= 0) {
+        s.SorguInt = list.selected();
+        if (kind == HqKind::Person && list.table().isActive() && !list.table().isEmpty()) {
+            s.Ad = list.table().value(QStringLiteral("PERS_NAME")).toString();
+            s.sec1 = list.table().value(QStringLiteral("PERS_ORG")).toInt();
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+TSorgu PickHqDuty(int mode) { return pickFrom(HqKind::Duty, mode); }
+
+TSorgu PickDepartment(int mode) { return pickFrom(HqKind::Department, mode); }
+
+TSorgu PickHqPersonnel(int mode, int personId)
+{
+    if (personId <= 0)
+        return pickFrom(HqKind::Person, mode);
+    // One person's card: the list stays hidden and only the editor is shown.
+    TSorgu s;
+    ClearSorgu(s);
+    s.SorguInt = -1;
+    THqListBr list(HqKind::Person, mode == 1, personId);
+    guarded([&] {
+        list.openTable();
+        if (!list.table().isEmpty())
+            list.runEditor(false);
+    });
+    return s;
+}

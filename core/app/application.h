@@ -1,0 +1,21 @@
+#pragma once
+// The one error barrier of every program: events (clicks, keys, menus, timers, queued calls)
+// are dispatched inside it, so an exception thrown by any handler shows "Hata:" and its
+// message through the UI service and the program goes on; the form that threw stays open.
+
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+class VelmoraApplication : public QApplication {
+public:
+    VelmoraApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Shows an exception caught at a barrier as the system shows errors ("Hata:" and the message).
+void ShowUnhandledError(std::exception_ptr error);
+
+// Runs an action behind the same barrier (entry routines started outside an event handler);
+// false when it threw.
+bool RunGuarded(const std::function<void()> &action);

@@ -1,0 +1,321 @@
+// Headquarters duties, departments and persons on a real database, driven through their
+// widgets: the list walk (new, empty name refused, save, edit, search), the pickers' results,
+// deletes refused while a person or a login uses the row, cycles refused while a stored one
+// still draws, the person card for administrators only, and distinct keys from two
+// connections inserting at once.
+#include "admin/admin_services.h"
+#include "admin/personnel.h"
+#include "core/db/main_connection.h"
+#include "core/grid/grid_view.h"
+#include "core/runtime/runtime_state.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/test_db.h"
+#include "tests/support/test_main.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <thread>
+
+namespace {
+
+template <class T> T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+void click(QWidget *d, const char *name) { child<QAbstractButton>(d, name)->click(); }
+void setText(QWidget *d, const char *name, const QString &t) { child<QLineEdit>(d, name)->setText(t); }
+
+} // namespace
+
+class TestPersonnel : public QObject {
+    Q_OBJECT
+    PgConnection db, admin;
+
+    QVariant value(const QString &sql, const QVariantMap &p = {}) { return admin.exec(sql, p).value(0, 0); }
+    void reset()
+    {
+        admin.exec("DELETE FROM PERSONEL");
+        admin.exec("DELETE FROM DEPARTMAN");
+        admin.exec("DELETE FROM GOREV");
+        admin.exec("UPDATE RIGHTS SET PERSONEL_KOD = NULL");
+    }
+    void setUser(const QString &type)
+    {
+        CurrentUser = t_user();
+        CurrentUser.login = "admin";
+        CurrentUser.u_type = type;
+        CurrentUser.org_tip = 3;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const TestDatabase &t = TestDatabase::instance();
+        db.open(t.appSettings(t.firmSchema()));
+        admin.open(t.adminSettings(t.firmSchema()));
+        SetMainConnection(&db);
+    }
+    void cleanupTestCase() { SetMainConnection(nullptr); }
+    void init()
+    {
+        reset();
+        setUser("A");
+    }
+
+    // New duty with an empty name first (refused, the editor stays), then named: key 1 in an
+    // empty table; changed; found by the search; the picker gives its key.
+    void dutyWalk()
+    {
+        ScriptedUiScope ui;
+        THqListBr list(HqKind::Duty, false);
+        list.openTable();
+        ui->onDialog("FormGorevSakla", [&](QDialog *d) {
+            click(d, "btnSakla");
+            if (!ui->shown("Adı Bilgisini Vermeden Kayıt Saklanamaz.") || d->result() == QDialog::Accepted)
+                return int(QDialog::Rejected);
+            setText(d, "edtName", "Servis Müdürü");
+            setText(d, "edt_TASK_EXP", "Servislerin yönetimi");
+            click(d, "btnSakla");
+            return d->result();
+        });
+        click(&list, "btnNew");
+        QVERIFY(ui->drained());
+        QCOMPARE(value("SELECT TASK_ID || ':' || TASK_NAME || ':' || TASK_EXP FROM GOREV").toString(),
+                 QString("1:Servis Müdürü:Servislerin yönetimi"));
+        ui->onDialog("FormGorevSakla", [&](QDialog *d) {
+            setText(d, "edtName", "Bölge Müdürü");
+            click(d, "btnSakla");
+            return d->result();
+        });
+        click(&list, "btnEdit");
+        QCOMPARE(value("SELECT TASK_NAME FROM GOREV WHERE TASK_ID = 1").toString(), QString("Bölge Müdürü"));
+        SaveScreenshot(&list, "hq_duty_list.png");
+
+        admin.exec("INSERT INTO GOREV (TASK_ID, TASK_NAME) VALUES (2, 'Uzman'), (3, 'Teknisyen')");
+        list.openTable();
+        auto *search = child<QLineEdit>(&list, "edtAra");
+        search->setText("tek");
+        QTest::keyRelease(search, Qt::Key_K);
+        QCOMPARE(list.table().value("TASK_ID").toInt(), 3);
+    }
+
+    void pickers_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("cancel") << false << "btnClose" << -1;
+        QTest::newRow("select on empty") << true << "btnSelect" << 0;
+        QTest::newRow("select") << false << "btnSelect" << 2;
+    }
+    void pickers()
+    {
+        QFETCH(bool, empty);
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        if (!empty) {
+            admin.exec("INSERT INTO GOREV (TASK_ID, TASK_NAME) VALUES (1, 'A'), (2, 'B')");
+            admin.exec("INSERT INTO DEPARTMAN (DEPT_ID, DEPT_NAME) VALUES (1, 'A'), (2, 'B')");
+            admin.exec("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_ORG) VALUES (1, 'A', 1), (2, 'B', 2)");
+        }
+        const QByteArray b = button.toLatin1();
+        for (const char *form : {"FormGorevBr", "FormDeptBr", "FormPersonelBr"}) {
+            ScriptedUiScope ui;
+            ui->onDialog(form, [&](QDialog *d) {
+                static_cast<THqListBr *>(d)->table().last();
+                click(d, b.constData());
+                return d->result();
+            });
+            const TSorgu s = QString(form) == "FormGorevBr"  ? PickHqDuty(1)
+                             : QString(form) == "FormDeptBr" ? PickDepartment(1)
+                                                             : PickHqPersonnel(1, 0);
+            QCOMPARE(s.SorguInt, result);
+            if (QString(form) == "FormPersonelBr" && result == 2)
+                QCOMPARE(s.Ad + QString::number(s.sec1), QString("B2"));
+        }
+    }
+
+    // A duty or department used by any person (inactive too) stays; an unused one goes. A
+    // person a login refers to (its code stored as padded text) stays active.
+    void deletesRefusedWhileUsed()
+    {
+        admin.exec("INSERT INTO GOREV (TASK_ID, TASK_NAME) VALUES (1, 'Kullanılan'), (2, 'Boş')");
+        admin.exec("INSERT INTO DEPARTMAN (DEPT_ID, DEPT_NAME) VALUES (1, 'Kullanılan'), (2, 'Boş')");
+        admin.exec("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_TASK, PERS_DEPT, AKTIF) VALUES "
+                   "(5, 'Ayrılan', 1, 1, 0), (6, 'Giriş', NULL, NULL, 1), (7, 'Serbest', NULL, NULL, 1)");
+        admin.exec("UPDATE RIGHTS SET PERSONEL_KOD = ' 6 ' WHERE LOGIN_NAME = 'admin'");
+        for (HqKind k : {HqKind::Duty, HqKind::Department}) {
+            ScriptedUiScope ui;
+            THqListBr list(k, false);
+            list.openTable();
+            ui->answer(Answer::Yes).answer(Answer::Yes);
+            click(&list, "btnDelete");
+            QVERIFY(ui->shown("Bu Kayıt Silinemez, Kullanılmış!"));
+            list.table().locate(k == HqKind::Duty ? "TASK_ID" : "DEPT_ID", 2);
+            click(&list, "btnDelete");
+            QCOMPARE(list.table().recordCount(), 1);
+        }
+        ScriptedUiScope ui;
+        THqListBr list(HqKind::Person, false);
+        list.openTable();
+        QCOMPARE(list.table().recordCount(), 2);   // active only
+        list.table().locate("PERS_ID", 6);
+        ui->answer(Answer::Yes).answer(Answer::Yes);
+        click(&list, "btnDelete");
+        QVERIFY(ui->shown("Bu Kayıt Silinemez, Kullanılmış!"));
+        list.table().locate("PERS_ID", 7);
+        click(&list, "btnDelete");
+        QCOMPARE(value("SELECT string_agg(PERS_ID || '=' || AKTIF, ',' ORDER BY PERS_ID) FROM PERSONEL").toString(),
+                 QString("5=0,6=1,7=0"));
+        QCOMPARE(value("SELECT count(*) FROM PERSONEL").toInt(), 3);
+    }
+
+    void cycles_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("parent");
+        QTest::addColumn<bool>("refused");
+        // Departments and persons alike: 1 above 2 above 3.
+        QTest::newRow("own parent") << 1 << 1 << true;
+        QTest::newRow("under a descendant") << 1 << 3 << true;
+        QTest::newRow("under a sibling branch") << 3 << 1 << false;
+    }
+    void cycles()
+    {
+        QFETCH(int, row);
+        QFETCH(int, parent);
+        QFETCH(bool, refused);
+        admin.exec("INSERT INTO DEPARTMAN (DEPT_ID, DEPT_NAME, DEPT_MAIN) VALUES (1, 'A', NULL), (2, 'B', 1), (3, 'C', 2)");
+        admin.exec("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_MAN_ID) VALUES (1, 'A', NULL), (2, 'B', 1), (3, 'C', 2)");
+        for (HqKind k : {HqKind::Department, HqKind::Person}) {
+            const bool dept = k == HqKind::Department;
+            ScriptedUiScope ui;
+            THqListBr list(k, false);
+            list.openTable();
+            list.table().locate(dept ? "DEPT_ID" : "PERS_ID", row);
+            ui->onDialog(dept ? "FormDeptSakla" : "FormMPersonelSakla", [&](QDialog *d) {
+                ui->onDialog(dept ? "FormDeptBr" : "FormPersonelBr", [&](QDialog *p) {
+                    static_cast<THqListBr *>(p)->table().locate(dept ? "DEPT_ID" : "PERS_ID", parent);
+                    click(p, "btnSelect");
+                    return p->result();
+                });
+                click(d, dept ? "btnDeptSec" : "btnPersSec");
+                click(d, "btnSakla");
+                if (!d->result())
+                    d->reject();
+                return d->result();
+            });
+            click(&list, "btnEdit");
+            QVERIFY(ui->drained());
+            const QString stored = dept ? "SELECT DEPT_MAIN FROM DEPARTMAN WHERE DEPT_ID = :R"
+                                        : "SELECT PERS_MAN_ID FROM PERSONEL WHERE PERS_ID = :R";
+            QCOMPARE(value(stored, {{"R", row}}).toInt() == parent, !refused);
+            QCOMPARE(ui->messages.size(), refused ? 1 : 0);
+        }
+    }
+
+    // A cycle stored by other means still draws: its members at the top, others below them.
+    void storedCycleDrawn()
+    {
+        admin.exec("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_MAN_ID) VALUES "
+                   "(1, 'Kök', NULL), (2, 'Ast', 1), (3, 'Döngü A', 4), (4, 'Döngü B', 3), (5, 'Altta', 3)");
+        THqListBr list(HqKind::Person, false);
+        list.openTable();
+        QTreeWidget *chart = list.orgChart();
+        QStringList top;
+        for (int i = 0; i < chart->topLevelItemCount(); ++i)
+            top << chart->topLevelItem(i)->text(0) + "(" + QString::number(chart->topLevelItem(i)->childCount()) + ")";
+        QCOMPARE(top.join(','), QString("Kök(1),Döngü A(1),Döngü B(0)"));
+        SaveScreenshot(chart, "hq_org_chart.png");
+    }
+
+    // The card of one person: administrators only, active persons only; a new person keeps
+    // the user's organisation type 3 through a save.
+    void personCard()
+    {
+        admin.exec("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, AKTIF) VALUES (1, 'Çalışan', 1), (2, 'Ayrılan', 0)");
+        {
+            ScriptedUiScope ui;
+            int shown = 0;
+            ui->onDialog("FormMPersonelSakla", [&](QDialog *d) {
+                ++shown;
+                SaveScreenshot(d, "hq_person_card.png");
+                setText(d, "edtName", "Çalışan Kişi");
+                click(d, "btnSakla");
+                return d->result();
+            });
+            QCOMPARE(PickHqPersonnel(0, 1).SorguInt, -1);
+            PickHqPersonnel(0, 2);
+            PickHqPersonnel(0, 99);
+            QCOMPARE(shown, 1);
+            QCOMPARE(value("SELECT PERS_NAME FROM PERSONEL WHERE PERS_ID = 1").toString(), QString("Çalışan Kişi"));
+        }
+        {
+            ScriptedUiScope ui;
+            ui->onDialog("FormMPersonelSakla", [&](QDialog *d) {
+                setText(d, "edtName", "Yeni Kişi");
+                click(d, "btnSakla");
+                return d->result();
+            });
+            THqListBr list(HqKind::Person, false);
+            list.openTable();
+            click(&list, "btnNew");
+            QCOMPARE(value("SELECT PERS_ID || ':' || PERS_ORG || ':' || AKTIF FROM PERSONEL WHERE PERS_NAME = 'Yeni Kişi'")
+                         .toString(),
+                     QString("3:3:1"));
+        }
+        setUser("K");
+        const QString before = value("SELECT md5(string_agg(p::text, '|' ORDER BY PERS_ID)) FROM PERSONEL p").toString();
+        ScriptedUiScope ui;
+        PickHqPersonnel(0, 1);   // nothing is scripted: a shown editor would fail the test
+        THqListBr list(HqKind::Person, false);
+        list.openTable();
+        QVERIFY(!child<QAbstractButton>(&list, "btnNew")->isEnabled());
+        QVERIFY(!list.runEditor(false));
+        QVERIFY(!(list.orgChart()->topLevelItem(0)->flags() & Qt::ItemIsEditable));
+        QCOMPARE(value("SELECT md5(string_agg(p::text, '|' ORDER BY PERS_ID)) FROM PERSONEL p").toString(), before);
+    }
+
+    // The number is taken under a per-table lock inside the insert's transaction: a second
+    // connection waits and gets the next one. A 16-bit key past 32767 is refused.
+    void keysFromTwoConnections()
+    {
+        const TestDatabase &t = TestDatabase::instance();
+        for (const char *table : {"GOREV", "DEPARTMAN", "PERSONEL"}) {
+            const QString name = QString(table);
+            const QString ins = name == "GOREV"       ? "INSERT INTO GOREV (TASK_ID, TASK_NAME) VALUES (:K, 'x')"
+                                : name == "DEPARTMAN" ? "INSERT INTO DEPARTMAN (DEPT_ID, DEPT_NAME) VALUES (:K, 'x')"
+                                                      : "INSERT INTO PERSONEL (PERS_ID, PERS_NAME) VALUES (:K, 'x')";
+            PgConnection a, b;
+            a.open(t.appSettings(t.firmSchema()));
+            b.open(t.appSettings(t.firmSchema()));
+            a.begin();
+            const int ka = a.exec("SELECT SP_NEW_TABLE_KEY(:T)", {{"T", name}}).value(0, 0).toInt();
+            int kb = 0;
+            std::thread other([&] {
+                b.begin();
+                kb = b.exec("SELECT SP_NEW_TABLE_KEY(:T)", {{"T", name}}).value(0, 0).toInt();
+                b.exec(ins, {{"K", kb}});
+                b.commit();
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            a.exec(ins, {{"K", ka}});
+            a.commit();
+            other.join();
+            QCOMPARE(QString("%1,%2").arg(ka).arg(kb), QString("1,2"));
+        }
+        admin.exec("INSERT INTO GOREV (TASK_ID, TASK_NAME) VALUES (32767, 'Son')");
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec("SELECT SP_NEW_TABLE_KEY('GOREV')"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec("SELECT SP_NEW_TABLE_KEY('RIGHTS')"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestPersonnel)
+#include "tst_personnel.moc"
