@@ -40,9 +40,8 @@ head -c 18 /dev/urandom | base64 | tr -d '/+=\n' > "$VELMORA_APP_DB_PASSWORD_FIL
 
 # The update program's login, reaching the module tables only.
 export VELMORA_UPDATE_DB_USER=rqinyqueby
-export VELMORA_UPDATE_DB_PASSWORD_FILE="$BUILD/testserver/update.pass"
-head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$VELMORA_UPDATE_DB_PASSWORD_FILE"
-chmod 600 "$VELMORA_UPDATE_DB_PASSWORD_FILE"
+export VELMORA_UPDATE_DB_PASSWORD_FILE="$BUILD/testsecrets/update.pass"
+head -c 18 /dev/urandom | base64 | tr -d '/+=\n' > "$VELMORA_UPDATE_DB_PASSWORD_FILE"
 
 export VELMORA_TEST_TEMPLATE=velmora_tpl
 "$BUILD/core/velmora-dbinstall" --database "$VELMORA_TEST_TEMPLATE" --demo \

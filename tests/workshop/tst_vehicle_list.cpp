@@ -59,7 +59,7 @@ QStringList chassisOf(Dataset *d)
 
 // Opens the picker as callers do and lets `drive` work in it; returns what the picker returned.
 QString withPicker(ScriptedUi &ui, int mode, int returnChassis, double campaign,
-                   const std::function<int(TFormAracBr *)> &drive)
+                   const std::function<void(TFormAracBr *, int &)> &drive)
 {
     bool ran = false;
     ui.onDialog(QStringLiteral("FormAracBr"), [&](QDialog *d) {
@@ -67,7 +67,9 @@ QString withPicker(ScriptedUi &ui, int mode, int returnChassis, double campaign,
         if (!f) return int(QDialog::Rejected);
         d->show();
         ran = true;
-        return drive(f);
+        int rc = QDialog::Rejected;
+        drive(f, rc);
+        return rc;
     });
     const QString r = PickVehicle(mode, returnChassis, campaign);
     if (!ran) qWarning("the vehicle list did not open");
@@ -101,7 +103,7 @@ private Q_SLOTS:
     void search()
     {
         ScriptedUiScope ui;
-        withPicker(ui.ui(), 0, 1, 0, [&](TFormAracBr *f) {
+        withPicker(ui.ui(), 0, 1, 0, [&](TFormAracBr *f, int &rc) {
             // Opened without a search: every vehicle, in chassis order, at most 1000 rows.
             QCOMPARE(chassisOf(f->TableBr), (QStringList{"01", "02", "03", "04"}));
             QVERIFY(f->TableBr->recordCount() <= 1000);
@@ -143,7 +145,7 @@ private Q_SLOTS:
                 QVERIFY(chassisOf(f->TableBr).isEmpty());
             }
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ARAC WHERE SASE_NO LIKE 'TSTV%'")), 4);
-            return int(QDialog::Rejected);
+            { rc = int(QDialog::Rejected); return; }
         });
     }
 
@@ -151,19 +153,19 @@ private Q_SLOTS:
     void pick()
     {
         ScriptedUiScope ui;
-        auto choose = [](TFormAracBr *f) {
-            if (!f->btnSelect->isVisible()) return int(QDialog::Rejected);
+        auto choose = [](TFormAracBr *f, int &rc) {
+            if (!f->btnSelect->isVisible()) { rc = int(QDialog::Rejected); return; }
             searchIn(f->edSase, QStringLiteral("TSTV0000000000002"));
             f->btnSelect->setFocus();
             f->btnSelect->click();
-            return int(f->result.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
+            { rc = int(f->result.isEmpty() ? QDialog::Rejected : QDialog::Accepted); return; }
         };
         QCOMPARE(withPicker(ui.ui(), 1, 1, 0, choose), QStringLiteral("TSTV0000000000002"));
         QCOMPARE(withPicker(ui.ui(), 1, 0, 0, choose), QStringLiteral("TSTMOTOR2"));
         QCOMPARE(withPicker(ui.ui(), 0, 1, 0, choose), QString());   // browse mode has no "&Seç"
-        QCOMPARE(withPicker(ui.ui(), 1, 1, 0, [](TFormAracBr *f) {
+        QCOMPARE(withPicker(ui.ui(), 1, 1, 0, [](TFormAracBr *f, int &rc) {
                      searchIn(f->edSase, QStringLiteral("TSTV0000000000002"));
-                     return int(QDialog::Rejected);
+                     { rc = int(QDialog::Rejected); return; }
                  }),
                  QString());
         // The chassis change of the work-order list reaches the picker through its slot.
@@ -196,7 +198,7 @@ private Q_SLOTS:
         for (const char *type : {"A", "K"}) {
             setUser(QStringLiteral("Y"), QLatin1String(type));
             ScriptedUiScope ui;
-            withPicker(ui.ui(), 0, 1, campaign, [&](TFormAracBr *f) {
+            withPicker(ui.ui(), 0, 1, campaign, [&](TFormAracBr *f, int &rc) {
                 [&] {
                     QCOMPARE(f->btnDelete->isEnabled(), del);
                     QCOMPARE(f->btnExport->isEnabled(), QLatin1String(type) == QLatin1String("A"));
@@ -204,7 +206,7 @@ private Q_SLOTS:
                     QVERIFY(!f->btnNew->isEnabled());
                     QVERIFY(!f->btnEdit->isEnabled());
                 }();
-                return int(QDialog::Rejected);
+                { rc = int(QDialog::Rejected); return; }
             });
         }
     }
@@ -227,10 +229,10 @@ private Q_SLOTS:
         ScriptedUiScope ui;
         ui->answer(Answer::Yes);
         if (!reference.isEmpty()) ui->answer(Answer::Cancel);
-        withPicker(ui.ui(), 0, 1, 0, [&](TFormAracBr *f) {
+        withPicker(ui.ui(), 0, 1, 0, [&](TFormAracBr *f, int &rc) {
             f->TableBr->locate(QStringLiteral("SASE_NO"), QStringLiteral("TSTV0000000000001"));
             f->btnDelete->click();
-            return int(QDialog::Rejected);
+            { rc = int(QDialog::Rejected); return; }
         });
         const bool refused = !reference.isEmpty();
         QCOMPARE(ui->shown(QStringLiteral("Bu Araç ile ilgili işlem var.Silinemez!")), refused);
@@ -257,13 +259,13 @@ INSERT INTO MKAMPIEAY (SNO, SASE_NO, ONAY) VALUES
     (77, 'TSTV0000000000004', 0), (78, 'TSTV0000000000004', 1);
 )SQL"));
         ScriptedUiScope ui;
-        withPicker(ui.ui(), 0, 0, 77, [&](TFormAracBr *f) {
+        withPicker(ui.ui(), 0, 0, 77, [&](TFormAracBr *f, int &rc) {
             QCOMPARE(chassisOf(f->TableBr), QStringList{"02"});
-            return int(QDialog::Rejected);
+            { rc = int(QDialog::Rejected); return; }
         });
-        withPicker(ui.ui(), 0, 0, 78, [&](TFormAracBr *f) {
+        withPicker(ui.ui(), 0, 0, 78, [&](TFormAracBr *f, int &rc) {
             QCOMPARE(chassisOf(f->TableBr), QStringList{"04"});
-            return int(QDialog::Rejected);
+            { rc = int(QDialog::Rejected); return; }
         });
     }
 
