@@ -248,6 +248,9 @@ private Q_SLOTS:
     {
         QFETCH(int, org);
         QFETCH(QStringList, names);
+        // Only the three representatives of the master data: the personnel demo adds more.
+        db.exec(QStringLiteral("UPDATE PERSONEL SET PERS_MAN_ID = NULL"));
+        db.exec(QStringLiteral("DELETE FROM PERSONEL WHERE PERS_ID > 3"));
         ScriptedUiScope ui;
         TFormServisler f;
         f.show();
