@@ -10,7 +10,7 @@ INSERT INTO EGITIM (EGIT_ID, IS_ACTIVE, EGIT_KOD, EGIT_AD, ORG_TIP) VALUES
 ON CONFLICT DO NOTHING;
 
 -- Attachments: message documents (module 0), training documents (105), consent forms of work
--- orders (111, dealer code + "/" + work-order number).
+-- orders (111, dealer code + '/' + work-order number).
 INSERT INTO BINDOC (DOC_DESC, DOC_NAME, DOC_GRP, DOC_BIN, DOC_USER, DOC_REF_ID, DOC_REF_ID2, DOC_SUBGRP)
 SELECT v.d, v.n, v.g, convert_to(v.body, 'UTF8'), 'NORVA/Sistem Yöneticisi', v.r, v.r2, NULL
 FROM (VALUES

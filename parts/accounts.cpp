@@ -139,17 +139,7 @@ TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
 
     auto *top = new QHBoxLayout;
     const auto box = [&](const char *name, const QString &caption) {
-        auto *lbl = new QLabel(caption, this);
-        auto *ed = new QLineEdit(this);
-        ed->setObjectName(QLatin1String(name));
-        ed->setMaxLength(18);
-        lbl->setBuddy(ed);
-        auto *col = new QVBoxLayout;
-        col->addWidget(lbl);
-        col->addWidget(ed);
-        top->addLayout(col);
-        ed->installEventFilter(this);
-        return ed;
+        return AddSearchBox(this, top, name, caption, this);
     };
     edKod = box("edKod", QStringLiteral("Aranan C.&Kod"));
     edMusteri = box("edMusteri", QStringLiteral("Aranan &Müşteri"));

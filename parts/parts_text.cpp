@@ -3,6 +3,10 @@
 #include "core/db/pg_connection.h"
 #include "core/ui/ui_service.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
 QString LikePrefix(const QString &text)
 {
     QString out;
@@ -38,4 +42,19 @@ QString CentralStockCodeText(const QString &typed)
         }
     }
     return out;
+}
+
+QLineEdit *AddSearchBox(QWidget *parent, QBoxLayout *row, const char *name, const QString &caption, QObject *keys)
+{
+    auto *lbl = new QLabel(caption, parent);
+    auto *ed = new QLineEdit(parent);
+    ed->setObjectName(QLatin1String(name));
+    ed->setMaxLength(18);
+    lbl->setBuddy(ed);
+    auto *col = new QVBoxLayout;
+    col->addWidget(lbl);
+    col->addWidget(ed);
+    row->addLayout(col);
+    ed->installEventFilter(keys);
+    return ed;
 }

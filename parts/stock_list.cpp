@@ -105,17 +105,7 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
     // Top panel: the three search boxes, the navigator, the ERP request and "&Seç".
     auto *top = new QHBoxLayout;
     const auto box = [&](const char *name, const QString &caption) {
-        auto *lbl = new QLabel(caption, this);
-        auto *ed = new QLineEdit(this);
-        ed->setObjectName(QLatin1String(name));
-        ed->setMaxLength(18);
-        lbl->setBuddy(ed);
-        auto *col = new QVBoxLayout;
-        col->addWidget(lbl);
-        col->addWidget(ed);
-        top->addLayout(col);
-        ed->installEventFilter(this);
-        return ed;
+        return AddSearchBox(this, top, name, caption, this);
     };
     edStokKod = box("edStokKod", QStringLiteral("Aranan Stok &Kod"));
     edStokAd = box("edStokAd", QStringLiteral("Aranan Stok &Adı"));

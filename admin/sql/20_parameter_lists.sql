@@ -17,7 +17,7 @@ END $$;
 DROP TRIGGER IF EXISTS PARAMLIST_KEY1 ON PARAMLIST;
 CREATE TRIGGER PARAMLIST_KEY1 BEFORE INSERT ON PARAMLIST FOR EACH ROW EXECUTE FUNCTION PARAMLIST_NEW_KEY1();
 
--- Trainings required for a dealer-staff duty (the duty's KEY1 in the "_GOREV" list).
+-- Trainings required for a dealer-staff duty (the duty's KEY1 in the '_GOREV' list).
 CREATE TABLE IF NOT EXISTS EGITIMGOR (
     GOREV_ID  integer NOT NULL,
     EGIT_ID   integer NOT NULL,

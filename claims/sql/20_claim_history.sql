@@ -3,10 +3,10 @@
 --
 -- SP_GET_CLAIMHIST(chassis [, kind [, dealer]]): the claims of a chassis (compared trimmed),
 -- newest repair first.
---   kind   "O": approval requests (CL_MER_ONAY "O") are listed with the other claims;
+--   kind   'O': approval requests (CL_MER_ONAY 'O') are listed with the other claims;
 --          anything else, or none: approval requests are left out, so the list holds the
 --          claims that report a repair.
---   dealer none, empty or "__MERKEZ__": the claims of every dealer; a dealer code: that
+--   dealer none, empty or '__MERKEZ__': the claims of every dealer; a dealer code: that
 --          dealer's claims only (compared trimmed).
 -- SP_GET_CLAIMHIST_DETAIL(dealer, claim number): the lines of the one claim whose trimmed
 --   dealer code and number both match, so two dealers' claims with one number never mix.

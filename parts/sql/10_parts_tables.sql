@@ -84,7 +84,7 @@ ALTER TABLE STOK ADD COLUMN IF NOT EXISTS KOORY smallint;
 ALTER TABLE STOK ADD COLUMN IF NOT EXISTS UPDATE_TRH timestamp(3);
 
 -- Searches by code and name prefix compare lower() under the database's Turkish rules; the
--- pattern indexes serve "lower(x) LIKE 'abc%'", the plain ones the ordering of the lists.
+-- pattern indexes serve lower(x) LIKE 'abc%', the plain ones the ordering of the lists.
 CREATE INDEX IF NOT EXISTS STOK_KOD_LOWER ON STOK (lower(STOK_KOD_NO) text_pattern_ops);
 CREATE INDEX IF NOT EXISTS STOK_ADI_LOWER ON STOK (lower(STOK_ADI_TR) text_pattern_ops);
 CREATE INDEX IF NOT EXISTS STOK_KOD_SIRA ON STOK (STOK_KOD_NO, STOK_NO);
@@ -123,7 +123,7 @@ CREATE TABLE IF NOT EXISTS STOKFYTLIST (
 CREATE INDEX IF NOT EXISTS STOKFYTLIST_KOD ON STOKFYTLIST (lower(STOK_KOD_NO) text_pattern_ops);
 CREATE INDEX IF NOT EXISTS STOKFYTLIST_ORG ON STOKFYTLIST (ORG_TIP, ROW_ID DESC);
 
--- Bus rebates (maintained by the order administration); the dealer code "ZZ" is the general row.
+-- Bus rebates (maintained by the order administration); the dealer code 'ZZ' is the general row.
 CREATE TABLE IF NOT EXISTS RABAT (
     ORG_TIP   smallint NOT NULL,
     RABAT     varchar(5) NOT NULL,

@@ -1,7 +1,7 @@
 -- schema: firm
 -- Rules the movement records keep whoever writes them: the account movement's number from
 -- the counter NEWCARI, one account movement per document (REF_NO with its kind), the
--- warehouse "100" when a line names none, TARIH today when a warehouse line has no date, and
+-- warehouse '100' when a line names none, TARIH today when a warehouse line has no date, and
 -- AY/YIL taken from TARIH when not given. SP_DELETE_DOCUMENT_MOVES removes one document's
 -- stock, warehouse and account movements together: all of them or, on any error, none.
 
@@ -48,8 +48,8 @@ END $$;
 DROP TRIGGER IF EXISTS DEPOHRK_KURAL ON DEPOHRK;
 CREATE TRIGGER DEPOHRK_KURAL BEFORE INSERT ON DEPOHRK FOR EACH ROW EXECUTE FUNCTION TRG_DEPOHRK_KURAL();
 
--- One document's movements: its stock rows (kind "X" or "G"), warehouse rows ("A" or "S")
--- and account movement ("A", "L" or "S"); a null kind leaves that table alone. Returns the
+-- One document's movements: its stock rows (kind 'X' or 'G'), warehouse rows ('A' or 'S')
+-- and account movement ('A', 'L' or 'S'); a null kind leaves that table alone. Returns the
 -- number of rows removed.
 CREATE OR REPLACE FUNCTION SP_DELETE_DOCUMENT_MOVES(P_NO double precision, P_STOK_TIP varchar, P_DEPO_TIP varchar,
                                                     P_CARI_TUR varchar)
