@@ -104,7 +104,7 @@ FROM STOK s WHERE s.STOK_NO % 20 = 1 AND s.STOK_NO <= 300
 
 -- The dealers' recent stock.
 INSERT INTO SERSTK (SER_KOD, STOK_KOD, MIKTAR, ATIL, UPTRH)
-SELECT d.kod, s.STOK_KOD_NO, 1 + (s.STOK_NO % 6), CASE WHEN s.STOK_NO % 5 = 0 THEN 1 ELSE 0 END,
+SELECT d.kod, s.STOK_KOD_NO, 1 + (s.STOK_NO % 6), CASE WHEN s.STOK_NO % 5 = 0 THEN 'E' ELSE 'H' END,
        clock_timestamp() - make_interval(days => s.STOK_NO % 3)
 FROM STOK s JOIN (VALUES ('0000600210', 1), ('0000600225', 1), ('0000600301', 2), ('0000600318', 2)) d(kod, org)
      ON (s.ORG_KOD & d.org) <> 0

@@ -68,6 +68,14 @@ void ShowCoreStockEntry();
 // Single window "FormKritikStokList": the critical-stock list.
 void ShowCriticalStockList();
 
+// "Online Back Order Raporu", modal: the back orders of the dealer in its box, else of
+// `dealerCode`, else of the installation; organisation above 0 set and locked. Needs `al_sip`
+// "Y", "O" or "N" (otherwise nothing opens).
+void BoDurumGoster(const QString &dealerCode, int orgType);
+
+// Single window "FormAtilSorgula": the dealers' idle stock of the last 15 days.
+void ShowIdleStockQuery();
+
 // Single window "FormRisk": dealer risk and collateral.
 void ShowDealerRisk();
 

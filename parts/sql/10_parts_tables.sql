@@ -237,7 +237,7 @@ CREATE TABLE IF NOT EXISTS SERSTK (
     SER_KOD   varchar(11) NOT NULL,
     STOK_KOD  varchar(18) NOT NULL,
     MIKTAR    double precision,
-    ATIL      smallint DEFAULT 0,
+    ATIL      varchar(1) DEFAULT 'H',
     UPTRH     timestamp(3),
     PRIMARY KEY (SER_KOD, STOK_KOD)
 );

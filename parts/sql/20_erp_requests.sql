@@ -161,18 +161,34 @@ RETURNS TABLE (UPD_DATE timestamp(3)) LANGUAGE sql STABLE AS $$
             WHERE d.KIND = 'BAYIYPBO' AND d.ANAHTAR = btrim(p_bayi) AND d.ORG_TIP = ERP_ORG_TEXT(p_org::text))
 $$;
 
+-- The rebate of a dealer's part for an organisation and an order type: the dealer's own row
+-- before the general one ('ZZ'), the part's own rebate class before the catch-all class 'ZZ'.
+CREATE OR REPLACE FUNCTION ERP_ISK_ORAN(p_bayi varchar, p_org smallint, p_sip_tip varchar, p_rabat varchar)
+RETURNS double precision LANGUAGE sql STABLE AS $$
+    SELECT r.ISK_ORAN FROM RABAT r
+    WHERE r.ORG_TIP = p_org AND r.SIP_TIP = p_sip_tip AND r.RABAT IN (COALESCE(p_rabat, 'ZZ'), 'ZZ')
+      AND r.BAYI_KOD IN (p_bayi, 'ZZ')
+    ORDER BY (r.RABAT = 'ZZ'), (r.BAYI_KOD = 'ZZ')
+    LIMIT 1
+$$;
+
+-- The back-order rows with the part's name, price and rebate (urgent lines: order type 'A',
+-- the others 'S'); the bus price and rebate class for organisation 2.
+DROP FUNCTION IF EXISTS SP_GET_BAYIYPBO(varchar, varchar, integer);
 CREATE OR REPLACE FUNCTION SP_GET_BAYIYPBO(p_bayi varchar, p_stok varchar, p_org integer DEFAULT NULL)
 RETURNS TABLE (KUNNR varchar, ZACLYT varchar, BODAT timestamp(3), ZLEADDATE timestamp(3), ZZTESTAR timestamp(3),
                TESDAT timestamp(3), BODRM varchar, BONUM varchar, BWART varchar, WERKS varchar, MATNR varchar,
                STOK_ADI_TR varchar, ERFMG double precision, ERFME varchar, KDAUF varchar, KDPOS varchar,
                ZZSPSF varchar, ZZSPTP varchar, ZZACLT varchar, KDMAT varchar, UPD_DATE timestamp(3),
-               SEVK_YERI varchar, ORG_TIP smallint, SAT_FYT_TL double precision)
+               SEVK_YERI varchar, ORG_TIP smallint, SAT_FYT_TL double precision, ISK_ORAN double precision)
 LANGUAGE sql STABLE AS $$
     SELECT b.KUNNR, b.ZACLYT, b.BODAT, b.ZLEADDATE, b.ZZTESTAR, b.TESDAT, b.BODRM, b.BONUM, b.BWART, b.WERKS,
            b.MATNR, s.STOK_ADI_TR, b.ERFMG, b.ERFME, b.KDAUF, b.KDPOS, b.ZZSPSF, b.ZZSPTP, b.ZZACLT, b.KDMAT,
-           b.UPD_DATE, b.SEVK_YERI, b.ORG_TIP, s.SAT_FYT_TL
+           b.UPD_DATE, b.SEVK_YERI, b.ORG_TIP, s.SAT_FYT_TL,
+           COALESCE(ERP_ISK_ORAN(b.KUNNR, b.ORG_TIP, CASE WHEN b.ZACLYT = '02' THEN 'A' ELSE 'S' END,
+                                 CASE WHEN b.ORG_TIP = 2 THEN s.RABAT ELSE s.RABAT1 END), 0)
     FROM BAYIYPBO b
-    LEFT JOIN LATERAL (SELECT x.STOK_ADI_TR, x.SAT_FYT_TL FROM STOK x WHERE x.STOK_KOD_NO = b.MATNR
+    LEFT JOIN LATERAL (SELECT x.STOK_ADI_TR, x.SAT_FYT_TL, x.RABAT, x.RABAT1 FROM STOK x WHERE x.STOK_KOD_NO = b.MATNR
                        ORDER BY x.STOK_NO LIMIT 1) s ON true
     WHERE b.KUNNR = btrim(p_bayi)
       AND (p_stok IS NULL OR b.MATNR = btrim(p_stok))
