@@ -256,7 +256,7 @@ std::vector<MainCommand> buildTable()
     t.item("ilikPaketi1", QStringLiteral("Bakim Paketleri"), Yes, Among(&U::diger22, "OY"),
            "PickServicePackage(\"B\")", Waits);
     t.item("ParailikTablosu1", QStringLiteral("Parça - İşçilik Tablosu"), Yes, Always, "ShowPartLabourTable(\"\")",
-           Waits);
+           [](TAnaForm &) { ShowPartLabourTable(QString()); });
     t.sameAs("Egitimler2", QStringLiteral("Eğitimler"), Yes, training, "Egitimler1");
     t.item("CihazAparatlar1", QStringLiteral("Cihaz ve Aparatlar"), Yes, Among(&U::depo_stok, "OY"),
            "ShowDevicesAndTools()", Waits);
@@ -288,11 +288,13 @@ std::vector<MainCommand> buildTable()
     t.item("Grup1", QStringLiteral("Grup"), No, Granted(&U::stok) && userType("A"), "PickProductGroup(0)",
            [](TAnaForm &) { PickProductGroup(0); });
     t.item("skontoOranlar1", QStringLiteral("Iskonto Oranlari (Otomotiv)"), Yes, userType("A"),
-           "ShowDiscountRates(0)", Waits);
-    t.item("Rabatlar1", QStringLiteral("Rabatlar (Otobüs)"), Yes, Granted(&U::stok), "ShowPartsDiscounts(0)", Waits);
-    t.item("YPSipTip1", QStringLiteral("Yedek Parça Siparis Tipleri"), No, userType("A"), "ShowOrderTypes(0)", Waits);
+           "ShowDiscountRates(0)", [](TAnaForm &) { ShowDiscountRates(0); });
+    t.item("Rabatlar1", QStringLiteral("Rabatlar (Otobüs)"), Yes, Granted(&U::stok), "ShowPartsDiscounts(0)",
+           [](TAnaForm &) { ShowPartsDiscounts(0); });
+    t.item("YPSipTip1", QStringLiteral("Yedek Parça Siparis Tipleri"), No, userType("A"), "ShowOrderTypes(0)",
+           [](TAnaForm &) { ShowOrderTypes(0); });
     t.item("YPSiparidemeTipleri1", QStringLiteral("Y.P. Siparis Ödeme Tipleri"), No, userType("A"),
-           "ShowOrderPaymentTypes(0)", Waits);
+           "ShowOrderPaymentTypes(0)", [](TAnaForm &) { ShowOrderPaymentTypes(0); });
     t.item("YedekParcaHedefleri1", QStringLiteral("Yedek Parça Alım Hedefleri (Otomotiv)"), Yes, Granted(&U::satis),
            "ShowPartsPurchaseTargets(0, 1)", Waits);
     t.item("YedekParaAlmHedefleriOtobs1", QStringLiteral("Yedek Parça Alım Hedefleri (Otobüs)"), Yes,
@@ -388,9 +390,9 @@ std::vector<MainCommand> buildTable()
            "CreateTFormDoviz(application) once as \"FormDoviz\", modal, frees itself",
            [](TAnaForm &) { Ui().execDialog(CreateTFormDoviz(nullptr)); });
     t.item("BayiRiskTeminatlar1", QStringLiteral("Bayi Risk-Teminatlar"), Yes, Among(&U::diger12, "E"),
-           "ShowDealerRisk()", Waits);
+           "ShowDealerRisk()", [](TAnaForm &) { ShowDealerRisk(); });
     t.item("OnlineExtre", QStringLiteral("Bayi Online Cari Ekstre"), Yes, Among(&U::diger13, "E"),
-           "ShowOnlineAccountStatement()", Waits);
+           "ShowOnlineAccountStatement()", [](TAnaForm &) { ShowOnlineAccountStatement(); });
     t.sameAs("BayiPersoneli1", QStringLiteral("Bayi Personeli"), As("btnBayiPersonel"), Granted(&U::personel),
              "btnBayiPersonel");
     t.item("BayiOrganizasyonemas1", QStringLiteral("Bayi Organizasyon Şeması"), Yes, Among(&U::diger20, "Y"),

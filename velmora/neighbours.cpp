@@ -1,10 +1,13 @@
 #include "velmora/neighbours.h"
 
 #include "admin/admin_services.h"
+#include "core/admin_forms/bakim_form.h"
 #include "core/admin_forms/users_list.h"
 #include "core/services/neighbours.h"
 #include "parts/parts_services.h"
 #include "workshop/workshop_services.h"
+
+#include <QWidget>
 
 // One line per routine that its subsystem provides; a slot left out keeps its callers'
 // buttons disabled.
@@ -14,6 +17,13 @@ void ConnectNeighbours()
     n.pickStockItem = PickStockItem;
     n.pickAccountRecord = PickAccountRecord;
     n.showCentralStockQuery = ShowCentralStockQuery;
+    n.pickFaultCodeByPart = PickFaultCodeByPart;
+    TBakimForm::setCommand(QStringLiteral("FRTFiyatlandrma1"), [] {
+        QWidget *f = CreateTFormFytListFRT(nullptr);
+        f->showNormal();
+        f->raise();
+        f->activateWindow();
+    });
     n.showDocuments = ShowDocuments;
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };

@@ -2,6 +2,7 @@
 // opens its window, and the window closes again, without any dialog nobody expected; items
 // whose subsystem is not built stay disabled.
 #include "velmora/commands.h"
+#include "velmora/neighbours.h"
 
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
@@ -90,6 +91,14 @@ const QHash<QString, Opens> &expectedWindows()
         {u"GarantimhaPersoneli1"_s, {Opens::Modal, u"FormFctBr"_s}},
         {u"GarantiKosullari1"_s, {Opens::Window, u"FormGrnKosulBr"_s}},
         {u"YedekParaMaliyetleri1"_s, {Opens::Window, u"FormStokMaliyetList"_s}},
+        // Spare parts: the order tables, the part-labour table, dealer risk and the statement.
+        {u"skontoOranlar1"_s, {Opens::Modal, u"FormIskontoBr"_s}},
+        {u"Rabatlar1"_s, {Opens::Modal, u"FormRabatBr"_s}},
+        {u"YPSipTip1"_s, {Opens::Modal, u"FormSipTipBr"_s}},
+        {u"YPSiparidemeTipleri1"_s, {Opens::Modal, u"FormSipOdeBr"_s}},
+        {u"ParailikTablosu1"_s, {Opens::Window, u"FormYpFrtBr"_s}},
+        {u"BayiRiskTeminatlar1"_s, {Opens::Window, u"FormRisk"_s}},
+        {u"OnlineExtre"_s, {Opens::Window, u"FormSapCariEkstre"_s}},
     };
     return w;
 }
@@ -122,7 +131,7 @@ class TstCommandsGui : public QObject {
         for (QString *letter : {&u.satis, &u.al_sip, &u.stok, &u.maliyet, &u.arac_al, &u.arac_sat, &u.isemri,
                                 &u.dispoz, &u.claim, &u.depo_stok, &u.personel, &u.exper, &u.frtfct, &u.parametre,
                                 &u.dov_kur, &u.diger03, &u.diger04, &u.diger05, &u.diger06, &u.diger07, &u.diger09,
-                                &u.diger14, &u.diger16, &u.diger18, &u.diger20, &u.diger22})
+                                &u.diger14, &u.diger16, &u.diger18, &u.diger20, &u.diger22, &u.frt_fiyat})
             *letter = u"Y"_s;
         u.diger12 = u.diger13 = u"E"_s;
         u.diger17 = u.diger19 = u"T"_s;
@@ -138,6 +147,7 @@ private Q_SLOTS:
         DM1().Database1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
         SetMainConnection(&DM1().Database1());
         CurrentUser = administrator();
+        ConnectNeighbours();   // the commands that the maintenance menu takes from the subsystems
     }
     void cleanupTestCase()
     {
@@ -220,6 +230,7 @@ private Q_SLOTS:
         QTest::newRow("Genel Parametreler") << u"Parametreler1"_s << true << u"FormParam"_s;
         QTest::newRow("Bayi Senkronizasyon Logu") << u"BayilemLogu1"_s << false << u"FormSyncLog"_s;
         QTest::newRow("Kullanıcı Hakları") << u"btnYetkiler"_s << true << u"FormKullaniciHak"_s;
+        QTest::newRow("RTT Fiyatlandırma") << u"FRTFiyatlandrma1"_s << false << u"FormFytListFRT"_s;
     }
 
     void maintenanceMenuOpensMasterData()
