@@ -132,7 +132,9 @@ TFormAtilSorgula::TFormAtilSorgula(QWidget *parent) : QWidget(parent, Qt::Window
     auto *code = new QHBoxLayout;
     code->addWidget(edParcaKod);
     code->addWidget(btnSec);
-    form->addRow(QStringLiteral("&Parça Kod"), code);
+    auto *codeLabel = new QLabel(QStringLiteral("&Parça Kod"), this);
+    codeLabel->setBuddy(edParcaKod);
+    form->addRow(codeLabel, code);
     form->addRow(QStringLiteral("Parça A&dı"), edParcaAdi);
     form->addRow(QStringLiteral("Bayi Organizasyon"), cbBayiOrg);
     form->addRow(QStringLiteral("YP Organizasyon"), cbYPOrg);

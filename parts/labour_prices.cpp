@@ -85,7 +85,7 @@ TFormFytListFRT::TFormFytListFRT(QWidget *parent) : QWidget(parent, Qt::Window)
     QFrtFyt->addField(QStringLiteral("GRUP_AD"), QMetaType::QString).setDisplayLabel(QStringLiteral("İşçilk Grubu"))
         .setMaxLength(15).setDisplayWidth(16);
     QFrtFyt->addField(QStringLiteral("BR_FIYAT_TL"), QMetaType::Double).setDisplayLabel(QStringLiteral("Birim Fiyat"))
-        .setDisplayFormat(QStringLiteral("#,##0.00##")).setDisplayWidth(12);
+        .setDisplayFormat(QStringLiteral("#,##0.00")).setDisplayWidth(12);
     QFrtFyt->addField(QStringLiteral("BR_FYT_USD"), QMetaType::Double).setVisible(false);
     QFrtFyt->setInsertSql(QStringLiteral("INSERT INTO FRTFYT (ISC_MOD_KOD, GRUP_KOD, GRUP_AD, BR_FIYAT_TL, BR_FYT_USD)"
                                          " VALUES (:ISC_MOD_KOD, :GRUP_KOD, :GRUP_AD, :BR_FIYAT_TL, :BR_FYT_USD)"));
@@ -107,7 +107,7 @@ TFormFytListFRT::TFormFytListFRT(QWidget *parent) : QWidget(parent, Qt::Window)
     QFrt->addField(QStringLiteral("FRT_ZAMAN"), QMetaType::Double).setDisplayLabel(QStringLiteral("Süre"))
         .setDisplayFormat(QStringLiteral("#,##0.00")).setDisplayWidth(7);
     QFrt->addField(QStringLiteral("BIRIM_FIYAT_TL"), QMetaType::Double).setDisplayLabel(QStringLiteral("Birim Fiyat"))
-        .setDisplayFormat(QStringLiteral("#,##0.00##")).setDisplayWidth(11);
+        .setDisplayFormat(QStringLiteral("#,##0.00")).setDisplayWidth(11);
     QFrt->addField(QStringLiteral("FRT_ING_ADI"), QMetaType::QString).setDisplayLabel(QStringLiteral("İşç.İngilizce")).setReadOnly(true).setDisplayWidth(28);
     QFrt->addField(QStringLiteral("FRT_GRP_KODU"), QMetaType::QString).setVisible(false).setReadOnly(true);
     QFrt->addField(QStringLiteral("BIRIM_FIYAT_DVZ"), QMetaType::Double).setDisplayLabel(QStringLiteral("Br.Fyt USD")).setVisible(false);

@@ -1,5 +1,6 @@
 #include "parts/online_reports.h"
 
+#include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/db_errors.h"
@@ -54,7 +55,7 @@ Field &textField(Dataset *ds, const char *name, const char *caption, int width =
 Field &dateField(Dataset *ds, const char *name, const char *caption)
 {
     return ds->addField(QLatin1String(name), QMetaType::QDateTime).setDisplayLabel(QString::fromUtf8(caption))
-        .setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        .setDisplayFormat(QStringLiteral("dd.MM.yyyy")).setDisplayWidth(11);
 }
 Field &numField(Dataset *ds, const char *name, const char *caption, const char *format = nullptr)
 {
@@ -69,6 +70,8 @@ Field &numField(Dataset *ds, const char *name, const char *caption, const char *
 
 TFormSapBoDurum::TFormSapBoDurum(QWidget *parent) : QDialog(parent)
 {
+    ValueLists::instance().put(QStringLiteral("cxYPAciliyet"),
+                               ValueLists::pairs({{QStringLiteral("01"), QStringLiteral("Normal")}, {QStringLiteral("02"), QStringLiteral("Acil")}}));
     setObjectName(QStringLiteral("FormSapBoDurum"));
     setWindowTitle(QStringLiteral("Online Back Order Raporu"));
     resize(1100, 640);
@@ -166,6 +169,7 @@ TFormSapBoDurum::TFormSapBoDurum(QWidget *parent) : QDialog(parent)
     lblSayac->setObjectName(QStringLiteral("lblSayac"));
     lblGuncelleme = new QLabel(this);
     lblGuncelleme->setObjectName(QStringLiteral("lblGuncelleme"));
+    lblGuncelleme->setMinimumWidth(160);
     lblNot = new QLabel(QStringLiteral("Not : Bu Modülü Kullanma Yetkisi  Sipariş Verme Yetkisine Bağlanmıştır"), this);
     lblNot->setObjectName(QStringLiteral("lblNot"));
 
@@ -207,11 +211,14 @@ TFormSapBoDurum::TFormSapBoDurum(QWidget *parent) : QDialog(parent)
     top->addWidget(btnSonRapor);
     top->addWidget(lblSayac);
     top->addStretch(1);
-    top->addWidget(new QLabel(QStringLiteral("Rapor Güncelleme Zamanı"), this));
-    top->addWidget(lblGuncelleme);
+    auto *second = new QHBoxLayout;
+    second->addWidget(lblNot);
+    second->addStretch(1);
+    second->addWidget(new QLabel(QStringLiteral("Rapor Güncelleme Zamanı"), this));
+    second->addWidget(lblGuncelleme);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
-    lay->addWidget(lblNot);
+    lay->addLayout(second);
     auto *split = new QSplitter(Qt::Vertical, this);
     auto *boBox = new QGroupBox(QStringLiteral("Back Order Raporu"), split);
     (new QVBoxLayout(boBox))->addWidget(gridBO);
@@ -274,6 +281,8 @@ void TFormSapBoDurum::readBackOrders(const QString &dealer, int org)
     QBO->setParam(QStringLiteral("BAYI"), dealer);
     QBO->setParam(QStringLiteral("ORG"), org);
     QBO->open();
+    gridBO->setColumnPosition(QStringLiteral("ALIS_TUTAR"), int(gridBO->fieldNames().indexOf(QStringLiteral("ERFMG"))) + 1);
+    gridBO->setFooterSummary(QStringLiteral("ALIS_TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
     const QDateTime t = SelectValue(QStringLiteral("SELECT UPD_DATE FROM SP_GET_BAYIYPBO_DATE(:BAYI, :ORG)"),
                                     QVariantList{dealer, org}, QVariant())
                             .toDateTime();
@@ -286,6 +295,8 @@ void TFormSapBoDurum::readOpenOrders(const QString &dealer, int org)
     QSip->setParam(QStringLiteral("BAYI"), dealer);
     QSip->setParam(QStringLiteral("ORG"), org);
     QSip->open();
+    gridSip->setColumnPosition(QStringLiteral("ALIS_TUTAR"), int(gridSip->fieldNames().indexOf(QStringLiteral("MIKTAR"))) + 1);
+    gridSip->setFooterSummary(QStringLiteral("ALIS_TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
 }
 
 void TFormSapBoDurum::btnBoRaporClick()
@@ -413,7 +424,10 @@ TFormSapCariEkstre::TFormSapCariEkstre(QWidget *parent) : QWidget(parent, Qt::Wi
     QExtre = new Dataset(this);
     QExtre->setObjectName(QStringLiteral("QExtre"));
     QExtre->setReadOnly(true);
-    QExtre->setSql(QStringLiteral("SELECT * FROM SP_GET_EXTRE(:BAYI, CAST(:REQ AS bigint))"));
+    QExtre->setSql(QStringLiteral(
+        "SELECT BLDAT, BLART, BELNR, FAEDT, VBELN, SGTXT, SHKZG, WRSHB, WAERS, AUGBL, AUGDT, GSBER, JAMON, UMSKZ, XBLNR,"
+        " ZUONR, HKONT, KKBER, REC_ID, DMSHB, BSTAT, BSCHL, BUDAT, BUKRS, BUZEI, GJAHR, KOART, KONTO, WVERW, ZFBDT, ZTERM,"
+        " BOENO, BANK, ACCOU FROM SP_GET_EXTRE(:BAYI, CAST(:REQ AS bigint))"));
     dateField(QExtre, "BLDAT", "Belge Tarihi");
     textField(QExtre, "BLART", "Belge Türü");
     textField(QExtre, "BELNR", "Belge No");
@@ -450,8 +464,9 @@ TFormSapCariEkstre::TFormSapCariEkstre(QWidget *parent) : QWidget(parent, Qt::Wi
     // Debit lines ('S') show the lira amount as debit, the others its negative as credit.
     QExtre->onCalcFields = [](Dataset &ds) {
         const double dm = ds.value(QStringLiteral("DMSHB")).toDouble();
-        if (ds.value(QStringLiteral("SHKZG")).toString() == QLatin1String("S")) ds.setValue(QStringLiteral("BORC"), dm);
-        else ds.setValue(QStringLiteral("ALACAK"), -dm);
+        const bool debit = ds.value(QStringLiteral("SHKZG")).toString() == QLatin1String("S");
+        ds.setValue(QStringLiteral("BORC"), debit ? QVariant(dm) : QVariant());
+        ds.setValue(QStringLiteral("ALACAK"), debit ? QVariant() : QVariant(-dm));
     };
     DSExtre = new DatasetModel(QExtre, this);
 
@@ -483,6 +498,7 @@ TFormSapCariEkstre::TFormSapCariEkstre(QWidget *parent) : QWidget(parent, Qt::Wi
     btnKapat->setObjectName(QStringLiteral("btnKapat"));
     lblSonRapor = new QLabel(this);
     lblSonRapor->setObjectName(QStringLiteral("lblSonRapor"));
+    lblSonRapor->setMinimumWidth(160);
     lblSayac = new QLabel(QStringLiteral("0"), this);
     lblSayac->setObjectName(QStringLiteral("lblSayac"));
     lblAciklama = new QLabel(QStringLiteral("Açıklama :  Cari Hareket Raporu Al tıklandıktan sonra hazırlanması zaman alabilir. "

@@ -15,7 +15,9 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +34,10 @@ QStringList column(Dataset *ds, const QString &field)
 {
     QStringList out;
     if (!ds->isActive()) return out;
-    for (int r = 0; r < ds->recordCount(); ++r) out << ds->rowValue(r, field).toString();
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        const QVariant v = ds->rowValue(r, field);
+        out << (v.isNull() ? QString() : v.toString());
+    }
     return out;
 }
 
@@ -225,7 +230,10 @@ private Q_SLOTS:
             QCOMPARE(f.reportDealer(), OwnDealerCode);
             f.argumentDealer = kCarDealer;
             QCOMPARE(f.reportDealer(), kCarDealer);
-            QTest::keyClicks(f.edBayiKod, u"çöüğı"_s);
+            for (const QChar c : u"çöüğı"_s) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(f.edBayiKod, &press);
+            }
             QCOMPARE(f.edBayiKod->text(), u"ÇOUGI"_s);
             f.edBayiKod->setText(kBusDealer);
             QCOMPARE(f.reportDealer(), kBusDealer);

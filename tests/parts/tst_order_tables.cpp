@@ -3,6 +3,7 @@
 // questions, the order types' weekdays, code lock and pick, the discount rates' new row and
 // a refused row kept in edit.
 #include "core/db/dataset.h"
+#include "core/grid/grid_view.h"
 #include "parts/order_tables.h"
 #include "parts/parts_services.h"
 #include "tests/parts/parts_fixture.h"
