@@ -61,6 +61,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int n = argc > 1 ? atoi(argv[1]) : 50000;
+    // "full": every column the list shows holds text (mobile numbers, second e-mail, region).
+    const bool full = argc > 2 && QByteArray(argv[2]) == "full";
     PgConnection db;
     db.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
     SetMainConnection(&db);
@@ -75,6 +77,10 @@ int main(int argc, char **argv)
                 " CASE WHEN g % 2 = 0 THEN 'E' ELSE 'K' END, substr('BKSTGMPDO', 1 + g % 9, 1), 'Deneme cari ' || g"
                 " FROM generate_series(1, :N) g ON CONFLICT DO NOTHING"),
             {{QStringLiteral("N"), n}});
+    if (full)
+        db.exec(QStringLiteral("UPDATE CARI SET TEL3 = '(532) 111 ' || right(CARI_KOD, 4), TEL4 = '(542) 222 ' || right(CARI_KOD, 4),"
+                               " EMAIL2 = 'muhasebe.' || lower(CARI_KOD) || '@ornek.com.tr', BOLGE_KOD = 'MARMARA',"
+                               " ORG_TIP = '3', RANDEVU_VAR = 1, KAMERA_VAR = 0 WHERE CARI_KOD LIKE 'B%'"));
     db.execScript(QStringLiteral("ANALYZE CARI;"));
 
     TFormCariBr form;
@@ -91,9 +97,9 @@ int main(int argc, char **argv)
     firstScreen(*form.DSCari);
     const qint64 ms = t.elapsed();
     const long kb = heapKb() - before;
-    std::printf("accounts list, all accounts      rows %7d (list %d)  bare libpq %5lld ms  list %5lld ms  ratio %.2f"
+    std::printf("accounts list, all accounts (%s) rows %7d (list %d)  bare libpq %5lld ms  list %5lld ms  ratio %.2f"
                 "  memory %6ld kB / text %6lld kB = %.2f\n",
-                bare.rows, form.QCari->recordCount(), qlonglong(bare.ms), qlonglong(ms),
+                full ? "full" : "sparse", bare.rows, form.QCari->recordCount(), qlonglong(bare.ms), qlonglong(ms),
                 bare.ms ? double(ms) / double(bare.ms) : 0.0, kb, qlonglong(bare.textBytes / 1024),
                 bare.textBytes ? double(kb) * 1024 / double(bare.textBytes) : 0.0);
     std::printf("cores: %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
