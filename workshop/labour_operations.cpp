@@ -420,7 +420,8 @@ void TFormFRTSakla::btnSaklaClick()
         ShowInfo(QStringLiteral("Frt Kodu ve Kdv Yazılmadan Kayıt Saklanamaz."));
         return;
     }
-    if (!QFrt->isEditing()) return;
+    // In browse state nothing was changed; a save that failed keeps its changes cached.
+    if (!QFrt->isEditing() && !QFrt->updatesPending() && !QParca->updatesPending()) return;
     const QString model = QFrt->value(QStringLiteral("MODEL_KODU")).toString();
     // The parts of a new operation are stored under its code and model as saved.
     if (QParca->isEditing()) QParca->post();
@@ -435,8 +436,8 @@ void TFormFRTSakla::btnSaklaClick()
         }
     }
     if (!SaveCachedDatasets(MainConnection(), {QFrt, QParca})) return;
-    result.KodStr = code;
-    result.IlkStr = model;
+    saved.KodStr = code;
+    saved.IlkStr = model;
     accept();
 }
 
@@ -464,8 +465,8 @@ void ShowLabourOperationCard(const QString &code, const QString &labourModel, in
     f.QFrt->cancelUpdates();
     f.QParca->cancelUpdates();
     if (rc == QDialog::Accepted) {
-        result.KodStr = f.result.KodStr;
-        result.IlkStr = f.result.IlkStr;
+        result.KodStr = f.saved.KodStr;
+        result.IlkStr = f.saved.IlkStr;
     } else {
         result.KodStr.clear();
     }

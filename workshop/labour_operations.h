@@ -47,7 +47,7 @@ public:
     DBLookupCombo *cbModel = nullptr, *cbDoviz = nullptr;
     QButtonGroup *rgTur = nullptr;
     QPushButton *btnSakla = nullptr, *btnVazgec = nullptr, *btnParcaEkle = nullptr;
-    TDonPara result;
+    TDonPara saved;   // code and model after "&Sakla"
 
 public Q_SLOTS:
     void btnSaklaClick();
