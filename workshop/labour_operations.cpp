@@ -527,6 +527,8 @@ TFormFRTBr::TFormFRTBr(QWidget *parent) : TFormListeBr(parent)
     edParca->setMaxLength(18);
     btnParcaIsc = frtButton(panel, "btnParcaIsc", QStringLiteral("Parçayla İlgili İşçilikler"));
     gl->addWidget(btnParcaIsc, 1, 5);
+    // "&Seç" stands with the search fields (the base's top panel is not shown).
+    gl->addWidget(btnSelect, 1, 6);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, panel);
 
     btnSelect->setText(QStringLiteral("&Seç"));

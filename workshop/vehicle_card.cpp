@@ -122,6 +122,10 @@ TFormAracSakla::TFormAracSakla(const QString &chassis, bool newRecord, QWidget *
     QArac->field(QStringLiteral("TALEP_STATU")).setValueList(QStringLiteral("cxAracKartTalep"));
     QArac->field(QStringLiteral("FIKTIF")).setValueList(QStringLiteral("cxAracKaynak"));
     QArac->field(QStringLiteral("GARANTI_KM")).setDisplayFormat(QStringLiteral("#,##0"));
+    // What the dealers' requests, the ERP and the record log write is shown, not typed.
+    for (const char *f : {"TALEP_STATU", "TALEP_TRH", "TALEP_BAYI", "TALEP_PER", "ONAY_TRH", "ONAY_PER", "GRN_UPD_DATE",
+                          "INS_BAYI", "INS_DATE", "INS_USER", "UPD_DATE", "UPD_USER"})
+        QArac->field(QLatin1String(f)).setReadOnly(true);
     // The real warranty end: the end plus the extra days, only when the end is a real date.
     auto realEnd = [](Dataset &d) {
         const QDateTime end = d.value(QStringLiteral("GARANTI_BIT")).toDateTime();
@@ -381,7 +385,6 @@ void TFormAracSakla::buildLayout()
     for (int i = 0; i < modelCols.size(); ++i) {
         auto *e = new DBEdit(details);
         e->setObjectName(QStringLiteral("edModel_") + QLatin1String(modelCols[i].first));
-        e->setReadOnly(true);
         e->setDataBinding(QModel, QLatin1String(modelCols[i].first));
         place(gd, i / 2, i % 2, QString::fromUtf8(modelCols[i].second), e);
     }
@@ -404,8 +407,7 @@ void TFormAracSakla::buildLayout()
     text(gar, gg, 2, 1, "edUzGrnKm", "UZ_GRN_BIT_KM", QStringLiteral("Uzatılmış Garanti Bitiş Km"));
     date(gar, gg, 3, 1, "edSoldDate", "CL_SOLDDATE", QStringLiteral("Üreticiye Bildirilen Satış Tarihi"));
     text(gar, gg, 4, 1, "edGrnStatu", "GRN_STATU", QStringLiteral("Garanti Koşul Kodu"));
-    auto *grnUpd = text(gar, gg, 5, 1, "edGrnUpd", "GRN_UPD_DATE", QStringLiteral("Garanti Şartı Güncelleme Tarih"));
-    grnUpd->setReadOnly(true);
+    text(gar, gg, 5, 1, "edGrnUpd", "GRN_UPD_DATE", QStringLiteral("Garanti Şartı Güncelleme Tarih"));
     btnGarantiSart = cardButton(gar, "btnGarantiSart", QStringLiteral("Sap den Garanti Şartı Güncelle"));
     btnUzatGrn = cardButton(gar, "btnUzatGrn", QStringLiteral("Uzat.Grn.Formu"));
     gg->addWidget(btnGarantiSart, 6, 1);
@@ -419,13 +421,12 @@ void TFormAracSakla::buildLayout()
     talep->setObjectName(QStringLiteral("cbTalepStatu"));
     talep->setValueList(QStringLiteral("cxAracKartTalep"));
     talep->setDataBinding(QArac, QStringLiteral("TALEP_STATU"));
-    talep->setEnabled(false);
     place(gr, 0, 0, QStringLiteral("Talep Durumu"), talep);
-    date(req, gr, 1, 0, "edTalepTrh", "TALEP_TRH", QStringLiteral("Talep Tarihi"))->setReadOnly(true);
-    text(req, gr, 2, 0, "edTalepBayi", "TALEP_BAYI", QStringLiteral("Talep Eden Bayi"))->setReadOnly(true);
-    text(req, gr, 3, 0, "edTalepPer", "TALEP_PER", QStringLiteral("Talep Eden"))->setReadOnly(true);
-    date(req, gr, 4, 0, "edOnayTrh", "ONAY_TRH", QStringLiteral("Onay Tarihi"))->setReadOnly(true);
-    text(req, gr, 5, 0, "edOnayPer", "ONAY_PER", QStringLiteral("Onaylayan"))->setReadOnly(true);
+    date(req, gr, 1, 0, "edTalepTrh", "TALEP_TRH", QStringLiteral("Talep Tarihi"));
+    text(req, gr, 2, 0, "edTalepBayi", "TALEP_BAYI", QStringLiteral("Talep Eden Bayi"));
+    text(req, gr, 3, 0, "edTalepPer", "TALEP_PER", QStringLiteral("Talep Eden"));
+    date(req, gr, 4, 0, "edOnayTrh", "ONAY_TRH", QStringLiteral("Onay Tarihi"));
+    text(req, gr, 5, 0, "edOnayPer", "ONAY_PER", QStringLiteral("Onaylayan"));
     edTescilTrh = date(req, gr, 6, 0, "edTescilTrh", "TESCIL_TRH", QStringLiteral("İlk Tescil Tarihi"));
     text(req, gr, 7, 0, "edTescilBayi", "TESCIL_BAYI", QStringLiteral("Satış Yapan Bayi"));
     text(req, gr, 8, 0, "edBayiKod", "BAYI_KOD", QStringLiteral("Bayi Kodu"));
@@ -531,13 +532,12 @@ void TFormAracSakla::buildLayout()
     for (int i = 0; i < logCols.size(); ++i) {
         auto *e = text(log, gl, i, 0, "edLog", logCols[i].first, QString::fromUtf8(logCols[i].second));
         e->setObjectName(QStringLiteral("edLog_") + QLatin1String(logCols[i].first));
-        e->setReadOnly(true);
     }
     auto *logKaynak = new DBComboBox(log);
     logKaynak->setObjectName(QStringLiteral("cbLogKaynak"));
     logKaynak->setValueList(QStringLiteral("cxAracKaynak"));
     logKaynak->setDataBinding(QArac, QStringLiteral("FIKTIF"));
-    logKaynak->setEnabled(false);
+    logKaynak->link().setReadOnly(true);
     place(gl, int(logCols.size()), 0, QStringLiteral("Kaynak"), logKaynak);
     gl->setRowStretch(int(logCols.size()) + 1, 1);
     Tabs->addTab(log, QStringLiteral("Kayıt Logu"));
@@ -661,7 +661,7 @@ void TFormAracSakla::showEvent(QShowEvent *e)
         Tabs->setCurrentIndex(TabDocuments);
         updateButtons();
         // The chassis is typed only for a new vehicle.
-        edSase->setReadOnly(!m_new);
+        edSase->link().setReadOnly(!m_new);
         edSase->setStyleSheet(m_new ? QStringLiteral("background: palette(base);") : QStringLiteral("background: palette(window);"));
         lblSaseSayac->setText(QString::number(edSase->text().size()));
         if (m_new) edSase->setFocus();
@@ -685,7 +685,6 @@ void TFormAracSakla::updateButtons()
     btnModelSec->setEnabled(bool(Neighbours().pickVehicleModel));
     btnRenk->setEnabled(bool(Neighbours().pickColor));
     btnUzatGrn->setEnabled(bool(Neighbours().showControlForm));
-    for (QPushButton *b : copyButtons) b->setEnabled(saver);
     showPertFields();
 }
 
@@ -715,6 +714,14 @@ bool TFormAracSakla::cardPending() const
 void TFormAracSakla::closeEvent(QCloseEvent *e)
 {
     QDialog::closeEvent(e);
+}
+
+void TFormAracSakla::hideEvent(QHideEvent *e)
+{
+    // A refresh still waiting ends with the card.
+    if (m_poll) m_poll->stop();
+    m_pollCount = 0;
+    QDialog::hideEvent(e);
 }
 
 bool TFormAracSakla::eventFilter(QObject *watched, QEvent *event)

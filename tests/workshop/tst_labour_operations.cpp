@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/grid/grid_view.h"
 #include "core/services/neighbours.h"
+#include "core/ui/data_editors.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -58,10 +59,23 @@ void enter(QLineEdit *e, const QString &text)
     QTest::keyClick(e, Qt::Key_Return);
 }
 
+// Types as a user does, letter by letter; letters beyond ASCII as key events with their text.
+void typeChars(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(w, ch.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+}
+
 void type(QLineEdit *e, const QString &text)
 {
     e->selectAll();
-    QTest::keyClicks(e, text);
+    typeChars(e, text);
     QTest::keyClick(e, Qt::Key_Return);
 }
 

@@ -80,11 +80,24 @@ QString withCard(ScriptedUi &ui, const QString &chassis, bool isNew, const std::
     return ShowVehicleCard(chassis, isNew);
 }
 
+// Types as a user does, letter by letter; letters beyond ASCII as key events with their text.
+void typeChars(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(w, ch.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+}
+
 void type(QLineEdit *e, const QString &text)
 {
     e->setFocus();
     e->selectAll();
-    QTest::keyClicks(e, text);
+    typeChars(e, text);
     QTest::keyClick(e, Qt::Key_Return);
 }
 
@@ -226,7 +239,6 @@ private Q_SLOTS:
                 QCOMPARE(c->PanelKimlik->isEnabled(), diger04 == QLatin1String("Y"));
                 QCOMPARE(c->PanelModel->isEnabled(), diger04 == QLatin1String("Y"));
                 QCOMPARE(c->btnOnayla->isEnabled(), diger04 == QLatin1String("N"));
-                QCOMPARE(c->copyButtons.first()->isEnabled(), saver);
             }();
             // Any user may type in the warranty fields; only savers keep it.
             type(c->edEkGun, QStringLiteral("15"));
@@ -367,7 +379,7 @@ INSERT INTO MKAMPEXD (EX_NO, ISEMRI, TIP, SIRANO, KAMPNO, MIKTAR, MER_FYT, MER_K
         QCOMPARE(ui->openedUrls.size(), 1);
         QVERIFY(ui->openedUrls.first().endsWith(QLatin1String(".xlsx")));
         QProcess py;
-        py.start(QStringLiteral("python3"),
+        py.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                  "for r in ws.iter_rows(values_only=True): print('|'.join(str(v) for v in r))"),
