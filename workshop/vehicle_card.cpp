@@ -53,10 +53,10 @@ void cardColumns(Dataset *d, const QList<QPair<const char *, const char *>> &col
         if (Field *f = d->findField(QLatin1String(c.first))) {
             if (c.second) f->setDisplayLabel(QString::fromUtf8(c.second));
         }
-    for (int i = 0; i < d->fieldCount(); ++i) {
-        Field &f = d->fieldAt(i);
-        if (!amountFormat.isEmpty() && f.type() == QMetaType::Double) f.setDisplayFormat(amountFormat);
-    }
+    // Amounts take the money format; numbers of documents are shown whole.
+    for (const char *amount : {"BRUTTUT", "KDVTUT", "NETTUT"})
+        if (Field *f = d->findField(QLatin1String(amount)); f && !amountFormat.isEmpty()) f->setDisplayFormat(amountFormat);
+    if (Field *f = d->findField(QStringLiteral("SATIS_NO"))) f->setDisplayFormat(QStringLiteral("0"));
 }
 
 // An empty ARAC row for a chassis that has none: the card's statement with no match.
@@ -310,6 +310,8 @@ void TFormAracSakla::buildLayout()
     PanelKimlik = new QGroupBox(QStringLiteral("Araç Bilgileri"), this);
     PanelKimlik->setObjectName(QStringLiteral("PanelKimlik"));
     auto *gk = new QGridLayout(PanelKimlik);
+    gk->setColumnStretch(1, 1);
+    gk->setColumnStretch(3, 1);
     edSase = new DBEdit(this);
     edSase->setObjectName(QStringLiteral("edSase"));
     edSase->setDataBinding(QArac, QStringLiteral("SASE_NO"));
