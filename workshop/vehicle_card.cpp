@@ -174,6 +174,24 @@ TFormAracSakla::TFormAracSakla(const QString &chassis, bool newRecord, QWidget *
         if (s == Dataset::Browse) updateButtons();
     });
 
+    // Names of the request's dealers and of the approver.
+    QBayi = new Dataset(this);
+    QBayi->setObjectName(QStringLiteral("QBayi"));
+    QBayi->setSql(QStringLiteral("SELECT SER_KOD, SER_ADI2 FROM SERVISLR ORDER BY SER_KOD"));
+    QBayi->setReadOnly(true);
+    QPerson = new Dataset(this);
+    QPerson->setObjectName(QStringLiteral("QPerson"));
+    QPerson->setSql(QStringLiteral("SELECT PERS_ID, PERS_NAME FROM PERSONEL ORDER BY PERS_ID"));
+    QPerson->setReadOnly(true);
+    QBayi->open();
+    QPerson->open();
+    QArac->addLookupField(QStringLiteral("TALEP_BAYI_ADI"), QStringLiteral("TALEP_BAYI"), QBayi, QStringLiteral("SER_KOD"),
+                          QStringLiteral("SER_ADI2"));
+    QArac->addLookupField(QStringLiteral("TESCIL_BAYI_ADI"), QStringLiteral("TESCIL_BAYI"), QBayi, QStringLiteral("SER_KOD"),
+                          QStringLiteral("SER_ADI2"));
+    QArac->addLookupField(QStringLiteral("ONAY_PER_ADI"), QStringLiteral("ONAY_PER"), QPerson, QStringLiteral("PERS_ID"),
+                          QStringLiteral("PERS_NAME"));
+
     QModel = new Dataset(this);
     QModel->setObjectName(QStringLiteral("QModel"));
     QModel->setSql(QStringLiteral("SELECT ARC_MODEL_KODU, ARC_MODEL_ADI, MOTOR_HACIM, MARKA, MODEL, CINS, OTURMA_YERI, VITES, "
@@ -431,6 +449,13 @@ void TFormAracSakla::buildLayout()
     text(req, gr, 5, 0, "edOnayPer", "ONAY_PER", QStringLiteral("Onaylayan"));
     edTescilTrh = date(req, gr, 6, 0, "edTescilTrh", "TESCIL_TRH", QStringLiteral("İlk Tescil Tarihi"));
     text(req, gr, 7, 0, "edTescilBayi", "TESCIL_BAYI", QStringLiteral("Satış Yapan Bayi"));
+    for (const auto &n : {std::pair{2, "TALEP_BAYI_ADI"}, std::pair{5, "ONAY_PER_ADI"}, std::pair{7, "TESCIL_BAYI_ADI"}}) {
+        auto *e = new DBEdit(req);
+        e->setObjectName(QStringLiteral("ed") + QLatin1String(n.second));
+        e->setDataBinding(QArac, QLatin1String(n.second));
+        e->link().setReadOnly(true);
+        gr->addWidget(e, n.first, 2);
+    }
     text(req, gr, 8, 0, "edBayiKod", "BAYI_KOD", QStringLiteral("Bayi Kodu"));
     auto *kaynak = new DBComboBox(req);
     kaynak->setObjectName(QStringLiteral("cbKaynak"));

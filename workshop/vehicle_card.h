@@ -43,7 +43,7 @@ public:
     QString writeCostSheet(const QString &fileName);
 
     Dataset *QArac = nullptr, *QModel = nullptr, *QRenk = nullptr, *QDepo = nullptr, *QBSatis = nullptr,
-            *QASatis = nullptr, *QNot = nullptr, *QMaliyet = nullptr;
+            *QASatis = nullptr, *QNot = nullptr, *QMaliyet = nullptr, *QBayi = nullptr, *QPerson = nullptr;
     QTabWidget *Tabs = nullptr;
     TFrameAracIsemri *FrameIsemri = nullptr;
     TFrameAracClaimler *FrameClaim = nullptr;

@@ -47,6 +47,8 @@ DELETE FROM CLAIMI WHERE CI_BAYI = 'TST0000001' AND CI_CLAIMNO IN (990001, 99000
 DELETE FROM CLAIMM WHERE CL_BAYI = 'TST0000001' AND CL_CLAIMNO IN (990001, 990002);
 DELETE FROM MKAMPEXD WHERE EX_NO = 990001;
 DELETE FROM MKAMPEXM WHERE EX_NO = 990001;
+INSERT INTO SERVISLR (SER_KOD, SER_ADI, SER_ADI2, ORG_TIP) VALUES ('TST0000001', 'TEST OTOMOTİV SERVİS', 'TEST OTO', 1)
+ON CONFLICT (SER_KOD) DO UPDATE SET SER_ADI2 = EXCLUDED.SER_ADI2;
 INSERT INTO MODEL (ARC_MODEL_KODU, MODEL, ORG_TIP, ARC_MODEL_ADI) VALUES ('TSTCAR', 'TSTANA', 1, 'TEST ARABA')
 ON CONFLICT (ARC_MODEL_KODU) DO UPDATE SET MODEL = EXCLUDED.MODEL;
 INSERT INTO ARAC (SASE_NO, MOTOR_NO, PLAKA, SERI_NO, ARC_MODEL_KODU, ARC_MODEL_TRH, GARANTI_BAS, GARANTI_BIT, EK_GARANTIGUN,
@@ -275,6 +277,8 @@ private Q_SLOTS:
         ScriptedUiScope ui;
         ui->answer(Answer::Yes);
         withCard(ui.ui(), chassis, false, [&](TFormAracSakla *c) {
+            // The requesting dealer is shown by name beside its code.
+            [&] { QCOMPARE(c->findChild<QLineEdit *>(QStringLiteral("edTALEP_BAYI_ADI"))->text(), QStringLiteral("TEST OTO")); }();
             c->btnOnayla->setEnabled(true);   // as the opening rule leaves it for an open request
             c->btnOnayla->click();
             [&] { QCOMPARE(c->QArac->isEditing(), message.isEmpty()); }();
