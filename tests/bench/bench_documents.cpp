@@ -2,8 +2,10 @@
 // many attachments with large contents, against a bare libpq fetch of the same list columns,
 // and reports the memory the open form takes: the list never reads the contents.
 // Arguments: rows (default 100000), bytes per attachment (default 204800). Needs the test
-// database environment of scripts/run-tests.sh (VELMORA_DB_HOST, ...).
+// database environment of scripts/run-tests.sh (VELMORA_DB_HOST, ...), which
+// tests/bench/run-benches.sh gives it.
 #include "admin/documents/doc_br.h"
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/grid/grid_view.h"
@@ -32,7 +34,7 @@ long residentKb()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     const int rows = argc > 1 ? atoi(argv[1]) : 100000;
     const int bytes = argc > 2 ? atoi(argv[2]) : 204800;
     TestDatabase &tdb = TestDatabase::instance();
