@@ -3,11 +3,22 @@
 #include "admin/admin_services.h"
 #include "core/admin_forms/users_list.h"
 #include "core/services/neighbours.h"
+#include "core/startup/installation_settings.h"
+#include "core/ui/ui_helpers.h"
+#include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
 #include "workshop/workshop_services.h"
 
 // One line per routine that its subsystem provides; a slot left out keeps its callers'
 // buttons disabled.
+// Starts a companion program from the installation's program folder without waiting, or
+// brings its window to the front when one with that title is open; a failed start is told.
+void StartCompanionProgram(const QString &program, const QString &windowTitle)
+{
+    if (!RunOrActivateProgram(Installation::programFolder() + program, windowTitle))
+        ShowWarning(program + QStringLiteral(" programı başlatılamadı."));
+}
+
 void ConnectNeighbours()
 {
     [[maybe_unused]] NeighbourServices &n = Neighbours();
@@ -17,4 +28,6 @@ void ConnectNeighbours()
     n.showDocuments = ShowDocuments;
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
+    n.startConnectionSetup = [] { StartCompanionProgram(QStringLiteral("srvsetup"), QString()); };
+    n.startRightsAdministration = [] { StartCompanionProgram(QStringLiteral("Zidar"), QStringLiteral("Kullanıcı Hakları")); };
 }
