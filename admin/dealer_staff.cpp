@@ -272,8 +272,8 @@ void TFormPersonBr::openTable(bool withName)
         const char *list;
     };
     const QList<Col> cols = {
-        {"SERVIS_KOD", QStringLiteral("Bayi Kodu"), 70, nullptr},
-        {"ORG_TIP", QStringLiteral("Org."), 50, "cxRepOrg"},
+        {"SERVIS_KOD", QStringLiteral("Bayi Kodu"), 105, nullptr},
+        {"ORG_TIP", QStringLiteral("Org."), 65, "cxRepOrg"},
         {"GRUBU", QStringLiteral("Grubu"), 60, "cxStaffGrup"},
         {"BOLUM_AD", QStringLiteral("Bölümü"), 110, nullptr},
         {"ISCI_KOD", QStringLiteral("Personel Kodu"), 80, nullptr},
@@ -303,9 +303,12 @@ void TFormPersonBr::openTable(bool withName)
         order << QString::fromLatin1(c.field);
     }
     m_grid->showOnly(order);
+    m_grid->setColumnCaption(QStringLiteral("SER_ADI2"), QStringLiteral("Bayi"));
     for (const Col &c : cols) {
         m_grid->setColumnCaption(QString::fromLatin1(c.field), c.caption);
         m_grid->setColumnWidth(QString::fromLatin1(c.field), c.width);
+        if (c.list)
+            m_grid->setColumnValueList(QString::fromLatin1(c.field), QString::fromLatin1(c.list));
     }
     // Grouped by dealer name, every group open.
     if (m_grid->groupedFields() != QStringList{QStringLiteral("SER_ADI2")})

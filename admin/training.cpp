@@ -214,14 +214,14 @@ void TTrainingListBr::openTable()
         cols = {{"EGIT_ID", QStringLiteral("Eğitim Id"), 60, nullptr},
                 {"EGIT_TIP", QStringLiteral("Tip"), 90, "cxRepEgitimTip"},
                 {"EGIT_KOD", QStringLiteral("Kod"), 90, nullptr},
-                {"ORG_TIP", QStringLiteral("Org."), 70, "cxOrg"},
+                {"ORG_TIP", QStringLiteral("Org."), 70, "cxRepOrg"},
                 {"EGIT_AD", QStringLiteral("Eğitim Adı"), 300, nullptr},
                 {"IS_ACTIVE", QStringLiteral("Aktif"), 45, "cxYesNoCheck"}};
         break;
     case TrainingKind::Trainer:
         cols = {{"EGITMEN_ID", QStringLiteral("Id"), 45, nullptr},
                 {"EGITMEN_AD", QStringLiteral("Eğitmen Adı"), 180, nullptr},
-                {"ORG_TIP", QStringLiteral("Org."), 70, "cxOrg"},
+                {"ORG_TIP", QStringLiteral("Org."), 70, "cxRepOrg"},
                 {"HARICI", QStringLiteral("Harici Kaynak"), 60, "cxYesNoCheck"},
                 {"AKTIF", QStringLiteral("Aktif"), 45, "cxYesNoCheck"},
                 {"GRUP", QStringLiteral("Gurubu"), 100, nullptr},
@@ -247,6 +247,8 @@ void TTrainingListBr::openTable()
     for (const Col &c : cols) {
         m_grid->setColumnCaption(QString::fromLatin1(c.field), c.caption);
         m_grid->setColumnWidth(QString::fromLatin1(c.field), c.width);
+        if (c.list)
+            m_grid->setColumnValueList(QString::fromLatin1(c.field), QString::fromLatin1(c.list));
     }
     if (keep.isValid() && !keep.isNull())
         m_ds.locate(t.key, keep);

@@ -419,7 +419,7 @@ void TFormEgitimProgramBr::listele()
         const char *list;
     };
     const QList<Col> cols = {{"EPR_ID", QStringLiteral("Program Id"), 60, nullptr},
-                             {"ORG_TIP", QStringLiteral("Org."), 70, "cxOrg"},
+                             {"ORG_TIP", QStringLiteral("Org."), 70, "cxRepOrg"},
                              {"BAS_TRH", QStringLiteral("Başlama Tarihi"), 110, nullptr},
                              {"BIT_TRH", QStringLiteral("Bitiş Tarihi"), 110, nullptr},
                              {"STATU", QStringLiteral("Statü"), 100, "cxRepEgitimStatu"},
@@ -444,6 +444,8 @@ void TFormEgitimProgramBr::listele()
     for (const Col &c : cols) {
         m_grid->setColumnCaption(QString::fromLatin1(c.field), c.caption);
         m_grid->setColumnWidth(QString::fromLatin1(c.field), c.width);
+        if (c.list)
+            m_grid->setColumnValueList(QString::fromLatin1(c.field), QString::fromLatin1(c.list));
     }
     QList<TYearCalendar::Event> events;
     for (int r = 0; r < m_ds.recordCount(); ++r)
@@ -1141,9 +1143,21 @@ void TFormEditEgitimProgram::printInvitation(const QString &pdfFile)
     doc.page.fontPt = 11;
     doc.page.fitToWidth = true;
     doc.columns = {PrintColumn{QString(), 1, Qt::AlignLeft}};
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // Long lines are wrapped at word boundaries so that nothing is cut off on the page.
+    QStringList lines;
+    for (const QString &raw : text.split(QLatin1Char('\n'))) {
+        QString rest = raw;
+        while (rest.size() > 85) {
+            qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), 85);
+            if (cut <= 0)
+                cut = 85;
+            lines << rest.left(cut);
+            rest = rest.mid(cut).trimmed();
+        }
+        lines << rest;
+    }
     bool first = true;
-    for (const QString &line : lines) {
+    for (const QString &line : std::as_const(lines)) {
         if (first && !line.trimmed().isEmpty()) {
             doc.bands << PrintBand(PrintBand::Title, 0, line);
             first = false;
