@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
@@ -219,6 +220,76 @@ void TOrgChart::relayout()
         fitInView(s->sceneRect(), Qt::KeepAspectRatio);
 }
 
+void TOrgChart::setEditable(bool on)
+{
+    m_editable = on;
+    setDragMode(on ? QGraphicsView::NoDrag : QGraphicsView::ScrollHandDrag);
+}
+
+QString TOrgChart::nodeAt(const QPoint &viewportPos) const
+{
+    for (QGraphicsItem *it : items(viewportPos))
+        if (!it->data(0).toString().isEmpty())
+            return it->data(0).toString();
+    return {};
+}
+
+QPoint TOrgChart::nodeCentre(const QString &key) const
+{
+    for (QGraphicsItem *it : scene()->items())
+        if (it->data(0).toString() == key)
+            return mapFromScene(it->sceneBoundingRect().center());
+    return {};
+}
+
+bool TOrgChart::wouldCycle(const QString &key, const QString &newParent) const
+{
+    QHash<QString, QString> parent;
+    for (const OrgNode &n : m_nodes)
+        parent.insert(n.key, n.parent);
+    QSet<QString> seen;
+    for (QString cur = newParent; !cur.isEmpty() && !seen.contains(cur); cur = parent.value(cur)) {
+        if (cur == key)
+            return true;
+        seen.insert(cur);
+    }
+    return false;
+}
+
+void TOrgChart::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const QString key = m_editable ? nodeAt(e->position().toPoint()) : QString();
+    if (key.isEmpty()) {
+        QGraphicsView::mouseDoubleClickEvent(e);
+        return;
+    }
+    m_dragKey.clear();   // the release after a double click moves nothing
+    QString text;
+    for (const OrgNode &n : m_nodes)
+        if (n.key == key)
+            text = n.text;
+    if (Ui().input(QStringLiteral("Şema"), QStringLiteral("Tanım"), text))
+        emit nodeRenamed(key, text.trimmed());
+}
+
+void TOrgChart::mousePressEvent(QMouseEvent *e)
+{
+    m_dragKey = m_editable && e->button() == Qt::LeftButton ? nodeAt(e->position().toPoint()) : QString();
+    QGraphicsView::mousePressEvent(e);
+}
+
+void TOrgChart::mouseReleaseEvent(QMouseEvent *e)
+{
+    const QString from = m_dragKey;
+    m_dragKey.clear();
+    QGraphicsView::mouseReleaseEvent(e);
+    if (from.isEmpty())
+        return;
+    const QString to = nodeAt(e->position().toPoint());
+    if (!to.isEmpty() && to != from)
+        emit nodeMoved(from, to);
+}
+
 void TOrgChart::resizeEvent(QResizeEvent *e)
 {
     QGraphicsView::resizeEvent(e);
@@ -316,9 +387,50 @@ TFormBayiOrgSema::TFormBayiOrgSema(QWidget *parent) : QDialog(parent)
     connect(ins, &QPushButton::clicked, this, [this] { addPosition(); });
     connect(del, &QPushButton::clicked, this, [this] { guarded([this] { deletePosition(); }); });
     connect(post, &QPushButton::clicked, this, [this] { guarded([this] { saveTemplate(); }); });
+    // The template chart is edited in place: a new title, or a position dropped on another.
+    m_templateChart->setEditable(write);
+    connect(m_templateChart, &TOrgChart::nodeRenamed, this,
+            [this](const QString &key, const QString &text) { guarded([&] { renamePosition(key, text); }); });
+    connect(m_templateChart, &TOrgChart::nodeMoved, this,
+            [this](const QString &key, const QString &parent) { guarded([&] { movePosition(key, parent); }); });
     loadTemplate();
     showDealer(comboValue(m_dealer).toString());
     resize(1100, 700);
+}
+
+namespace {
+int positionId(const QString &key) { return key.mid(1, key.indexOf(QLatin1Char('#')) - 1).toInt(); }
+}
+
+bool TFormBayiOrgSema::renamePosition(const QString &key, const QString &text)
+{
+    if (trainingRight() != QLatin1String("Y"))
+        return false;
+    if (text.trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("Tanım bilgisi verilmeden kayıt saklanamaz."));
+        return false;
+    }
+    MainConnection().exec(QStringLiteral("UPDATE BAYIPOZ SET POZ_TANIM = :T WHERE POZ_ID = :ID"),
+                          {{QStringLiteral("T"), text.trimmed().left(50)}, {QStringLiteral("ID"), positionId(key)}});
+    loadTemplate();
+    showDealer(comboValue(m_dealer).toString());
+    return true;
+}
+
+bool TFormBayiOrgSema::movePosition(const QString &key, const QString &newParent)
+{
+    if (trainingRight() != QLatin1String("Y"))
+        return false;
+    // A position under itself or one of its own would make the chart loop.
+    if (m_templateChart->wouldCycle(key, newParent)) {
+        ShowWarning(QStringLiteral("Pozisyon kendisinin ya da alt pozisyonlarından birinin altına taşınamaz."));
+        return false;
+    }
+    MainConnection().exec(QStringLiteral("UPDATE BAYIPOZ SET POZ_PARENT = :P WHERE POZ_ID = :ID"),
+                          {{QStringLiteral("P"), positionId(newParent)}, {QStringLiteral("ID"), positionId(key)}});
+    loadTemplate();
+    showDealer(comboValue(m_dealer).toString());
+    return true;
 }
 
 void TFormBayiOrgSema::showDealer(const QString &dealer)
@@ -408,6 +520,16 @@ bool TFormBayiOrgSema::saveTemplate()
                                       "POZ_PARENT = :PARENT, POZ_GOREV = :GOREV WHERE POZ_ID = :ID"),
                        p);
             }
+        }
+        // Parents that lead back to a position would make the chart loop.
+        if (c.exec(QStringLiteral("WITH RECURSIVE up(start, id, depth) AS ("
+                                  "SELECT POZ_ID, POZ_PARENT, 1 FROM BAYIPOZ WHERE POZ_PARENT IS NOT NULL "
+                                  "UNION ALL SELECT u.start, b.POZ_PARENT, u.depth + 1 FROM up u "
+                                  "JOIN BAYIPOZ b ON b.POZ_ID = u.id WHERE b.POZ_PARENT IS NOT NULL AND u.depth < 1000) "
+                                  "SELECT 1 FROM up WHERE id = start LIMIT 1"))
+                .rowCount() > 0) {
+            ShowWarning(QStringLiteral("Pozisyon kendisinin ya da alt pozisyonlarından birinin altına bağlanamaz."));
+            return false;
         }
         tr.commit();
     } catch (const DbError &e) {

@@ -40,15 +40,33 @@ public:
     // The node keys in drawing order with their depth (top nodes 0); a stored cycle is drawn
     // once, its members at the top.
     QList<QPair<QString, int>> outline() const;
+    // An editable chart renames a node on a double click and moves a node dropped on another.
+    void setEditable(bool on);
+    bool isEditable() const { return m_editable; }
+    // The key of the node drawn at a point of the viewport; empty when none.
+    QString nodeAt(const QPoint &viewportPos) const;
+    // The centre of a node in viewport coordinates (for tests and drops).
+    QPoint nodeCentre(const QString &key) const;
+    // True when `newParent` is the node itself or one of its descendants.
+    bool wouldCycle(const QString &key, const QString &newParent) const;
+
+Q_SIGNALS:
+    void nodeRenamed(const QString &key, const QString &text);
+    void nodeMoved(const QString &key, const QString &newParent);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
     void relayout();
     QList<OrgNode> m_nodes;
     bool m_fit = true;
     bool m_horizontal = false;
+    bool m_editable = false;
+    QString m_dragKey;
 };
 
 class TFormBayiOrgSema : public QDialog {
@@ -65,6 +83,9 @@ public:
     void addPosition();
     void deletePosition();
     void print();
+    // The template chart's edits: a new title, or a new parent (refused when it would close a cycle).
+    bool renamePosition(const QString &key, const QString &text);
+    bool movePosition(const QString &key, const QString &newParent);
 
 private:
     QTabWidget *m_tabs = nullptr;

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 class TestOrgChart : public QObject {
     Q_OBJECT
@@ -103,7 +104,28 @@ private Q_SLOTS:
         list->item(r, 3)->setText("2");
         QVERIFY(form.saveTemplate());
         QCOMPARE(admin.exec("SELECT POZ_ID FROM BAYIPOZ WHERE POZ_TANIM = 'Muhasebe'").value(0, 0).toInt(), 6);
+        // A parent that leads back to the row is refused; nothing is written.
+        list->item(0, 4)->setText("5");
+        QVERIFY(!form.saveTemplate());
+        QVERIFY(admin.exec("SELECT POZ_PARENT FROM BAYIPOZ WHERE POZ_ID = 1").isNull(0, 0));
+        form.loadTemplate();
+
+        // The template chart: dropping a position on its own descendant is refused, on
+        // another position accepted; a double click renames.
+        TOrgChart *chart = form.templateChart();
+        QVERIFY(chart->isEditable());
+        QVERIFY(!form.movePosition("P2#0", "P5#0"));
+        QVERIFY(ui->lastText().contains("alt pozisyon"));
+        QVERIFY(form.movePosition("P5#0", "P3#0"));
+        QCOMPARE(admin.exec("SELECT POZ_PARENT FROM BAYIPOZ WHERE POZ_ID = 5").value(0, 0).toInt(), 3);
+        ui->inputValue("Kalfa");
         form.resize(1000, 650);
+        form.show();
+        form.findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
+        QApplication::processEvents();
+        QTest::mouseDClick(chart->viewport(), Qt::LeftButton, {}, chart->nodeCentre("P5#0"));
+        QCOMPARE(admin.exec("SELECT POZ_TANIM FROM BAYIPOZ WHERE POZ_ID = 5").value(0, 0).toString(), QString("Kalfa"));
+        form.findChild<QTabWidget *>("PageControl")->setCurrentIndex(0);
         form.show();
         for (int i = 0; i < form.findChild<QComboBox *>("cmbBayi")->count(); ++i)
             if (form.findChild<QComboBox *>("cmbBayi")->itemData(i).toString() == "0000600318") {
