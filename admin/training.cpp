@@ -4,6 +4,7 @@
 #include "admin/admin_widgets.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset_model.h"
+#include "core/dm/data_module.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/db/db_errors.h"
@@ -305,6 +306,9 @@ bool TTrainingListBr::runEditor(bool isNew)
     m_ds.close();
     openTable();
     m_ds.locate(t.key, editor.id());
+    // The data module's cached list of the table follows the change.
+    if (DM1().Database1().isOpen())
+        RefreshLookup(t.table);
     if (m_ds.recNo() >= 0)
         m_grid->setCurrentSourceRow(m_ds.recNo());
     return true;

@@ -1,5 +1,5 @@
 -- schema: firm
--- Dealer staff at every demo dealer (working, left, with passports) and their courses; the
+-- Dealer staff at the demo dealers (working, left, with passports) and their courses; the
 -- training catalogue, trainers, locations and programmes in several states with graded
 -- participants and one clash; the invitation template and the dealer position template.
 -- Every block is guarded, so running the file again adds nothing.
@@ -17,19 +17,19 @@ UPDATE ISCIUSTA SET GOREV1 = '1', EMAIL = 'huseyin.kaya@sahinotobus.example', IS
 
 INSERT INTO ISCIUSTA (SERVIS_KOD, ISCI_KOD, ISCI_ADI, ORG_TIP, GRUBU, BOLUMU, LISTE_SIRA, GOREV1, ISCI_TIP,
                       IS_BAS_TRH, AYRILIS_TRH, MESLEK_BAS_TRH, DTAR, EMAIL, TEL2, MEZUNIYET, PASAPORT_NO, SERTIFIKA) VALUES
-    ('0000600210', '003', 'Kemal Aksoy', 1, 'S', 'M', 2, '3', 'U', '2020-01-06', NULL, '2016-03-01', '1992-11-02',
-     'kemal.aksoy@cagdasoto.example', '0535 333 44 55', 'MESLEK', 'U7654321', 0),
-    ('0000600210', '004', 'Selin Karaca', 1, 'S', 'K', 3, '3', 'U', '2014-05-01', '2024-08-31', '2012-05-01', '1990-07-21',
+    ('0000600225', '003', 'Kemal Aksoy', 1, 'S', 'M', 2, '3', 'U', '2020-01-06', NULL, '2016-03-01', '1992-11-02',
+     'kemal.aksoy@isikmotor.example', '0535 333 44 55', 'MESLEK', 'U7654321', 0),
+    ('0000600318', '004', 'Selin Karaca', 2, 'S', 'K', 3, '3', 'U', '2014-05-01', '2024-08-31', '2012-05-01', '1990-07-21',
      'selin.karaca@example.org', NULL, 'LISE', NULL, 0),
-    ('0000600181', '001', 'Ahmet Tunç', 3, 'G', 'G', 9, '1', 'M', '2008-01-02', NULL, '2000-01-01', '1975-02-14',
-     'ahmet.tunc@norvamerkez.example', '0530 100 00 01', 'LUSTU', 'U1112223', 1),
-    ('0000600181', '002', 'Zeynep Arslan', 3, 'S', 'Y', 6, '2', 'N', '2017-09-01', NULL, '2015-09-01', '1993-03-30',
-     'zeynep.arslan@norvamerkez.example', '0530 100 00 02', 'UNIV', NULL, 0),
+    ('0000600400', '003', 'Ahmet Tunç', 3, 'G', 'G', 9, '3', 'M', '2008-01-02', NULL, '2000-01-01', '1975-02-14',
+     'ahmet.tunc@uludagoto.example', '0530 100 00 01', 'LUSTU', 'U1112223', 1),
+    ('0000600400', '004', 'Zeynep Arslan', 3, 'S', 'Y', 6, '2', 'N', '2017-09-01', NULL, '2015-09-01', '1993-03-30',
+     'zeynep.arslan@uludagoto.example', '0530 100 00 02', 'UNIV', NULL, 0),
     ('0000600225', '001', 'Burak Yıldız', 1, 'S', 'M', 2, '1', 'M', '2011-04-01', NULL, '2006-04-01', '1983-08-08',
      'burak.yildiz@isikmotor.example', '0542 444 55 66', 'UNIV', 'U5556667', 1),
     ('0000600225', '002', 'Deniz Çelik', 1, 'S', 'E', 5, '2', 'N', '2022-02-14', NULL, '2021-01-01', '1998-12-01',
      'deniz.celik@isikmotor.example', NULL, 'MYO', NULL, 0),
-    ('0000600301', '002', 'Oğuz Şen', 2, 'S', 'M', 2, '3', 'U', '2018-10-01', NULL, '2014-10-01', '1991-05-05',
+    ('0000600318', '003', 'Oğuz Şen', 2, 'S', 'M', 2, '3', 'U', '2018-10-01', NULL, '2014-10-01', '1991-05-05',
      'oguz.sen@sahinotobus.example', '0544 555 66 77', 'MESLEK', 'U8889990', 0),
     ('0000600318', '001', 'Fatma Güneş', 2, 'S', 'M', 2, '1', 'M', '2009-07-01', NULL, '2003-07-01', '1980-01-19',
      'fatma.gunes@ozkantasit.example', '0546 666 77 88', 'UNIV', NULL, 1),
@@ -40,14 +40,14 @@ INSERT INTO ISCIUSTA (SERVIS_KOD, ISCI_KOD, ISCI_ADI, ORG_TIP, GRUBU, BOLUMU, LI
     ('0000600400', '002', 'İpek Doğan', 3, 'S', 'Y', 6, '3', 'U', '2021-05-03', NULL, '2019-05-03', '1997-10-10',
      'ipek.dogan@uludagoto.example', NULL, 'MYO', NULL, 0),
     -- The same person as Kemal Aksoy (same passport), once recorded under another dealer.
-    ('0000600225', '009', 'Kemal Aksoy', 1, 'S', 'M', 2, '3', 'U', '2017-01-02', '2019-12-31', '2016-03-01', '1992-11-02',
+    ('0000600400', '009', 'Kemal Aksoy', 3, 'S', 'M', 2, '3', 'U', '2017-01-02', '2019-12-31', '2016-03-01', '1992-11-02',
      NULL, NULL, 'MESLEK', 'U7654321', 0)
 ON CONFLICT DO NOTHING;
 
 INSERT INTO PEREGIT (SERVIS_KOD, ISCI_KOD, SIRA_NO, KURS_KOD, KURS_AD, BAS_TARIH, BIT_TARIH, TOPLAM_SAAT) VALUES
     ('0000600210', '001', 1, '9101', 'Servis Danışmanlığı Temel', '2016-04-04', '2016-04-06', 24),
     ('0000600210', '001', 2, NULL, 'İlk Yardım', '2018-02-12', '2018-02-12', 8),
-    ('0000600210', '003', 1, '9102', 'Yüksek Voltaj Güvenliği', '2021-03-08', '2021-03-09', 16)
+    ('0000600225', '003', 1, '9102', 'Yüksek Voltaj Güvenliği', '2021-03-08', '2021-03-09', 16)
 ON CONFLICT DO NOTHING;
 
 -- Catalogue: the two trainings of the attachments get their durations; one seminar more.
@@ -96,12 +96,12 @@ ON CONFLICT DO NOTHING;
 
 INSERT INTO EGITIMPER (EPR_ID, SIRA_NO, BAYI_KOD, PER_KOD, PASAPORT_NO, PER_ADI, STATU, PUAN) VALUES
     (1, 1, '0000600210', '001', 'U1234567', 'Ayşe Yılmaz', 9, 88),
-    (1, 2, '0000600225', '009', 'U7654321', 'Kemal Aksoy', 4, 70.5),
+    (1, 2, '0000600400', '009', 'U7654321', 'Kemal Aksoy', 4, 70.5),
     (1, 3, '0000600400', '001', 'U3334445', 'Hakan Öztürk', 9, 70.6),
-    (2, 1, '0000600210', '003', 'U7654321', 'Kemal Aksoy', 1, NULL),
-    (2, 2, '0000600181', '002', NULL, 'Zeynep Arslan', 2, NULL),
-    (4, 1, '0000600210', '003', 'U7654321', 'Kemal Aksoy', 1, NULL),
-    (3, 1, '0000600301', '002', 'U8889990', 'Oğuz Şen', 1, NULL)
+    (2, 1, '0000600225', '003', 'U7654321', 'Kemal Aksoy', 1, NULL),
+    (2, 2, '0000600400', '004', NULL, 'Zeynep Arslan', 2, NULL),
+    (4, 1, '0000600225', '003', 'U7654321', 'Kemal Aksoy', 1, NULL),
+    (3, 1, '0000600318', '003', 'U8889990', 'Oğuz Şen', 1, NULL)
 ON CONFLICT DO NOTHING;
 
 -- The invitation template.

@@ -109,7 +109,7 @@ private Q_SLOTS:
         admin.exec("UPDATE ISCIUSTA SET AYRILIS_TRH = current_date + 30 WHERE SERVIS_KOD = '0000600400' AND ISCI_KOD = '002'");
         admin.exec("UPDATE ISCIUSTA SET MESLEK_BAS_TRH = date_trunc('month', current_date) - interval '23 months' "
                    "WHERE SERVIS_KOD = '0000600225' AND ISCI_KOD = '002'");
-        admin.exec("UPDATE ISCIUSTA SET MESLEK_BAS_TRH = NULL WHERE SERVIS_KOD = '0000600181' AND ISCI_KOD = '002'");
+        admin.exec("UPDATE ISCIUSTA SET MESLEK_BAS_TRH = NULL WHERE SERVIS_KOD = '0000600400' AND ISCI_KOD = '004'");
         ScriptedUiScope ui;
         TFormPersonBr list(false);
         list.openTable();
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(!working.contains("İpek Doğan"));     // leaving date still ahead
         QVERIFY(locate(ds, "0000600225", "002"));
         QCOMPARE(ds.value("TECRUBE_YIL").toInt(), 1);
-        QVERIFY(locate(ds, "0000600181", "002"));
+        QVERIFY(locate(ds, "0000600400", "004"));
         QVERIFY(ds.value("TECRUBE_YIL").isNull());
         // Grouped by dealer name, all groups open.
         QCOMPARE(list.grid()->groupedFields(), QStringList{"SER_ADI2"});
@@ -264,13 +264,13 @@ private Q_SLOTS:
     void givenTrainings()
     {
         ScriptedUiScope ui;
-        TFormpersonSakla card("0000600210", "003", false);
+        TFormpersonSakla card("0000600225", "003", false);
         QStringList ids;
         for (int r = 0; r < card.givenTrainings()->rowCount(); ++r)
             ids << card.givenTrainings()->item(r, 0)->text();
         QCOMPARE(ids, QStringList({"1", "2", "4"}));
-        QCOMPARE(card.givenTrainings()->item(0, 10)->text(), QString("0000600225"));   // passport-only match
-        TFormpersonSakla noPassport("0000600181", "002", false);
+        QCOMPARE(card.givenTrainings()->item(0, 10)->text(), QString("0000600400"));   // passport-only match
+        TFormpersonSakla noPassport("0000600400", "004", false);
         QCOMPARE(noPassport.givenTrainings()->rowCount(), 1);
         QCOMPARE(noPassport.givenTrainings()->item(0, 0)->text(), QString("2"));
     }

@@ -50,18 +50,18 @@ private Q_SLOTS:
                          "INSERT INTO BAYIPOZ (POZ_ID, POZ_TANIM, POZ_PARENT, POZ_GOREV) VALUES "
                          "(1, 'Müdür', NULL, 1), (2, 'Teknisyen', 1, 3), (3, 'Boş Pozisyon', 1, 9), (5, 'Çırak', 2, 2);"
                          "INSERT INTO ISCIUSTA (SERVIS_KOD, ISCI_KOD, ISCI_ADI, GOREV1) VALUES "
-                         "('0000600318', 'T1', 'Tek Bir', '3'), ('0000600318', 'T2', 'Tek İki', '3'), "
-                         "('0000600318', 'T3', 'Tek Üç', '3') ON CONFLICT DO NOTHING;");
+                         "('0000600301', 'T1', 'Tek Bir', '3'), ('0000600301', 'T2', 'Tek İki', '3'), "
+                         "('0000600301', 'T3', 'Tek Üç', '3') ON CONFLICT DO NOTHING;");
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
 
     // Three technicians: T1 keeps the position's key and carries the apprentice position;
-    // T2 and T3 stand beside him. The empty position has no text.
+    // T2 and T3 stand beside him. Positions without a person have no text.
     void dealerChart()
     {
         TOrgChart chart;
-        chart.setNodes(DealerChartNodes("0000600318"));
-        QCOMPARE(outline(chart), QString("P1#0=Fatma Güneş -P2#0=Tek Bir --P5#0=Emre Koç -P2#1=Tek İki -P2#2=Tek Üç "
+        chart.setNodes(DealerChartNodes("0000600301"));
+        QCOMPARE(outline(chart), QString("P1#0=Hüseyin Kaya -P2#0=Tek Bir --P5#0= -P2#1=Tek İki -P2#2=Tek Üç "
                                          "-P3#0="));
         for (const OrgNode &n : chart.nodes())
             if (n.key == "P2#1")
@@ -128,9 +128,9 @@ private Q_SLOTS:
         form.findChild<QTabWidget *>("PageControl")->setCurrentIndex(0);
         form.show();
         for (int i = 0; i < form.findChild<QComboBox *>("cmbBayi")->count(); ++i)
-            if (form.findChild<QComboBox *>("cmbBayi")->itemData(i).toString() == "0000600318") {
+            if (form.findChild<QComboBox *>("cmbBayi")->itemData(i).toString() == "0000600301") {
                 form.findChild<QComboBox *>("cmbBayi")->setCurrentIndex(i);
-                form.showDealer("0000600318");
+                form.showDealer("0000600301");
             }
         QApplication::processEvents();
         SaveScreenshot(&form, "dealer_org_chart.png");

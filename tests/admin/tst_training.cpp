@@ -401,7 +401,7 @@ private Q_SLOTS:
         ui->onDialog("FormPersonBr", [](QDialog *d) {
             Dataset &ds = static_cast<TFormPersonBr *>(d)->table();
             for (int r = 0; r < ds.recordCount(); ++r)
-                if (ds.rowValue(r, "SERVIS_KOD").toString() == "0000600181" && ds.rowValue(r, "ISCI_KOD").toString() == "001")
+                if (ds.rowValue(r, "SERVIS_KOD").toString() == "0000600400" && ds.rowValue(r, "ISCI_KOD").toString() == "003")
                     ds.setRecNo(r);
             click(d, "btnSelect");
             return d->result();
@@ -455,9 +455,9 @@ private Q_SLOTS:
         Dataset &inv = ed.invitationData();
         QCOMPARE(inv.recordCount(), 1);
         QCOMPARE(QStringList({inv.value("PER_ADI").toString(), inv.value("YETKILI").toString(), inv.value("SERVIS_MUDUR").toString()}),
-                 QStringList({"Ahmet Tunç", "Ahmet Tunç", "Zeynep Arslan"}));
+                 QStringList({"Ahmet Tunç", "Hakan Öztürk", "Zeynep Arslan"}));
         QCOMPARE(inv.value("EMAIL1").toString(),
-                 QString("ahmet.tunc@norvamerkez.example,ahmet.tunc@norvamerkez.example,zeynep.arslan@norvamerkez.example"));
+                 QString("ahmet.tunc@uludagoto.example,hakan.ozturk@uludagoto.example,zeynep.arslan@uludagoto.example"));
     }
 
     void renderInvitation()
