@@ -79,6 +79,7 @@ const QHash<QString, Opens> &expectedWindows()
         {u"Egitmen1"_s, {Opens::Modal, u"FormEgitmenBr"_s}},
         {u"EgitimProgrami1"_s, {Opens::Modal, u"FormEgitimProgramBr"_s}},
         {u"BayiOrganizasyonemas1"_s, {Opens::Modal, u"FormBayiOrgSema"_s}},
+        {u"FRT2"_s, {Opens::Window, u"FormFRTBr"_s}},
         {u"btnCikis"_s, {Opens::ClosesMainWindow, {}}},
         {u"k1"_s, {Opens::ClosesMainWindow, {}}},
         // Warranty claims: the code tables, the warranty conditions and the part costs.
