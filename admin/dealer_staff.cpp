@@ -265,54 +265,59 @@ void TFormPersonBr::openTable(bool withName)
     for (auto it = p.cbegin(); it != p.cend(); ++it)
         m_ds.setParam(it.key(), it.value());
     m_ds.open();
-    struct Col {
-        const char *field;
-        QString caption;
-        int width;
-        const char *list;
-    };
-    const QList<Col> cols = {
-        {"SERVIS_KOD", QStringLiteral("Bayi Kodu"), 105, nullptr},
-        {"ORG_TIP", QStringLiteral("Org."), 65, "cxRepOrg"},
-        {"GRUBU", QStringLiteral("Grubu"), 60, "cxStaffGrup"},
-        {"BOLUM_AD", QStringLiteral("Bölümü"), 110, nullptr},
-        {"ISCI_KOD", QStringLiteral("Personel Kodu"), 80, nullptr},
-        {"ISCI_ADI", QStringLiteral("Adı Soyadı"), 160, nullptr},
-        {"GOREV1", QStringLiteral("Asli Görev"), 110, "cxRepGorev"},
-        {"GOREV2", QStringLiteral("2. Görev"), 100, "cxRepGorev"},
-        {"GOREV3", QStringLiteral("3. Görev"), 100, "cxRepGorev"},
-        {"MESLEK_BAS_TRH", QStringLiteral("Meslek Başlama"), 85, nullptr},
-        {"IS_BAS_TRH", QStringLiteral("İşe Başlama"), 85, nullptr},
-        {"AYRILIS_TRH", QStringLiteral("Ayrılış"), 85, nullptr},
-        {"TECRUBE_YIL", QStringLiteral("Tecrübe (Yıl)"), 60, nullptr},
-        {"DTAR", QStringLiteral("Doğum Tarihi"), 85, nullptr},
-        {"EMAIL", QStringLiteral("E-Mail"), 160, nullptr},
-        {"TEL2", QStringLiteral("Cep Tel"), 100, nullptr},
-        {"MEZUNIYET", QStringLiteral("Mezuniyet"), 110, "cxRepMezuniyet"},
-        {"SERTIFIKA", QStringLiteral("Sertifika"), 55, "cxYesNoCheck"},
-        {"ALDIGI_EGITIM", QStringLiteral("Aldığı Eğitimler"), 160, nullptr},
-        {"PASAPORT_NO", QStringLiteral("Pasaport No"), 90, nullptr},
-    };
-    QStringList order{QStringLiteral("SER_ADI2")};
-    m_ds.field(QStringLiteral("SER_ADI2")).setDisplayLabel(QStringLiteral("Bayi"));
-    for (const Col &c : cols) {
-        Field &f = m_ds.field(QString::fromLatin1(c.field));
-        f.setDisplayLabel(c.caption);
-        if (c.list)
-            f.setValueList(QString::fromLatin1(c.list));
-        order << QString::fromLatin1(c.field);
+    // The columns are set up once, before the grid is grouped: every later change of a
+    // column would group all rows again.
+    if (!m_columnsReady) {
+        struct Col {
+            const char *field;
+            QString caption;
+            int width;
+            const char *list;
+        };
+        const QList<Col> cols = {
+            {"SERVIS_KOD", QStringLiteral("Bayi Kodu"), 105, nullptr},
+            {"ORG_TIP", QStringLiteral("Org."), 65, "cxRepOrg"},
+            {"GRUBU", QStringLiteral("Grubu"), 60, "cxStaffGrup"},
+            {"BOLUM_AD", QStringLiteral("Bölümü"), 110, nullptr},
+            {"ISCI_KOD", QStringLiteral("Personel Kodu"), 80, nullptr},
+            {"ISCI_ADI", QStringLiteral("Adı Soyadı"), 160, nullptr},
+            {"GOREV1", QStringLiteral("Asli Görev"), 110, "cxRepGorev"},
+            {"GOREV2", QStringLiteral("2. Görev"), 100, "cxRepGorev"},
+            {"GOREV3", QStringLiteral("3. Görev"), 100, "cxRepGorev"},
+            {"MESLEK_BAS_TRH", QStringLiteral("Meslek Başlama"), 85, nullptr},
+            {"IS_BAS_TRH", QStringLiteral("İşe Başlama"), 85, nullptr},
+            {"AYRILIS_TRH", QStringLiteral("Ayrılış"), 85, nullptr},
+            {"TECRUBE_YIL", QStringLiteral("Tecrübe (Yıl)"), 60, nullptr},
+            {"DTAR", QStringLiteral("Doğum Tarihi"), 85, nullptr},
+            {"EMAIL", QStringLiteral("E-Mail"), 160, nullptr},
+            {"TEL2", QStringLiteral("Cep Tel"), 100, nullptr},
+            {"MEZUNIYET", QStringLiteral("Mezuniyet"), 110, "cxRepMezuniyet"},
+            {"SERTIFIKA", QStringLiteral("Sertifika"), 55, "cxYesNoCheck"},
+            {"ALDIGI_EGITIM", QStringLiteral("Aldığı Eğitimler"), 160, nullptr},
+            {"PASAPORT_NO", QStringLiteral("Pasaport No"), 90, nullptr},
+        };
+        QStringList order{QStringLiteral("SER_ADI2")};
+        m_ds.field(QStringLiteral("SER_ADI2")).setDisplayLabel(QStringLiteral("Bayi"));
+        for (const Col &c : cols) {
+            Field &f = m_ds.field(QString::fromLatin1(c.field));
+            f.setDisplayLabel(c.caption);
+            if (c.list)
+                f.setValueList(QString::fromLatin1(c.list));
+            order << QString::fromLatin1(c.field);
+        }
+        m_grid->showOnly(order);
+        m_grid->setColumnCaption(QStringLiteral("SER_ADI2"), QStringLiteral("Bayi"));
+        for (const Col &c : cols) {
+            m_grid->setColumnCaption(QString::fromLatin1(c.field), c.caption);
+            m_grid->setColumnWidth(QString::fromLatin1(c.field), c.width);
+            if (c.list)
+                m_grid->setColumnValueList(QString::fromLatin1(c.field), QString::fromLatin1(c.list));
+        }
+        // Grouped by dealer name, every group open.
+        if (m_grid->groupedFields() != QStringList{QStringLiteral("SER_ADI2")})
+            m_grid->groupBy({QStringLiteral("SER_ADI2")});
+        m_columnsReady = true;
     }
-    m_grid->showOnly(order);
-    m_grid->setColumnCaption(QStringLiteral("SER_ADI2"), QStringLiteral("Bayi"));
-    for (const Col &c : cols) {
-        m_grid->setColumnCaption(QString::fromLatin1(c.field), c.caption);
-        m_grid->setColumnWidth(QString::fromLatin1(c.field), c.width);
-        if (c.list)
-            m_grid->setColumnValueList(QString::fromLatin1(c.field), QString::fromLatin1(c.list));
-    }
-    // Grouped by dealer name, every group open.
-    if (m_grid->groupedFields() != QStringList{QStringLiteral("SER_ADI2")})
-        m_grid->groupBy({QStringLiteral("SER_ADI2")});
     m_grid->expandAll();
     if (!keepStaff.isEmpty()) {
         for (int r = 0; r < m_ds.recordCount(); ++r)

@@ -56,6 +56,7 @@ private:
     bool m_write;
     bool m_read;
     bool m_shownOnce = false;
+    bool m_columnsReady = false;
     int m_working = 1;
     TDonPara m_result;
     Dataset m_ds;

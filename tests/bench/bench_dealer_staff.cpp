@@ -1,5 +1,5 @@
-// Times the dealer staff list over 50 000 staff of 500 dealers: the list opened on "Tümü",
-// grouped by dealer, up to its first screen painted, against a bare libpq fetch of the same
+// Times the dealer staff list over 50 000 staff of 500 dealers: the list created and opened on
+// "Tümü", grouped by dealer, up to its first screen painted, against a bare libpq fetch of the same
 // statement, and the heap the list's rows take against the size of the raw result text.
 // Runs on the test database of a test run (tests/support/test_db.h).
 #include "admin/dealer_staff.h"
@@ -76,14 +76,14 @@ int main(int argc, char **argv)
     QString statement;
     QVariantMap params;
     for (int round = 0; round < rounds; ++round) {
-        auto *f = new TFormPersonBr(false);
-        f->resize(1280, 800);
-        f->show();
-        QCoreApplication::processEvents();
+        // From the form's creation: opened on "Tümü" (every staff row), shown, first screen painted.
         const size_t before = heapInUse();
         QElapsedTimer timer;
         timer.start();
-        f->setWorkingState(0);   // "Tümü": every staff row
+        auto *f = new TFormPersonBr(false);
+        f->resize(1280, 800);
+        f->setWorkingState(0);
+        f->show();
         f->grid()->treeView()->viewport()->repaint();
         QCoreApplication::processEvents();
         listMs.push_back(timer.nsecsElapsed() / 1e6);
