@@ -27,6 +27,9 @@ TSorgu PickHqDuty(int mode);
 // person's edit form directly and returns nothing chosen. Otherwise modal; a pick gives
 // SorguInt = PERS_ID, Ad = PERS_NAME, sec1 = PERS_ORG. SorguInt -1 when nothing chosen.
 TSorgu PickHqPersonnel(int mode, int personId);
+// The administration program's form of PickHqPersonnel: a person id opens that person's card
+// whether the person is active or not.
+TSorgu PickHqPersonnelAnyState(int mode, int personId);
 
 // Trainers EGITMEN (id 0 = the list), modal. SorguInt -1 when nothing chosen.
 TSorgu PickTrainer(int mode, int trainerId);

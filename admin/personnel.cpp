@@ -673,7 +673,9 @@ TSorgu PickHqDuty(int mode) { return pickFrom(HqKind::Duty, mode); }
 
 TSorgu PickDepartment(int mode) { return pickFrom(HqKind::Department, mode); }
 
-TSorgu PickHqPersonnel(int mode, int personId)
+namespace {
+
+TSorgu pickPerson(int mode, int personId, bool idReplacesActive)
 {
     if (personId <= 0)
         return pickFrom(HqKind::Person, mode);
@@ -681,7 +683,7 @@ TSorgu PickHqPersonnel(int mode, int personId)
     TSorgu s;
     ClearSorgu(s);
     s.SorguInt = -1;
-    THqListBr list(HqKind::Person, mode == 1, personId);
+    THqListBr list(HqKind::Person, mode == 1, personId, idReplacesActive);
     guarded([&] {
         list.openTable();
         if (!list.table().isEmpty())
@@ -689,3 +691,9 @@ TSorgu PickHqPersonnel(int mode, int personId)
     });
     return s;
 }
+
+} // namespace
+
+TSorgu PickHqPersonnel(int mode, int personId) { return pickPerson(mode, personId, false); }
+
+TSorgu PickHqPersonnelAnyState(int mode, int personId) { return pickPerson(mode, personId, true); }

@@ -134,8 +134,9 @@ std::unique_ptr<TFormKullaniciHak> StartZidar(const QStringList &args)
         DM1Destroy();
         return nullptr;
     }
-    // The rights entry's personnel buttons reach the headquarters personnel list.
-    g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
+    // The rights entry's personnel buttons reach the headquarters personnel list; here a
+    // person's card opens also for someone who has left.
+    g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnelAnyState(mode, personId); };
     auto form = std::make_unique<TFormKullaniciHak>();
     return form;
 }

@@ -143,7 +143,7 @@ std::vector<MainCommand> buildTable()
     t.tile("btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"), Yes, Among(&U::stok, "OY"),
            "ShowCentralStockQuery(\"\", \"\", \"\")", [](TAnaForm &) { ShowCentralStockQuery({}, {}, {}); });
     t.tile("btnBayiPersonel", QStringLiteral("Bayi Personeli"), Yes, Granted(&U::personel), "PickDealerPersonnel(0)",
-           Waits);
+           [](TAnaForm &) { PickDealerPersonnel(0); });
     t.tile("ColorButton13", QStringLiteral("Potansiyel Müşteri"), No, carSales, "PickPotentialCustomer(0)", Waits);
     t.tile("cxBtnFiloTeklif", QStringLiteral("Filo Satış Teklif"), Yes, Among(&U::diger14, "OY") && OrgIs({1}),
            "ShowSalesOffers(0)", Waits);
@@ -175,10 +175,13 @@ std::vector<MainCommand> buildTable()
            [](TAnaForm &) { PickHqPersonnel(0, 0); });
     t.submenu("EgitimMenu", QStringLiteral("Eğitim"));
     t.item("EgitimLokasyonlari1", QStringLiteral("Eğitim Lokasyonları"), No, training, "PickTrainingLocation(0, 0)",
-           Waits);
-    t.item("Egitimler1", QStringLiteral("Eğitimler"), Yes, training, "PickTraining(0, 0)", Waits);
-    t.item("Egitmen1", QStringLiteral("Eğitmenler"), No, training, "PickTrainer(0, 0)", Waits);
-    t.item("EgitimProgrami1", QStringLiteral("Eğitim Programı"), Yes, training, "PickTrainingProgramme(0, 0)", Waits);
+           [](TAnaForm &) { PickTrainingLocation(0, 0); });
+    t.item("Egitimler1", QStringLiteral("Eğitimler"), Yes, training, "PickTraining(0, 0)",
+           [](TAnaForm &) { PickTraining(0, 0); });
+    t.item("Egitmen1", QStringLiteral("Eğitmenler"), No, training, "PickTrainer(0, 0)",
+           [](TAnaForm &) { PickTrainer(0, 0); });
+    t.item("EgitimProgrami1", QStringLiteral("Eğitim Programı"), Yes, training, "PickTrainingProgramme(0, 0)",
+           [](TAnaForm &) { PickTrainingProgramme(0, 0); });
     t.item("EgitimProgramRaporu1", QStringLiteral("Eğitim Programı Raporu"), No, training,
            "ShowTrainingProgrammeReport()", Waits);
     t.item("PersonelSirklasyonRaporu1", QStringLiteral("Personel Sirkülasyon Raporu"), No, training,
@@ -397,7 +400,7 @@ std::vector<MainCommand> buildTable()
     t.sameAs("BayiPersoneli1", QStringLiteral("Bayi Personeli"), As("btnBayiPersonel"), Granted(&U::personel),
              "btnBayiPersonel");
     t.item("BayiOrganizasyonemas1", QStringLiteral("Bayi Organizasyon Şeması"), Yes, Among(&U::diger20, "Y"),
-           "ShowDealerOrgChart()", Waits);
+           "ShowDealerOrgChart()", [](TAnaForm &) { ShowDealerOrgChart(); });
     t.item("KrediBankalari1", QStringLiteral("Kredi Bankaları"), No, carSales, "ShowCreditBanks(0)", Waits);
     t.item("KrediOranlar1", QStringLiteral("Kredi Oranları"), No, carSales, "PickBankCreditRate(0, 0)", Waits);
     t.item("KrediBasvurulari1", QStringLiteral("Kredi Başvuruları"), No, carSales, "ShowCreditApplications(0)", Waits);

@@ -4,6 +4,9 @@
 #include "core/admin_forms/bakim_form.h"
 #include "core/admin_forms/users_list.h"
 #include "core/services/neighbours.h"
+#include "core/startup/installation_settings.h"
+#include "core/ui/ui_helpers.h"
+#include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
 #include "workshop/workshop_services.h"
 
@@ -11,6 +14,14 @@
 
 // One line per routine that its subsystem provides; a slot left out keeps its callers'
 // buttons disabled.
+// Starts a companion program from the installation's program folder without waiting, or
+// brings its window to the front when one with that title is open; a failed start is told.
+void StartCompanionProgram(const QString &program, const QString &windowTitle)
+{
+    if (!RunOrActivateProgram(Installation::programFolder() + program, windowTitle))
+        ShowWarning(program + QStringLiteral(" programı başlatılamadı."));
+}
+
 void ConnectNeighbours()
 {
     [[maybe_unused]] NeighbourServices &n = Neighbours();
@@ -28,4 +39,6 @@ void ConnectNeighbours()
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
     n.pickLabourOperation = PickLabourOperation;
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
+    n.startConnectionSetup = [] { StartCompanionProgram(QStringLiteral("srvsetup"), QString()); };
+    n.startRightsAdministration = [] { StartCompanionProgram(QStringLiteral("Zidar"), QStringLiteral("Kullanıcı Hakları")); };
 }

@@ -13,20 +13,22 @@ DECLARE
     t varchar := upper(trim(p_table));
     col varchar;
     lim integer;
-    n integer;
+    n bigint;
 BEGIN
     CASE t
         WHEN 'GOREV' THEN col := 'TASK_ID'; lim := 32767;
         WHEN 'DEPARTMAN' THEN col := 'DEPT_ID'; lim := 32767;
         WHEN 'PERSONEL' THEN col := 'PERS_ID'; lim := 32767;
+        WHEN 'EGITIMYER' THEN col := 'EYER_ID'; lim := 2147483647;
+        WHEN 'BAYIPOZ' THEN col := 'POZ_ID'; lim := 32767;
         ELSE RAISE EXCEPTION 'Bilinmeyen tablo: %', p_table;
     END CASE;
     PERFORM pg_advisory_xact_lock(hashtext('velmora.key.' || t));
-    EXECUTE format('SELECT COALESCE(MAX(%s), 0) + 1 FROM %s', col, t) INTO n;
+    EXECUTE format('SELECT COALESCE(MAX(%s), 0)::bigint + 1 FROM %s', col, t) INTO n;
     IF n > lim THEN
         RAISE EXCEPTION 'Yeni kayıt numarası % sınırını aşıyor, kayıt eklenemez.', lim;
     END IF;
-    RETURN n;
+    RETURN n::integer;
 END $$;
 
 -- True when making p_parent the parent of department p_dept would close a cycle: the parent

@@ -1,6 +1,8 @@
 // The administration program's start-up against the test server: the walk of an administrator
 // into the users window, every other way the start-up ends as a table, and the built program.
 #include "companions/zidar_startup.h"
+#include "admin/admin_services.h"
+#include "admin/personnel.h"
 #include "core/admin_forms/users_list.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
@@ -114,6 +116,53 @@ private slots:
         QApplication::processEvents();
         QVERIFY(!entry.grab().isNull());
         SaveScreenshot(&entry, QStringLiteral("zidar_hak_giris.png"));
+        entry.close();
+        form->close();
+    }
+
+    // In the rights entry the personnel pick walks into the headquarters list (active persons),
+    // and the card of a person who has left opens here, unlike in the main program.
+    void rightsEntryPersonnel()
+    {
+        ScriptedUiScope ui;
+        ui->onDialog(QStringLiteral("TFormFirmaSec"), [&](QDialog *d) {
+            clickButton(d, "btnTamam");
+            return d->result();
+        });
+        ui->onDialog(QStringLiteral("PassWordDlg"), login(QStringLiteral("admin"), QStringLiteral("YONetim26")));
+        std::unique_ptr<TFormKullaniciHak> form = StartZidar({});
+        QVERIFY(form);
+        TFormHakGiris entry(*form);
+        QVERIFY(button(&entry, "btnPersonelSec")->isEnabled());
+        QStringList offered;
+        ui->onDialog(QStringLiteral("FormPersonelBr"), [&](QDialog *d) {
+            Dataset &ds = static_cast<THqListBr *>(d)->table();
+            for (int r = 0; r < ds.recordCount(); ++r)
+                offered << ds.rowValue(r, QStringLiteral("PERS_NAME")).toString();
+            ds.locate(QStringLiteral("PERS_ID"), 4);
+            button(d, "btnSelect")->click();
+            return d->result();
+        });
+        button(&entry, "btnPersonelSec")->click();
+        QVERIFY(ui->drained());
+        QVERIFY2(offered.contains(QStringLiteral("Murat Demir")), qPrintable(offered.join(u',')));
+        QVERIFY(!offered.contains(QStringLiteral("Okan Çelik")));   // left: not offered for a pick
+        QCOMPARE(form->users().value(QStringLiteral("PERSONEL_KOD")).toString(), QStringLiteral("4"));
+        QCOMPARE(form->users().value(QStringLiteral("USER_NAME")).toString(), QStringLiteral("Murat Demir"));
+
+        form->users().setValue(QStringLiteral("PERSONEL_KOD"), QStringLiteral("8"));
+        QString cardName;
+        ui->onDialog(QStringLiteral("FormMPersonelSakla"), [&](QDialog *d) {
+            cardName = edit(d, "edtName")->text();
+            return int(QDialog::Rejected);
+        });
+        button(&entry, "btnPersonel")->click();
+        QVERIFY(ui->drained());
+        QCOMPARE(cardName, QStringLiteral("Okan Çelik"));
+        // The main program's routine opens nothing for him (nothing is scripted).
+        QCOMPARE(PickHqPersonnel(0, 8).SorguInt, -1);
+        QCOMPARE(ui->unexpected(), 0);
+        form->users().cancel();
         entry.close();
         form->close();
     }

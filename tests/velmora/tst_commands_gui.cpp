@@ -7,6 +7,8 @@
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
 #include "core/mainwin/main_window.h"
+#include "core/admin_forms/users_list.h"
+#include "core/services/neighbours.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/screenshot.h"
@@ -69,6 +71,14 @@ const QHash<QString, Opens> &expectedWindows()
         {u"Personeller1"_s, {Opens::Modal, u"FormPersonelBr"_s}},
         {u"VersiyonLog1"_s, {Opens::Window, u"FormVersiyonLogBr"_s}},
         {u"AracKart1"_s, {Opens::Modal, u"FormAracBr"_s}},
+        {u"btnBayiPersonel"_s, {Opens::Modal, u"FormPersonBr"_s}},
+        {u"BayiPersoneli1"_s, {Opens::Modal, u"FormPersonBr"_s}},
+        {u"EgitimLokasyonlari1"_s, {Opens::Modal, u"FormEgitimYerBr"_s}},
+        {u"Egitimler1"_s, {Opens::Modal, u"FormEgitimBr"_s}},
+        {u"Egitimler2"_s, {Opens::Modal, u"FormEgitimBr"_s}},
+        {u"Egitmen1"_s, {Opens::Modal, u"FormEgitmenBr"_s}},
+        {u"EgitimProgrami1"_s, {Opens::Modal, u"FormEgitimProgramBr"_s}},
+        {u"BayiOrganizasyonemas1"_s, {Opens::Modal, u"FormBayiOrgSema"_s}},
         {u"FRT2"_s, {Opens::Window, u"FormFRTBr"_s}},
         {u"btnCikis"_s, {Opens::ClosesMainWindow, {}}},
         {u"k1"_s, {Opens::ClosesMainWindow, {}}},
@@ -272,6 +282,36 @@ private Q_SLOTS:
         menu->close();
         QVERIFY(ui->drained());
         QCOMPARE(ui->unexpected(), 0);
+    }
+
+    // The companion programs start from the program folder without waiting; an open users
+    // window is brought to the front instead of starting the administration program again; a
+    // start that fails is told.
+    void companionProgramsStart()
+    {
+        const NeighbourServices saved = Neighbours();
+        const auto savedPick = g_pickHqPersonnel;
+        ConnectNeighbours();
+        QVERIFY(bool(Neighbours().startConnectionSetup) && bool(Neighbours().startRightsAdministration));
+        {
+            ScriptedUiScope ui;
+            Neighbours().startConnectionSetup();
+            Neighbours().startRightsAdministration();
+            QCOMPARE(ui->startedPrograms.size(), 2);
+            QVERIFY(ui->startedPrograms[0].value(0).endsWith(u"/srvsetup"_s) && ui->startedPrograms[0].size() == 1);
+            QVERIFY(ui->startedPrograms[1].value(0).endsWith(u"/Zidar"_s) && ui->startedPrograms[1].size() == 1);
+            QDialog users;
+            users.setWindowTitle(u"Kullanıcı Hakları"_s);
+            users.show();
+            Neighbours().startRightsAdministration();
+            QCOMPARE(ui->startedPrograms.size(), 2);
+            users.close();
+            ui->setProgramsStart(false);
+            Neighbours().startConnectionSetup();
+            QVERIFY(ui->shown(u"srvsetup programı başlatılamadı."_s));
+        }
+        Neighbours() = saved;
+        g_pickHqPersonnel = savedPick;
     }
 
     // Every item of the table exists in the window; an item is enabled exactly when it has an
