@@ -2,6 +2,7 @@
 // every account read (no search, no group), to the list's first screen; with the memory the
 // opened rows take against the size of their text. Runs against the test database of the
 // environment (see tests/support/test_db.h); the first argument changes the number of rows.
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
@@ -59,7 +60,7 @@ qint64 firstScreen(const DatasetModel &m)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     const int n = argc > 1 ? atoi(argv[1]) : 50000;
     // "full": every column the list shows holds text (mobile numbers, second e-mail, region).
     const bool full = argc > 2 && QByteArray(argv[2]) == "full";

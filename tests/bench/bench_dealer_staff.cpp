@@ -2,6 +2,7 @@
 // "Tümü", grouped by dealer, up to its first screen painted, against a bare libpq fetch of the same
 // statement, and the heap the list's rows take against the size of the raw result text.
 // Runs on the test database of a test run (tests/support/test_db.h).
+#include "core/app/application.h"
 #include "admin/dealer_staff.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -37,7 +38,7 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     const int dealers = 500, perDealer = argc > 1 ? atoi(argv[1]) : 100;
     const int rounds = 5;
 

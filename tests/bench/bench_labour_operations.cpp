@@ -3,6 +3,7 @@
 // against a bare libpq fetch of the same statement, and the heap the list's rows take against
 // the size of the raw result text. Runs on the test database of a test run
 // (tests/support/test_db.h).
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
@@ -40,7 +41,7 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     const int operations = argc > 1 ? atoi(argv[1]) : 60000;
     const int rounds = 5;
 
