@@ -290,6 +290,16 @@ void TFormClaim2::defineDatasets()
                            QStringLiteral("SELECT CI_TIP, CI_KOD, CI_AD, CI_MIKTAR, CI_TUTAR, CI_CL_SUBSEQNO, CI_CL_COST, CI_CL_APP_AMT, "
                                           "CI_CL_DISAPP_AMT FROM CCLAIMI WHERE CI_BAYI = :CL_BAYI AND CI_CLAIMNO = :CL_CLAIMNO "
                                           "ORDER BY CI_TIP, CI_SIRANO"));
+    // Payment codes of the claim model's organisation (or of both); recipients of the
+    // organisation passed in.
+    QOdeKod = makeDataset(this, "QOdeKod",
+                          QStringLiteral("SELECT CC_KOD, CC_AD FROM CLKODTIP WHERE CC_TIP = 7 AND COALESCE(ORG_TIP, 3) IN (:ORG, 3) "
+                                         "ORDER BY CC_KOD"));
+    QOdeKod->setParam(QStringLiteral("ORG"), 0);
+    QClAlici = makeDataset(this, "QClAlici",
+                           QStringLiteral("SELECT CAST(CC_KOD AS integer) AS CC_KOD, CC_AD FROM CLKODTIP WHERE CC_TIP = 12 "
+                                          "AND ORG_TIP = :ORG AND CC_KOD ~ '^[0-9]{1,4}$' ORDER BY CC_KOD"));
+    QClAlici->setParam(QStringLiteral("ORG"), rec.OrgTip);
     QGrup = makeDataset(this, "QGrup", QStringLiteral("SELECT AG_ID, AG_AD FROM V_CLAIMGRUP ORDER BY AG_AD"));
     QSinif = makeDataset(this, "QSinif", QStringLiteral("SELECT SNF_ID, SNF_AD, AG_ID FROM V_CLAIMSINIF ORDER BY SNF_AD"));
     QBulten = makeDataset(this, "QBulten",
@@ -339,6 +349,13 @@ void TFormClaim2::buildLayout()
         else
             e = editor<DBEdit>(head, QByteArray(QByteArray("ed") + h.field), QClaimM, h.field);
         hl->addWidget(e, h.row, h.col + 1);
+    }
+    // The recipient edit of the table above gives way to a list of the organisation's recipients.
+    if (auto *plain = head->findChild<QWidget *>(QStringLiteral("edCL_CL_ALICI"))) {
+        auto *cbAlici = editor<DBLookupCombo>(head, "cbClAlici", QClaimM, "CL_CL_ALICI");
+        cbAlici->setListSource(QClAlici, QStringLiteral("CC_KOD"), QStringLiteral("CC_AD"));
+        hl->replaceWidget(plain, cbAlici);
+        delete plain;
     }
     btnBulten = button(head, "btnBulten", QStringLiteral("..."));
     hl->addWidget(btnBulten, 4, 8);
@@ -408,13 +425,40 @@ void TFormClaim2::buildLayout()
         auto *w = wrap(new QWidget, "tsKalemler");
         auto *v = new QVBoxLayout(w);
         gridLines = new GridView(w, QStringLiteral("gridLines"));
+        static const char *const captions[][2] = {
+            {"CI_TIP", "Tip"}, {"CI_SIRANO", "Sıra"}, {"CI_KOD", "Kod"}, {"CI_AD", "Adı"}, {"TEDARIK", "Tedarik"},
+            {"CI_MIKTAR", "Miktar"}, {"CI_SURE", "Süre"}, {"CI_FIYAT", "Fiyat"}, {"CI_TUTAR", "Tutar"},
+            {"CI_TORAN", "Talep %"}, {"CI_TTUTAR", "Talep Tutar"}, {"CI_KORAN", "Kabul %"}, {"CI_KTUTAR", "Kabul Tutar"},
+            {"CI_UORAN", "Üretici %"}, {"CI_GUNTUTAR", "Net Değer"}, {"CI_TEMIN", "Temin"}, {"CI_DEPO", "Depo"},
+            {"CI_BODE", "Bayi Ödeme"}, {"CI_DRMKOD", "Claim"}, {"CI_ODEKOD", "Ödeme Kodu"}, {"CI_ANA", "Ana Parça"},
+            {"CI_KM", "KM"}, {"CI_IADEORAN", "İade %"}, {"CI_GMTIP", "01/02"}, {"CI_PQRNO", "PQR No"},
+            {"CI_INCELE", "İnceleme"}, {"CI_FATNO", "Fatura No"}, {"CI_FATARIH", "Fatura Tarihi"},
+            {"CI_FATFIRM", "Fatura Firma"}, {"CI_ACIKLA", "Açıklama"}};
+        QStringList shown;
+        for (const auto &c : captions) {
+            QClaimI->field(QLatin1String(c[0])).setDisplayLabel(S(c[1]));
+            shown << QLatin1String(c[0]);
+        }
+        QClaimI->field(QStringLiteral("CI_TIP")).setValueList(QStringLiteral("cxClKalemTip"));
+        for (const char *m : {"CI_TUTAR", "CI_TTUTAR", "CI_KTUTAR", "CI_GUNTUTAR", "CI_FIYAT"})
+            QClaimI->field(QLatin1String(m)).setDisplayFormat(QStringLiteral("#,##0.00"));
         auto *m = new DatasetModel(QClaimI, gridLines);
         m->setEditable(true);
         gridLines->setModel(m);
         gridLines->setEditable(true);
         gridLines->setFooterVisible(true);
         gridLines->setFooterSummary(QStringLiteral("CI_TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
+        gridLines->setGroupSummary(QStringLiteral("CI_TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
+        gridLines->showOnly(shown);
+        gridLines->groupBy({QStringLiteral("CI_TIP")});
+        connect(QClaimI, &Dataset::resetDone, gridLines, [this] { gridLines->expandAll(); });
         v->addWidget(gridLines);
+        auto *pay = new QHBoxLayout;
+        pay->addWidget(new QLabel(QStringLiteral("Ödeme Kodu"), w));
+        auto *cbOde = editor<DBLookupCombo>(w, "cbOdeKod", QClaimI, "CI_ODEKOD");
+        cbOde->setListSource(QOdeKod, QStringLiteral("CC_KOD"), QStringLiteral("CC_KOD;CC_AD"));
+        pay->addWidget(cbOde, 1);
+        v->addLayout(pay);
         auto *b = new QHBoxLayout;
         static const char *ataNames[] = {"btnAta1", "btnAta2", "btnAta3", "btnAta4"};
         static const char *ataTexts[] = {"Bayi Ödemesi Ata", "Claim Yarat Ata", "Ödeme Tipi Ata", "Tümünü Ata"};
@@ -561,13 +605,18 @@ void TFormClaim2::buildLayout()
         g->addWidget(btnDosyaSec, 4, 1);
         g->addWidget(btnGoruntule, 4, 2);
         g->addWidget(lblEkDosya, 4, 3);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(3, 1);
         pcAlt->addTab(w, QStringLiteral("Yönetici Onay"));
     }
     {
         auto *w = wrap(new QWidget, "tsYpGaranti");
         auto *g = new QGridLayout(w);
         g->addWidget(new QLabel(QStringLiteral("Parça Garanti Durumu"), w), 0, 0);
-        g->addWidget(editor<DBEdit>(w, "edYpDurum", QClaimM, "CL_YPDURUM"), 0, 1);
+        auto *yp = editor<DBComboBox>(w, "cbYpDurum", QClaimM, "CL_YPDURUM");
+        yp->setValueList(QStringLiteral("cxClYpDurum"));
+        g->addWidget(yp, 0, 1);
+        g->setRowStretch(1, 1);
         pcAlt->addTab(w, QStringLiteral("YP Garanri"));
     }
     {
@@ -597,9 +646,10 @@ void TFormClaim2::buildLayout()
     for (const B &b : bf) {
         bl->addWidget(new QLabel(S(b.caption), bottom), 0, c);
         QWidget *e;
-        if (QLatin1String(b.field) == QLatin1String("CL_STATU")) {
-            auto *cb = editor<DBComboBox>(bottom, "cbStatu", QClaimM, b.field);
-            cb->setValueList(QStringLiteral("cxClStatu"));
+        if (QLatin1String(b.field) == QLatin1String("CL_STATU") || QLatin1String(b.field) == QLatin1String("CL_DURUM")) {
+            const bool statu = QLatin1String(b.field) == QLatin1String("CL_STATU");
+            auto *cb = editor<DBComboBox>(bottom, statu ? "cbStatu" : "cbDurum", QClaimM, b.field);
+            cb->setValueList(statu ? QStringLiteral("cxClStatu") : QStringLiteral("cxClDurum"));
             cb->link().setReadOnly(true);
             e = cb;
         } else {
@@ -641,6 +691,7 @@ void TFormClaim2::buildLayout()
         kl->addWidget(editor<DBEdit>(kisiler, QByteArray(QByteArray("ed") + mf[i].field), QMerPers, mf[i].field), i, 3);
     }
     notes->addTab(kisiler, QStringLiteral(" Kişiler "));
+    notes->setMaximumHeight(130);
     bl->addWidget(notes, 3, 0, 1, c);
     lay->addWidget(bottom);
 
@@ -804,6 +855,7 @@ void TFormClaim2::showEvent(QShowEvent *e)
 void TFormClaim2::loadClaim()
 {
     OpenClaimCodeLists();
+    QClAlici->open();
     QGrup->open();
     QSinif->open();
     QClaimM->setParam(QStringLiteral("BAYI"), rec.BayiKod);
@@ -829,7 +881,15 @@ void TFormClaim2::loadClaim()
 void TFormClaim2::afterHeaderOpen()
 {
     m_openedNote = QClaimM->field(QStringLiteral("CL_DONUSNOT2")).asString();
-    for (Dataset *d : {QServis, QKampanya, QBayiPers, QMerPers, QAracNot, QExcluded, QArac}) d->open();
+    // The lists of the claim take their parameters from the header as it opens now.
+    for (Dataset *d : {QServis, QCari, QKampanya, QBayiPers, QMerPers, QAracNot, QExcluded, QArac, QRepeated, QPerformans,
+                       QClaimReq}) {
+        for (const QString &p : d->paramNames())
+            if (const Field *f = QClaimM->findField(p)) d->setParam(p, f->value());
+        if (d->isActive()) d->close();
+    }
+    m_reqOpened = false;
+    for (Dataset *d : {QServis, QCari, QKampanya, QBayiPers, QMerPers, QAracNot, QExcluded, QArac}) d->open();
     ShowClaimNotesWarning();
     QRepeated->open();
     pnlRepeated->setVisible(!QRepeated->isEmpty());
@@ -845,6 +905,9 @@ void TFormClaim2::afterHeaderOpen()
     edSonKm->setStyleSheet(low ? QStringLiteral("background: red; color: white;") : QString());
     QModel->open();
     orgTip = QModel->isEmpty() ? 0 : QModel->field(QStringLiteral("ORG_TIP")).asInteger();
+    QOdeKod->close();
+    QOdeKod->setParam(QStringLiteral("ORG"), orgTip);
+    QOdeKod->open();
     const QString model = QModel->field(QStringLiteral("MODEL")).asString().toUpper();
     const QDate start = validDate(QArac->value(QStringLiteral("GARANTI_BAS")));
     busModel = (model.contains(QStringLiteral("TORIK")) || model.contains(QStringLiteral("TORİK")) || model.contains(QStringLiteral("KOVAL")))

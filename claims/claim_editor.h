@@ -93,7 +93,7 @@ public:
             *QBayiPers = nullptr, *QMerPers = nullptr, *QArac = nullptr, *QModel = nullptr, *QKampanya = nullptr,
             *QAracNot = nullptr, *QExcluded = nullptr, *QRepeated = nullptr, *QYpHareket = nullptr,
             *QPerformans = nullptr, *QClaimReq = nullptr, *QCClaimM = nullptr, *QCClaimI = nullptr, *QGrup = nullptr,
-            *QSinif = nullptr, *QBulten = nullptr;
+            *QSinif = nullptr, *QBulten = nullptr, *QOdeKod = nullptr, *QClAlici = nullptr;
     QTabWidget *pcAlt = nullptr;
     QLabel *lblGrnUyari = nullptr, *lblNotUyari = nullptr, *lblDuzeltme = nullptr, *lblSonKm = nullptr,
            *lblTahmini = nullptr, *lblEkDosya = nullptr, *lblPerformans = nullptr;

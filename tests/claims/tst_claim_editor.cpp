@@ -629,6 +629,44 @@ GRANT ALL ON TST_FAIL_ONCE TO PUBLIC;
         SetScreenLock(other, ScreenClaimEditor, QStringLiteral("X"), 9700000001, kDealer);
     }
 
+    // The demo bus request above its limit asks for the manager; a demo vehicle without its
+    // ERP serial number sends the user to the vehicle card.
+    void demoClaims()
+    {
+        ScriptedUiScope ui;
+        ui->answer(Answer::No);
+        auto c = std::make_unique<ManualClock>();
+        auto previous = setClock(std::move(c));
+        {
+            TBayiRec r;
+            r.BayiKod = QStringLiteral("0000600301");
+            r.KayitNo = 2600000014;
+            r.OrgTip = 2;
+            TFormClaim2 f(r);
+            f.show();
+            QVERIFY(!f.btnOnayClick());
+            // The fixture of this test sets the lowest bus limit to 5000.
+            QVERIFY2(ui->shown(QStringLiteral("Garanti talep Talep tutarı 5000 TL yi aşıyor!. Yönetici onayı talep edilecektir. "
+                                              "Devam etmek istiyor musunuz?.")),
+                     qPrintable(ui->texts().join(u'|')));
+            // No purchases of the part by the demo dealer: the purchase check warns on opening.
+            QVERIFY(ui->shownContaining(QStringLiteral("Bayi Toplam Alış Adedi")));
+            QVERIFY(f.lblGrnUyari->text().isEmpty());
+        }
+        {
+            TBayiRec r;
+            r.BayiKod = QStringLiteral("0000600225");
+            r.KayitNo = 2600000005;
+            TFormClaim2 f(r);
+            f.show();
+            ui->answer(Answer::Yes);
+            QVERIFY(!f.garantikosulguncel(1, 1));
+            QVERIFY(ui->shown(QStringLiteral("Araç Kartında Otpa Tanımsız!")));
+            QVERIFY(ui->shown(QStringLiteral("Aracın Garanti Şartları Güncel değil. İşleme devam edemezsiniz!")));
+        }
+        setClock(std::move(previous));
+    }
+
     // The claim form as PDF, read back with pdftotext; print mode prints once and closes.
     void claimFormPrintout()
     {
