@@ -703,6 +703,7 @@ void TFormClaim2::buildLayout()
     btnRed = button(this, "btnRed", QStringLiteral("Red Edildi"));
     btnKosk = button(this, "btnKosk", QStringLiteral("KOSK F5"));
     btnKosk->setToolTip(QStringLiteral("Kontrol Edildi/Onaylandı/Sakla/Kapat işlemlerini sırasıyla yapar"));
+    btnKosk->setShortcut(QKeySequence(Qt::Key_F5));
     btnSapGonder = button(this, "btnSapGonder", QStringLiteral("SAP ye Gönder"));
     btnSapAl = button(this, "btnSapAl", QStringLiteral("SAP den Tekrar Al"));
     for (QPushButton *b : {btnKontrol, btnDuzelt, btnParcaInc, btnOnay, btnRed, btnKosk, btnSapGonder, btnSapAl}) row1->addWidget(b);
@@ -824,7 +825,7 @@ void TFormClaim2::buildLayout()
             QClaimM->setValue(QStringLiteral("CL_INCELE"), 0);
         chParcaInc->setChecked(QClaimM->field(QStringLiteral("CL_INCELE")).asInteger() == 1);
     });
-    connect(lblDuzeltme, &QLabel::linkActivated, this, [this] { pcAlt->setCurrentIndex(pcAlt->count() - 1); });
+    lblDuzeltme->installEventFilter(this);
     connect(QClaimM, &Dataset::fieldValueChanged, this, [this](Field *f) {
         if (f->name() == QLatin1String("CL_INCELE")) chParcaInc->setChecked(f->asInteger() == 1);
     });
@@ -1129,12 +1130,18 @@ void TFormClaim2::setStatu(int statu) { QClaimM->setValue(QStringLiteral("CL_STA
 
 void TFormClaim2::updateButtons()
 {
-    const bool write = CurrentUser.claim == QLatin1String("Y");
-    for (QPushButton *b : {btnKontrol, btnDuzelt, btnParcaInc, btnOnay, btnRed, btnKosk, btnSakla, btnSil, btnSapGonder, btnSapAl,
-                           btnOnayIste, btnFiyat})
-        b->setEnabled(true);
-    Q_UNUSED(write);   // the data layer answers "Yetkiniz yok!" for each change of a reader
-    btnKosk->setShortcut(QKeySequence(Qt::Key_F5));
+    // Every button stays enabled: a reader's change is answered by the header's edit check.
+    btnSapAl->setEnabled(QClaimM->isActive() && !QClaimM->isEmpty());
+}
+
+bool TFormClaim2::eventFilter(QObject *watched, QEvent *e)
+{
+    // A double click on the red flag shows the correction requests.
+    if (watched == lblDuzeltme && e->type() == QEvent::MouseButtonDblClick) {
+        pcAlt->setCurrentWidget(pcAlt->findChild<QWidget *>(QStringLiteral("tsDuzeltme")));
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TFormClaim2::keyPressEvent(QKeyEvent *e)

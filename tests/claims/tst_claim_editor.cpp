@@ -5,6 +5,7 @@
 #include "claims/claim_list.h"
 #include "claims/claims_services.h"
 #include "core/db/dataset.h"
+#include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/services/neighbours.h"
 #include "core/services/screen_lock.h"
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace WorkshopFixture;
 
@@ -627,6 +629,42 @@ GRANT ALL ON TST_FAIL_ONCE TO PUBLIC;
         QCOMPARE(historyRows(1), 1);
         CurrentUser.login = QStringLiteral("diger.kullanici");
         SetScreenLock(other, ScreenClaimEditor, QStringLiteral("X"), 9700000001, kDealer);
+    }
+
+    // "Secilenleri Yaz": each selected claim opens in print mode, prints once and closes.
+    void listPrintsSelectedClaims()
+    {
+        ScriptedUiScope ui;
+        QStringList printed;
+        auto previous = TFormClaim2::printTarget();
+        TFormClaim2::printTarget() = [&](const PrintDocument &doc) {
+            printed << doc.title;
+            return true;
+        };
+        int done = -1;
+        ui->onDialog(QStringLiteral("FormClaimPalxBr"), [&](QDialog *d) {
+            auto *list = qobject_cast<TFormClaimPalxBr *>(d);
+            list->edServis->setText(kDealer);
+            list->cbBayiDurum->setCurrentText(QStringLiteral("Tümü"));
+            list->cbTalepTipi->setCurrentText(QStringLiteral("Tümü"));
+            list->filter();
+            list->dbgridbr->setMultiSelect(true);
+            list->dbgridbr->treeView()->selectAll();
+            for (int i = 0; i < 3; ++i)
+                ui->onDialog(QStringLiteral("FormClaim2"), [](QDialog *d) {
+                    d->show();
+                    QCoreApplication::processEvents();
+                    return int(QDialog::Accepted);
+                });
+            done = list->printSelected();
+            return int(QDialog::Rejected);
+        });
+        ShowWarrantyClaimList(0, QString());
+        TFormClaim2::printTarget() = previous;
+        QCOMPARE(done, 3);
+        QCOMPARE(printed, QStringList(3, QStringLiteral("NORVA GARANTİ RAPOR FORMU")));
+        QVERIFY(ui->drained());
+        QCOMPARE(upload().exec(QStringLiteral("SELECT COUNT(*) FROM SCREENLOCK WHERE REC_KEY = 'TSTE000001'")).value(0, 0).toInt(), 0);
     }
 
     // The demo bus request above its limit asks for the manager; a demo vehicle without its
