@@ -153,6 +153,21 @@ int main(int argc, char **argv)
         PQclear(res);
     }
 
+    // The dataset alone, without form and grid: what the list's share is made of.
+    std::vector<double> datasetMs;
+    size_t datasetHeap = 0;
+    for (int round = 0; round < rounds; ++round) {
+        Dataset d;
+        d.setSql(statement);
+        for (auto it = params.cbegin(); it != params.cend(); ++it) d.setParam(it.key(), it.value());
+        const size_t before = heapInUse();
+        QElapsedTimer t;
+        t.start();
+        d.open();
+        datasetMs.push_back(t.nsecsElapsed() / 1e6);
+        datasetHeap = std::max(datasetHeap, heapInUse() - before);
+    }
+
     // The editor on one claim with two lines: creation, load and first paint.
     std::vector<double> editorMs;
     for (int round = 0; round < rounds; ++round) {
@@ -177,6 +192,9 @@ int main(int argc, char **argv)
     std::printf("ratio: %.2f (target at most 1.5)\n", median(listMs) / median(rawMs));
     std::printf("raw result text: %.2f MB; heap taken by the list's rows: %.2f MB; ratio %.2f (target at most 2)\n",
                 rawBytes / 1048576.0, heap / 1048576.0, double(heap) / double(rawBytes));
+    std::printf("of which the dataset's open alone: median %.1f ms (%.2f x the bare fetch), heap %.2f MB (%.2f x the text)\n",
+                median(datasetMs), median(datasetMs) / median(rawMs), datasetHeap / 1048576.0,
+                double(datasetHeap) / double(rawBytes));
     std::printf("claim editor, open to first paint: median %.1f ms over %d rounds\n", median(editorMs), rounds);
     DM1Destroy();
     return 0;
