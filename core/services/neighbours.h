@@ -28,6 +28,9 @@ struct NeighbourServices {
     std::function<void(const QString &chassis)> showVehicleCard;
     std::function<void(int formType, int formId)> showDocumentForm;
 
+    // Warranty claims (claims/claims_services.h)
+    std::function<void(int formId)> showControlForm;
+
     // Vehicle sales (sales/sales_services.h)
     std::function<QString(int mode)> pickVehicleModel;
     std::function<QString(int mode)> pickColor;
