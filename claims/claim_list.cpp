@@ -1,5 +1,6 @@
 #include "claims/claim_list.h"
 
+#include "claims/claim_editor.h"
 #include "claims/claims_services.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
@@ -215,9 +216,7 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     btnDelete->setText(QStringLiteral("Kayıt Sil"));
     btnExport->setText(QStringLiteral("Excele Aktar"));
     btnClose->setText(QStringLiteral("Kapat"));
-    // The claim editor, the statement forms and the saved grid layouts are not built yet.
-    btnEdit->setEnabled(false);
-    btnYaz->setEnabled(false);
+    // The statement forms and the saved grid layouts are not built yet.
     btnEkstreHazirla->setEnabled(false);
     btnEkstreListesi->setEnabled(false);
     btnGorunum->setEnabled(false);
@@ -227,6 +226,7 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     connect(btnFiltrele, &QPushButton::clicked, this, [this] { guarded([this] { filter(); }); });
     connect(btnFiltreSil, &QPushButton::clicked, this, [this] { clearFilter(); });
     connect(btnReddet, &QPushButton::clicked, this, [this] { guarded([this] { btnReddetClick(); }); });
+    connect(btnYaz, &QPushButton::clicked, this, [this] { guarded([this] { btnYazClick(); }); });
     connect(btnGecmis, &QPushButton::clicked, this, [this] { guarded([this] { btnGecmisClick(); }); });
     connect(btnServisSec, &QPushButton::clicked, this, [this] { guarded([this] { btnServisSecClick(); }); });
 
@@ -523,8 +523,61 @@ void TFormClaimPalxBr::btnSelectClick()
 
 void TFormClaimPalxBr::btnEditClick()
 {
-    // Opens in the claim editor once it exists; in select mode a double click selects.
-    if (tag() == 1) btnSelectClick();
+    // In select mode a double click selects.
+    if (tag() == 1) {
+        btnSelectClick();
+        return;
+    }
+    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    TBayiRec rec;
+    rec.BayiKod = TableBr->value(QStringLiteral("CL_BAYI")).toString();
+    rec.KayitNo = TableBr->value(QStringLiteral("CL_CLAIMNO")).toDouble();
+    rec.OrgTip = TableBr->value(QStringLiteral("ORG_TIP")).toInt();
+    const int row = TableBr->recNo();
+    ShowClaimEditor(rec);
+    TableBr->refresh();
+    if (!TableBr->locate(QStringLiteral("CL_BAYI;CL_CLAIMNO"), QVariantList{rec.BayiKod, rec.KayitNo}) && !TableBr->isEmpty())
+        TableBr->setRecNo(qMin(row, TableBr->recordCount() - 1));
+}
+
+int TFormClaimPalxBr::printSelected()
+{
+    if (m_running || !TableBr->isActive() || TableBr->isEmpty()) return 0;
+    m_running = true;
+    QVector<int> rows = dbgridbr->selectedSourceRows();
+    if (rows.isEmpty() && TableBr->recNo() >= 0) rows << TableBr->recNo();
+    QList<TBayiRec> claims;
+    for (int row : rows) {
+        TBayiRec rec;
+        rec.BayiKod = TableBr->rowValue(row, QStringLiteral("CL_BAYI")).toString();
+        rec.KayitNo = TableBr->rowValue(row, QStringLiteral("CL_CLAIMNO")).toDouble();
+        rec.KayitKod = QStringLiteral("P");
+        rec.OrgTip = TableBr->rowValue(row, QStringLiteral("ORG_TIP")).toInt();
+        claims << rec;
+    }
+    int done = 0;
+    try {
+        for (int i = 0; i < claims.size(); ++i) {
+            TableBr->setRecNo(rows[i]);
+            ShowClaimEditor(claims[i]);
+            ++done;
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    } catch (...) {
+        m_running = false;
+        throw;
+    }
+    m_running = false;
+    return done;
+}
+
+void TFormClaimPalxBr::btnYazClick()
+{
+    if (CurrentUser.claim != QStringLiteral("Y")) {
+        ShowWarning(QStringLiteral("Yekiniz Yok!"));
+        return;
+    }
+    printSelected();
 }
 
 void TFormClaimPalxBr::btnDeleteClick() { ShowWarning(QStringLiteral("Yetkiniz yok!")); }

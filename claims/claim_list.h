@@ -22,6 +22,8 @@ public:
     // Rejects the selected overdue claims in one transaction; a claim whose decision (or
     // request kind) changed since the list was read is left alone. Returns the rejected count.
     int rejectSelected();
+    // Prints the selected claims through the claim editor's print mode; returns their count.
+    int printSelected();
     // Claims of the user's organisation type that are overdue (approved approval requests
     // older than 15 days, corrections older than 7 days).
     int overdueCount() const;
@@ -42,6 +44,7 @@ public Q_SLOTS:
     void btnEditClick() override;
     void btnDeleteClick() override;
     void btnReddetClick();
+    void btnYazClick();
     void btnGecmisClick();
     void btnServisSecClick();
     void clearFilter();

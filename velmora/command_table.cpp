@@ -340,6 +340,17 @@ std::vector<MainCommand> buildTable()
 
     t.menu(QStringLiteral("&Garanti"));
     t.sameAs("GarantiTalepleri1", QStringLiteral("Garanti Talepleri"), As("btnClaim"), Granted(&U::claim), "btnClaim");
+    // The claim list of one warranty type; the list itself checks the claim right.
+    const auto warrantyType = [&t](const char *component, const QString &caption, const char *type) {
+        const QString letter = QString::fromLatin1(type);
+        t.item(component, caption, No, Always, QStringLiteral("ShowWarrantyClaimList(0, \"%1\")").arg(letter),
+               [letter](TAnaForm &) { ShowWarrantyClaimList(0, letter); });
+    };
+    warrantyType("NormalGaranti1", QStringLiteral("Normal Garanti"), "W");
+    warrantyType("IyiNiyetGarantisi1", QStringLiteral("İyi Niyet Garantisi"), "E");
+    warrantyType("ParcaGarantisi1", QStringLiteral("Parça Garantisi"), "P");
+    warrantyType("ModifikasyonGarantisi1", QStringLiteral("Modifikasyon Garantisi"), "S");
+    warrantyType("PDIGarantisi1", QStringLiteral("PDI Garantisi"), "D");
     t.item("GarantiEkstreleri1", QStringLiteral("Garanti Ekstreleri"), Yes, claimWrite, "ShowClaimStatementList()",
            Waits);
     t.item("KontrolFormu1", QStringLiteral("Uzatılmış Garanti Kontrol Formu"), Yes, Granted(&U::claim),

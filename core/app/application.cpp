@@ -1,5 +1,6 @@
 #include "core/app/application.h"
 
+#include "core/db/dataset.h"
 #include "core/db/pg_connection.h"
 #include "core/ui/ui_service.h"
 
@@ -27,6 +28,13 @@ bool g_showing = false;
 
 void ShowUnhandledError(std::exception_ptr error)
 {
+    // A silent abort ends the user's action; its event has said what there was to say.
+    try {
+        std::rethrow_exception(error);
+    } catch (const SilentAbort &) {
+        return;
+    } catch (...) {
+    }
     const QString text = QStringLiteral("Hata:") + errorText(error);
     if (g_showing) {
         QTextStream(stderr) << text << "\n";

@@ -1068,6 +1068,7 @@ void Dataset::edit()
     if (!isActive()) throw DbError(QStringLiteral("Veri kümesi açık değil."));
     if (m_readOnly) throw DbError(QStringLiteral("Kayıt değiştirilemez: veri kümesi salt okunur."));
     if (m_view.empty()) { append(); return; }
+    if (beforeEdit) beforeEdit(*this);
     m_editRow = m_view[size_t(m_cur)];
     m_buffer = rowData(*m_editRow);
     m_modified = false;

@@ -19,12 +19,21 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class Dataset;
 class RowStore;
+
+// Thrown from an event (beforeEdit, beforePost...) or a handler to end the whole user action
+// that is running without any message: the error barrier, the editors and the save helper
+// pass it on or drop it silently. The event that throws has shown its own message, if any.
+class SilentAbort : public std::exception {
+public:
+    const char *what() const noexcept override { return "silent abort"; }
+};
 
 enum class FieldKind { Data, Calculated, Lookup };
 
@@ -244,6 +253,9 @@ public:
     // --- events (std::function; throw from beforePost / beforeDelete to refuse) ---
     std::function<void(Dataset &)> afterOpen;
     std::function<void(Dataset &)> onNewRecord;   // after defaults, on insert and append
+    // Before a browsed row goes into edit (edit(), an editor's first keystroke); throw to
+    // refuse: the dataset stays in browse. Throw SilentAbort to end the user action quietly.
+    std::function<void(Dataset &)> beforeEdit;
     std::function<void(Dataset &)> beforePost;
     std::function<void(Dataset &)> afterPost;
     std::function<void(Dataset &)> afterScroll;

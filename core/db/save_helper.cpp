@@ -17,6 +17,8 @@ bool SaveCachedDatasets(PgConnection &connection, const QList<Dataset *> &datase
         for (Dataset *ds : datasets) ds->applyUpdates(Dataset::ApplyChanges);
         if (afterApply) afterApply();
         tx.commit();
+    } catch (const SilentAbort &) {
+        return false;   // a refused edit: its event has spoken
     } catch (const DbError &e) {
         ShowError(QStringLiteral("Hata :") + e.message());
         return false;

@@ -12,6 +12,6 @@ class PgConnection;
 // dataset's cached deletions (last dataset first, so details go before their master), then
 // their changes and insertions (in the given order), runs `afterApply` (e.g. a history
 // procedure), commits and clears the caches. On any error: rolls back, keeps every cache,
-// shows "Hata :" plus the message and returns false.
+// shows "Hata :" plus the message and returns false (a SilentAbort returns false quietly).
 bool SaveCachedDatasets(PgConnection &connection, const QList<Dataset *> &datasets,
                         const std::function<void()> &afterApply = {});

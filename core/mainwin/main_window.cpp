@@ -171,6 +171,11 @@ const MenuDef kMenus[] = {
 
     {"", "Garanti1", "&Garanti"},
     {"Garanti1", "GarantiTalepleri1", "Garanti Talepleri"},
+    {"Garanti1", "NormalGaranti1", "Normal Garanti"},
+    {"Garanti1", "IyiNiyetGarantisi1", "İyi Niyet Garantisi"},
+    {"Garanti1", "ParcaGarantisi1", "Parça Garantisi"},
+    {"Garanti1", "ModifikasyonGarantisi1", "Modifikasyon Garantisi"},
+    {"Garanti1", "PDIGarantisi1", "PDI Garantisi"},
     {"Garanti1", "GarantiEkstreleri1", "Garanti Ekstreleri"},
     {"Garanti1", "KontrolFormu1", "Uzatılmış Garanti Kontrol Formu"},
     {"Garanti1", "ablonClaimler1", "Şablon Claimler"},

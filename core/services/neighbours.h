@@ -25,6 +25,8 @@ struct NeighbourServices {
     // Vehicles and workshop (workshop/workshop_services.h)
     std::function<QString(int mode, int returnChassis, double campaignNo)> pickVehicle;
     std::function<void(int mode, TDonPara &result)> pickLabourOperation;
+    std::function<void(const QString &chassis)> showVehicleCard;
+    std::function<void(int formType, int formId)> showDocumentForm;
 
     // Warranty claims (claims/claims_services.h)
     std::function<void(int formId)> showControlForm;

@@ -16,10 +16,14 @@ constexpr int ScreenClaimEditor = 1;
 // `description` is the holder's text. With `ask`, the text and "Yine de devam etmek istiyor
 // musunuz?" are asked (Yes/No/Cancel); Yes lets the caller go on. Server errors reach the
 // caller (DbError).
-typeTrueFalse GetScreenLock(int screen, bool ask, qint64 recordKey);
-typeTrueFalse GetScreenLock(PgConnection &connection, int screen, bool ask, qint64 recordKey);
+// `keyText` is the third key part (sent as null when empty): records that share a number,
+// such as two dealers' claims, are told apart by it.
+typeTrueFalse GetScreenLock(int screen, bool ask, qint64 recordKey, const QString &keyText = {});
+typeTrueFalse GetScreenLock(PgConnection &connection, int screen, bool ask, qint64 recordKey,
+                            const QString &keyText = {});
 
 // Takes, changes or releases CurrentUser's lock of the record; a record key of 0 sends
 // nothing. Errors are swallowed.
-void SetScreenLock(int screen, const QString &lockType, qint64 recordKey);
-void SetScreenLock(PgConnection &connection, int screen, const QString &lockType, qint64 recordKey);
+void SetScreenLock(int screen, const QString &lockType, qint64 recordKey, const QString &keyText = {});
+void SetScreenLock(PgConnection &connection, int screen, const QString &lockType, qint64 recordKey,
+                   const QString &keyText = {});

@@ -77,6 +77,11 @@ bool FieldLink::beginEdit()
     m_writing = true;
     try {
         m_ds->edit();
+    } catch (const SilentAbort &) {
+        // A refused edit whose event has spoken already: the editor shows the field again.
+        m_writing = was;
+        refresh();
+        return false;
     } catch (const DbError &e) {
         m_writing = was;
         ShowError(e.message());

@@ -133,6 +133,11 @@ QList<Expected> expectedItems()
         row(CommandPlace::MenuItem, u"Kampanya"_s, u"OtobsServisFiloMterileri1"_s, u"Otobüs Servis Filo Müşterileri"_s, u"OtobsServisFiloMterileri1"_s, u"ShowParameterList"_s, u"7"_s);
         row(CommandPlace::MenuItem, u"Kampanya"_s, u"BankoPrimRapor1"_s, u"Banko Prim Rapor"_s, u""_s, u"ShowCounterSalesBonusReport"_s, u""_s);
         row(CommandPlace::MenuItem, u"&Garanti"_s, u"GarantiTalepleri1"_s, u"Garanti Talepleri"_s, u"btnClaim"_s, u"ShowWarrantyClaimList"_s, u""_s);
+        row(CommandPlace::MenuItem, u"&Garanti"_s, u"NormalGaranti1"_s, u"Normal Garanti"_s, u""_s, u"ShowWarrantyClaimList"_s, u""_s);
+        row(CommandPlace::MenuItem, u"&Garanti"_s, u"IyiNiyetGarantisi1"_s, u"İyi Niyet Garantisi"_s, u""_s, u"ShowWarrantyClaimList"_s, u""_s);
+        row(CommandPlace::MenuItem, u"&Garanti"_s, u"ParcaGarantisi1"_s, u"Parça Garantisi"_s, u""_s, u"ShowWarrantyClaimList"_s, u""_s);
+        row(CommandPlace::MenuItem, u"&Garanti"_s, u"ModifikasyonGarantisi1"_s, u"Modifikasyon Garantisi"_s, u""_s, u"ShowWarrantyClaimList"_s, u""_s);
+        row(CommandPlace::MenuItem, u"&Garanti"_s, u"PDIGarantisi1"_s, u"PDI Garantisi"_s, u""_s, u"ShowWarrantyClaimList"_s, u""_s);
         row(CommandPlace::MenuItem, u"&Garanti"_s, u"GarantiEkstreleri1"_s, u"Garanti Ekstreleri"_s, u"GarantiEkstreleri1"_s, u"ShowClaimStatementList"_s, u""_s);
         row(CommandPlace::MenuItem, u"&Garanti"_s, u"KontrolFormu1"_s, u"Uzatılmış Garanti Kontrol Formu"_s, u"KontrolFormu1"_s, u"ShowControlFormList"_s, u""_s);
         row(CommandPlace::MenuItem, u"&Garanti"_s, u"ablonClaimler1"_s, u"Şablon Claimler"_s, u"ablonClaimler1"_s, u"PickClaimTemplate"_s, u""_s);
