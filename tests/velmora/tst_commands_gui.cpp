@@ -90,6 +90,12 @@ const QHash<QString, Opens> &expectedWindows()
         {u"GarantimhaPersoneli1"_s, {Opens::Modal, u"FormFctBr"_s}},
         {u"GarantiKosullari1"_s, {Opens::Window, u"FormGrnKosulBr"_s}},
         {u"YedekParaMaliyetleri1"_s, {Opens::Window, u"FormStokMaliyetList"_s}},
+        // Packages and service campaigns.
+        {u"ilikPaketi1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
+        {u"TeknikKampanyaPaket1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
+        {u"ServisKampanyas1"_s, {Opens::Modal, u"FormKampIEBak"_s}},
+        {u"ServisFiloKampanyas1"_s, {Opens::Modal, u"FormKampIEBak"_s}},
+        {u"KamuBankoKampanyasi1"_s, {Opens::Modal, u"FormKampIEBak"_s}},
     };
     return w;
 }
