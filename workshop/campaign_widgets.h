@@ -42,6 +42,19 @@ inline void label(Dataset *d, const char *field, const char *caption, const char
     }
 }
 
+// The grid keeps the captions it read when it first saw a set of fields; captions and formats
+// given to the fields afterwards are passed on here.
+inline void takeCaptions(GridView *g, Dataset *d)
+{
+    for (int i = 0; i < d->fieldCount(); ++i) {
+        const Field &f = d->fieldAt(i);
+        if (g->columnIndex(f.name()) < 0) continue;
+        g->setColumnCaption(f.name(), f.displayLabel());
+        if (!f.displayFormat().isEmpty()) g->setColumnFormat(f.name(), f.displayFormat());
+        if (!f.valueList().isEmpty()) g->setColumnValueList(f.name(), f.valueList());
+    }
+}
+
 // A LIKE pattern for texts starting with `text`, its wildcards taken literally.
 inline QString startsWithPattern(const QString &text)
 {

@@ -634,6 +634,7 @@ void TFormKampIEYaz::buildLists()
                         QStringLiteral("BITKM"), QStringLiteral("BASTRH"), QStringLiteral("BITTRH"), QStringLiteral("ONAY"),
                         QStringLiteral("ONAY_STATU"), QStringLiteral("YAP_STATU"), QStringLiteral("YAP_BAYI"),
                         QStringLiteral("YAP_IENO"), QStringLiteral("YAP_TRH")});
+    takeCaptions(gridArac, QArac);
     gridArac->setFooterVisible(true);
     gridArac->setFooterSummary(QStringLiteral("ONAY"), SummaryKind::Sum, S("Araç Adet: 0"));
 
@@ -659,6 +660,7 @@ void TFormKampIEYaz::buildLists()
     QParca->field(QStringLiteral("KEY1")).setReadOnly(true);
     gridParca->showOnly({QStringLiteral("KEY1"), QStringLiteral("TEXT1"), QStringLiteral("TEXT2"), QStringLiteral("NUM1"),
                          QStringLiteral("NUM2"), QStringLiteral("NUM3")});
+    takeCaptions(gridParca, QParca);
 
     // Planned packages.
     tabBakim = new QWidget(tabs);
@@ -685,6 +687,7 @@ void TFormKampIEYaz::buildLists()
         QBakim->field(QLatin1String(f)).setReadOnly(true);
     gridBakim->showOnly({QStringLiteral("SASE_NO"), QStringLiteral("BAKIM_KM"), QStringLiteral("PAKET_NO"), QStringLiteral("ODE_TUTAR"),
                          QStringLiteral("YAP_STATU"), QStringLiteral("YAP_BAYI"), QStringLiteral("YAP_IENO"), QStringLiteral("YAP_TRH")});
+    takeCaptions(gridBakim, QBakim);
 
     // Packages of a type-1 campaign, under the header.
     gridPaketler = makeGrid(this, "gridPaketler", QPaketler);
@@ -1210,7 +1213,12 @@ void TFormKampIEYaz::pickPackageForRow()
     if (QBakim->field(QStringLiteral("BAKIM_KM")).isNull() && !p.value(1).isNull()) QBakim->setValue(QStringLiteral("BAKIM_KM"), p.value(1));
     QBakim->setValue(QStringLiteral("PAKET_NO"), p.value(0));
     QBakim->setValue(QStringLiteral("ODE_TUTAR"), RoundTo2(p.value(2).toDouble()));
-    QBakim->post();
+    // A package without km leaves the row open for the user to type the km (it is a key).
+    try {
+        QBakim->post();
+    } catch (const DbError &e) {
+        ShowError(QStringLiteral("Hata:") + e.message());
+    }
 }
 
 void TFormKampIEYaz::deletePackageRow()
@@ -1251,6 +1259,7 @@ void TFormKampIEYaz::refreshPackages()
     label(QPaketler, "TUTAR", "Tutar", "#,##0.00");
     label(QPaketler, "MODEL", "Model");
     label(QPaketler, "KAMP_KOD", "PaketKod");
+    takeCaptions(gridPaketler, QPaketler);
     gridPaketler->setFooterVisible(true);
     gridPaketler->setFooterSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
 }
@@ -1537,6 +1546,8 @@ void TFormKampIEBak::reopen()
         label(QKampanya, "ACIKLAMA", "Açıklama");
         label(QKampanya, "SERVIS_KOD", "Bayi Kodu");
         label(QKampanya, "BAYI_ADI", "Bayi Adı");
+        label(QKampanya, "INS_USER", "Kayıt Eden");
+        label(QKampanya, "INS_DATE", "Kayıt Tarihi");
         gridKamp->showOnly({QStringLiteral("SNO"), QStringLiteral("ORG_TIP"), QStringLiteral("ADI"), QStringLiteral("MODEL"),
                             QStringLiteral("DETAYLI"), QStringLiteral("ARAC_ADET"), QStringLiteral("KAMP_TIP"),
                             QStringLiteral("ALT_TIP"), QStringLiteral("ON_ONAY_STATU"), QStringLiteral("KAMPBASTRH"),
@@ -1544,6 +1555,7 @@ void TFormKampIEBak::reopen()
                             QStringLiteral("MER_FAT_ISC"), QStringLiteral("MER_FAT_YP"), QStringLiteral("STATU"),
                             QStringLiteral("ACIKLAMA"), QStringLiteral("SERVIS_KOD"), QStringLiteral("BAYI_ADI"),
                             QStringLiteral("INS_USER"), QStringLiteral("INS_DATE")});
+        takeCaptions(gridKamp, QKampanya);
     }
     if (keep > 0) QKampanya->locate(QStringLiteral("SNO"), keep);
 }
@@ -1669,6 +1681,8 @@ TFormFiloRapor::TFormFiloRapor(QWidget *parent) : TFormPivotStandart(parent)
     cxPageControl1->addTab(gridSase, S("Müşteri/Şase Bazlı Liste"));
     setupGrid(cxGrid1DBTableView1, false);
     setupGrid(gridSase, true);
+    takeCaptions(cxGrid1DBTableView1, Query1);
+    takeCaptions(gridSase, Query2);
     cxPageControl1->setCurrentWidget(cxGrid1DBTableView1);
     // "Excel Aktar": the base's export, then on the chassis tab also the chassis list.
     disconnect(btnExport, &QPushButton::clicked, this, nullptr);

@@ -35,6 +35,16 @@ namespace {
 
 const QStringList kTypeLetters{QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("F")};
 
+// Puts the grid's cursor on a cell of a row without opening its editor.
+void focusCell(GridView *grid, int row, const QString &field)
+{
+    grid->setCurrentSourceRow(row);
+    QTreeView *t = grid->treeView();
+    const int col = grid->columnIndex(field);
+    if (col >= 0 && t->currentIndex().isValid()) t->setCurrentIndex(t->currentIndex().siblingAtColumn(col));
+    t->setFocus();
+}
+
 // The package types as the editor and as the list name them.
 void ensurePackageLists()
 {
@@ -368,11 +378,13 @@ void TFormIPaketYaz::build()
     gridParca = makeGrid(left, "gridParca", QParca, true);
     gridParca->showOnly({QStringLiteral("STOK_KOD_NO"), QStringLiteral("STOK_ADI_TR"), QStringLiteral("MIKTAR"),
                          QStringLiteral("BRFYT"), QStringLiteral("ACIKLAMA")});
+    takeCaptions(gridParca, QParca);
     ll->addWidget(gridParca, 1);
     ll->addWidget(new QLabel(S("İşçilikler"), left));
     gridFrt = makeGrid(left, "gridFrt", QFrt, true);
     gridFrt->showOnly({QStringLiteral("FRT_KODU"), QStringLiteral("FRT_ADI"), QStringLiteral("FRT_ZAMAN"), QStringLiteral("TUTAR"),
                        QStringLiteral("ACIKLAMA")});
+    takeCaptions(gridFrt, QFrt);
     ll->addWidget(gridFrt, 1);
     for (auto [grid, ds] : {std::pair{gridParca, QParca}, std::pair{gridFrt, QFrt}}) {
         auto *del = new QAction(S("Satırı Sil"), grid);
@@ -512,6 +524,7 @@ void TFormIPaketYaz::searchParts(const QString &text)
         label(QStokAra, "SAT_FYT_TL2", "Satış Fiyat-OB", "#,##0.00");
     }
     QStokAra->open();
+    takeCaptions(gridStokAra, QStokAra);
 }
 
 void TFormIPaketYaz::searchLabour(const QString &code, const QString &name)
@@ -546,6 +559,7 @@ void TFormIPaketYaz::searchLabour(const QString &code, const QString &name)
     label(QFrtAra, "FRT_ADI", "Adı");
     label(QFrtAra, "FRT_ZAMAN", "Süre");
     label(QFrtAra, "BIRIM_FIYAT_TL", "Birim Fiyat", "#,##0.00");
+    takeCaptions(gridFrtAra, QFrtAra);
 }
 
 void TFormIPaketYaz::addPartFromSearch()
@@ -571,7 +585,7 @@ void TFormIPaketYaz::addPartFromSearch()
                          QStokAra->field(org == 2 ? QStringLiteral("SAT_FYT_TL2") : QStringLiteral("SAT_FYT_TL1")).asFloat());
     }
     QParca->post();
-    gridParca->editCell(QParca->recNo(), QStringLiteral("MIKTAR"));
+    focusCell(gridParca, QParca->recNo(), QStringLiteral("MIKTAR"));
 }
 
 void TFormIPaketYaz::addLabourFromSearch()
@@ -591,7 +605,7 @@ void TFormIPaketYaz::addLabourFromSearch()
     QFrt->setValue(QStringLiteral("FRT_ZAMAN"), QFrtAra->field(QStringLiteral("FRT_ZAMAN")).asFloat());
     QFrt->setValue(QStringLiteral("TUTAR"), QFrtAra->field(QStringLiteral("BIRIM_FIYAT_TL")).asFloat());
     QFrt->post();
-    gridFrt->editCell(QFrt->recNo(), QStringLiteral("TUTAR"));
+    focusCell(gridFrt, QFrt->recNo(), QStringLiteral("TUTAR"));
 }
 
 void TFormIPaketYaz::deleteLine(Dataset *d)
@@ -919,6 +933,8 @@ void TFormIPaketBak::runFilter()
         label(QDetay, "MIKTAR", "Miktar/Süre", "#,##0.##");
         label(QDetay, "FIYAT", "Birim Fiyat", "#,##0.00");
         label(QDetay, "ACIKLAMA", "Açıklama");
+        takeCaptions(gridPaket, QPaketler);
+        takeCaptions(gridDetay, QDetay);
     }
     QDetay->close();
     QDetay->setParam(QStringLiteral("IPNO"), currentNo());
@@ -1079,7 +1095,9 @@ TFormPaketParcaDegistir::TFormPaketParcaDegistir(const QString &oldCode, QWidget
     QListe->setSql(QStringLiteral("SELECT P.IPNO, P.TARIH, P.ADI, P.MODEL, P.KAMP_KOD, L.STOK_KOD_NO, L.STOK_ADI_TR, L.MIKTAR, "
                                   "L.BRFYT, true AS SEC FROM IPARCAYR L JOIN IPAKET P ON P.IPNO = L.IPNO "
                                   "WHERE L.STOK_KOD_NO = :ESKI ORDER BY P.IPNO"));
-    QListe->setCachedUpdates(true);   // the ticks live only on the form
+    // The ticks live only on the form: they stay in the cache, which is never applied.
+    QListe->setCachedUpdates(true);
+    QListe->setModifySql(QStringLiteral("SELECT 1"));
     gridListe = makeGrid(this, "gridListe", QListe);
     lay->addWidget(gridListe, 1);
     connect(gridListe, &GridView::cellClicked, this, [this](int, const QString &field) {
@@ -1134,6 +1152,7 @@ void TFormPaketParcaDegistir::list()
     label(QListe, "MIKTAR", "Miktar");
     label(QListe, "BRFYT", "BirimFyt", "#,##0.00");
     label(QListe, "SEC", "Seç");
+    takeCaptions(gridListe, QListe);
 }
 
 void TFormPaketParcaDegistir::replaceSelected()

@@ -467,6 +467,8 @@ private Q_SLOTS:
         });
         f.pickPackageForRow();
         QVERIFY(f.QBakim->field(QStringLiteral("BAKIM_KM")).isNull());
+        QVERIFY(f.QBakim->isEditing());
+        QVERIFY(ui->lastText().startsWith(QStringLiteral("Hata:")));
         QCOMPARE(f.QBakim->value(QStringLiteral("PAKET_NO")).toDouble(), 9302.0);
         f.QBakim->cancel();
         // Deleting the vehicle takes its planned packages along.
