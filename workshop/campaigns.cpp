@@ -254,6 +254,7 @@ TFormKampIEYaz::TFormKampIEYaz(int kind, double number, QWidget *parent) : QDial
         d.setValue(QStringLiteral("SNO"), NextCounter(QStringLiteral("NEWMKAMP"), QStringLiteral("YENINO")) + 1000);
         d.setValue(QStringLiteral("DETAYLI"), m_kind == 0 ? 0 : 1);
         d.setValue(QStringLiteral("STATU"), 0);
+        d.setValue(QStringLiteral("KAMP_TIP"), 0);
         d.setValue(QStringLiteral("ONAY_STATU"), 0);
         if (m_kind == 2) d.setValue(QStringLiteral("ALT_TIP"), QStringLiteral("B"));
     };
@@ -418,7 +419,7 @@ void TFormKampIEYaz::build()
     edit("FILO_SOR_ADI", QStringLiteral("Filo Sorumlusu/Tel"));
     auto *tel = edit("FILO_SOR_TEL", QString());
     tel->setInputMask(QStringLiteral("(999)999 9999;_"));
-    edPaketKod = edit("PAKET_KOD", S("Bakım Paketi Kodu"));
+    edPaketKod = edit("PAKET_KOD", S("Bakım Paketi Kodu"), &lblPaketKod);
     btnPaketSec = new QPushButton(S("Seç"), head);
     btnPaketSec->setObjectName(QStringLiteral("btnPaketSec"));
     g->addWidget(btnPaketSec, row, col);
@@ -434,7 +435,11 @@ void TFormKampIEYaz::build()
     hasar->setText(S("Hasar/Kaza Hariç"));
     hasar->setValues(QStringLiteral("H"), QVariant());
     hasar->setDataBinding(QKamp, QStringLiteral("IE_GRUP"));
-    g->addWidget(hasar, row, 1);
+    if (col >= 8) {
+        ++row;
+        col = 0;
+    }
+    g->addWidget(hasar, row, col + 1);
     ++row;
     col = 0;
     clModel = new CheckCombo(head);
@@ -637,6 +642,7 @@ void TFormKampIEYaz::buildLists()
     takeCaptions(gridArac, QArac);
     gridArac->setFooterVisible(true);
     gridArac->setFooterSummary(QStringLiteral("ONAY"), SummaryKind::Sum, S("Araç Adet: 0"));
+    gridArac->setColumnWidth(QStringLiteral("ONAY"), 110);
 
     // Part list.
     tabParca = new QWidget(tabs);
@@ -744,6 +750,7 @@ void TFormKampIEYaz::applyScreenRules()
     const int detayli = QKamp->value(QStringLiteral("DETAYLI")).toInt();
     const CampaignScreen s = CampaignScreenRules(group, type, detayli);
     edPaketKod->setVisible(s.packageCode);
+    lblPaketKod->setVisible(s.packageCode);
     btnPaketSec->setVisible(s.packageCode);
     gridPaketler->setVisible(s.packageCode);
     const int partIdx = tabs->indexOf(tabParca), vehIdx = tabs->indexOf(tabArac);
@@ -1397,16 +1404,22 @@ void TFormKampIEBak::build()
     chkOnOnay = new QCheckBox(S("Ön Onay Bekleyenler"), filters);
     chkOnOnay->setObjectName(QStringLiteral("chkOnOnay"));
     fl->addWidget(chkOnOnay);
-    fl->addWidget(new QLabel(S("Şa&se No"), filters));
+    auto *ledSase = new QLabel(S("Şa&se No"), filters);
+    fl->addWidget(ledSase);
     edSase = new QLineEdit(filters);
+    ledSase->setBuddy(edSase);
     edSase->setObjectName(QStringLiteral("edSase"));
     fl->addWidget(edSase);
-    fl->addWidget(new QLabel(QStringLiteral("&Kamp.No"), filters));
+    auto *ledKampNo = new QLabel(QStringLiteral("&Kamp.No"), filters);
+    fl->addWidget(ledKampNo);
     edKampNo = new QLineEdit(filters);
+    ledKampNo->setBuddy(edKampNo);
     edKampNo->setObjectName(QStringLiteral("edKampNo"));
     fl->addWidget(edKampNo);
-    fl->addWidget(new QLabel(S("Kampanya &Adı"), filters));
+    auto *ledKampAdi = new QLabel(S("Kampanya &Adı"), filters);
+    fl->addWidget(ledKampAdi);
     edKampAdi = new QLineEdit(filters);
+    ledKampAdi->setBuddy(edKampAdi);
     edKampAdi->setObjectName(QStringLiteral("edKampAdi"));
     fl->addWidget(edKampAdi);
     fl->addWidget(new QLabel(S("Sıralama Değiş"), filters));
@@ -1556,6 +1569,7 @@ void TFormKampIEBak::reopen()
                             QStringLiteral("ACIKLAMA"), QStringLiteral("SERVIS_KOD"), QStringLiteral("BAYI_ADI"),
                             QStringLiteral("INS_USER"), QStringLiteral("INS_DATE")});
         takeCaptions(gridKamp, QKampanya);
+        gridKamp->setColumnWidth(QStringLiteral("ADI"), 240);
     }
     if (keep > 0) QKampanya->locate(QStringLiteral("SNO"), keep);
 }

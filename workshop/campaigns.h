@@ -108,7 +108,7 @@ public:
                 *btnFaturaKalem = nullptr, *btnFaturaPivot = nullptr, *btnFaturaGrafik = nullptr,
                 *btnGelmeyen = nullptr, *btnGirisFrekans = nullptr, *btnEkstre = nullptr, *btnGarantiTarihi = nullptr,
                 *btnDokuman = nullptr;
-    QLabel *lblTaxNo = nullptr, *lblTip = nullptr;
+    QLabel *lblTaxNo = nullptr, *lblTip = nullptr, *lblPaketKod = nullptr;
     QWidget *edPaketKod = nullptr, *edTaxNo = nullptr;
     QList<QWidget *> supportEditors;
 

@@ -400,8 +400,10 @@ void TFormIPaketYaz::build()
     auto *rl = new QVBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);
     auto *ps = new QHBoxLayout;
-    ps->addWidget(new QLabel(QStringLiteral("Parça Kod A&ra"), right));
+    auto *lAra = new QLabel(QStringLiteral("Parça Kod A&ra"), right);
+    ps->addWidget(lAra);
     edParcaAra = new QLineEdit(right);
+    lAra->setBuddy(edParcaAra);
     edParcaAra->setObjectName(QStringLiteral("edParcaAra"));
     ps->addWidget(edParcaAra);
     rl->addLayout(ps);
@@ -763,16 +765,22 @@ void TFormIPaketBak::build()
     cbModel = new QComboBox(this);
     cbModel->setObjectName(QStringLiteral("cbModel"));
     top->addWidget(cbModel);
-    top->addWidget(new QLabel(S("Paket &Adı"), this));
+    auto *ledAdi = new QLabel(S("Paket &Adı"), this);
+    top->addWidget(ledAdi);
     edAdi = new QLineEdit(this);
+    ledAdi->setBuddy(edAdi);
     edAdi->setObjectName(QStringLiteral("edAdi"));
     top->addWidget(edAdi);
-    top->addWidget(new QLabel(QStringLiteral("&Kampanya Kodu"), this));
+    auto *ledKampKod = new QLabel(QStringLiteral("&Kampanya Kodu"), this);
+    top->addWidget(ledKampKod);
     edKampKod = new QLineEdit(this);
+    ledKampKod->setBuddy(edKampKod);
     edKampKod->setObjectName(QStringLiteral("edKampKod"));
     top->addWidget(edKampKod);
-    top->addWidget(new QLabel(QStringLiteral("&No"), this));
+    auto *ledNo = new QLabel(QStringLiteral("&No"), this);
+    top->addWidget(ledNo);
     edNo = new QLineEdit(this);
+    ledNo->setBuddy(edNo);
     edNo->setObjectName(QStringLiteral("edNo"));
     top->addWidget(edNo);
     lay->addLayout(top);
@@ -922,6 +930,8 @@ void TFormIPaketBak::runFilter()
         label(QPaketler, "KDV_TUTAR", "KDV", "#,##0.00");
         label(QPaketler, "TUTAR", "Toplam", "#,##0.00");
         label(QPaketler, "KAMP_KOD", "PaketKod");
+        gridPaket->setColumnWidth(QStringLiteral("ADI"), 240);
+        gridPaket->setColumnWidth(QStringLiteral("TARIH"), 80);
         gridPaket->setFooterVisible(true);
         for (const char *f : {"ISCTUT", "PARTUT", "KDV_TUTAR", "TUTAR"})
             gridPaket->setFooterSummary(QLatin1String(f), SummaryKind::Sum, QStringLiteral("#,##0.00"));
