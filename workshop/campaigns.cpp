@@ -1481,7 +1481,12 @@ void TFormKampIEBak::build()
     });
     connect(edKampNo, &QLineEdit::returnPressed, this, [this] {
         WorkshopGuard([this] {
-            QKampanya->locate(QStringLiteral("SNO"), edKampNo->text().trimmed().toDouble());
+            const QString t = edKampNo->text().trimmed();
+            for (int r = 0; r < QKampanya->recordCount() && !t.isEmpty(); ++r)
+                if (QString::number(QKampanya->rowValue(r, QStringLiteral("SNO")).toDouble(), 'f', 0).contains(t)) {
+                    QKampanya->setRecNo(r);
+                    return;
+                }
         });
     });
     connect(edKampAdi, &QLineEdit::returnPressed, this, [this] {

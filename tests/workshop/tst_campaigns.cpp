@@ -563,6 +563,17 @@ private Q_SLOTS:
         }
         setCampaignRights(QStringLiteral("Y"), QStringLiteral("T"), QStringLiteral("*"));
         {
+            // The search boxes locate by part of the number and of the name, ignoring case.
+            TFormKampIEBak l(0, 0);
+            l.chkAktif->setChecked(false);
+            l.edKampNo->setText(QStringLiteral("920"));
+            QTest::keyClick(l.edKampNo, Qt::Key_Return);
+            QCOMPARE(l.currentNo(), 9203.0);
+            l.edKampAdi->setText(QStringLiteral("test s"));
+            QTest::keyClick(l.edKampAdi, Qt::Key_Return);
+            QCOMPARE(l.currentNo(), 9201.0);
+        }
+        {
             TFormKampIEBak l(1, -1);
             QVERIFY(!l.btnNew->isEnabled());
             QCOMPARE(l.windowTitle(), QStringLiteral("Servis Kampanyası"));
