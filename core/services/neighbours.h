@@ -38,6 +38,9 @@ struct NeighbourServices {
     std::function<void(const QString &dealerCode, const QString &partCode, int organisation, double campaignNo)>
         showMaintenanceContractReport;
 
+    // Warranty claims (claims/claims_services.h)
+    std::function<void(int formId)> showControlForm;
+
     // Vehicle sales (sales/sales_services.h)
     std::function<QString(int mode)> pickVehicleModel;
     std::function<QString(int mode)> pickColor;
