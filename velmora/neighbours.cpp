@@ -17,5 +17,6 @@ void ConnectNeighbours()
     n.showDocuments = ShowDocuments;
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
     n.pickLabourOperation = PickLabourOperation;
+    n.showVehicleCard = ShowVehicleCard;
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
 }
