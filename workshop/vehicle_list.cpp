@@ -90,6 +90,8 @@ TFormAracBr::TFormAracBr(QWidget *parent) : TFormListeBr(parent)
     gl->addWidget(cxOrg, 1, 4);
     gl->addWidget(new QLabel(QStringLiteral("Araç Model"), panel), 0, 5);
     gl->addWidget(cxModel, 1, 5);
+    // The base's top panel is hidden here, so its "&Seç" goes beside the search fields.
+    gl->addWidget(btnSelect, 1, 6);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, panel);
 
     btnNew->setText(QStringLiteral("&Yeni"));

@@ -152,11 +152,11 @@ private Q_SLOTS:
     // What the picker returns: chassis or engine on "&Seç", nothing when cancelled.
     void pick()
     {
-        QSKIP("The pick returns nothing since the list base took the cell editing of the core grids; to be mended.");
         ScriptedUiScope ui;
         auto choose = [](TFormAracBr *f, int &rc) {
             if (!f->btnSelect->isVisible()) { rc = int(QDialog::Rejected); return; }
             searchIn(f->edSase, QStringLiteral("TSTV0000000000002"));
+            if (ScreenshotsWanted()) SaveScreenshot(f, QStringLiteral("vehicle_picker.png"));
             f->btnSelect->setFocus();
             f->btnSelect->click();
             { rc = int(f->result.isEmpty() ? QDialog::Rejected : QDialog::Accepted); return; }
