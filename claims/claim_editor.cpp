@@ -1195,7 +1195,7 @@ void TFormClaim2::requestWarrantyRefresh()
                              .trimmed();
     if (otpa.isEmpty()) {
         ShowWarning(QStringLiteral("Araç Kartında Otpa Tanımsız!"));
-        if (Neighbours().showVehicleCard) Neighbours().showVehicleCard(chassis.toString());
+        if (Neighbours().showVehicleCard) Neighbours().showVehicleCard(chassis.toString(), false);
         return;
     }
     ExecSql(QStringLiteral("SELECT * FROM SP_STOKMIK_REQ(:OTPA, 'ZZ', 'G', 'OB')"), otpa);

@@ -258,7 +258,7 @@ std::vector<MainCommand> buildTable()
     t.item("FRT2", QStringLiteral("Isçilikler"), Yes, Granted(&U::frtfct), "PickLabourOperation(0, result)",
            [](TAnaForm &) { TDonPara r; PickLabourOperation(0, r); });
     t.item("ilikPaketi1", QStringLiteral("Bakim Paketleri"), Yes, Among(&U::diger22, "OY"),
-           "PickServicePackage(\"B\")", Waits);
+           "PickServicePackage(\"B\")", [](TAnaForm &) { PickServicePackage(QStringLiteral("B")); });
     t.item("ParailikTablosu1", QStringLiteral("Parça - İşçilik Tablosu"), Yes, Always, "ShowPartLabourTable(\"\")",
            [](TAnaForm &) { ShowPartLabourTable(QString()); });
     t.sameAs("Egitimler2", QStringLiteral("Eğitimler"), Yes, training, "Egitimler1");
@@ -321,15 +321,15 @@ std::vector<MainCommand> buildTable()
     t.item("KampanyaSorgulama1", QStringLiteral("Kampanya Sorgulama"), Yes, Granted(&U::diger04),
            "ShowTechnicalBulletinQuery(\"\")", Waits);
     t.item("TeknikKampanyaPaket1", QStringLiteral("Teknik Kampanya Paketleri"), Yes, Among(&U::dispoz, "YO"),
-           "PickServicePackage(\"T\")", Waits);
+           "PickServicePackage(\"T\")", [](TAnaForm &) { PickServicePackage(QStringLiteral("T")); });
     t.item("ServisKampanyas1", QStringLiteral("Servis Kampanyası"), Yes, campaignRight && Among(&U::diger19, "TS"),
-           "ShowServiceCampaignList(0, 0)", Waits);
+           "ShowServiceCampaignList(0, 0)", [](TAnaForm &) { ShowServiceCampaignList(0, 0); });
     t.item("ServisFiloKampanyas1", QStringLiteral("Servis Filo Kampanyası"), Yes,
-           campaignRight && Among(&U::diger19, "TF"), "ShowServiceCampaignList(0, 1)", Waits);
+           campaignRight && Among(&U::diger19, "TF"), "ShowServiceCampaignList(0, 1)", [](TAnaForm &) { ShowServiceCampaignList(0, 1); });
     t.item("ServisKampanyaEkstres1", QStringLiteral("Servis Kampanya Ekstresi"), Yes, campaignRight,
            "ShowServiceCampaignStatements(\"S\")", Waits);
     t.item("KamuBankoKampanyasi1", QStringLiteral("Kamu Banko Kampanyası"), Yes,
-           campaignRight && Among(&U::diger19, "TB"), "ShowServiceCampaignList(0, 2)", Waits);
+           campaignRight && Among(&U::diger19, "TB"), "ShowServiceCampaignList(0, 2)", [](TAnaForm &) { ShowServiceCampaignList(0, 2); });
     t.item("BankoSatisDestekEkstresi1", QStringLiteral("Kamu Banko Satış Ekstresi"), Yes, campaignRight,
            "ShowServiceCampaignStatements(\"B\")", Waits);
     t.item("BakmKampanyasAralar1", QStringLiteral("Bakim Kampanyasi Yapilan Araçlar"), Yes, Granted(&U::diger18),

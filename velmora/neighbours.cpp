@@ -38,7 +38,7 @@ void ConnectNeighbours()
     n.showDocuments = ShowDocuments;
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
     n.pickLabourOperation = PickLabourOperation;
-    n.showVehicleCard = [](const QString &chassis) { ShowVehicleCard(chassis, false); };
+    n.showVehicleCard = ShowVehicleCard;
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
     n.startConnectionSetup = [] { StartCompanionProgram(QStringLiteral("srvsetup"), QString()); };
     n.startRightsAdministration = [] { StartCompanionProgram(QStringLiteral("Zidar"), QStringLiteral("Kullanıcı Hakları")); };

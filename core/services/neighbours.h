@@ -25,8 +25,19 @@ struct NeighbourServices {
     // Vehicles and workshop (workshop/workshop_services.h)
     std::function<QString(int mode, int returnChassis, double campaignNo)> pickVehicle;
     std::function<void(int mode, TDonPara &result)> pickLabourOperation;
-    std::function<void(const QString &chassis)> showVehicleCard;
     std::function<void(int formType, int formId)> showDocumentForm;
+    std::function<QString(const QString &chassis, bool newRecord)> showVehicleCard;
+
+    // Reporting (reports/): the reports that the service campaign forms open.
+    std::function<void(const TSorgu &criteria)> showWorkOrderListReport;
+    std::function<void(const TSorgu &criteria)> showServiceInvoiceStatistics;
+    std::function<void(const QDateTime &from, const QDateTime &to, double campaignNo)> showVehiclesNotInService;
+    std::function<void(int fleetCustomerId, const QDateTime &from, const QDateTime &to, double campaignNo)>
+        showServiceCustomers;
+    std::function<void(const QString &dealerCode, const QString &partCode, int organisation, double campaignNo)>
+        showServiceCampaignStatementReport;
+    std::function<void(const QString &dealerCode, const QString &partCode, int organisation, double campaignNo)>
+        showMaintenanceContractReport;
 
     // Warranty claims (claims/claims_services.h)
     std::function<void(int formId)> showControlForm;

@@ -115,6 +115,12 @@ const QHash<QString, Opens> &expectedWindows()
         {u"ParailikTablosu1"_s, {Opens::Window, u"FormYpFrtBr"_s}},
         {u"BayiRiskTeminatlar1"_s, {Opens::Window, u"FormRisk"_s}},
         {u"OnlineExtre"_s, {Opens::Window, u"FormSapCariEkstre"_s}},
+        // Packages and service campaigns.
+        {u"ilikPaketi1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
+        {u"TeknikKampanyaPaket1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
+        {u"ServisKampanyas1"_s, {Opens::Modal, u"FormKampIEBak"_s}},
+        {u"ServisFiloKampanyas1"_s, {Opens::Modal, u"FormKampIEBak"_s}},
+        {u"KamuBankoKampanyasi1"_s, {Opens::Modal, u"FormKampIEBak"_s}},
     };
     return w;
 }
