@@ -90,6 +90,11 @@ const QHash<QString, Opens> &expectedWindows()
         {u"GarantimhaPersoneli1"_s, {Opens::Modal, u"FormFctBr"_s}},
         {u"GarantiKosullari1"_s, {Opens::Window, u"FormGrnKosulBr"_s}},
         {u"YedekParaMaliyetleri1"_s, {Opens::Window, u"FormStokMaliyetList"_s}},
+        // The manufacturer side: templates, work lists, the claim file and the result files.
+        {u"ablonClaimler1"_s, {Opens::Window, u"FormClaimSablonBr"_s}},
+        {u"reticiClaimalmaListesi1"_s, {Opens::Window, u"FormClaimUrtExtreBr"_s}},
+        {u"reticiClaimDosyaHazrlama1"_s, {Opens::Modal, u"FormClaimSend"_s}},
+        {u"UreticiClaimSonucDosyasi1"_s, {Opens::Modal, u"FormClaimResult"_s}},
     };
     return w;
 }
