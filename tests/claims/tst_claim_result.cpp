@@ -400,6 +400,43 @@ private Q_SLOTS:
         QCOMPARE(withoutYear.failure(), QStringLiteral("Lütfen dosya yılını seçiniz!"));
     }
 
+    // The demo's sample answers fit the demo's sent work list.
+    void demoSamplesFitTheDemoRows()
+    {
+        const QString demo = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../demo/");
+        const auto lines = [&](const char *name) {
+            QFile f(demo + QLatin1String(name));
+            return f.open(QIODevice::ReadOnly) ? SplitClaimFile(f.readAll()) : ClaimRecords{};
+        };
+        ClaimImportOptions o = options(false, 1);
+        ClaimResultReader reader(db, o);
+        QVERIFY2(reader.readResultOrError(lines("claim_result_sample.txt")), qPrintable(reader.failure()));
+        QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
+        const PgResult a = admin.exec(QStringLiteral("SELECT CL_CL_STATU, CL_T_APP_AMT FROM CCLAIMM WHERE CL_BAYI = '0000600210' "
+                                                     "AND CL_CLAIMNO = 2600000011"));
+        QCOMPARE(a.value(0, 0).toInt(), 8);
+        QCOMPARE(a.value(0, 1).toDouble(), 108.57);
+        QCOMPARE(admin.exec(QStringLiteral("SELECT count(*) FROM CCLAIMI WHERE CI_BAYI = '0000600210' AND CI_CLAIMNO = 2600000011 "
+                                           "AND CI_CL_APP_AMT > 0")).value(0, 0).toInt(), 2);
+        QVERIFY2(reader.readResultOrError(lines("claim_error_sample.txt")), qPrintable(reader.failure()));
+        QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
+        QCOMPARE(admin.exec(QStringLiteral("SELECT CL_CL_STATU FROM CCLAIMM WHERE CL_BAYI = '0000600210' AND CL_CLAIMNO = 2600000013"))
+                     .value(0, 0).toInt(), 4);
+        QCOMPARE(admin.exec(QStringLiteral("SELECT count(*) FROM CCLAIMMSG WHERE CLAIMNO = 2600000013")).value(0, 0).toInt(), 2);
+        // The ready work list builds, starting after the last sequence number used.
+        ClaimFileSettings s;
+        s.distributorId = QStringLiteral("D001");
+        ClaimFileBuilder b(db, s);
+        ClaimFileRequest r;
+        r.type = ClaimFileType::Judgement;
+        r.recipient = 1;
+        r.workList = 2.0;
+        r.startSequence = NextClaimSequence(admin.exec(QStringLiteral("SELECT * FROM SP_GET_NEWSEQNO(2, 1)")).value(0, 0).toString());
+        QCOMPARE(r.startSequence, QStringLiteral("A003"));
+        b.build(r);
+        QCOMPARE(b.claimCount(), 3);
+    }
+
     // The form: a result file chosen, loaded, read and logged.
     void resultFormWalk()
     {

@@ -1,0 +1,99 @@
+-- schema: firm
+-- Demo of the manufacturer side: copies of the demo dealer claims for the two recipients
+-- (1 "NORVA FABRIKA", 2 "QUVAR"), their work lists, two campaign rows in a campaign work list,
+-- two claim templates. Work list 1 was sent already: its claims carry sequence numbers A001
+-- and A002 and line ids, which demo/claim_result_sample.txt and demo/claim_error_sample.txt
+-- answer. Work list 2 is ready for a Judgement file, work list 3 for the short layout.
+
+INSERT INTO CCLAIMM (CL_BAYI, CL_CLAIMNO, CL_ISEMRI, CL_SASE, CL_MOTOR, CL_PLAKA, CL_ARACTIP, CL_MODELYIL,
+                     CL_TESLIMTRH, CL_BASTRH, CL_TAMIRTRH, CL_KM, CL_ARIZATRH, CL_ARIZAKM, CL_PARTRH, CL_PARKM,
+                     CL_FORMTRH, CL_GARTIP, CL_MER_ONAY, CL_DURUM, CL_AKOD, CL_BKOD, CL_CKOD, CL_STATU, CL_EXNO,
+                     CL_CL_ALICI, CL_CL_STATU, CL_OPERKOD)
+SELECT m.CL_BAYI, m.CL_CLAIMNO, m.CL_ISEMRI, m.CL_SASE, m.CL_MOTOR, m.CL_PLAKA, m.CL_ARACTIP, m.CL_MODELYIL,
+       m.CL_TESLIMTRH, m.CL_BASTRH, m.CL_TAMIRTRH, m.CL_KM, m.CL_ARIZATRH, m.CL_ARIZAKM, m.CL_PARTRH, m.CL_PARKM,
+       m.CL_FORMTRH, m.CL_GARTIP, m.CL_MER_ONAY, m.CL_DURUM, m.CL_AKOD, m.CL_BKOD, m.CL_CKOD, m.CL_STATU, m.CL_EXNO,
+       CASE WHEN s.ORG_TIP = 2 THEN 2 ELSE 1 END, 0, 'OP100'
+FROM CLAIMM m JOIN SERVISLR s ON s.SER_KOD = m.CL_BAYI
+WHERE m.CL_CLAIMNO BETWEEN 2600000001 AND 2600000013
+  AND m.CL_BAYI IN ('0000600210', '0000600225', '0000600301', '0000600318')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO CCLAIMI (CI_BAYI, CI_CLAIMNO, CI_HATANO, CI_TIP, CI_SIRANO, CI_TARIH, CI_KOD, CI_AD, CI_FIYAT, CI_SURE,
+                     CI_MIKTAR, CI_TUTAR, CI_ANA, CI_CL_COST)
+SELECT i.CI_BAYI, i.CI_CLAIMNO, i.CI_HATANO, i.CI_TIP, i.CI_SIRANO, i.CI_TARIH, i.CI_KOD, i.CI_AD, i.CI_FIYAT, i.CI_SURE,
+       i.CI_MIKTAR, i.CI_TUTAR, i.CI_ANA, round(i.CI_TUTAR::numeric / 35, 0)
+FROM CLAIMI i JOIN CCLAIMM m ON m.CL_BAYI = i.CI_BAYI AND m.CL_CLAIMNO = i.CI_CLAIMNO
+ON CONFLICT DO NOTHING;
+
+-- Explanations for the manufacturer on two claims.
+UPDATE CCLAIMM SET CL_CL_EXP1 = 'Motor vuruntusu, enjektör arızası tespit edildi.'
+WHERE CL_BAYI = '0000600210' AND CL_CLAIMNO = 2600000011 AND CL_CL_EXP1 IS NULL;
+UPDATE CCLAIMM SET CL_CL_EXP1 = 'Klima kompresörü değişti.', CL_CL_EXP2 = 'Gaz dolumu yapıldı.'
+WHERE CL_BAYI = '0000600210' AND CL_CLAIMNO = 2600000002 AND CL_CL_EXP1 IS NULL;
+
+-- Work lists: 1 sent (exists in the data module demo), 2 ready, 3 for the short layout, 4 campaign.
+INSERT INTO CCLAIMEXM (EX_NO, EX_YER, EX_TIP, EX_TARIH, EX_TARIH2, EX_DONEM, EX_CLADET, EX_STATU) VALUES
+    (2, 1, 1, DATE '2026-03-02', NULL, 'GDM0002', 3, 30),
+    (3, 2, 1, DATE '2026-03-03', NULL, 'QVR0001', 2, 20),
+    (4, 1, 2, DATE '2026-03-04', NULL, 'KMP0001', 2, 10)
+ON CONFLICT DO NOTHING;
+UPDATE CCLAIMEXM SET EX_STATU = 40, EX_CLADET = 2 WHERE EX_NO = 1 AND EX_STATU = 10;
+
+-- Work list 1: sent as A001 and A002, page 1, lines LA.. and PA.. in the file's order.
+UPDATE CCLAIMM SET CL_CL_EXNO = 1, CL_CL_STATU = 2, CL_CL_SEQNO = 'A001', CL_CL_SUBSEQNO = 'A',
+       CL_CL_DATE_SEND = DATE '2026-02-06'
+WHERE CL_BAYI = '0000600210' AND CL_CLAIMNO = 2600000011 AND CL_CL_EXNO IS NULL;
+UPDATE CCLAIMM SET CL_CL_EXNO = 1, CL_CL_STATU = 2, CL_CL_SEQNO = 'A002', CL_CL_SUBSEQNO = 'A',
+       CL_CL_DATE_SEND = DATE '2026-02-06'
+WHERE CL_BAYI = '0000600210' AND CL_CLAIMNO = 2600000013 AND CL_CL_EXNO IS NULL;
+UPDATE CCLAIMI i SET CI_CL_PAGE_ID = 1, CI_CL_LINE_ID = q.lid
+FROM (SELECT CI_BAYI, CI_CLAIMNO, CI_HATANO, CI_TIP, CI_SIRANO,
+             CASE WHEN CI_TIP IN (1, 3, 5) THEN 'L' ELSE 'P' END
+             || chr(64 + row_number() OVER (PARTITION BY CI_BAYI, CI_CLAIMNO, CI_TIP IN (1, 3, 5)
+                                            ORDER BY CI_ANA COLLATE "C" DESC NULLS LAST, CI_KOD COLLATE "C", CI_HATANO,
+                                                     CI_TIP, CI_SIRANO)::int) AS lid
+      FROM CCLAIMI WHERE CI_BAYI = '0000600210' AND CI_CLAIMNO IN (2600000011, 2600000013) AND CI_TIP IN (1, 2, 6)) q
+WHERE i.CI_BAYI = q.CI_BAYI AND i.CI_CLAIMNO = q.CI_CLAIMNO AND i.CI_HATANO = q.CI_HATANO AND i.CI_TIP = q.CI_TIP
+  AND i.CI_SIRANO = q.CI_SIRANO AND i.CI_CL_LINE_ID IS NULL;
+
+-- Work list 2: ready ("Hazır"); work list 3: the short-layout recipient's claims.
+UPDATE CCLAIMM SET CL_CL_EXNO = 2, CL_CL_STATU = 1
+WHERE CL_CL_EXNO IS NULL AND ((CL_BAYI = '0000600210' AND CL_CLAIMNO IN (2600000002, 2600000003))
+                              OR (CL_BAYI = '0000600225' AND CL_CLAIMNO = 2600000005));
+UPDATE CCLAIMM SET CL_CL_EXNO = 3, CL_CL_STATU = 1
+WHERE CL_CL_EXNO IS NULL AND CL_BAYI = '0000600301' AND CL_CLAIMNO IN (2600000007, 2600000012);
+
+-- Campaign rows of the technical campaign, done and given to campaign work list 4.
+INSERT INTO KAMPANYA (DOC_NO, SASE_NO, YAPILDI, YAP_BAYI, YAP_TRH, YAP_KM, PLAKA_NO, CL_CL_STATU, CL_CL_ALICI,
+                      CL_CL_EXNO, CL_CL_ORDERNO, CL_CL_ADT_ORD, CL_CL_ADT_AMT)
+SELECT 7001, k.SASI_NO, 1, k.BAYI_KOD, TIMESTAMP '2026-02-20 10:00', 15000, k.PLAKA_NO, 1, 1, 4, 'TK202601',
+       CASE WHEN k.SASI_NO = 'NMTAU1001KE000102' THEN 'TK202601E' END,
+       CASE WHEN k.SASI_NO = 'NMTAU1001KE000102' THEN 350 END
+FROM DEMO_VEHICLE_KEYS k WHERE k.SASI_NO IN ('NMTAU1001KE000102', 'NMTAU1002KE000201')
+ON CONFLICT DO NOTHING;
+
+-- Claim templates.
+INSERT INTO CLAIMT (CT_ID, CT_KOD, CT_MODEL, CT_ACIKLAMA, CT_AKOD, CT_BKOD, CT_CKOD, CT_UPD_HEADER, CT_CLR_DETAIL,
+                    INS_DATE, INS_USER) VALUES
+    (1, 'FREN-01', 'CITY', 'Ön fren balatası ve disk değişimi', '01', '02', '01', 1, 0, TIMESTAMP '2026-02-01 09:00', 'admin'),
+    (2, 'KLIMA-01', 'CARGO', 'Klima kompresörü değişimi', '02', '01', '01', 1, 1, TIMESTAMP '2026-02-02 09:00', 'admin')
+ON CONFLICT DO NOTHING;
+INSERT INTO CLAIMTI (CTI_CT_ID, CTI_SIRA, CTI_TIP, CTI_KOD, CTI_AD, CTI_SURE, CTI_MIKTAR, CTI_ANA, CTI_COST) VALUES
+    (1, 1, 1, 'OP100', 'Sökme-takma işçiliği', 1.5, 1, '-', 40),
+    (1, 2, 2, 'P-100245', 'Fren balatası', NULL, 2, 'X', 65),
+    (2, 1, 1, 'OP100', 'Sökme-takma işçiliği', 2.0, 1, '-', 55),
+    (2, 2, 2, 'P-100990', 'Klima kompresörü', NULL, 1, 'X', 240)
+ON CONFLICT DO NOTHING;
+
+-- The counters continue after the demo's own numbers.
+INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
+SELECT 'CCLAIMEXM', COALESCE(max(EX_NO), 0)::integer FROM CCLAIMEXM
+ON CONFLICT (KIND) DO UPDATE SET LAST_NO = GREATEST(n.LAST_NO, EXCLUDED.LAST_NO);
+INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
+SELECT 'CLAIMT', COALESCE(max(CT_ID), 0) FROM CLAIMT
+ON CONFLICT (KIND) DO UPDATE SET LAST_NO = GREATEST(n.LAST_NO, EXCLUDED.LAST_NO);
+
+-- Judgement codes of the manufacturer's result file (two characters in the file).
+INSERT INTO CLKODTIP (CC_TIP, CC_KOD, CC_AD, CC_ENG, ORG_TIP) VALUES
+    (16, 'A1', 'Kabul edildi', 'Accepted', 8), (16, 'R1', 'Reddedildi', 'Rejected', 9)
+ON CONFLICT DO NOTHING;
