@@ -3,6 +3,7 @@
 #include "core/db/pg_connection.h"
 
 #include <QHash>
+#include <cstring>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -77,19 +78,63 @@ void appendArrayRaw(QString &out, const QString &value)
 
 QByteArray ymdOrZero(const QVariant &d) { return YyMmDd(d); }
 
+// Array literals for bound parameters, one per column, built as bytes.
+struct Arrays {
+    explicit Arrays(int n) : cols(n, QByteArray("{")) {}
+    std::vector<QByteArray> cols;
+    void sep(int c)
+    {
+        if (cols[size_t(c)].size() > 1) cols[size_t(c)] += ',';
+    }
+    void raw(int c, const QByteArray &v)
+    {
+        sep(c);
+        cols[size_t(c)] += v;
+    }
+    void text(int c, const QByteArray &v)
+    {
+        sep(c);
+        QByteArray &o = cols[size_t(c)];
+        o += '"';
+        for (const char ch : v) {
+            if (ch == '"' || ch == '\\') o += '\\';
+            o += ch;
+        }
+        o += '"';
+    }
+    QString take(int c) { return QString::fromUtf8(cols[size_t(c)] + '}'); }
+};
+
+// The first or last n characters of a UTF-8 text.
+QByteArray leftChars(const QByteArray &utf8, int n)
+{
+    bool ascii = true;
+    for (const char c : utf8)
+        if (uchar(c) >= 0x80) { ascii = false; break; }
+    return ascii ? utf8.left(n) : QString::fromUtf8(utf8).left(n).toUtf8();
+}
+QByteArray rightChars(const QByteArray &utf8, int n)
+{
+    bool ascii = true;
+    for (const char c : utf8)
+        if (uchar(c) >= 0x80) { ascii = false; break; }
+    return ascii ? utf8.right(n) : QString::fromUtf8(utf8).right(n).toUtf8();
+}
+
 }   // namespace
 
+// Texts stay as the server sent them (UTF-8) until they are written.
 struct ClaimFileBuilder::Claim {
-    QString bayi, claimNoText, dealerCode, sase, garTip, operKod, aKod, bKod, rfcSeq, seqNo, subSeq;
+    QByteArray bayi, claimNo, dealerCode, sase, garTip, operKod, aKod, bKod, rfcSeq, seqNo, subSeq;
     QByteArray repairRaw;   // the stored repair date, compared as stored
     QVariant repair, delivery, partDate;
     double km = 0, parKm = 0;
-    QString exp[3];
+    QByteArray exp[3];
 };
 
 struct ClaimFileBuilder::Line {
-    QString hataNo, tip, siraNo, kod, ad, ana;
-    int type = 0;
+    QByteArray bayi, claimNo, kod, ad, ana;
+    int hataNo = 0, type = 0, siraNo = 0;
     double quantity = 0, cost = 0;
 };
 
@@ -146,82 +191,85 @@ void ClaimFileBuilder::buildClaims(const ClaimFileRequest &r)
                                     : QStringLiteral("M.CL_CL_ALICI = :ALICI AND M.CL_CL_STATU = 5");
     QVariantMap params{{QStringLiteral("ALICI"), r.recipient}};
     if (judgement) params.insert(QStringLiteral("EXNO"), r.workList.toDouble());
-
     // Ordinal sort keys, nulls first ascending and last descending, ties by key: the same
-    // file from any server.
+    // file from any server. The lines come in the claims' order, each claim's lines together.
+    const QString claimOrder = QStringLiteral("M.CL_TAMIRTRH NULLS FIRST, M.CL_SASE COLLATE \"C\" NULLS FIRST, "
+                                              "M.CL_BAYI COLLATE \"C\" NULLS FIRST, M.CL_CLAIMNO");
+
     std::vector<Claim> claims;
     fetch(m_db,
           QStringLiteral("SELECT M.CL_BAYI, M.CL_CLAIMNO, S.CLAIM_KOD, M.CL_SASE, M.CL_TAMIRTRH, M.CL_KM, M.CL_PARKM, "
                          "M.CL_PARTRH, M.CL_TESLIMTRH, M.CL_GARTIP, M.CL_OPERKOD, M.CL_AKOD, M.CL_BKOD, M.CL_CL_RFC_SEQ, "
                          "M.CL_CL_SEQNO, M.CL_CL_SUBSEQNO, M.CL_CL_EXP1, M.CL_CL_EXP2, M.CL_CL_EXP3 "
                          "FROM CCLAIMM M LEFT JOIN SERVISLR S ON S.SER_KOD = M.CL_BAYI WHERE ")
-              + where
-              + QStringLiteral(" ORDER BY M.CL_TAMIRTRH NULLS FIRST, M.CL_SASE COLLATE \"C\" NULLS FIRST, "
-                               "M.CL_BAYI COLLATE \"C\" NULLS FIRST, M.CL_CLAIMNO"),
+              + where + QStringLiteral(" ORDER BY ") + claimOrder,
           params, [&claims](const Cell &c) {
               Claim m;
-              m.bayi = c.text(0);
-              m.claimNoText = c.text(1);
-              m.dealerCode = c.text(2);
-              m.sase = c.text(3);
+              m.bayi = c.raw(0);
+              m.claimNo = c.raw(1);
+              m.dealerCode = c.raw(2);
+              m.sase = c.raw(3);
               m.repairRaw = c.null(4) ? QByteArray() : c.raw(4);
               m.repair = c.date(4);
               m.km = c.number(5);
               m.parKm = c.number(6);
               m.partDate = c.date(7);
               m.delivery = c.date(8);
-              m.garTip = c.text(9);
-              m.operKod = c.text(10);
-              m.aKod = c.text(11);
-              m.bKod = c.text(12);
-              m.rfcSeq = c.text(13);
-              m.seqNo = c.text(14);
-              m.subSeq = c.text(15);
-              for (int i = 0; i < 3; ++i) m.exp[i] = c.text(16 + i);
+              m.garTip = c.raw(9).trimmed();
+              m.operKod = c.raw(10);
+              m.aKod = c.raw(11);
+              m.bKod = c.raw(12);
+              m.rfcSeq = c.raw(13).trimmed();
+              m.seqNo = c.raw(14);
+              m.subSeq = c.raw(15);
+              for (int i = 0; i < 3; ++i) m.exp[i] = c.raw(16 + i);
               claims.push_back(std::move(m));
           });
 
-    // Every line of the selected claims in one pass, grouped by claim.
-    QHash<QString, std::vector<Line>> lines;
-    lines.reserve(qsizetype(claims.size()));
+    std::vector<Line> lines;
+    lines.reserve(claims.size() * 8);
     fetch(m_db,
           QStringLiteral("SELECT I.CI_BAYI, I.CI_CLAIMNO, I.CI_HATANO, I.CI_TIP, I.CI_SIRANO, I.CI_KOD, I.CI_AD, "
                          "I.CI_MIKTAR, I.CI_ANA, I.CI_CL_COST FROM CCLAIMI I JOIN CCLAIMM M ON M.CL_BAYI = I.CI_BAYI "
                          "AND M.CL_CLAIMNO = I.CI_CLAIMNO WHERE I.CI_TIP IN (1, 2, 6) AND ")
-              + where
-              + QStringLiteral(" ORDER BY I.CI_BAYI, I.CI_CLAIMNO, CASE WHEN I.CI_TIP IN (1, 3, 5) THEN 0 ELSE 1 END, "
+              + where + QStringLiteral(" ORDER BY ") + claimOrder
+              + QStringLiteral(", CASE WHEN I.CI_TIP IN (1, 3, 5) THEN 0 ELSE 1 END, "
                                "I.CI_ANA COLLATE \"C\" DESC NULLS LAST, I.CI_KOD COLLATE \"C\" NULLS FIRST, "
                                "I.CI_HATANO, I.CI_TIP, I.CI_SIRANO"),
           params, [&lines](const Cell &c) {
               Line l;
-              l.hataNo = c.text(2);
-              l.tip = c.text(3);
+              l.bayi = c.raw(0);
+              l.claimNo = c.raw(1);
+              l.hataNo = c.integer(2);
               l.type = c.integer(3);
-              l.siraNo = c.text(4);
-              l.kod = c.text(5);
-              l.ad = c.text(6);
+              l.siraNo = c.integer(4);
+              l.kod = c.raw(5);
+              l.ad = c.raw(6);
               l.quantity = c.number(7);
-              l.ana = c.text(8);
+              l.ana = c.raw(8).trimmed();
               l.cost = c.number(9);
-              lines[c.text(0) + QLatin1Char('\x1f') + c.text(1)].push_back(std::move(l));
+              lines.push_back(std::move(l));
           });
 
     // Stores, gathered as array texts and written once the file is whole.
-    QString sB = QStringLiteral("{"), sN = sB, sSeq = sB, sSub = sB;
-    QString lB = sB, lN = sB, lH = sB, lT = sB, lR = sB, lP = sB, lL = sB;
+    Arrays claimStore(4), lineStore(7);
+    const bool storing = judgement && !r.simulate;
 
-    const QByteArray detailId = FixedText(m_set.detailId, 2);
+    // The part of the prefix that every record shares.
+    const QByteArray head = FixedText(m_set.fileId, 6) + FixedText(m_set.distributorId, 4) + FixedText(m_set.detailId, 2)
+                            + 'E' + FixedText(m_set.distributorId, 4);
     if (!m_short) m_records << QByteArray();   // the header's place
+    m_records.reserve(qsizetype(claims.size() + lines.size() + claims.size() * 4 + 2));
 
     const Claim *prev = nullptr;
     QString prevSeq = m_current;
-    static const std::vector<Line> kNoLines;
+    size_t li = 0;
     for (Claim &m : claims) {
         QString seq, sub;
         if (judgement) {
             if (prev && prev->bayi == m.bayi && prev->sase == m.sase && prev->repairRaw == m.repairRaw) {
                 seq = prevSeq;
-                const QString ps = prev->subSeq.isEmpty() ? QStringLiteral("A") : prev->subSeq;
+                const QString ps = prev->subSeq.isEmpty() ? QStringLiteral("A") : QString::fromUtf8(prev->subSeq);
                 sub = QString(QChar(ps.at(0).unicode() + 1));
             } else {
                 seq = m_current;
@@ -229,34 +277,43 @@ void ClaimFileBuilder::buildClaims(const ClaimFileRequest &r)
                 prevSeq = m_current;
                 m_current = NextClaimSequence(m_current);
             }
-            m.subSeq = sub;   // the next claim continues from this one
-            if (!r.simulate) {
-                appendArrayText(sB, m.bayi);
-                appendArrayRaw(sN, m.claimNoText);
-                appendArrayText(sSeq, seq);
-                appendArrayText(sSub, sub);
+            m.subSeq = sub.toUtf8();   // the next claim continues from this one
+            if (storing) {
+                claimStore.text(0, m.bayi);
+                claimStore.raw(1, m.claimNo);
+                claimStore.text(2, seq.toUtf8());
+                claimStore.text(3, m.subSeq);
             }
         } else {
-            seq = m.seqNo.left(4);
-            sub = m.subSeq.isEmpty() ? QStringLiteral("A") : m.subSeq;
+            seq = QString::fromUtf8(m.seqNo).left(4);
+            sub = m.subSeq.isEmpty() ? QStringLiteral("A") : QString::fromUtf8(m.subSeq);
         }
         ++m_claims;
-        const auto it = lines.constFind(m.bayi + QLatin1Char('\x1f') + m.claimNoText);
-        const std::vector<Line> &ls = it == lines.constEnd() ? kNoLines : *it;
-        const QString gar = m.garTip.trimmed();
-        const bool typeP = gar == QLatin1String("P");
+        const size_t first = li;
+        while (li < lines.size() && lines[li].bayi == m.bayi && lines[li].claimNo == m.claimNo) ++li;
+        const size_t last = li;
+        const QByteArray claimHead = head + FixedBytes(m.dealerCode, 4) + FixedText(seq, 4) + FixedText(sub, 1);
+        const auto prefixOf = [&](int page, const char *lineId) {
+            QByteArray p;
+            p.reserve(80);
+            p += claimHead;
+            p += FixedNumber(page, 2);
+            p += lineId;
+            return p;
+        };
+        const bool typeP = m.garTip == "P";
 
         int page = 1;
-        QByteArray ea = QByteArray(1, gar.isEmpty() ? ' ' : gar.at(0).toLatin1()) + ' ';
-        if (r.type == ClaimFileType::Correction && !m.rfcSeq.trimmed().isEmpty())
-            ea += FixedText(QString(QStringLiteral("00000") + m.rfcSeq.trimmed()).right(5), 5);
+        QByteArray ea = QByteArray(1, m.garTip.isEmpty() ? ' ' : m.garTip.at(0)) + ' ';
+        if (r.type == ClaimFileType::Correction && !m.rfcSeq.isEmpty())
+            ea += FixedBytes(QByteArray("00000" + m.rfcSeq).right(5), 5);
         else
             ea += RecBlanks(5);
         ea += RecBlanks(43);
-        const auto eaRecord = [&](int pg) { add(prefix(detailId, m.dealerCode, seq, sub, pg, "EA") + ea); };
+        const auto eaRecord = [&](int pg) { add(prefixOf(pg, "EA") + ea); };
         eaRecord(page);
 
-        QByteArray ha = FixedText(m.sase, 17);
+        QByteArray ha = FixedBytes(m.sase, 17);
         ha += m_short ? 'X' : ' ';
         ha += IsEmptyClaimDate(m.repair) ? QByteArray("000000") : YyMmDd(m.repair);
         ha += FixedNumber(typeP ? m.km - m.parKm : m.km, 6);
@@ -264,81 +321,84 @@ void ClaimFileBuilder::buildClaims(const ClaimFileRequest &r)
         if (typeP) ha += ymdOrZero(m.partDate);
         else ha += IsEmptyClaimDate(m.delivery) ? QByteArray("STOCK ") : YyMmDd(m.delivery);
         ha += RecBlanks(13);
-        add(prefix(detailId, m.dealerCode, seq, sub, page, "HA") + ha);
+        add(prefixOf(page, "HA") + ha);
 
-        QByteArray hb = FixedText(gar == QLatin1String("X") ? m.operKod : (ls.empty() ? QString() : ls.front().kod), 6);
-        hb += FixedText(m.aKod, 2);
-        hb += FixedText(m.bKod, 2);
+        QByteArray hb = FixedBytes(m.garTip == "X" ? m.operKod : (first < last ? lines[first].kod : QByteArray()), 6);
+        hb += FixedBytes(m.aKod, 2);
+        hb += FixedBytes(m.bKod, 2);
         hb += RecBlanks(40);
-        add(prefix(detailId, m.dealerCode, seq, sub, page, "HB") + hb);
+        add(prefixOf(page, "HB") + hb);
 
-        QString labourId = QStringLiteral("LA"), partId = QStringLiteral("PA"), prevLabour;
+        char labourId[3] = "LA", partId[3] = "PA";
+        QByteArray prevLabour;
         bool newPage = false;
         bool anyNpn = false;
-        for (const Line &l : ls) {
+        for (size_t k = first; k < last; ++k) {
+            const Line &l = lines[k];
             if (newPage) eaRecord(page);
-            QString id;
+            char id[3];
             QByteArray body;
+            body.reserve(50);
+            const int writtenPage = page;
             if (l.type == 1 || l.type == 3 || l.type == 5) {
-                id = labourId;
-                labourId = NextLineId(labourId);
-                const QString first8 = l.kod.left(8);
-                if (!prevLabour.isEmpty() && first8.trimmed() == prevLabour)
-                    body = RecBlanks(6) + FixedText(l.kod.right(2), 2);
+                std::memcpy(id, labourId, 3);
+                ++labourId[1];
+                const QByteArray first8 = leftChars(l.kod, 8), first8Trimmed = first8.trimmed();
+                if (!prevLabour.isEmpty() && first8Trimmed == prevLabour)
+                    body = RecBlanks(6) + FixedBytes(rightChars(l.kod, 2), 2);
                 else
-                    body = FixedText(first8, 8);
+                    body = FixedBytes(first8, 8);
                 body += FixedNumber(l.quantity, 2);
                 body += l.cost > 0 ? FixedNumber(l.cost, 7) : RecBlanks(7);
                 body += RecBlanks(33);
-                prevLabour = first8.trimmed();
-                add(prefix(detailId, m.dealerCode, seq, sub, page, id.toLatin1()) + body);
-                if (labourId == QLatin1String("LF")) {
-                    labourId = QStringLiteral("LA");
+                prevLabour = first8Trimmed;
+                add(prefixOf(page, id) + body);
+                if (labourId[1] == 'F') {
+                    labourId[1] = 'A';
                     ++page;
                     newPage = true;
                 } else {
                     newPage = false;
                 }
             } else {
-                id = partId;
-                partId = NextLineId(partId);
-                body = FixedText(l.kod.left(10), 10);
+                std::memcpy(id, partId, 3);
+                ++partId[1];
+                if (partId[1] == 'I') ++partId[1];   // "PI" is not used
+                body = FixedBytes(leftChars(l.kod, 10), 10);
                 body += FixedNumber(l.quantity, 2);
-                body += l.ana.trimmed() == QLatin1String("X") ? 'X' : ' ';
+                body += l.ana == "X" ? 'X' : ' ';
                 body += l.cost > 0 ? FixedNumber(l.cost, 7) : RecBlanks(7);
                 body += RecBlanks(30);
-                add(prefix(detailId, m.dealerCode, seq, sub, page, id.toLatin1()) + body);
-                if (partId == QLatin1String("PL")) {
-                    partId = QStringLiteral("PA");
+                add(prefixOf(page, id) + body);
+                if (partId[1] == 'L') {
+                    partId[1] = 'A';
                     ++page;
                     newPage = true;
                 } else {
                     newPage = false;
                 }
             }
-            if (l.kod.trimmed() == QLatin1String("NPN")) anyNpn = true;
-            if (judgement && !r.simulate) {
-                // The page the line was written on (the page counter may have moved on).
-                const int written = newPage ? page - 1 : page;
-                appendArrayText(lB, m.bayi);
-                appendArrayRaw(lN, m.claimNoText);
-                appendArrayRaw(lH, l.hataNo);
-                appendArrayRaw(lT, l.tip);
-                appendArrayRaw(lR, l.siraNo);
-                appendArrayRaw(lP, QString::number(written));
-                appendArrayText(lL, id);
+            if (l.kod.trimmed() == "NPN") anyNpn = true;
+            if (storing) {
+                lineStore.text(0, l.bayi);
+                lineStore.raw(1, l.claimNo);
+                lineStore.raw(2, QByteArray::number(l.hataNo));
+                lineStore.raw(3, QByteArray::number(l.type));
+                lineStore.raw(4, QByteArray::number(l.siraNo));
+                lineStore.raw(5, QByteArray::number(writtenPage));
+                lineStore.text(6, QByteArray(id, 2));
             }
         }
 
         QString xid = QStringLiteral("XA");
-        const auto explanation = [&](const QString &text) {
-            add(prefix(detailId, m.dealerCode, seq, sub, page, xid.toLatin1()) + FixedText(text, 42) + RecBlanks(8));
+        const auto explanation = [&](const QByteArray &text) {
+            add(prefixOf(page, xid.toLatin1().constData()) + FixedBytes(text, 42) + RecBlanks(8));
             xid = NextLineId(xid);
         };
         if (anyNpn)
-            for (const Line &l : ls)
-                if (l.kod.trimmed() == QLatin1String("NPN")) explanation(l.ad);
-        for (const QString &e : m.exp)
+            for (size_t k = first; k < last; ++k)
+                if (lines[k].kod.trimmed() == "NPN") explanation(lines[k].ad);
+        for (const QByteArray &e : m.exp)
             if (!e.trimmed().isEmpty()) explanation(e);
         prev = &m;
     }
@@ -351,20 +411,21 @@ void ClaimFileBuilder::buildClaims(const ClaimFileRequest &r)
                        + FixedText(m_set.fileLabel, 30) + FixedNumber(m_records.size(), 7);
     }
 
-    if (!judgement || r.simulate) return;
-    const auto closed = [](QString &s) { s += QLatin1Char('}'); };
-    for (QString *s : {&sB, &sN, &sSeq, &sSub, &lB, &lN, &lH, &lT, &lR, &lP, &lL}) closed(*s);
+    if (!storing) return;
     Transaction tx(m_db);
     m_db.exec(QStringLiteral("UPDATE CCLAIMM M SET CL_CL_SEQNO = x.s, CL_CL_SUBSEQNO = x.u "
                              "FROM unnest(:B::text[], :N::float8[], :S::text[], :U::text[]) AS x(b, n, s, u) "
                              "WHERE M.CL_BAYI = x.b AND M.CL_CLAIMNO = x.n"),
-              {{QStringLiteral("B"), sB}, {QStringLiteral("N"), sN}, {QStringLiteral("S"), sSeq}, {QStringLiteral("U"), sSub}});
+              {{QStringLiteral("B"), claimStore.take(0)}, {QStringLiteral("N"), claimStore.take(1)},
+               {QStringLiteral("S"), claimStore.take(2)}, {QStringLiteral("U"), claimStore.take(3)}});
     m_db.exec(QStringLiteral("UPDATE CCLAIMI I SET CI_CL_PAGE_ID = x.p, CI_CL_LINE_ID = x.l "
                              "FROM unnest(:B::text[], :N::float8[], :H::int[], :T::int[], :R::int[], :P::int[], :L::text[]) "
                              "AS x(b, n, h, t, r, p, l) WHERE I.CI_BAYI = x.b AND I.CI_CLAIMNO = x.n "
                              "AND I.CI_HATANO = x.h AND I.CI_TIP = x.t AND I.CI_SIRANO = x.r"),
-              {{QStringLiteral("B"), lB}, {QStringLiteral("N"), lN}, {QStringLiteral("H"), lH}, {QStringLiteral("T"), lT},
-               {QStringLiteral("R"), lR}, {QStringLiteral("P"), lP}, {QStringLiteral("L"), lL}});
+              {{QStringLiteral("B"), lineStore.take(0)}, {QStringLiteral("N"), lineStore.take(1)},
+               {QStringLiteral("H"), lineStore.take(2)}, {QStringLiteral("T"), lineStore.take(3)},
+               {QStringLiteral("R"), lineStore.take(4)}, {QStringLiteral("P"), lineStore.take(5)},
+               {QStringLiteral("L"), lineStore.take(6)}});
     tx.commit();
 }
 

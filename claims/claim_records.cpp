@@ -15,6 +15,15 @@ QByteArray FixedText(const QString &text, int width)
     return b;
 }
 
+QByteArray FixedBytes(const QByteArray &utf8, int width)
+{
+    for (const char c : utf8)
+        if (uchar(c) >= 0x80) return FixedText(QString::fromUtf8(utf8), width);
+    QByteArray b = utf8.left(width);
+    if (b.size() < width) b.append(width - b.size(), ' ');
+    return b;
+}
+
 QByteArray CutRecordText(const QString &text, int width)
 {
     QByteArray b = ToCp1254(text, '?');

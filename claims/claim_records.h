@@ -16,6 +16,8 @@ using ClaimRecords = QList<ClaimRecord>;
 
 // Text left-aligned, cut to `width` or filled with blanks.
 QByteArray FixedText(const QString &text, int width);
+// The same for a UTF-8 text (as the server sends it).
+QByteArray FixedBytes(const QByteArray &utf8, int width);
 // Text only cut to `width` (the trailer label).
 QByteArray CutRecordText(const QString &text, int width);
 QByteArray RecBlanks(int width);

@@ -63,6 +63,7 @@ const QRegularExpression &signedDigits()
 }   // namespace
 
 struct ClaimResultReader::Impl {
+    explicit Impl(ClaimResultReader &reader) : q(reader) {}
     ClaimResultReader &q;
     bool check = true;   // the first pass only decodes
     int lineNo = 0;
@@ -161,7 +162,7 @@ struct ClaimResultReader::Impl {
 };
 
 ClaimResultReader::ClaimResultReader(PgConnection &connection, const ClaimImportOptions &options)
-    : d(new Impl{*this}), m_db(connection), m_opt(options)
+    : d(new Impl(*this)), m_db(connection), m_opt(options)
 {
 }
 

@@ -46,6 +46,11 @@ CREATE TABLE IF NOT EXISTS STOK (STOK_NO integer PRIMARY KEY);
 ALTER TABLE STOK ADD COLUMN IF NOT EXISTS STOK_KOD_NO varchar(18);
 ALTER TABLE STOK ADD COLUMN IF NOT EXISTS STOK_ADI_TR varchar(60);
 
+-- Building a file and reading its answers update every line of the work list in place: room
+-- on each page lets those updates stay on the page without touching the key index.
+ALTER TABLE CCLAIMM SET (fillfactor = 85);
+ALTER TABLE CCLAIMI SET (fillfactor = 85);
+
 -- Lookups of the result and error files.
 CREATE INDEX IF NOT EXISTS CCLAIMM_CL_SEQ ON CCLAIMM (CL_CL_SEQNO, CL_CL_ALICI);
 CREATE INDEX IF NOT EXISTS CCLAIMM_CL_EXNO ON CCLAIMM (CL_CL_EXNO);
