@@ -143,6 +143,10 @@ struct ClaimResultReader::Impl {
     }
 
     void errorFile(const ClaimRecord &r, const QString &type);
+    // Stores the record's messages (not when simulating, not when the first pair is empty);
+    // a server error is logged as "Error Msg:".
+    void LogErrors(int recipient, const QString &ws, const QString &seq, int page, const QString &pageText,
+                   const QString &lineId, const ErrorPairs &pairs, const QVariant &claim);
     void resultFile(const ClaimRecord &r, const QString &type);
     void historyLine(const ClaimRecord &r, const QString &type);
     void run(const ClaimRecords &lines, bool history);
@@ -196,7 +200,6 @@ void ClaimResultReader::Impl::errorFile(const ClaimRecord &r, const QString &typ
     const QString lineId = text(r, 29, 2);
     const int recipient = q.m_opt.recipient;
 
-    QString bayi;
     QVariant claim = QVariant(QMetaType(QMetaType::Double));
     if (writing()) {
         PgResult res;
@@ -228,20 +231,7 @@ void ClaimResultReader::Impl::errorFile(const ClaimRecord &r, const QString &typ
     const ErrorPairs pairs = ReadErrorPairs(r, start);
 
     // The messages go to the one claim of that dealer, sequence, sub-sequence and recipient.
-    if (writing() && (!pairs[0].code.trimmed().isEmpty() || !pairs[0].message.trimmed().isEmpty())) {
-        bayi = q.dealerOf(ws);
-        QVariantMap p{{QStringLiteral("B"), bayi}, {QStringLiteral("N"), claim}, {QStringLiteral("W"), ws},
-                      {QStringLiteral("Y"), recipient}, {QStringLiteral("S"), seq},
-                      {QStringLiteral("P"), pageText == QLatin1String("00") ? 0 : page}, {QStringLiteral("L"), lineId}};
-        for (int k = 0; k < 6; ++k) {
-            p.insert(QStringLiteral("C%1").arg(k + 1), pairs[k].code);
-            p.insert(QStringLiteral("M%1").arg(k + 1), pairs[k].message);
-        }
-        call(QStringLiteral("SELECT * FROM SP_INS_CCLAIMMSG(:B, :N, :W, :Y, :S, :P, :L, :C1, :M1, :C2, :M2, :C3, :M3, "
-                            ":C4, :M4, :C5, :M5, :C6, :M6)"),
-             p, nullptr,
-             QStringLiteral("Error Msg:") + QStringList{ws, seq, pageText, lineId, pairs[0].code + u':' + pairs[0].message}.join(u'/'));
-    }
+    LogErrors(recipient, ws, seq, pageText == QLatin1String("00") ? 0 : page, pageText, lineId, pairs, claim);
 
     log(QStringLiteral("Error"));
     log(QStringLiteral(" Bayi Kod    :") + ws);
@@ -251,6 +241,24 @@ void ClaimResultReader::Impl::errorFile(const ClaimRecord &r, const QString &typ
         log(QStringLiteral(" Line Id/Page:") + lineId + u'/' + pageText);
     }
     log(QStringLiteral(" Hatalar     :") + JoinErrorPairs(pairs));
+}
+
+void ClaimResultReader::Impl::LogErrors(int recipient, const QString &ws, const QString &seq, int page,
+                                        const QString &pageText, const QString &lineId, const ErrorPairs &pairs,
+                                        const QVariant &claim)
+{
+    if (!writing() || (pairs[0].code.trimmed().isEmpty() && pairs[0].message.trimmed().isEmpty())) return;
+    QVariantMap p{{QStringLiteral("B"), q.dealerOf(ws)}, {QStringLiteral("N"), claim}, {QStringLiteral("W"), ws},
+                  {QStringLiteral("Y"), recipient}, {QStringLiteral("S"), seq}, {QStringLiteral("P"), page},
+                  {QStringLiteral("L"), lineId}};
+    for (int k = 0; k < 6; ++k) {
+        p.insert(QStringLiteral("C%1").arg(k + 1), pairs[k].code);
+        p.insert(QStringLiteral("M%1").arg(k + 1), pairs[k].message);
+    }
+    call(QStringLiteral("SELECT * FROM SP_INS_CCLAIMMSG(:B, :N, :W, :Y, :S, :P, :L, :C1, :M1, :C2, :M2, :C3, :M3, "
+                        ":C4, :M4, :C5, :M5, :C6, :M6)"),
+         p, nullptr,
+         QStringLiteral("Error Msg:") + QStringList{ws, seq, pageText, lineId, pairs[0].code + u':' + pairs[0].message}.join(u'/'));
 }
 
 void ClaimResultReader::Impl::resultFile(const ClaimRecord &r, const QString &type)

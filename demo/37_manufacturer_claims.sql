@@ -93,7 +93,3 @@ INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
 SELECT 'CLAIMT', COALESCE(max(CT_ID), 0) FROM CLAIMT
 ON CONFLICT (KIND) DO UPDATE SET LAST_NO = GREATEST(n.LAST_NO, EXCLUDED.LAST_NO);
 
--- Judgement codes of the manufacturer's result file (two characters in the file).
-INSERT INTO CLKODTIP (CC_TIP, CC_KOD, CC_AD, CC_ENG, ORG_TIP) VALUES
-    (16, 'A1', 'Kabul edildi', 'Accepted', 8), (16, 'R1', 'Reddedildi', 'Rejected', 9)
-ON CONFLICT DO NOTHING;
