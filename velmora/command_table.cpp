@@ -252,7 +252,8 @@ std::vector<MainCommand> buildTable()
            "ShowServiceCustomerPool(0, 0)", Waits);
     t.item("ServisPDIFormlar1", QStringLiteral("Otobüs 1000 Km Bakım Formu"), Yes, Granted(&U::claim),
            "ShowDocumentFormList(2, 0)", Waits);
-    t.item("FRT2", QStringLiteral("Isçilikler"), Yes, Granted(&U::frtfct), "PickLabourOperation(0, result)", Waits);
+    t.item("FRT2", QStringLiteral("Isçilikler"), Yes, Granted(&U::frtfct), "PickLabourOperation(0, result)",
+           [](TAnaForm &) { TDonPara r; PickLabourOperation(0, r); });
     t.item("ilikPaketi1", QStringLiteral("Bakim Paketleri"), Yes, Among(&U::diger22, "OY"),
            "PickServicePackage(\"B\")", Waits);
     t.item("ParailikTablosu1", QStringLiteral("Parça - İşçilik Tablosu"), Yes, Always, "ShowPartLabourTable(\"\")",

@@ -16,5 +16,6 @@ void ConnectNeighbours()
     n.showCentralStockQuery = ShowCentralStockQuery;
     n.showDocuments = ShowDocuments;
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
+    n.pickLabourOperation = PickLabourOperation;
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
 }

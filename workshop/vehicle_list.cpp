@@ -90,6 +90,8 @@ TFormAracBr::TFormAracBr(QWidget *parent) : TFormListeBr(parent)
     gl->addWidget(cxOrg, 1, 4);
     gl->addWidget(new QLabel(QStringLiteral("Araç Model"), panel), 0, 5);
     gl->addWidget(cxModel, 1, 5);
+    // The base's top panel is hidden here, so its "&Seç" goes beside the search fields.
+    gl->addWidget(btnSelect, 1, 6);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, panel);
 
     btnNew->setText(QStringLiteral("&Yeni"));
@@ -222,12 +224,9 @@ void TFormAracBr::setButtonRights()
 {
     const bool plainAdder = CurrentUser.arac_al == QLatin1String("Y") && m_campaignNo <= 0;
     const QString d4 = CurrentUser.diger04;
-    // The vehicle card is not part of this build yet: "&Yeni" and "&Değiştir" stay disabled.
-    const bool cardBuilt = false;
-    btnNew->setEnabled(cardBuilt && (plainAdder || d4 == QLatin1String("Y")));
+    btnNew->setEnabled(plainAdder || d4 == QLatin1String("Y"));
     btnDelete->setEnabled(plainAdder || d4 == QLatin1String("Y"));
-    btnEdit->setEnabled(cardBuilt
-                        && (plainAdder || d4 == QLatin1String("N") || d4 == QLatin1String("O") || d4 == QLatin1String("Y")));
+    btnEdit->setEnabled(plainAdder || d4 == QLatin1String("N") || d4 == QLatin1String("O") || d4 == QLatin1String("Y"));
     btnExport->setEnabled(CurrentUser.u_type == QLatin1String("A"));
 }
 
@@ -261,7 +260,11 @@ void TFormAracBr::btnSelectClick()
 
 void TFormAracBr::openCard(const QString &chassis)
 {
-    Q_UNUSED(chassis);
+    const QString saved = ShowVehicleCard(chassis, chassis.isEmpty());
+    if (saved.isEmpty()) return;
+    // The list shows the saved vehicle.
+    search(nullptr);
+    TableBr->locate(QStringLiteral("SASE_NO"), saved);
 }
 
 void TFormAracBr::btnEditClick()

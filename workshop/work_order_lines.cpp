@@ -30,6 +30,47 @@ namespace {
 
 const char *const kLinesYellow = "cxStyleYellow";
 
+// The letters a labour line's claim kind and warranty type take; empty for other fields.
+QString labourLetters(const QString &field)
+{
+    if (field == QLatin1String("CLAIM_TURU")) return QStringLiteral("ABC");
+    if (field == QLatin1String("GARANTI_TIPI")) return QStringLiteral("MDSU");
+    return {};
+}
+
+// The refusal of a letter outside `allowed` ("Cla.Tür: A, B, C seçilebilir."); empty when the
+// value (trimmed, upper case) is one of them or empty.
+QString labourLetterRefusal(const Field &f, const QString &allowed, const QString &value)
+{
+    const QString v = value.trimmed().toUpper();
+    if (v.isEmpty() || (v.size() == 1 && allowed.contains(v))) return {};
+    return f.displayLabel() + QStringLiteral(": ") + allowed.split(QString(), Qt::SkipEmptyParts).join(QStringLiteral(", "))
+           + QStringLiteral(" seçilebilir.");
+}
+
+// The labour grid refuses a wrong letter as the cell's value: the row keeps what it held, so a
+// refused letter never stays in the row to fail every later post of it.
+class LabourModel : public DatasetModel {
+public:
+    using DatasetModel::DatasetModel;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (dataset() && index.isValid() && role == Qt::EditRole) {
+            const int fi = fieldIndexOfColumn(index.column());
+            if (fi >= 0) {
+                const Field &f = dataset()->fieldAt(fi);
+                const QString allowed = labourLetters(f.name());
+                const QString refusal = allowed.isEmpty() ? QString() : labourLetterRefusal(f, allowed, value.toString());
+                if (!refusal.isEmpty()) {
+                    ShowError(refusal);
+                    return false;
+                }
+            }
+        }
+        return DatasetModel::setData(index, value, role);
+    }
+};
+
 struct LineColumn {
     const char *name;
     const char *caption;
@@ -131,13 +172,13 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
                      labourEditable, canEdit);
     QIscilik->setModifySql(linesModifySql(QStringLiteral("ISCILIK"), labourEditable + QStringList{QStringLiteral("TOPLAM")}));
     QIscilik->beforePost = [](Dataset &d) {
+        // Letters set by code reach the same check here.
         for (const char *f : {"CLAIM_TURU", "GARANTI_TIPI"}) {
-            const QString v = d.field(QLatin1String(f)).asString().trimmed().toUpper();
-            const QString allowed = QLatin1String(f) == QLatin1String("CLAIM_TURU") ? QStringLiteral("ABC") : QStringLiteral("MDSU");
-            if (v != d.field(QLatin1String(f)).asString()) d.setValue(QLatin1String(f), v.isEmpty() ? QVariant() : QVariant(v));
-            if (!v.isEmpty() && (v.size() != 1 || !allowed.contains(v)))
-                throw DbError(d.field(QLatin1String(f)).displayLabel() + QStringLiteral(": ") + allowed.split(QString(), Qt::SkipEmptyParts).join(QStringLiteral(", "))
-                              + QStringLiteral(" seçilebilir."));
+            const Field &field = d.field(QLatin1String(f));
+            const QString v = field.asString().trimmed().toUpper();
+            if (v != field.asString()) d.setValue(QLatin1String(f), v.isEmpty() ? QVariant() : QVariant(v));
+            const QString refusal = labourLetterRefusal(field, labourLetters(field.name()), v);
+            if (!refusal.isEmpty()) throw DbError(refusal);
         }
         d.setValue(QStringLiteral("TOPLAM"), d.field(QStringLiteral("QTY")).asFloat() * d.field(QStringLiteral("SURE")).asFloat()
                                                  * d.field(QStringLiteral("ISCILIK_B_FIYATI")).asFloat());
@@ -185,7 +226,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     lay->addWidget(new QLabel(QStringLiteral("Yedek Parçalar"), this));
     lay->addWidget(gridParca, 1);
 
-    m_iscilikModel = new DatasetModel(QIscilik, this);
+    m_iscilikModel = new LabourModel(QIscilik, this);
     m_iscilikModel->setEditable(canEdit);
     gridIscilik = new GridView(this, QStringLiteral("gridIscilik"));
     gridIscilik->setModel(m_iscilikModel);

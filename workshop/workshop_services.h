@@ -68,3 +68,18 @@ void ShowTechnicalCampaigns(const QString &campaignGroup);
 // Refused with "Yetkiniz yok!" and -1 unless `diger18`/`diger19` allow the kind.
 // Returns the chosen campaign number or -1.
 double ShowServiceCampaignList(int mode, int kind);
+
+// Labour operations of one labour model (empty = as the user chooses), modal. On OK the pick
+// is copied into the result (SorguStrA code, SorguStrB model, SorguStrP name); otherwise
+// SorguStrA is emptied.
+void PickLabourOperationForModel(const QString &labourModel, int mode, TSorgu &result);
+
+// The labour-operation card, modal: mode 0 changes the operation of code and labour model,
+// 1 makes a new one, 2 a copy of it. After "&Sakla" the result's KodStr and IlkStr are the
+// saved code and model; otherwise KodStr is emptied.
+void ShowLabourOperationCard(const QString &code, const QString &labourModel, int mode, TDonPara &result);
+
+// The vehicle card "Araç Kayıt", modal: the vehicle of `chassis`, or a new vehicle. Refused
+// with "Yetkiniz yok" when `diger04` is "H". Returns the chassis typed on the card when it
+// was saved; empty otherwise.
+QString ShowVehicleCard(const QString &chassis, bool newRecord);

@@ -4,6 +4,7 @@
 #include "core/ui/ui_service.h"
 
 #include <QTextStream>
+#include <cstdlib>
 
 namespace {
 QString errorText(std::exception_ptr error)
@@ -51,7 +52,20 @@ bool RunGuarded(const std::function<void()> &action)
     }
 }
 
-VelmoraApplication::VelmoraApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+void KeepLocalTimeZoneLoaded()
+{
+    if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);
+}
+
+namespace {
+int &afterTimeZone(int &argc)
+{
+    KeepLocalTimeZoneLoaded();
+    return argc;
+}
+} // namespace
+
+VelmoraApplication::VelmoraApplication(int &argc, char **argv) : QApplication(afterTimeZone(argc), argv) {}
 
 bool VelmoraApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -7,8 +7,14 @@
 #include <exception>
 #include <functional>
 
+// Sets TZ to ":/etc/localtime" when it is unset. Without TZ, glibc checks /etc/localtime
+// again for every local-time conversion (each timestamp a dataset reads); with it, the zone
+// file is read once. Call it before the first time conversion; VelmoraApplication does.
+void KeepLocalTimeZoneLoaded();
+
 class VelmoraApplication : public QApplication {
 public:
+    // Sets TZ (KeepLocalTimeZoneLoaded) before Qt starts.
     VelmoraApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -629,12 +629,12 @@ QVariant Dataset::cell(const Row &r, int fi) const
         const int c = fi < m_storeCol.size() ? m_storeCol[fi] : -1;
         return c >= 0 && m_store ? m_store->value(r.fetched, c) : typedNull(f);
     }
-    return fi < r.v.size() ? r.v[fi] : typedNull(f);
+    return fi < r.v().size() ? r.v()[fi] : typedNull(f);
 }
 
 QVector<QVariant> Dataset::rowData(const Row &r) const
 {
-    if (r.fetched < 0 && r.v.size() == int(m_fields.size())) return r.v;
+    if (r.fetched < 0 && r.v().size() == int(m_fields.size())) return r.v();
     QVector<QVariant> out(int(m_fields.size()));
     for (int i = 0; i < out.size(); ++i) out[i] = cell(r, i);
     return out;
@@ -658,7 +658,7 @@ QVariant Dataset::oldValueOf(const Field &f) const
     if (m_probe || !r) return f.value();
     switch (r->status) {
     case RowStatus::Inserted: return typedNull(f);
-    case RowStatus::Modified: case RowStatus::Deleted: return r->orig.value(f.m_index, typedNull(f));
+    case RowStatus::Modified: case RowStatus::Deleted: return r->orig().value(f.m_index, typedNull(f));
     default: return cell(*r, f.m_index);
     }
 }
@@ -679,12 +679,12 @@ Dataset::RowStatus Dataset::rowStatus(int row) const
 void Dataset::calcRow(Row &r)
 {
     if (r.fetched < 0) {
-        calcRow(r.v);
+        calcRow(r.v());
         return;
     }
     // A fetched row: its calculated and lookup fields live in `v`, its data in the store.
-    if (r.v.size() != int(m_fields.size())) r.v.resize(int(m_fields.size()));
-    calcRow(r.v, &r);
+    if (r.v().size() != int(m_fields.size())) r.v().resize(int(m_fields.size()));
+    calcRow(r.v(), &r);
 }
 
 void Dataset::calcRow(QVector<QVariant> &values, const Row *fetched)
@@ -833,6 +833,7 @@ std::unique_ptr<RowStore> Dataset::fetch(PgConnection &c, const QVariantMap &par
         },
         [&](const pg_result *res, int row) { store->append(res, row); });
     if (!store) store = std::make_unique<RowStore>(QVector<ColumnInfo>(), false);   // no result rows at all
+    store->finish();
     return store;
 }
 
@@ -1082,8 +1083,8 @@ void Dataset::startNew(bool atEnd)
     if (m_readOnly) throw DbError(QStringLiteral("Kayıt eklenemez: veri kümesi salt okunur."));
     checkBrowse();
     auto row = std::make_unique<Row>();
-    row->v.resize(int(m_fields.size()));
-    for (const auto &f : m_fields) row->v[f->m_index] = typedNull(*f);
+    row->v().resize(int(m_fields.size()));
+    for (const auto &f : m_fields) row->v()[f->m_index] = typedNull(*f);
     row->status = RowStatus::Inserted;
     row->seq = m_nextSeq++;
     Row *raw = row.get();
@@ -1095,7 +1096,7 @@ void Dataset::startNew(bool atEnd)
     ++m_dataGen;
     m_cur = pos;
     m_editRow = raw;
-    m_buffer = raw->v;
+    m_buffer = raw->v();
     m_state = Insert;
     Q_EMIT rowInserted(pos);
     try {
@@ -1262,14 +1263,14 @@ void Dataset::post()
     // The row takes the buffer; cached rows remember what was read.
     if (m_cached && !memory) {
         if (row->status == RowStatus::Unmodified) {
-            row->orig = rowData(*row);
+            row->orig() = rowData(*row);
             row->status = RowStatus::Modified;
         }
     } else {
         row->status = RowStatus::Unmodified;
-        row->orig.clear();
+        row->orig().clear();
     }
-    row->v = values;
+    row->v() = values;
     row->fetched = -1;   // the row holds its own values from now on
     m_buffer.clear();
     m_editRow = nullptr;
@@ -1312,7 +1313,7 @@ void Dataset::deleteRecord()
     std::unique_ptr<Row> owned = std::move(m_all[ai]);
     m_all.erase(m_all.begin() + qsizetype(ai));
     if (m_cached && !memory && owned->status != RowStatus::Inserted) {
-        if (owned->status == RowStatus::Unmodified) owned->orig = rowData(*owned);
+        if (owned->status == RowStatus::Unmodified) owned->orig() = rowData(*owned);
         owned->status = RowStatus::Deleted;
         m_deleted.push_back(std::move(owned));
     }
@@ -1355,7 +1356,7 @@ void Dataset::applyUpdates(int kinds)
     if (kinds & ApplyDeletes)
         for (const auto &r : m_deleted) {
             try {
-                runUpdate(m_deleteSql, r->orig, r->orig, true);
+                runUpdate(m_deleteSql, r->orig(), r->orig(), true);
             } catch (const DbError &raw) {
                 throw UserDbError(raw, this, DbAction::Delete);
             }
@@ -1364,8 +1365,8 @@ void Dataset::applyUpdates(int kinds)
         for (const auto &r : m_all) {
             if (r->status == RowStatus::Unmodified) continue;
             const bool ins = r->status == RowStatus::Inserted;
-            const QVector<QVariant> old = ins ? QVector<QVariant>() : r->orig;
-            QVector<QVariant> values = r->v;
+            const QVector<QVariant> old = ins ? QVector<QVariant>() : r->orig();
+            QVector<QVariant> values = r->v();
             PgResult res;
             try {
                 res = runUpdate(ins ? m_insertSql : m_modifySql, values, old, true);
@@ -1397,14 +1398,14 @@ void Dataset::commitUpdates()
         for (auto &r : m_all)
             if (r->seq == s.seq) {
                 for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
-                    if (const Field *f = findField(it.key())) r->v[f->m_index] = it.value();
+                    if (const Field *f = findField(it.key())) r->v()[f->m_index] = it.value();
                 calcRow(*r);
             }
     m_staged.clear();
     m_deleted.clear();
     for (auto &r : m_all) {
         r->status = RowStatus::Unmodified;
-        r->orig.clear();
+        r->orig().clear();
     }
     ++m_dataGen;
     Q_EMIT rowChanged(-1);
@@ -1421,13 +1422,13 @@ void Dataset::cancelUpdates()
     for (auto &r : m_all) {
         if (r->status == RowStatus::Inserted) continue;
         if (r->status == RowStatus::Modified) {
-            r->v = r->orig;
+            r->v() = r->orig();
             r->fetched = -1;
         }
         kept.push_back(std::move(r));
     }
     for (auto &r : m_deleted) {
-        r->v = r->orig;
+        r->v() = r->orig();
         r->fetched = -1;
         kept.push_back(std::move(r));
     }
@@ -1435,7 +1436,7 @@ void Dataset::cancelUpdates()
     std::sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a->seq < b->seq; });
     for (auto &r : kept) {
         r->status = RowStatus::Unmodified;
-        r->orig.clear();
+        r->orig().clear();
         calcRow(*r);
     }
     m_all = std::move(kept);

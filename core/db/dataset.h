@@ -271,12 +271,30 @@ private:
     // A row read from the server keeps its data values in m_store (`fetched` is its row there)
     // until it is written; `v` then holds every field's value. For a fetched row `v` is empty
     // or holds only what the calculated and lookup fields got.
+    // `orig` holds the values as read of a modified or deleted row. Both vectors are made on
+    // first need, so a fetched row that nobody wrote is a few bytes.
     struct Row {
-        QVector<QVariant> v;
-        QVector<QVariant> orig;   // as read, for modified and deleted rows
+        struct Values {
+            QVector<QVariant> v, orig;
+        };
+        std::unique_ptr<Values> x;
         RowStatus status = RowStatus::Unmodified;
         qint32 fetched = -1;
         quint64 seq = 0;
+        QVector<QVariant> &v() { return values().v; }
+        QVector<QVariant> &orig() { return values().orig; }
+        const QVector<QVariant> &v() const { return x ? x->v : none(); }
+        const QVector<QVariant> &orig() const { return x ? x->orig : none(); }
+        Values &values()
+        {
+            if (!x) x = std::make_unique<Values>();
+            return *x;
+        }
+        static const QVector<QVariant> &none()
+        {
+            static const QVector<QVariant> empty;
+            return empty;
+        }
     };
     struct Staged {
         quint64 seq;

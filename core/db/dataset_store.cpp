@@ -29,7 +29,7 @@ int widthOf(Kind k)
     case Kind::Bool: return 1;
     case Kind::Int16: return 2;
     case Kind::Int32: case Kind::UInt32: case Kind::Float32: case Kind::Date: return 4;
-    case Kind::Int64: case Kind::Float64: case Kind::Timestamp: return 8;
+    case Kind::Int64: case Kind::Float64: case Kind::Timestamp: case Kind::Numeric: return 8;
     default: return 0;
     }
 }
@@ -83,7 +83,7 @@ QDate dateFromDays(qint32 days)
 }
 
 // The binary numeric (base-10000 digits) written out as the server's text form, then read
-// as the text form is read, so both give the same double.
+// as the text form is read, so both give the same double. The store keeps that double.
 double numericFromBinary(const char *p, int len)
 {
     if (len < 8) return 0;
@@ -95,28 +95,39 @@ double numericFromBinary(const char *p, int len)
     auto digit = [&](int i) -> int {
         return i >= 0 && i < ndigits && 8 + 2 * i + 1 < len ? qFromBigEndian<qint16>(p + 8 + 2 * i) : 0;
     };
-    QByteArray s;
-    s.reserve(2 + 4 * (std::max(weight, 0) + 1) + dscale + 4);
-    if (sign == 0x4000) s += '-';
+    // Usual numbers are written on the stack; a very long one in a QByteArray.
+    const size_t need = 2 + 4 * size_t(std::max(weight, 0) + 1) + dscale + 4;
+    char stackBuf[128];
+    QByteArray heapBuf;
+    char *s = stackBuf;
+    if (need > sizeof stackBuf) {
+        heapBuf.resize(qsizetype(need));
+        s = heapBuf.data();
+    }
+    size_t n = 0;
+    auto put4 = [&](int d, bool leading) {
+        const char dg[4] = {char('0' + d / 1000), char('0' + d / 100 % 10), char('0' + d / 10 % 10), char('0' + d % 10)};
+        int k = 0;
+        if (leading)
+            while (k < 3 && dg[k] == '0') ++k;
+        for (; k < 4; ++k) s[n++] = dg[k];
+    };
+    if (sign == 0x4000) s[n++] = '-';
     if (weight < 0) {
-        s += '0';
+        s[n++] = '0';
     } else {
-        for (int i = 0; i <= weight; ++i) {
-            char buf[8];
-            const int n = std::snprintf(buf, sizeof buf, i == 0 ? "%d" : "%04d", digit(i));
-            s.append(buf, n);
-        }
+        for (int i = 0; i <= weight; ++i) put4(digit(i), i == 0);
     }
     if (dscale > 0) {
-        s += '.';
+        s[n++] = '.';
         int written = 0;
         for (int i = weight + 1; written < dscale; ++i) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "%04d", digit(i));
-            for (int k = 0; k < 4 && written < dscale; ++k, ++written) s += buf[k];
+            const int d = digit(i);
+            const char dg[4] = {char('0' + d / 1000), char('0' + d / 100 % 10), char('0' + d / 10 % 10), char('0' + d % 10)};
+            for (int k = 0; k < 4 && written < dscale; ++k, ++written) s[n++] = dg[k];
         }
     }
-    return s.toDouble();
+    return QByteArray::fromRawData(s, qsizetype(n)).toDouble();
 }
 
 } // namespace rowstore
@@ -129,10 +140,37 @@ struct RowStore::Column {
 
 struct RowStore::Chunk {
     struct Part {
-        std::unique_ptr<char[]> fixed;       // kChunkRows * width bytes
-        std::vector<quint32> offsets;        // arena start of each row's value, one more at the end
-        std::vector<char> arena;             // values, each followed by a NUL
+        std::unique_ptr<char[]> fixed;       // kChunkRows * width bytes (rows * width once trimmed)
+        // Arena start of each row's value, one more at the end: 16-bit while the arena is under
+        // 64 kB, then all of them 32-bit.
+        std::vector<quint16> offsets16;
+        std::vector<quint32> offsets32;
+        std::vector<char> arena;             // values; text-form values each followed by a NUL
         std::vector<quint64> nulls;          // one bit per row, empty while no value is null
+
+        bool wide() const { return !offsets32.empty(); }
+        quint32 offset(size_t i) const { return wide() ? offsets32[i] : offsets16[i]; }
+        void pushOffset(size_t end)
+        {
+            if (!wide() && end > 0xFFFF) {
+                offsets32.reserve(size_t(kChunkRows) + 1);
+                offsets32.assign(offsets16.begin(), offsets16.end());
+                std::vector<quint16>().swap(offsets16);
+            }
+            if (wide()) offsets32.push_back(quint32(end));
+            else offsets16.push_back(quint16(end));
+        }
+        void trim(int rows, int width)
+        {
+            if (width > 0 && fixed) {
+                std::unique_ptr<char[]> exact(new char[size_t(std::max(rows, 1)) * size_t(width)]);
+                std::memcpy(exact.get(), fixed.get(), size_t(rows) * size_t(width));
+                fixed = std::move(exact);
+            }
+            offsets16.shrink_to_fit();
+            offsets32.shrink_to_fit();
+            arena.shrink_to_fit();
+        }
     };
     std::vector<Part> parts;
     int rows = 0;
@@ -164,7 +202,22 @@ void RowStore::append(const pg_result *cres, int row)
 {
     auto *res = const_cast<pg_result *>(cres);
     const int inChunk = m_rows & (kChunkRows - 1);
+    if (m_lastTrimmed) {
+        // Rows after finish(): the trimmed chunk takes its full size again.
+        m_lastTrimmed = false;
+        if (inChunk != 0)
+            for (size_t k = 0; k < m_kinds.size(); ++k) {
+                auto &part = m_chunks.back()->parts[k];
+                if (m_kinds[k].width <= 0) continue;
+                std::unique_ptr<char[]> full(new char[size_t(kChunkRows) * size_t(m_kinds[k].width)]);
+                std::memcpy(full.get(), part.fixed.get(), size_t(inChunk) * size_t(m_kinds[k].width));
+                part.fixed = std::move(full);
+            }
+    }
     if (inChunk == 0) {
+        // The full chunk before gives back what its arenas reserved beyond their values.
+        if (!m_chunks.empty())
+            for (auto &part : m_chunks.back()->parts) part.arena.shrink_to_fit();
         auto c = std::make_unique<Chunk>();
         c->parts.resize(m_kinds.size());
         const Chunk *prev = m_chunks.empty() ? nullptr : m_chunks.back().get();
@@ -173,8 +226,8 @@ void RowStore::append(const pg_result *cres, int row)
             if (m_kinds[k].width > 0) {
                 part.fixed.reset(new char[size_t(kChunkRows) * size_t(m_kinds[k].width)]);
             } else {
-                part.offsets.reserve(kChunkRows + 1);
-                part.offsets.push_back(0);
+                part.offsets16.reserve(kChunkRows + 1);
+                part.offsets16.push_back(0);
                 part.arena.reserve(prev ? prev->parts[k].arena.size() + 64 : 4096);
             }
         }
@@ -193,7 +246,15 @@ void RowStore::append(const pg_result *cres, int row)
         const int len = null ? 0 : PQgetlength(res, row, int(k));
         if (col.width > 0) {
             char *out = part.fixed.get() + size_t(inChunk) * size_t(col.width);
-            if (null || len != col.width) { std::memset(out, 0, size_t(col.width)); continue; }
+            if (null || (len != col.width && col.kind != rowstore::Kind::Numeric)) {
+                std::memset(out, 0, size_t(col.width));
+                continue;
+            }
+            if (col.kind == rowstore::Kind::Numeric) {
+                const double d = rowstore::numericFromBinary(v, len);
+                std::memcpy(out, &d, sizeof d);
+                continue;
+            }
             switch (col.width) {
             case 1: *out = *v; break;
             case 2: qToUnaligned(qFromBigEndian<quint16>(v), out); break;
@@ -202,8 +263,9 @@ void RowStore::append(const pg_result *cres, int row)
             }
         } else {
             part.arena.insert(part.arena.end(), v, v + len);
-            part.arena.push_back('\0');
-            part.offsets.push_back(quint32(part.arena.size()));
+            // Text-form values are read by routines that expect the NUL; binary ones by length.
+            if (col.kind == rowstore::Kind::Text) part.arena.push_back('\0');
+            part.pushOffset(part.arena.size());
         }
     }
     ++chunk.rows;
@@ -243,30 +305,42 @@ QVariant RowStore::value(int row, int column) const
             return QVariant(QByteArray::fromRawData(buf, int(r.ptr - buf)).toDouble());
         }
         case rowstore::Kind::Float64: return QVariant(qFromUnaligned<double>(p));
+        case rowstore::Kind::Numeric: return QVariant(qFromUnaligned<double>(p));
         case rowstore::Kind::Date: return QVariant(rowstore::dateFromDays(qFromUnaligned<qint32>(p)));
         case rowstore::Kind::Timestamp: return QVariant(rowstore::timestampFromMicros(qFromUnaligned<qint64>(p)));
         default: return {};
         }
     }
-    const quint32 start = part.offsets[size_t(i)];
+    const quint32 start = part.offset(size_t(i));
     const char *p = part.arena.data() + start;
-    const int len = int(part.offsets[size_t(i) + 1] - start - 1);
+    const int stored = int(part.offset(size_t(i) + 1) - start);
     switch (col.kind) {
-    case rowstore::Kind::Utf8: return QVariant(QString::fromUtf8(p, len));
-    case rowstore::Kind::Bytes: return QVariant(QByteArray(p, len));
-    case rowstore::Kind::Numeric: return QVariant(rowstore::numericFromBinary(p, len));
-    default: return convertPgValue(p, len, oid);
+    case rowstore::Kind::Utf8: return QVariant(QString::fromUtf8(p, stored));
+    case rowstore::Kind::Bytes: return QVariant(QByteArray(p, stored));
+    default: return convertPgValue(p, stored - 1, oid);
     }
+}
+
+void RowStore::finish()
+{
+    if (m_chunks.empty()) return;
+    Chunk &last = *m_chunks.back();
+    for (size_t k = 0; k < last.parts.size(); ++k) last.parts[k].trim(last.rows, m_kinds[k].width);
+    m_lastTrimmed = true;
 }
 
 size_t RowStore::memoryBytes() const
 {
     size_t n = 0;
-    for (const auto &c : m_chunks)
+    for (size_t ci = 0; ci < m_chunks.size(); ++ci) {
+        const auto &c = m_chunks[ci];
+        const bool trimmed = m_lastTrimmed && ci + 1 == m_chunks.size();
         for (size_t k = 0; k < c->parts.size(); ++k) {
             const auto &part = c->parts[k];
-            n += size_t(kChunkRows) * size_t(m_kinds[k].width) + part.offsets.capacity() * sizeof(quint32)
+            n += size_t(trimmed ? std::max(c->rows, 1) : kChunkRows) * size_t(m_kinds[k].width)
+                 + part.offsets16.capacity() * sizeof(quint16) + part.offsets32.capacity() * sizeof(quint32)
                  + part.arena.capacity() + part.nulls.capacity() * sizeof(quint64);
         }
+    }
     return n;
 }

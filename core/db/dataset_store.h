@@ -1,7 +1,8 @@
 #pragma once
 // The rows of an opened dataset as the server sent them: per column, fixed-width values
-// (integers, doubles, dates, timestamps, flags) in native byte order and everything else as
-// bytes in an arena with offsets, in chunks of a few thousand rows so that growing never
+// (integers, doubles, numerics as the double they are read as, dates, timestamps, flags) in
+// native byte order and everything else as bytes in an arena with offsets (16-bit while a
+// chunk's arena stays under 64 kB), in chunks of a few thousand rows so that growing never
 // copies what is already stored. A value becomes a QVariant, typed by its column, only when
 // someone reads it; the conversion gives exactly what PgResult::value() gives for the same
 // column in text form.
@@ -27,6 +28,8 @@ public:
 
     // Appends row `row` of a result whose format matches the store's.
     void append(const pg_result *res, int row);
+    // After the last row: gives back what the last chunk reserved beyond its rows.
+    void finish();
 
     const QVector<ColumnInfo> &columns() const { return m_columns; }
     int rowCount() const { return m_rows; }
@@ -45,5 +48,6 @@ private:
     std::vector<Column> m_kinds;
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     bool m_binary;
+    bool m_lastTrimmed = false;   // finish() was called: appending again would need a new chunk
     int m_rows = 0;
 };

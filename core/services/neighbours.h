@@ -26,6 +26,9 @@ struct NeighbourServices {
     std::function<QString(int mode, int returnChassis, double campaignNo)> pickVehicle;
     std::function<void(int mode, TDonPara &result)> pickLabourOperation;
 
+    // Warranty claims (claims/claims_services.h)
+    std::function<void(int formId)> showControlForm;
+
     // Vehicle sales (sales/sales_services.h)
     std::function<QString(int mode)> pickVehicleModel;
     std::function<QString(int mode)> pickColor;

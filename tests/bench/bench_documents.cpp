@@ -1,9 +1,11 @@
 // Times the opening of "KVKK Döküman Ekleri" (all work-order attachments, module 111) over
 // many attachments with large contents, against a bare libpq fetch of the same list columns,
 // and reports the memory the open form takes: the list never reads the contents.
-// Arguments: rows (default 100000), bytes per attachment (default 204800). Needs the test
-// database environment of scripts/run-tests.sh (VELMORA_DB_HOST, ...).
+// Arguments: rows (default 100000), bytes per attachment (default 204800), rounds (default 3).
+// Needs the test database environment of scripts/run-tests.sh (VELMORA_DB_HOST, ...), which
+// tests/bench/run-benches.sh gives it.
 #include "admin/documents/doc_br.h"
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/grid/grid_view.h"
@@ -32,9 +34,10 @@ long residentKb()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     const int rows = argc > 1 ? atoi(argv[1]) : 100000;
     const int bytes = argc > 2 ? atoi(argv[2]) : 204800;
+    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
     TestDatabase &tdb = TestDatabase::instance();
     PgConnection db;
     db.open(tdb.adminSettings(tdb.firmSchema()));
@@ -60,9 +63,9 @@ int main(int argc, char **argv)
         "SELECT ROW_ID, DOC_DESC, DOC_NAME, DOC_GRP, DOC_DATE, DOC_USER, DOC_REF_ID, DOC_REF_ID2, DOC_SUBGRP,"
         " CAST(substr(DOC_REF_ID2, 1, 10) AS varchar(10)) AS BAYI_KOD, CAST(substr(DOC_REF_ID2, 12, 15) AS varchar(15)) AS IE_NO"
         " FROM BINDOC WHERE DOC_GRP = 111 ORDER BY ROW_ID");
-    // Best of three for each side, so that a cold cache does not decide.
+    // Best of the rounds for each side, so that a cold cache does not decide.
     qint64 bare = -1, form = -1;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         t.restart();
         PGresult *r = PQexec(db.handle(), listSql.toUtf8().constData());
         qint64 chars = 0;

@@ -2,7 +2,10 @@
 // libpq fetch of the same rows: the all-parts list and a code-prefix search of the stock list
 // to its first screen, and the price history; with the memory the opened rows take against
 // the size of their text. Runs against the test database of the environment (see
-// tests/support/test_db.h); the first argument changes the number of rows.
+// tests/support/test_db.h; tests/bench/run-benches.sh gives it); the first argument changes the
+// number of rows, the second the rounds. Each round fetches bare and then through the list, so
+// the two figures of a round are of the same moment; the best round of each is reported.
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
@@ -10,11 +13,11 @@
 #include "parts/stock_list.h"
 #include "tests/support/test_db.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <malloc.h>
@@ -69,6 +72,7 @@ qint64 firstScreen(const DatasetModel &m)
 
 void report(const char *what, const Bare &bare, qint64 ms, long kb)
 {
+    std::fflush(stdout);
     std::printf("%-34s rows %7d  bare libpq %5lld ms  list %5lld ms  ratio %.2f  memory %6ld kB / text %6lld kB = %.2f\n",
                 what, bare.rows, qlonglong(bare.ms), qlonglong(ms), bare.ms ? double(ms) / double(bare.ms) : 0.0, kb,
                 qlonglong(bare.textBytes / 1024), bare.textBytes ? double(kb) * 1024 / double(bare.textBytes) : 0.0);
@@ -79,8 +83,9 @@ void report(const char *what, const Bare &bare, qint64 ms, long kb)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     const int n = argc > 1 ? atoi(argv[1]) : 100000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     PgConnection db;
     db.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
     SetMainConnection(&db);
@@ -108,16 +113,25 @@ int main(int argc, char **argv)
         // The same statement the list runs.
         const QString sql = listSql + QStringLiteral("\nAND lower(S.STOK_KOD_NO) LIKE lower(:ARANAN)\nORDER BY S.STOK_KOD_NO, S.STOK_NO");
         bareFetch(db, sql, {(prefix + u'%').toUtf8()});   // warm the server's cache
-        const Bare bare = bareFetch(db, sql, {(prefix + u'%').toUtf8()});
-        form.QStok->close();
-        const long before = rssKb();
-        QElapsedTimer t;
-        t.start();
-        form.edStokKod->setText(prefix);
-        QTest::keyClick(form.edStokKod, Qt::Key_Return);
-        firstScreen(*form.DSStok);
-        const qint64 ms = t.elapsed();
-        report(what, bare, ms, rssKb() - before);
+        Bare bestBare;
+        qint64 bestMs = -1;
+        long kb = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const Bare bare = bareFetch(db, sql, {(prefix + u'%').toUtf8()});
+            form.QStok->close();
+            const long before = rssKb();
+            QElapsedTimer t;
+            t.start();
+            form.edStokKod->setText(prefix);
+            QTest::keyClick(form.edStokKod, Qt::Key_Return);
+            firstScreen(*form.DSStok);
+            const qint64 ms = t.elapsed();
+            kb = std::max(kb, rssKb() - before);
+            std::printf("  round %d: bare %lld ms, list %lld ms\n", round + 1, qlonglong(bare.ms), qlonglong(ms));
+            if (round == 0 || bare.ms < bestBare.ms) bestBare = bare;
+            if (bestMs < 0 || ms < bestMs) bestMs = ms;
+        }
+        report(what, bestBare, bestMs, kb);
     };
     stockList("stock list, all parts", QString());
     stockList("stock list, prefix 'BN0001'", QStringLiteral("BN0001"));
@@ -127,7 +141,6 @@ int main(int argc, char **argv)
         " ESKI_KOD, YENI_KOD, MUADIL_KOD, YERLI_KOD FROM STOKFYTLIST WHERE 1=1 AND (:ORGF = 0 OR ORG_TIP = :ORGF)"
         " AND lower(CAST(STOK_KOD_NO AS text)) LIKE lower(:V) ORDER BY ROW_ID DESC LIMIT 100000");
     bareFetch(db, historySql, {"0", "%BN%"});
-    const Bare bare = bareFetch(db, historySql, {"0", "%BN%"});
     {
         // Where the time goes: the core connection's fetch with its value conversion alone.
         QElapsedTimer c;
@@ -139,17 +152,28 @@ int main(int argc, char **argv)
         std::printf("price history, core fetch and conversion of every value alone: %lld ms (%lld values)\n",
                     qlonglong(c.elapsed()), qlonglong(cells));
     }
-    Dataset history;
-    history.setSql(historySql);
-    history.setParam(QStringLiteral("ORGF"), 0);
-    history.setParam(QStringLiteral("V"), QStringLiteral("%BN%"));
-    DatasetModel model(&history);
-    const long before = rssKb();
-    QElapsedTimer t;
-    t.start();
-    history.open();
-    firstScreen(model);
-    report("price history, 100000 rows", bare, t.elapsed(), rssKb() - before);
+    Bare bestBare;
+    qint64 bestMs = -1;
+    long kb = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const Bare bare = bareFetch(db, historySql, {"0", "%BN%"});
+        Dataset history;
+        history.setSql(historySql);
+        history.setParam(QStringLiteral("ORGF"), 0);
+        history.setParam(QStringLiteral("V"), QStringLiteral("%BN%"));
+        DatasetModel model(&history);
+        const long before = rssKb();
+        QElapsedTimer t;
+        t.start();
+        history.open();
+        firstScreen(model);
+        const qint64 ms = t.elapsed();
+        kb = std::max(kb, rssKb() - before);
+        std::printf("  round %d: bare %lld ms, list %lld ms\n", round + 1, qlonglong(bare.ms), qlonglong(ms));
+        if (round == 0 || bare.ms < bestBare.ms) bestBare = bare;
+        if (bestMs < 0 || ms < bestMs) bestMs = ms;
+    }
+    report("price history, 100000 rows", bestBare, bestMs, kb);
     std::printf("cores: %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
     SetMainConnection(nullptr);
     return 0;

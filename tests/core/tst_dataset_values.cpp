@@ -250,16 +250,20 @@ private Q_SLOTS:
     void longResultsKeepEveryRow()
     {
         Dataset ds(&db);
+        // UZUN fills more than 64 kB of a chunk's arena, so its offsets turn 32-bit midway.
         ds.setSql(QStringLiteral("SELECT g AS ID, 'Şube ' || g AS AD, date '2026-01-01' + g AS T, "
-                                 "CASE WHEN g % 7 = 0 THEN NULL ELSE g * 0.5 END AS TUTAR "
+                                 "CASE WHEN g % 7 = 0 THEN NULL ELSE g * 0.5 END AS TUTAR, "
+                                 "lpad(g::text, 30, 'ğ') AS UZUN "
                                  "FROM generate_series(1, 20000) g ORDER BY g"));
         ds.setDeleteSql(QStringLiteral("SELECT 1"));
         ds.setInsertSql(QStringLiteral("SELECT 1"));
         ds.setCachedUpdates(true);
         ds.open();
         QCOMPARE(ds.recordCount(), 20000);
-        for (int r : {0, 4095, 4096, 8191, 8192, 19999}) {
+        for (int r : {0, 1200, 4095, 4096, 8191, 8192, 19999}) {
             QCOMPARE(ds.rowValue(r, 0).toInt(), r + 1);
+            const QString n = QString::number(r + 1);
+            QCOMPARE(ds.rowValue(r, 4).toString(), QStringLiteral("ğ").repeated(30 - n.size()) + n);
             QCOMPARE(ds.rowValue(r, 1).toString(), QStringLiteral("Şube %1").arg(r + 1));
             QCOMPARE(ds.rowValue(r, 2).toDate(), QDate(2026, 1, 1).addDays(r + 1));
             QCOMPARE(ds.rowValue(r, 3).isNull(), (r + 1) % 7 == 0);

@@ -110,7 +110,6 @@ private Q_SLOTS:
     }
     void searches()
     {
-        QSKIP("Enter in a search box no longer moves the focus to the grid since the list base took the cell editing of the core grids; to be mended.");
         QFETCH(TFormCariBr::SearchBox, box);
         QFETCH(QString, group);
         QFETCH(QString, text);
@@ -131,7 +130,7 @@ private Q_SLOTS:
         db.exec(u"INSERT INTO CARI (CARI_KOD, FIRMA_ADI) VALUES ('120.01.003', 'YENİ OTOMOTİV')"_s);
         QTest::keyClick(ed, Qt::Key_Return);
         QCOMPARE(codes(f.QCari), expected);
-        QCOMPARE(f.focusWidget(), static_cast<QWidget *>(f.dbgCari));
+        QCOMPARE(f.focusWidget(), static_cast<QWidget *>(f.dbgCari->treeView()));   // the rows take the keys
     }
 
     // An empty box asks first: Yes lists everything, No keeps the list as it was.

@@ -68,6 +68,7 @@ const QHash<QString, Opens> &expectedWindows()
         {u"Personeller1"_s, {Opens::Modal, u"FormPersonelBr"_s}},
         {u"VersiyonLog1"_s, {Opens::Window, u"FormVersiyonLogBr"_s}},
         {u"AracKart1"_s, {Opens::Modal, u"FormAracBr"_s}},
+        {u"FRT2"_s, {Opens::Window, u"FormFRTBr"_s}},
         {u"btnCikis"_s, {Opens::ClosesMainWindow, {}}},
         {u"k1"_s, {Opens::ClosesMainWindow, {}}},
         // Warranty claims: the code tables, the warranty conditions and the part costs.

@@ -152,11 +152,11 @@ private Q_SLOTS:
     // What the picker returns: chassis or engine on "&Seç", nothing when cancelled.
     void pick()
     {
-        QSKIP("The pick returns nothing since the list base took the cell editing of the core grids; to be mended.");
         ScriptedUiScope ui;
         auto choose = [](TFormAracBr *f, int &rc) {
             if (!f->btnSelect->isVisible()) { rc = int(QDialog::Rejected); return; }
             searchIn(f->edSase, QStringLiteral("TSTV0000000000002"));
+            if (ScreenshotsWanted()) SaveScreenshot(f, QStringLiteral("vehicle_picker.png"));
             f->btnSelect->setFocus();
             f->btnSelect->click();
             { rc = int(f->result.isEmpty() ? QDialog::Rejected : QDialog::Accepted); return; }
@@ -181,12 +181,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("diger04");
         QTest::addColumn<double>("campaign");
         QTest::addColumn<bool>("del");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<bool>("change");
         const QStringList letters{"H", "O", "N", "Y"};
         for (const QString &a : {QStringLiteral("Y"), QStringLiteral("H")})
             for (const QString &d : letters)
                 for (double c : {0.0, 7.0}) {
-                    const bool del = (a == QLatin1String("Y") && c == 0) || d == QLatin1String("Y");
-                    QTest::addRow("arac_al %s diger04 %s campaign %g", qPrintable(a), qPrintable(d), c) << a << d << c << del;
+                    const bool adder = a == QLatin1String("Y") && c == 0;
+                    const bool del = adder || d == QLatin1String("Y");
+                    const bool change = adder || d != QLatin1String("H");
+                    QTest::addRow("arac_al %s diger04 %s campaign %g", qPrintable(a), qPrintable(d), c)
+                        << a << d << c << del << del << change;
                 }
     }
     void rights()
@@ -195,6 +200,8 @@ private Q_SLOTS:
         QFETCH(QString, diger04);
         QFETCH(double, campaign);
         QFETCH(bool, del);
+        QFETCH(bool, add);
+        QFETCH(bool, change);
         setRights(aracAl, diger04);
         for (const char *type : {"A", "K"}) {
             setUser(QStringLiteral("Y"), QLatin1String(type));
@@ -203,9 +210,8 @@ private Q_SLOTS:
                 [&] {
                     QCOMPARE(f->btnDelete->isEnabled(), del);
                     QCOMPARE(f->btnExport->isEnabled(), QLatin1String(type) == QLatin1String("A"));
-                    // The card is not in this build: adding and changing stay disabled.
-                    QVERIFY(!f->btnNew->isEnabled());
-                    QVERIFY(!f->btnEdit->isEnabled());
+                    QCOMPARE(f->btnNew->isEnabled(), add);
+                    QCOMPARE(f->btnEdit->isEnabled(), change);
                 }();
                 { rc = int(QDialog::Rejected); return; }
             });

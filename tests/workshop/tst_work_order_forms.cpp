@@ -299,13 +299,13 @@ private Q_SLOTS:
     // Claim kind and warranty type take only the offered letters.
     void labourLetters()
     {
-        QSKIP("A refused cell now keeps the grid in its edit, so the second refusal is not reached; to be mended.");
         ScriptedUiScope ui;
         QVERIFY(withLines(ui.ui(), [] { ShowWorkOrderLines(QStringLiteral("TST0000001"), QStringLiteral("IE1")); },
                           [&](TFormIsDetay *d) {
                               QAbstractItemModel *m = d->gridIscilik->treeView()->model();
                               QVERIFY(!m->setData(m->index(0, d->gridIscilik->columnIndex(QStringLiteral("CLAIM_TURU"))), u"X"_qs, Qt::EditRole));
                               QVERIFY(ui->shown(QStringLiteral("Cla.Tür: A, B, C seçilebilir.")));
+                              QVERIFY(!d->QIscilik->isEditing());   // the refused letter is not kept in the row
                               QVERIFY(!m->setData(m->index(0, d->gridIscilik->columnIndex(QStringLiteral("GARANTI_TIPI"))), u"W"_qs, Qt::EditRole));
                               QVERIFY(ui->shown(QStringLiteral("Grn.Tip: M, D, S, U seçilebilir.")));
                               setCell(d->gridIscilik, 0, QStringLiteral("CLAIM_TURU"), u"b"_qs);
