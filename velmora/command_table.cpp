@@ -355,15 +355,16 @@ std::vector<MainCommand> buildTable()
            Waits);
     t.item("KontrolFormu1", QStringLiteral("Uzatılmış Garanti Kontrol Formu"), Yes, Granted(&U::claim),
            "ShowControlFormList()", Waits);
-    t.item("ablonClaimler1", QStringLiteral("Şablon Claimler"), Yes, claimWrite, "PickClaimTemplate(0)", Waits);
+    t.item("ablonClaimler1", QStringLiteral("Şablon Claimler"), Yes, claimWrite, "PickClaimTemplate(0)",
+           [](TAnaForm &) { PickClaimTemplate(0); });
     t.item("reticiClaimleri1", QStringLiteral("Üretici Claimleri"), Yes, claimWrite,
            "ShowManufacturerClaimList(0, \"\")", Waits);
     t.item("reticiClaimalmaListesi1", QStringLiteral("Üretici Claim Çalışma Listesi"), Yes, claimWrite,
-           "ShowManufacturerWorkLists(0)", Waits);
+           "ShowManufacturerWorkLists(0)", [](TAnaForm &) { ShowManufacturerWorkLists(0); });
     t.item("reticiClaimDosyaHazrlama1", QStringLiteral("Üretici Claim Dosya Hazırlama"), Yes, claimWrite,
-           "ShowClaimFilePreparation()", Waits);
+           "ShowClaimFilePreparation()", [](TAnaForm &) { ShowClaimFilePreparation(); });
     t.item("UreticiClaimSonucDosyasi1", QStringLiteral("Üretici Claim Sonuç Dosyası"), Yes, claimWrite,
-           "ShowClaimResultImport()", Waits);
+           "ShowClaimResultImport()", [](TAnaForm &) { ShowClaimResultImport(); });
     t.item("GarantiDeposu1", QStringLiteral("Garanti Deposu"), Yes, claimWrite, "ShowWarrantyPartsTracking()", Waits);
     t.item("GarantiDosyalari1", QStringLiteral("Garanti Talep  Dosyaları"), Yes, claimWrite,
            "ShowDocuments(101, 0, 0, 0)", [](TAnaForm &) { ShowDocuments(101, 0, 0, 0); });

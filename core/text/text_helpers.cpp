@@ -119,11 +119,13 @@ QString DigitsOnly(const QString &text)
     return digits;
 }
 
-QString PadNumber(const QString &prefix, int width, QChar pad, double number)
+QString PadNumber(const QString &prefix, int width, QChar pad, double number, NumberRounding rounding)
 {
     if (!std::isfinite(number)) throw DbError(QStringLiteral("Geçersiz sayı: numara oluşturulamadı."));
     // The whole number in decimal digits, also beyond the range of a 64-bit integer.
     double whole = std::round(number);
+    if (rounding == NumberRounding::HalfToEven && std::fabs(number - std::trunc(number)) == 0.5)
+        whole = 2.0 * std::round(number / 2.0);
     if (whole == 0) whole = 0;   // no "-0"
     const QString digits = QString::number(whole, 'f', 0);
     return prefix + digits.rightJustified(width, pad, false);

@@ -30,8 +30,11 @@ QString CodeInParens(const QString &code);
 QString DigitsOnly(const QString &text);
 // prefix + the rounded number right-aligned in `width`, the pad character in place of the
 // leading blanks (before a minus sign too); a wider number is not cut. Throws DbError for a
-// value that is not a finite number.
-QString PadNumber(const QString &prefix, int width, QChar pad, double number);
+// value that is not a finite number. Halves round away from zero unless `rounding` asks for
+// the nearest even number (the claim files to the manufacturer).
+enum class NumberRounding { HalfAwayFromZero, HalfToEven };
+QString PadNumber(const QString &prefix, int width, QChar pad, double number,
+                  NumberRounding rounding = NumberRounding::HalfAwayFromZero);
 // "yyyyMMdd".
 QString DateToYMD(const QDate &date);
 // The date 20YY-MM-DD of a "YYMMDD" text; an invalid date when the text is not one.

@@ -121,6 +121,11 @@ const QHash<QString, Opens> &expectedWindows()
         {u"ServisKampanyas1"_s, {Opens::Modal, u"FormKampIEBak"_s}},
         {u"ServisFiloKampanyas1"_s, {Opens::Modal, u"FormKampIEBak"_s}},
         {u"KamuBankoKampanyasi1"_s, {Opens::Modal, u"FormKampIEBak"_s}},
+        // The manufacturer side: templates, work lists, the claim file and the result files.
+        {u"ablonClaimler1"_s, {Opens::Window, u"FormClaimSablonBr"_s}},
+        {u"reticiClaimalmaListesi1"_s, {Opens::Window, u"FormClaimUrtExtreBr"_s}},
+        {u"reticiClaimDosyaHazrlama1"_s, {Opens::Modal, u"FormClaimSend"_s}},
+        {u"UreticiClaimSonucDosyasi1"_s, {Opens::Modal, u"FormClaimResult"_s}},
     };
     return w;
 }

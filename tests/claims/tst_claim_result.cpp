@@ -1,0 +1,489 @@
+// The manufacturer's result and error files and the history load, on files made by hand from
+// the record layouts: every record kind, short lines, LF ends, unknown types, a record that
+// matches two claims, an empty first error pair; a malformed field mid-file refuses the whole
+// file with its line number and changes nothing; simulation writes nothing; the form walk.
+#include "claims/claim_file.h"
+#include "claims/claim_result.h"
+#include "claims/claim_result_form.h"
+#include "claims/claims_services.h"
+#include "core/db/main_connection.h"
+#include "core/runtime/runtime_state.h"
+#include "core/text/cp1254.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/test_db.h"
+#include "tests/support/test_main.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kGolden = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/golden/");
+
+// A record typed field by field at the layout's 1-based positions.
+struct Rec {
+    QByteArray b;
+    Rec &at(int pos, const QString &text)
+    {
+        const QByteArray e = ToCp1254(text);
+        if (b.size() < pos - 1 + e.size()) b.append(pos - 1 + e.size() - b.size(), ' ');
+        b.replace(pos - 1, e.size(), e);
+        return *this;
+    }
+};
+
+// A result detail record: record type, dealer claim code, sequence, sub-sequence, page, line id.
+Rec result(const QString &type, const QString &ws, const QString &seq, const QString &sub, const QString &page,
+           const QString &lineId)
+{
+    Rec r;
+    r.at(1, QStringLiteral("GMD101KP01D1")).at(13, type).at(19, ws).at(23, seq).at(27, sub).at(28, page).at(30, lineId);
+    return r;
+}
+
+QByteArray file(const QList<QByteArray> &lines, const QString &ends = {})
+{
+    QByteArray out;
+    for (int i = 0; i < lines.size(); ++i) out += lines[i] + (i < ends.size() && ends.at(i) == QLatin1Char('n') ? "\n" : "\r\n");
+    return out;
+}
+
+// An error detail record: the sent record from position 13 up to the error pairs, then the pairs.
+QByteArray errorRecord(const QByteArray &sent, int start, const QList<QPair<QString, QString>> &pairs)
+{
+    Rec r;
+    r.b = "GMD104KP01D1" + sent.mid(12, start - 13);
+    for (int k = 0; k < pairs.size(); ++k) r.at(start + 22 * k, pairs[k].first).at(start + 22 * k + 2, pairs[k].second);
+    r.at(start + 22 * 6 - 1, QStringLiteral(" "));
+    return r.b;
+}
+
+}   // namespace
+
+class TstClaimResult : public QObject {
+    Q_OBJECT
+    PgConnection db, admin;
+    ClaimRecords sent;   // the Judgement file of the fixture as sent
+
+    QString fingerprint()
+    {
+        return admin.exec(QStringLiteral(
+                              "SELECT md5(COALESCE((SELECT string_agg(m::text, '|' ORDER BY m.CL_BAYI, m.CL_CLAIMNO) FROM CCLAIMM m "
+                              "WHERE m.CL_BAYI LIKE 'TSTF%'), '') || COALESCE((SELECT string_agg(i::text, '|' ORDER BY i.CI_BAYI, "
+                              "i.CI_CLAIMNO, i.CI_HATANO, i.CI_TIP, i.CI_SIRANO) FROM CCLAIMI i WHERE i.CI_BAYI LIKE 'TSTF%'), '') "
+                              "|| (SELECT count(*) FROM CCLAIMMSG)::text || COALESCE((SELECT string_agg(a::text, '|') FROM ARAC a "
+                              "WHERE a.SASE_NO LIKE 'TSTH%'), ''))"))
+            .value(0, 0)
+            .toString();
+    }
+    QVariantList claim(double no, const QString &columns)
+    {
+        const PgResult r = admin.exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM CCLAIMM WHERE CL_CLAIMNO = :N"),
+                                      {{"N", no}});
+        return r.rowCount() ? r.rowValues(0) : QVariantList{};
+    }
+    // The sent record of a claim by sequence, sub-sequence and line id.
+    QByteArray sentRecord(const QString &seq, const QString &sub, const QString &lineId)
+    {
+        for (const ClaimRecord &r : sent)
+            if (r.mid(21, 4) == seq.toLatin1() && r.mid(25, 1) == sub.toLatin1() && r.mid(28, 2) == lineId.toLatin1()) return r;
+        return {};
+    }
+
+    // Dosya Yılı 2026; recipient 81 unless given.
+    ClaimImportOptions options(bool simulate = false, int recipient = 81)
+    {
+        ClaimImportOptions o;
+        o.recipient = recipient;
+        o.year = 2026;
+        o.simulate = simulate;
+        return o;
+    }
+
+    QByteArray resultFile()
+    {
+        Rec header;
+        header.at(1, QStringLiteral("GMD101KP01H1")).at(58, QStringLiteral("0000011"));
+        Rec h1 = result(QStringLiteral("H"), QStringLiteral("0123"), QStringLiteral("B001"), QStringLiteral("A"),
+                        QStringLiteral("01"), QStringLiteral("EA"));
+        h1.at(34, QStringLiteral("TSTCH000000000001")).at(52, QStringLiteral("260302")).at(58, QStringLiteral("012345"))
+            .at(65, QStringLiteral("250115")).at(88, QStringLiteral("00077"));
+        const char *amounts[] = {"0000001000", "0000002000", "0000030050", "0000000000", "0000030050", "0000000000",
+                                 "0000000500", "0000000500"};
+        for (int i = 0; i < 8; ++i) h1.at(103 + 10 * i, QLatin1String(amounts[i]));
+        h1.at(183, QStringLiteral("R1")).at(185, QStringLiteral("8")).at(186, QStringLiteral("5")).at(187, QStringLiteral("J9"))
+            .at(189, QStringLiteral("R1R2")).at(205, QStringLiteral("0630"));
+        Rec l1 = result(QStringLiteral("L"), QStringLiteral("0123"), QStringLiteral("B001"), QStringLiteral("A"),
+                        QStringLiteral("01"), QStringLiteral("LA"));
+        l1.at(32, QStringLiteral("LAB12345")).at(52, QStringLiteral("0000001000")).at(62, QStringLiteral("0000002500"))
+            .at(72, QStringLiteral("0000000000"));
+        // A short line: the disapproved amount is missing.
+        Rec p1 = result(QStringLiteral("P"), QStringLiteral("0123"), QStringLiteral("B001"), QStringLiteral("A"),
+                        QStringLiteral("01"), QStringLiteral("PA"));
+        p1.at(32, QStringLiteral("PRT0000001")).at(52, QStringLiteral("0000000300")).at(62, QStringLiteral("0000120050"));
+        Rec h4 = result(QStringLiteral("H"), QStringLiteral("0456"), QStringLiteral("B002"), QStringLiteral("A"),
+                        QStringLiteral("01"), QStringLiteral("EA"));
+        h4.at(34, QStringLiteral("TSTCH000000000004")).at(52, QStringLiteral("260305")).at(187, QStringLiteral("ZZ"));
+        Rec hs = result(QStringLiteral("HS"), QStringLiteral("0123"), QStringLiteral("C010"), QStringLiteral("A"),
+                        QStringLiteral("01"), QStringLiteral("01"));
+        hs.at(34, QStringLiteral("TSTKA000000000001")).at(52, QStringLiteral("260101")).at(103, QStringLiteral("0000009999"));
+        Rec xa = result(QStringLiteral("XA"), QStringLiteral("0123"), QStringLiteral("B001"), QStringLiteral("A"),
+                        QStringLiteral("01"), QStringLiteral("XA"));
+        xa.at(15, QStringLiteral("Fren balatası üretici hatası değil"));
+        Rec unknown = result(QStringLiteral("QQ"), QStringLiteral("0123"), QStringLiteral("B001"), QStringLiteral("A"),
+                             QStringLiteral("01"), QStringLiteral("EA"));
+        Rec missing = result(QStringLiteral("H"), QStringLiteral("0123"), QStringLiteral("Z999"), QStringLiteral("A"),
+                             QStringLiteral("01"), QStringLiteral("EA"));
+        missing.at(52, QStringLiteral("260302"));
+        // A line whose page and line id the claim does not have: nothing changes, nothing logged.
+        Rec stale = result(QStringLiteral("P"), QStringLiteral("0456"), QStringLiteral("B002"), QStringLiteral("A"),
+                           QStringLiteral("09"), QStringLiteral("PZ"));
+        stale.at(52, QStringLiteral("0000000100"));
+        Rec other;
+        other.at(1, QStringLiteral("GMD101KP01Z9 ignored"));
+        Rec trailer;
+        trailer.at(1, QStringLiteral("GMD101KP01E1END"));
+        return file({header.b, h1.b, l1.b, p1.b, h4.b, stale.b, hs.b, xa.b, unknown.b, missing.b, other.b, trailer.b},
+                    QStringLiteral("rrrnrrnrrrrn"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const TestDatabase &t = TestDatabase::instance();
+        db.open(t.appSettings(t.firmSchema()));
+        admin.open(t.adminSettings(t.firmSchema()));
+        SetMainConnection(&db);
+        CurrentUser.login = QStringLiteral("merkez.kullanici");
+        CurrentUser.claim = QStringLiteral("Y");
+        FirmYearText = QStringLiteral("2026");
+    }
+    void cleanupTestCase() { SetMainConnection(nullptr); }
+
+    // The fixture of the claim file tests, sent once as a Judgement file (numbers stored):
+    // 0456/A999 C6, 0123/B001 A B C, 0456/B002, 0456/B003; two corrected claims share 0123/A123/A.
+    void init()
+    {
+        QFile f(kGolden + QStringLiteral("fixture.sql"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        admin.execScript(QString::fromUtf8(f.readAll()));
+        admin.execScript(QStringLiteral(
+            "UPDATE CCLAIMM SET CL_CL_SEQNO = 'A123', CL_CL_SUBSEQNO = NULL WHERE CL_CLAIMNO = 7100000008;"
+            "DELETE FROM CCLAIMMSG WHERE CL_WS IN ('0123', '0456');"
+            "DELETE FROM CLKODTIP WHERE CC_TIP = 16 AND CC_KOD IN ('J9', 'J2');"
+            "INSERT INTO CLKODTIP (CC_TIP, CC_KOD, CC_AD, ORG_TIP) VALUES (16, 'J9', 'Red', 9), (16, 'J2', 'Gönderildi', 2);"
+            "DELETE FROM ARAC WHERE SASE_NO LIKE 'TSTH%';"
+            "INSERT INTO ARAC (SASE_NO, ARC_MODEL_KODU) VALUES ('TSTH0000000000001', 'TSTMOD'), ('TSTH0000000000002', 'TSTMOD');"));
+        ClaimFileBuilder b(db, ClaimFileSettings{});
+        ClaimFileRequest r;
+        r.type = ClaimFileType::Judgement;
+        r.recipient = 81;
+        r.workList = 9101.0;
+        r.startSequence = QStringLiteral("A999");
+        b.build(r);
+        sent = b.records();
+    }
+
+    void errorPairs()
+    {
+        Rec r;
+        r.at(1, QStringLiteral("x")).at(38, QStringLiteral("E1Claim type invalid  E2Ikinci hata"));
+        const ErrorPairs p = ReadErrorPairs(r.b, 38);
+        QCOMPARE(p.size(), 6);
+        QCOMPARE(p[0].code, QStringLiteral("E1"));
+        QCOMPARE(p[0].message, QStringLiteral("Claim type invalid  "));
+        QCOMPARE(p[1].code, QStringLiteral("E2"));
+        QCOMPARE(JoinErrorPairs(p), QStringLiteral("E1:Claim type invalid  ; E2:Ikinci hata"));
+        bool ok = false;
+        QCOMPARE(ClaimNumberOf(2015, QStringLiteral("0123"), 1, QStringLiteral("B007"), &ok), 15e9 + 123e5 + 2007);
+        QVERIFY(ok);
+        QCOMPARE(ClaimNumberOf(2015, QStringLiteral("KP"), 2, QStringLiteral("A001"), &ok), 115e9 + 9999e5 + 1001);
+        ClaimNumberOf(2015, QStringLiteral("K1"), 1, QStringLiteral("A001"), &ok);
+        QVERIFY(!ok);
+    }
+
+    // Every record kind of a result file, with short lines and LF ends.
+    void resultFileWritesAmountsAndStatus()
+    {
+        ClaimResultReader reader(db, options());
+        QVERIFY2(reader.readResultOrError(SplitClaimFile(resultFile())), qPrintable(reader.failure()));
+        const QVariantList c1 = claim(7100000001, QStringLiteral(
+            "CL_L_CBACK_AMT, CL_P_CBACK_AMT, CL_L_APP_AMT, CL_T_APP_AMT, CL_P_DISAPP_AMT, CL_CL_REASON_CODE, CL_L_APP_RATIO, "
+            "CL_P_APP_RATIO, CL_CL_JUD_CODE, CL_CL_REASON_CODES, CL_CL_CORR_DL, CL_CL_RFC_SEQ, CL_CL_STATU"));
+        QCOMPARE(c1.value(0).toDouble(), 10.0);
+        QCOMPARE(c1.value(1).toDouble(), 20.0);
+        QCOMPARE(c1.value(2).toDouble(), 300.5);
+        QCOMPARE(c1.value(3).toDouble(), 300.5);
+        QCOMPARE(c1.value(4).toDouble(), 5.0);
+        QCOMPARE(c1.value(5).toString(), QStringLiteral("R1"));
+        QCOMPARE(c1.value(6).toInt(), 8);
+        QCOMPARE(c1.value(7).toInt(), 5);
+        QCOMPARE(c1.value(8).toString(), QStringLiteral("J9"));
+        QCOMPARE(c1.value(9).toString().trimmed(), QStringLiteral("R1R2"));
+        QCOMPARE(c1.value(10).toString(), QStringLiteral("0630"));
+        QCOMPARE(c1.value(11).toString(), QStringLiteral("00077"));
+        QCOMPARE(c1.value(12).toInt(), 9);                                       // the judgement code's status
+        QCOMPARE(claim(7100000002, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 1);   // sub-sequence B untouched
+        QCOMPARE(claim(7100000004, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 8);   // a code not in the table
+        const PgResult lines = admin.exec(QStringLiteral(
+            "SELECT CI_CL_LINE_ID, CI_CL_CBACK_AMT, CI_CL_APP_AMT, CI_CL_DISAPP_AMT FROM CCLAIMI WHERE CI_CLAIMNO = 7100000001 "
+            "AND CI_CL_CBACK_AMT IS NOT NULL ORDER BY 1"));
+        QCOMPARE(lines.rowCount(), 2);
+        QCOMPARE(lines.value(0, 0).toString(), QStringLiteral("LA"));
+        QCOMPARE(lines.value(0, 2).toDouble(), 25.0);
+        QCOMPARE(lines.value(1, 0).toString(), QStringLiteral("PA"));
+        QCOMPARE(lines.value(1, 2).toDouble(), 1200.5);
+        QCOMPARE(lines.value(1, 3).toDouble(), 0.0);
+        QCOMPARE(admin.exec(QStringLiteral("SELECT count(*) FROM CCLAIMI WHERE CI_CLAIMNO = 7100000004 AND CI_CL_CBACK_AMT IS NOT NULL"))
+                     .value(0, 0).toInt(), 0);
+        const QStringList log = reader.log();
+        QVERIFY(log.contains(QStringLiteral("Distributor:KP01")));
+        QVERIFY(log.contains(QStringLiteral("Record Count:0000011")));
+        QVERIFY(log.contains(QStringLiteral("Campaign")));
+        QVERIFY(log.contains(QStringLiteral("Explanation")));
+        QVERIFY(log.contains(QStringLiteral("Uknown")));
+        QVERIFY(log.contains(QStringLiteral("End:END")));
+        QVERIFY(log.contains(QStringLiteral("  Claim No:%1").arg(QString::number(8026e9 + 123e5 + 2001, 'f', 0))));
+        QVERIFY(log.contains(QStringLiteral("Açıklama :XA Fren balatası üretici hatası değil")));
+        QCOMPARE(reader.errorLog().join('\n'), QStringLiteral("Error:0123/Z999/A/260302 claim not found"));
+    }
+
+    // A malformed field mid-file: one message with line, field and text; nothing written.
+    // Simulation decodes the whole file and writes nothing.
+    void refusedAndSimulatedFilesChangeNothing_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("simulate");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount") << 5 << 113 << "00001A0000" << false
+                                << "Satır 5: Tutar pcb (113-122) okunamadı: \"00001A0000\". Dosyadan hiçbir kayıt yazılmadı.";
+        QTest::newRow("repair date") << 5 << 52 << "261345" << false
+                                     << "Satır 5: Tamir Tarihi okunamadı: \"261345\". Dosyadan hiçbir kayıt yazılmadı.";
+        QTest::newRow("dealer code with a year") << 10 << 19 << "K1X " << false
+                                                 << "Satır 10: Bayi Kod okunamadı: \"K1X\". Dosyadan hiçbir kayıt yazılmadı.";
+        QTest::newRow("simulation") << 0 << 0 << "" << true << "";
+    }
+    void refusedAndSimulatedFilesChangeNothing()
+    {
+        QFETCH(int, line);
+        QFETCH(int, pos);
+        QFETCH(QString, text);
+        QFETCH(bool, simulate);
+        QFETCH(QString, message);
+        ClaimRecords lines = SplitClaimFile(resultFile());
+        if (line > 0) lines[line - 1].replace(pos - 1, text.size(), text.toLatin1());
+        const QString before = fingerprint();
+        ClaimResultReader reader(db, options(simulate));
+        QCOMPARE(reader.readResultOrError(lines), message.isEmpty());
+        QCOMPARE(reader.failure(), message);
+        QCOMPARE(fingerprint(), before);
+        if (simulate) QVERIFY(reader.log().size() > 20);
+    }
+
+    // Error records: one claim goes to "Düzelt" and gets the messages; a record matching two
+    // claims changes none and its messages belong to no claim; an empty first pair stores none.
+    void errorFileMarksClaimsAndStoresMessages()
+    {
+        Rec header, trailer;
+        header.at(1, QStringLiteral("GMD104KP01H1ERRORS")).at(44, QStringLiteral("0000006"));
+        trailer.at(1, QStringLiteral("GMD104KP01E1ERRORS END"));
+        const QByteArray eaB = errorRecord(sentRecord(QStringLiteral("B001"), QStringLiteral("B"), QStringLiteral("EA")), 38,
+                                           {{QStringLiteral("E1"), QStringLiteral("Claim type invalid")}});
+        const QByteArray haA = errorRecord(sentRecord(QStringLiteral("B001"), QStringLiteral("A"), QStringLiteral("HA")), 74,
+                                           {{QStringLiteral("C3"), QStringLiteral("Chassis unknown")}, {QStringLiteral("C4"), QStringLiteral("Sold date")}});
+        Rec twice;
+        twice.at(1, QStringLiteral("GMD104KP01D1EKP010123A123A01EAW")).at(38, QStringLiteral("D1Duplicate claim"));
+        const QByteArray laC = errorRecord(sentRecord(QStringLiteral("B001"), QStringLiteral("C"), QStringLiteral("LA")), 52,
+                                           {{QString(), QString()}, {QStringLiteral("L2"), QStringLiteral("Second only")}});
+        Rec campaign;
+        campaign.at(1, QStringLiteral("GMD104KP01D1EKP010123C010A0101TSTKA000000000001")).at(75, QStringLiteral("K1Campaign refused"));
+        ClaimResultReader reader(db, options());
+        QVERIFY2(reader.readResultOrError(SplitClaimFile(file({header.b, eaB, haA, twice.b, laC, campaign.b, trailer.b}))),
+                 qPrintable(reader.failure()));
+        QCOMPARE(claim(7100000002, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 4);
+        QCOMPARE(claim(7100000001, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 4);
+        QCOMPARE(claim(7100000003, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 4);
+        QCOMPARE(claim(7100000007, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 5);
+        QCOMPARE(claim(7100000008, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 5);
+        const PgResult m = admin.exec(QStringLiteral(
+            "SELECT trim(CL_SEQNO), CLAIMNO, trim(BAYI_KOD), PID, trim(LID), trim(ERRCOD1), trim(ERRMES1), trim(ERRCOD2) "
+            "FROM CCLAIMMSG WHERE CL_WS IN ('0123', '0456') ORDER BY ROW_ID"));
+        QCOMPARE(m.rowCount(), 4);
+        QCOMPARE(m.value(0, 1).toDouble(), 7100000002.0);
+        QCOMPARE(m.value(0, 2).toString(), QStringLiteral("TSTF000001"));
+        QCOMPARE(m.value(0, 6).toString(), QStringLiteral("Claim type invalid"));
+        QCOMPARE(m.value(1, 1).toDouble(), 7100000001.0);
+        QCOMPARE(m.value(1, 4).toString(), QStringLiteral("HA"));
+        QCOMPARE(m.value(1, 7).toString(), QStringLiteral("C4"));
+        QVERIFY(m.isNull(2, 1));   // two claims: none of them
+        QCOMPARE(m.value(2, 0).toString(), QStringLiteral("A123"));
+        QVERIFY(m.isNull(3, 1));
+        QCOMPARE(m.value(3, 3).toInt(), 0);   // campaign lines carry page "00"
+        QVERIFY(reader.errorLog().contains(QStringLiteral(" Error:0123/A123/A/2 record found")));
+        QVERIFY(reader.log().contains(QStringLiteral("Begin:ERRORS").leftJustified(36)));
+        QVERIFY(reader.log().contains(QStringLiteral(" Chasis      :TSTCH000000000001")));
+        QVERIFY(reader.log().contains(QStringLiteral(" Hatalar     :C3:Chassis unknown     ; C4:Sold date           ")));
+    }
+
+    // History: recipient 2 takes the year from the repair date and creates nothing before the
+    // first vehicle record; "STOCK" sold dates leave the vehicle without a sold date; a
+    // correction file replaces the sub-sequence it carries and leaves the other one.
+    void historyLoad()
+    {
+        Rec h1, ea, hbEarly, ha1, hb1, la, eaB, ha2, hb2, pa, x1, x2, x3, x4;
+        h1.at(1, QStringLiteral("GDM001KP01H1CLAIMDATA")).at(43, QStringLiteral("0000014"));
+        const QString p = QStringLiteral("GDM001KP01D1EKP010123H001");
+        ea.at(1, p + QStringLiteral("A01EAW"));
+        hbEarly.at(1, p + QStringLiteral("A01HBOP0001A1B1C"));
+        ha1.at(1, p + QStringLiteral("A01HATSTH0000000000001 2503010-4000 STOCK"));
+        hb1.at(1, p + QStringLiteral("A01HBOP0001A1B1C"));
+        la.at(1, p + QStringLiteral("A01LAFRT00001023"));
+        x1.at(1, p + QStringLiteral("A01XAbirinci"));
+        x2.at(1, p + QStringLiteral("A01XBikinci"));
+        x3.at(1, p + QStringLiteral("A01XCüçüncü"));
+        x4.at(1, p + QStringLiteral("A01XDdördüncü"));
+        eaB.at(1, p + QStringLiteral("B01EAW"));
+        ha2.at(1, p + QStringLiteral("B01HATSTH0000000000002 250302001000 240101"));
+        hb2.at(1, p + QStringLiteral("B01HBOP0002A2B2 "));
+        pa.at(1, p + QStringLiteral("B01PAPRT000000101X"));
+        const ClaimRecords lines{h1.b, ea.b, hbEarly.b, ha1.b, hb1.b, la.b, x1.b, x2.b, x3.b, x4.b, eaB.b, ha2.b, hb2.b, pa.b};
+        ClaimImportOptions o = options(false, 2);
+        o.year = 0;
+        ClaimResultReader reader(db, o);
+        QVERIFY2(reader.loadHistory(lines), qPrintable(reader.failure()));
+        QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
+        const QString q = QStringLiteral("SELECT CL_CLAIMNO, CL_SASE, CL_KM, CL_TESLIMTRH, CL_CL_YIL, CL_CL_EXP1, CL_CL_EXP2, "
+                                         "CL_CL_EXP3, CL_ARACTIP, CL_CKOD FROM CCLAIMM WHERE CL_BAYI = 'TSTF000001' AND CL_CL_SEQNO = 'H001' "
+                                         "AND CL_CL_ALICI = 2 ORDER BY CL_CL_SUBSEQNO");
+        PgResult c = admin.exec(q);
+        QCOMPARE(c.rowCount(), 2);
+        QCOMPARE(c.value(0, 0).toDouble(), (2025.0 + 200 - 2100) * 1e9 + 123e5 + 8 * 1000 + 1);
+        QCOMPARE(c.value(0, 2).toDouble(), -4000.0);
+        QVERIFY(c.isNull(0, 3));                          // "STOCK": no delivery date
+        QCOMPARE(c.value(0, 4).toInt(), 2025);
+        QCOMPARE(c.value(0, 5).toString(), QStringLiteral("birinci"));
+        QCOMPARE(c.value(0, 6).toString(), QStringLiteral("ikinci"));
+        QCOMPARE(c.value(0, 7).toString(), QStringLiteral("dördüncü"));
+        QCOMPARE(c.value(0, 8).toString(), QStringLiteral("TSTMOD"));
+        QCOMPARE(c.value(1, 3).toDate(), QDate(2024, 1, 1));
+        const PgResult arac = admin.exec(QStringLiteral("SELECT SASE_NO, CL_SOLDDATE FROM ARAC WHERE SASE_NO LIKE 'TSTH%' ORDER BY 1"));
+        QVERIFY(arac.isNull(0, 1));
+        QCOMPARE(arac.value(1, 1).toDate(), QDate(2024, 1, 1));
+        const double b = c.value(1, 0).toDouble();
+        QCOMPARE(admin.exec(QStringLiteral("SELECT CI_KOD, CI_ANA, CI_CL_PAGE_ID FROM CCLAIMI WHERE CI_CLAIMNO = :N"), {{"N", b}})
+                     .value(0, 0).toString(), QStringLiteral("PRT0000001"));
+        // The correction file replaces what it carries; the claims keep their numbers.
+        o.correction = true;
+        ClaimResultReader again(db, o);
+        QVERIFY(again.loadHistory(lines));
+        c = admin.exec(q);
+        QCOMPARE(c.rowCount(), 2);
+        QCOMPARE(c.value(1, 0).toDouble(), b);
+        QCOMPARE(admin.exec(QStringLiteral("SELECT count(*) FROM CCLAIMI WHERE CI_BAYI = 'TSTF000001' AND CI_CLAIMNO IN (:A, :B)"),
+                            {{"A", c.value(0, 0)}, {"B", b}}).value(0, 0).toInt(), 2);
+        // Without a recipient, or without a year for another recipient.
+        ClaimResultReader none(db, options(false, 0));
+        QVERIFY(!none.loadHistory(lines));
+        QCOMPARE(none.failure(), QStringLiteral("Lütfen Claim yerini doğru seçiniz!"));
+        ClaimImportOptions noYear = options(false, 81);
+        noYear.year = 0;
+        ClaimResultReader withoutYear(db, noYear);
+        QVERIFY(!withoutYear.loadHistory(lines));
+        QCOMPARE(withoutYear.failure(), QStringLiteral("Lütfen dosya yılını seçiniz!"));
+    }
+
+    // The demo's sample answers fit the demo's sent work list.
+    void demoSamplesFitTheDemoRows()
+    {
+        const QString demo = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../demo/");
+        const auto lines = [&](const char *name) {
+            QFile f(demo + QLatin1String(name));
+            return f.open(QIODevice::ReadOnly) ? SplitClaimFile(f.readAll()) : ClaimRecords{};
+        };
+        ClaimImportOptions o = options(false, 1);
+        ClaimResultReader reader(db, o);
+        QVERIFY2(reader.readResultOrError(lines("claim_result_sample.txt")), qPrintable(reader.failure()));
+        QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
+        const PgResult a = admin.exec(QStringLiteral("SELECT CL_CL_STATU, CL_T_APP_AMT FROM CCLAIMM WHERE CL_BAYI = '0000600210' "
+                                                     "AND CL_CLAIMNO = 2600000011"));
+        QCOMPARE(a.value(0, 0).toInt(), 8);
+        QCOMPARE(a.value(0, 1).toDouble(), 108.57);
+        QCOMPARE(admin.exec(QStringLiteral("SELECT count(*) FROM CCLAIMI WHERE CI_BAYI = '0000600210' AND CI_CLAIMNO = 2600000011 "
+                                           "AND CI_CL_APP_AMT > 0")).value(0, 0).toInt(), 2);
+        QVERIFY2(reader.readResultOrError(lines("claim_error_sample.txt")), qPrintable(reader.failure()));
+        QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
+        QCOMPARE(admin.exec(QStringLiteral("SELECT CL_CL_STATU FROM CCLAIMM WHERE CL_BAYI = '0000600210' AND CL_CLAIMNO = 2600000013"))
+                     .value(0, 0).toInt(), 4);
+        QCOMPARE(admin.exec(QStringLiteral("SELECT count(*) FROM CCLAIMMSG WHERE CLAIMNO = 2600000013")).value(0, 0).toInt(), 2);
+        // The ready work list builds, starting after the last sequence number used.
+        ClaimFileSettings s;
+        s.distributorId = QStringLiteral("D001");
+        ClaimFileBuilder b(db, s);
+        ClaimFileRequest r;
+        r.type = ClaimFileType::Judgement;
+        r.recipient = 1;
+        r.workList = 2.0;
+        r.startSequence = NextClaimSequence(admin.exec(QStringLiteral("SELECT * FROM SP_GET_NEWSEQNO(2, 1)")).value(0, 0).toString());
+        QCOMPARE(r.startSequence, QStringLiteral("A003"));
+        b.build(r);
+        QCOMPARE(b.claimCount(), 3);
+    }
+
+    // The form: a result file chosen, loaded, read and logged.
+    void resultFormWalk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("GMD101.TXT"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(resultFile());
+        out.close();
+        ScriptedUiScope ui;
+        bool ran = false;
+        QString label, lastYear, log, errors;
+        QStringList before, after;
+        int fileLines = 0;
+        ui->fileName(path);
+        ui->onDialog(QStringLiteral("FormClaimResult"), [&](QDialog *d) {
+            auto *f = qobject_cast<TFormClaimResult *>(d);
+            d->show();
+            QTest::mouseClick(f->btnYukle, Qt::LeftButton);
+            QTest::mouseClick(f->btnHazirla, Qt::LeftButton);
+            label = f->lblDosyaAdi->text();
+            before = ui->texts();
+            fileLines = int(f->MemoFile->toPlainText().split('\n').size());
+            lastYear = f->cbYil->itemText(f->cbYil->count() - 1);
+            f->cbClaimYeri->setCurrentIndex(f->cbClaimYeri->findData(81));
+            f->cbYil->setCurrentIndex(f->cbYil->findData(2026));
+            ui->clear();
+            QTest::mouseClick(f->btnHazirla, Qt::LeftButton);
+            after = ui->texts();
+            log = f->MemoLog->toPlainText();
+            errors = f->MemoError->toPlainText();
+            SaveScreenshot(f, QStringLiteral("claim_result.png"));
+            ran = true;
+            return int(QDialog::Rejected);
+        });
+        ShowClaimResultImport();
+        QVERIFY(ran);
+        QCOMPARE(label, QStringLiteral("Dosya Adı: GMD101.TXT"));
+        QCOMPARE(before, QStringList{QStringLiteral("Lütfen Claim yerini doğru seçiniz!")});
+        QCOMPARE(fileLines, 12);
+        QCOMPARE(lastYear, QString::number(QDate::currentDate().year()));   // the year list ends at the current year
+        QCOMPARE(after, QStringList());
+        QVERIFY(log.contains(QLatin1String("Uknown")));
+        QCOMPARE(errors, QStringLiteral("Error:0123/Z999/A/260302 claim not found"));
+        QCOMPARE(claim(7100000001, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 9);
+    }
+};
+
+VELMORA_TEST_MAIN(TstClaimResult)
+#include "tst_claim_result.moc"
