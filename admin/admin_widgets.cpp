@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "admin/admin_widgets.h"
 
 #include "core/data/value_lists.h"
@@ -20,10 +21,7 @@ const QDateTime kEmptyDate(QDate(1900, 1, 1), QTime(0, 0));
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return NamedButton(parent, name, text);
 }
 
 QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength, bool readOnly)

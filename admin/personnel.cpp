@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "admin/personnel.h"
 
 #include "admin/admin_services.h"
@@ -49,14 +50,6 @@ const HqTable &hqTable(HqKind k)
                               QStringLiteral("FormPersonelBr"),  QStringLiteral("Personel Kayıt"),
                               QStringLiteral("FormMPersonelSakla")};
     return k == HqKind::Duty ? duty : k == HqKind::Department ? dept : pers;
-}
-
-QPushButton *hqButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QLineEdit *hqEdit(QWidget *parent, const QString &name, bool readOnly = false)
@@ -165,11 +158,11 @@ THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplaces
     }
 
     auto *bar = new QHBoxLayout;
-    m_btnSelect = hqButton(this, "btnSelect", QStringLiteral("Seç"));
-    m_btnNew = hqButton(this, "btnNew", QStringLiteral("Yeni Kayıt"));
-    m_btnEdit = hqButton(this, "btnEdit", QStringLiteral("Değiştir"));
-    m_btnDelete = hqButton(this, "btnDelete", QStringLiteral("Kayıt Sil"));
-    auto *close = hqButton(this, "btnClose", QStringLiteral("Kapat"));
+    m_btnSelect = NamedButton(this, "btnSelect", QStringLiteral("Seç"));
+    m_btnNew = NamedButton(this, "btnNew", QStringLiteral("Yeni Kayıt"));
+    m_btnEdit = NamedButton(this, "btnEdit", QStringLiteral("Değiştir"));
+    m_btnDelete = NamedButton(this, "btnDelete", QStringLiteral("Kayıt Sil"));
+    auto *close = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
     for (auto *b : {m_btnSelect, m_btnNew, m_btnEdit, m_btnDelete})
         bar->addWidget(b);
     bar->addStretch();
@@ -448,7 +441,7 @@ THqEditor::THqEditor(HqKind kind, bool isNew, const QVariantMap &values, QWidget
         auto *num = hqEdit(this, QStringLiteral("edt_") + field, true);
         num->setMaximumWidth(60);
         auto *name = hqEdit(this, QStringLiteral("edtAd_") + field, true);
-        auto *b = hqButton(this, button, btnText);
+        auto *b = NamedButton(this, button, btnText);
         row->addWidget(num);
         row->addWidget(name, 1);
         row->addWidget(b);
@@ -501,8 +494,8 @@ THqEditor::THqEditor(HqKind kind, bool isNew, const QVariantMap &values, QWidget
     showRefs();
 
     auto *bar = new QHBoxLayout;
-    auto *sakla = hqButton(this, "btnSakla", QStringLiteral("Sakla"));
-    auto *vazgec = hqButton(this, "btnVazgec", QStringLiteral("Vazgeç"));
+    auto *sakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
+    auto *vazgec = NamedButton(this, "btnVazgec", QStringLiteral("Vazgeç"));
     bar->addStretch();
     bar->addWidget(sakla);
     bar->addWidget(vazgec);

@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "claims/claim_editor.h"
 
 #include "claims/claims_services.h"
@@ -86,14 +87,6 @@ void setTableStatements(Dataset *d, const QString &table, const QStringList &key
     d->setInsertSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
                     + QStringLiteral(") VALUES (") + vals.join(QStringLiteral(", ")) + QStringLiteral(")"));
     d->setDeleteSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 template <class E>
@@ -357,7 +350,7 @@ void TFormClaim2::buildLayout()
         hl->replaceWidget(plain, cbAlici);
         delete plain;
     }
-    btnBulten = button(head, "btnBulten", QStringLiteral("..."));
+    btnBulten = NamedButton(head, "btnBulten", QStringLiteral("..."));
     hl->addWidget(btnBulten, 4, 8);
     lblSonKm = new QLabel(QStringLiteral("Son iş emri KM"), head);
     lblSonKm->setObjectName(QStringLiteral("lblSonKm"));
@@ -463,11 +456,11 @@ void TFormClaim2::buildLayout()
         static const char *ataNames[] = {"btnAta1", "btnAta2", "btnAta3", "btnAta4"};
         static const char *ataTexts[] = {"Bayi Ödemesi Ata", "Claim Yarat Ata", "Ödeme Tipi Ata", "Tümünü Ata"};
         for (int i = 0; i < 4; ++i) {
-            btnAta[i] = button(w, ataNames[i], S(ataTexts[i]));
+            btnAta[i] = NamedButton(w, ataNames[i], S(ataTexts[i]));
             b->addWidget(btnAta[i]);
             connect(btnAta[i], &QPushButton::clicked, this, [this, i] { assign(i + 1); });
         }
-        auto *btnKodSec = button(w, "btnKodSec", QStringLiteral("Kod Seç"));
+        auto *btnKodSec = NamedButton(w, "btnKodSec", QStringLiteral("Kod Seç"));
         btnKodSec->setEnabled(bool(Neighbours().pickLabourOperation));
         b->addWidget(btnKodSec);
         // Only an undefined line takes its code from the labour operations.
@@ -480,8 +473,8 @@ void TFormClaim2::buildLayout()
             QClaimI->setValue(QStringLiteral("CI_KOD"), pick.KodStr);
             QClaimI->setValue(QStringLiteral("CI_AD"), pick.IlkStr);
         });
-        btnFiyat = button(w, "btnFiyat", QStringLiteral("Fiyat Güncelle"));
-        btnToplam = button(w, "btnToplam", QStringLiteral("Toplam"));
+        btnFiyat = NamedButton(w, "btnFiyat", QStringLiteral("Fiyat Güncelle"));
+        btnToplam = NamedButton(w, "btnToplam", QStringLiteral("Toplam"));
         b->addWidget(btnFiyat);
         b->addWidget(btnToplam);
         b->addStretch();
@@ -513,7 +506,7 @@ void TFormClaim2::buildLayout()
         g->setModel(m);
         g->setEditable(true);
         v->addWidget(g);
-        auto *bNew = button(w, "btnNotEkle", QStringLiteral("Not Ekle"));
+        auto *bNew = NamedButton(w, "btnNotEkle", QStringLiteral("Not Ekle"));
         connect(bNew, &QPushButton::clicked, this, [this] { QAracNot->append(); });
         v->addWidget(bNew);
         v->addWidget(editor<DBMemo>(w, "memoNot", QAracNot, "NOTLAR"));
@@ -529,7 +522,7 @@ void TFormClaim2::buildLayout()
             g->addWidget(editor<DBEdit>(w, QByteArray(QByteArray("ed") + f), QArac, f), row % 6, (row / 6) * 2 + 1);
             ++row;
         }
-        btnGrnGuncelle = button(w, "btnGrnGuncelle", QStringLiteral("Sap den Garanti Şartı Güncelle"));
+        btnGrnGuncelle = NamedButton(w, "btnGrnGuncelle", QStringLiteral("Sap den Garanti Şartı Güncelle"));
         g->addWidget(btnGrnGuncelle, 6, 0, 1, 2);
         pcAlt->addTab(w, QStringLiteral(" Garanti Koşulları "));
     }
@@ -568,7 +561,7 @@ void TFormClaim2::buildLayout()
         auto *g = new QGridLayout(w);
         g->addWidget(new QLabel(QStringLiteral("Açıklama"), w), 0, 0);
         g->addWidget(editor<DBMemo>(w, "memoCoAciklama", QClaimOnay, "CO_ACIKLAMA"), 0, 1, 1, 3);
-        btnOnaySec = button(w, "btnOnaySec", QStringLiteral("Seç"));
+        btnOnaySec = NamedButton(w, "btnOnaySec", QStringLiteral("Seç"));
         g->addWidget(btnOnaySec, 0, 4);
         g->addWidget(new QLabel(QStringLiteral("Grup"), w), 1, 0);
         auto *cbGrup = editor<DBLookupCombo>(w, "cbGrup", QClaimOnay, "AG_ID");
@@ -596,9 +589,9 @@ void TFormClaim2::buildLayout()
         auto *note = editor<DBEdit>(w, "edCoOnayNot", QClaimOnay, "CO_ONAY_NOT");
         note->link().setReadOnly(true);
         g->addWidget(note, 3, 1, 1, 3);
-        btnOnayIste = button(w, "btnOnayIste", QStringLiteral("Onay İste"));
-        btnDosyaSec = button(w, "btnDosyaSec", QStringLiteral("Dosya Seç"));
-        btnGoruntule = button(w, "btnGoruntule", QStringLiteral("Görüntüle"));
+        btnOnayIste = NamedButton(w, "btnOnayIste", QStringLiteral("Onay İste"));
+        btnDosyaSec = NamedButton(w, "btnDosyaSec", QStringLiteral("Dosya Seç"));
+        btnGoruntule = NamedButton(w, "btnGoruntule", QStringLiteral("Görüntüle"));
         lblEkDosya = new QLabel(w);
         lblEkDosya->setObjectName(QStringLiteral("lblEkDosya"));
         g->addWidget(btnOnayIste, 4, 0);
@@ -696,37 +689,37 @@ void TFormClaim2::buildLayout()
     lay->addWidget(bottom);
 
     auto *row1 = new QHBoxLayout;
-    btnKontrol = button(this, "btnKontrol", QStringLiteral("Kontrol Edildi"));
-    btnDuzelt = button(this, "btnDuzelt", QStringLiteral("Düzeltme Yapılacak"));
-    btnParcaInc = button(this, "btnParcaInc", QStringLiteral("Parça İnc.ye Gönder"));
-    btnOnay = button(this, "btnOnay", QStringLiteral("Onaylandı"));
-    btnRed = button(this, "btnRed", QStringLiteral("Red Edildi"));
-    btnKosk = button(this, "btnKosk", QStringLiteral("KOSK F5"));
+    btnKontrol = NamedButton(this, "btnKontrol", QStringLiteral("Kontrol Edildi"));
+    btnDuzelt = NamedButton(this, "btnDuzelt", QStringLiteral("Düzeltme Yapılacak"));
+    btnParcaInc = NamedButton(this, "btnParcaInc", QStringLiteral("Parça İnc.ye Gönder"));
+    btnOnay = NamedButton(this, "btnOnay", QStringLiteral("Onaylandı"));
+    btnRed = NamedButton(this, "btnRed", QStringLiteral("Red Edildi"));
+    btnKosk = NamedButton(this, "btnKosk", QStringLiteral("KOSK F5"));
     btnKosk->setToolTip(QStringLiteral("Kontrol Edildi/Onaylandı/Sakla/Kapat işlemlerini sırasıyla yapar"));
     btnKosk->setShortcut(QKeySequence(Qt::Key_F5));
-    btnSapGonder = button(this, "btnSapGonder", QStringLiteral("SAP ye Gönder"));
-    btnSapAl = button(this, "btnSapAl", QStringLiteral("SAP den Tekrar Al"));
+    btnSapGonder = NamedButton(this, "btnSapGonder", QStringLiteral("SAP ye Gönder"));
+    btnSapAl = NamedButton(this, "btnSapAl", QStringLiteral("SAP den Tekrar Al"));
     for (QPushButton *b : {btnKontrol, btnDuzelt, btnParcaInc, btnOnay, btnRed, btnKosk, btnSapGonder, btnSapAl}) row1->addWidget(b);
     row1->addStretch();
     lay->addLayout(row1);
     auto *row2 = new QHBoxLayout;
-    btnGecmis = button(this, "btnGecmis", QStringLiteral("Claim Geçmişi"));
-    btnResim = button(this, "btnResim", QStringLiteral("Resim/Döküman"));
-    btnKontForm = button(this, "btnKontForm", QStringLiteral("Garanti Kontrol Formu"));
-    btn1000 = button(this, "btn1000", QStringLiteral("1000 Km Bakım Formu"));
-    btnParcaIster = button(this, "btnParcaIster", QStringLiteral("Parça İsterleri"));
-    btnYaz = button(this, "btnYaz", QStringLiteral("Talep &Yaz"));
-    btnGarKart = button(this, "btnGarKart", QStringLiteral("&Gar.Kartı"));
-    btnParcaTalep = button(this, "btnParcaTalep", QStringLiteral("Parça Talep Formu"));
+    btnGecmis = NamedButton(this, "btnGecmis", QStringLiteral("Claim Geçmişi"));
+    btnResim = NamedButton(this, "btnResim", QStringLiteral("Resim/Döküman"));
+    btnKontForm = NamedButton(this, "btnKontForm", QStringLiteral("Garanti Kontrol Formu"));
+    btn1000 = NamedButton(this, "btn1000", QStringLiteral("1000 Km Bakım Formu"));
+    btnParcaIster = NamedButton(this, "btnParcaIster", QStringLiteral("Parça İsterleri"));
+    btnYaz = NamedButton(this, "btnYaz", QStringLiteral("Talep &Yaz"));
+    btnGarKart = NamedButton(this, "btnGarKart", QStringLiteral("&Gar.Kartı"));
+    btnParcaTalep = NamedButton(this, "btnParcaTalep", QStringLiteral("Parça Talep Formu"));
     cbSevkAdres = new QComboBox(this);
     cbSevkAdres->setObjectName(QStringLiteral("cbSevkAdres"));
     cbSevkAdres->addItems({QStringLiteral("Genel Müdürlük"), QStringLiteral("Fabrika 1"), QStringLiteral("Fabrika 2"),
                            QStringLiteral("DİĞER")});
     cbSevkAdres->setToolTip(QStringLiteral("Sevk Adresi"));
-    btnSakla = button(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnIptal = button(this, "btnIptal", QStringLiteral("İptal"));
-    btnSil = button(this, "btnSil", QStringLiteral("Si&l"));
-    btnKapat = button(this, "btnKapat", QStringLiteral("&Kapat"));
+    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
+    btnIptal = NamedButton(this, "btnIptal", QStringLiteral("İptal"));
+    btnSil = NamedButton(this, "btnSil", QStringLiteral("Si&l"));
+    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
     for (QWidget *b : std::initializer_list<QWidget *>{btnGecmis, btnResim, btnKontForm, btn1000, btnParcaIster, btnYaz, btnGarKart,
                                                        cbSevkAdres, btnParcaTalep, btnSakla, btnIptal, btnSil, btnKapat})
         row2->addWidget(b);

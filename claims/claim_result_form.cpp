@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "claims/claim_result_form.h"
 
 #include "claims/claim_result.h"
@@ -25,14 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *resultButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QPlainTextEdit *memo(QWidget *parent, const char *name)
 {
@@ -65,11 +58,11 @@ TFormClaimResult::TFormClaimResult(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Claim Result Data"));
     resize(1100, 700);
 
-    btnYukle = resultButton(this, "btnYukle", QStringLiteral("Dosyadan Yükle"));
-    btnHazirla = resultButton(this, "btnHazirla", QStringLiteral("Dosyayı İncele"));
-    BtnReverse = resultButton(this, "BtnReverse", QStringLiteral("Claim History Olarak Yükle"));
-    btnTest = resultButton(this, "btnTest", QStringLiteral("Test"));
-    btnKapat = resultButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnYukle = NamedButton(this, "btnYukle", QStringLiteral("Dosyadan Yükle"));
+    btnHazirla = NamedButton(this, "btnHazirla", QStringLiteral("Dosyayı İncele"));
+    BtnReverse = NamedButton(this, "BtnReverse", QStringLiteral("Claim History Olarak Yükle"));
+    btnTest = NamedButton(this, "btnTest", QStringLiteral("Test"));
+    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     lblDosyaAdi = new QLabel(QStringLiteral("Dosya Adı: "), this);
     lblDosyaAdi->setObjectName(QStringLiteral("lblDosyaAdi"));
     lblLine = new QLabel(QStringLiteral("Line No/Total Line"), this);

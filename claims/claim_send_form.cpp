@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "claims/claim_send_form.h"
 
 #include "claims/claims_services.h"
@@ -32,14 +33,6 @@ QLineEdit *settingEdit(QWidget *parent, const char *name, const QString &value, 
     e->setObjectName(QLatin1String(name));
     if (maxLength > 0) e->setMaxLength(maxLength);
     return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 // Runs a button's work; a database or file error is shown and the form stays as it is.
@@ -82,7 +75,7 @@ TFormClaimSend::TFormClaimSend(QWidget *parent) : QDialog(parent)
     edFileName = settingEdit(this, "edFileName", QStringLiteral("GDM001"), 0);
     edDosyaYolu = settingEdit(this, "edDosyaYolu",
                               QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)), 0);
-    btnDosyaYolu = button(this, "btnDosyaYolu", QStringLiteral("..."));
+    btnDosyaYolu = NamedButton(this, "btnDosyaYolu", QStringLiteral("..."));
 
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
@@ -92,11 +85,11 @@ TFormClaimSend::TFormClaimSend(QWidget *parent) : QDialog(parent)
     mono.setStyleHint(QFont::TypeWriter);
     Memo->setFont(mono);
 
-    btnHazirla = button(this, "btnHazirla", QStringLiteral("Dosyayı Hazırla"));
-    btnYaz = button(this, "btnYaz", QStringLiteral("Dosyaya Yaz"));
-    btnMusteri = button(this, "btnMusteri", QStringLiteral("Müşteri Bilgileri"));
-    btnKapat = button(this, "btnKapat", QStringLiteral("Kapat"));
-    btnGonderildi = button(this, "btnGonderildi", QStringLiteral("Hazırlanan Claimleri Gönderildi Olarak İşaretle"));
+    btnHazirla = NamedButton(this, "btnHazirla", QStringLiteral("Dosyayı Hazırla"));
+    btnYaz = NamedButton(this, "btnYaz", QStringLiteral("Dosyaya Yaz"));
+    btnMusteri = NamedButton(this, "btnMusteri", QStringLiteral("Müşteri Bilgileri"));
+    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnGonderildi = NamedButton(this, "btnGonderildi", QStringLiteral("Hazırlanan Claimleri Gönderildi Olarak İşaretle"));
     btnGonderildi->setVisible(false);
     // The sold-date list belongs to a form of its own that this program does not have yet.
     btnMusteri->setEnabled(false);

@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "claims/claim_templates.h"
 
 #include "claims/claims_services.h"
@@ -22,14 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *templateButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // A data module list when the data module runs (the editor works without one too).
 Dataset *moduleList(const char *name)
@@ -233,12 +226,12 @@ TFormClaimSablon::TFormClaimSablon(int templateId, QWidget *parent) : QDialog(pa
     MoveDatasetWithGrid(gridLines, [this] { return QLines; });
     MoveGridWithDataset(QLines, gridLines);
 
-    btnEkle = templateButton(this, "btnEkle", QStringLiteral("Kalem Ekle"));
-    btnSil = templateButton(this, "btnSil", QStringLiteral("Kalem Sil"));
-    btnKodSec = templateButton(this, "btnKodSec", QStringLiteral("Kod Seç"));
-    btnSakla = templateButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnIptal = templateButton(this, "btnIptal", QStringLiteral("İptal"));
-    btnKapat = templateButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnEkle = NamedButton(this, "btnEkle", QStringLiteral("Kalem Ekle"));
+    btnSil = NamedButton(this, "btnSil", QStringLiteral("Kalem Sil"));
+    btnKodSec = NamedButton(this, "btnKodSec", QStringLiteral("Kod Seç"));
+    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
+    btnIptal = NamedButton(this, "btnIptal", QStringLiteral("İptal"));
+    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     btnKodSec->setEnabled(bool(Neighbours().pickStockItem) || bool(Neighbours().pickLabourOperation));
 
     auto *form = new QGridLayout;

@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "claims/work_lists.h"
 
 #include "claims/claims_services.h"
@@ -38,14 +39,6 @@ void workListLabel(Dataset *t, const char *field, const char *caption, const QSt
     Field &f = t->field(QLatin1String(field));
     f.setDisplayLabel(QString::fromUtf8(caption)).setOrigin(QStringLiteral("E.") + QLatin1String(field));
     if (!list.isEmpty()) f.setValueList(list);
-}
-
-QPushButton *workListButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 bool canWriteClaims()
@@ -247,9 +240,9 @@ TFormUrtExtreCreate::TFormUrtExtreCreate(double exNo, QWidget *parent) : QDialog
     cbStatu->setValueList(QStringLiteral("cxUrtExtreStatu"));
     cbStatu->setDataBinding(QExtre, QStringLiteral("EX_STATU"));
 
-    btnListele = workListButton(this, "btnListele", QStringLiteral("Listele"));
-    btnSakla = workListButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnKapat = workListButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnListele = NamedButton(this, "btnListele", QStringLiteral("Listele"));
+    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
+    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     lblAdet = new QLabel(this);
     lblAdet->setObjectName(QStringLiteral("lblAdet"));
 

@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "parts/accounts.h"
 
 #include "core/data/value_lists.h"
@@ -82,14 +83,6 @@ void registerAccountLists()
                              {QStringLiteral("2"), QStringLiteral("OB")}, {QStringLiteral("3"), QStringLiteral("OM+OB")}}));
 }
 
-QPushButton *cariButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool hasCardRight()
 {
     return CurrentUser.cari == QLatin1String("Y");
@@ -146,7 +139,7 @@ TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
     edYetkiliAdi = box("edYetkiliAdi", QStringLiteral("Aranan &Yetkili Adı"));
     edYetkiliSoyad = box("edYetkiliSoyad", QStringLiteral("Aranan Y&etkili Soyadı"));
     edPlaka = box("edPlaka", QStringLiteral("&Plaka"));
-    btnSec = cariButton(this, "btnSec", QStringLiteral("&Seç"));
+    btnSec = NamedButton(this, "btnSec", QStringLiteral("&Seç"));
     btnSec->setVisible(false);
     top->addStretch(1);
     top->addWidget(btnSec);
@@ -173,7 +166,7 @@ TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
 
     auto *nav = new QHBoxLayout;
     for (const auto &[name, text] : {std::pair{"navFirst", "|<"}, {"navPrior", "<"}, {"navNext", ">"}, {"navLast", ">|"}}) {
-        auto *b = cariButton(this, name, QLatin1String(text));
+        auto *b = NamedButton(this, name, QLatin1String(text));
         const QString n = QLatin1String(name);
         connect(b, &QPushButton::clicked, this, [this, n] {
             guardedErp([this, n] {
@@ -200,10 +193,10 @@ TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
     });
 
     auto *bottom = new QHBoxLayout;
-    btnYeni = cariButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"));
-    btnDegistir = cariButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    btnSil = cariButton(this, "btnSil", QStringLiteral("Kayıt Sil"));
-    btnKapat = cariButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnYeni = NamedButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"));
+    btnDegistir = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
+    btnSil = NamedButton(this, "btnSil", QStringLiteral("Kayıt Sil"));
+    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnYeni, btnDegistir, btnSil}) bottom->addWidget(b);
     bottom->addStretch(1);
     bottom->addWidget(btnKapat);
@@ -549,9 +542,9 @@ void TFormCariSakla::build(bool codeEditable)
     tf.setPointSize(tf.pointSize() + 3);
     title->setFont(tf);
 
-    btnSonKod = cariButton(this, "btnSonKod", QStringLiteral("Son &Cari Kodu Getir"));
-    btnSakla = cariButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = cariButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
+    btnSonKod = NamedButton(this, "btnSonKod", QStringLiteral("Son &Cari Kodu Getir"));
+    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
+    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnSonKod);
     buttons->addStretch(1);

@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "parts/product_groups.h"
 
 #include "core/db/dataset.h"
@@ -22,13 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *grupButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 }   // namespace
 
 TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
@@ -77,12 +71,12 @@ TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
     };
     dbgGrup->treeView()->installEventFilter(this);
 
-    btnSec = grupButton(this, "btnSec", QStringLiteral("&Seç"));
+    btnSec = NamedButton(this, "btnSec", QStringLiteral("&Seç"));
     btnSec->setVisible(false);
-    btnYeni = grupButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"));
-    btnDegistir = grupButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    btnSil = grupButton(this, "btnSil", QStringLiteral("Kayıt Sil"));
-    btnKapat = grupButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnYeni = NamedButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"));
+    btnDegistir = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
+    btnSil = NamedButton(this, "btnSil", QStringLiteral("Kayıt Sil"));
+    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     auto *bottom = new QHBoxLayout;
     for (QPushButton *b : {btnSec, btnYeni, btnDegistir, btnSil}) bottom->addWidget(b);
     bottom->addStretch(1);

@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "parts/stock_card.h"
 
 #include "core/data/value_lists.h"
@@ -74,14 +75,6 @@ bool liraCurrency(const QString &code)
 {
     const QString c = code.trimmed().toUpper();
     return c.isEmpty() || c == QLatin1String("TL") || c == QLatin1String("YTL");
-}
-
-QPushButton *kartButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 }   // namespace
@@ -357,10 +350,10 @@ void TFormStokSakla::build()
     pages->addTab(gridIscilik, QStringLiteral("İşçilikler"));
     pages->addTab(notes, QStringLiteral("Notlar"));
 
-    btnSakla = kartButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = kartButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
-    btnDovizKuru = kartButton(this, "btnDovizKuru", QStringLiteral("Döviz Kuru Seç"));
-    btnSapFiyat = kartButton(this, "btnSapFiyat", QStringLiteral("Sap den Fiyat Güncelle"));
+    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
+    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
+    btnDovizKuru = NamedButton(this, "btnDovizKuru", QStringLiteral("Döviz Kuru Seç"));
+    btnSapFiyat = NamedButton(this, "btnSapFiyat", QStringLiteral("Sap den Fiyat Güncelle"));
     connect(btnSakla, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSaklaClick(); }); });
     connect(btnVazgec, &QPushButton::clicked, this, [this] { guardedErp([this] { btnVazgecClick(); }); });
     connect(btnDovizKuru, &QPushButton::clicked, this, [this] { guardedErp([this] { btnDovizKuruClick(); }); });

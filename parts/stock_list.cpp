@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "parts/stock_list.h"
 
 #include "core/db/dataset.h"
@@ -68,14 +69,6 @@ const char *kStokBrFrom =
     "FROM STOK S LEFT OUTER JOIN RABAT R ON R.RABAT = S.RABAT AND R.SIP_TIP = 'S' AND R.ORG_TIP = 2"
     " AND R.BAYI_KOD = 'ZZ'";
 
-QPushButton *stokBrButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 }   // namespace
 
 TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
@@ -124,8 +117,8 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
     navButton("navLast", QStringLiteral(">|"), [this] { if (QStok->isActive()) QStok->last(); });
     navButton("navRefresh", QStringLiteral("↻"), [this] { refreshList(); });
     top->addLayout(nav);
-    btnSapGuncelle = stokBrButton(this, "btnSapGuncelle", QStringLiteral("Sap den Tanım/Fiyat Güncelle"));
-    btnSec = stokBrButton(this, "btnSec", QStringLiteral("&Seç"));
+    btnSapGuncelle = NamedButton(this, "btnSapGuncelle", QStringLiteral("Sap den Tanım/Fiyat Güncelle"));
+    btnSec = NamedButton(this, "btnSec", QStringLiteral("&Seç"));
     btnSec->setVisible(false);
     top->addWidget(btnSapGuncelle);
     top->addStretch(1);
@@ -143,13 +136,13 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
     });
 
     auto *bottom = new QHBoxLayout;
-    btnMerkezStok = stokBrButton(this, "btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"));
-    btnFiyatGecmisi = stokBrButton(this, "btnFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"));
-    btnYeni = stokBrButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"));
-    btnDegistir = stokBrButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    btnSil = stokBrButton(this, "btnSil", QStringLiteral("Kayıt Sil"));
-    btnExcel = stokBrButton(this, "btnExcel", QStringLiteral("Excele Aktar"));
-    btnKapat = stokBrButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnMerkezStok = NamedButton(this, "btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"));
+    btnFiyatGecmisi = NamedButton(this, "btnFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"));
+    btnYeni = NamedButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"));
+    btnDegistir = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
+    btnSil = NamedButton(this, "btnSil", QStringLiteral("Kayıt Sil"));
+    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excele Aktar"));
+    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnMerkezStok, btnFiyatGecmisi, btnYeni, btnDegistir, btnSil, btnExcel}) bottom->addWidget(b);
     bottom->addStretch(1);
     bottom->addWidget(btnKapat);

@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "workshop/labour_operations.h"
 
 #include "core/db/dataset.h"
@@ -72,14 +73,6 @@ const QStringList &frtColumns()
         return l;
     }();
     return c;
-}
-
-QPushButton *frtButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -267,13 +260,13 @@ TFormFRTSakla::TFormFRTSakla(int mode, QWidget *parent) : QDialog(parent), m_mod
     gridParca->setEditable(true);
     LinkGridCursor(gridParca, QParca);
     gridParca->treeView()->installEventFilter(this);
-    btnParcaEkle = frtButton(parts, "btnParcaEkle", QStringLiteral("Listeye Parça Ekle"));
+    btnParcaEkle = NamedButton(parts, "btnParcaEkle", QStringLiteral("Listeye Parça Ekle"));
     btnParcaEkle->setEnabled(bool(Neighbours().pickStockItem));
     pl->addWidget(gridParca, 1);
     pl->addWidget(btnParcaEkle, 0, Qt::AlignLeft);
 
-    btnSakla = frtButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = frtButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
+    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
+    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(btnSakla);
@@ -525,7 +518,7 @@ TFormFRTBr::TFormFRTBr(QWidget *parent) : TFormListeBr(parent)
     gl->addWidget(atolye, 0, 3, 2, 1);
     edParca = text("edParca", QStringLiteral("Parça Kodu"), 4);
     edParca->setMaxLength(18);
-    btnParcaIsc = frtButton(panel, "btnParcaIsc", QStringLiteral("Parçayla İlgili İşçilikler"));
+    btnParcaIsc = NamedButton(panel, "btnParcaIsc", QStringLiteral("Parçayla İlgili İşçilikler"));
     gl->addWidget(btnParcaIsc, 1, 5);
     // "&Seç" stands with the search fields (the base's top panel is not shown).
     gl->addWidget(btnSelect, 1, 6);
@@ -537,7 +530,7 @@ TFormFRTBr::TFormFRTBr(QWidget *parent) : TFormListeBr(parent)
     btnDelete->setText(QStringLiteral("Kayıt Sil"));
     btnExport->setText(QStringLiteral("&Excele Aktar"));
     btnClose->setText(QStringLiteral("Kapat"));
-    btnCopy = frtButton(this, "btnCopy", QStringLiteral("K&opyala"));
+    btnCopy = NamedButton(this, "btnCopy", QStringLiteral("K&opyala"));
     for (int i = 0; i < layout()->count(); ++i)
         if (auto *bottom = qobject_cast<QHBoxLayout *>(layout()->itemAt(i)->layout()); bottom && bottom->indexOf(btnEdit) >= 0)
             bottom->insertWidget(bottom->indexOf(btnEdit) + 1, btnCopy);

@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "workshop/vehicle_card.h"
 
 #include "core/data/value_lists.h"
@@ -38,14 +39,6 @@
 namespace {
 
 enum CardTab { TabDocuments, TabWorkOrders, TabClaims, TabNotes, TabPrivateNotes, TabCosts, TabLog, TabCount };
-
-QPushButton *cardButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 void cardColumns(Dataset *d, const QList<QPair<const char *, const char *>> &cols, const QString &amountFormat = {})
 {
@@ -352,7 +345,7 @@ void TFormAracSakla::buildLayout()
     cbRenk->setDataBinding(QArac, QStringLiteral("ARC_RENK_KODU"));
     cbRenk->setListSource(QRenk, QStringLiteral("ARC_RENK_KODU"), QStringLiteral("ARC_RENK_KODU;ARC_RENK_ADI"));
     place(gk, 1, 0, QStringLiteral("Renk Kodu"), cbRenk);
-    btnRenk = cardButton(PanelKimlik, "btnRenk", QStringLiteral("Renk Listesi"));
+    btnRenk = NamedButton(PanelKimlik, "btnRenk", QStringLiteral("Renk Listesi"));
     gk->addWidget(btnRenk, 1, 2);
     edPlaka = text(PanelKimlik, gk, 2, 0, "edPlaka", "PLAKA", QStringLiteral("Plaka No"));
     text(PanelKimlik, gk, 2, 1, "edAnahtar", "ANAHTAR_NO", QStringLiteral("Anahtar No"));
@@ -392,7 +385,7 @@ void TFormAracSakla::buildLayout()
     PanelModel->setObjectName(QStringLiteral("PanelModel"));
     auto *gm = new QGridLayout(PanelModel);
     edModelKod = text(PanelModel, gm, 0, 0, "edModelKod", "ARC_MODEL_KODU", QStringLiteral("Araç Model Kod"));
-    btnModelSec = cardButton(PanelModel, "btnModelSec", QStringLiteral("&Araç Modeli Seç"));
+    btnModelSec = NamedButton(PanelModel, "btnModelSec", QStringLiteral("&Araç Modeli Seç"));
     gm->addWidget(btnModelSec, 0, 2);
     edModelYil = text(PanelModel, gm, 1, 0, "edModelYil", "ARC_MODEL_TRH", QStringLiteral("Araç Model Yılı"));
     auto *details = new QGroupBox(this);
@@ -428,8 +421,8 @@ void TFormAracSakla::buildLayout()
     date(gar, gg, 3, 1, "edSoldDate", "CL_SOLDDATE", QStringLiteral("Üreticiye Bildirilen Satış Tarihi"));
     text(gar, gg, 4, 1, "edGrnStatu", "GRN_STATU", QStringLiteral("Garanti Koşul Kodu"));
     text(gar, gg, 5, 1, "edGrnUpd", "GRN_UPD_DATE", QStringLiteral("Garanti Şartı Güncelleme Tarih"));
-    btnGarantiSart = cardButton(gar, "btnGarantiSart", QStringLiteral("Sap den Garanti Şartı Güncelle"));
-    btnUzatGrn = cardButton(gar, "btnUzatGrn", QStringLiteral("Uzat.Grn.Formu"));
+    btnGarantiSart = NamedButton(gar, "btnGarantiSart", QStringLiteral("Sap den Garanti Şartı Güncelle"));
+    btnUzatGrn = NamedButton(gar, "btnUzatGrn", QStringLiteral("Uzat.Grn.Formu"));
     gg->addWidget(btnGarantiSart, 6, 1);
     gg->addWidget(btnUzatGrn, 6, 3);
 
@@ -462,8 +455,8 @@ void TFormAracSakla::buildLayout()
     kaynak->setValueList(QStringLiteral("cxAracKaynak"));
     kaynak->setDataBinding(QArac, QStringLiteral("FIKTIF"));
     place(gr, 9, 0, QStringLiteral("Kaynak"), kaynak);
-    btnOnayla = cardButton(req, "btnOnayla", QStringLiteral("Onayla"));
-    btnDokuman = cardButton(req, "btnDokuman", QStringLiteral("Talep Döküman Eki"));
+    btnOnayla = NamedButton(req, "btnOnayla", QStringLiteral("Onayla"));
+    btnDokuman = NamedButton(req, "btnDokuman", QStringLiteral("Talep Döküman Eki"));
     gr->addWidget(btnOnayla, 10, 0);
     gr->addWidget(btnDokuman, 10, 1);
 
@@ -516,7 +509,7 @@ void TFormAracSakla::buildLayout()
                                                           {"btnMotorAl", "Motor Nosunu Al"},
                                                           {"btnHepsiniAl", "Yukarıdakilerin Hepsini Al"}};
     for (int i = 0; i < copies.size(); ++i) {
-        auto *b = cardButton(wo, copies[i].first, QString::fromUtf8(copies[i].second));
+        auto *b = NamedButton(wo, copies[i].first, QString::fromUtf8(copies[i].second));
         const int what = i == 4 ? 0 : i + 1;
         connect(b, &QPushButton::clicked, this, [this, what] { WorkshopGuard([this, what] { copyFromWorkOrder(what); }); });
         copyPanel->addWidget(b);
@@ -546,7 +539,7 @@ void TFormAracSakla::buildLayout()
     gridMaliyet->setModel(new DatasetModel(QMaliyet, this));
     gridMaliyet->setFooterVisible(true);
     cl->addWidget(gridMaliyet, 1);
-    btnExcel = cardButton(costs, "btnExcel", QStringLiteral("Excel"));
+    btnExcel = NamedButton(costs, "btnExcel", QStringLiteral("Excel"));
     cl->addWidget(btnExcel, 0, Qt::AlignLeft);
     Tabs->addTab(costs, QStringLiteral(" Garanti/Kampanya Giderleri "));
 
@@ -573,9 +566,9 @@ void TFormAracSakla::buildLayout()
     lay->addWidget(Tabs, 1);
 
     // Bottom buttons.
-    btnSakla = cardButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = cardButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
-    btnSorgula = cardButton(this, "btnSorgula", QStringLiteral("Sorgula"));
+    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
+    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
+    btnSorgula = NamedButton(this, "btnSorgula", QStringLiteral("Sorgula"));
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(btnSorgula);
     bottom->addStretch(1);

@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "core/admin_forms/users_list.h"
 
 #include "core/admin_forms/admin_entries.h"
@@ -70,15 +71,6 @@ QStringList copiedLetters()
 QStringList defaultNoneLetters() { return copiedLetters().mid(0, 36); }
 
 QString cut32(const QString &s) { return s.left(32); }
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Enter in a text box (the search box above all) presses no button.
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel *label(const QString &text, QWidget *buddy, QWidget *parent)
 {
@@ -199,13 +191,13 @@ TFormKullaniciHak::TFormKullaniciHak(QWidget *parent) : QDialog(parent)
     root->addWidget(m_grid, 1);
 
     auto *bar = new QHBoxLayout;
-    auto *yeni = button(this, "btnYeni", QStringLiteral("Yeni"));
-    auto *kopya = button(this, "btnKopyala", QStringLiteral("Kopyala"));
-    auto *degis = button(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    auto *sil = button(this, "btnSil", QStringLiteral("Sil"));
-    auto *sifirla = button(this, "btnSifirla", QStringLiteral("Şifreyi Sıfırla"));
-    auto *policy = button(this, "btnPolicy", QStringLiteral("Policy"));
-    auto *kapat = button(this, "btnKapat", QStringLiteral("Kapat"));
+    auto *yeni = NamedButton(this, "btnYeni", QStringLiteral("Yeni"));
+    auto *kopya = NamedButton(this, "btnKopyala", QStringLiteral("Kopyala"));
+    auto *degis = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
+    auto *sil = NamedButton(this, "btnSil", QStringLiteral("Sil"));
+    auto *sifirla = NamedButton(this, "btnSifirla", QStringLiteral("Şifreyi Sıfırla"));
+    auto *policy = NamedButton(this, "btnPolicy", QStringLiteral("Policy"));
+    auto *kapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (auto *b : {yeni, kopya, degis, sil, sifirla, policy})
         bar->addWidget(b);
     bar->addStretch();
@@ -487,8 +479,8 @@ TFormHakGiris::TFormHakGiris(TFormKullaniciHak &list, QWidget *parent)
     root->addWidget(tabs, 1);
     auto *bar = new QHBoxLayout;
     bar->addStretch();
-    auto *iptal = button(this, "btnIptal", QStringLiteral("İptal"));
-    auto *sakla = button(this, "btnSakla", QStringLiteral("Sakla"));
+    auto *iptal = NamedButton(this, "btnIptal", QStringLiteral("İptal"));
+    auto *sakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
     m_writeOnly << sakla;
     bar->addWidget(iptal);
     bar->addWidget(sakla);
@@ -651,9 +643,9 @@ QWidget *TFormHakGiris::buildHeader()
     g->addWidget(label(QStringLiteral("Son Şifre Değiştirme Tarihi"), chDate, w), 2, 5);
     g->addWidget(chDate, 2, 6);
 
-    auto *unblockButton = button(w, "btnBlokaj", QStringLiteral("Blokajı Kaldır"));
+    auto *unblockButton = NamedButton(w, "btnBlokaj", QStringLiteral("Blokajı Kaldır"));
     connect(unblockButton, &QPushButton::clicked, this, &TFormHakGiris::unblock);
-    auto *mail = button(w, "btnMail", QStringLiteral("Şifreyi E-Mail ile Gönder"));
+    auto *mail = NamedButton(w, "btnMail", QStringLiteral("Şifreyi E-Mail ile Gönder"));
     connect(mail, &QPushButton::clicked, this, &TFormHakGiris::sendPassword);
     m_writeOnly << unblockButton << mail;
     g->addWidget(unblockButton, 0, 7);

@@ -1,3 +1,4 @@
+#include "core/ui/ui_helpers.h"
 #include "core/forms/report_standart.h"
 
 #include "core/db/dataset.h"
@@ -13,24 +14,16 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The bottom bar of both bases: layout, columns and output on the left, "&Çıkış" on the right.
 void addBottomBar(QDialog *d, QVBoxLayout *l, QPushButton *&gridSave, QPushButton *&columns, QPushButton *&exportButton,
                   QPushButton *&preview, QPushButton *&close)
 {
     auto *bottom = new QHBoxLayout;
-    gridSave = button(d, "btnGridSave", QStringLiteral("Görünümü Sakla"));
-    columns = button(d, "btnColumns", QStringLiteral("Gizli Kolonlar"));
-    exportButton = button(d, "btnExport", QStringLiteral("Excel Aktar"));
-    preview = button(d, "btnPreview", QStringLiteral("Önizleme"));
-    close = button(d, "btnClose", QStringLiteral("&Çıkış"));
+    gridSave = NamedButton(d, "btnGridSave", QStringLiteral("Görünümü Sakla"));
+    columns = NamedButton(d, "btnColumns", QStringLiteral("Gizli Kolonlar"));
+    exportButton = NamedButton(d, "btnExport", QStringLiteral("Excel Aktar"));
+    preview = NamedButton(d, "btnPreview", QStringLiteral("Önizleme"));
+    close = NamedButton(d, "btnClose", QStringLiteral("&Çıkış"));
     for (QPushButton *b : {gridSave, columns, exportButton, preview}) bottom->addWidget(b);
     bottom->addStretch();
     bottom->addWidget(close);
@@ -46,7 +39,7 @@ QWidget *criteriaPanel(QWidget *parent, QHBoxLayout *&layout, QPushButton *&btnL
     h->setContentsMargins(4, 4, 4, 4);
     layout = new QHBoxLayout;
     h->addLayout(layout, 1);
-    btnList = button(panel, "btnList", QStringLiteral("Listele"));
+    btnList = NamedButton(panel, "btnList", QStringLiteral("Listele"));
     h->addWidget(btnList);
     return panel;
 }

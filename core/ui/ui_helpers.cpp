@@ -1,5 +1,7 @@
 #include "core/ui/ui_helpers.h"
 
+#include <QPushButton>
+
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
 #include "core/ui/ui_service.h"
@@ -190,4 +192,12 @@ bool DownloadModule(const QString &address, const QString &targetFile, int timeo
     reply->deleteLater();
     if (!ok) ShowError(name + QStringLiteral(" modülü indirilemedi"));
     return ok;
+}
+
+QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
 }

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+class QPushButton;
+class QWidget;
+
 class QWidget;
 
 // True when Caps Lock is locked on (X11 through the XKB state; false where the platform
@@ -42,3 +45,7 @@ bool RunOrActivateProgram(const QString &program, const QString &titlePrefix, co
 // Downloads the address (bypassing caches) into the target file; on failure shows the
 // target's file name and " modülü indirilemedi" as an error and returns false.
 bool DownloadModule(const QString &address, const QString &targetFile, int timeoutMs = 120000);
+
+// A push button with an object name (tests and layouts find it by name) that Enter in a text
+// box does not press.
+QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption);
