@@ -3,6 +3,7 @@
 // libpq fetch of the same rows by the same statements (every value read as text). Targets:
 // the simulation within 2x, the stored build within 4x the bare fetch. Runs on the test
 // database of a test run (tests/support/test_db.h); the median of 5 rounds is reported.
+#include "core/app/application.h"
 #include "claims/claim_file.h"
 #include "core/db/pg_connection.h"
 #include "tests/support/test_db.h"
@@ -26,6 +27,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
+    KeepLocalTimeZoneLoaded();
     QCoreApplication app(argc, argv);
     const int claims = argc > 1 ? atoi(argv[1]) : 20000;
     const int rounds = 5;

@@ -3,6 +3,7 @@
 // the heap the list's rows take against the size of the raw result text; then the claim
 // editor's open time on one of them. Runs on the test database of a test run
 // (tests/support/test_db.h).
+#include "core/app/application.h"
 #include "claims/claim_editor.h"
 #include "claims/claim_list.h"
 #include "core/db/dataset.h"
@@ -42,7 +43,7 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     const int claims = argc > 1 ? atoi(argv[1]) : 100000;
     const int rounds = 5;
 

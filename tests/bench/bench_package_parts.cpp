@@ -3,6 +3,7 @@
 // take against the size of their text; and a code-prefix search. Runs against the test
 // database of the environment (see tests/support/test_db.h); the first argument changes the
 // number of rows.
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
@@ -64,7 +65,7 @@ qint64 firstScreen(QAbstractItemModel *m)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     const int n = argc > 1 ? atoi(argv[1]) : 150000;
     PgConnection db;
     db.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
