@@ -193,8 +193,8 @@ void ClaimFileBuilder::buildClaims(const ClaimFileRequest &r)
     if (judgement) params.insert(QStringLiteral("EXNO"), r.workList.toDouble());
     // Ordinal sort keys, nulls first ascending and last descending, ties by key: the same
     // file from any server. The lines come in the claims' order, each claim's lines together.
-    const QString claimOrder = QStringLiteral("M.CL_TAMIRTRH NULLS FIRST, M.CL_SASE COLLATE \"C\" NULLS FIRST, "
-                                              "M.CL_BAYI COLLATE \"C\" NULLS FIRST, M.CL_CLAIMNO");
+    const QString claimOrder = QStringLiteral("M.CL_TAMIRTRH NULLS FIRST, M.CL_SASE COLLATE ucs_basic NULLS FIRST, "
+                                              "M.CL_BAYI COLLATE ucs_basic NULLS FIRST, M.CL_CLAIMNO");
 
     std::vector<Claim> claims;
     fetch(m_db,
@@ -234,7 +234,7 @@ void ClaimFileBuilder::buildClaims(const ClaimFileRequest &r)
                          "AND M.CL_CLAIMNO = I.CI_CLAIMNO WHERE I.CI_TIP IN (1, 2, 6) AND ")
               + where + QStringLiteral(" ORDER BY ") + claimOrder
               + QStringLiteral(", CASE WHEN I.CI_TIP IN (1, 3, 5) THEN 0 ELSE 1 END, "
-                               "I.CI_ANA COLLATE \"C\" DESC NULLS LAST, I.CI_KOD COLLATE \"C\" NULLS FIRST, "
+                               "I.CI_ANA COLLATE ucs_basic DESC NULLS LAST, I.CI_KOD COLLATE ucs_basic NULLS FIRST, "
                                "I.CI_HATANO, I.CI_TIP, I.CI_SIRANO"),
           params, [&lines](const Cell &c) {
               Line l;
@@ -443,7 +443,7 @@ void ClaimFileBuilder::buildCampaign(const ClaimFileRequest &r)
                          "FROM KAMPDOC D JOIN KAMPANYA K ON K.DOC_NO = D.DOC_NO "
                          "LEFT JOIN SERVISLR S ON S.SER_KOD = K.YAP_BAYI "
                          "WHERE K.YAPILDI = 1 AND K.CL_CL_EXNO = :EXNO AND K.CL_CL_STATU = 1 AND K.CL_CL_ALICI = :ALICI "
-                         "ORDER BY K.YAP_BAYI COLLATE \"C\" NULLS FIRST, D.DOC_NO, K.SASE_NO COLLATE \"C\" NULLS FIRST, "
+                         "ORDER BY K.YAP_BAYI COLLATE ucs_basic NULLS FIRST, D.DOC_NO, K.SASE_NO COLLATE ucs_basic NULLS FIRST, "
                          "K.KAMP_ID"),
           {{QStringLiteral("EXNO"), r.workList.toDouble()}, {QStringLiteral("ALICI"), r.recipient}},
           [&rows](const Cell &c) {

@@ -50,7 +50,7 @@ UPDATE CCLAIMI i SET CI_CL_PAGE_ID = 1, CI_CL_LINE_ID = q.lid
 FROM (SELECT CI_BAYI, CI_CLAIMNO, CI_HATANO, CI_TIP, CI_SIRANO,
              CASE WHEN CI_TIP IN (1, 3, 5) THEN 'L' ELSE 'P' END
              || chr(64 + row_number() OVER (PARTITION BY CI_BAYI, CI_CLAIMNO, CI_TIP IN (1, 3, 5)
-                                            ORDER BY CI_ANA COLLATE "C" DESC NULLS LAST, CI_KOD COLLATE "C", CI_HATANO,
+                                            ORDER BY CI_ANA COLLATE ucs_basic DESC NULLS LAST, CI_KOD COLLATE ucs_basic, CI_HATANO,
                                                      CI_TIP, CI_SIRANO)::int) AS lid
       FROM CCLAIMI WHERE CI_BAYI = '0000600210' AND CI_CLAIMNO IN (2600000011, 2600000013) AND CI_TIP IN (1, 2, 6)) q
 WHERE i.CI_BAYI = q.CI_BAYI AND i.CI_CLAIMNO = q.CI_CLAIMNO AND i.CI_HATANO = q.CI_HATANO AND i.CI_TIP = q.CI_TIP

@@ -109,7 +109,7 @@ ALTER TABLE CLAIMTI ADD COLUMN IF NOT EXISTS CTI_COST double precision;
 -- The last sequence number used for a recipient, over claims and campaign rows.
 CREATE OR REPLACE FUNCTION SP_GET_NEWSEQNO(P_EXNO double precision, P_CLYER integer)
 RETURNS TABLE (SEQNO varchar) LANGUAGE sql STABLE AS $$
-    SELECT max(s COLLATE "C")::varchar FROM (
+    SELECT max(s COLLATE ucs_basic)::varchar FROM (
         SELECT left(CL_CL_SEQNO, 4) AS s FROM CCLAIMM
          WHERE CL_CL_ALICI = P_CLYER AND COALESCE(trim(CL_CL_SEQNO), '') <> ''
         UNION ALL
@@ -120,11 +120,11 @@ $$;
 
 -- The dealer whose manufacturer claim code it is (the first one), null when none.
 CREATE OR REPLACE FUNCTION CL_DEALER_OF_CODE(P_WS text) RETURNS varchar LANGUAGE sql STABLE AS $$
-    SELECT SER_KOD FROM SERVISLR WHERE CLAIM_KOD = trim(P_WS) ORDER BY SER_KOD COLLATE "C" LIMIT 1;
+    SELECT SER_KOD FROM SERVISLR WHERE CLAIM_KOD = trim(P_WS) ORDER BY SER_KOD COLLATE ucs_basic LIMIT 1;
 $$;
 
 -- An error record: the claims of that dealer, sequence, sub-sequence and recipient. Exactly
--- one goes to "Düzelt" (4); the count, and the claim when there is exactly one, come back.
+-- one goes to 'Düzelt' (4); the count, and the claim when there is exactly one, come back.
 CREATE OR REPLACE FUNCTION SP_UPD_CCLAIM_ERROR(P_WS text, P_SEQNO text, P_SUBSEQ text, P_ALICI integer)
 RETURNS TABLE (KAYIT_ADET integer, CL_BAYI varchar, CL_CLAIMNO double precision) LANGUAGE plpgsql AS $$
 #variable_conflict use_column
@@ -274,7 +274,7 @@ BEGIN
         RETURN;
     END IF;
     IF P_TIP = 1 THEN
-        SELECT F.FRT_ADI INTO nm FROM FRT F WHERE F.FRT_KODU = P_KOD ORDER BY F.MODEL_KODU COLLATE "C" LIMIT 1;
+        SELECT F.FRT_ADI INTO nm FROM FRT F WHERE F.FRT_KODU = P_KOD ORDER BY F.MODEL_KODU COLLATE ucs_basic LIMIT 1;
     ELSE
         SELECT max(S.STOK_ADI_TR) INTO nm FROM STOK S WHERE S.STOK_KOD_NO = P_KOD;
     END IF;
