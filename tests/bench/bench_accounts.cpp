@@ -9,6 +9,7 @@
 #include "core/runtime/runtime_state.h"
 #include "parts/accounts.h"
 #include "tests/support/test_db.h"
+#include "tests/bench/bench_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,32 +21,6 @@
 namespace {
 
 long heapKb() { return long(mallinfo2().uordblks / 1024); }
-
-struct Bare {
-    qint64 ms = 0;
-    qint64 textBytes = 0;
-    int rows = 0;
-};
-
-// The bare fetch: one PQexec, every value touched.
-Bare bareFetch(PgConnection &c, const QString &sql)
-{
-    QElapsedTimer t;
-    t.start();
-    PGresult *r = PQexec(c.handle(), sql.toUtf8().constData());
-    Bare b;
-    b.rows = PQntuples(r);
-    const int cols = PQnfields(r);
-    for (int i = 0; i < b.rows; ++i)
-        for (int j = 0; j < cols; ++j) {
-            b.textBytes += PQgetlength(r, i, j);
-            volatile char first = *PQgetvalue(r, i, j);
-            (void)first;
-        }
-    b.ms = t.elapsed();
-    PQclear(r);
-    return b;
-}
 
 qint64 firstScreen(const DatasetModel &m)
 {

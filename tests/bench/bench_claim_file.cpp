@@ -7,6 +7,7 @@
 #include "claims/claim_file.h"
 #include "core/db/pg_connection.h"
 #include "tests/support/test_db.h"
+#include "tests/bench/bench_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }   // namespace
 

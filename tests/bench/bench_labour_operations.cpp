@@ -10,6 +10,7 @@
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/support/scripted_ui.h"
+#include "tests/bench/bench_support.h"
 #include "tests/support/test_db.h"
 #include "workshop/labour_operations.h"
 
@@ -21,22 +22,6 @@
 #include <cstdio>
 #include <libpq-fe.h>
 #include <malloc.h>
-
-namespace {
-
-size_t heapInUse()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -11,6 +11,7 @@
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/support/scripted_ui.h"
+#include "tests/bench/bench_support.h"
 #include "tests/support/test_db.h"
 #include "workshop/packages.h"
 
@@ -24,33 +25,6 @@
 namespace {
 
 long heapKb() { return long(mallinfo2().uordblks / 1024); }
-
-struct Bare {
-    qint64 ms = 0;
-    qint64 textBytes = 0;
-    int rows = 0;
-};
-
-Bare bareFetch(PgConnection &c, const QString &sql, const QByteArray &param)
-{
-    const ParsedStatement p = parseStatement(sql);
-    const char *values[] = {param.constData()};
-    QElapsedTimer t;
-    t.start();
-    PGresult *r = PQexecParams(c.handle(), p.text.toUtf8().constData(), 1, nullptr, values, nullptr, nullptr, 0);
-    Bare b;
-    b.rows = PQntuples(r);
-    const int cols = PQnfields(r);
-    for (int i = 0; i < b.rows; ++i)
-        for (int j = 0; j < cols; ++j) {
-            b.textBytes += PQgetlength(r, i, j);
-            volatile char first = *PQgetvalue(r, i, j);
-            (void)first;
-        }
-    b.ms = t.elapsed();
-    PQclear(r);
-    return b;
-}
 
 qint64 firstScreen(QAbstractItemModel *m)
 {
@@ -85,8 +59,8 @@ int main(int argc, char **argv)
     const QString sql = form.QStokAra->sql();
     const auto run = [&](const char *what, const QString &text) {
         const QByteArray pattern = text.toUtf8() + '%';
-        bareFetch(db, sql, pattern);   // warm the server's cache
-        const Bare bare = bareFetch(db, sql, pattern);
+        bareFetch(db, sql, {pattern});   // warm the server's cache
+        const Bare bare = bareFetch(db, sql, {pattern});
         form.QStokAra->close();
         const long before = heapKb();
         QElapsedTimer t;

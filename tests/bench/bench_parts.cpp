@@ -12,6 +12,7 @@
 #include "core/runtime/runtime_state.h"
 #include "parts/stock_list.h"
 #include "tests/support/test_db.h"
+#include "tests/bench/bench_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,36 +30,6 @@ namespace {
 long rssKb()
 {
     return long(mallinfo2().uordblks / 1024);
-}
-
-struct Bare {
-    qint64 ms = 0;
-    qint64 textBytes = 0;
-    int rows = 0;
-};
-
-// The bare fetch: one PQexecParams, every value touched.
-Bare bareFetch(PgConnection &c, const QString &sql, const QList<QByteArray> &params)
-{
-    const ParsedStatement p = parseStatement(sql);
-    std::vector<const char *> values;
-    for (const QByteArray &v : params) values.push_back(v.constData());
-    QElapsedTimer t;
-    t.start();
-    PGresult *r = PQexecParams(c.handle(), p.text.toUtf8().constData(), int(values.size()), nullptr, values.data(),
-                               nullptr, nullptr, 0);
-    Bare b;
-    b.rows = PQntuples(r);
-    const int cols = PQnfields(r);
-    for (int i = 0; i < b.rows; ++i)
-        for (int j = 0; j < cols; ++j) {
-            b.textBytes += PQgetlength(r, i, j);
-            volatile char first = *PQgetvalue(r, i, j);
-            (void)first;
-        }
-    b.ms = t.elapsed();
-    PQclear(r);
-    return b;
 }
 
 // Time to the first screen of a model: the rows are fetched, the first 40 rows' cells shown.
