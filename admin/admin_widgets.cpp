@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "admin/admin_widgets.h"
 
 #include "core/data/value_lists.h"
@@ -7,6 +6,7 @@
 #include "core/db/db_errors.h"
 #include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/ui_helpers.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

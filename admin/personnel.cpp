@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "admin/personnel.h"
 
 #include "admin/admin_services.h"
@@ -9,6 +8,7 @@
 #include "core/lists/liste_br.h"
 #include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QCheckBox>

@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "claims/claim_editor.h"
 
 #include "claims/claims_services.h"
@@ -18,6 +17,7 @@
 #include "core/services/screen_lock.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "workshop/vehicle_frames.h"
 

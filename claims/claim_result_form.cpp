@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "claims/claim_result_form.h"
 
 #include "claims/claim_result.h"
@@ -7,6 +6,7 @@
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QApplication>

@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "claims/claim_send_form.h"
 
 #include "claims/claims_services.h"
@@ -6,6 +5,7 @@
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
 #include "core/settings/settings_store.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "core/ui/ui_helpers.h"
 #include "claims/claim_templates.h"
 
 #include "claims/claims_services.h"
+#include "claims/manufacturer_browse.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
@@ -12,6 +12,7 @@
 #include "core/services/neighbours.h"
 #include "core/services/numbering.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QCloseEvent>
@@ -97,25 +98,8 @@ void TFormClaimSablonBr::btnDeleteClick()
 
 int PickClaimTemplate(int mode)
 {
-    if (CurrentUser.claim != QLatin1String("Y") && CurrentUser.claim != QLatin1String("O")) {
-        ShowError(QStringLiteral("Yetkiniz yok!"));
-        return -1;
-    }
-    QVariant chosen;
-    try {
-        OpenClaimCodeLists();
-        auto *f = new TFormClaimSablonBr;
-        f->setrights(0, CurrentUser.claim);
-        f->setkeyfield(QStringLiteral("CT_ID"));
-        f->setTag(mode);
-        f->setsomethings();
-        chosen = f->createform(mode > 0, mode > 0, true, true, false, false);
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
-        return -1;
-    }
-    if (mode <= 0 || chosen.isNull() || !chosen.isValid()) return -1;
-    return chosen.toInt();
+    const QVariant chosen = RunManufacturerBrowse<TFormClaimSablonBr>(mode, QStringLiteral("CT_ID"));
+    return chosen.isValid() ? chosen.toInt() : -1;
 }
 
 // --- editor ---

@@ -1,7 +1,7 @@
-#include "core/ui/ui_helpers.h"
 #include "claims/work_lists.h"
 
 #include "claims/claims_services.h"
+#include "claims/manufacturer_browse.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -12,6 +12,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/services/numbering.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QFormLayout>
@@ -134,25 +135,8 @@ void TFormClaimUrtExtreBr::btnDeleteClick()
 
 int ShowManufacturerWorkLists(int mode)
 {
-    if (CurrentUser.claim != QLatin1String("Y") && CurrentUser.claim != QLatin1String("O")) {
-        ShowError(QStringLiteral("Yetkiniz yok!"));
-        return -1;
-    }
-    QVariant chosen;
-    try {
-        OpenClaimCodeLists();
-        auto *f = new TFormClaimUrtExtreBr;
-        f->setrights(0, CurrentUser.claim);
-        f->setkeyfield(QStringLiteral("EX_NO"));
-        f->setTag(mode);
-        f->setsomethings();
-        chosen = f->createform(mode > 0, mode > 0, true, true, false, false);
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
-        return -1;
-    }
-    if (mode <= 0 || chosen.isNull() || !chosen.isValid()) return -1;
-    return int(chosen.toDouble());
+    const QVariant chosen = RunManufacturerBrowse<TFormClaimUrtExtreBr>(mode, QStringLiteral("EX_NO"));
+    return chosen.isValid() ? int(chosen.toDouble()) : -1;
 }
 
 // --- editor ---

@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "parts/accounts.h"
 
 #include "core/data/value_lists.h"
@@ -10,6 +9,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
 #include "parts/parts_text.h"

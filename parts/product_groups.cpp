@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "parts/product_groups.h"
 
 #include "core/db/dataset.h"
@@ -8,6 +7,7 @@
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
 #include "parts/parts_text.h"

@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "parts/stock_list.h"
 
 #include "core/db/dataset.h"
@@ -9,6 +8,7 @@
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "parts/erp_request.h"
 #include "parts/parts_services.h"

@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "workshop/labour_operations.h"
 
 #include "core/db/dataset.h"
@@ -12,6 +11,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"

@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "workshop/vehicle_card.h"
 
 #include "core/data/value_lists.h"
@@ -13,6 +12,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "workshop/vehicle_frames.h"
 #include "workshop/work_order.h"

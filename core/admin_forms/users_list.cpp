@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "core/admin_forms/users_list.h"
 
 #include "core/admin_forms/admin_entries.h"
@@ -14,6 +13,7 @@
 #include "core/masterdata/db_binding.h"
 #include "core/runtime/runtime_state.h"
 #include "core/text/text_helpers.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <algorithm>

@@ -1,4 +1,3 @@
-#include "core/ui/ui_helpers.h"
 #include "core/forms/report_standart.h"
 
 #include "core/db/dataset.h"
@@ -7,6 +6,7 @@
 #include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
 #include "core/pivot/pivot_view.h"
+#include "core/ui/ui_helpers.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
