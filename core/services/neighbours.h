@@ -50,6 +50,9 @@ struct NeighbourServices {
     std::function<int(int module, const QVariant &reference, int documentId, int subType)> showDocuments;
     std::function<void(const QString &tableKind, const QVariant &key)> showChangeHistory;
     std::function<void(const QString &tableName)> showExcelImport;
+    std::function<void(const QString &name, const QString &phone1, const QString &phone2,
+                       const QString &phone3, const QString &phone4, const QString &text)>
+        showSmsForContact;
 
     // Companion programs (companions/): the connection set-up program and the user and rights
     // administration program, each started (or brought to the front) without waiting.
