@@ -263,16 +263,18 @@ std::vector<MainCommand> buildTable()
            [](TAnaForm &) { ShowPartLabourTable(QString()); });
     t.sameAs("Egitimler2", QStringLiteral("Eğitimler"), Yes, training, "Egitimler1");
     t.item("CihazAparatlar1", QStringLiteral("Cihaz ve Aparatlar"), Yes, Among(&U::depo_stok, "OY"),
-           "ShowDevicesAndTools()", Waits);
+           "ShowDevicesAndTools()", [](TAnaForm &) { ShowDevicesAndTools(); });
     t.item("TDTDokumanekleri1", QStringLiteral("TDT Döküman ekleri"), Yes, userType("A"),
            "ShowDocuments(102, 0, 0, 0)", [](TAnaForm &) { ShowDocuments(102, 0, 0, 0); })
         .applies = RuleApplies::ToVisible;
     t.item("KVKKDkmanEkleri1", QStringLiteral("KVKK Döküman Ekleri"), No, Granted(&U::isemri),
            "ShowDocuments(111, null, 0, 0)", [](TAnaForm &) { ShowDocuments(111, QVariant(), 0, 0); });
     t.item("BakimTakipListesi1", QStringLiteral("Bakım Hatırlatma Geri Aramaları"), No, Among(&U::dispoz, "YO"),
-           "ShowMaintenanceReminderList(\"B\", 0)", Waits);
+           "ShowMaintenanceReminderList(\"B\", 0)",
+           [](TAnaForm &) { ShowMaintenanceReminderList(QStringLiteral("B"), 0); });
     t.item("MMAramaListesi1", QStringLiteral("72 Saat Müşteri Memnuniyeti Geri Aramaları  - Detay Raporu"), Yes,
-           Among(&U::dispoz, "YO"), "ShowServiceCallBackList(\"S\", 0)", Waits);
+           Among(&U::dispoz, "YO"), "ShowServiceCallBackList(\"S\", 0)",
+           [](TAnaForm &) { ShowServiceCallBackList(QStringLiteral("S"), 0); });
 
     t.menu(QStringLiteral("Yedek Parça"));
     t.item("StokDuzeltme1", QStringLiteral("Stok Düzeltme/Sayım Onaylama"), Yes, userType("A"),
@@ -419,7 +421,7 @@ std::vector<MainCommand> buildTable()
 
     t.menu(QStringLiteral("Rapor"));
     t.item("MteriikayetTelefonRaporuGiri1", QStringLiteral("Bayi Kanalı Şikayet Kayıtları"), Yes, reports,
-           "ShowPhoneReportList(0, 0)", Waits);
+           "ShowPhoneReportList(0, 0)", [](TAnaForm &) { ShowPhoneReportList(0, 0); });
 
     t.menu(QStringLiteral("Talep"));
     t.item("TeknikBilgiTalepleri1", QStringLiteral("Teknik Bilgi Talepleri"), No, Always, "ShowDealerRequests(1, 0)",
