@@ -410,6 +410,7 @@ TFormBakimTakipList::TFormBakimTakipList(QWidget *parent)
     gridNote->setEditable(false);
     gridNote->setModel(new DatasetModel(QNote, this));
     gridNote->setMinimumHeight(110);
+    gridNote->setMaximumHeight(170);
     g->addWidget(gridNote, 6, 0, 1, 4);
     static_cast<QVBoxLayout *>(layout())->insertWidget(2, pnlSonuc);
     pnlSonuc->hide();

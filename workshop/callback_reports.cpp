@@ -101,6 +101,12 @@ void applyReportColumns(Dataset *q, GridView *grid, const QList<ReportColumn> &s
         if (*c.format) f->setDisplayFormat(QLatin1String(c.format));
         order << f->name();
     }
+    // The base's grid took its columns before the fields were described: the captions and
+    // formats go to the grid as well.
+    for (const ReportColumn &c : shown) {
+        grid->setColumnCaption(QLatin1String(c.name), QString::fromUtf8(c.caption));
+        if (*c.format) grid->setColumnFormat(QLatin1String(c.name), QLatin1String(c.format));
+    }
     for (const QString &h : hidden)
         if (Field *f = q->findField(h)) f->setVisible(false);
     grid->showOnly(order);

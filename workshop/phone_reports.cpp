@@ -303,7 +303,7 @@ void TFormTelRap::newRecord(Dataset &d)
 {
     for (int i = 0; i < d.fieldCount(); ++i) {
         Field &f = d.fieldAt(i);
-        if (f.type() == QMetaType::Short && f.name() != QLatin1String("MYIL")) f.setValue(0);
+        if (f.typeOid() == 21 && f.name() != QLatin1String("MYIL")) f.setValue(0);   // smallint columns
     }
     d.setValue(QStringLiteral("ARATRH"), QDateTime(AppClock().today(), QTime(0, 0)));
     d.setValue(QStringLiteral("BAYI_KOD"), OwnDealerCode);

@@ -98,7 +98,8 @@ private Q_SLOTS:
                 QCOMPARE(d->state(), Dataset::Insert);
                 QCOMPARE(d->value(QStringLiteral("ARATRH")).toDateTime().date(), QDate(2026, 12, 15));
                 QCOMPARE(d->value(QStringLiteral("BAYI_KOD")).toString(), OwnDealerCode);
-                QCOMPARE(d->value(QStringLiteral("MTAKAPA")).toInt(), 0);
+                QCOMPARE(d->value(QStringLiteral("MTAKAPA")), QVariant(0));
+                QCOMPARE(f->cbStatu->currentText(), QStringLiteral("Açık"));
                 QVERIFY(d->value(QStringLiteral("MYIL")).isNull());
                 for (auto it = f->subTopics.cbegin(); it != f->subTopics.cend(); ++it) {
                     QVERIFY(!f->boxes.value(it.key())->isChecked());
@@ -130,6 +131,10 @@ private Q_SLOTS:
         QVERIFY(saved > 0);
         QCOMPARE(value(QStringLiteral("SELECT PARCA + 10 * DETAY42 FROM TELRAP WHERE SNO = :N"), {{QStringLiteral("N"), saved}}).toInt(),
                  11);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TELRAP WHERE SNO = :N AND MTAKAPA = 0 AND GRNIYET = 0 AND KLIMA = 0 "
+                                      "AND ULASILAMADI = 0"),
+                       {{QStringLiteral("N"), saved}}),
+                 1);
         QVERIFY(ui->messages.isEmpty());
     }
 
