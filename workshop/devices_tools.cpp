@@ -188,6 +188,8 @@ TFormCihazAparat::TFormCihazAparat(QWidget *parent) : QWidget(parent, Qt::Window
                                               {"CA_BAYI_UPD", "Bayi Günc.Trh", ""},
                                               {"CA_BAYI_USR", "Bayi Kullanıcı", ""},
                                               {"CA_INS_DATE", "Gönderme Trh", ""}}));
+    // The dealer's brand, model and sending date are offered by the column chooser only.
+    for (const char *extra : {"CA_MARKA", "CA_MODEL", "CA_INS_DATE"}) gridMevcut->setColumnVisible(QLatin1String(extra), false);
     gridMevcut->setFooterSummary(QStringLiteral("SER_KOD"), SummaryKind::Count);
     ml->addWidget(gridMevcut);
     PageControl->addTab(mevcutPage, QStringLiteral("Bayi &Mevcutları"));

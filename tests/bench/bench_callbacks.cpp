@@ -27,7 +27,7 @@ double best(const std::vector<double> &v) { return *std::min_element(v.begin(), 
 
 struct Figures {
     std::vector<double> formMs, rawMs;
-    size_t heap = 0;
+    size_t heap = 0, datasetHeap = 0;
     qint64 rawBytes = 0;
     int rows = 0;
     void print(const char *what) const
@@ -39,6 +39,8 @@ struct Figures {
                     median(formMs) / median(rawMs));
         std::printf("  raw text %.2f MB, heap of the rows %.2f MB, ratio %.2f (target at most 2)\n", rawBytes / 1048576.0,
                     heap / 1048576.0, double(heap) / double(rawBytes));
+        std::printf("  of which the dataset alone %.2f MB (%.2f x the text)\n", datasetHeap / 1048576.0,
+                    double(datasetHeap) / double(rawBytes));
     }
 };
 
@@ -100,12 +102,12 @@ int main(int argc, char **argv)
     PgConnection &second = DM1().UniConnection1();
     for (int round = 0; round < rounds; ++round) {
         {
-            const size_t before = heapInUse();
             QElapsedTimer t;
             t.start();
             auto *f = new TFormBakimTakipList;
             f->resize(1280, 800);
             f->setPeriod(QDate(2020, 1, 1), QDate(2026, 12, 22));
+            const size_t before = heapInUse();
             f->runQuery();
             f->show();
             f->gridList->treeView()->viewport()->repaint();
@@ -144,6 +146,14 @@ int main(int argc, char **argv)
             const Bare b = bareFetch(DM1().Database1(), mevcutSql);
             mevcut.rawMs.push_back(double(b.ms));
             mevcut.rawBytes = b.textBytes;
+        }
+        for (Figures *fig : {&list, &mevcut}) {
+            Dataset d(fig == &list ? &second : &DM1().Database1());
+            d.setSql(fig == &list ? QStringLiteral("SELECT * FROM SP_GET_BAKIMTAKIPRAPOR('NORVA', '2020-01-01', '2026-12-22', 0, 0)")
+                                  : mevcutSql);
+            const size_t before = heapInUse();
+            d.open();
+            fig->datasetHeap = std::max(fig->datasetHeap, heapInUse() - before);
         }
         std::printf("round %d: reminders %.1f / %.1f ms, possession %.1f / %.1f ms\n", round + 1, list.formMs.back(),
                     list.rawMs.back(), mevcut.formMs.back(), mevcut.rawMs.back());
