@@ -161,7 +161,7 @@ BEGIN
                first_value(date_trunc('day', E.ARAC_GIRIS_TRH)) OVER w AS ILK_GUN,
                first_value(E.KM) OVER w AS ILK_KM
         FROM ISEMRI E
-        WHERE E.SASI_NO = ANY (P_SASE) AND E.IE_TIP IN ('B', 'E', 'U') AND COALESCE(E.IPTAL, 'H') <> 'E'
+        WHERE E.SASI_NO IN (SELECT unnest(P_SASE)) AND E.IE_TIP IN ('B', 'E', 'U') AND COALESCE(E.IPTAL, 'H') <> 'E'
           AND E.ARAC_GIRIS_TRH IS NOT NULL
         WINDOW w AS (PARTITION BY E.SASI_NO ORDER BY E.ARAC_GIRIS_TRH, E.IS_EMRI_NO
                      ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)
@@ -218,7 +218,7 @@ BEGIN
 
     -- Only the last maintenance of a chassis is current.
     UPDATE BAKIMTAKIP B SET GUNCEL = 0
-    WHERE B.SASE_NO = ANY (P_SASE) AND B.GUNCEL = 1
+    WHERE B.SASE_NO IN (SELECT unnest(P_SASE)) AND B.GUNCEL = 1
       AND NOT EXISTS (
           SELECT 1 FROM (SELECT E.SERVIS_KOD, date_trunc('day', E.ARAC_GIRIS_TRH) AS GUN FROM ISEMRI E
                          WHERE E.SASI_NO = B.SASE_NO AND E.IE_TIP IN ('B', 'E', 'U') AND COALESCE(E.IPTAL, 'H') <> 'E'
@@ -237,11 +237,21 @@ BEGIN
     RETURN NULL;
 END;
 $$;
+-- Updates count only where a column the reminders read changed (totals and statuses do not).
 CREATE OR REPLACE FUNCTION FN_BAKIMTAKIP_ISEMRI_UPD() RETURNS trigger
 LANGUAGE plpgsql AS $$
+DECLARE
+    chassis varchar[];
 BEGIN
-    PERFORM FN_BAKIMTAKIP_YENILE(ARRAY(SELECT N.SASI_NO FROM YENI N WHERE N.SASI_NO IS NOT NULL
-                                       UNION SELECT O.SASI_NO FROM ESKI O WHERE O.SASI_NO IS NOT NULL));
+    SELECT ARRAY(SELECT DISTINCT c FROM (
+        SELECT unnest(ARRAY[N.SASI_NO, O.SASI_NO]) AS c
+        FROM YENI N FULL JOIN ESKI O ON O.SERVIS_KOD = N.SERVIS_KOD AND O.IS_EMRI_NO = N.IS_EMRI_NO
+        WHERE (N.SASI_NO, N.IE_TIP, N.IPTAL, N.ARAC_GIRIS_TRH, N.KM, N.CARI_KOD, N.PLAKA_NO, N.ARAC_TIP)
+              IS DISTINCT FROM (O.SASI_NO, O.IE_TIP, O.IPTAL, O.ARAC_GIRIS_TRH, O.KM, O.CARI_KOD, O.PLAKA_NO, O.ARAC_TIP)
+    ) x WHERE c IS NOT NULL) INTO chassis;
+    IF cardinality(chassis) > 0 THEN
+        PERFORM FN_BAKIMTAKIP_YENILE(chassis);
+    END IF;
     RETURN NULL;
 END;
 $$;
