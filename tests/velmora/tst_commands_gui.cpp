@@ -113,6 +113,10 @@ const QHash<QString, Opens> &expectedWindows()
         {u"YPSipTip1"_s, {Opens::Modal, u"FormSipTipBr"_s}},
         {u"YPSiparidemeTipleri1"_s, {Opens::Modal, u"FormSipOdeBr"_s}},
         {u"ParailikTablosu1"_s, {Opens::Window, u"FormYpFrtBr"_s}},
+        {u"CihazAparatlar1"_s, {Opens::Window, u"FormCihazAparat"_s}},
+        {u"BakimTakipListesi1"_s, {Opens::Modal, u"FormBakimTakipList"_s}},
+        {u"MMAramaListesi1"_s, {Opens::Modal, u"FormServisTakipList"_s}},
+        {u"MteriikayetTelefonRaporuGiri1"_s, {Opens::Window, u"FormTelrpBr"_s}},
         {u"BayiRiskTeminatlar1"_s, {Opens::Window, u"FormRisk"_s}},
         {u"OnlineExtre"_s, {Opens::Window, u"FormSapCariEkstre"_s}},
         // Packages and service campaigns.
@@ -173,6 +177,8 @@ private Q_SLOTS:
         env = std::make_unique<StartupTestEnv>();
         DM1().Database1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
         SetMainConnection(&DM1().Database1());
+        // The call-back lists run on the second connection, as after the full start-up.
+        DM1().UniConnection1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
         CurrentUser = administrator();
         ConnectNeighbours();   // the commands that the maintenance menu takes from the subsystems
     }
