@@ -14,6 +14,7 @@
 #include "tests/support/test_main.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -305,6 +306,10 @@ private Q_SLOTS:
                 seen << at();
                 click(d, "btnNavNext");
                 seen << at();
+                d->resize(1000, 700);
+                d->show();
+                QApplication::processEvents();
+                SaveScreenshot(d, "dealer_staff_card_navigator.png");
                 click(d, "btnNavFirst");
                 seen << at();
                 if (child<QAbstractButton>(d, "btnNavPrior")->isEnabled())

@@ -142,7 +142,12 @@ private Q_SLOTS:
             f.grid->commitEdits();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the closed editor goes
         };
-        editClass([](QComboBox *c) { c->setCurrentIndex(0); });
+        editClass([&](QComboBox *c) {
+            c->showPopup();
+            SaveScreenshot(&f, u"parts_rebate_class.png"_s);
+            c->hidePopup();
+            c->setCurrentIndex(0);
+        });
         QCOMPARE(f.QTable->value(u"RABAT"_s).toString(), u"ZZ"_s);
         editClass([](QComboBox *c) { c->setEditText(u"K12"_s); });
         QCOMPARE(f.QTable->value(u"RABAT"_s).toString(), u"K12"_s);
