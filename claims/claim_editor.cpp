@@ -153,6 +153,11 @@ void EnsureClaimValueLists()
                                  {80, S("Manuel Faturalandı")}, {90, S("Ekipman Gönderilemedi")}, {91, S("İşemri Gönderilemedi")},
                                  {92, S("Bayi Ödeme Gönderilemedi")}, {98, S("Sap den iade (silinecek)")},
                                  {99, S("Sap den iade (silindi)")}}));
+    // The decision as the editor names it; an empty decision (also null) is a new claim.
+    lists.put(QStringLiteral("cxClDurumEdit"),
+              ValueLists::pairs({{QVariant(), S("Yeni")}, {none, S("Yeni")}, {S("B"), S("Kontrol Edildi")}, {S("O"), S("Onaylandı")},
+                                 {S("R"), S("Red")}, {S("D"), S("Düzeltme Yapılacak")}, {S("U"), S("Düzeltildi")},
+                                 {S("E"), S("Ekstre")}}));
     lists.put(QStringLiteral("cxClSonDurum"),
               ValueLists::pairs({{S("A"), S("Araç Bekleniyor")}, {S("Y"), S("YP Bekleniyor")}, {S("G"), S("Garanti Onayı Bekleniyor")},
                                  {S("M"), S("Müşteri Onayı Bekleniyor")}, {S("D"), S("Bakım/Onarım Devam Ediyor")},
@@ -795,7 +800,7 @@ void TFormClaim2::buildLayout()
         } else if (QLatin1String(b.field) == QLatin1String("CL_DURUM") || QLatin1String(b.field) == QLatin1String("CL_SONDURUM")) {
             const bool durum = QLatin1String(b.field) == QLatin1String("CL_DURUM");
             auto *cb = editor<DBComboBox>(bottom, durum ? "cbDurum" : "cbSonDurum", QClaimM, b.field);
-            cb->setValueList(durum ? QStringLiteral("cxClDurum") : QStringLiteral("cxClSonDurum"));
+            cb->setValueList(durum ? QStringLiteral("cxClDurumEdit") : QStringLiteral("cxClSonDurum"));
             cb->link().setReadOnly(true);
             e = cb;
         } else {

@@ -393,6 +393,7 @@ GRANT ALL ON TST_FAIL_ONCE TO PUBLIC;
         Editor e(1);
         QCOMPARE(e->edStatu->text(), caption);
         QCOMPARE(e->findChild<QComboBox *>(QStringLiteral("cbSonDurum"))->currentText(), QStringLiteral("Garanti Onayı Bekleniyor"));
+        QCOMPARE(e->findChild<QComboBox *>(QStringLiteral("cbDurum"))->currentText(), QStringLiteral("Yeni"));
         QCOMPARE(e->findChild<QComboBox *>(QStringLiteral("cbParcaGrup"))->currentText(),
                  QStringLiteral("Diğer Parça (Yürür aksam harici)"));
         QVERIFY(e->findChild<QCheckBox *>(QStringLiteral("chOnayRap"))->isChecked());
