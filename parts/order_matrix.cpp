@@ -120,7 +120,12 @@ TFormStokAyPrm::TFormStokAyPrm(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(btnTalepSakla, &QPushButton::clicked, this, [this] { guardedErp([this] { btnTalepSaklaClick(); }); });
 }
 
-TFormStokAyPrm::~TFormStokAyPrm() { delete gridKatsayi; }
+TFormStokAyPrm::~TFormStokAyPrm()
+{
+    // The grid goes before the query; the page control must not hear of its page leaving.
+    PageControl1->disconnect(this);
+    delete gridKatsayi;
+}
 
 QString TFormStokAyPrm::boundCaption(const QVariant &bound)
 {
@@ -137,6 +142,7 @@ void TFormStokAyPrm::showCoefficients()
     for (int i = 0; i < 7; ++i) {
         const QString caption = found ? boundCaption(QMatrix->value(bandField(i))) : QString();
         QMatrix->field(bandField(i)).setDisplayLabel(caption.isEmpty() ? bandField(i) : caption);
+        gridKatsayi->setColumnCaption(bandField(i), caption.isEmpty() ? bandField(i) : caption);
     }
     QMatrix->setFilter([](const Dataset &d) { return d.value(QStringLiteral("FIYAT")).toDouble() != 0; });
     QMatrix->first();

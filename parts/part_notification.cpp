@@ -214,6 +214,7 @@ void TFormStokOner::build()
         if (col + span > 3) { ++row; col = 0; }
         fields->addWidget(l, row, col * 2);
         fields->addWidget(w, row, col * 2 + 1, 1, span * 2 - 1);
+        if (span == 1) w->setMinimumWidth(170);
         col += span;
         if (col >= 3) { ++row; col = 0; }
     };
@@ -277,6 +278,7 @@ void TFormStokOner::build()
     edit("OEM_KOD", QStringLiteral("OEM Kodu"));
     edit("TAKIP_EMAIL", QStringLiteral("Yönlendirilen Email"));
     memo("TAKIP_NOT", QStringLiteral("Yönlendirme Notu"));
+    for (int c : {1, 3, 5}) fields->setColumnStretch(c, 1);
     lay->addLayout(fields);
 
     auto *status = new QHBoxLayout;

@@ -322,6 +322,7 @@ void TFormIadeTalep::build()
         if (col + span > 3) { ++row; col = 0; }
         fields->addWidget(l, row, col * 2);
         fields->addWidget(w, row, col * 2 + 1, 1, span * 2 - 1);
+        if (span == 1) w->setMinimumWidth(170);
         col += span;
         if (col >= 3) { ++row; col = 0; }
     };
@@ -389,6 +390,7 @@ void TFormIadeTalep::build()
     place(QStringLiteral("Müşteri İade Kesti mi?"), iade);
     edit("IADE_BELGE_NO", QStringLiteral("Satış İade Belge No"), true);
     edit("IADE_TRH", QStringLiteral("Satış İade Tarihi"), true);
+    for (int c : {1, 3, 5}) fields->setColumnStretch(c, 1);
     lay->addLayout(fields);
 
     auto *status = new QHBoxLayout;
@@ -404,9 +406,9 @@ void TFormIadeTalep::build()
     lblSanalAlis = new QLabel(this);
     lblSanalAlis->setObjectName(QStringLiteral("lblSanalAlis"));
     lblSanalAlis->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
-    status->addWidget(lblSanalAlis);
     status->addStretch(1);
     lay->addLayout(status);
+    lay->addWidget(lblSanalAlis);
 
     auto *box = new QGroupBox(QStringLiteral("İade Edilen Parçalar"), this);
     auto *bl = new QVBoxLayout(box);

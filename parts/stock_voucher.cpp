@@ -63,8 +63,9 @@ TFormBrStokDuzeltme::TFormBrStokDuzeltme(QWidget *parent) : QDialog(parent)
     QFis->addField(QStringLiteral("SER_ADI2"), QMetaType::QString).setDisplayLabel(QStringLiteral("Bayi Adı")).setDisplayWidth(22);
     QFis->addField(QStringLiteral("YIL"), QMetaType::Int).setVisible(false);
     QFis->addField(QStringLiteral("HRKNO"), QMetaType::Double).setDisplayLabel(QStringLiteral("Kayıt No")).setDisplayFormat(QStringLiteral("0"));
-    QFis->addField(QStringLiteral("TIP"), QMetaType::QString).setDisplayLabel(QStringLiteral("Fiş Tipi")).setValueList(QStringLiteral("cxFisTip"));
-    QFis->addField(QStringLiteral("TARIH"), QMetaType::QDateTime).setDisplayLabel(QStringLiteral("Tarih"));
+    QFis->addField(QStringLiteral("TIP"), QMetaType::QString).setDisplayLabel(QStringLiteral("Fiş Tipi")).setValueList(QStringLiteral("cxFisTip"))
+        .setDisplayWidth(16);
+    QFis->addField(QStringLiteral("TARIH"), QMetaType::QDateTime).setDisplayLabel(QStringLiteral("Tarih")).setDisplayWidth(12);
     QFis->addField(QStringLiteral("HRKDURUM"), QMetaType::QString).setDisplayLabel(QStringLiteral("Fiş Statü"));
     QFis->addField(QStringLiteral("CEVAPDURUM"), QMetaType::QString).setDisplayLabel(QStringLiteral("Cevap Statü"))
         .setValueList(QStringLiteral("cxFisCevap"));

@@ -132,6 +132,7 @@ private Q_SLOTS:
         QCOMPARE(f->QMatrix->field(u"A1"_s).displayLabel(), u"5"_s);
         QCOMPARE(f->QMatrix->field(u"A2"_s).displayLabel(), u"10"_s);
         QCOMPARE(f->QMatrix->field(u"A3"_s).displayLabel(), u"20"_s);
+        QCOMPARE(f->gridKatsayi->column(u"A3"_s)->caption, u"20"_s);
         QCOMPARE(f->QMatrix->recordCount(), 1);
         QCOMPARE(f->QMatrix->value(u"FIYAT"_s).toDouble(), 100.0);
         QCOMPARE(f->QMatrix->field(u"FIYAT"_s).displayText(), u"100,00 TL"_s);
