@@ -119,6 +119,12 @@ const QHash<QString, Opens> &expectedWindows()
         {u"MteriikayetTelefonRaporuGiri1"_s, {Opens::Window, u"FormTelrpBr"_s}},
         {u"BayiRiskTeminatlar1"_s, {Opens::Window, u"FormRisk"_s}},
         {u"OnlineExtre"_s, {Opens::Window, u"FormSapCariEkstre"_s}},
+        // Spare parts: notifications, information messages, return requests and stock vouchers.
+        {u"YPOnerileri1"_s, {Opens::Window, u"FormStokOnerBr"_s}},
+        {u"YPKartAcmaTalebi1"_s, {Opens::Window, u"FormStokOnerBr"_s}},
+        {u"YedekParcaBilgiMesajlari1"_s, {Opens::Window, u"FormInfoBr"_s}},
+        {u"IadeTalepleri1"_s, {Opens::Modal, u"FormIadeTalepBr"_s}},
+        {u"StokDuzeltme1"_s, {Opens::Modal, u"FormBrStokDuzeltme"_s}},
         // Packages and service campaigns.
         {u"ilikPaketi1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
         {u"TeknikKampanyaPaket1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
@@ -264,6 +270,7 @@ private Q_SLOTS:
         QTest::newRow("Bayi Senkronizasyon Logu") << u"BayilemLogu1"_s << false << u"FormSyncLog"_s;
         QTest::newRow("Kullanıcı Hakları") << u"btnYetkiler"_s << true << u"FormKullaniciHak"_s;
         QTest::newRow("RTT Fiyatlandırma") << u"FRTFiyatlandrma1"_s << false << u"FormFytListFRT"_s;
+        QTest::newRow("Sipariş Parametre Matrisi") << u"SipariParametreMatrisi1"_s << false << u"FormStokAyPrm"_s;
     }
 
     void maintenanceMenuOpensMasterData()
