@@ -256,8 +256,8 @@ void TFormGonderilenSip::btnYenileClick()
 void TFormGonderilenSip::btnSilClick()
 {
     if (!m_order) return;
-    const QString refused = QStringLiteral("Merkez Teklif nosu almış spariş silinemez!. B/O Durumunu LS yapıp göndererek "
-                                           "siparişi iptal edebilirsiniz.");
+    const QString refused =
+        QStringLiteral("Merkez Teklif nosu almış spariş silinemez!. B/O Durumunu LS yapıp göndererek siparişi iptal edebilirsiniz.");
     if (!firstDistributorNo().isEmpty()) {
         ShowInfo(refused);
         return;

@@ -239,6 +239,7 @@ TFormsipver::TFormsipver(QWidget *parent) : QDialog(parent)
     buttons->addStretch(1);
     lblDurum = new QLabel(this);
     lblDurum->setObjectName(QStringLiteral("lblDurum"));
+    lblDurum->setMinimumWidth(110);
     buttons->addWidget(lblDurum);
     buttons->addWidget(btnKapat);
 
@@ -448,6 +449,7 @@ void TFormsipver::buildLines()
         if (*c.fmt) f.setDisplayFormat(QLatin1String(c.fmt));
     }
     TableAyrinti->field(QStringLiteral("BO_DURUM")).setValueList(QStringLiteral("cxYpBoDurum"));
+    TableAyrinti->field(QStringLiteral("TAV_MIKTAR")).setDisplayLabel(QStringLiteral("Oto.Sip.Mik"));
     TableAyrinti->beforeEdit = [this](Dataset &d) {
         m_boAtEditStart = d.field(QStringLiteral("BO_DURUM")).asString().trimmed();
         ensureHeaderEdit();
@@ -1021,6 +1023,10 @@ void TFormsipver::runChecks()
 {
     const int org = organisation();
     if (org > 0) {
+        if (org != 1 && org != 2) {   // only the two organisations of an order are known to the check
+            ShowWarning(QStringLiteral("Satış Org.Tipini Seçiniz."));
+            return;
+        }
         const bool pack = (orderType() == QLatin1String("A") || orderType() == QLatin1String("S")) && transferState() == 0;
         const QString listed = OrderOrganisationCheck(orderNo(), org, pack);
         if (!listed.isEmpty()) {

@@ -115,6 +115,7 @@ const QHash<QString, Opens> &expectedWindows()
         {u"ParailikTablosu1"_s, {Opens::Window, u"FormYpFrtBr"_s}},
         {u"BayiRiskTeminatlar1"_s, {Opens::Window, u"FormRisk"_s}},
         {u"OnlineExtre"_s, {Opens::Window, u"FormSapCariEkstre"_s}},
+        {u"SiparisHazirlama1"_s, {Opens::Window, u"FormSipVerBak"_s}},
         // Packages and service campaigns.
         {u"ilikPaketi1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
         {u"TeknikKampanyaPaket1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
