@@ -106,6 +106,15 @@ int ShowPartNotifications(int mode, int statusFilter, int requestType);
 // Bus parts discounts RABAT, modal.
 TSorgu ShowPartsDiscounts(int mode);
 
+// Order window "Verilen Siparisler", modal: the order `orderNo`, or a new order for -1.
+// Needs `al_sip` "Y" (otherwise -1 and nothing shown). Returns the order number when the
+// window was closed with "Kapat", -1 otherwise.
+double SiparisAc(double orderNo);
+
+// The campaign parts list "YP. Kampanya Listesi" for an organisation, non-modal (the order
+// window opens it bound to itself; from here no lines can be transferred).
+void ShowCampaignPartsList(int organisation);
+
 // Given parts orders "Verilen Siparişler". Needs `al_sip` "Y" or "O" (otherwise nothing
 // opens). Tag 0 shows the list non-modally; other tags modally, returning the chosen order
 // number or -1.

@@ -313,7 +313,7 @@ std::vector<MainCommand> buildTable()
     t.item("mTedarikciler", QStringLiteral("Tedarikçiler"), No, Granted(&U::satis),
            "ShowDefinitionListByKind(0, \"TEDARIKCI\", false, 0, 1)", definitionList("TEDARIKCI"));
     t.item("SiparisHazirlama1", QStringLiteral("Sipariş Hazırlama"), Yes, Among(&U::al_sip, "YON"),
-           "ShowPartsOrderList(\"\", 0)", Waits);
+           "ShowPartsOrderList(\"\", 0)", [](TAnaForm &) { ShowPartsOrderList(QString(), 0); });
 
     t.menu(QStringLiteral("Kampanya"));
     t.item("Kampanya2", QStringLiteral("Teknik Kampanya"), Yes, Among(&U::dispoz, "YO"),
