@@ -221,12 +221,13 @@ void TFormCustomer::listele()
     for (auto it = p.cbegin(); it != p.cend(); ++it) QList1->setParam(it.key(), it.value());
     if (!QList1->findField(QStringLiteral("FARKLI"))) {
         QList1->describeFields();
-        QList1->field(QStringLiteral("SASE")).setDisplayLabel(QStringLiteral("SASE"));
-        QList1->field(QStringLiteral("TARIH")).setDisplayLabel(QStringLiteral("Garanti Başlangıç Tarihi"));
-        QList1->field(QStringLiteral("MUS_SATIS")).setDisplayLabel(QStringLiteral("Müşteri Satış Tarihi"));
-        QList1->addCalculatedField(QStringLiteral("FARKLI"), QMetaType::QString).setDisplayLabel(QStringLiteral("Farklı Tarih"));
+        QList1->addCalculatedField(QStringLiteral("FARKLI"), QMetaType::QString);
     }
     QList1->open();
+    QList1->field(QStringLiteral("SASE")).setDisplayLabel(QStringLiteral("SASE")).setDisplayWidth(20);
+    QList1->field(QStringLiteral("TARIH")).setDisplayLabel(QStringLiteral("Garanti Başlangıç Tarihi"));
+    QList1->field(QStringLiteral("MUS_SATIS")).setDisplayLabel(QStringLiteral("Müşteri Satış Tarihi"));
+    QList1->field(QStringLiteral("FARKLI")).setDisplayLabel(QStringLiteral("Farklı Tarih"));
     grid->setFooterSummary(QStringLiteral("SASE"), SummaryKind::Count, QStringLiteral("0"));
     m_taken = true;
 }
