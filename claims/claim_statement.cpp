@@ -899,8 +899,8 @@ PrintDocument TFormEkstre::printDocument() const
                              + FormatDisplayValue(v(3)) + QStringLiteral("   SAP B.Ö.No: ") + v(4).toString()
                              + QStringLiteral("   SAP İ.E.No: ") + v(5).toString() + QStringLiteral("   SAP Cl.No: ") + v(6).toString()
                              + QStringLiteral("   Şase No: ") + v(7).toString();
-        // Part claims and claims with outside labour, purchases or road help stand out (level 1).
-        doc.bands << PrintBand(PrintBand::GroupHeader, v(8).toBool() ? 1 : 0, head);
+        // Part claims and claims with outside labour, purchases or road help print in bold.
+        doc.bands << PrintBand(v(8).toBool() ? PrintBand::GroupHeader : PrintBand::Criteria, 0, head);
         std::unique_ptr<Dataset> lines = OpenQuery(QStringLiteral("SELECT CI_SIRANO, CI_TIP, CI_KOD, CI_AD, CI_MIKTAR, CI_GUNTUTAR FROM CLAIMI "
                                                                   "WHERE CI_BAYI = :B AND CI_CLAIMNO = :N AND CI_BODE = 1 "
                                                                   "ORDER BY CI_SIRANO, CI_TIP"),
