@@ -825,11 +825,17 @@ bool TFormEkstre::deleteCurrent()
     PgConnection &db = MainConnection();
     try {
         Transaction tx(db);
+        // The state is read again under a lock: a statement moved to 40 meanwhile stays whole.
+        const PgResult st = db.exec(QStringLiteral("SELECT EX_STATU FROM CLAIMEXM WHERE EX_NO = :EX_NO FOR UPDATE"), p);
+        if (st.rowCount() && st.value(0, 0).toInt() == 40) {
+            ShowWarning(QStringLiteral("Statüsü silmeye uygun değil!"));
+            return false;
+        }
         db.exec(QStringLiteral("UPDATE CLAIMM SET CL_EXNO = NULL, CL_DURUM = CASE WHEN CL_DURUM = 'E' THEN 'O' ELSE CL_DURUM END "
                                "WHERE CL_BAYI = :BAYI AND CL_EXNO = :EX_NO"),
                 p);
         db.exec(QStringLiteral("DELETE FROM CLAIMEXD WHERE EX_NO = :EX_NO"), p);
-        db.exec(QStringLiteral("DELETE FROM CLAIMEXM WHERE EX_NO = :EX_NO AND EX_STATU IS DISTINCT FROM 40"), p);
+        db.exec(QStringLiteral("DELETE FROM CLAIMEXM WHERE EX_NO = :EX_NO"), p);
         tx.commit();
     } catch (const DbError &e) {
         ShowError(QStringLiteral("Hata:") + e.message());
@@ -938,7 +944,10 @@ void ShowClaimStatementList()
     }
     TFormEkstre *f = nullptr;
     try {
-        f = new TFormEkstre;
+        // Opened from a modal window (the claim list) the list is its child window, so that
+        // the modal window does not block it.
+        f = new TFormEkstre(QApplication::activeModalWidget());
+        f->setWindowFlag(Qt::Window);
     } catch (const DbError &e) {
         ShowError(QStringLiteral("Hata:") + e.message());
         return;

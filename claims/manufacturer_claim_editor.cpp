@@ -747,7 +747,10 @@ TFormClaimUreticiEdit *ShowManufacturerClaimEditor(const TBayiRec &rec)
     }
     TFormClaimUreticiEdit *f = nullptr;
     try {
-        f = new TFormClaimUreticiEdit(rec);
+        // Opened from a modal window (the manufacturer claim list) the editor is its child
+        // window, so that the modal window does not block it.
+        f = new TFormClaimUreticiEdit(rec, QApplication::activeModalWidget());
+        f->setWindowFlag(Qt::Window);
     } catch (const SilentAbort &) {
         return nullptr;
     } catch (const DbError &e) {

@@ -388,6 +388,13 @@ void TFormClaimClaimBr::FormShow()
     // The list stays empty until "Filtrele F6".
 }
 
+bool TFormClaimClaimBr::FormClose()
+{
+    for (TFormClaimUreticiEdit *e : findChildren<TFormClaimUreticiEdit *>(QString(), Qt::FindDirectChildrenOnly))
+        if (e->isVisible() && !e->close()) return false;
+    return TFormListeBr::FormClose();
+}
+
 void TFormClaimClaimBr::add(const QString &condition, const QString &param, const QVariant &value)
 {
     m_lines << QStringLiteral("AND ") + condition;

@@ -67,6 +67,8 @@ public Q_SLOTS:
 
 protected:
     void FormShow() override;
+    // Closes the editors opened from the list first; one with open changes keeps the list open.
+    bool FormClose() override;
 
 private:
     void add(const QString &condition, const QString &param = {}, const QVariant &value = {});
