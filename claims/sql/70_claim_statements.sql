@@ -133,7 +133,8 @@ $$;
 
 -- SP_GET_CCLAIMHIST_2(chassis): the vehicle's manufacturer claims (chassis or original
 -- chassis equal, blanks trimmed) with their lines, one row per line (a claim without lines
--- gives one row with empty line columns); newest repair first.
+-- gives one row with empty line columns); newest repair first. PL/pgSQL, so that the claims
+-- SQL installs before the dealer table has all its columns.
 CREATE OR REPLACE FUNCTION SP_GET_CCLAIMHIST_2(P_SASE varchar)
 RETURNS TABLE (CL_BAYI varchar, CL_CLAIMNO double precision, CL_TAMIRTRH timestamp(3), CL_TESLIMTRH timestamp(3),
                CL_ARIZATRH timestamp(3), CL_KM double precision, CL_ARIZAKM double precision, CL_PLAKA varchar,
@@ -143,7 +144,10 @@ RETURNS TABLE (CL_BAYI varchar, CL_CLAIMNO double precision, CL_TAMIRTRH timesta
                CI_SURE double precision, CI_MIKTAR double precision, CI_GUNTUTAR double precision, CI_ANA varchar,
                CI_DRMKOD smallint, CL_CL_DATE_SEND timestamp(3), CI_CL_COST double precision,
                CI_CL_APP_AMT double precision, CI_CL_DISAPP_AMT double precision)
-LANGUAGE sql STABLE AS $$
+LANGUAGE plpgsql STABLE AS $$
+#variable_conflict use_column
+BEGIN
+    RETURN QUERY
     SELECT C.CL_BAYI, C.CL_CLAIMNO, C.CL_TAMIRTRH, C.CL_TESLIMTRH, C.CL_ARIZATRH, C.CL_KM, C.CL_ARIZAKM, C.CL_PLAKA,
            C.CL_ARACTIP, C.CL_GARTIP, C.CL_MER_ONAY, C.CL_ONAY, C.CL_DURUM, C.CL_STATU, S.SER_ADI::varchar,
            C.CL_CL_ALICI, C.CL_CL_SEQNO, C.CL_CL_STATU, I.CI_TIP, I.CI_SIRANO, I.CI_KOD, I.CI_AD, I.CI_FIYAT, I.CI_SURE,
@@ -154,5 +158,6 @@ LANGUAGE sql STABLE AS $$
       LEFT JOIN CCLAIMI I ON I.CI_BAYI = C.CL_BAYI AND I.CI_CLAIMNO = C.CL_CLAIMNO
      WHERE btrim(P_SASE) <> '' AND (C.CL_SASE = btrim(P_SASE) OR C.CL_SASE_ORJ = btrim(P_SASE))
      ORDER BY C.CL_TAMIRTRH DESC NULLS LAST, C.CL_BAYI, C.CL_CLAIMNO, I.CI_TIP, I.CI_SIRANO;
+END
 $$;
 CREATE INDEX IF NOT EXISTS CCLAIMM_SASE_ORJ ON CCLAIMM (CL_SASE_ORJ);
