@@ -330,6 +330,10 @@ TFormClaimClaimBr::TFormClaimClaimBr(QWidget *parent) : TFormListeBr(parent)
     connect(btnVazgec, &QPushButton::clicked, panelAtama, &QWidget::hide);
     auto *altD = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
     connect(altD, &QShortcut::activated, this, [this] { guarded([this] { btnEditClick(); }); });
+    auto *altS = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
+    connect(altS, &QShortcut::activated, this, [this] {
+        if (tag() == 1) guarded([this] { btnSelectClick(); });
+    });
 
     setSqlLines({QStringLiteral(
                      "SELECT C.CL_BAYI, S.SER_ADI, C.CL_TAMIRTRH, C.CL_TESLIMTRH, C.CL_ARIZATRH, C.CL_SASE, C.CL_PLAKA, C.CL_KM, "
