@@ -1,6 +1,7 @@
 #include "claims/claim_list.h"
 
 #include "claims/claim_editor.h"
+#include "claims/claim_statement.h"
 #include "claims/claims_services.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
@@ -227,9 +228,6 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     btnDelete->setText(QStringLiteral("Kayıt Sil"));
     btnExport->setText(QStringLiteral("Excele Aktar"));
     btnClose->setText(QStringLiteral("Kapat"));
-    // The statement forms are not built yet.
-    btnEkstreHazirla->setEnabled(false);
-    btnEkstreListesi->setEnabled(false);
     btnReddet->setEnabled(false);
     btnServisSec->setEnabled(bool(Neighbours().pickAccountRecord));
 
@@ -239,6 +237,8 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     connect(btnYaz, &QPushButton::clicked, this, [this] { guarded([this] { btnYazClick(); }); });
     connect(btnGecmis, &QPushButton::clicked, this, [this] { guarded([this] { btnGecmisClick(); }); });
     connect(btnServisSec, &QPushButton::clicked, this, [this] { guarded([this] { btnServisSecClick(); }); });
+    connect(btnEkstreHazirla, &QPushButton::clicked, this, [this] { guarded([this] { btnEkstreHazirlaClick(); }); });
+    connect(btnEkstreListesi, &QPushButton::clicked, this, [] { guarded([] { ShowClaimStatementList(); }); });
     connect(btnGorunum, &QPushButton::clicked, this, [this] { guarded([this] { SaveGridLayout(objectName(), dbgridbr); }); });
 
     setSqlLines({QStringLiteral(
@@ -600,6 +600,18 @@ void TFormClaimPalxBr::btnYazClick()
 }
 
 void TFormClaimPalxBr::btnDeleteClick() { ShowWarning(QStringLiteral("Yetkiniz yok!")); }
+
+void TFormClaimPalxBr::btnEkstreHazirlaClick()
+{
+    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    QList<StatementClaim> claims;
+    for (int row : dbgridbr->selectedSourceRows())
+        claims << StatementClaim{TableBr->rowValue(row, QStringLiteral("CL_BAYI")).toString(),
+                                 TableBr->rowValue(row, QStringLiteral("CL_CLAIMNO")).toDouble(),
+                                 TableBr->rowValue(row, QStringLiteral("ORG_TIP")).toInt()};
+    if (claims.isEmpty() && CurrentUser.claim == QStringLiteral("Y")) return;
+    if (PrepareClaimStatement(claims)) filter();
+}
 
 double ShowWarrantyClaimList(int mode, const QString &warrantyType)
 {

@@ -47,6 +47,8 @@ public Q_SLOTS:
     void btnYazClick();
     void btnGecmisClick();
     void btnServisSecClick();
+    // Prepares a statement from the selected claims (the checks stop it with their message).
+    void btnEkstreHazirlaClick();
     void clearFilter();
 
 protected:

@@ -1,6 +1,7 @@
 #include "claims/claim_send_form.h"
 
 #include "claims/claims_services.h"
+#include "claims/sold_date_file.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
@@ -91,8 +92,6 @@ TFormClaimSend::TFormClaimSend(QWidget *parent) : QDialog(parent)
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     btnGonderildi = NamedButton(this, "btnGonderildi", QStringLiteral("Hazırlanan Claimleri Gönderildi Olarak İşaretle"));
     btnGonderildi->setVisible(false);
-    // The sold-date list belongs to a form of its own that this program does not have yet.
-    btnMusteri->setEnabled(false);
 
     auto *choice = new QGroupBox(this);
     auto *cf = new QFormLayout(choice);
@@ -143,6 +142,7 @@ TFormClaimSend::TFormClaimSend(QWidget *parent) : QDialog(parent)
     connect(cbEkstre, &QComboBox::currentIndexChanged, this, [this] { guardedSend([this] { cbEkstreChange(); }); });
     connect(btnHazirla, &QPushButton::clicked, this, [this] { btnHazirlaClick(); });
     connect(btnYaz, &QPushButton::clicked, this, [this] { guardedSend([this] { btnYazClick(); }); });
+    connect(btnMusteri, &QPushButton::clicked, this, [] { guardedSend([] { ShowSoldDateList(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnDosyaYolu, &QPushButton::clicked, this, [this] {
         const QString dir = Ui().directory(QStringLiteral("Dosya Yolu"), edDosyaYolu->text());

@@ -354,13 +354,13 @@ std::vector<MainCommand> buildTable()
     warrantyType("ModifikasyonGarantisi1", QStringLiteral("Modifikasyon Garantisi"), "S");
     warrantyType("PDIGarantisi1", QStringLiteral("PDI Garantisi"), "D");
     t.item("GarantiEkstreleri1", QStringLiteral("Garanti Ekstreleri"), Yes, claimWrite, "ShowClaimStatementList()",
-           Waits);
+           [](TAnaForm &) { ShowClaimStatementList(); });
     t.item("KontrolFormu1", QStringLiteral("Uzatılmış Garanti Kontrol Formu"), Yes, Granted(&U::claim),
            "ShowControlFormList()", Waits);
     t.item("ablonClaimler1", QStringLiteral("Şablon Claimler"), Yes, claimWrite, "PickClaimTemplate(0)",
            [](TAnaForm &) { PickClaimTemplate(0); });
     t.item("reticiClaimleri1", QStringLiteral("Üretici Claimleri"), Yes, claimWrite,
-           "ShowManufacturerClaimList(0, \"\")", Waits);
+           "ShowManufacturerClaimList(0, \"\")", [](TAnaForm &) { ShowManufacturerClaimList(0, QString()); });
     t.item("reticiClaimalmaListesi1", QStringLiteral("Üretici Claim Çalışma Listesi"), Yes, claimWrite,
            "ShowManufacturerWorkLists(0)", [](TAnaForm &) { ShowManufacturerWorkLists(0); });
     t.item("reticiClaimDosyaHazrlama1", QStringLiteral("Üretici Claim Dosya Hazırlama"), Yes, claimWrite,

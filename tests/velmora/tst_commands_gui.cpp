@@ -137,6 +137,9 @@ const QHash<QString, Opens> &expectedWindows()
         {u"reticiClaimalmaListesi1"_s, {Opens::Window, u"FormClaimUrtExtreBr"_s}},
         {u"reticiClaimDosyaHazrlama1"_s, {Opens::Modal, u"FormClaimSend"_s}},
         {u"UreticiClaimSonucDosyasi1"_s, {Opens::Modal, u"FormClaimResult"_s}},
+        // Manufacturer claims and the dealer warranty statements.
+        {u"reticiClaimleri1"_s, {Opens::Modal, u"FormClaimClaimBr"_s}},
+        {u"GarantiEkstreleri1"_s, {Opens::Window, u"FormEkstre"_s}},
     };
     return w;
 }
