@@ -7,7 +7,8 @@
 
 const QStringList &NumberKinds()
 {
-    static const QStringList kinds{QStringLiteral("CCLAIMEXM"), QStringLiteral("CLAIMT"), QStringLiteral("CLAIMM")};
+    static const QStringList kinds{QStringLiteral("CCLAIMEXM"), QStringLiteral("CLAIMT"), QStringLiteral("CLAIMM"),
+                               QStringLiteral("KAMPDOC")};
     return kinds;
 }
 
