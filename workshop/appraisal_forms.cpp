@@ -32,19 +32,19 @@ namespace {
 
 QString apS(const char *s) { return QString::fromUtf8(s); }
 
-struct CheckItem {
+struct ApCheckItem {
     const char *column;
     const char *caption;
 };
-struct CheckGroup {
+struct ApCheckGroup {
     const char *caption;
-    QVector<CheckItem> items;
+    QVector<ApCheckItem> items;
 };
 
 // The check list as the screen groups it; items are ticks unless listed in apTextItems.
-const QVector<CheckGroup> &apCheckGroups()
+const QVector<ApCheckGroup> &apCheckGroups()
 {
-    static const QVector<CheckGroup> g{
+    static const QVector<ApCheckGroup> g{
         {"Diferansiyel", {{"DIF_01", "Sızdırmazlık"}, {"DIF_02", "Ses"}, {"DIF_03", "Deneme Sürüşü"}, {"DIF_04", "Şaft Boşluk"}}},
         {"Direksiyon", {{"DIR_01", "Sızdırmazlık"}, {"DIR_02", "Ses"}, {"DIR_03", "Deneme Sürüşü"}}},
         {"Retarder", {{"RET_01", "Sızdırmazlık"}, {"RET_02", "Deneme Sürüşü"}}},
@@ -92,9 +92,9 @@ bool apIsTextItem(const QString &c)
            c.startsWith(QLatin1String("LAS_"));
 }
 
-const QVector<CheckItem> &apCostItems()
+const QVector<ApCheckItem> &apCostItems()
 {
-    static const QVector<CheckItem> c{{"MAS_01", "Motor"}, {"MAS_02", "Şanzuman"}, {"MAS_03", "Diferansiyel"}, {"MAS_04", "Fren Sistemi"},
+    static const QVector<ApCheckItem> c{{"MAS_01", "Motor"}, {"MAS_02", "Şanzuman"}, {"MAS_03", "Diferansiyel"}, {"MAS_04", "Fren Sistemi"},
                                       {"MAS_05", "Direksiyon Sis."}, {"MAS_06", "Lastikler"}, {"MAS_07", "Retarder"},
                                       {"MAS_08", "Isıtma Sistemi"}, {"MAS_09", "Klima"}, {"MAS_10", "AdBlue Sistemi"},
                                       {"MAS_11", "Basınçlı Hava Sis."}, {"MAS_12", "Isıtma Sistemi"}, {"MAS_13", "Camlar"},
@@ -313,7 +313,7 @@ void TFormOBAracEkspertiz::build()
         c += 2;
         return e;
     };
-    for (const auto &[f, c] : QVector<CheckItem>{{"BEL_ID", "Form No"}, {"BEL_BAYI", "Bayi"}, {"BEL_TARIH", "Tarih"},
+    for (const auto &[f, c] : QVector<ApCheckItem>{{"BEL_ID", "Form No"}, {"BEL_BAYI", "Bayi"}, {"BEL_TARIH", "Tarih"},
                                                  {"BEL_PER_KOD", "Hazırlayan"}, {"BEL_SASE_NO", "Şase No"}, {"BEL_MOTOR_NO", "Motor No"},
                                                  {"BEL_PLAKA", "Plaka"}, {"BEL_MODEL", "Model"}, {"BEL_MODEL_YIL", "Model Yılı"},
                                                  {"BEL_ARAC_YAS", "Araç Yaşı"}, {"BEL_RENK", "Renk"}, {"BEL_KM", "Km"},
@@ -351,11 +351,11 @@ void TFormOBAracEkspertiz::build()
     auto *inner = new QWidget(kScroll);
     auto *kl = new QGridLayout(inner);
     int gi = 0;
-    for (const CheckGroup &grp : apCheckGroups()) {
+    for (const ApCheckGroup &grp : apCheckGroups()) {
         auto *box = new QGroupBox(apS(grp.caption), inner);
         auto *bl = new QGridLayout(box);
         int r = 0;
-        for (const CheckItem &it : grp.items) {
+        for (const ApCheckItem &it : grp.items) {
             const QString c = QLatin1String(it.column);
             if (apIsTextItem(c)) {
                 auto *e = new DBEdit(box);
@@ -382,7 +382,7 @@ void TFormOBAracEkspertiz::build()
     cost->setObjectName(QStringLiteral("pnlMasraf"));
     auto *cg = new QGridLayout(cost);
     int cr = 0, cc = 0;
-    for (const CheckItem &it : apCostItems()) {
+    for (const ApCheckItem &it : apCostItems()) {
         DBEdit *e = edit(cost, cg, cr, cc, 4, it.column, apS(it.caption));
         costEditors << e;
         // After the editor has written its value.
@@ -670,14 +670,14 @@ PrintDocument TFormOBAracEkspertiz::printDocument() const
     line(apS("Müşteri: ") + v("BEL_CARI_AD") + apS("    İrtibat: ") + v("BEL_CARI_IRT") + apS("    Tel: ") + v("BEL_CARI_TEL1"));
     d.columns = {{apS("Bölüm"), 30}, {apS("Kontrol"), 50}, {apS("Değer"), 20}};
     d.bands << PrintBand{PrintBand::ColumnHeader};
-    for (const CheckGroup &grp : apCheckGroups()) {
-        for (const CheckItem &it : grp.items) {
+    for (const ApCheckGroup &grp : apCheckGroups()) {
+        for (const ApCheckItem &it : grp.items) {
             const QString c = QLatin1String(it.column);
             const QString value = apIsTextItem(c) ? QForm->field(c).asString() : (QForm->field(c).asInteger() == 1 ? QStringLiteral("X") : QString());
             d.bands << PrintBand{PrintBand::Detail, 0, {}, {apS(grp.caption), apS(it.caption), value}};
         }
     }
-    for (const CheckItem &it : apCostItems())
+    for (const ApCheckItem &it : apCostItems())
         d.bands << PrintBand{PrintBand::Detail, 0, {}, {apS("Yaklaşık Onarım Mas. (KDV Dahil) "), apS(it.caption), QForm->field(QLatin1String(it.column)).asString()}};
     d.bands << PrintBand{PrintBand::Summary, 0, {}, {QStringLiteral("Toplam"), QString(), v("MAS_TPL")}};
     line(apS("Açıklama: ") + v("BEL_ACIKLAMA"));

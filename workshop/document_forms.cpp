@@ -76,7 +76,7 @@ void dfCaptions(GridView *g, Dataset *d)
 }
 
 // Columns of BELGEFORM that headquarters writes back.
-const QStringList &headerColumns()
+const QStringList &dfHeaderColumns()
 {
     static const QStringList c{
         "BEL_TARIH", "BEL_PER_KOD", "BEL_ONAY_PER", "BEL_SASE_NO", "BEL_MOTOR_NO", "BEL_MODEL", "BEL_MODEL_YIL",
@@ -88,7 +88,7 @@ const QStringList &headerColumns()
     return c;
 }
 
-QString updateStatement(const QString &table, const QStringList &cols)
+QString dfUpdateStatement(const QString &table, const QStringList &cols)
 {
     QStringList sets;
     for (const QString &c : cols) sets << c + QStringLiteral(" = :") + c;
@@ -96,9 +96,9 @@ QString updateStatement(const QString &table, const QStringList &cols)
            QStringLiteral(" WHERE BEL_ID = :OLD_BEL_ID");
 }
 
-QString userStamp() { return QString(OwnDealerCode + QLatin1Char('/') + CurrentUser.name).left(32); }
+QString dfUserStamp() { return QString(OwnDealerCode + QLatin1Char('/') + CurrentUser.name).left(32); }
 
-void registerDocumentLists()
+void dfRegisterLists()
 {
     ValueLists &v = ValueLists::instance();
     if (!v.find(QStringLiteral("cxBelgeRefTip")))
@@ -108,7 +108,7 @@ void registerDocumentLists()
         v.put(QStringLiteral("cxBelgeUygun"), ValueLists::pairs({{1, QStringLiteral("UYGUN")}, {0, QString()}}));
 }
 
-QString fmtNumber(double v) { return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'f', 2); }
+QString dfNumber(double v) { return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'f', 2); }
 
 } // namespace
 
@@ -365,7 +365,7 @@ TFormBelgeForm::TFormBelgeForm(int formType, int formNo, QWidget *parent) : QDia
     setObjectName(QStringLiteral("FormBelgeForm"));
     setWindowTitle(dfS("Belge Formu"));
     m_write = CurrentUser.isemri == QLatin1String("Y");
-    registerDocumentLists();
+    dfRegisterLists();
     build();
     reload();
 }
@@ -377,7 +377,7 @@ void TFormBelgeForm::build()
     QForm->setSql(QStringLiteral("SELECT F.*, M.ARC_MODEL_ADI AS MODEL_ADI, S.SER_ADI AS BAYI_ADI FROM BELGEFORM F "
                                  "LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = F.BEL_MODEL LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI "
                                  "WHERE F.BEL_ID = :BEL_ID"));
-    QForm->setModifySql(updateStatement(QStringLiteral("BELGEFORM"), headerColumns()));
+    QForm->setModifySql(dfUpdateStatement(QStringLiteral("BELGEFORM"), dfHeaderColumns()));
     QForm->setCachedUpdates(true);
     QForm->setParam(QStringLiteral("BEL_ID"), m_no);
     QForm->beforeEdit = [this](Dataset &) { guardEdit(); };
@@ -722,7 +722,7 @@ bool TFormBelgeForm::save()
     }
     const QDateTime now = ServerNow();
     QForm->setValue(QStringLiteral("UPD_DATE"), now);
-    QForm->setValue(QStringLiteral("UPD_USER"), userStamp());
+    QForm->setValue(QStringLiteral("UPD_USER"), dfUserStamp());
     if (QForm->field(QStringLiteral("BEL_TARIH")).isNull()) QForm->setValue(QStringLiteral("BEL_TARIH"), QDateTime(ServerToday(), QTime()));
     gridParca->commitEdits();
     gridCevap->commitEdits();
@@ -865,11 +865,11 @@ PrintDocument TFormBelgeForm::printDocument() const
             const auto a = DocumentLineFigures(val("KALEM_MIKTAR").toDouble(), val("KALEM_FIYAT").toDouble(), val("ISK_ORAN").toDouble(),
                                                val("ISK_ORAN2").toDouble());
             QStringList cells{val("KALEM_KOD").toString(), val("KALEM_AD").toString(), QString::number(val("KALEM_MIKTAR").toDouble()),
-                              fmtNumber(val("KALEM_FIYAT").toDouble()), val("SIP_NO").isNull() ? QString() : QString::number(val("SIP_NO").toDouble(), 'f', 0),
+                              dfNumber(val("KALEM_FIYAT").toDouble()), val("SIP_NO").isNull() ? QString() : QString::number(val("SIP_NO").toDouble(), 'f', 0),
                               val("SIP_TARIH").toDate().toString(QStringLiteral("dd.MM.yyyy"))};
             if (prices)
-                cells << QString::number(val("ISK_ORAN").toDouble()) << fmtNumber(a.tutar) << QString::number(val("ISK_ORAN2").toDouble())
-                      << fmtNumber(a.tutar2) << fmtNumber(a.net);
+                cells << QString::number(val("ISK_ORAN").toDouble()) << dfNumber(a.tutar) << QString::number(val("ISK_ORAN2").toDouble())
+                      << dfNumber(a.tutar2) << dfNumber(a.net);
             sum1 += a.tutar;
             sum2 += a.tutar2;
             sumNet += a.net;
@@ -878,9 +878,9 @@ PrintDocument TFormBelgeForm::printDocument() const
         if (prices) {
             QStringList cells(d.columns.size());
             cells[0] = QStringLiteral("Toplam");
-            cells[7] = fmtNumber(sum1);
-            cells[9] = fmtNumber(sum2);
-            cells[10] = fmtNumber(sumNet);
+            cells[7] = dfNumber(sum1);
+            cells[9] = dfNumber(sum2);
+            cells[10] = dfNumber(sumNet);
             d.bands << PrintBand{PrintBand::Summary, 0, {}, cells};
         }
         line(dfS("Ek Bilgiler: ") + v("BEL_ACIKLAMA2"));

@@ -74,7 +74,7 @@ void tcCaptions(GridView *g, Dataset *d)
     }
 }
 
-void registerCampaignLists()
+void tcRegisterLists()
 {
     ValueLists &v = ValueLists::instance();
     if (!v.find(QStringLiteral("cxKampYapildi")))
@@ -85,14 +85,14 @@ void registerCampaignLists()
                                                                  {QStringLiteral("H"), QStringLiteral("H")}}));
 }
 
-const char *const kVehicleColumns =
+const char *const tcVehicleColumns =
     "k.KAMP_ID, k.DOC_NO, k.SASE_NO, k.YAPILDI, k.YAP_BAYI, s.SER_ADI AS BAYI_ADI, k.YAP_IENO, k.YAP_TRH, k.YAP_KM, "
     "k.MUS_KOD, k.TRF_CIK, k.EX_NO, k.CRM_STATU, k.CRM_TARIH, k.CRM_TAKIP, k.PLAKA_NO, k.MUS_ADI1, k.MUS_ADRES1, "
     "k.MUS_SEMT, k.MUS_IL, k.MUS_TEL1, k.MUS_TEL2, k.MUS_GSM1, k.MUS_GSM2, k.MUS_BAYI, b.SER_ADI AS MUS_BAYI_ADI, "
     "k.MUS_GIRIS_TRH";
 
 // The customer columns a vehicle row takes from a work order (o) and its customer (c).
-const char *const kCustomerSet =
+const char *const tcCustomerSet =
     "PLAKA_NO = o.PLAKA_NO, MUS_BAYI = o.SERVIS_KOD, MUS_GIRIS_TRH = o.ARAC_GIRIS_TRH, MUS_ADI1 = c.FIRMA_ADI, "
     "MUS_ADRES1 = c.ADRES_1, MUS_SEMT = c.SEMT, MUS_IL = c.ILI, MUS_TEL1 = c.TEL1, MUS_TEL2 = c.TEL2, "
     "MUS_GSM1 = c.TEL3, MUS_GSM2 = c.TEL4";
@@ -197,7 +197,7 @@ int CopyCustomersFromLatestOrder(PgConnection &connection, const QList<int> &kam
     // The rows go from the last selected to the first, as the user picked them.
     for (int i = kampIds.size() - 1; i >= 0; --i) {
         const PgResult r = connection.exec(
-            QStringLiteral("UPDATE KAMPANYA k SET ") + QLatin1String(kCustomerSet) +
+            QStringLiteral("UPDATE KAMPANYA k SET ") + QLatin1String(tcCustomerSet) +
                 QStringLiteral(" FROM (SELECT e.SASI_NO, e.SERVIS_KOD, e.PLAKA_NO, e.ARAC_GIRIS_TRH, e.CARI_KOD "
                                "      FROM ISEMRI e, KAMPANYA kk WHERE kk.KAMP_ID = :ID AND e.SASI_NO = kk.SASE_NO "
                                "      ORDER BY e.ARAC_GIRIS_TRH DESC NULLS LAST, e.IS_EMRI_NO DESC LIMIT 1) o "
@@ -213,7 +213,7 @@ int CopyCustomersFromLatestOrder(PgConnection &connection, const QList<int> &kam
 int CopyAllCustomersFromLatestOrders(PgConnection &connection, int docNo)
 {
     const PgResult r = connection.exec(
-        QStringLiteral("UPDATE KAMPANYA k SET ") + QLatin1String(kCustomerSet) +
+        QStringLiteral("UPDATE KAMPANYA k SET ") + QLatin1String(tcCustomerSet) +
             QStringLiteral(" FROM VW_SON_ISEMRI2 o JOIN BAYICARI c ON c.BAYI_KOD = o.SERVIS_KOD AND c.CARI_KOD = o.CARI_KOD "
                            "WHERE k.DOC_NO = :DOC_NO AND o.SASI_NO = k.SASE_NO"),
         {{QStringLiteral("DOC_NO"), docNo}});
@@ -228,7 +228,7 @@ TFormKampanya2::TFormKampanya2(const QString &group, QWidget *parent) : QDialog(
     setWindowTitle(QStringLiteral("Kampanya"));
     m_write = CurrentUser.dispoz == QLatin1String("Y");
     m_baseOrg = CurrentUser.org_tip == 1 || CurrentUser.org_tip == 2 ? CurrentUser.org_tip : 0;
-    registerCampaignLists();
+    tcRegisterLists();
     build();
 }
 
@@ -301,7 +301,7 @@ void TFormKampanya2::build()
     // Vehicles of the current campaign, on the main connection.
     QKampanya = new Dataset(this);
     QKampanya->setObjectName(QStringLiteral("QKampanya"));
-    QKampanya->setSql(QStringLiteral("SELECT ") + QLatin1String(kVehicleColumns) +
+    QKampanya->setSql(QStringLiteral("SELECT ") + QLatin1String(tcVehicleColumns) +
                       QStringLiteral(" FROM KAMPANYA k LEFT JOIN SERVISLR s ON s.SER_KOD = k.YAP_BAYI "
                                      "LEFT JOIN SERVISLR b ON b.SER_KOD = k.MUS_BAYI WHERE k.DOC_NO = :DOC_NO ORDER BY k.SASE_NO"));
     QKampanya->setModifySql(QStringLiteral(
@@ -519,11 +519,18 @@ void TFormKampanya2::applyListFilter()
     if (QKampDoc->isEditing()) QKampDoc->post();
     QKampDoc->setFilter(parts.isEmpty() ? Dataset::Predicate() : Dataset::allOf(parts));
     QKampDoc->first();
-    if (QKampDoc->isEmpty()) {
-        QKampanya->setParam(QStringLiteral("DOC_NO"), -1);
-        QKampanya->close();
-        QKampanya->open();
-    }
+    syncVehicles();
+}
+
+void TFormKampanya2::syncVehicles()
+{
+    // The vehicles follow the campaign list; after a filter the current row may not have
+    // moved, so the detail is opened here when it shows another campaign.
+    const QVariant doc = QKampDoc->isEmpty() ? QVariant(-1) : QKampDoc->value(QStringLiteral("DOC_NO"));
+    if (QKampanya->isActive() && QKampanya->param(QStringLiteral("DOC_NO")).toInt() == doc.toInt()) return;
+    QKampanya->close();
+    QKampanya->setParam(QStringLiteral("DOC_NO"), doc.toInt());
+    QKampanya->open();
 }
 
 void TFormKampanya2::newCampaign()

@@ -109,6 +109,7 @@ private:
     void build();
     void buildStatementPanel();
     void stateChanged();
+    void syncVehicles();
     void fillStatementDealers();
     void fillStatementCampaigns();
     QString m_group;
