@@ -570,7 +570,8 @@ void TFormOBAracEkspertiz::checkVehicle()
 
 bool TFormOBAracEkspertiz::save()
 {
-    if (!m_exists || !m_write || !QForm->isEditing()) return false;
+    if (!m_exists || !m_write || !hasPendingChanges()) return false;
+    if (!QForm->isEditing()) QForm->edit();
     if (!vehicleAgrees()) {
         ShowWarning(apS("Araç bilgileri merkezdeki bilgilerle uyumsuz. Lütfen araç bilgilerini güncelleyiniz!"));
         vehicleCardAndRefresh();
@@ -618,9 +619,14 @@ void TFormOBAracEkspertiz::openDocuments()
     if (m_exists && Neighbours().showDocuments) Neighbours().showDocuments(108, m_no, 0, 1);
 }
 
+bool TFormOBAracEkspertiz::hasPendingChanges() const
+{
+    return QForm->isEditing() || QForm->updatesPending() || QParca->isEditing() || QParca->updatesPending();
+}
+
 void TFormOBAracEkspertiz::closeClick()
 {
-    if (QForm->isEditing()) {
+    if (hasPendingChanges()) {
         ShowWarning(apS("Kaydı saklayın yada iptal edin!"));
         return;
     }
@@ -631,7 +637,7 @@ void TFormOBAracEkspertiz::closeClick()
 
 void TFormOBAracEkspertiz::closeEvent(QCloseEvent *e)
 {
-    if (QForm->isEditing()) {
+    if (hasPendingChanges()) {
         ShowWarning(apS("Kaydı saklayın yada iptal edin!"));
         e->ignore();
         return;
@@ -644,7 +650,7 @@ void TFormOBAracEkspertiz::closeEvent(QCloseEvent *e)
 void TFormOBAracEkspertiz::done(int r)
 {
     if (!m_byClose) {
-        if (QForm->isEditing()) {
+        if (hasPendingChanges()) {
             ShowWarning(apS("Kaydı saklayın yada iptal edin!"));
             return;
         }
@@ -688,7 +694,7 @@ PrintDocument TFormOBAracEkspertiz::printDocument() const
 void TFormOBAracEkspertiz::printClick()
 {
     if (!m_exists) return;
-    if (QForm->isEditing()) {
+    if (hasPendingChanges()) {
         ShowWarning(apS("Sakladıktan sonra yazdırınız!"));
         return;
     }

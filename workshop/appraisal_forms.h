@@ -56,6 +56,8 @@ public:
     void recomputeCostTotal();
     void openDocuments();
     void closeClick();
+    // The header is in edit, or a save failed and left changes in the caches.
+    bool hasPendingChanges() const;
     PrintDocument printDocument() const;
     void printClick();
     int result() const { return m_result; }

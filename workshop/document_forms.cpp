@@ -653,7 +653,7 @@ void TFormBelgeForm::reload()
     QCevap->close();
     if (answers == 0)
         QCevap->setSql(QStringLiteral(
-            "SELECT :BEL_ID::integer AS BEL_ID, Q.BS_ID, Q.BS_SIRA_NO, Q.BS_SORU_NO, Q.BS_SORU_TEXT, Q.BS_PARENT, "
+            "SELECT CAST(:BEL_ID AS integer) AS BEL_ID, Q.BS_ID, Q.BS_SIRA_NO, Q.BS_SORU_NO, Q.BS_SORU_TEXT, Q.BS_PARENT, "
             "NULL::smallint AS BS_DEGER, NULL::varchar(255) AS BS_BILGI FROM BELGEFORMSORU Q "
             "WHERE Q.BS_BELGE_TIP = :TIP AND Q.BS_AKTIF = 1 AND :BEL_ID > 0 ORDER BY Q.BS_SIRA_NO"));
     else
@@ -710,7 +710,8 @@ void TFormBelgeForm::headerIntoEdit()
 
 bool TFormBelgeForm::save()
 {
-    if (!m_exists || !m_write || !QForm->isEditing()) return false;
+    if (!m_exists || !m_write || !hasPendingChanges()) return false;
+    if (!QForm->isEditing()) QForm->edit();
     const QString chassis = QForm->field(QStringLiteral("BEL_SASE_NO")).asString();
     if (!CheckVehicleAgainstCentre(chassis, QForm->field(QStringLiteral("BEL_MODEL")).asString(),
                                    QForm->field(QStringLiteral("BEL_TRAFIK_TRH")).asDateTime())) {
@@ -807,9 +808,14 @@ void TFormBelgeForm::openDocuments()
     if (m_exists && Neighbours().showDocuments) Neighbours().showDocuments(107, m_no, 0, 0);
 }
 
+bool TFormBelgeForm::hasPendingChanges() const
+{
+    return QForm->isEditing() || QForm->updatesPending() || QParca->isEditing() || QParca->updatesPending() || QCevap->updatesPending();
+}
+
 void TFormBelgeForm::closeClick()
 {
-    if (QForm->isEditing()) {
+    if (hasPendingChanges()) {
         ShowWarning(dfS("Kaydı saklayın yada iptal edin!"));
         return;
     }

@@ -984,5 +984,7 @@ void ShowCampaignCustomerFollowUp(Dataset *campaigns, Dataset *vehicles)
         TFormKampanyaMusteriTakip f(campaigns, vehicles, CurrentUser.dispoz == QLatin1String("Y"),
                                     QApplication::activeModalWidget());
         Ui().execDialog(&f);
+        // The campaign form shows every vehicle again.
+        vehicles->clearFilter();
     });
 }

@@ -2,6 +2,7 @@
 // rule (0 and 30 change, others refused), the right letter at the entry, the vehicle check
 // and refresh, the one-transaction save, printing only after a save, and the PDF.
 #include "core/db/dataset.h"
+#include "core/db/query_helpers.h"
 #include "core/grid/grid_view.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
@@ -19,7 +20,27 @@
 
 using namespace WorkshopFixture;
 
+// Checks inside dialog scripts, which return the dialog's result code.
+#define LVERIFY(c) \
+    do { \
+        if (!QTest::qVerify(static_cast<bool>(c), #c, "", __FILE__, __LINE__)) return int(QDialog::Rejected); \
+    } while (false)
+#define LCOMPARE(a, b) \
+    do { \
+        if (!QTest::qCompare(a, b, #a, #b, __FILE__, __LINE__)) return int(QDialog::Rejected); \
+    } while (false)
+
+
 namespace {
+
+// Puts a dataset into edit as an editor's keystroke does: a refusal ends the action quietly.
+inline void tryEdit(Dataset *d)
+{
+    try {
+        d->edit();
+    } catch (const SilentAbort &) {
+    }
+}
 
 // Appraisals of dealer TSTAP: 9201 draft (0), 9202 approved (60), 9203 "Düzeltme Yap" (30) on
 // an unknown chassis; vehicle TSTAP-SASE with its customer and colour.
@@ -104,7 +125,7 @@ private Q_SLOTS:
         QFETCH(bool, editable);
         ScriptedUiScope ui;
         TFormOBAracEkspertiz f(6, id);
-        f.QForm->edit();
+        tryEdit(f.QForm);
         QCOMPARE(f.QForm->isEditing(), editable);
         QCOMPARE(ui->shown(QStringLiteral("Bilgileri değiştirmek için statü uygun değil! (Taslak/Düzelt statüsünde olmalı) ")), !editable);
     }
@@ -124,20 +145,20 @@ private Q_SLOTS:
         ui->onDialog(QStringLiteral("FormOBEkspertizFormBr"), [&](QDialog *d) {
             auto *l = qobject_cast<TFormOBEkspertizFormBr *>(d);
             d->show();
-            QCOMPARE(l->windowTitle(), QStringLiteral("Otobüs Ekspertiz Formları"));
-            QVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9201));
+            LCOMPARE(l->windowTitle(), QStringLiteral("Otobüs Ekspertiz Formları"));
+            LVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9201));
             ui->onDialog(QStringLiteral("FormOBAracEkspertiz"), [&](QDialog *e) {
                 auto *f = qobject_cast<TFormOBAracEkspertiz *>(e);
                 e->show();
                 f->tabs->setCurrentWidget(f->tabKontrol);
-                f->QForm->edit();
+                tryEdit(f->QForm);
                 f->QForm->setValue(QStringLiteral("MAS_01"), 1000);
                 f->QForm->setValue(QStringLiteral("MAS_13"), 500);
                 f->recomputeCostTotal();
-                QCOMPARE(f->QForm->value(QStringLiteral("MAS_TPL")).toInt(), 1500);
+                LCOMPARE(f->QForm->value(QStringLiteral("MAS_TPL")).toInt(), 1500);
                 f->QForm->setValue(QStringLiteral("FRN_02"), 1);
                 f->btnParcaEkle->click();
-                f->QParca->edit();
+                tryEdit(f->QParca);
                 f->QParca->setValue(QStringLiteral("KALEM_MIKTAR"), 2.0);
                 f->QParca->setValue(QStringLiteral("KALEM_FIYAT"), 100.0);
                 f->QParca->setValue(QStringLiteral("ISK_ORAN"), 10.0);
@@ -146,18 +167,18 @@ private Q_SLOTS:
                 f->QParca->post();
                 if (ScreenshotsWanted()) SaveScreenshot(e, QStringLiteral("appraisal_form.png"));
                 f->btnYazdir->click();
-                QVERIFY(ui->shown(QStringLiteral("Sakladıktan sonra yazdırınız!")));
+                LVERIFY(ui->shown(QStringLiteral("Sakladıktan sonra yazdırınız!")));
                 f->btnKaydet->click();
-                QVERIFY(!f->QForm->isEditing());
+                LVERIFY(!f->QForm->isEditing());
                 f->btnKapat->click();
                 return e->result();
             });
             l->btnEdit->click();
-            QVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9202));
+            LVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9202));
             ui->onDialog(QStringLiteral("FormOBAracEkspertiz"), [&](QDialog *e) {
                 auto *f = qobject_cast<TFormOBAracEkspertiz *>(e);
-                f->QForm->edit();
-                QVERIFY(!f->QForm->isEditing());
+                tryEdit(f->QForm);
+                LVERIFY(!f->QForm->isEditing());
                 f->btnKapat->click();
                 return e->result();
             });
@@ -186,7 +207,7 @@ private Q_SLOTS:
         upload().exec(QStringLiteral("UPDATE ARACEKSPERTIZ SET BEL_MODEL = 'OTHER' WHERE BEL_ID = 9201"));
         ScriptedUiScope ui;
         TFormOBAracEkspertiz f(6, 9201);
-        f.QForm->edit();
+        tryEdit(f.QForm);
         f.QForm->setValue(QStringLiteral("BEL_KM"), 1.0);
         ui->onDialog(QStringLiteral("FormAracSakla"), [](QDialog *) { return int(QDialog::Rejected); });
         QVERIFY(!f.save());
@@ -215,20 +236,26 @@ private Q_SLOTS:
     {
         ScriptedUiScope ui;
         TFormOBAracEkspertiz f(6, 9201);
-        f.QForm->edit();
+        tryEdit(f.QForm);
         f.QForm->setValue(QStringLiteral("BEL_KM"), 870000.0);
         f.QParca->append();
         f.QParca->setValue(QStringLiteral("BEL_ID"), 9201);
         f.QParca->setValue(QStringLiteral("SIRA_NO"), 1);
-        f.QParca->setValue(QStringLiteral("KALEM_KOD"), QString(40, QLatin1Char('K')));   // longer than the column
+        f.QParca->setValue(QStringLiteral("KALEM_KOD"), QStringLiteral("ÇAKIŞAN"));
         f.QParca->post();
+        // Meanwhile the dealers' transfer brings a line of the same number.
+        upload().exec(QStringLiteral("INSERT INTO ARACEKSPERTIZD (BEL_ID, SIRA_NO, KALEM_KOD) VALUES (9201, 1, 'AKTARIM')"));
         QVERIFY(!f.save());
         QCOMPARE(value(QStringLiteral("SELECT BEL_KM FROM ARACEKSPERTIZ WHERE BEL_ID = 9201")).toDouble(), 850000.0);
-        QVERIFY(f.QForm->isEditing());
+        QVERIFY(f.hasPendingChanges());
+        QCOMPARE(f.QForm->value(QStringLiteral("BEL_KM")).toDouble(), 870000.0);
         f.btnKapat->click();
         QVERIFY(ui->shown(QStringLiteral("Kaydı saklayın yada iptal edin!")));
+        f.btnYazdir->click();
+        QVERIFY(ui->shown(QStringLiteral("Sakladıktan sonra yazdırınız!")));
         f.btnVazgec->click();
-        QVERIFY(!f.QForm->isEditing());
+        QVERIFY(!f.hasPendingChanges());
+        QCOMPARE(f.QForm->value(QStringLiteral("BEL_KM")).toDouble(), 850000.0);
     }
 
     // The printout read back from PDF.

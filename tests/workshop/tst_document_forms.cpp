@@ -3,8 +3,10 @@
 // save and delete, the list's status filter in select mode, the request report and the
 // printouts of every type read back from PDF.
 #include "core/db/dataset.h"
+#include "core/db/query_helpers.h"
 #include "core/grid/grid_view.h"
 #include "core/services/neighbours.h"
+#include "core/ui/data_editors.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -23,7 +25,27 @@
 
 using namespace WorkshopFixture;
 
+// Checks inside dialog scripts, which return the dialog's result code.
+#define LVERIFY(c) \
+    do { \
+        if (!QTest::qVerify(static_cast<bool>(c), #c, "", __FILE__, __LINE__)) return int(QDialog::Rejected); \
+    } while (false)
+#define LCOMPARE(a, b) \
+    do { \
+        if (!QTest::qCompare(a, b, #a, #b, __FILE__, __LINE__)) return int(QDialog::Rejected); \
+    } while (false)
+
+
 namespace {
+
+// Puts a dataset into edit as an editor's keystroke does: a refusal ends the action quietly.
+inline void tryEdit(Dataset *d)
+{
+    try {
+        d->edit();
+    } catch (const SilentAbort &) {
+    }
+}
 
 // Forms of dealer TSTDF: 9101 type 2 (answers, a question with "#ARAC_YAS#", vehicle age 7),
 // 9102 type 5 "Yeni" with a line, 9103 type 5 "Onay", 9104 type 4 "Düzeltildi" with a line,
@@ -188,11 +210,11 @@ private Q_SLOTS:
         ScriptedUiScope ui;
         TFormBelgeForm f(5, 9102);
         upload().exec(QStringLiteral("UPDATE BELGEFORM SET BEL_STATU = 20 WHERE BEL_ID = 9102"));
-        f.QForm->edit();
+        tryEdit(f.QForm);
         QVERIFY(ui->shown(QStringLiteral("Formu statüsü değişmiş. Form yeniden yüklenecek!")));
         QVERIFY(!f.QForm->isEditing());
         QCOMPARE(f.QForm->value(QStringLiteral("BEL_STATU")).toInt(), 20);
-        f.QForm->edit();
+        tryEdit(f.QForm);
         QVERIFY(f.QForm->isEditing());
     }
 
@@ -204,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(f.QCevap->recordCount(), 3);   // answered questions only
         QVERIFY(f.QCevap->locate(QStringLiteral("BS_ID"), 9103));
         QVERIFY(f.QCevap->value(QStringLiteral("BS_SORU_TEXT")).toString().contains(QStringLiteral("#ARAC_YAS#")));
-        f.QCevap->edit();
+        tryEdit(f.QCevap);
         QVERIFY(ui->shown(QStringLiteral("Değişiklik yapılamaz!")));
         QVERIFY(!f.QCevap->isEditing());
         QCOMPARE(f.tabs->currentWidget(), f.tabKontrol);
@@ -220,7 +242,8 @@ private Q_SLOTS:
         upload().exec(QStringLiteral("DELETE FROM BELGEFORMCEVAP WHERE BEL_ID = 9101"));
         ScriptedUiScope ui;
         TFormBelgeForm f(2, 9101);
-        QCOMPARE(f.QCevap->recordCount(), 3);
+        QCOMPARE(f.QCevap->recordCount(), count(QStringLiteral("SELECT COUNT(*) FROM BELGEFORMSORU WHERE BS_BELGE_TIP = 2 AND BS_AKTIF = 1")));
+        QVERIFY(f.QCevap->locate(QStringLiteral("BS_ID"), 9103));
         QVERIFY(!f.QCevap->locate(QStringLiteral("BS_ID"), 9104));
     }
 
@@ -229,7 +252,7 @@ private Q_SLOTS:
     {
         ScriptedUiScope ui;
         TFormBelgeForm f(5, 9102);
-        f.QForm->edit();
+        tryEdit(f.QForm);
         f.QForm->setValue(QStringLiteral("BEL_KM"), 95000);
         f.QParca->append();
         f.QParca->setValue(QStringLiteral("BEL_ID"), 9102);
@@ -241,8 +264,11 @@ private Q_SLOTS:
         QVERIFY(ui->lastText().startsWith(QStringLiteral("Hata")));
         QCOMPARE(value(QStringLiteral("SELECT BEL_KM FROM BELGEFORM WHERE BEL_ID = 9102")).toDouble(), 90000.0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM BELGEFORMD WHERE BEL_ID = 9102")), 1);
-        QVERIFY(f.QForm->isEditing());
+        // What was typed stays, and the editor still counts as changed.
+        QVERIFY(f.hasPendingChanges());
         QCOMPARE(f.QForm->value(QStringLiteral("BEL_KM")).toDouble(), 95000.0);
+        f.btnKapat->click();
+        QVERIFY(ui->shown(QStringLiteral("Kaydı saklayın yada iptal edin!")));
     }
 
     // A disagreeing vehicle: the save asks; anything but Yes opens the vehicle card and saves
@@ -252,7 +278,7 @@ private Q_SLOTS:
         upload().exec(QStringLiteral("UPDATE ARAC SET GARANTI_BAS = TIMESTAMP '2024-05-09' WHERE SASE_NO = 'TSTDF-SASE'"));
         ScriptedUiScope ui;
         TFormBelgeForm f(5, 9102);
-        f.QForm->edit();
+        tryEdit(f.QForm);
         f.QForm->setValue(QStringLiteral("BEL_KM"), 95500);
         ui->answer(Answer::No);
         ui->onDialog(QStringLiteral("FormAracSakla"), [](QDialog *) { return int(QDialog::Rejected); });
@@ -285,26 +311,26 @@ private Q_SLOTS:
         ui->onDialog(QStringLiteral("FormBelgeFormBr"), [&](QDialog *d) {
             auto *l = qobject_cast<TFormBelgeFormBr *>(d);
             d->show();
-            QVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9102));
+            LVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9102));
             ui->onDialog(QStringLiteral("FormBelgeForm"), [&](QDialog *e) {
                 auto *f = qobject_cast<TFormBelgeForm *>(e);
                 e->show();
-                QCOMPARE(f->tabs->currentWidget(), f->tabParca);
+                LCOMPARE(f->tabs->currentWidget(), f->tabParca);
                 f->btnParcaEkle->click();
-                QCOMPARE(f->QParca->recordCount(), 2);
-                f->QParca->edit();
+                LCOMPARE(f->QParca->recordCount(), 2);
+                tryEdit(f->QParca);
                 f->QParca->setValue(QStringLiteral("KALEM_MIKTAR"), 2.0);
                 f->QParca->setValue(QStringLiteral("ISK_ORAN"), 10.0);
                 f->QParca->setValue(QStringLiteral("ISK_ORAN2"), 5.0);
                 f->QParca->post();
-                QCOMPARE(f->QParca->value(QStringLiteral("NET_TUTAR")).toDouble(), 170.0);
-                QCOMPARE(f->QParca->value(QStringLiteral("DESTEK")).toDouble(), 10.0);
+                LCOMPARE(f->QParca->value(QStringLiteral("NET_TUTAR")).toDouble(), 170.0);
+                LCOMPARE(f->QParca->value(QStringLiteral("DESTEK")).toDouble(), 10.0);
                 if (ScreenshotsWanted()) SaveScreenshot(e, QStringLiteral("document_form_type5.png"));
                 f->btnKapat->click();
-                QVERIFY(ui->shown(QStringLiteral("Kaydı saklayın yada iptal edin!")));
+                LVERIFY(ui->shown(QStringLiteral("Kaydı saklayın yada iptal edin!")));
                 f->memCevap->setPlainText(QStringLiteral("Hasar poliçe dışı"));
                 f->btnRed->click();
-                QCOMPARE(storedStatus(9102), 90);
+                LCOMPARE(storedStatus(9102), 90);
                 f->btnKapat->click();
                 return e->result();
             });
@@ -334,15 +360,15 @@ private Q_SLOTS:
         ScriptedUiScope ui;
         ui->onDialog(QStringLiteral("FormBelgeFormBr"), [&](QDialog *d) {
             auto *l = qobject_cast<TFormBelgeFormBr *>(d);
-            QVERIFY(!l->TableBr->locate(QStringLiteral("BEL_ID"), 9103));
-            QVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9102));
+            LVERIFY(!l->TableBr->locate(QStringLiteral("BEL_ID"), 9103));
+            LVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9102));
             l->rbTumu->click();
-            QVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9103));
+            LVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9103));
             l->cbStatu->setCurrentIndex(l->cbStatu->findData(60));
             l->statusFilterChanged(2);
-            QCOMPARE(l->TableBr->recordCount() >= 1, true);
-            QVERIFY(!l->TableBr->locate(QStringLiteral("BEL_ID"), 9102));
-            QVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9103));
+            LCOMPARE(l->TableBr->recordCount() >= 1, true);
+            LVERIFY(!l->TableBr->locate(QStringLiteral("BEL_ID"), 9102));
+            LVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9103));
             l->btnSelect->click();
             return d->result();
         });
@@ -368,8 +394,8 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM BELGEFORMD WHERE BEL_ID = 9104")), 0);
         ui->onDialog(QStringLiteral("FormBelgeForm"), [](QDialog *e) {
             auto *f = qobject_cast<TFormBelgeForm *>(e);
-            QVERIFY(!f->hasForm());
-            QVERIFY(f->QForm->isReadOnly());
+            LVERIFY(!f->hasForm());
+            LVERIFY(f->QForm->isReadOnly());
             f->btnKapat->click();
             return e->result();
         });

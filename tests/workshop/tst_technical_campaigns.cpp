@@ -3,8 +3,10 @@
 // list filter, campaign numbers under concurrency, vehicle deletes, the customer follow-up
 // updates, the statement panel and a walk through the form from its menu routine.
 #include "core/db/dataset.h"
+#include "core/db/query_helpers.h"
 #include "core/grid/grid_view.h"
 #include "core/services/neighbours.h"
+#include "core/ui/data_editors.h"
 #include "core/services/numbering.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
@@ -23,6 +25,17 @@
 #include <thread>
 
 using namespace WorkshopFixture;
+
+// Checks inside dialog scripts, which return the dialog's result code.
+#define LVERIFY(c) \
+    do { \
+        if (!QTest::qVerify(static_cast<bool>(c), #c, "", __FILE__, __LINE__)) return int(QDialog::Rejected); \
+    } while (false)
+#define LCOMPARE(a, b) \
+    do { \
+        if (!QTest::qCompare(a, b, #a, #b, __FILE__, __LINE__)) return int(QDialog::Rejected); \
+    } while (false)
+
 
 namespace {
 
@@ -115,6 +128,8 @@ private Q_SLOTS:
     {
         QFETCH(int, total);
         QFETCH(int, done);
+        QFETCH(double, donePct);
+        QFETCH(double, remainingPct);
         const CampaignStatistics s = TechnicalCampaignStatistics(total, done);
         QCOMPARE(s.remaining, total - done);
         QCOMPARE(s.donePercent, donePct);
@@ -192,7 +207,7 @@ private Q_SLOTS:
     void campaignDelete()
     {
         ScriptedUiScope ui;
-        TFormKampanya2 f(QString());
+        TFormKampanya2 f{QString()};
         f.chkAktif->setChecked(false);
         QVERIFY(f.QKampDoc->locate(QStringLiteral("DOC_NO"), 9501));
         f.btnKampSil->click();
@@ -219,7 +234,7 @@ private Q_SLOTS:
         ui->fileName(file);
         f.btnExcelSase->click();
         QVERIFY(ui->shown(QStringLiteral("Aktarım tamamlandı")));
-        QCOMPARE(chassisOf(9502), (QStringList{"NEW001", "NEW002", "NEW003", "TSTV01", "ŞASE NO"}));
+        QCOMPARE(chassisOf(9502), (QStringList{"NEW001", "NEW002", "NEW003", "ŞASE NO", "TSTV01"}));
         QCOMPARE(f.QKampanya->recordCount(), 5);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KAMPANYA WHERE DOC_NO = 9502 AND YAPILDI = 0")), 5);
     }
@@ -358,17 +373,17 @@ private Q_SLOTS:
         ui->onDialog(QStringLiteral("FormKampanyaMusteriTakip"), [&](QDialog *d) {
             auto *t = qobject_cast<TFormKampanyaMusteriTakip *>(d);
             d->show();
-            QCOMPARE(t->lblKampKod->text(), QStringLiteral("TK-FREN"));
-            QCOMPARE(t->QKampanya->recordCount(), 3);   // flagged for follow-up
-            QVERIFY(!t->btnSecilenKaydet->isEnabled());
+            LCOMPARE(t->lblKampKod->text(), QStringLiteral("TK-FREN"));
+            LCOMPARE(t->QKampanya->recordCount(), 3);   // flagged for follow-up
+            LVERIFY(!t->btnSecilenKaydet->isEnabled());
             t->btnGecmis->click();
-            QVERIFY(t->QKampanya->locate(QStringLiteral("SASE_NO"), QStringLiteral("TSTV01")));
-            QCOMPARE(t->QGecmis->recordCount(), 2);
+            LVERIFY(t->QKampanya->locate(QStringLiteral("SASE_NO"), QStringLiteral("TSTV01")));
+            LCOMPARE(t->QGecmis->recordCount(), 2);
             t->btnSecilenKaydet->click();
             if (ScreenshotsWanted()) SaveScreenshot(d, QStringLiteral("technical_campaign_follow_up.png"));
             ui->answer(Answer::No);
             t->btnTumunuGuncelle->click();
-            return QDialog::Rejected;
+            return int(QDialog::Rejected);
         });
         f.btnMusteriTakip->click();
         QVERIFY(ui->drained());
@@ -382,7 +397,7 @@ private Q_SLOTS:
             t->btnGecmis->click();
             ui->answer(Answer::Yes);
             t->btnTumunuGuncelle->click();
-            return QDialog::Rejected;
+            return int(QDialog::Rejected);
         });
         f.btnMusteriTakip->click();
         QVERIFY(ui->shown(QStringLiteral("Aktarım tamamlandı!")));
@@ -479,18 +494,18 @@ private Q_SLOTS:
         ui->onDialog(QStringLiteral("FormKampanya2"), [&](QDialog *d) {
             auto *f = qobject_cast<TFormKampanya2 *>(d);
             d->show();
-            QVERIFY(f->QKampDoc->locate(QStringLiteral("DOC_NO"), made));
-            QCOMPARE(f->QKampanya->recordCount(), 3);
-            QCOMPARE(f->lblGelen->text(), QStringLiteral("1"));
+            LVERIFY(f->QKampDoc->locate(QStringLiteral("DOC_NO"), made));
+            LCOMPARE(f->QKampanya->recordCount(), 3);
+            LCOMPARE(f->lblGelen->text(), QStringLiteral("1"));
             f->edSaseAra->setText(QStringLiteral("WALK03"));
             f->btnSaseAra->click();
-            QCOMPARE(f->QKampanya->value(QStringLiteral("SASE_NO")).toString(), QStringLiteral("WALK03"));
+            LCOMPARE(f->QKampanya->value(QStringLiteral("SASE_NO")).toString(), QStringLiteral("WALK03"));
             f->edSaseAra->setText(QStringLiteral("YOK"));
             f->btnSaseAra->click();
-            QCOMPARE(f->QKampanya->value(QStringLiteral("SASE_NO")).toString(), QStringLiteral("WALK03"));
+            LCOMPARE(f->QKampanya->value(QStringLiteral("SASE_NO")).toString(), QStringLiteral("WALK03"));
             f->tabs->setCurrentIndex(1);
             if (ScreenshotsWanted()) SaveScreenshot(d, QStringLiteral("technical_campaigns_statistics.png"));
-            return QDialog::Rejected;
+            return int(QDialog::Rejected);
         });
         ShowTechnicalCampaigns(QStringLiteral("K"));
         QVERIFY(ui->drained());

@@ -44,7 +44,8 @@ ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_RUHSAT_SERINO varchar(30)
 ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_MUAYENE_TRH timestamp(3);
 
 -- The check items (1 ticked, 0 not), the tread depths and counts (numbers), the free texts
--- of the check list and the group notes, and the repair costs (integers).
+-- of the check list and the group notes, and the repair costs (integers). Names are folded
+-- with the C rules: the database collation would turn "I" into a dotless "ı".
 DO $$
 DECLARE
     c text;
@@ -76,13 +77,13 @@ DECLARE
         'KLI_99','OZL_99','CAM_99','KTV_99','UYD_99','ALT_99','ICI_99','FNK_99','KEM_99','TKG_99'];
 BEGIN
     FOREACH c IN ARRAY flags LOOP
-        EXECUTE format('ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS %I smallint DEFAULT 0', lower(c));
+        EXECUTE format('ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS %I smallint DEFAULT 0', lower(c COLLATE "C"));
     END LOOP;
     FOREACH c IN ARRAY numbers LOOP
-        EXECUTE format('ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS %I double precision', lower(c));
+        EXECUTE format('ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS %I double precision', lower(c COLLATE "C"));
     END LOOP;
     FOREACH c IN ARRAY texts LOOP
-        EXECUTE format('ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS %I varchar(50)', lower(c));
+        EXECUTE format('ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS %I varchar(50)', lower(c COLLATE "C"));
     END LOOP;
     FOR i IN 1..15 LOOP
         EXECUTE format('ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS %I integer', 'mas_' || lpad(i::text, 2, '0'));
