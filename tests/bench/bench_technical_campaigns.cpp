@@ -78,9 +78,20 @@ int main(int argc, char **argv)
         openMs.push_back(double(ms));
         ratioMem.push_back(double(after - before) / double(bare.textBytes));
     }
-    std::printf("campaign of %d vehicles: bare libpq %.0f ms  form %.0f ms  ratio %.2f  memory / text %.2f (text %lld kB)  done %s\n",
+    // The rows alone: the vehicle list's dataset opened by itself.
+    std::vector<double> dsMem;
+    for (int round = 0; round < 3; ++round) {
+        Dataset d;
+        d.setSql(sql);
+        d.setParam(QStringLiteral("DOC_NO"), 9800);
+        const size_t before = heapInUse();
+        d.open();
+        dsMem.push_back(double(heapInUse() - before) / double(textBytes));
+    }
+    std::printf("campaign of %d vehicles: bare libpq %.0f ms  form with statistics %.0f ms  ratio %.2f  "
+                "dataset memory / text %.2f  form memory / text %.2f (text %lld kB)  done %s\n",
                 form.QKampanya->recordCount(), median(bareMs), median(openMs), median(openMs) / std::max(1.0, median(bareMs)),
-                median(ratioMem), qlonglong(textBytes / 1024), qPrintable(form.lblGelen->text()));
+                median(dsMem), median(ratioMem), qlonglong(textBytes / 1024), qPrintable(form.lblGelen->text()));
 
     // The import: an .xls of n chassis, against one bare multi-row insert in a transaction.
     QTemporaryDir tmp;
