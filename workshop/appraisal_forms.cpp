@@ -204,6 +204,11 @@ void TFormOBEkspertizFormBr::btnEditClick()
 
 int ShowAppraisalFormList(int formType, int mode)
 {
+    // The menu offers the list only with the right; other callers are checked here too.
+    if (CurrentUser.exper == QLatin1String("H")) {
+        ShowError(QStringLiteral("Yetkiniz yok!"));
+        return 0;
+    }
     int result = 0;
     TechnicalCampaignGuard([&] {
         auto *f = new TFormOBEkspertizFormBr(formType);

@@ -27,8 +27,9 @@ void ShowWorkOrderStatusLog(const QString &dealerCode, const QString &workOrderN
 // campaign's vehicles. Returns the chosen value on OK; empty otherwise.
 QString PickVehicle(int mode, int returnChassis, double campaignNo = 0);
 
-// Appraisal forms of one type (BELGEFORMTIP). Select mode is modal and returns the chosen
-// BEL_ID (0 when cancelled); other modes are non-modal and return 0.
+// Appraisal forms of one type (BELGEFORMTIP). Refused with "Yetkiniz yok!" and 0 when `exper`
+// is "H". Select mode is modal and returns the chosen BEL_ID (0 when cancelled); other modes
+// are non-modal and return 0.
 int ShowAppraisalFormList(int formType, int mode);
 
 // Labour operations. Select mode is modal and copies the pick into the result; other modes

@@ -104,6 +104,9 @@ private Q_SLOTS:
         CurrentUser.exper = QStringLiteral("H");
         QCOMPARE(ShowAppraisalForm(6, 9201), -1);
         QVERIFY(ui->shown(QStringLiteral("Yetkiniz yok!")));
+        ui->clear();
+        QCOMPARE(ShowAppraisalFormList(6, 1), 0);
+        QVERIFY(ui->shown(QStringLiteral("Yetkiniz yok!")));
         CurrentUser.exper = QStringLiteral("O");
         TFormOBAracEkspertiz f(6, 9201);
         QVERIFY(f.QForm->isReadOnly());
