@@ -237,7 +237,9 @@ TFormKampanya2::~TFormKampanya2() = default;
 void TFormKampanya2::build()
 {
     // Campaign documents: loaded once over the third connection, filtered in memory.
-    QKampDoc = new Dataset(&DM1().ADOConnection1(), this);
+    // The third connection when the data module opened it (the program always does).
+    PgConnection *docs = DM1().ADOConnection1().isOpen() ? &DM1().ADOConnection1() : &MainConnection();
+    QKampDoc = new Dataset(docs, this);
     QKampDoc->setObjectName(QStringLiteral("QKampDoc"));
     QKampDoc->setSql(QStringLiteral("SELECT DOC_NO, KAMPKOD, ORG_TIP, TARIH, BITTRH, TIP, AKTIF, PAKETKOD, CL_CL_ALICI, "
                                     "CL_CL_ORDERNO, CL_CL_ADT_ORD, CL_CL_ADT_AMT, MASRAF_YERI, YAZI FROM KAMPDOC ORDER BY DOC_NO"));
@@ -274,8 +276,8 @@ void TFormKampanya2::build()
     QKampDoc->field(QStringLiteral("TARIH")).setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     QKampDoc->field(QStringLiteral("BITTRH")).setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     QKampDoc->setReadOnly(!m_write);
-    QKampDoc->onNewRecord = [this](Dataset &d) {
-        d.setValue(QStringLiteral("DOC_NO"), NewNumber(DM1().ADOConnection1(), QStringLiteral("KAMPDOC")));
+    QKampDoc->onNewRecord = [this, docs](Dataset &d) {
+        d.setValue(QStringLiteral("DOC_NO"), NewNumber(*docs, QStringLiteral("KAMPDOC")));
         d.setValue(QStringLiteral("TARIH"), QDateTime(QDate::currentDate(), QTime()));
         if (m_baseOrg > 0) d.setValue(QStringLiteral("ORG_TIP"), m_baseOrg);
         d.setValue(QStringLiteral("AKTIF"), QStringLiteral("H"));
