@@ -263,30 +263,32 @@ std::vector<MainCommand> buildTable()
            [](TAnaForm &) { ShowPartLabourTable(QString()); });
     t.sameAs("Egitimler2", QStringLiteral("Eğitimler"), Yes, training, "Egitimler1");
     t.item("CihazAparatlar1", QStringLiteral("Cihaz ve Aparatlar"), Yes, Among(&U::depo_stok, "OY"),
-           "ShowDevicesAndTools()", Waits);
+           "ShowDevicesAndTools()", [](TAnaForm &) { ShowDevicesAndTools(); });
     t.item("TDTDokumanekleri1", QStringLiteral("TDT Döküman ekleri"), Yes, userType("A"),
            "ShowDocuments(102, 0, 0, 0)", [](TAnaForm &) { ShowDocuments(102, 0, 0, 0); })
         .applies = RuleApplies::ToVisible;
     t.item("KVKKDkmanEkleri1", QStringLiteral("KVKK Döküman Ekleri"), No, Granted(&U::isemri),
            "ShowDocuments(111, null, 0, 0)", [](TAnaForm &) { ShowDocuments(111, QVariant(), 0, 0); });
     t.item("BakimTakipListesi1", QStringLiteral("Bakım Hatırlatma Geri Aramaları"), No, Among(&U::dispoz, "YO"),
-           "ShowMaintenanceReminderList(\"B\", 0)", Waits);
+           "ShowMaintenanceReminderList(\"B\", 0)",
+           [](TAnaForm &) { ShowMaintenanceReminderList(QStringLiteral("B"), 0); });
     t.item("MMAramaListesi1", QStringLiteral("72 Saat Müşteri Memnuniyeti Geri Aramaları  - Detay Raporu"), Yes,
-           Among(&U::dispoz, "YO"), "ShowServiceCallBackList(\"S\", 0)", Waits);
+           Among(&U::dispoz, "YO"), "ShowServiceCallBackList(\"S\", 0)",
+           [](TAnaForm &) { ShowServiceCallBackList(QStringLiteral("S"), 0); });
 
     t.menu(QStringLiteral("Yedek Parça"));
     t.item("StokDuzeltme1", QStringLiteral("Stok Düzeltme/Sayım Onaylama"), Yes, userType("A"),
-           "ShowStockCountSlips()", Waits);
+           "ShowStockCountSlips()", [](TAnaForm &) { ShowStockCountSlips(); });
     t.item("YPOnerileri1", QStringLiteral("Parça Bildirim Formu (Fiyat-Kalite-Yeni Ürün)"), Yes, Granted(&U::satis),
-           "ShowPartNotifications(0, 1, 0)", Waits);
+           "ShowPartNotifications(0, 1, 0)", [](TAnaForm &) { ShowPartNotifications(0, 1, 0); });
     t.item("YPKartAcmaTalebi1", QStringLiteral("Yedek Parça Kart Açma Talebi"), Yes, Granted(&U::satis),
-           "ShowPartNotifications(0, 1, 2)", Waits);
+           "ShowPartNotifications(0, 1, 2)", [](TAnaForm &) { ShowPartNotifications(0, 1, 2); });
     t.item("WebAksesuarSiparileri1", QStringLiteral("Web Aksesuar Siparişleri (Otomotiv)"), No,
            Among(&U::al_sip, "YON"), "ShowWebAccessoryOrders(0)", Waits);
     t.item("KargoTakip1", QStringLiteral("Kargo Takip"), Yes, Granted(&U::satis), "ShowCargoTracking(0)", Waits);
     t.sameAs("GarantiTalepleri2", QStringLiteral("Garanti Talepleri"), As("btnClaim"), Granted(&U::claim), "btnClaim");
     t.item("IadeTalepleri1", QStringLiteral("İade Talepleri"), Yes, Granted(&U::maliyet), "ShowReturnRequests(0)",
-           Waits);
+           [](TAnaForm &) { ShowReturnRequests(0); });
     t.item("KritikStokHesaplanmListe1", QStringLiteral("Kritik Stok Hesaplanmış Liste"), No, Among(&U::stok, "Y"),
            "ShowCriticalStockList()", Waits);
     t.item("Grup1", QStringLiteral("Grup"), No, Granted(&U::stok) && userType("A"), "PickProductGroup(0)",
@@ -306,7 +308,7 @@ std::vector<MainCommand> buildTable()
     t.item("YedekParaSipariKotas1", QStringLiteral("Yedek Parça Sipariş Kotası"), No, Among(&U::al_sip, "YON"),
            "ShowPartsOrderQuotas(0)", Waits);
     t.item("YedekParcaBilgiMesajlari1", QStringLiteral("Yedek Parça Bilgi Mesajları"), No, Granted(&U::stok),
-           "ShowPartInfoMessages(1)", Waits);
+           "ShowPartInfoMessages(1)", [](TAnaForm &) { ShowPartInfoMessages(1); });
     // The list is editable only with the write right; a read right opens it read-only.
     t.item("mTedarikciler", QStringLiteral("Tedarikçiler"), No, Granted(&U::satis),
            "ShowDefinitionListByKind(0, \"TEDARIKCI\", false, 0, 1)", definitionList("TEDARIKCI"));
@@ -419,7 +421,7 @@ std::vector<MainCommand> buildTable()
 
     t.menu(QStringLiteral("Rapor"));
     t.item("MteriikayetTelefonRaporuGiri1", QStringLiteral("Bayi Kanalı Şikayet Kayıtları"), Yes, reports,
-           "ShowPhoneReportList(0, 0)", Waits);
+           "ShowPhoneReportList(0, 0)", [](TAnaForm &) { ShowPhoneReportList(0, 0); });
 
     t.menu(QStringLiteral("Talep"));
     t.item("TeknikBilgiTalepleri1", QStringLiteral("Teknik Bilgi Talepleri"), No, Always, "ShowDealerRequests(1, 0)",

@@ -3,6 +3,7 @@
 #include "admin/admin_services.h"
 #include "core/admin_forms/bakim_form.h"
 #include "core/admin_forms/users_list.h"
+#include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/startup/installation_settings.h"
 #include "core/ui/ui_helpers.h"
@@ -31,6 +32,13 @@ void ConnectNeighbours()
     n.pickFaultCodeByPart = PickFaultCodeByPart;
     TBakimForm::setCommand(QStringLiteral("FRTFiyatlandrma1"), [] {
         QWidget *f = CreateTFormFytListFRT(nullptr);
+        f->showNormal();
+        f->raise();
+        f->activateWindow();
+    });
+    TBakimForm::setCommand(QStringLiteral("SipariParametreMatrisi1"), [] {
+        if (CurrentUser.al_sip.left(1) == QLatin1String("H")) return ShowWarning(QStringLiteral("Yetkiniz yok!"));
+        QWidget *f = CreateTFormStokAyPrm(nullptr);
         f->showNormal();
         f->raise();
         f->activateWindow();

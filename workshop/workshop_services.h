@@ -57,6 +57,10 @@ void ShowMaintenanceReminderList(const QString &kind, int mode = 0);
 // chosen. `dealerSide` 0 is the headquarters side.
 TypeIsEmri ShowPhoneReportList(int mode, int dealerSide);
 
+// One telephone report, modal: the report of that number, or a new one when there is none
+// (for instance -1). Returns the saved report number, or -1 when cancelled.
+double ShowPhoneReport(double number);
+
 // Document forms of one type (BELGEFORMTIP). Returns 0 at once when `isemri` is "H".
 // Select mode is modal and returns the chosen BEL_ID (0 when cancelled); other modes are
 // non-modal and return 0.

@@ -113,8 +113,18 @@ const QHash<QString, Opens> &expectedWindows()
         {u"YPSipTip1"_s, {Opens::Modal, u"FormSipTipBr"_s}},
         {u"YPSiparidemeTipleri1"_s, {Opens::Modal, u"FormSipOdeBr"_s}},
         {u"ParailikTablosu1"_s, {Opens::Window, u"FormYpFrtBr"_s}},
+        {u"CihazAparatlar1"_s, {Opens::Window, u"FormCihazAparat"_s}},
+        {u"BakimTakipListesi1"_s, {Opens::Modal, u"FormBakimTakipList"_s}},
+        {u"MMAramaListesi1"_s, {Opens::Modal, u"FormServisTakipList"_s}},
+        {u"MteriikayetTelefonRaporuGiri1"_s, {Opens::Window, u"FormTelrpBr"_s}},
         {u"BayiRiskTeminatlar1"_s, {Opens::Window, u"FormRisk"_s}},
         {u"OnlineExtre"_s, {Opens::Window, u"FormSapCariEkstre"_s}},
+        // Spare parts: notifications, information messages, return requests and stock vouchers.
+        {u"YPOnerileri1"_s, {Opens::Window, u"FormStokOnerBr"_s}},
+        {u"YPKartAcmaTalebi1"_s, {Opens::Window, u"FormStokOnerBr"_s}},
+        {u"YedekParcaBilgiMesajlari1"_s, {Opens::Window, u"FormInfoBr"_s}},
+        {u"IadeTalepleri1"_s, {Opens::Modal, u"FormIadeTalepBr"_s}},
+        {u"StokDuzeltme1"_s, {Opens::Modal, u"FormBrStokDuzeltme"_s}},
         // Packages and service campaigns.
         {u"ilikPaketi1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
         {u"TeknikKampanyaPaket1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
@@ -179,6 +189,8 @@ private Q_SLOTS:
         env = std::make_unique<StartupTestEnv>();
         DM1().Database1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
         SetMainConnection(&DM1().Database1());
+        // The call-back lists run on the second connection, as after the full start-up.
+        DM1().UniConnection1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
         CurrentUser = administrator();
         ConnectNeighbours();   // the commands that the maintenance menu takes from the subsystems
     }
@@ -264,6 +276,7 @@ private Q_SLOTS:
         QTest::newRow("Bayi Senkronizasyon Logu") << u"BayilemLogu1"_s << false << u"FormSyncLog"_s;
         QTest::newRow("Kullanıcı Hakları") << u"btnYetkiler"_s << true << u"FormKullaniciHak"_s;
         QTest::newRow("RTT Fiyatlandırma") << u"FRTFiyatlandrma1"_s << false << u"FormFytListFRT"_s;
+        QTest::newRow("Sipariş Parametre Matrisi") << u"SipariParametreMatrisi1"_s << false << u"FormStokAyPrm"_s;
     }
 
     void maintenanceMenuOpensMasterData()
