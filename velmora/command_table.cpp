@@ -248,13 +248,13 @@ std::vector<MainCommand> buildTable()
     t.item("Emrizleme1", QStringLiteral("İş Emirleri"), Yes, Granted(&U::isemri), "ShowWorkOrderList(0)",
            [](TAnaForm &) { ShowWorkOrderList(0); });
     t.item("OtobusEkspertiz1", QStringLiteral("Otobüs Ekspertiz"), No, Granted(&U::exper),
-           "ShowAppraisalFormList(6, 0)", Waits);
+           "ShowAppraisalFormList(6, 0)", [](TAnaForm &) { ShowAppraisalFormList(6, 0); });
     t.sameAs("TDT1", QStringLiteral("TDT Talep Formu"), As("BtnTDTForm"), Among(&U::diger17, "ONYT"), "BtnTDTForm");
     t.item("UKR1", QStringLiteral("ÜKR"), Yes, Among(&U::diger06, "Y"), "ShowQualityReportList(0)", Waits);
     t.item("ServisMteriHavuzu1", QStringLiteral("Servis Müşteri Havuzu"), Yes, Among(&U::dispoz, "Y"),
            "ShowServiceCustomerPool(0, 0)", Waits);
     t.item("ServisPDIFormlar1", QStringLiteral("Otobüs 1000 Km Bakım Formu"), Yes, Granted(&U::claim),
-           "ShowDocumentFormList(2, 0)", Waits);
+           "ShowDocumentFormList(2, 0)", [](TAnaForm &) { ShowDocumentFormList(2, 0); });
     t.item("FRT2", QStringLiteral("Isçilikler"), Yes, Granted(&U::frtfct), "PickLabourOperation(0, result)",
            [](TAnaForm &) { TDonPara r; PickLabourOperation(0, r); });
     t.item("ilikPaketi1", QStringLiteral("Bakim Paketleri"), Yes, Among(&U::diger22, "OY"),
@@ -317,7 +317,7 @@ std::vector<MainCommand> buildTable()
 
     t.menu(QStringLiteral("Kampanya"));
     t.item("Kampanya2", QStringLiteral("Teknik Kampanya"), Yes, Among(&U::dispoz, "YO"),
-           "ShowTechnicalCampaigns(\"K\")", Waits);
+           "ShowTechnicalCampaigns(\"K\")", [](TAnaForm &) { ShowTechnicalCampaigns(QStringLiteral("K")); });
     t.item("KampanyaClaimleri1", QStringLiteral("Kampanya Claimleri"), Yes, Among(&U::dispoz, "YO"),
            "ShowCampaignClaimList(0)", Waits);
     t.item("KampanyaSorgulama1", QStringLiteral("Kampanya Sorgulama"), Yes, Granted(&U::diger04),
@@ -430,12 +430,12 @@ std::vector<MainCommand> buildTable()
     t.item("ikayetstekTalep1", QStringLiteral("Şikayet/İstek Talep"), No, Always, "ShowDealerRequests(3, 0)", Waits);
     t.item("ZiyaretTa1", QStringLiteral("Ziyaret Takvimi"), Yes, Always, "ShowDealerVisitCalendar(0)", Waits);
     t.item("YatanAraTalepFormu1", QStringLiteral("Yatan Araç Takip Formu"), Yes, Always, "ShowDocumentFormList(4, 0)",
-           Waits);
+           [](TAnaForm &) { ShowDocumentFormList(4, 0); });
     t.item("yiNiyetskontoTalepFormu1", QStringLiteral("Hasar İskonto Talep Formu (PAK)"), Yes, Always,
-           "ShowDocumentFormList(5, 0)", Waits);
+           "ShowDocumentFormList(5, 0)", [](TAnaForm &) { ShowDocumentFormList(5, 0); });
     // Shown by the main window only while BELGEFORMTIP row 7 is active.
     t.item("YedekParcaIskontoTalepFormu1", QStringLiteral("Yedek Parça İskonto Talep Formu"), Yes, Always,
-           "ShowDocumentFormList(7, 0)", Waits);
+           "ShowDocumentFormList(7, 0)", [](TAnaForm &) { ShowDocumentFormList(7, 0); });
 
     t.menu(QStringLiteral("Pazarlama"));
     t.item("AraKarlatrma1", QStringLiteral("Araç Özellikleri"), Yes, marketing, "ShowVehicleFeatures()", Waits);

@@ -47,6 +47,7 @@ void ConnectNeighbours()
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
     n.pickLabourOperation = PickLabourOperation;
     n.showVehicleCard = ShowVehicleCard;
+    n.showDocumentForm = [](int formType, int formId) { ShowDocumentForm(formType, formId); };
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
     n.startConnectionSetup = [] { StartCompanionProgram(QStringLiteral("srvsetup"), QString()); };
     n.startRightsAdministration = [] { StartCompanionProgram(QStringLiteral("Zidar"), QStringLiteral("Kullanıcı Hakları")); };

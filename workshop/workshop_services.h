@@ -27,8 +27,9 @@ void ShowWorkOrderStatusLog(const QString &dealerCode, const QString &workOrderN
 // campaign's vehicles. Returns the chosen value on OK; empty otherwise.
 QString PickVehicle(int mode, int returnChassis, double campaignNo = 0);
 
-// Appraisal forms of one type (BELGEFORMTIP). Select mode is modal and returns the chosen
-// BEL_ID (0 when cancelled); other modes are non-modal and return 0.
+// Appraisal forms of one type (BELGEFORMTIP). Refused with "Yetkiniz yok!" and 0 when `exper`
+// is "H". Select mode is modal and returns the chosen BEL_ID (0 when cancelled); other modes
+// are non-modal and return 0.
 int ShowAppraisalFormList(int formType, int mode);
 
 // Labour operations. Select mode is modal and copies the pick into the result; other modes
@@ -67,6 +68,17 @@ int ShowDocumentFormList(int formType, int mode);
 
 // Technical campaigns of one campaign group letter (empty = all), modal.
 void ShowTechnicalCampaigns(const QString &campaignGroup);
+
+// The document-form editor, modal: -1 when `isemri` is "H" or the type is 0; else the form
+// number when closed with "Kapa&t" on a form above 0, -1 otherwise.
+int ShowDocumentForm(int formType, int formNo);
+// The request-form report (types 4, 5, 7), non-modal, captioned `caption` + " Raporları".
+void ShowDocumentFormReport(int formType, const QString &caption);
+// The check-point answer report of the bus 1000-km forms, non-modal.
+void ShowDocumentFormAnswerReport();
+// The appraisal editor, modal: -1 for type 0 or without the `exper` right; else the form
+// number when it closes on a form above 0, -1 otherwise.
+int ShowAppraisalForm(int formType, int formNo);
 
 // Service campaigns of one kind (0 service, 1 fleet, 2 public counter sale, -1 all), modal.
 // Refused with "Yetkiniz yok!" and -1 unless `diger18`/`diger19` allow the kind.

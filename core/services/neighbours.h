@@ -41,6 +41,13 @@ struct NeighbourServices {
 
     // Warranty claims (claims/claims_services.h)
     std::function<void(int formId)> showControlForm;
+    // Technical-campaign statements: a new or existing statement for a dealer, dealer claim
+    // code, vehicle count, campaign numbers joined by ",", organisation and statement number
+    // (-1 new); and the list of statements.
+    std::function<void(const QString &dealerCode, const QString &dealerClaimCode, int vehicleCount,
+                       const QString &campaigns, int organisation, double statementNo)>
+        showTechnicalCampaignStatement;
+    std::function<void()> showTechnicalCampaignStatements;
 
     // Vehicle sales (sales/sales_services.h)
     std::function<QString(int mode)> pickVehicleModel;

@@ -8,7 +8,7 @@
 const QStringList &NumberKinds()
 {
     static const QStringList kinds{QStringLiteral("CCLAIMEXM"), QStringLiteral("CLAIMT"), QStringLiteral("CLAIMM"),
-                                     QStringLiteral("NEWIADETALEP")};
+                                     QStringLiteral("NEWIADETALEP"), QStringLiteral("KAMPDOC")};
     return kinds;
 }
 

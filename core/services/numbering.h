@@ -9,7 +9,7 @@
 class PgConnection;
 
 // The accepted kinds: "CCLAIMEXM" (manufacturer work lists), "CLAIMT" (claim templates),
-// "CLAIMM" (claims), "NEWIADETALEP" (parts return requests).
+// "CLAIMM" (claims), "NEWIADETALEP" (parts return requests), "KAMPDOC" (technical campaigns).
 const QStringList &NumberKinds();
 
 // The next number of the kind; a null result gives 1. Server errors reach the caller

@@ -129,6 +129,12 @@ const QHash<QString, Opens> &expectedWindows()
         // Packages and service campaigns.
         {u"ilikPaketi1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
         {u"TeknikKampanyaPaket1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
+        {u"Kampanya2"_s, {Opens::Modal, u"FormKampanya2"_s}},
+        {u"OtobusEkspertiz1"_s, {Opens::Window, u"FormOBEkspertizFormBr"_s}},
+        {u"ServisPDIFormlar1"_s, {Opens::Window, u"FormBelgeFormBr"_s}},
+        {u"YatanAraTalepFormu1"_s, {Opens::Window, u"FormBelgeFormBr"_s}},
+        {u"yiNiyetskontoTalepFormu1"_s, {Opens::Window, u"FormBelgeFormBr"_s}},
+        {u"YedekParcaIskontoTalepFormu1"_s, {Opens::Window, u"FormBelgeFormBr"_s}},
         {u"ServisKampanyas1"_s, {Opens::Modal, u"FormKampIEBak"_s}},
         {u"ServisFiloKampanyas1"_s, {Opens::Modal, u"FormKampIEBak"_s}},
         {u"KamuBankoKampanyasi1"_s, {Opens::Modal, u"FormKampIEBak"_s}},

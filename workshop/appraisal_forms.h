@@ -1,0 +1,86 @@
+#pragma once
+// The dealers' used-bus appraisals (ARACEKSPERTIZ): the list TFormOBEkspertizFormBr and the
+// editor TFormOBAracEkspertiz with its check list, repair costs, parts lines, vehicle check,
+// vehicle data refresh and printout. ShowAppraisalFormList is declared in
+// workshop_services.h with ShowAppraisalForm.
+
+#include "core/lists/liste_br.h"
+#include "core/print/report_print.h"
+#include "workshop/workshop_services.h"
+
+#include <QDialog>
+#include <QString>
+
+class Dataset;
+class DBEdit;
+class GridView;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+
+// The amounts of an appraisal parts line: the distributor discount is taken on the dealer
+// discount amount.
+struct AppraisalLineAmounts {
+    double tutar = 0, tutar2 = 0, customerPercent = 0, customerAmount = 0;
+};
+AppraisalLineAmounts AppraisalLineFigures(double quantity, double price, double dealerPercent, double distributorPercent);
+// The vehicle age: the server year minus the model year, 0 when the model year is below 1.
+int VehicleAge(int serverYear, int modelYear);
+
+class TFormOBEkspertizFormBr : public TFormListeBr {
+    Q_OBJECT
+public:
+    TFormOBEkspertizFormBr(int formType, QWidget *parent = nullptr);
+    void setsomethings() override;
+
+public Q_SLOTS:
+    void btnEditClick() override;
+
+private:
+    int m_type;
+};
+
+class TFormOBAracEkspertiz : public QDialog {
+    Q_OBJECT
+public:
+    TFormOBAracEkspertiz(int formType, int formNo, QWidget *parent = nullptr);
+
+    void reload();
+    bool save();
+    void cancelChanges();
+    void addPart();
+    void checkVehicle();
+    // Takes the vehicle, customer and model data of the chassis from the vehicle table.
+    bool refreshVehicleData();
+    void recomputeCostTotal();
+    void openDocuments();
+    void closeClick();
+    // The header is in edit, or a save failed and left changes in the caches.
+    bool hasPendingChanges() const;
+    PrintDocument printDocument() const;
+    void printClick();
+    int result() const { return m_result; }
+    bool hasForm() const { return m_exists; }
+
+    Dataset *QForm = nullptr, *QParca = nullptr, *QPersonel = nullptr;
+    GridView *gridParca = nullptr;
+    QTabWidget *tabs = nullptr;
+    QWidget *tabEk = nullptr, *tabKontrol = nullptr, *tabParca = nullptr, *pnlPrint = nullptr;
+    QList<DBEdit *> costEditors;
+    QPushButton *btnKaydet = nullptr, *btnVazgec = nullptr, *btnKapat = nullptr, *btnParcaEkle = nullptr,
+                *btnSorgula = nullptr, *btnDokuman = nullptr, *btnYazdir = nullptr;
+
+protected:
+    void done(int r) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void build();
+    void guardEdit();
+    void headerIntoEdit();
+    bool vehicleAgrees();
+    void vehicleCardAndRefresh();
+    int m_type, m_no, m_result = -1;
+    bool m_exists = false, m_write = false, m_reloading = false, m_byClose = false;
+};

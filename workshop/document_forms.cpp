@@ -1,0 +1,1105 @@
+#include "workshop/document_forms.h"
+
+#include "core/data/value_lists.h"
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
+#include "core/db/main_connection.h"
+#include "core/db/query_helpers.h"
+#include "core/db/save_helper.h"
+#include "core/dm/data_module.h"
+#include "core/export/grid_export.h"
+#include "core/grid/grid_view.h"
+#include "core/runtime/runtime_state.h"
+#include "core/services/neighbours.h"
+#include "core/ui/data_editors.h"
+#include "core/ui/ui_service.h"
+#include "workshop/technical_campaigns.h"
+#include "workshop/work_order.h"
+#include "workshop/workshop_services.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString dfS(const char *s) { return QString::fromUtf8(s); }
+
+QPushButton *dfButton(QWidget *owner, QBoxLayout *lay, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, owner);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    lay->addWidget(b);
+    return b;
+}
+
+GridView *dfGrid(QWidget *owner, const char *name, Dataset *d, bool editable)
+{
+    auto *m = new DatasetModel(d, owner);
+    m->setEditable(editable);
+    auto *g = new GridView(owner, QLatin1String(name));
+    g->setModel(m);
+    g->setEditable(editable);
+    LinkGridCursor(g, d);
+    return g;
+}
+
+void dfLabel(Dataset *d, const char *field, const char *caption, const char *format = nullptr)
+{
+    if (Field *f = d->findField(QLatin1String(field))) {
+        f->setDisplayLabel(dfS(caption));
+        if (format) f->setDisplayFormat(QLatin1String(format));
+    }
+}
+
+void dfCaptions(GridView *g, Dataset *d)
+{
+    for (int i = 0; i < d->fieldCount(); ++i) {
+        const Field &f = d->fieldAt(i);
+        if (g->columnIndex(f.name()) < 0) continue;
+        g->setColumnCaption(f.name(), f.displayLabel());
+        if (!f.displayFormat().isEmpty()) g->setColumnFormat(f.name(), f.displayFormat());
+        if (!f.valueList().isEmpty()) g->setColumnValueList(f.name(), f.valueList());
+        g->setColumnVisible(f.name(), f.isVisible());
+    }
+}
+
+// Columns of BELGEFORM that headquarters writes back.
+const QStringList &dfHeaderColumns()
+{
+    static const QStringList c{
+        "BEL_TARIH", "BEL_PER_KOD", "BEL_ONAY_PER", "BEL_SASE_NO", "BEL_MOTOR_NO", "BEL_MODEL", "BEL_MODEL_YIL",
+        "BEL_ARAC_YAS", "BEL_PLAKA", "BEL_KM", "BEL_TRAFIK_TRH", "BEL_RUHSAT_TRH", "BEL_CARI_KOD", "BEL_CARI_AD",
+        "BEL_CARI_IRT", "BEL_CARI_TEL1", "BEL_CARI_TEL2", "BEL_FAKS", "BEL_VD", "BEL_VNO", "BEL_EMAIL", "BEL_ISEMRI",
+        "BEL_SERVIS_TRH", "BEL_ACIKLAMA1", "BEL_ACIKLAMA2", "BEL_ACIKLAMA", "BEL_CEVAP", "BEL_STATU", "BEL_STATU_TRH",
+        "BEL_STATU_KISI", "EKS_POLICE_NO", "EKS_DOSYA_NO", "EKS_HASAR_TRH", "EKS_SIGORTA", "EKS_EKSPER_ADI",
+        "EKS_EKSPER_TEL", "EKS_EKSPER_EMAIL", "EKS_PERT_LIMIT", "UPD_DATE", "UPD_USER"};
+    return c;
+}
+
+QString dfUpdateStatement(const QString &table, const QStringList &cols)
+{
+    QStringList sets;
+    for (const QString &c : cols) sets << c + QStringLiteral(" = :") + c;
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+           QStringLiteral(" WHERE BEL_ID = :OLD_BEL_ID");
+}
+
+QString dfUserStamp() { return QString(OwnDealerCode + QLatin1Char('/') + CurrentUser.name).left(32); }
+
+void dfRegisterLists()
+{
+    ValueLists &v = ValueLists::instance();
+    if (!v.find(QStringLiteral("cxBelgeRefTip")))
+        v.put(QStringLiteral("cxBelgeRefTip"), ValueLists::pairs({{QStringLiteral("F"), QStringLiteral("Fatura")},
+                                                                   {QStringLiteral("I"), dfS("İrsaliye")}}));
+    if (!v.find(QStringLiteral("cxBelgeUygun")))
+        v.put(QStringLiteral("cxBelgeUygun"), ValueLists::pairs({{1, QStringLiteral("UYGUN")}, {0, QString()}}));
+}
+
+QString dfNumber(double v) { return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'f', 2); }
+
+} // namespace
+
+// ================================================================= rules
+
+DocumentLineAmounts DocumentLineFigures(double quantity, double price, double dealerPercent, double distributorPercent)
+{
+    DocumentLineAmounts a;
+    a.tutar = quantity * price * dealerPercent / 100.0;
+    a.tutar2 = quantity * price * distributorPercent / 100.0;
+    a.support = a.tutar - a.tutar2;
+    a.totalPercent = dealerPercent + distributorPercent;
+    a.net = quantity * price * (100.0 - a.totalPercent) / 100.0;
+    return a;
+}
+
+bool VehicleDataAgree(const QString &formModel, const QDateTime &formTrafficDate, const QString &vehicleModel,
+                      const QDateTime &warrantyStart)
+{
+    if (vehicleModel.isNull() || formModel.trimmed() != vehicleModel.trimmed()) return false;
+    if (!warrantyStart.isValid()) return false;
+    if (!formTrafficDate.isValid()) return true;
+    return warrantyStart.date() >= formTrafficDate.date();
+}
+
+bool CheckVehicleAgainstCentre(const QString &chassis, const QString &formModel, const QDateTime &formTrafficDate)
+{
+    const QVariantList row = SelectRow(QStringLiteral("SELECT ARC_MODEL_KODU, GARANTI_BAS FROM ARAC WHERE SASE_NO = :S"), chassis);
+    if (row.isEmpty() || !row.value(0).isValid()) return false;
+    if (row.value(0).isNull() && row.value(1).isNull()) return false;
+    return VehicleDataAgree(formModel, formTrafficDate, row.value(0).toString(), row.value(1).toDateTime());
+}
+
+QString PrintedQuestionText(const QString &text, int vehicleAge)
+{
+    QString t = text;
+    return t.replace(QStringLiteral("#ARAC_YAS#"), QString::number(vehicleAge));
+}
+
+QString DocumentPrintTitle(int formType)
+{
+    switch (formType) {
+    case 2: return dfS("OTOBÜS 1000 KM BAKIM KONTROL FORMU");
+    case 4: return dfS("GEÇİCİ ARAÇ TALEP FORMU");
+    case 5:
+    case 7: return dfS("İSKONTO TALEP FORMU");
+    default: return dfS("ÖZEL SERVİS ARACI UYGUNLUK TESPİT BELGESİ");
+    }
+}
+
+bool StatusAnswerLongEnough(const QString &answer) { return answer.size() >= 4; }
+
+bool PersonnelCodeNumber(const QString &code, int &number)
+{
+    bool ok = false;
+    number = code.trimmed().toInt(&ok);
+    return ok && !code.trimmed().isEmpty();
+}
+
+void GuardFormEdit(int shown, const std::function<int()> &reread, const std::function<void()> &reload,
+                   const std::function<QString(int)> &allowed)
+{
+    const int stored = reread();
+    if (stored != shown) {
+        ShowWarning(dfS("Formu statüsü değişmiş. Form yeniden yüklenecek!"));
+        reload();
+        throw SilentAbort();
+    }
+    const QString refusal = allowed ? allowed(stored) : QString();
+    if (!refusal.isEmpty()) {
+        ShowWarning(refusal);
+        throw SilentAbort();
+    }
+}
+
+// ================================================================= list
+
+TFormBelgeFormBr::TFormBelgeFormBr(int formType, QWidget *parent) : TFormListeBr(parent), m_type(formType)
+{
+    setObjectName(QStringLiteral("FormBelgeFormBr"));
+    setWindowTitle(dfS("Belge Formları"));
+    const QVariant caption = SelectValue(QStringLiteral("SELECT BT_TANIM FROM BELGEFORMTIP WHERE BT_ID = :T"), formType, QVariant());
+    if (!caption.toString().isEmpty()) setWindowTitle(caption.toString());
+    const bool statusType = formType == 4 || formType == 5 || formType == 7;
+
+    setSqlLines({QStringLiteral("SELECT F.BEL_ID, F.BEL_TIP, F.BEL_BAYI, S.SER_ADI, F.BEL_SIRA_NO, F.BEL_TARIH, F.BEL_SASE_NO, "
+                                "F.BEL_PLAKA, F.BEL_MODEL, F.BEL_MODEL_YIL, F.BEL_ARAC_YAS, F.BEL_CARI_AD, F.BEL_STATU, F.BEL_STATU_TRH"),
+                 QStringLiteral("FROM BELGEFORM F LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI"),
+                 QStringLiteral("WHERE F.BEL_TIP = %1").arg(formType), QString(),
+                 statusType ? QStringLiteral("AND F.BEL_STATU < 60") : QString(), QStringLiteral("ORDER BY F.BEL_ID DESC")});
+    TableBr->describeFields();
+    dfLabel(TableBr, "BEL_ID", "Form No");
+    dfLabel(TableBr, "BEL_TIP", "Tip");
+    dfLabel(TableBr, "BEL_BAYI", "Bayi");
+    dfLabel(TableBr, "SER_ADI", "Bayi Adı");
+    dfLabel(TableBr, "BEL_SIRA_NO", "Belge No");
+    dfLabel(TableBr, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+    dfLabel(TableBr, "BEL_SASE_NO", "Şase No");
+    dfLabel(TableBr, "BEL_PLAKA", "Plaka");
+    dfLabel(TableBr, "BEL_MODEL", "Model");
+    dfLabel(TableBr, "BEL_MODEL_YIL", "Model Yılı");
+    dfLabel(TableBr, "BEL_ARAC_YAS", "Araç Yaşı");
+    dfLabel(TableBr, "BEL_CARI_AD", "Firma Adı");
+    dfLabel(TableBr, "BEL_STATU", "Statü");
+    dfLabel(TableBr, "BEL_STATU_TRH", "Statü Tarihi", "dd.MM.yyyy HH:mm");
+    TableBr->field(QStringLiteral("BEL_STATU")).setValueList(QStringLiteral("cxKFStatu"));
+    TableBr->field(QStringLiteral("BEL_TIP")).setVisible(false);
+    TableBr->field(QStringLiteral("BEL_STATU")).setVisible(statusType);
+    TableBr->field(QStringLiteral("BEL_STATU_TRH")).setVisible(statusType);
+    TableBr->field(QStringLiteral("BEL_ARAC_YAS")).setVisible(formType >= 1 && formType <= 3);
+    key_field = QStringLiteral("BEL_ID");
+
+    pnlStatu = new QGroupBox(dfS("Statü"), this);
+    pnlStatu->setObjectName(QStringLiteral("pnlStatu"));
+    auto *pl = new QHBoxLayout(pnlStatu);
+    rbAcik = new QRadioButton(dfS("Açık Statülü"), pnlStatu);
+    rbAcik->setObjectName(QStringLiteral("rbAcik"));
+    rbAcik->setChecked(true);
+    rbTumu = new QRadioButton(dfS("Tümü"), pnlStatu);
+    rbTumu->setObjectName(QStringLiteral("rbTumu"));
+    cbStatu = new QComboBox(pnlStatu);
+    cbStatu->setObjectName(QStringLiteral("cbStatu"));
+    cbStatu->addItem(QString(), QVariant());
+    for (const auto &[v, c] : QList<QPair<int, QString>>{{10, QStringLiteral("Yeni")}, {20, dfS("Düzeltildi")}, {30, dfS("Düzeltme Yap")},
+                                                         {60, QStringLiteral("Onay")}, {80, QStringLiteral("Garantide")},
+                                                         {90, QStringLiteral("Red")}})
+        cbStatu->addItem(c, v);
+    pl->addWidget(rbAcik);
+    pl->addWidget(rbTumu);
+    pl->addWidget(new QLabel(dfS("Statü"), pnlStatu));
+    pl->addWidget(cbStatu);
+    pl->addStretch();
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, pnlStatu);
+    pnlStatu->setVisible(statusType);
+
+    btnEdit->setText(dfS("&Değiştir"));
+    btnNew->setText(QStringLiteral("Yeni"));
+    btnDelete->setText(dfS("Kayıt Sil"));
+    btnSelect->setText(dfS("&Seç"));
+    if (btnSave) btnSave->hide();
+    btnRapor = btnPrint;
+    btnRapor->setText(QStringLiteral("Rapor"));
+    btnRapor->setObjectName(QStringLiteral("btnRapor"));
+    // Deleting forms, as every change, takes the write right.
+    btnDelete->setEnabled(CurrentUser.isemri == QLatin1String("Y"));
+
+    connect(rbAcik, &QRadioButton::clicked, this, [this] { guarded([this] { statusFilterChanged(0); }); });
+    connect(rbTumu, &QRadioButton::clicked, this, [this] { guarded([this] { statusFilterChanged(1); }); });
+    connect(cbStatu, &QComboBox::activated, this, [this] { guarded([this] { statusFilterChanged(2); }); });
+    resize(1100, 600);
+}
+
+void TFormBelgeFormBr::setsomethings() {}
+
+void TFormBelgeFormBr::statusFilterChanged(int which)
+{
+    if (m_filtering) return;
+    m_filtering = true;
+    QString line;
+    if (which == 0) {
+        cbStatu->setCurrentIndex(0);
+        rbAcik->setChecked(true);
+        line = QStringLiteral("AND F.BEL_STATU < 60");
+    } else if (which == 1) {
+        rbTumu->setChecked(true);
+        cbStatu->setCurrentIndex(0);
+    } else {
+        const QVariant v = cbStatu->currentData();
+        rbAcik->setAutoExclusive(false);
+        rbTumu->setAutoExclusive(false);
+        rbAcik->setChecked(false);
+        rbTumu->setChecked(false);
+        rbAcik->setAutoExclusive(true);
+        rbTumu->setAutoExclusive(true);
+        if (v.isValid()) line = QStringLiteral("AND F.BEL_STATU = %1").arg(v.toInt());
+    }
+    setSqlLine(4, line);
+    m_filtering = false;
+    tablerefresh();
+}
+
+void TFormBelgeFormBr::btnEditClick()
+{
+    if (TableBr->isEmpty()) return;
+    const QVariant id = TableBr->value(QStringLiteral("BEL_ID"));
+    ShowDocumentForm(TableBr->value(QStringLiteral("BEL_TIP")).toInt(), id.toInt());
+    locatekeyvalue(id);
+}
+
+void TFormBelgeFormBr::btnNewClick()
+{
+    const int no = ShowDocumentForm(m_type, 0);
+    locatekeyvalue(no > 0 ? QVariant(no) : QVariant());
+    if (no <= 0) TableBr->first();
+}
+
+void TFormBelgeFormBr::btnDeleteClick()
+{
+    if (TableBr->isEmpty() || CurrentUser.isemri != QLatin1String("Y")) return;
+    if (Ui().ask(MsgKind::Confirmation, dfS("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
+    QVector<int> rows = dbgridbr->selectedSourceRows();
+    if (rows.isEmpty()) rows << TableBr->recNo();
+    QVariantList ids;
+    for (int r : rows) ids << TableBr->rowValue(r, QStringLiteral("BEL_ID"));
+    guarded([&] {
+        PgConnection &c = MainConnection();
+        c.begin();
+        try {
+            for (const QVariant &id : ids) {
+                const QVariantMap p{{QStringLiteral("ID"), id}};
+                c.exec(QStringLiteral("DELETE FROM BELGEFORMCEVAP WHERE BEL_ID = :ID"), p);
+                c.exec(QStringLiteral("DELETE FROM BELGEFORMD WHERE BEL_ID = :ID"), p);
+                c.exec(QStringLiteral("DELETE FROM BELGEFORM WHERE BEL_ID = :ID"), p);
+            }
+            c.commit();
+        } catch (...) {
+            c.rollback();
+            throw;
+        }
+    });
+    tablerefresh();
+}
+
+void TFormBelgeFormBr::btnPrintClick() { guarded([this] { reportClick(); }); }
+
+void TFormBelgeFormBr::reportClick()
+{
+    if (m_type == 4 || m_type == 5 || m_type == 7)
+        ShowDocumentFormReport(m_type, windowTitle());
+    else
+        ShowDocumentFormAnswerReport();
+}
+
+int ShowDocumentFormList(int formType, int mode)
+{
+    if (CurrentUser.isemri == QLatin1String("H")) return 0;
+    int result = 0;
+    TechnicalCampaignGuard([&] {
+        auto *f = new TFormBelgeFormBr(formType);
+        f->setrights(0);
+        f->setkeyfield(QStringLiteral("BEL_ID"));
+        f->setTag(mode);
+        f->setsomethings();
+        const QVariant key = f->createform(mode == 1, mode == 1, true, true, false, true);
+        if (mode == 1) result = key.isValid() && !key.isNull() ? key.toInt() : 0;
+    });
+    return result;
+}
+
+// ================================================================= editor
+
+TFormBelgeForm::TFormBelgeForm(int formType, int formNo, QWidget *parent) : QDialog(parent), m_type(formType), m_no(formNo)
+{
+    setObjectName(QStringLiteral("FormBelgeForm"));
+    setWindowTitle(dfS("Belge Formu"));
+    m_write = CurrentUser.isemri == QLatin1String("Y");
+    dfRegisterLists();
+    build();
+    reload();
+}
+
+void TFormBelgeForm::build()
+{
+    QForm = new Dataset(this);
+    QForm->setObjectName(QStringLiteral("QForm"));
+    QForm->setSql(QStringLiteral("SELECT F.*, M.ARC_MODEL_ADI AS MODEL_ADI, S.SER_ADI AS BAYI_ADI FROM BELGEFORM F "
+                                 "LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = F.BEL_MODEL LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI "
+                                 "WHERE F.BEL_ID = :BEL_ID"));
+    QForm->setModifySql(dfUpdateStatement(QStringLiteral("BELGEFORM"), dfHeaderColumns()));
+    QForm->setCachedUpdates(true);
+    QForm->setParam(QStringLiteral("BEL_ID"), m_no);
+    QForm->beforeEdit = [this](Dataset &) { guardEdit(); };
+
+    QCevap = new Dataset(this);
+    QCevap->setObjectName(QStringLiteral("QCevap"));
+    QCevap->setModifySql(QStringLiteral(
+        "INSERT INTO BELGEFORMCEVAP (BEL_ID, BS_ID, BS_DEGER, BS_BILGI) VALUES (:BEL_ID, :BS_ID, :BS_DEGER, :BS_BILGI) "
+        "ON CONFLICT (BEL_ID, BS_ID) DO UPDATE SET BS_DEGER = EXCLUDED.BS_DEGER, BS_BILGI = EXCLUDED.BS_BILGI"));
+    QCevap->setCachedUpdates(true);
+    QCevap->beforeEdit = [this](Dataset &) { headerIntoEdit(); };
+
+    QParca = new Dataset(this);
+    QParca->setObjectName(QStringLiteral("QParca"));
+    QParca->setSql(QStringLiteral("SELECT * FROM BELGEFORMD WHERE BEL_ID = :BEL_ID ORDER BY SIRA_NO"));
+    QParca->setParam(QStringLiteral("BEL_ID"), m_no);
+    QParca->setInsertSql(QStringLiteral(
+        "INSERT INTO BELGEFORMD (BEL_ID, SIRA_NO, KALEM_TIP, KALEM_KOD, KALEM_AD, KALEM_MIKTAR, TESLIM_MIKTAR, KALEM_FIYAT, "
+        "GARANTI_TIP, REF_BELGE_TIP, REF_BELGE_NO, REF_BELGE_SIRA, REF_BELGE_TRH, KALEM_STATU, SIP_NO, SIP_TARIH, ISK_ORAN, "
+        "TUTAR, ISK_ORAN2, TUTAR2) VALUES (:BEL_ID, :SIRA_NO, :KALEM_TIP, :KALEM_KOD, :KALEM_AD, :KALEM_MIKTAR, :TESLIM_MIKTAR, "
+        ":KALEM_FIYAT, :GARANTI_TIP, :REF_BELGE_TIP, :REF_BELGE_NO, :REF_BELGE_SIRA, :REF_BELGE_TRH, :KALEM_STATU, :SIP_NO, "
+        ":SIP_TARIH, :ISK_ORAN, :TUTAR, :ISK_ORAN2, :TUTAR2)"));
+    QParca->setModifySql(QStringLiteral(
+        "UPDATE BELGEFORMD SET KALEM_KOD = :KALEM_KOD, KALEM_AD = :KALEM_AD, KALEM_MIKTAR = :KALEM_MIKTAR, "
+        "TESLIM_MIKTAR = :TESLIM_MIKTAR, KALEM_FIYAT = :KALEM_FIYAT, GARANTI_TIP = :GARANTI_TIP, SIP_NO = :SIP_NO, "
+        "SIP_TARIH = :SIP_TARIH, ISK_ORAN = :ISK_ORAN, TUTAR = :TUTAR, ISK_ORAN2 = :ISK_ORAN2, TUTAR2 = :TUTAR2 "
+        "WHERE BEL_ID = :OLD_BEL_ID AND SIRA_NO = :OLD_SIRA_NO"));
+    QParca->setDeleteSql(QStringLiteral("DELETE FROM BELGEFORMD WHERE BEL_ID = :OLD_BEL_ID AND SIRA_NO = :OLD_SIRA_NO"));
+    QParca->setCachedUpdates(true);
+    QParca->describeFields();
+    for (const char *f : {"KALAN", "DESTEK", "TOPLAM_ISK", "NET_TUTAR"}) QParca->addCalculatedField(QLatin1String(f), QMetaType::Double);
+    QParca->onCalcFields = [](Dataset &d) {
+        const auto a = DocumentLineFigures(d.field(QStringLiteral("KALEM_MIKTAR")).asFloat(), d.field(QStringLiteral("KALEM_FIYAT")).asFloat(),
+                                           d.field(QStringLiteral("ISK_ORAN")).asFloat(), d.field(QStringLiteral("ISK_ORAN2")).asFloat());
+        d.setValue(QStringLiteral("KALAN"), d.field(QStringLiteral("KALEM_MIKTAR")).asFloat() - d.field(QStringLiteral("TESLIM_MIKTAR")).asFloat());
+        d.setValue(QStringLiteral("DESTEK"), d.field(QStringLiteral("TUTAR")).asFloat() - d.field(QStringLiteral("TUTAR2")).asFloat());
+        d.setValue(QStringLiteral("TOPLAM_ISK"), a.totalPercent);
+        d.setValue(QStringLiteral("NET_TUTAR"), a.net);
+    };
+    QParca->beforePost = [](Dataset &d) {
+        const auto a = DocumentLineFigures(d.field(QStringLiteral("KALEM_MIKTAR")).asFloat(), d.field(QStringLiteral("KALEM_FIYAT")).asFloat(),
+                                           d.field(QStringLiteral("ISK_ORAN")).asFloat(), d.field(QStringLiteral("ISK_ORAN2")).asFloat());
+        d.setValue(QStringLiteral("TUTAR"), a.tutar);
+        d.setValue(QStringLiteral("TUTAR2"), a.tutar2);
+    };
+    QParca->beforeEdit = [this](Dataset &) { headerIntoEdit(); };
+    QParca->beforeDelete = [this](Dataset &) { headerIntoEdit(); };
+    dfLabel(QParca, "SIRA_NO", "Sıra");
+    dfLabel(QParca, "KALEM_KOD", "YP. Kodu");
+    dfLabel(QParca, "KALEM_AD", "YP. Adı");
+    dfLabel(QParca, "KALEM_MIKTAR", "Talep Miktar");
+    dfLabel(QParca, "TESLIM_MIKTAR", "Teslim Miktar");
+    dfLabel(QParca, "KALAN", "Kalan Miktar");
+    dfLabel(QParca, "KALEM_FIYAT", "Fiyat", "#,##0.00");
+    dfLabel(QParca, "GARANTI_TIP", "Fatura Tip");
+    dfLabel(QParca, "REF_BELGE_TIP", "Belge Tip");
+    dfLabel(QParca, "REF_BELGE_NO", "Belge No");
+    dfLabel(QParca, "REF_BELGE_TRH", "Belge Tarih", "dd.MM.yyyy");
+    dfLabel(QParca, "SIP_NO", "Sipariş No");
+    dfLabel(QParca, "SIP_TARIH", "Sipariş Tarih", "dd.MM.yyyy");
+    dfLabel(QParca, "ISK_ORAN", "Bayi İsk%");
+    dfLabel(QParca, "TUTAR", "Bayi İsk. Tutar", "#,##0.00");
+    dfLabel(QParca, "ISK_ORAN2", "Norva İsk.%");
+    dfLabel(QParca, "TUTAR2", "Norva İsk. Tutar", "#,##0.00");
+    dfLabel(QParca, "DESTEK", "Destek Tutar", "#,##0.00");
+    dfLabel(QParca, "TOPLAM_ISK", "Toplam İsk.%");
+    dfLabel(QParca, "NET_TUTAR", "Net Tutar", "#,##0.00");
+    QParca->field(QStringLiteral("REF_BELGE_TIP")).setValueList(QStringLiteral("cxBelgeRefTip"));
+    for (const char *f : {"BEL_ID", "KALEM_TIP", "KALEM_STATU", "REF_BELGE_SIRA"}) QParca->field(QLatin1String(f)).setVisible(false);
+    const bool prices = m_type == 5 || m_type == 7;
+    for (const char *f : {"KALEM_FIYAT", "ISK_ORAN", "TUTAR", "ISK_ORAN2", "TUTAR2", "DESTEK", "TOPLAM_ISK", "NET_TUTAR"})
+        QParca->field(QLatin1String(f)).setVisible(prices);
+    for (const char *f : {"SIRA_NO", "KALEM_TIP", "KALAN", "DESTEK", "TOPLAM_ISK", "NET_TUTAR", "TUTAR", "TUTAR2"})
+        QParca->field(QLatin1String(f)).setReadOnly(true);
+
+    QPersonel = new Dataset(this);
+    QPersonel->setSql(QStringLiteral("SELECT ISCI_KOD, ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :BAYI ORDER BY ISCI_KOD"));
+    QPersonel->setParam(QStringLiteral("BAYI"), QString());
+
+    // ---- layout
+    auto *lay = new QVBoxLayout(this);
+    auto *head = new QGroupBox(this);
+    auto *g = new QGridLayout(head);
+    int row = 0, col = 0;
+    auto place = [&](const QString &caption, QWidget *w) {
+        if (col >= 8) {
+            ++row;
+            col = 0;
+        }
+        g->addWidget(new QLabel(caption, head), row, col);
+        g->addWidget(w, row, col + 1);
+        col += 2;
+    };
+    auto edit = [&](const char *field, const char *caption) {
+        auto *e = new DBEdit(head);
+        e->setObjectName(QStringLiteral("ed") + QLatin1String(field));
+        e->setDataBinding(QForm, QLatin1String(field));
+        place(dfS(caption), e);
+        return e;
+    };
+    edit("BEL_ID", "Form No")->setReadOnly(true);
+    edit("BEL_BAYI", "Bayi")->setReadOnly(true);
+    lblBayiAdi = new QLabel(head);
+    lblBayiAdi->setObjectName(QStringLiteral("lblBayiAdi"));
+    place(QString(), lblBayiAdi);
+    edit("BEL_TARIH", "Tarih");
+    edit("BEL_PER_KOD", "Hazırlayan Personel");
+    lblPersonel = new QLabel(head);
+    lblPersonel->setObjectName(QStringLiteral("lblPersonel"));
+    place(QString(), lblPersonel);
+    if (m_type == 1) edit("BEL_ONAY_PER", "Onaylayan");
+    edit("BEL_SASE_NO", "Şase No");
+    edit("BEL_MOTOR_NO", "Motor No");
+    edit("BEL_MODEL", "Model");
+    lblModelAdi = new QLabel(head);
+    lblModelAdi->setObjectName(QStringLiteral("lblModelAdi"));
+    place(QString(), lblModelAdi);
+    edit("BEL_MODEL_YIL", "Model Yılı");
+    edit("BEL_ARAC_YAS", "Araç Yaşı");
+    edit("BEL_PLAKA", "Plaka");
+    edit("BEL_KM", "Km");
+    edit("BEL_TRAFIK_TRH", "Trafiğe Çıkış");
+    edit("BEL_RUHSAT_TRH", "Ruhsat Tarihi");
+    edit("BEL_CARI_KOD", "Müşteri");
+    edit("BEL_CARI_AD", "Firma Adı");
+    edit("BEL_CARI_IRT", "İrtibat Kişi");
+    edit("BEL_CARI_TEL1", "Tel");
+    edit("BEL_CARI_TEL2", "Cep");
+    edit("BEL_VD", "Vergi Dairesi");
+    edit("BEL_VNO", "Vergi No");
+    edit("BEL_EMAIL", "E-Mail");
+    edit("BEL_ISEMRI", "İş Emri No");
+    edit("BEL_SERVIS_TRH", "Servis Giriş Tarihi");
+    lay->addWidget(head);
+
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    tabBilgi = new QWidget(tabs);
+    auto *bl = new QGridLayout(tabBilgi);
+    lblNot1 = new QLabel(QStringLiteral("Notlar"), tabBilgi);
+    memNot1 = new DBMemo(tabBilgi);
+    memNot1->setObjectName(QStringLiteral("memNot1"));
+    lblNot2 = new QLabel(QStringLiteral("Notlar 2"), tabBilgi);
+    memNot2 = new DBMemo(tabBilgi);
+    memNot2->setObjectName(QStringLiteral("memNot2"));
+    memNot2->setDataBinding(QForm, QStringLiteral("BEL_ACIKLAMA2"));
+    memCevap = new DBMemo(tabBilgi);
+    memCevap->setObjectName(QStringLiteral("memCevap"));
+    memCevap->setDataBinding(QForm, QStringLiteral("BEL_CEVAP"));
+    bl->addWidget(lblNot1, 0, 0);
+    bl->addWidget(memNot1, 1, 0);
+    bl->addWidget(lblNot2, 0, 1);
+    bl->addWidget(memNot2, 1, 1);
+    auto *lblCevap = new QLabel(QStringLiteral("Merkez Cevap"), tabBilgi);
+    bl->addWidget(lblCevap, 2, 0);
+    bl->addWidget(memCevap, 3, 0, 1, 2);
+    pnlStatu = new QGroupBox(dfS("Statü"), tabBilgi);
+    pnlStatu->setObjectName(QStringLiteral("pnlStatu"));
+    auto *sl = new QHBoxLayout(pnlStatu);
+    auto *cbSt = new DBComboBox(pnlStatu);
+    cbSt->setObjectName(QStringLiteral("cbBEL_STATU"));
+    cbSt->setValueList(QStringLiteral("cxKFStatu"));
+    cbSt->setDataBinding(QForm, QStringLiteral("BEL_STATU"));
+    cbSt->link().setReadOnly(true);
+    sl->addWidget(cbSt);
+    btnOnayla = dfButton(pnlStatu, sl, "btnOnayla", QStringLiteral("Onayla"));
+    btnRed = dfButton(pnlStatu, sl, "btnRed", QStringLiteral("Red"));
+    btnDuzelt = dfButton(pnlStatu, sl, "btnDuzelt", dfS("Düzeltme İste"));
+    bl->addWidget(pnlStatu, 4, 0, 1, 2);
+    if (isStatusType()) {
+        memNot1->setDataBinding(QForm, QStringLiteral("BEL_ACIKLAMA"));
+        lblNot1->setText(dfS("Arıza Açıklaması"));
+        lblNot2->setText(dfS("Ek Bilgiler - Araca ait bilinmesi gerekenler, Servis ziyaretleri, Bakımları yazılmalıdır"));
+    } else {
+        memNot1->setDataBinding(QForm, QStringLiteral("BEL_ACIKLAMA1"));
+        lblCevap->hide();
+        memCevap->hide();
+        pnlStatu->hide();
+    }
+    tabs->addTab(tabBilgi, dfS("Form Bilgileri"));
+
+    tabKontrol = new QWidget(tabs);
+    auto *kl = new QVBoxLayout(tabKontrol);
+    gridCevap = dfGrid(tabKontrol, "gridCevap", QCevap, m_write);
+    kl->addWidget(gridCevap);
+    if (m_type == 1 || m_type == 2 || m_type == 3) tabs->addTab(tabKontrol, dfS("Kontrol Noktaları"));
+    else tabKontrol->hide();
+
+    tabParca = new QWidget(tabs);
+    auto *pl = new QVBoxLayout(tabParca);
+    auto *pb = new QHBoxLayout;
+    btnParcaEkle = dfButton(tabParca, pb, "btnParcaEkle", dfS("Parça Ekle"));
+    btnParcaExcel = dfButton(tabParca, pb, "btnParcaExcel", QStringLiteral("Excele Aktar"));
+    pb->addStretch();
+    pl->addLayout(pb);
+    gridParca = dfGrid(tabParca, "gridParca", QParca, m_write);
+    gridParca->setFooterVisible(true);
+    pl->addWidget(gridParca);
+    if (isStatusType()) tabs->addTab(tabParca, dfS("Parça Listesi"));
+    else tabParca->hide();
+
+    tabHasar = new QWidget(tabs);
+    auto *hl = new QGridLayout(tabHasar);
+    int hr = 0;
+    for (const auto &[f, c] : QList<QPair<const char *, const char *>>{{"EKS_POLICE_NO", "Poliçe No"}, {"EKS_DOSYA_NO", "Dosya No"},
+                                                                        {"EKS_HASAR_TRH", "Hasar Tarih"}, {"EKS_SIGORTA", "Sigorta Şirketi"},
+                                                                        {"EKS_EKSPER_ADI", "Eksper Adı"}, {"EKS_EKSPER_TEL", "Eksper Tel"},
+                                                                        {"EKS_EKSPER_EMAIL", "Eksper E-Mail"}, {"EKS_PERT_LIMIT", "Ekspertiz Tavanı"}}) {
+        auto *e = new DBEdit(tabHasar);
+        e->setObjectName(QStringLiteral("ed") + QLatin1String(f));
+        e->setDataBinding(QForm, QLatin1String(f));
+        hl->addWidget(new QLabel(dfS(c), tabHasar), hr, 0);
+        hl->addWidget(e, hr++, 1);
+    }
+    if (m_type == 5) tabs->addTab(tabHasar, dfS("Hasar Dosyası"));
+    else tabHasar->hide();
+    lay->addWidget(tabs, 1);
+
+    auto *bb = new QHBoxLayout;
+    btnSorgula = dfButton(this, bb, "btnSorgula", QStringLiteral("Merkezden Sorgula"));
+    btnDokuman = dfButton(this, bb, "btnDokuman", dfS("Dökümanlar"));
+    btnYazdir = dfButton(this, bb, "btnYazdir", dfS("Yazdır"));
+    bb->addStretch();
+    btnKaydet = dfButton(this, bb, "btnKaydet", QStringLiteral("&Kaydet"));
+    btnVazgec = dfButton(this, bb, "btnVazgec", dfS("&Vazgeç"));
+    btnKapat = dfButton(this, bb, "btnKapat", QStringLiteral("Kapa&t"));
+    lay->addLayout(bb);
+
+    for (QPushButton *b : {btnKaydet, btnOnayla, btnRed, btnDuzelt, btnParcaEkle}) b->setEnabled(m_write);
+    btnParcaEkle->setEnabled(m_write && bool(Neighbours().pickStockItem));
+    btnDokuman->setEnabled(bool(Neighbours().showDocuments));
+
+    auto on = [this](QPushButton *b, const std::function<void()> &f) {
+        connect(b, &QPushButton::clicked, this, [f] { TechnicalCampaignGuard(f); });
+    };
+    on(btnKaydet, [this] { save(); });
+    on(btnVazgec, [this] { cancelChanges(); });
+    on(btnKapat, [this] { closeClick(); });
+    on(btnOnayla, [this] { setStatus(60); });
+    on(btnRed, [this] { setStatus(90); });
+    on(btnDuzelt, [this] { setStatus(30); });
+    on(btnParcaEkle, [this] { addPart(); });
+    on(btnParcaExcel, [this] { ExportGrid(QStringLiteral("E"), gridParca, true); });
+    on(btnSorgula, [this] { checkVehicle(); });
+    on(btnDokuman, [this] { openDocuments(); });
+    on(btnYazdir, [this] { printClick(); });
+    resize(1150, 760);
+}
+
+void TFormBelgeForm::reload()
+{
+    m_reloading = true;
+    QCevap->cancelUpdates();
+    QParca->cancelUpdates();
+    if (QForm->isEditing()) QForm->cancel();
+    QForm->cancelUpdates();
+    QForm->close();
+    QForm->open();
+    m_exists = !QForm->isEmpty();
+    const bool readOnly = !m_exists || !m_write;
+    QForm->setReadOnly(readOnly);
+    QCevap->setReadOnly(readOnly);
+    QParca->setReadOnly(readOnly);
+    if (m_exists) {
+        if (QForm->findField(QStringLiteral("BEL_ID"))) QForm->field(QStringLiteral("BEL_ID")).setReadOnly(true);
+        if (QForm->findField(QStringLiteral("BEL_BAYI"))) QForm->field(QStringLiteral("BEL_BAYI")).setReadOnly(true);
+        lblModelAdi->setText(QForm->field(QStringLiteral("MODEL_ADI")).asString());
+        lblBayiAdi->setText(QForm->field(QStringLiteral("BAYI_ADI")).asString());
+    }
+
+    // Answers: the questions of the type when the form has none yet, else the answered ones.
+    const int answers = m_exists ? SelectValue(QStringLiteral("SELECT COUNT(*) FROM BELGEFORMCEVAP WHERE BEL_ID = :I"), m_no, 0).toInt() : 0;
+    QCevap->close();
+    if (answers == 0)
+        QCevap->setSql(QStringLiteral(
+            "SELECT CAST(:BEL_ID AS integer) AS BEL_ID, Q.BS_ID, Q.BS_SIRA_NO, Q.BS_SORU_NO, Q.BS_SORU_TEXT, Q.BS_PARENT, "
+            "NULL::smallint AS BS_DEGER, NULL::varchar(255) AS BS_BILGI FROM BELGEFORMSORU Q "
+            "WHERE Q.BS_BELGE_TIP = :TIP AND Q.BS_AKTIF = 1 AND :BEL_ID > 0 ORDER BY Q.BS_SIRA_NO"));
+    else
+        QCevap->setSql(QStringLiteral(
+            "SELECT C.BEL_ID, Q.BS_ID, Q.BS_SIRA_NO, Q.BS_SORU_NO, Q.BS_SORU_TEXT, Q.BS_PARENT, C.BS_DEGER, C.BS_BILGI "
+            "FROM BELGEFORMCEVAP C JOIN BELGEFORMSORU Q ON Q.BS_ID = C.BS_ID WHERE C.BEL_ID = :BEL_ID ORDER BY Q.BS_SIRA_NO"));
+    QCevap->setParam(QStringLiteral("BEL_ID"), m_exists ? m_no : -1);
+    QCevap->setParam(QStringLiteral("TIP"), m_type);
+    QCevap->open();
+    dfLabel(QCevap, "BS_SORU_NO", "No");
+    dfLabel(QCevap, "BS_SORU_TEXT", "Soru");
+    dfLabel(QCevap, "BS_DEGER", "UYGUN");
+    dfLabel(QCevap, "BS_BILGI", "GÖRÜLEN AKSAKLIK");
+    QCevap->field(QStringLiteral("BS_DEGER")).setValueList(QStringLiteral("cxRepCheckBox"));
+    for (const char *f : {"BEL_ID", "BS_ID", "BS_SIRA_NO", "BS_PARENT"}) QCevap->field(QLatin1String(f)).setVisible(false);
+    for (const char *f : {"BS_SORU_NO", "BS_SORU_TEXT"}) QCevap->field(QLatin1String(f)).setReadOnly(true);
+    dfCaptions(gridCevap, QCevap);
+
+    QPersonel->close();
+    QPersonel->setParam(QStringLiteral("BAYI"), m_exists ? QForm->field(QStringLiteral("BEL_BAYI")).asString() : QString());
+    QPersonel->open();
+    if (m_exists) {
+        const QVariant name = QPersonel->lookup(QStringLiteral("ISCI_KOD"), QForm->value(QStringLiteral("BEL_PER_KOD")), QStringLiteral("ISCI_ADI"));
+        lblPersonel->setText(name.toString());
+    }
+    QParca->close();
+    QParca->setParam(QStringLiteral("BEL_ID"), m_exists && isStatusType() ? m_no : -1);
+    QParca->open();
+    dfCaptions(gridParca, QParca);
+    for (const char *f : {"TUTAR", "TUTAR2", "NET_TUTAR"})
+        gridParca->setFooterSummary(QLatin1String(f), SummaryKind::Sum, QStringLiteral("#,##0.00"));
+    tabs->setCurrentWidget(isStatusType() ? tabParca : tabKontrol);
+    m_reloading = false;
+}
+
+void TFormBelgeForm::guardEdit()
+{
+    if (m_reloading) return;
+    if (!m_exists || !m_write) throw SilentAbort();
+    if (m_type == 2) {
+        ShowWarning(dfS("Değişiklik yapılamaz!"));
+        throw SilentAbort();
+    }
+    GuardFormEdit(QForm->field(QStringLiteral("BEL_STATU")).asInteger(),
+                  [this] { return SelectValue(QStringLiteral("SELECT BEL_STATU FROM BELGEFORM WHERE BEL_ID = :I"), m_no, 0).toInt(); },
+                  [this] { reload(); }, {});
+}
+
+void TFormBelgeForm::headerIntoEdit()
+{
+    if (m_reloading) return;
+    if (!QForm->isEditing()) QForm->edit();
+}
+
+bool TFormBelgeForm::save()
+{
+    if (!m_exists || !m_write || !hasPendingChanges()) return false;
+    if (!QForm->isEditing()) QForm->edit();
+    const QString chassis = QForm->field(QStringLiteral("BEL_SASE_NO")).asString();
+    if (!CheckVehicleAgainstCentre(chassis, QForm->field(QStringLiteral("BEL_MODEL")).asString(),
+                                   QForm->field(QStringLiteral("BEL_TRAFIK_TRH")).asDateTime())) {
+        if (Ui().ask(MsgKind::Warning, dfS("Araç bilgileri uyumsuz.! (Model yada Trafiğe Çıkış Tarihi). Kaydetmek istiyor musunuz?"),
+                     BtnYesNoCancel) != Answer::Yes) {
+            openVehicleCard();
+            return false;
+        }
+    }
+    const QDateTime now = ServerNow();
+    QForm->setValue(QStringLiteral("UPD_DATE"), now);
+    QForm->setValue(QStringLiteral("UPD_USER"), dfUserStamp());
+    if (QForm->field(QStringLiteral("BEL_TARIH")).isNull()) QForm->setValue(QStringLiteral("BEL_TARIH"), QDateTime(ServerToday(), QTime()));
+    gridParca->commitEdits();
+    gridCevap->commitEdits();
+    if (!SaveCachedDatasets(MainConnection(), {QForm, QParca, QCevap})) return false;
+    reload();
+    return true;
+}
+
+void TFormBelgeForm::cancelChanges()
+{
+    if (QCevap->isEditing()) QCevap->cancel();
+    QCevap->cancelUpdates();
+    if (QParca->isEditing()) QParca->cancel();
+    QParca->cancelUpdates();
+    if (QForm->isEditing()) QForm->cancel();
+    QForm->cancelUpdates();
+}
+
+void TFormBelgeForm::setStatus(int status)
+{
+    if (!m_exists || !m_write || !isStatusType()) return;
+    if (status != 60 && !StatusAnswerLongEnough(memCevap->toPlainText())) {
+        ShowWarning(dfS("Lütfen Cevap giriniz!"));
+        tabs->setCurrentWidget(tabBilgi);
+        memCevap->setFocus();
+        return;
+    }
+    int person = 0;
+    if (!PersonnelCodeNumber(CurrentUser.per_kod, person)) {
+        ShowError(QStringLiteral("Hata:'") + CurrentUser.per_kod + dfS("' geçerli bir tamsayı değil"));
+        return;
+    }
+    const QString answer = memCevap->toPlainText();
+    headerIntoEdit();
+    if (QForm->field(QStringLiteral("BEL_CEVAP")).asString() != answer) QForm->setValue(QStringLiteral("BEL_CEVAP"), answer);
+    QForm->setValue(QStringLiteral("BEL_STATU"), status);
+    QForm->setValue(QStringLiteral("BEL_STATU_KISI"), person);
+    QForm->setValue(QStringLiteral("BEL_STATU_TRH"), ServerNow());
+    save();
+}
+
+void TFormBelgeForm::addPart()
+{
+    if (!m_exists || !m_write || !isStatusType() || !Neighbours().pickStockItem) return;
+    const TypeStok s = Neighbours().pickStockItem(1);
+    if (s.StokKod.isEmpty()) return;
+    int last = 0;
+    for (int r = 0; r < QParca->recordCount(); ++r) last = std::max(last, QParca->rowValue(r, QStringLiteral("SIRA_NO")).toInt());
+    headerIntoEdit();
+    QParca->append();
+    QParca->setValue(QStringLiteral("BEL_ID"), m_no);
+    QParca->setValue(QStringLiteral("SIRA_NO"), last + 1);
+    QParca->setValue(QStringLiteral("KALEM_TIP"), QStringLiteral("P"));
+    QParca->setValue(QStringLiteral("KALEM_KOD"), s.StokKod);
+    QParca->setValue(QStringLiteral("KALEM_AD"), s.StokAd);
+    QParca->setValue(QStringLiteral("KALEM_MIKTAR"), 1.0);
+    QParca->setValue(QStringLiteral("KALEM_FIYAT"), s.SatFytTL);
+    QParca->setValue(QStringLiteral("GARANTI_TIP"), QStringLiteral("M"));
+    QParca->post();
+}
+
+void TFormBelgeForm::openVehicleCard()
+{
+    const QString chassis = QForm->field(QStringLiteral("BEL_SASE_NO")).asString();
+    if (!chassis.isEmpty()) ShowVehicleCard(chassis, false);
+}
+
+void TFormBelgeForm::checkVehicle()
+{
+    if (!m_exists) return;
+    if (CheckVehicleAgainstCentre(QForm->field(QStringLiteral("BEL_SASE_NO")).asString(), QForm->field(QStringLiteral("BEL_MODEL")).asString(),
+                                  QForm->field(QStringLiteral("BEL_TRAFIK_TRH")).asDateTime())) {
+        ShowInfo(dfS("Araç bilgileri kontrol edilmiştir."));
+        return;
+    }
+    ShowWarning(dfS("Araç bilgileri uyumsuz. (Model yada Trafiğe Çıkış Tarihi)!"));
+    openVehicleCard();
+}
+
+void TFormBelgeForm::openDocuments()
+{
+    if (m_exists && Neighbours().showDocuments) Neighbours().showDocuments(107, m_no, 0, 0);
+}
+
+bool TFormBelgeForm::hasPendingChanges() const
+{
+    return QForm->isEditing() || QForm->updatesPending() || QParca->isEditing() || QParca->updatesPending() || QCevap->updatesPending();
+}
+
+void TFormBelgeForm::closeClick()
+{
+    if (hasPendingChanges()) {
+        ShowWarning(dfS("Kaydı saklayın yada iptal edin!"));
+        return;
+    }
+    m_result = m_exists && m_no > 0 ? m_no : -1;
+    m_byClose = true;
+    accept();
+}
+
+void TFormBelgeForm::closeEvent(QCloseEvent *e)
+{
+    // The window's close box closes at any time with -1, dropping pending changes.
+    cancelChanges();
+    m_result = -1;
+    QDialog::closeEvent(e);
+}
+
+void TFormBelgeForm::done(int r)
+{
+    if (!m_byClose) {
+        cancelChanges();
+        m_result = -1;
+    }
+    QDialog::done(r);
+}
+
+PrintDocument TFormBelgeForm::printDocument() const
+{
+    PrintDocument d;
+    d.title = DocumentPrintTitle(m_type);
+    d.bands << PrintBand{PrintBand::Title, 0, d.title};
+    auto line = [&](const QString &t) { d.bands << PrintBand{PrintBand::Criteria, 0, t}; };
+    const auto v = [this](const char *f) { return QForm->field(QLatin1String(f)).asString(); };
+    line(dfS("Form No: ") + v("BEL_ID") + dfS("    Tarih: ") + v("BEL_TARIH") + dfS("    Bayi: ") + v("BEL_BAYI") + QStringLiteral(" ") +
+         lblBayiAdi->text());
+    line(dfS("Araç Sahibi: ") + v("BEL_CARI_AD") + dfS("    İrtibat: ") + v("BEL_CARI_IRT") + dfS("    Tel: ") + v("BEL_CARI_TEL1"));
+    line(dfS("Plaka: ") + v("BEL_PLAKA") + dfS("    Şase: ") + v("BEL_SASE_NO") + dfS("    Model: ") + v("BEL_MODEL") + QStringLiteral(" ") +
+         lblModelAdi->text() + dfS("    Model Yılı: ") + v("BEL_MODEL_YIL") + dfS("    Araç Yaşı: ") + v("BEL_ARAC_YAS") +
+         dfS("    Km: ") + v("BEL_KM"));
+    const int age = QForm->field(QStringLiteral("BEL_ARAC_YAS")).asInteger();
+    if (m_type == 4 || m_type == 5 || m_type == 7) {
+        line(dfS("Arıza Açıklaması: ") + v("BEL_ACIKLAMA"));
+        const bool prices = m_type != 4;
+        d.columns = {{dfS("Parça No"), 18}, {dfS("Parça Adı"), 30}, {dfS("Miktar"), 8, Qt::AlignRight}, {dfS("Birim Fiyat"), 12, Qt::AlignRight},
+                     {dfS("Sipariş No"), 12}, {dfS("Sipariş Tarih"), 12}};
+        if (prices)
+            d.columns << PrintColumn{dfS("Bayi İsk%"), 8, Qt::AlignRight} << PrintColumn{dfS("Bayi Destek"), 11, Qt::AlignRight}
+                      << PrintColumn{dfS("Norva İsk%"), 8, Qt::AlignRight} << PrintColumn{dfS("Norva Destek"), 11, Qt::AlignRight}
+                      << PrintColumn{dfS("Toplam"), 12, Qt::AlignRight};
+        d.bands << PrintBand{PrintBand::ColumnHeader};
+        double sum1 = 0, sum2 = 0, sumNet = 0;
+        for (int r = 0; r < QParca->recordCount(); ++r) {
+            const auto val = [&](const char *f) { return QParca->rowValue(r, QLatin1String(f)); };
+            const auto a = DocumentLineFigures(val("KALEM_MIKTAR").toDouble(), val("KALEM_FIYAT").toDouble(), val("ISK_ORAN").toDouble(),
+                                               val("ISK_ORAN2").toDouble());
+            QStringList cells{val("KALEM_KOD").toString(), val("KALEM_AD").toString(), QString::number(val("KALEM_MIKTAR").toDouble()),
+                              dfNumber(val("KALEM_FIYAT").toDouble()), val("SIP_NO").isNull() ? QString() : QString::number(val("SIP_NO").toDouble(), 'f', 0),
+                              val("SIP_TARIH").toDate().toString(QStringLiteral("dd.MM.yyyy"))};
+            if (prices)
+                cells << QString::number(val("ISK_ORAN").toDouble()) << dfNumber(a.tutar) << QString::number(val("ISK_ORAN2").toDouble())
+                      << dfNumber(a.tutar2) << dfNumber(a.net);
+            sum1 += a.tutar;
+            sum2 += a.tutar2;
+            sumNet += a.net;
+            d.bands << PrintBand{PrintBand::Detail, 0, {}, cells};
+        }
+        if (prices) {
+            QStringList cells(d.columns.size());
+            cells[0] = QStringLiteral("Toplam");
+            cells[7] = dfNumber(sum1);
+            cells[9] = dfNumber(sum2);
+            cells[10] = dfNumber(sumNet);
+            d.bands << PrintBand{PrintBand::Summary, 0, {}, cells};
+        }
+        line(dfS("Ek Bilgiler: ") + v("BEL_ACIKLAMA2"));
+        line(dfS("Merkez Cevap: ") + v("BEL_CEVAP"));
+        line(dfS("Yetkili Servis: ") + v("BEL_BAYI") + QStringLiteral(" ") + lblBayiAdi->text() + dfS("    Hazırlayan: ") + lblPersonel->text());
+    } else {
+        d.columns = {{QStringLiteral("No"), 8}, {QStringLiteral("Soru"), 60}, {QStringLiteral("UYGUN"), 10}, {dfS("AÇIKLAMA"), 40}};
+        d.bands << PrintBand{PrintBand::ColumnHeader};
+        for (int r = 0; r < QCevap->recordCount(); ++r) {
+            const QString no = QCevap->rowValue(r, QStringLiteral("BS_SORU_NO")).toString();
+            const QString text = PrintedQuestionText(QCevap->rowValue(r, QStringLiteral("BS_SORU_TEXT")).toString(), age);
+            if (no.isEmpty()) {
+                d.bands << PrintBand{PrintBand::GroupHeader, 0, text};
+                continue;
+            }
+            const QVariant ok = QCevap->rowValue(r, QStringLiteral("BS_DEGER"));
+            d.bands << PrintBand{PrintBand::Detail, 0, {}, {no, text, ok.isNull() ? QString() : (ok.toInt() == 1 ? QStringLiteral("UYGUN") : QStringLiteral("-")),
+                                                             QCevap->rowValue(r, QStringLiteral("BS_BILGI")).toString()}};
+        }
+        line(dfS("İşlem Tarihi: ") + v("BEL_SERVIS_TRH") + dfS("    Referans No: ") + v("BEL_ISEMRI"));
+        line(dfS("Notlar: ") + v("BEL_ACIKLAMA1") + QStringLiteral("  ") + v("BEL_ACIKLAMA2"));
+        line(dfS("Servis Onayı: ") + lblPersonel->text() + dfS("                    Müşteri Onayı:"));
+    }
+    return d;
+}
+
+void TFormBelgeForm::printClick()
+{
+    if (!m_exists) return;
+    PreviewDocument(printDocument(), this);
+}
+
+int ShowDocumentForm(int formType, int formNo)
+{
+    if (CurrentUser.isemri == QLatin1String("H") || formType == 0) return -1;
+    int result = -1;
+    TechnicalCampaignGuard([&] {
+        TFormBelgeForm f(formType, formNo, QApplication::activeModalWidget());
+        Ui().execDialog(&f);
+        result = f.result();
+    });
+    return result;
+}
+
+// ================================================================= reports
+
+TFormRaporBelgeForm5::TFormRaporBelgeForm5(int formType, const QString &caption, QWidget *parent)
+    : TFormRaporStandart(parent), m_type(formType)
+{
+    setObjectName(QStringLiteral("FormRaporBelgeForm5"));
+    setWindowTitle(caption + dfS(" Raporları"));
+    auto *cl = criteriaLayout();
+    edTarih1 = new QDateEdit(pnlCriteria);
+    edTarih1->setObjectName(QStringLiteral("edTarih1"));
+    edTarih2 = new QDateEdit(pnlCriteria);
+    edTarih2->setObjectName(QStringLiteral("edTarih2"));
+    for (QDateEdit *e : {edTarih1, edTarih2}) {
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        e->setCalendarPopup(true);
+        e->setMinimumDate(QDate(1899, 12, 30));
+        e->setSpecialValueText(QStringLiteral(" "));
+        e->setDate(e->minimumDate());
+    }
+    cbStatu = new QComboBox(pnlCriteria);
+    cbStatu->setObjectName(QStringLiteral("cbStatu"));
+    cbStatu->addItem(QString(), QVariant());
+    for (const auto &[v, c] : QList<QPair<int, QString>>{{10, QStringLiteral("Yeni")}, {20, dfS("Düzeltildi")}, {30, dfS("Düzeltme Yap")},
+                                                         {60, QStringLiteral("Onay")}, {80, QStringLiteral("Garantide")},
+                                                         {90, QStringLiteral("Red")}})
+        cbStatu->addItem(c, v);
+    chkDetay = new QCheckBox(dfS("Parça Detayı"), pnlCriteria);
+    chkDetay->setObjectName(QStringLiteral("chkDetay"));
+    cl->addWidget(new QLabel(dfS("Tarih"), pnlCriteria));
+    cl->addWidget(edTarih1);
+    cl->addWidget(edTarih2);
+    cl->addWidget(new QLabel(dfS("Statü"), pnlCriteria));
+    cl->addWidget(cbStatu);
+    cl->addWidget(chkDetay);
+    cl->addStretch();
+    disconnect(btnList, nullptr, nullptr, nullptr);
+    connect(btnList, &QPushButton::clicked, this, [this] { TechnicalCampaignGuard([this] { btnListClick(); }); });
+}
+
+namespace {
+// A date counts as set when it is a real date (past day 100 of the old day count).
+bool dfDateSet(const QDateEdit *e) { return e->date() > QDate(1899, 12, 30).addDays(100); }
+}
+
+void TFormRaporBelgeForm5::btnListClick()
+{
+    const bool detail = chkDetay->isChecked();
+    QString sql = QStringLiteral(
+        "SELECT F.BEL_ID, F.BEL_BAYI, S.SER_ADI, F.BEL_TARIH, F.BEL_SASE_NO, F.BEL_PLAKA, F.BEL_MODEL, M.ARC_MODEL_ADI, "
+        "F.BEL_CARI_AD, F.BEL_STATU, F.BEL_STATU_TRH, ");
+    if (detail)
+        sql += QStringLiteral("D.SIRA_NO, D.KALEM_KOD, D.KALEM_AD, D.KALEM_MIKTAR, D.TESLIM_MIKTAR, "
+                              "D.KALEM_MIKTAR - COALESCE(D.TESLIM_MIKTAR, 0) AS KALAN_MIKTAR, D.KALEM_FIYAT, D.ISK_ORAN, D.TUTAR, "
+                              "D.ISK_ORAN2, D.TUTAR2, COALESCE(D.TUTAR, 0) - COALESCE(D.TUTAR2, 0) AS DESTEK_TOPLAM, "
+                              "COALESCE(D.ISK_ORAN, 0) + COALESCE(D.ISK_ORAN2, 0) AS MUSTERI_ISK, "
+                              "D.KALEM_MIKTAR * D.KALEM_FIYAT * (100 - COALESCE(D.ISK_ORAN, 0) - COALESCE(D.ISK_ORAN2, 0)) / 100 AS MUSTERI_TUTAR "
+                              "FROM BELGEFORM F JOIN BELGEFORMD D ON D.BEL_ID = F.BEL_ID ");
+    else
+        sql += QStringLiteral("X.DESTEK_TOPLAM FROM BELGEFORM F JOIN (SELECT BEL_ID, SUM(COALESCE(TUTAR, 0) - COALESCE(TUTAR2, 0)) AS DESTEK_TOPLAM "
+                              "FROM BELGEFORMD GROUP BY BEL_ID) X ON X.BEL_ID = F.BEL_ID ");
+    sql += QStringLiteral("LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = F.BEL_MODEL LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI "
+                          "WHERE F.BEL_TIP = :TIP");
+    QVariantMap p{{QStringLiteral("TIP"), m_type}};
+    if (dfDateSet(edTarih1)) {
+        sql += QStringLiteral(" AND F.BEL_TARIH >= :T1");
+        p[QStringLiteral("T1")] = QDateTime(edTarih1->date(), QTime());
+    }
+    if (dfDateSet(edTarih2)) {
+        sql += QStringLiteral(" AND F.BEL_TARIH <= :T2");
+        p[QStringLiteral("T2")] = QDateTime(edTarih2->date(), QTime(23, 59, 59));
+    }
+    if (cbStatu->currentData().isValid()) {
+        sql += QStringLiteral(" AND F.BEL_STATU = :ST");
+        p[QStringLiteral("ST")] = cbStatu->currentData().toInt();
+    }
+    sql += detail ? QStringLiteral(" ORDER BY F.BEL_ID, D.SIRA_NO") : QStringLiteral(" ORDER BY F.BEL_ID");
+    Query1->close();
+    Query1->setSql(sql);
+    Query1->clearParams();
+    for (auto it = p.begin(); it != p.end(); ++it) Query1->setParam(it.key(), it.value());
+    Query1->open();
+    dfLabel(Query1, "BEL_ID", "Form No");
+    dfLabel(Query1, "BEL_BAYI", "Bayi");
+    dfLabel(Query1, "SER_ADI", "Bayi Adı");
+    dfLabel(Query1, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+    dfLabel(Query1, "BEL_STATU", "Statü");
+    dfLabel(Query1, "KALAN_MIKTAR", "Kalan Miktar");
+    dfLabel(Query1, "MUSTERI_ISK", "Müşteri İsk.%");
+    dfLabel(Query1, "MUSTERI_TUTAR", "Müşteri Tutar", "#,##0.00");
+    dfLabel(Query1, "DESTEK_TOPLAM", "Destek Tutar", "#,##0.00");
+    Query1->field(QStringLiteral("BEL_STATU")).setValueList(QStringLiteral("cxKFStatu"));
+    dfCaptions(cxGrid1DBTableView1, Query1);
+}
+
+TFormRaporBelgeForm::TFormRaporBelgeForm(QWidget *parent) : TFormRaporStandart(parent)
+{
+    setObjectName(QStringLiteral("FormRaporBelgeForm"));
+    setWindowTitle(dfS("Otobüs 1000 Km Bakım Formu Cevapları"));
+    auto *cl = criteriaLayout();
+    edTarih1 = new QDateEdit(pnlCriteria);
+    edTarih1->setObjectName(QStringLiteral("edTarih1"));
+    edTarih2 = new QDateEdit(pnlCriteria);
+    edTarih2->setObjectName(QStringLiteral("edTarih2"));
+    for (QDateEdit *e : {edTarih1, edTarih2}) {
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        e->setCalendarPopup(true);
+        e->setMinimumDate(QDate(1899, 12, 30));
+        e->setSpecialValueText(QStringLiteral(" "));
+        e->setDate(e->minimumDate());
+    }
+    cl->addWidget(new QLabel(dfS("Tarih"), pnlCriteria));
+    cl->addWidget(edTarih1);
+    cl->addWidget(edTarih2);
+    cl->addStretch();
+    disconnect(btnList, nullptr, nullptr, nullptr);
+    connect(btnList, &QPushButton::clicked, this, [this] { TechnicalCampaignGuard([this] { btnListClick(); }); });
+}
+
+void TFormRaporBelgeForm::btnListClick()
+{
+    QString sql = QStringLiteral(
+        "SELECT F.BEL_ID, F.BEL_BAYI, S.SER_ADI, F.BEL_TARIH, F.BEL_SASE_NO, F.BEL_PLAKA, F.BEL_MODEL, M.MODEL AS ANA_MODEL, "
+        "M.ARC_MODEL_ADI, Q.BS_SIRA_NO, P.BS_SORU_TEXT AS ANA_GRUP, Q.BS_SORU_TEXT, C.BS_DEGER, C.BS_BILGI "
+        "FROM BELGEFORM F JOIN BELGEFORMCEVAP C ON C.BEL_ID = F.BEL_ID JOIN BELGEFORMSORU Q ON Q.BS_ID = C.BS_ID "
+        "LEFT JOIN BELGEFORMSORU P ON P.BS_ID = Q.BS_PARENT LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = F.BEL_MODEL "
+        "LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI "
+        "WHERE F.BEL_TIP = 2 AND (C.BS_DEGER = 0 OR COALESCE(C.BS_BILGI, '') <> '')");
+    QVariantMap p;
+    if (dfDateSet(edTarih1)) {
+        sql += QStringLiteral(" AND F.BEL_TARIH >= :T1");
+        p[QStringLiteral("T1")] = QDateTime(edTarih1->date(), QTime());
+    }
+    if (dfDateSet(edTarih2)) {
+        sql += QStringLiteral(" AND F.BEL_TARIH <= :T2");
+        p[QStringLiteral("T2")] = QDateTime(edTarih2->date(), QTime(23, 59, 59));
+    }
+    sql += QStringLiteral(" ORDER BY F.BEL_ID, Q.BS_SIRA_NO");
+    Query1->close();
+    Query1->setSql(sql);
+    Query1->clearParams();
+    for (auto it = p.begin(); it != p.end(); ++it) Query1->setParam(it.key(), it.value());
+    Query1->open();
+    dfLabel(Query1, "BEL_ID", "Form No");
+    dfLabel(Query1, "BEL_BAYI", "Bayi");
+    dfLabel(Query1, "SER_ADI", "Bayi Adı");
+    dfLabel(Query1, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+    dfLabel(Query1, "ANA_GRUP", "Ana Grup");
+    dfLabel(Query1, "BS_SORU_TEXT", "Soru");
+    dfLabel(Query1, "BS_DEGER", "Değer");
+    dfLabel(Query1, "BS_BILGI", "Görülen Aksaklık");
+    dfCaptions(cxGrid1DBTableView1, Query1);
+}
+
+void ShowDocumentFormReport(int formType, const QString &caption)
+{
+    TechnicalCampaignGuard([&] {
+        auto *f = new TFormRaporBelgeForm5(formType, caption, WorkshopWindowOwner());
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->FormCreate();
+        f->show();
+    });
+}
+
+void ShowDocumentFormAnswerReport()
+{
+    TechnicalCampaignGuard([] {
+        auto *f = new TFormRaporBelgeForm(WorkshopWindowOwner());
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->FormCreate();
+        f->show();
+    });
+}

@@ -1,0 +1,30 @@
+-- schema: firm
+-- Technical campaigns: the campaign number counter that never falls below the largest stored
+-- number, the customer columns the follow-up copies from the dealers' customers, and the
+-- latest work order per chassis that the follow-up's bulk update reads.
+
+-- Campaign numbers: drawn under the counter row's lock, and lifted to the largest stored
+-- DOC_NO + 1 first, so numbers typed or loaded before the counter existed are never reused.
+CREATE OR REPLACE FUNCTION SP_NEW_KAMPDOC() RETURNS TABLE (YENINO integer) LANGUAGE sql AS $$
+    INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
+    VALUES ('KAMPDOC', (SELECT COALESCE(MAX(DOC_NO), 0) + 1 FROM KAMPDOC))
+    ON CONFLICT (KIND) DO UPDATE
+        SET LAST_NO = GREATEST(n.LAST_NO, (SELECT COALESCE(MAX(DOC_NO), 0) FROM KAMPDOC)) + 1
+    RETURNING LAST_NO;
+$$;
+
+CREATE INDEX IF NOT EXISTS KAMPANYA_DOC_NO ON KAMPANYA (DOC_NO);
+
+-- The dealers' customers carry a district and a second mobile number too.
+ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS SEMT varchar(25);
+ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS TEL4 varchar(17);
+
+-- The latest work order of each chassis: the newest service entry (ARAC_GIRIS_TRH), ties
+-- broken by the higher work-order number. Cancelled orders (IPTAL = 'E') do not count: the
+-- vehicle did not really come in, and their customer data are often left incomplete.
+CREATE OR REPLACE VIEW VW_SON_ISEMRI2 AS
+SELECT DISTINCT ON (e.SASI_NO)
+       e.SASI_NO, e.SERVIS_KOD, e.IS_EMRI_NO, e.CARI_KOD, e.PLAKA_NO, e.ARAC_GIRIS_TRH
+FROM ISEMRI e
+WHERE e.SASI_NO IS NOT NULL AND e.SASI_NO <> '' AND COALESCE(e.IPTAL, 'H') <> 'E'
+ORDER BY e.SASI_NO, e.ARAC_GIRIS_TRH DESC NULLS LAST, e.IS_EMRI_NO DESC;
