@@ -188,6 +188,14 @@ TFormTDT::TFormTDT(int requestNo, QWidget *parent) : QDialog(parent), tdtno(requ
     statu->link().setReadOnly(true);
     put(QStringLiteral("Statü"), statu);
     put(QStringLiteral("Statü Tarihi"), edit(this, "TDT_STATU_TRH", true));
+    auto *statusPerson = new DBLookupCombo(this);
+    statusPerson->setObjectName(QStringLiteral("cbTDT_STATU_KISI"));
+    Dataset *persons = DM1().dataset(QStringLiteral("QPerson"));
+    if (persons && !persons->isActive()) persons->open();
+    statusPerson->setListSource(persons, QStringLiteral("PERS_ID"), QStringLiteral("PERS_NAME"));
+    statusPerson->setDataBinding(QTDT, QStringLiteral("TDT_STATU_KISI"));
+    statusPerson->link().setReadOnly(true);
+    put(QStringLiteral("Statü Kişi"), statusPerson);
     put(QStringLiteral("İlk Kontrol Tarihi"), edit(this, "TDT_ILK_KONT_TRH", true));
     auto *chassisBox = new QWidget(this);
     auto *chassisLay = new QHBoxLayout(chassisBox);
@@ -574,13 +582,15 @@ TFormTDTBr::TFormTDTBr(QWidget *parent) : TFormListeBr(parent)
     setObjectName(QStringLiteral("FormTDTBr"));
     setWindowTitle(QStringLiteral("TDT Formu"));
     resize(1250, 680);
+    // The columns in the grid's order; creation and change, dealer code, sequence number,
+    // engine number and bulletin number are read for the hidden columns.
     setSqlLines({QStringLiteral(
-                     "SELECT T.TDT_NO, T.TDT_INS_TRH, T.TDT_INS_PER, T.TDT_UPD_PER, T.TDT_UPD_TRH, T.TDT_BAYI, T.TDT_GON_TRH, "
-                     "T.TDT_FORM_NO, T.TDT_SIRA_NO, T.TDT_TALEP_TIP, T.TDT_ONEM, T.TDT_IRT_KISI, T.TDT_SASE, T.TDT_MOTOR, "
-                     "T.TDT_PLAKA, T.TDT_MODEL_KOD, T.TDT_TRAF_CIK, T.TDT_KM, T.TDT_ISEMRI, T.TDT_SANZIMAN, T.TDT_KASA, "
-                     "T.TDT_KULLANIM, T.TDT_GARANTI, T.TDT_FIRMA_ADI1, T.TDT_PROB_BOLUM, T.TDT_PROB_SIKLIK, T.TDT_OPER_KOD, "
-                     "T.TDT_SORUMLU, T.TDT_PARCA_KOD, T.TDT_KAYNAK, T.TDT_SONUC_SEKLI, T.TDT_STATU_TRH, T.TDT_STATU, "
-                     "T.TDT_ORG, T.TDT_AKTAR, T.TDT_BULTENNO, T.TDT_ARIZAKOD, M.MODEL, M.ARC_MODEL_ADI, S.SER_ADI2"),
+                     "SELECT T.TDT_NO, T.TDT_AKTAR, S.SER_ADI2, T.TDT_ORG, T.TDT_FORM_NO, T.TDT_GON_TRH, T.TDT_TALEP_TIP, "
+                     "T.TDT_ONEM, T.TDT_IRT_KISI, T.TDT_SASE, T.TDT_STATU, T.TDT_STATU_TRH, T.TDT_PLAKA, T.TDT_MODEL_KOD, "
+                     "M.MODEL, T.TDT_TRAF_CIK, T.TDT_KM, T.TDT_ISEMRI, T.TDT_SANZIMAN, T.TDT_KASA, T.TDT_KULLANIM, "
+                     "M.ARC_MODEL_ADI, T.TDT_GARANTI, T.TDT_FIRMA_ADI1, T.TDT_ARIZAKOD, T.TDT_PROB_BOLUM, T.TDT_PROB_SIKLIK, "
+                     "T.TDT_OPER_KOD, T.TDT_PARCA_KOD, T.TDT_SORUMLU, T.TDT_KAYNAK, T.TDT_SONUC_SEKLI, T.TDT_INS_TRH, "
+                     "T.TDT_INS_PER, T.TDT_UPD_PER, T.TDT_UPD_TRH, T.TDT_BAYI, T.TDT_SIRA_NO, T.TDT_MOTOR, T.TDT_BULTENNO"),
                  QStringLiteral("FROM TDTFORM T LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = T.TDT_MODEL_KOD "
                                 "LEFT JOIN SERVISLR S ON S.SER_KOD = T.TDT_BAYI"),
                  // Organisation 1 also sees the requests without one; the type parameter follows
@@ -629,12 +639,6 @@ TFormTDTBr::TFormTDTBr(QWidget *parent) : TFormListeBr(parent)
     for (const char *hidden : {"TDT_INS_TRH", "TDT_INS_PER", "TDT_UPD_PER", "TDT_UPD_TRH", "TDT_BAYI", "TDT_SIRA_NO", "TDT_MOTOR",
                                "TDT_BULTENNO"})
         TableBr->field(QLatin1String(hidden)).setVisible(false);
-    const QStringList order{"TDT_NO", "TDT_AKTAR", "SER_ADI2", "TDT_ORG", "TDT_FORM_NO", "TDT_GON_TRH", "TDT_TALEP_TIP",
-                            "TDT_ONEM", "TDT_IRT_KISI", "TDT_SASE", "TDT_STATU", "TDT_STATU_TRH", "TDT_PLAKA", "TDT_MODEL_KOD",
-                            "MODEL", "TDT_TRAF_CIK", "TDT_KM", "TDT_ISEMRI", "TDT_SANZIMAN", "TDT_KASA", "TDT_KULLANIM",
-                            "ARC_MODEL_ADI", "TDT_GARANTI", "TDT_FIRMA_ADI1", "TDT_ARIZAKOD", "TDT_PROB_BOLUM",
-                            "TDT_PROB_SIKLIK", "TDT_OPER_KOD", "TDT_PARCA_KOD", "TDT_SORUMLU", "TDT_KAYNAK", "TDT_SONUC_SEKLI"};
-    dbgridbr->showOnly(order);
 
     btnNew->setText(QStringLiteral("&Yeni"));
     btnEdit->setText(QStringLiteral("&Düzenle"));

@@ -118,6 +118,48 @@ private Q_SLOTS:
         QCOMPARE(shown, rows);
     }
 
+    void listWalk()
+    {
+        ScriptedUiScope ui;
+        QStringList problems;
+        int created = 0;
+        ui->onDialog(QStringLiteral("FormbrUKR"), [&](QDialog *d) {
+            auto *l = qobject_cast<TFormbrUKR *>(d);
+            ui->onDialog(QStringLiteral("FormUKR"), [&](QDialog *ed) {
+                auto *e = qobject_cast<TFormUKR *>(ed);
+                e->show();
+                auto *konu = e->findChild<DBEdit *>(QStringLiteral("edUKR_KONU"));
+                konu->setFocus();
+                QTest::keyClicks(konu, QStringLiteral("Listeden rapor"));
+                click(e->btnSakla);
+                created = e->reportNo();
+                click(e->btnKapat);
+                return int(QDialog::Rejected);
+            });
+            click(l->btnNew);
+            if (!l->TableBr->locate(QStringLiteral("UKR_ID"), created)) problems << QStringLiteral("new report listed");
+            ui->onDialog(QStringLiteral("FormUKR"), [&](QDialog *ed) {
+                auto *e = qobject_cast<TFormUKR *>(ed);
+                if (e->QUkr->value(QStringLiteral("UKR_KONU")).toString() != QStringLiteral("Listeden rapor"))
+                    problems << QStringLiteral("reopened with its subject");
+                e->QUkr->edit();
+                e->QUkr->setValue(QStringLiteral("UKR_PUAN"), 5);
+                click(e->btnSakla);
+                click(e->btnKapat);
+                return int(QDialog::Rejected);
+            });
+            click(l->btnEdit);
+            if (l->TableBr->value(QStringLiteral("UKR_PUAN")).toInt() != 5) problems << QStringLiteral("change shown in the list");
+            SaveScreenshot(l, QStringLiteral("quality_report_list.png"));
+            return int(QDialog::Rejected);
+        });
+        ShowQualityReportList(0);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n') + QStringLiteral(" | ") + ui->texts().join('|')));
+        QVERIFY(created > 0);
+        QCOMPARE(reportValue(created, "UKR_PUAN").toInt(), 5);
+        QCOMPARE(ui->texts().count(QStringLiteral("Kayıt saklanmıştır")), 2);
+    }
+
     void newReportWithVehicles()
     {
         ScriptedUiScope ui;
