@@ -801,9 +801,10 @@ void TFormKontrolBr::applyFilter(int kind)
             TableBr->setParam(QStringLiteral("FSTATU"), v.toInt());
         }
     } else if (kind == 2) {
-        line = QStringLiteral("AND K.KF_STATU = 60 AND (SELECT count(*) FROM ISEMRI E WHERE E.SASI_NO = K.KF_SASE "
+        // A tenth maintenance work order since the start exists (the search stops at it).
+        line = QStringLiteral("AND K.KF_STATU = 60 AND EXISTS (SELECT 1 FROM ISEMRI E WHERE E.SASI_NO = K.KF_SASE "
                               "AND E.IE_TIP IN ('U', 'B', 'E') "
-                              "AND E.ARAC_GIRIS_TRH >= COALESCE(K.KF_KONBASTRH, TIMESTAMP '1899-12-30')) >= 10");
+                              "AND E.ARAC_GIRIS_TRH >= COALESCE(K.KF_KONBASTRH, TIMESTAMP '1899-12-30') OFFSET 9)");
     }
     setSqlLine(4, line);
     TableBr->open();

@@ -55,11 +55,12 @@ ALTER TABLE KONTFORMD ADD COLUMN IF NOT EXISTS KN_BILGI varchar(255);
 --             maintenance start (KF_KONBASTRH) of the chassis's latest control form that has
 --             one; a chassis whose forms have no start yet counts all of its maintenance orders;
 --   SONKM     the highest kilometre reading among its work orders.
-CREATE OR REPLACE VIEW VW_UZATGRN_KONTROL AS
+DROP VIEW IF EXISTS VW_UZATGRN_KONTROL;
+CREATE VIEW VW_UZATGRN_KONTROL AS
 SELECT E.SASI_NO,
        count(*) AS IE_ADET,
        count(*) FILTER (WHERE E.IE_TIP IN ('U', 'B', 'E')
-                          AND E.ARAC_GIRIS_TRH >= COALESCE(S.BASTRH, TIMESTAMP '1900-01-01')) AS BAK_ADET,
+                          AND E.ARAC_GIRIS_TRH >= COALESCE(S.BASTRH, TIMESTAMP '1899-12-30')) AS BAK_ADET,
        max(E.KM) AS SONKM
 FROM ISEMRI E
 LEFT JOIN (SELECT DISTINCT ON (KF_SASE) KF_SASE, KF_KONBASTRH AS BASTRH
