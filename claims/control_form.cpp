@@ -741,6 +741,9 @@ TFormKontrolBr::TFormKontrolBr(QWidget *parent) : TFormListeBr(parent)
     kfListLabel(TableBr, "KF_TEL_1", "Telefon");
     kfListLabel(TableBr, "KF_TEL_3", "Cep");
     kfListLabel(TableBr, "SONKM", "Son Km", "V");
+    for (const auto &[f, chars] : std::initializer_list<std::pair<const char *, int>>{
+             {"KF_TARIH", 10}, {"KF_BAYI", 11}, {"SER_ADI2", 14}, {"KF_FIRMA_ADI1", 20}, {"KF_SASE", 18}, {"KF_PLAKA", 10}})
+        TableBr->field(QLatin1String(f)).setDisplayWidth(chars);
     DS_BR->setRowStyle([](const Dataset &d, int row) {
         switch (d.rowValue(row, QStringLiteral("KF_STATU")).toInt()) {
         case 10: case 20: return QStringLiteral("kfGreen");

@@ -125,6 +125,9 @@ TFormbrUKR::TFormbrUKR(QWidget *parent) : TFormListeBr(parent)
         TableBr->field(QLatin1String(f)).setDisplayLabel(QString::fromUtf8(caption))
             .setOrigin(QLatin1String(table) + QLatin1Char('.') + QLatin1String(f));
     TableBr->field(QStringLiteral("UKR_STATU")).setValueList(QStringLiteral("cxUkrStatu"));
+    for (const auto &[f, chars] : std::initializer_list<std::pair<const char *, int>>{
+             {"UKR_BAYI", 11}, {"SER_ADI2", 16}, {"UKR_STATU", 14}, {"UKR_TRH", 10}, {"UKR_KONU", 36}, {"UKR_CEVTRH", 16}})
+        TableBr->field(QLatin1String(f)).setDisplayWidth(chars);
     TableBr->field(QStringLiteral("UKR_EXNO")).setVisible(false);
     setCountField(QStringLiteral("UKR_ID"));
 
@@ -704,10 +707,11 @@ void TFormUkrExtreCreate::openReports()
     }
     QReports->setSql(QStringLiteral("SELECT UKR_BAYI, UKR_ID, UKR_TRH, UKR_KONU, UKR_CEVAP FROM UKRM WHERE ") + where
                      + QStringLiteral(" ORDER BY UKR_BAYI, UKR_ID"));
-    QReports->open();
+    QReports->describeFields();
     const QList<QPair<const char *, const char *>> labels{
         {"UKR_BAYI", "Bayi"}, {"UKR_ID", "ÜKR No"}, {"UKR_TRH", "Tarih"}, {"UKR_KONU", "Konu"}, {"UKR_CEVAP", "Cevap"}};
     for (const auto &l : labels) QReports->field(QLatin1String(l.first)).setDisplayLabel(QString::fromUtf8(l.second));
+    QReports->open();
 }
 
 void TFormUkrExtreCreate::btnSaklaClick()
