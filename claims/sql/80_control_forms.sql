@@ -49,6 +49,18 @@ CREATE TABLE IF NOT EXISTS KONTFORMD (
 ALTER TABLE KONTFORMD ADD COLUMN IF NOT EXISTS KN_DEGER smallint DEFAULT 0;
 ALTER TABLE KONTFORMD ADD COLUMN IF NOT EXISTS KN_BILGI varchar(255);
 
+-- The work orders the view counts (the workshop's table; made the shared way so that the
+-- claims tables install on their own too).
+CREATE TABLE IF NOT EXISTS ISEMRI (
+    SERVIS_KOD  varchar(11) NOT NULL,
+    IS_EMRI_NO  varchar(11) NOT NULL,
+    PRIMARY KEY (SERVIS_KOD, IS_EMRI_NO)
+);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS IE_TIP varchar(1);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS SASI_NO varchar(25);
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS KM double precision;
+ALTER TABLE ISEMRI ADD COLUMN IF NOT EXISTS ARAC_GIRIS_TRH timestamp(3);
+
 -- Work-order figures of a chassis for the control form list, one row per chassis:
 --   IE_ADET   every work order of the chassis;
 --   BAK_ADET  maintenance work orders (IE_TIP 'U', 'B' or 'E') that entered on or after the
