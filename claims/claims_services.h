@@ -5,6 +5,8 @@
 
 #include "core/runtime/records.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 
@@ -33,8 +35,27 @@ void ShowMaintenanceCampaignVehicles();
 // Single window "FormEkstre": dealer warranty statements; needs `claim` "Y" or "O".
 void ShowClaimStatementList();
 
-// Extended-warranty control forms, modal.
+// Extended-warranty control forms, modal; needs `claim` "Y" or "O".
 void ShowControlFormList();
+
+// One extended-warranty control form, modal; needs `claim` "Y" or "O". Returns the form id
+// when the form was closed with "Kapa&t" after a save, -1 otherwise.
+int ShowControlForm(int formId);
+
+// One technical support request, modal (0: a new one); refused with -1 unless `diger17` is
+// "O", "N", "Y" or "T". Returns the request number when closed with OK, else -1.
+int ShowTechnicalSupportForm(int requestNo);
+
+// One product quality report, modal (a number of 0 or less: a new report). Returns the report
+// number when closed with OK, else 0.
+int ShowQualityReportEditor(const QString &dealerCode, int reportNo);
+
+// A quality statement, modal: -1 opens a new statement for the given (dealer, report number)
+// pairs, any other number that statement. Returns the statement number on OK, else -1.
+int CreateQualityReportStatement(const QList<QPair<QString, int>> &reports, int statementNo);
+
+// Single window "FormUkrEkstreList": the quality statements, non-modal.
+void ShowQualityReportStatements();
 
 // Claim templates (key CT_ID); needs `claim` "Y" or "O". Mode 0 is non-modal and returns -1;
 // a mode above 0 is modal and returns the chosen CT_ID or -1.

@@ -150,7 +150,7 @@ std::vector<MainCommand> buildTable()
     t.tile("btnSSHFilo", QStringLiteral("Satış Sonrası Filo Müşteri Yönetimi "), Yes,
            Among(&U::diger09, "OY") && OrgIs({1, 3}), "ShowFleetCustomerMenu()", Waits);
     t.tile("BtnTDTForm", QStringLiteral("TDT Formları"), Yes, Among(&U::diger17, "ONYT"),
-           "ShowTechnicalSupportRequests()", Waits);
+           "ShowTechnicalSupportRequests()", [](TAnaForm &) { ShowTechnicalSupportRequests(); });
     t.tile("ColorBtnListe", QStringLiteral("Liste ve Raporlar"), No, Always, "ShowReportsLauncher()", Waits);
     t.tile("cxMesaj", QStringLiteral("Mesajlar"), Yes, userType("A") || Among(&U::diger16, "Y"),
            "ShowDealerMessages()", [](TAnaForm &) { ShowDealerMessages(); });
@@ -250,7 +250,8 @@ std::vector<MainCommand> buildTable()
     t.item("OtobusEkspertiz1", QStringLiteral("Otobüs Ekspertiz"), No, Granted(&U::exper),
            "ShowAppraisalFormList(6, 0)", [](TAnaForm &) { ShowAppraisalFormList(6, 0); });
     t.sameAs("TDT1", QStringLiteral("TDT Talep Formu"), As("BtnTDTForm"), Among(&U::diger17, "ONYT"), "BtnTDTForm");
-    t.item("UKR1", QStringLiteral("ÜKR"), Yes, Among(&U::diger06, "Y"), "ShowQualityReportList(0)", Waits);
+    t.item("UKR1", QStringLiteral("ÜKR"), Yes, Among(&U::diger06, "Y"), "ShowQualityReportList(0)",
+           [](TAnaForm &) { ShowQualityReportList(0); });
     t.item("ServisMteriHavuzu1", QStringLiteral("Servis Müşteri Havuzu"), Yes, Among(&U::dispoz, "Y"),
            "ShowServiceCustomerPool(0, 0)", Waits);
     t.item("ServisPDIFormlar1", QStringLiteral("Otobüs 1000 Km Bakım Formu"), Yes, Granted(&U::claim),
@@ -356,7 +357,7 @@ std::vector<MainCommand> buildTable()
     t.item("GarantiEkstreleri1", QStringLiteral("Garanti Ekstreleri"), Yes, claimWrite, "ShowClaimStatementList()",
            [](TAnaForm &) { ShowClaimStatementList(); });
     t.item("KontrolFormu1", QStringLiteral("Uzatılmış Garanti Kontrol Formu"), Yes, Granted(&U::claim),
-           "ShowControlFormList()", Waits);
+           "ShowControlFormList()", [](TAnaForm &) { ShowControlFormList(); });
     t.item("ablonClaimler1", QStringLiteral("Şablon Claimler"), Yes, claimWrite, "PickClaimTemplate(0)",
            [](TAnaForm &) { PickClaimTemplate(0); });
     t.item("reticiClaimleri1", QStringLiteral("Üretici Claimleri"), Yes, claimWrite,

@@ -1,6 +1,7 @@
 #include "velmora/neighbours.h"
 
 #include "admin/admin_services.h"
+#include "claims/claims_services.h"
 #include "core/admin_forms/bakim_form.h"
 #include "core/admin_forms/users_list.h"
 #include "core/runtime/runtime_state.h"
@@ -48,6 +49,7 @@ void ConnectNeighbours()
     n.pickLabourOperation = PickLabourOperation;
     n.showVehicleCard = ShowVehicleCard;
     n.showDocumentForm = [](int formType, int formId) { ShowDocumentForm(formType, formId); };
+    n.showControlForm = [](int formId) { ShowControlForm(formId); };
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
     n.startConnectionSetup = [] { StartCompanionProgram(QStringLiteral("srvsetup"), QString()); };
     n.startRightsAdministration = [] { StartCompanionProgram(QStringLiteral("Zidar"), QStringLiteral("Kullanıcı Hakları")); };
