@@ -448,7 +448,7 @@ TFormChLogBr::TFormChLogBr(const ChangeLogKind &kind, QWidget *parent) : TFormLi
             split->addWidget(cxGridIscilik);
         }
         lay->insertWidget(2, split, 1);
-        lay->setStretch(1, 2);
+        lay->setStretch(1, 1);
     }
     resize(1000, split ? 680 : 520);
 }
@@ -461,7 +461,7 @@ void TFormChLogBr::applyCaptions(Dataset &ds, const QStringList &captions, const
         if (i < captions.size()) f.setDisplayLabel(captions[i]);
         if (f.type() == QMetaType::Double || f.type() == QMetaType::Float) f.setDisplayFormat(QStringLiteral(",0.##"));
         if (f.name() == QLatin1String("LOG_STATE")) f.setValueList(QStringLiteral("cxLogState"));
-        if (f.name() == QLatin1String("LOG_DATE")) f.setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        if (f.name() == QLatin1String("LOG_DATE")) f.setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss")).setDisplayWidth(19);
         if (!alias.isEmpty()) {
             const bool joined = f.name() == QLatin1String("FIRMA_ADI") && ds.sql().contains(QStringLiteral("C.FIRMA_ADI"));
             f.setOrigin((joined ? QStringLiteral("C") : alias) + u'.' + f.name());

@@ -219,6 +219,9 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : QDialog(parent)
     run([this] {
         openList();
         setSearchField(QStringLiteral("MSG_KONU"));
+        // The grids take their columns as the fields are now defined (captions, widths).
+        cxGridMesaj->setModel(DSMesaj);
+        cxGridCevap->setModel(DSCevap);
     });
     resize(1000, 620);
 }
@@ -241,21 +244,21 @@ void TFormMesajBr::openList()
     };
     label("MSG_ID", QStringLiteral("Mesaj No"), "M.MSG_ID");
     label("MSG_INS_USER", QStringLiteral("Kayıt Kişi"), "M.MSG_INS_USER");
-    label("MSG_INS_DATE", QStringLiteral("Kayıt Tarih"), "M.MSG_INS_DATE").setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
+    label("MSG_INS_DATE", QStringLiteral("Kayıt Tarih"), "M.MSG_INS_DATE").setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm")).setDisplayWidth(16);
     label("MSG_STATU", QStringLiteral("Statü"), "M.MSG_STATU").setValueList(QStringLiteral("MesajStatu"));
     label("MSG_KONU", QStringLiteral("Konu"), "M.MSG_KONU").setDisplayWidth(40);
     label("MSG_PERSON", QStringLiteral("Kişi Adı"), "M.MSG_PERSON");
-    label("MSG_TAH_TRH", QStringLiteral("Tahmini Çözüm Zm"), "M.MSG_TAH_TRH").setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
-    label("MSG_TIP", QStringLiteral("Tip"), "M.MSG_TIP").setValueList(QStringLiteral("MesajTip"));
-    label("SER_ADI2", QStringLiteral("Bayi Adı"), "S.SER_ADI2");
+    label("MSG_TAH_TRH", QStringLiteral("Tahmini Çözüm Zm"), "M.MSG_TAH_TRH").setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm")).setDisplayWidth(16);
+    label("MSG_TIP", QStringLiteral("Tip"), "M.MSG_TIP").setValueList(QStringLiteral("MesajTip")).setDisplayWidth(18);
+    label("SER_ADI2", QStringLiteral("Bayi Adı"), "S.SER_ADI2").setDisplayWidth(24);
     label("MSG_BAYI", QStringLiteral("Bayi Kod"), "M.MSG_BAYI");
     if (id.isValid() && !id.isNull()) QMesaj->locate(QStringLiteral("MSG_ID"), id);
     Dataset &c = *QCevap;
     c.field(QStringLiteral("MSG_ID")).setDisplayLabel(QStringLiteral("Mesaj No"));
-    c.field(QStringLiteral("MSG_INS_DATE")).setDisplayLabel(QStringLiteral("Kayıt Tarih")).setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
+    c.field(QStringLiteral("MSG_INS_DATE")).setDisplayLabel(QStringLiteral("Kayıt Tarih")).setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm")).setDisplayWidth(16);
     c.field(QStringLiteral("MSG_TIP")).setDisplayLabel(QStringLiteral("Cevap Türü")).setValueList(QStringLiteral("CevapTip"));
     c.field(QStringLiteral("MSG_PERSON")).setDisplayLabel(QStringLiteral("Kişi Adı"));
-    c.field(QStringLiteral("MSG_KONU")).setDisplayLabel(QStringLiteral("Cevap")).setDisplayWidth(50);
+    c.field(QStringLiteral("MSG_KONU")).setDisplayLabel(QStringLiteral("Cevap")).setDisplayWidth(70);
     c.field(QStringLiteral("MSG_REF")).setVisible(false);
     c.field(QStringLiteral("MSG_BAYI")).setVisible(false);
     if (QMesaj->recNo() >= 0) cxGridMesaj->setCurrentSourceRow(QMesaj->recNo());

@@ -92,8 +92,8 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
 
     TableTel = new Dataset(this);
     TableTel->setObjectName(QStringLiteral("TableTel"));
-    TableTel->addField(QStringLiteral("ADI"), QMetaType::QString).setDisplayLabel(QStringLiteral("Adı")).setMaxLength(50);
-    TableTel->addField(QStringLiteral("TELEFONU"), QMetaType::QString).setDisplayLabel(QStringLiteral("Telefonu"));
+    TableTel->addField(QStringLiteral("ADI"), QMetaType::QString).setDisplayLabel(QStringLiteral("Adı")).setMaxLength(50).setDisplayWidth(28);
+    TableTel->addField(QStringLiteral("TELEFONU"), QMetaType::QString).setDisplayLabel(QStringLiteral("Telefonu")).setDisplayWidth(16);
     TableTel->open();
     // A number stands in the list once.
     TableTel->beforePost = [](Dataset &d) {
@@ -115,14 +115,18 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     auto *root = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("Mesaj"), this));
-    mmMesaj = new QPlainTextEdit(this);
-    mmMesaj->setObjectName(QStringLiteral("mmMesaj"));
-    mmMesaj->setMaximumHeight(110);
-    left->addWidget(mmMesaj);
+    auto *head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("Mesaj"), this));
+    head->addStretch();
     lblKarakter = new QLabel(QStringLiteral("0"), this);
     lblKarakter->setObjectName(QStringLiteral("lblKarakter"));
-    left->addWidget(lblKarakter);
+    head->addWidget(lblKarakter);
+    head->addWidget(new QLabel(QStringLiteral("/ 160"), this));
+    left->addLayout(head);
+    mmMesaj = new QPlainTextEdit(this);
+    mmMesaj->setObjectName(QStringLiteral("mmMesaj"));
+    mmMesaj->setFixedHeight(110);
+    left->addWidget(mmMesaj);
     auto *when = new QFormLayout;
     dtBas = optionalDate(this, "dtBas");
     dtBit = optionalDate(this, "dtBit");
@@ -132,6 +136,7 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     cbOriginator->setObjectName(QStringLiteral("cbOriginator"));
     when->addRow(QStringLiteral("Originator"), cbOriginator);
     left->addLayout(when);
+    left->addStretch();
     top->addLayout(left, 1);
 
     auto *right = new QVBoxLayout;
@@ -173,9 +178,10 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     pf->addRow(QStringLiteral("Şifre"), edSifre);
     pf->addRow(QStringLiteral("Şifre Tekrar"), edSifre2);
     pf->addRow(QStringLiteral("Bayi Kodu"), edBayiKodu);
+    const QString origCaptions[3] = {QStringLiteral("Origntor 1"), QStringLiteral("Origntor 2"), QStringLiteral("Origntor 3")};
     for (int i = 0; i < 3; ++i) {
         edOrig[i] = line(QStringLiteral("edOrig%1").arg(i + 1).toLatin1().constData(), 15);
-        pf->addRow(QStringLiteral("Origntor %1").arg(i + 1), edOrig[i]);
+        pf->addRow(origCaptions[i], edOrig[i]);
     }
     auto *rg = new QGroupBox(QStringLiteral("Varsayılan Orginator"), PanelKullanici);
     rg->setObjectName(QStringLiteral("rgDefOrig"));
@@ -243,7 +249,6 @@ void TFormSmsCek::run(const std::function<void()> &step) { smsGuarded(step); }
 void TFormSmsCek::showEvent(QShowEvent *e)
 {
     PanelKullanici->hide();
-    btnKullanici->setText(QStringLiteral("Kulanıcı Bilgileri"));
     QDialog::showEvent(e);
 }
 

@@ -51,6 +51,13 @@ int main(int argc, char **argv)
     std::vector<double> bareMs, formMs, heapRatio;
     for (int round = 0; round < rounds; ++round) {
         const Bare b = bareFetch(db, sql);
+        {
+            const size_t h0 = heapInUse();
+            Dataset plain;
+            plain.setSql(sql);
+            plain.open();
+            std::printf("  the core dataset alone: heap +%.1f MB\n", double(heapInUse() - h0) / 1048576.0);
+        }
         const size_t before = heapInUse();
         t.restart();
         ShowChangeHistory(QStringLiteral("ISEMRI"), 0);
@@ -61,8 +68,11 @@ int main(int argc, char **argv)
             std::printf("the viewer did not open\n");
             return 1;
         }
+        const size_t opened = heapInUse();
         QApplication::processEvents();
         v->grab();   // the first screen, painted
+        std::printf("  heap after opening +%.1f MB, after the first screen +%.1f MB\n",
+                    double(opened - before) / 1048576.0, double(heapInUse() - before) / 1048576.0);
         const qint64 ms = t.elapsed();
         const size_t after = heapInUse();
         const double ratio = double(after - before) / double(b.textBytes);
