@@ -595,7 +595,8 @@ TFormMesaj::TFormMesaj(int messageId, int callId, const QString &dealerCode, QWi
     QRehber->setParam(QStringLiteral("BAYI"), QMsg->value(QStringLiteral("MSG_BAYI")));
     QRehber->open();
     for (const char *f : {"TEL1", "TEL2", "TEL3", "TEL4", "TEL5"}) QRehber->field(QLatin1String(f)).setDisplayWidth(14);
-    QRehber->field(QStringLiteral("ADI")).setDisplayLabel(QStringLiteral("Adı"));
+    QRehber->field(QStringLiteral("ADI")).setDisplayLabel(QStringLiteral("Adı")).setDisplayWidth(24);
+    cxGridRehber->setModel(DSRehber);   // the columns as now defined
     showKind();
     resize(720, 600);
 }

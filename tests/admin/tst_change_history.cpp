@@ -13,6 +13,7 @@
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -218,6 +219,16 @@ private Q_SLOTS:
         t.next();
         QCOMPARE(t.field(QStringLiteral("LOG_STATE")).displayText(), QStringLiteral("Yeni"));
         QCOMPARE(v->Alan->text(), QStringLiteral("Paket No"));
+        // The list's own search works on the log's columns.
+        ShowChangeHistory(QStringLiteral("IPAKET"), 0);
+        TFormChLogBr *all = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *x = qobject_cast<TFormChLogBr *>(w); x && x != v && x->isVisible()) all = x;
+        QVERIFY(all);
+        all->SetTanimForField(QStringLiteral("ADI"));
+        qobject_cast<QLineEdit *>(all->cxTanim.data())->setText(QStringLiteral("km"));
+        all->debug1Click();
+        QCOMPARE(column(*all->TableBr, QStringLiteral("IPNO")), QStringList{QStringLiteral("1001")});
         // The search stays on the list's fields; the key is bound, so a crafted text is only text.
         ShowChangeHistory(QStringLiteral("IPAKET"), QStringLiteral("1001 OR 1=1"));
         QCOMPARE(s->lastText(), QStringLiteral("Hata: Kayıt anahtarı geçersiz: 1001 OR 1=1"));

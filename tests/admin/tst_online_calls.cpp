@@ -5,6 +5,7 @@
 #include "admin/online_calls/online_calls.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
+#include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
 #include "tests/support/scripted_ui.h"
@@ -183,9 +184,16 @@ private Q_SLOTS:
         QTest::keyClick(list.edAra, Qt::Key_Return);
         QCOMPARE(s->lastText(), QStringLiteral("Geçerli bir tarih yazınız (gg.aa.yyyy)."));
         QCOMPARE(list.QMesaj->recordCount(), 2);
+        // The ellipsis opens the grid's filter preset with the search column: text starting with
+        // the typed text.
+        list.setSearchField(QStringLiteral("MSG_KONU"));
+        list.edAra->setText(QStringLiteral("Parça"));
+        s->onDialog(QStringLiteral("GridFilterDialog"), [](QDialog *) { return int(QDialog::Accepted); });
+        list.btnFiltre->click();
+        QCOMPARE(list.cxGridMesaj->rowCount(), 1);
         // A field that is not one of the list's own cannot become the search column.
         list.setSearchField(QStringLiteral("MSG_TEXT"));
-        QCOMPARE(list.searchFieldName(), QStringLiteral("MSG_TAH_TRH"));
+        QCOMPARE(list.searchFieldName(), QStringLiteral("MSG_KONU"));
     }
 
     // A new answer: headquarters' stamps, the subject from the text, a number above the dealers'.
@@ -236,8 +244,11 @@ private Q_SLOTS:
     void statusAndClose()
     {
         ScriptedUiScope s;
+        db.exec(QStringLiteral("INSERT INTO REHBER (ROW_ID, BAYI_KOD, ADI, TEL1, TEL2) VALUES (9102, '0000600210', 'Servis Müdürü', "
+                               "'0232 111 22 44', '0532 555 66 77') ON CONFLICT DO NOTHING"));
         TFormMesaj *e = ShowOnlineCallEditor(101, 0, QString());
         QVERIFY(!e->PanelCagri->isHidden());
+        SaveScreenshot(e, QStringLiteral("online_call_editor.png"));
         e->QMsg->edit();
         QCOMPARE(e->QMsg->value(QStringLiteral("MSG_UPD_USER")).toString(), QStringLiteral("merkez1"));
         e->QMsg->setValue(QStringLiteral("MSG_STATU"), 9);
