@@ -137,14 +137,14 @@ QStringList captionsOf(const QStringList &cols, const QHash<QString, QString> &o
     return out;
 }
 
-struct KindSpec {
+struct KindRow {
     const char *kind, *caption, *master, *key, *cols;
     const char *cariJoin;   // master column joined to CARI.CARI_KOD, or nullptr
     const char *detail, *link, *detailCols;
     const char *detailCariJoin = nullptr, *detailBankJoin = nullptr;
 };
 
-ChangeLogKind makeKind(const KindSpec &s)
+ChangeLogKind makeKind(const KindRow &s)
 {
     ChangeLogKind k;
     k.kind = QLatin1String(s.kind);
@@ -178,7 +178,7 @@ ChangeLogKind makeKind(const KindSpec &s)
 
 QVector<ChangeLogKind> buildKinds()
 {
-    const KindSpec specs[] = {
+    const KindRow table[] = {
         {"ALIS", "Alışların Geçmiş Listesi", "CLOG_ALIS", "ALIS_NO",
          "ALIS_NO FATARIH SAAT FATIRSNO CARIKOD FIS_NO BRUTTUT KDVTUT YUZDE INR_YUZD NETTUT", nullptr, "CLOG_ALISAYR",
          "ALIS_NO", "ALIS_NO SIRANO STOK_KODU STOK_ADI KDV FIYAT_DOVIZ DOVIZ_KODU FIYAT_TL MIKTAR ISK_ORAN"},
@@ -274,7 +274,7 @@ QVector<ChangeLogKind> buildKinds()
          nullptr, nullptr, nullptr},
     };
     QVector<ChangeLogKind> kinds;
-    for (const KindSpec &s : specs) {
+    for (const KindRow &s : table) {
         ChangeLogKind k = makeKind(s);
         // The account and bank tables log their own name columns (not joined).
         k.masterSql.replace(QStringLiteral("L.FIRMA_ADI_L"), QStringLiteral("L.FIRMA_ADI"));
@@ -284,7 +284,7 @@ QVector<ChangeLogKind> buildKinds()
             if (c == QLatin1String("BANKA_ADI_L")) c = columnCaptions().value(QStringLiteral("BANKA_ADI"));
         }
         if (k.kind == QLatin1String("IPAKET"))
-            k.masterCaptions = captionsOf(words(specs[std::size(specs) - 1].cols),
+            k.masterCaptions = captionsOf(words(s.cols),
                                           {{QStringLiteral("ADI"), QStringLiteral("Paket Adı")},
                                            {QStringLiteral("KDV_TUTAR"), QStringLiteral("Kdv Tut.")},
                                            {QStringLiteral("TUTAR"), QStringLiteral("Toplam")}});
