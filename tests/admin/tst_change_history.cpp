@@ -227,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(all);
         all->SetTanimForField(QStringLiteral("ADI"));
         qobject_cast<QLineEdit *>(all->cxTanim.data())->setText(QStringLiteral("km"));
-        all->debug1Click();
+        QTest::keyClick(all->cxTanim.data(), Qt::Key_Return);
         QCOMPARE(column(*all->TableBr, QStringLiteral("IPNO")), QStringList{QStringLiteral("1001")});
         // The search stays on the list's fields; the key is bound, so a crafted text is only text.
         ShowChangeHistory(QStringLiteral("IPAKET"), QStringLiteral("1001 OR 1=1"));
