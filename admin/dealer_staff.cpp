@@ -8,6 +8,7 @@
 #include "core/db/db_errors.h"
 #include "core/db/sql_search.h"
 #include "core/export/grid_export.h"
+#include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/runtime/runtime_state.h"
@@ -130,6 +131,7 @@ TFormPersonBr::TFormPersonBr(bool selectMode, QWidget *parent) : QDialog(parent)
     m_btnSelect = button(this, "btnSelect", QStringLiteral("Seç"));
     m_btnExcel = button(this, "btnExcel", QStringLiteral("Excele Aktar"));
     m_btnNew = button(this, "btnNew", QStringLiteral("Yeni Kayıt"));
+    m_btnNew->setShortcut(QKeySequence(Qt::Key_Insert));
     m_btnEdit = button(this, "btnEdit", QStringLiteral("Değiştir"));
     m_btnDelete = button(this, "btnDelete", QStringLiteral("Kayıt Sil"));
     auto *close = button(this, "btnClose", QStringLiteral("Kapat"));
@@ -360,6 +362,18 @@ void TFormPersonBr::runCard(bool isNew)
 {
     TFormpersonSakla card(isNew ? QString() : m_ds.value(QStringLiteral("SERVIS_KOD")).toString(),
                           isNew ? QString() : m_ds.value(QStringLiteral("ISCI_KOD")).toString(), isNew, this);
+    if (!isNew) {
+        // The navigator follows the rows as the grid shows them (grouped, sorted, filtered).
+        QList<QPair<QString, QString>> rows;
+        int at = -1;
+        for (int r : m_grid->gridModel()->shownOrder()) {
+            if (r == m_ds.recNo())
+                at = int(rows.size());
+            rows << qMakePair(m_ds.rowValue(r, QStringLiteral("SERVIS_KOD")).toString(),
+                              m_ds.rowValue(r, QStringLiteral("ISCI_KOD")).toString());
+        }
+        card.setNavigation(rows, at);
+    }
     Ui().execDialog(&card);
     if (card.result().KodStr.isEmpty())
         return;
@@ -640,6 +654,19 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
     root->addWidget(tabs, 1);
 
     auto *bar = new QHBoxLayout;
+    // The navigator over the staff rows of the list that opened the card.
+    m_navFirst = button(this, "btnNavFirst", QStringLiteral("|<"));
+    m_navPrior = button(this, "btnNavPrior", QStringLiteral("<"));
+    m_navNext = button(this, "btnNavNext", QStringLiteral(">"));
+    m_navLast = button(this, "btnNavLast", QStringLiteral(">|"));
+    for (QPushButton *b : {m_navFirst, m_navPrior, m_navNext, m_navLast}) {
+        b->setMaximumWidth(36);
+        bar->addWidget(b);
+    }
+    connect(m_navFirst, &QPushButton::clicked, this, [this] { guarded([this] { moveTo(0); }); });
+    connect(m_navPrior, &QPushButton::clicked, this, [this] { guarded([this] { moveTo(m_index - 1); }); });
+    connect(m_navNext, &QPushButton::clicked, this, [this] { guarded([this] { moveTo(m_index + 1); }); });
+    connect(m_navLast, &QPushButton::clicked, this, [this] { guarded([this] { moveTo(int(m_rows.size()) - 1); }); });
     auto *post = button(this, "btnPost", QStringLiteral("Kaydet"));
     auto *cancel = button(this, "btnCancel", QStringLiteral("İptal"));
     auto *kapat = button(this, "btnKapat", QStringLiteral("Kapat"));
@@ -671,7 +698,67 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
         m_courses->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
     load();
+    updateNavigator();
     resize(900, 640);
+}
+
+void TFormpersonSakla::setNavigation(const QList<QPair<QString, QString>> &rows, int index)
+{
+    m_rows = m_new ? QList<QPair<QString, QString>>() : rows;
+    m_index = index >= 0 && index < m_rows.size() ? index : -1;
+    updateNavigator();
+}
+
+void TFormpersonSakla::updateNavigator()
+{
+    const bool on = m_index >= 0;
+    m_navFirst->setEnabled(on && m_index > 0);
+    m_navPrior->setEnabled(on && m_index > 0);
+    m_navNext->setEnabled(on && m_index < m_rows.size() - 1);
+    m_navLast->setEnabled(on && m_index < m_rows.size() - 1);
+}
+
+bool TFormpersonSakla::moveTo(int index)
+{
+    if (m_index < 0 || index < 0 || index >= m_rows.size() || index == m_index)
+        return false;
+    if (!m_readOnly && fingerprint() != m_loaded && !save())
+        return false;
+    m_index = index;
+    m_dealer = m_rows[index].first;
+    m_staff = m_rows[index].second;
+    load();
+    updateNavigator();
+    return true;
+}
+
+// Every value the card shows, as one text: a move compares it with the loaded one.
+QString TFormpersonSakla::fingerprint() const
+{
+    QStringList parts;
+    auto valueOf = [](const QWidget *w) -> QString {
+        if (auto *e = qobject_cast<const QLineEdit *>(w))
+            return e->text();
+        if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
+            return m->toPlainText();
+        if (auto *c = qobject_cast<const QComboBox *>(w))
+            return c->currentData().toString() + u'|' + c->currentText();
+        if (auto *k = qobject_cast<const QCheckBox *>(w))
+            return k->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        if (auto *d = qobject_cast<const QDateTimeEdit *>(w))
+            return d->dateTime().toString(Qt::ISODate);
+        return QString();
+    };
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        parts << it.key() + u'=' + valueOf(it.value());
+    for (const QWidget *w : {static_cast<const QWidget *>(m_dealerCombo), static_cast<const QWidget *>(m_group),
+                             static_cast<const QWidget *>(m_dept)})
+        parts << valueOf(w);
+    for (int r = 0; r < m_courses->rowCount(); ++r)
+        for (int c = 0; c < m_courses->columnCount(); ++c)
+            parts << (m_courses->item(r, c) ? m_courses->item(r, c)->text() : QString());
+    parts << (m_pictureChanged ? QStringLiteral("P") : QString());
+    return parts.join(u'\x1f');
 }
 
 TFormpersonSakla::~TFormpersonSakla() = default;
@@ -771,6 +858,7 @@ void TFormpersonSakla::load()
     }
     showPicture();
     loadGiven();
+    m_loaded = fingerprint();
 }
 
 void TFormpersonSakla::loadGiven()
@@ -1037,6 +1125,7 @@ bool TFormpersonSakla::save()
     m_result.IlkStr = dealer;
     m_result.KodStr = staff;
     loadGiven();
+    m_loaded = fingerprint();
     return true;
 }
 

@@ -88,6 +88,13 @@ public:
     void clearPicture();
     const TDonPara &result() const { return m_result; }
     QTableWidget *courses() const { return m_courses; }
+    // The staff rows (dealer, staff code) the navigator moves over and the card's place
+    // among them. A move saves pending changes first and stays when the save is refused.
+    void setNavigation(const QList<QPair<QString, QString>> &rows, int index);
+    bool moveTo(int index);
+    int navigationIndex() const { return m_index; }
+    QString dealer() const { return m_dealer; }
+    QString staff() const { return m_staff; }
     QTableWidget *givenTrainings() const { return m_given; }
 
 private:
@@ -95,7 +102,13 @@ private:
     void loadGiven();
     void fillDepartments();
     void showPicture();
+    QString fingerprint() const;
+    void updateNavigator();
     QString m_dealer, m_staff;
+    QList<QPair<QString, QString>> m_rows;
+    int m_index = -1;
+    QString m_loaded;   // the card's values as loaded or saved
+    QPushButton *m_navFirst = nullptr, *m_navPrior = nullptr, *m_navNext = nullptr, *m_navLast = nullptr;
     bool m_new;
     bool m_readOnly;
     TDonPara m_result;

@@ -1,9 +1,11 @@
 #include "admin/personnel.h"
 
 #include "admin/admin_services.h"
+#include "admin/dealer_org_chart.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
+#include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/masterdata/admin_common.h"
@@ -23,7 +25,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -132,26 +133,18 @@ THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplaces
         m_tabs = new QTabWidget(this);
         m_tabs->setObjectName(QStringLiteral("PageControl"));
         m_tabs->addTab(m_grid, QStringLiteral("Personeller"));
-        m_chart = new QTreeWidget(this);
+        m_chart = new TOrgChart(this);
         m_chart->setObjectName(QStringLiteral("OrgChart"));
-        m_chart->setHeaderHidden(true);
+        // Administrators rename a person (double click) and drag a person under another
+        // superior; the change goes to the table at once.
+        m_chart->setEditable(m_admin);
         m_tabs->addTab(m_chart, QStringLiteral("Organizasyon Şeması"));
         root->addWidget(m_tabs, 1);
-        // Administrators rename a person in place; the name goes to the table at once.
-        connect(m_chart, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *it, int) {
-            if (m_chartLoading || !m_admin)
-                return;
-            const QString name = it->text(0).trimmed();
-            guarded([&] {
-                if (name.isEmpty()) {
-                    ShowInfo(kNameMissing);
-                } else {
-                    MainConnection().exec(QStringLiteral("UPDATE PERSONEL SET PERS_NAME = :N WHERE PERS_ID = :ID"),
-                                          {{QStringLiteral("N"), name.left(50)},
-                                           {QStringLiteral("ID"), it->data(0, Qt::UserRole)}});
-                }
-                openTable();
-            });
+        connect(m_chart, &TOrgChart::nodeRenamed, this, [this](const QString &key, const QString &text) {
+            guarded([&] { renamePerson(key.toInt(), text); });
+        });
+        connect(m_chart, &TOrgChart::nodeMoved, this, [this](const QString &key, const QString &parent) {
+            guarded([&] { movePerson(key.toInt(), parent.toInt()); });
         });
     } else {
         root->addWidget(m_grid, 1);
@@ -248,72 +241,62 @@ void THqListBr::openTable()
         buildChart();
 }
 
-// The chart follows the superior links. A stored cycle has no root above it: its members
-// stand at the top with their other subordinates below them, so the tree never loops.
+// The chart follows the superior links (the chart draws a stored cycle once, its members at
+// the top, so it never loops).
 void THqListBr::buildChart()
 {
-    m_chartLoading = true;
-    m_chart->clear();
-    QList<int> ids;
-    QHash<int, int> parentOf;
-    QHash<int, QString> names;
+    QList<OrgNode> nodes;
     for (int r = 0; r < m_ds.recordCount(); ++r) {
         const int id = m_ds.rowValue(r, QStringLiteral("PERS_ID")).toInt();
-        ids << id;
-        parentOf[id] = m_ds.rowValue(r, QStringLiteral("PERS_MAN_ID")).toInt();
-        names[id] = m_ds.rowValue(r, QStringLiteral("PERS_NAME")).toString();
+        const int parent = m_ds.rowValue(r, QStringLiteral("PERS_MAN_ID")).toInt();
+        nodes << OrgNode{QString::number(id), parent > 0 ? QString::number(parent) : QString(),
+                         m_ds.rowValue(r, QStringLiteral("PERS_NAME")).toString()};
     }
-    QHash<int, QList<int>> children;
-    QList<int> roots;
-    for (int id : ids) {
-        const int p = parentOf[id];
-        if (p <= 0 || p == id || !parentOf.contains(p))
-            roots << id;
-        else
-            children[p] << id;
+    m_chart->setNodes(nodes);
+}
+
+bool THqListBr::renamePerson(int id, const QString &name)
+{
+    if (!m_admin || id <= 0)
+        return false;
+    if (name.trimmed().isEmpty()) {
+        ShowInfo(kNameMissing);
+        return false;
     }
-    QSet<int> placed;
-    std::function<void(QTreeWidgetItem *, int)> addUnder = [&](QTreeWidgetItem *parent, int id) {
-        placed.insert(id);
-        auto *it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_chart);
-        it->setText(0, names[id]);
-        it->setData(0, Qt::UserRole, id);
-        if (m_admin)
-            it->setFlags(it->flags() | Qt::ItemIsEditable);
-        for (int c : children.value(id))
-            if (!placed.contains(c))
-                addUnder(it, c);
-    };
-    for (int id : roots)
-        addUnder(nullptr, id);
-    for (int id : ids) {
-        if (placed.contains(id))
-            continue;
-        // Walk up to the cycle this row hangs from and put every member of it at the top.
-        QList<int> path;
-        int cur = id;
-        while (!path.contains(cur) && !placed.contains(cur)) {
-            path << cur;
-            cur = parentOf.value(cur);
+    MainConnection().exec(QStringLiteral("UPDATE PERSONEL SET PERS_NAME = :N WHERE PERS_ID = :ID"),
+                          {{QStringLiteral("N"), name.trimmed().left(50)}, {QStringLiteral("ID"), id}});
+    openTable();
+    refreshCache();
+    return true;
+}
+
+bool THqListBr::movePerson(int id, int superior)
+{
+    if (!m_admin || id <= 0 || superior <= 0)
+        return false;
+    PgConnection &c = MainConnection();
+    {
+        Transaction tr(c);
+        if (c.exec(QStringLiteral("SELECT SP_PERS_CYCLE(:ID, :P)"), {{QStringLiteral("ID"), id}, {QStringLiteral("P"), superior}})
+                .value(0, 0)
+                .toBool()) {
+            Ui().message(MsgKind::Warning, QStringLiteral("Personel kendisinin ya da astlarından birinin altına bağlanamaz."));
+            return false;
         }
-        if (placed.contains(cur))
-            continue;
-        const QList<int> cycle = path.mid(path.indexOf(cur));
-        for (int m : cycle)
-            placed.insert(m);
-        for (int m : cycle) {
-            auto *it = new QTreeWidgetItem(m_chart);
-            it->setText(0, names[m]);
-            it->setData(0, Qt::UserRole, m);
-            if (m_admin)
-                it->setFlags(it->flags() | Qt::ItemIsEditable);
-            for (int c : children.value(m))
-                if (!placed.contains(c))
-                    addUnder(it, c);
-        }
+        c.exec(QStringLiteral("UPDATE PERSONEL SET PERS_MAN_ID = :P WHERE PERS_ID = :ID"),
+               {{QStringLiteral("ID"), id}, {QStringLiteral("P"), superior}});
+        tr.commit();
     }
-    m_chart->expandAll();
-    m_chartLoading = false;
+    openTable();
+    refreshCache();
+    return true;
+}
+
+// The data module's cached copy of the table follows a change, so lookups elsewhere see it.
+void THqListBr::refreshCache()
+{
+    if (DM1().Database1().isOpen())
+        RefreshLookup(hqTable(m_kind).table);
 }
 
 bool THqListBr::eventFilter(QObject *o, QEvent *e)
@@ -369,6 +352,7 @@ bool THqListBr::runEditor(bool isNew)
         m_ds.close();   // the new row is located by its key below
     openTable();
     m_ds.locate(hqTable(m_kind).key, editor.values().value(hqTable(m_kind).key));
+    refreshCache();
     return true;
 }
 
@@ -394,6 +378,8 @@ void THqListBr::onDelete()
         if (r.affectedRows() == 0)
             ShowInfo(kUsed);
         openTable();
+        if (r.affectedRows() > 0)
+            refreshCache();
         return;
     }
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes)
@@ -406,6 +392,8 @@ void THqListBr::onDelete()
     if (r.affectedRows() == 0)
         ShowInfo(kUsed);
     openTable();
+    if (r.affectedRows() > 0)
+        refreshCache();
 }
 
 // ---------------------------------------------------------------- editor

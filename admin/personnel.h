@@ -17,7 +17,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTreeWidget;
+class TOrgChart;
 
 enum class HqKind { Duty, Department, Person };
 
@@ -34,7 +34,7 @@ public:
     HqKind kind() const { return m_kind; }
     Dataset &table() { return m_ds; }
     GridView *grid() const { return m_grid; }
-    QTreeWidget *orgChart() const { return m_chart; }
+    TOrgChart *orgChart() const { return m_chart; }
     // The chosen key after "Seç" (0 on an empty list); -1 otherwise.
     int selected() const { return m_selected; }
 
@@ -45,12 +45,17 @@ public:
     void onDelete();
     // Runs the editor over the current row (or a new one); true when it closed with OK.
     bool runEditor(bool isNew);
+    // The chart's edits (administrators): a new name, or a new superior (refused with a
+    // message when the person would come under himself or one of his subordinates).
+    bool renamePerson(int id, const QString &name);
+    bool movePerson(int id, int superior);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void buildChart();
+    void refreshCache();
     HqKind m_kind;
     bool m_selectMode;
     int m_personId;
@@ -63,9 +68,8 @@ private:
     QLineEdit *m_search = nullptr;
     QCheckBox *m_active = nullptr;
     QTabWidget *m_tabs = nullptr;
-    QTreeWidget *m_chart = nullptr;
+    TOrgChart *m_chart = nullptr;
     QPushButton *m_btnSelect = nullptr, *m_btnNew = nullptr, *m_btnEdit = nullptr, *m_btnDelete = nullptr;
-    bool m_chartLoading = false;
 };
 
 // The modal editor of one row: "Görev Kayıt", "Departman Kayıt" or "Personel Kayıt".

@@ -1,6 +1,7 @@
 #include "claims/claim_editor.h"
 
 #include "claims/claims_services.h"
+#include "core/data/field_roles.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -37,10 +38,12 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -106,7 +109,71 @@ struct CodeName {
     int type;
 };
 
+// A cell bound to a value list edits through a drop-down of the list's captions and stores
+// the chosen item's value.
+class ListCellDelegate : public QStyledItemDelegate {
+public:
+    ListCellDelegate(QString list, QObject *parent) : QStyledItemDelegate(parent), m_list(std::move(list)) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *c = new QComboBox(parent);
+        c->setObjectName(QStringLiteral("cbLineList"));
+        if (const ValueList *vl = ValueLists::instance().find(m_list))
+            for (const ValueListItem &it : vl->items()) c->addItem(it.caption, it.value);
+        return c;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const ValueList *vl = ValueLists::instance().find(m_list);
+        static_cast<QComboBox *>(editor)->setCurrentIndex(vl ? vl->indexOf(index.data(FieldRole::Value)) : -1);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *c = static_cast<QComboBox *>(editor);
+        if (c->currentIndex() >= 0) model->setData(index, c->currentData(), Qt::EditRole);
+    }
+
+private:
+    QString m_list;
+};
+
 } // namespace
+
+void EnsureClaimValueLists()
+{
+    auto &lists = ValueLists::instance();
+    if (lists.find(QStringLiteral("cxClStatuEdit"))) return;
+    const QString none;
+    lists.put(QStringLiteral("cxClStatuEdit"),
+              ValueLists::pairs({{0, S("Yeni")}, {11, S("Gönderildi")}, {12, S("Bekliyor")}, {4, S("Sonuçlandı")},
+                                 {80, S("Manuel Faturalandı")}, {90, S("Ekipman Yaratılamadı")}, {91, S("İşemri Yaratılamadı")},
+                                 {92, S("Claim Yaratılamadı")}, {98, S("İade (SAP de Silinecek)")}, {99, S("İade (SAP de Silindi)")}}));
+    lists.put(QStringLiteral("cxClStatuListe"),
+              ValueLists::pairs({{0, S("Yeni")}, {11, S("Gönderildi")}, {12, S("Bekliyor")}, {4, S("Sonuçlandı")},
+                                 {80, S("Manuel Faturalandı")}, {90, S("Ekipman Gönderilemedi")}, {91, S("İşemri Gönderilemedi")},
+                                 {92, S("Bayi Ödeme Gönderilemedi")}, {98, S("Sap den iade (silinecek)")},
+                                 {99, S("Sap den iade (silindi)")}}));
+    // The decision as the editor names it; an empty decision (also null) is a new claim.
+    lists.put(QStringLiteral("cxClDurumEdit"),
+              ValueLists::pairs({{QVariant(), S("Yeni")}, {none, S("Yeni")}, {S("B"), S("Kontrol Edildi")}, {S("O"), S("Onaylandı")},
+                                 {S("R"), S("Red")}, {S("D"), S("Düzeltme Yapılacak")}, {S("U"), S("Düzeltildi")},
+                                 {S("E"), S("Ekstre")}}));
+    lists.put(QStringLiteral("cxClSonDurum"),
+              ValueLists::pairs({{S("A"), S("Araç Bekleniyor")}, {S("Y"), S("YP Bekleniyor")}, {S("G"), S("Garanti Onayı Bekleniyor")},
+                                 {S("M"), S("Müşteri Onayı Bekleniyor")}, {S("D"), S("Bakım/Onarım Devam Ediyor")},
+                                 {S("T"), S("Onarım Tamamlandı")}}));
+    // An empty state reads as "not sent" like "B"; the list selects it as an empty text.
+    lists.put(QStringLiteral("cxClIletDrm"),
+              ValueLists::pairs({{none, S("İletilmedi")}, {S("B"), S("İletilmedi")}, {S("G"), S("İletilecek")},
+                                 {S("D"), S("İletildi")}, {S("O"), S("Onay")}, {S("R"), S("Red")}}));
+    lists.put(QStringLiteral("cxClTemin"), ValueLists::pairs({{S("S"), S("S-Stok")}, {S("P"), S("P-Sipariş")},
+                                                               {S("D"), S("D-Diğer")}, {S("B"), S("B-Bedelsiz")}}));
+    lists.put(QStringLiteral("cxClEvetHayir"), ValueLists::pairs({{1, S("Evet")}, {2, S("Hayır")}}));
+    lists.put(QStringLiteral("cxClDepo"), ValueLists::pairs({{none, none}, {S("4001"), S("4001")}, {S("4016"), S("4016")}}));
+    lists.put(QStringLiteral("cxClGmTip"), ValueLists::pairs({{S("01"), S("01-Garanti")}, {S("02"), S("02-Modifikasyon")}}));
+    lists.put(QStringLiteral("cxClParcaGrup"),
+              ValueLists::pairs({{1, S("Yürür Aksam Parçası")}, {2, S("Diğer Parça (Yürür aksam harici)")}}));
+}
 
 std::function<bool(const PrintDocument &)> &TFormClaim2::printTarget()
 {
@@ -121,6 +188,7 @@ std::function<bool(const PrintDocument &)> &TFormClaim2::printTarget()
 
 TFormClaim2::TFormClaim2(const TBayiRec &r, QWidget *parent) : QDialog(parent), rec(r)
 {
+    EnsureClaimValueLists();
     setObjectName(QStringLiteral("FormClaim2"));
     setWindowTitle(QStringLiteral("Garanti Talep Formu"));
     resize(1280, 860);
@@ -152,7 +220,10 @@ void TFormClaim2::defineDatasets()
     QClaimM->field(QStringLiteral("CL_CLAIMNO")).setDisplayFormat(QStringLiteral("0000000000"));
     for (const char *m : {"CL_TTT", "CL_TPLPARCA", "CL_KTT", "CL_TAHTUTAR"})
         QClaimM->field(QLatin1String(m)).setDisplayFormat(QStringLiteral("#,##0.00"));
-    QClaimM->field(QStringLiteral("CL_STATU")).setValueList(QStringLiteral("cxClStatu"));
+    QClaimM->field(QStringLiteral("CL_STATU")).setValueList(QStringLiteral("cxClStatuEdit"));
+    QClaimM->field(QStringLiteral("CL_SONDURUM")).setValueList(QStringLiteral("cxClSonDurum"));
+    QClaimM->field(QStringLiteral("CL_BILGI2")).setValueList(QStringLiteral("cxClParcaGrup"));
+    QClaimM->field(QStringLiteral("CL_ILETDRM")).setValueList(QStringLiteral("cxClIletDrm"));
     QClaimM->beforeEdit = [this](Dataset &) { beforeHeaderEdit(); };
     QClaimM->beforePost = [this](Dataset &d) {
         ComputeClaimTotals();
@@ -260,6 +331,24 @@ void TFormClaim2::defineDatasets()
                                            "AND I.CI_CLAIMNO = :CL_CLAIMNO) ORDER BY V.CL_CLAIMNO"));
     QYpHareket = makeDataset(this, "QYpHareket",
                              QStringLiteral("SELECT * FROM SP_GET_CLAIMYP_HAREKET(CAST(:CL_BAYI AS varchar), :CL_CLAIMNO, :ORG_TIP)"));
+    QYpHareket->describeFields();
+    for (const auto &[field, caption] : {std::pair{"CI_KOD", "Parça Kodu"}, std::pair{"CI_AD", "Parça Adı"},
+                                         std::pair{"CI_MIKTAR", "Şimdiki Talep Miktar"}, std::pair{"SAT_MIK", "Toplam Satılan"},
+                                         std::pair{"GAR_MIK", "Toplam Garanti Fat.Edilen"}, std::pair{"AL_MIK", "Toplam Alım"},
+                                         std::pair{"UYARI", "Uyarı"}})
+        QYpHareket->field(QLatin1String(field)).setDisplayLabel(S(caption));
+    // The selected part's sales on the dealer's invoices and its purchases from the
+    // distributor, counted by the same rules as the check above.
+    QYpSatis = makeDataset(this, "QYpSatis",
+                           QStringLiteral("SELECT F.TARIH, F.SATIS_NO, F.FAT_TUR, D.GARANTI_TIP, D.IENO, D.MIKTAR FROM SERFATDT D "
+                                          "JOIN SERFAT F ON F.BAYI_KOD = D.BAYI_KOD AND F.SATIS_NO = D.SATIS_NO AND F.FYILI = D.FYILI "
+                                          "WHERE D.BAYI_KOD = :BAYI AND D.PI_KOD = :KOD AND F.TARIH >= TIMESTAMP '2011-01-01' "
+                                          "AND (F.ORG_TIP = :ORG OR F.TARIH < TIMESTAMP '2013-03-01') ORDER BY F.TARIH, F.SATIS_NO"));
+    QYpAlis = makeDataset(this, "QYpAlis",
+                          QStringLiteral("SELECT B.TARIH, B.FAT_NO, B.TES_NO, B.MIKTAR, B.FIYAT FROM BAYIYPSPB B "
+                                         "WHERE B.MUS_TES = :BAYI AND COALESCE(B.SAT_TIP, '') = '' AND B.STOK_KOD = :KOD "
+                                         "AND B.TARIH >= TIMESTAMP '2011-01-01' AND (B.ORG_TIP = :ORG OR B.TARIH < TIMESTAMP '2013-03-01') "
+                                         "ORDER BY B.TARIH, B.FAT_NO"));
     QPerformans = makeDataset(this, "QPerformans",
                               QStringLiteral("SELECT MIN(CL_GONTRH) AS ILK_GONTRH, MAX(CASE WHEN CL_DURUM = 'D' THEN 1 ELSE 0 END) "
                                              "AS DUZELTME, CAST(clock_timestamp() AS date) - CAST(MIN(CL_GONTRH) AS date) AS GECEN_GUN "
@@ -350,6 +439,31 @@ void TFormClaim2::buildLayout()
         hl->replaceWidget(plain, cbAlici);
         delete plain;
     }
+    // Request kind and part group by their captions.
+    for (const auto &[plainName, comboName, field, list] :
+         {std::tuple{"edCL_MER_ONAY", "cbMerOnay", "CL_MER_ONAY", "cxOnayRapor"},
+          std::tuple{"edCL_BILGI2", "cbParcaGrup", "CL_BILGI2", "cxClParcaGrup"}}) {
+        if (auto *plain = head->findChild<QWidget *>(QLatin1String(plainName))) {
+            auto *cb = editor<DBComboBox>(head, comboName, QClaimM, field);
+            cb->setValueList(QLatin1String(list));
+            hl->replaceWidget(plain, cb);
+            delete plain;
+        }
+    }
+    // The dealer's own flags, shown as the dealer sent them.
+    hl->addWidget(new QLabel(QStringLiteral("Servis Onay"), head), 6, 0);
+    auto *edOnay = editor<DBEdit>(head, "edCL_ONAY", QClaimM, "CL_ONAY");
+    edOnay->setReadOnly(true);
+    hl->addWidget(edOnay, 6, 1);
+    hl->addWidget(new QLabel(QStringLiteral("Faturalandı"), head), 6, 2);
+    auto *edFatura = editor<DBEdit>(head, "edCL_FATURA", QClaimM, "CL_FATURA");
+    edFatura->setReadOnly(true);
+    hl->addWidget(edFatura, 6, 3);
+    auto *chOnayRap = editor<DBCheckBox>(head, "chOnayRap", QClaimM, "CL_ONAYRAP");
+    chOnayRap->setText(QStringLiteral("Onaydan Rapora Dönüştürüldü"));
+    chOnayRap->setValues(2, 1);
+    chOnayRap->link().setReadOnly(true);
+    hl->addWidget(chOnayRap, 6, 4, 1, 3);
     btnBulten = NamedButton(head, "btnBulten", QStringLiteral("..."));
     hl->addWidget(btnBulten, 4, 8);
     lblSonKm = new QLabel(QStringLiteral("Son iş emri KM"), head);
@@ -418,21 +532,27 @@ void TFormClaim2::buildLayout()
         auto *w = wrap(new QWidget, "tsKalemler");
         auto *v = new QVBoxLayout(w);
         gridLines = new GridView(w, QStringLiteral("gridLines"));
-        static const char *const captions[][2] = {
-            {"CI_TIP", "Tip"}, {"CI_SIRANO", "Sıra"}, {"CI_KOD", "Kod"}, {"CI_AD", "Adı"}, {"TEDARIK", "Tedarik"},
-            {"CI_MIKTAR", "Miktar"}, {"CI_SURE", "Süre"}, {"CI_FIYAT", "Fiyat"}, {"CI_TUTAR", "Tutar"},
-            {"CI_TORAN", "Talep %"}, {"CI_TTUTAR", "Talep Tutar"}, {"CI_KORAN", "Kabul %"}, {"CI_KTUTAR", "Kabul Tutar"},
-            {"CI_UORAN", "Üretici %"}, {"CI_GUNTUTAR", "Net Değer"}, {"CI_TEMIN", "Temin"}, {"CI_DEPO", "Depo"},
-            {"CI_BODE", "Bayi Ödeme"}, {"CI_DRMKOD", "Claim"}, {"CI_ODEKOD", "Ödeme Kodu"}, {"CI_ANA", "Ana Parça"},
-            {"CI_KM", "KM"}, {"CI_IADEORAN", "İade %"}, {"CI_GMTIP", "01/02"}, {"CI_PQRNO", "PQR No"},
-            {"CI_INCELE", "İnceleme"}, {"CI_FATNO", "Fatura No"}, {"CI_FATARIH", "Fatura Tarihi"},
-            {"CI_FATFIRM", "Fatura Firma"}, {"CI_ACIKLA", "Açıklama"}};
+        // Columns, captions and the value lists of the coded columns.
+        static const char *const captions[][3] = {
+            {"CI_TIP", "Kalem Tip", "cxClKalemTip"}, {"CI_SIRANO", "SıraNo", nullptr}, {"CI_KOD", "Kod", nullptr},
+            {"CI_AD", "Adı", nullptr}, {"TEDARIK", "Tedarik", nullptr}, {"CI_MIKTAR", "Miktar", nullptr},
+            {"CI_SURE", "Süre", nullptr}, {"CI_FIYAT", "Fiyat", nullptr}, {"CI_TUTAR", "Tutar", nullptr},
+            {"CI_TORAN", "Tlp.Oran", nullptr}, {"CI_TTUTAR", "Tlp.Tutar", nullptr}, {"CI_KORAN", "Kbl.Oran", nullptr},
+            {"CI_KTUTAR", "Kbl.Tutar", nullptr}, {"CI_UORAN", "Üretici%", nullptr}, {"CI_GUNTUTAR", "Net Değer", nullptr},
+            {"CI_ISLEMTIP", "YP.Bekliyor", nullptr}, {"CI_TEMIN", "Temin", "cxClTemin"}, {"CI_DEPO", "Depo", "cxClDepo"},
+            {"CI_BODE", "Bayi Öde.", "cxClEvetHayir"}, {"CI_DRMKOD", "Claim Drm", "cxClEvetHayir"},
+            {"CI_ODEKOD", "Ödeme Kodu", nullptr}, {"CI_ANA", "Ana Parça", nullptr}, {"CI_KM", "KM", nullptr},
+            {"CI_IADEORAN", "İade %", nullptr}, {"CI_GMTIP", "01/02", "cxClGmTip"}, {"CI_PQRNO", "PQR No", nullptr},
+            {"CI_INCELE", "İste", nullptr}, {"CI_FATNO", "Fatura No", nullptr}, {"CI_FATARIH", "Fatura Tarihi", nullptr},
+            {"CI_FATFIRM", "Fatura Firma", nullptr}, {"CI_ACIKLA", "Açıklama", nullptr}};
         QStringList shown;
         for (const auto &c : captions) {
-            QClaimI->field(QLatin1String(c[0])).setDisplayLabel(S(c[1]));
+            Field &f = QClaimI->field(QLatin1String(c[0]));
+            f.setDisplayLabel(S(c[1]));
+            if (c[2]) f.setValueList(QLatin1String(c[2]));
             shown << QLatin1String(c[0]);
         }
-        QClaimI->field(QStringLiteral("CI_TIP")).setValueList(QStringLiteral("cxClKalemTip"));
+        QClaimI->field(QStringLiteral("CI_ISLEMTIP")).setReadOnly(true);
         for (const char *m : {"CI_TUTAR", "CI_TTUTAR", "CI_KTUTAR", "CI_GUNTUTAR", "CI_FIYAT"})
             QClaimI->field(QLatin1String(m)).setDisplayFormat(QStringLiteral("#,##0.00"));
         auto *m = new DatasetModel(QClaimI, gridLines);
@@ -443,6 +563,14 @@ void TFormClaim2::buildLayout()
         gridLines->setFooterSummary(QStringLiteral("CI_TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
         gridLines->setGroupSummary(QStringLiteral("CI_TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
         gridLines->showOnly(shown);
+        // The coded columns that headquarters sets edit through a drop-down of their captions.
+        for (const char *const *c : captions)
+            if (c[2] && QLatin1String(c[0]) != QLatin1String("CI_TIP")) {
+                const int col = gridLines->columnIndex(QLatin1String(c[0]));
+                auto *d = new ListCellDelegate(QLatin1String(c[2]), gridLines);
+                gridLines->treeView()->setItemDelegateForColumn(col, d);
+                if (gridLines->fixedView()) gridLines->fixedView()->setItemDelegateForColumn(col, d);
+            }
         gridLines->groupBy({QStringLiteral("CI_TIP")});
         connect(QClaimI, &Dataset::resetDone, gridLines, [this] { gridLines->expandAll(); });
         v->addWidget(gridLines);
@@ -542,7 +670,31 @@ void TFormClaim2::buildLayout()
         g->setRowStyleFunction([this](int row) {
             return QYpHareket->rowValue(row, QStringLiteral("UYARI")).toInt() == 1 ? QStringLiteral("cxStyleRed") : QString();
         });
-        v->addWidget(g);
+        v->addWidget(g, 2);
+        auto *details = new QHBoxLayout;
+        for (const auto &[d, name, caption] : {std::tuple{QYpSatis, "gridYpSatis", "Satışlar"}, std::tuple{QYpAlis, "gridYpAlis", "Alışlar"}}) {
+            auto *box = new QGroupBox(S(caption), w);
+            auto *bl = new QVBoxLayout(box);
+            auto *dg = new GridView(box, QLatin1String(name));
+            dg->setModel(new DatasetModel(d, dg));
+            bl->addWidget(dg);
+            details->addWidget(box);
+        }
+        v->addLayout(details, 1);
+        // The details follow the selected part while the tab is shown.
+        auto openDetails = [this] {
+            const bool shown = pcAlt->currentWidget() && pcAlt->currentWidget()->objectName() == QLatin1String("tsYpAlis");
+            for (Dataset *d : {QYpSatis, QYpAlis}) {
+                d->close();
+                if (!shown || !QYpHareket->isActive() || QYpHareket->isEmpty()) continue;
+                d->setParam(QStringLiteral("BAYI"), QClaimM->value(QStringLiteral("CL_BAYI")));
+                d->setParam(QStringLiteral("KOD"), QYpHareket->value(QStringLiteral("CI_KOD")));
+                d->setParam(QStringLiteral("ORG"), orgTip);
+                d->open();
+            }
+        };
+        connect(QYpHareket, &Dataset::currentRowChanged, this, openDetails);
+        connect(QYpHareket, &Dataset::resetDone, this, openDetails);
         pcAlt->addTab(w, QStringLiteral(" YP.Alış Kontrolü "));
     }
     {
@@ -639,10 +791,16 @@ void TFormClaim2::buildLayout()
     for (const B &b : bf) {
         bl->addWidget(new QLabel(S(b.caption), bottom), 0, c);
         QWidget *e;
-        if (QLatin1String(b.field) == QLatin1String("CL_STATU") || QLatin1String(b.field) == QLatin1String("CL_DURUM")) {
-            const bool statu = QLatin1String(b.field) == QLatin1String("CL_STATU");
-            auto *cb = editor<DBComboBox>(bottom, statu ? "cbStatu" : "cbDurum", QClaimM, b.field);
-            cb->setValueList(statu ? QStringLiteral("cxClStatu") : QStringLiteral("cxClDurum"));
+        if (QLatin1String(b.field) == QLatin1String("CL_STATU")) {
+            // The ERP state by its caption; a state outside the list shows its number.
+            edStatu = new QLineEdit(bottom);
+            edStatu->setObjectName(QStringLiteral("edStatu"));
+            edStatu->setReadOnly(true);
+            e = edStatu;
+        } else if (QLatin1String(b.field) == QLatin1String("CL_DURUM") || QLatin1String(b.field) == QLatin1String("CL_SONDURUM")) {
+            const bool durum = QLatin1String(b.field) == QLatin1String("CL_DURUM");
+            auto *cb = editor<DBComboBox>(bottom, durum ? "cbDurum" : "cbSonDurum", QClaimM, b.field);
+            cb->setValueList(durum ? QStringLiteral("cxClDurumEdit") : QStringLiteral("cxClSonDurum"));
             cb->link().setReadOnly(true);
             e = cb;
         } else {
@@ -664,7 +822,7 @@ void TFormClaim2::buildLayout()
     bl->addWidget(chParcaInc, 2, 4, 1, 2);
     auto *notes = new QTabWidget(bottom);
     notes->setObjectName(QStringLiteral("pcNotlar"));
-    notes->addTab(editor<DBMemo>(notes, "memoAcikla", QClaimM, "CL_ACIKLA"), QStringLiteral("Açıklama"));
+    notes->addTab(editor<DBMemo>(notes, "memoAcikla", QClaimM, "CL_ACIKLA"), QStringLiteral(" Notlar  "));
     notes->addTab(editor<DBMemo>(notes, "memoDonusNot2", QClaimM, "CL_DONUSNOT2"), QStringLiteral("Dönüş Notu"));
     auto *oldNote = editor<DBMemo>(notes, "memoDonusNot", QClaimM, "CL_DONUSNOT");
     oldNote->setReadOnly(true);
@@ -821,6 +979,16 @@ void TFormClaim2::buildLayout()
     lblDuzeltme->installEventFilter(this);
     connect(QClaimM, &Dataset::fieldValueChanged, this, [this](Field *f) {
         if (f->name() == QLatin1String("CL_INCELE")) chParcaInc->setChecked(f->asInteger() == 1);
+    });
+    auto showStatu = [this] {
+        const QVariant v = QClaimM->isActive() && !QClaimM->isEmpty() ? QClaimM->value(QStringLiteral("CL_STATU")) : QVariant();
+        edStatu->setText(v.isNull() ? QString() : statuCaption(v.toInt()));
+    };
+    connect(QClaimM, &Dataset::resetDone, this, showStatu);
+    connect(QClaimM, &Dataset::stateChanged, this, showStatu);
+    connect(QClaimM, &Dataset::rowChanged, this, showStatu);
+    connect(QClaimM, &Dataset::fieldValueChanged, this, [showStatu](Field *f) {
+        if (f->name() == QLatin1String("CL_STATU")) showStatu();
     });
     auto *kosk = new QAction(QStringLiteral("KOSK"), this);
     kosk->setObjectName(QStringLiteral("actKosk"));
@@ -1114,7 +1282,7 @@ void TFormClaim2::SetDecisionPerson()
 
 QString TFormClaim2::statuCaption(int statu) const
 {
-    const ValueList *l = ValueLists::instance().find(QStringLiteral("cxClStatu"));
+    const ValueList *l = ValueLists::instance().find(QStringLiteral("cxClStatuEdit"));
     const QString c = l ? l->captionOf(statu) : QString();
     return c.isEmpty() ? QString::number(statu) : c;
 }
@@ -1288,8 +1456,8 @@ bool TFormClaim2::btnDuzeltClick(bool toInspection)
         setStatu(0);
     } else if (st == 4) {
         if (Ui().ask(MsgKind::Confirmation,
-                     QStringLiteral("SAP İşlem Durumu Sonuçlanmış.\r\nOnaylandıktan sonra Fiyatların güncellenmesi için SAP ye tekrar "
-                                    "gönderilecek mi?"),
+                     QStringLiteral(
+                         "SAP İşlem Durumu Sonuçlanmış.\r\nOnaylandıktan sonra Fiyatların güncellenmesi için SAP ye tekrar gönderilecek mi?"),
                      BtnYesNo)
             == Answer::Yes)
             setStatu(0);

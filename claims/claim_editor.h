@@ -93,11 +93,11 @@ public:
             *QBayiPers = nullptr, *QMerPers = nullptr, *QArac = nullptr, *QModel = nullptr, *QKampanya = nullptr,
             *QAracNot = nullptr, *QExcluded = nullptr, *QRepeated = nullptr, *QYpHareket = nullptr,
             *QPerformans = nullptr, *QClaimReq = nullptr, *QCClaimM = nullptr, *QCClaimI = nullptr, *QGrup = nullptr,
-            *QSinif = nullptr, *QBulten = nullptr, *QOdeKod = nullptr, *QClAlici = nullptr;
+            *QSinif = nullptr, *QBulten = nullptr, *QOdeKod = nullptr, *QClAlici = nullptr, *QYpSatis = nullptr, *QYpAlis = nullptr;
     QTabWidget *pcAlt = nullptr;
     QLabel *lblGrnUyari = nullptr, *lblNotUyari = nullptr, *lblDuzeltme = nullptr, *lblSonKm = nullptr,
            *lblTahmini = nullptr, *lblEkDosya = nullptr, *lblPerformans = nullptr;
-    QLineEdit *edSonKm = nullptr;
+    QLineEdit *edSonKm = nullptr, *edStatu = nullptr;
     DBMemo *memoUyari = nullptr, *memoBulten = nullptr;
     QWidget *pnlRepeated = nullptr, *pnlExcluded = nullptr;
     QComboBox *cbSevkAdres = nullptr;
@@ -157,6 +157,11 @@ private:
     QString m_openedNote;   // CL_DONUSNOT2 as loaded
     bool m_reqOpened = false, m_copyOpened = false;
 };
+
+// Registers the value lists of the claim columns with the captions the claim forms show
+// (ERP state as the editor and as the list name it, the dealer's last state, transmission
+// state, line supply, yes/no, warehouse, line kind, part group). Safe to call again.
+void EnsureClaimValueLists();
 
 // Opens the editor modally for one claim (right `claim` "Y" or "O", else "Yetkiniz yok!"),
 // under the screen lock of screen 1, keyed by claim number and dealer code.

@@ -6,6 +6,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
@@ -76,6 +77,17 @@ void ensureListCaptions()
                                      {30, QStringLiteral("Onaylandı")}, {40, QStringLiteral("Red")}}));
 }
 
+// The ERP state by the list's captions; a state outside the list shows its number. The
+// captions are the list's own constants, quoted as SQL literals.
+QString statuCaptionSql()
+{
+    QString sql = QStringLiteral("CASE C.CL_STATU");
+    if (const ValueList *l = ValueLists::instance().find(QStringLiteral("cxClStatuListe")))
+        for (const ValueListItem &it : l->items())
+            sql += QStringLiteral(" WHEN %1 THEN '%2'").arg(it.value.toInt()).arg(QString(it.caption).replace(u'\'', QStringLiteral("''")));
+    return sql + QStringLiteral(" ELSE CAST(C.CL_STATU AS varchar) END");
+}
+
 // The user's claim group as a LIKE character set ("WE" -> "[WE]" semantics through SIMILAR TO);
 // only letters pass, so the group cannot change the statement.
 QString groupPattern(const QString &group)
@@ -91,6 +103,7 @@ QString groupPattern(const QString &group)
 TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
 {
     ensureListCaptions();
+    EnsureClaimValueLists();
     setObjectName(QStringLiteral("FormClaimPalxBr"));
     setWindowTitle(QStringLiteral("GARANTİ TALEP LİSTESİ"));
     resize(1280, 720);
@@ -173,8 +186,6 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     chOnaydanRap->setObjectName(QStringLiteral("chOnaydanRap"));
     chTeknikBulten = new QCheckBox(QStringLiteral("Teknik Bülten Parça Kullanan"), filterBox);
     chTeknikBulten->setObjectName(QStringLiteral("chTeknikBulten"));
-    // The technical packages' part table belongs to the packages, which are not installed yet.
-    chTeknikBulten->setEnabled(false);
     fl->addWidget(chNetSifir, 0, 5);
     fl->addWidget(chOnaydanRap, 1, 5);
     fl->addWidget(chTeknikBulten, 2, 5);
@@ -216,10 +227,9 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     btnDelete->setText(QStringLiteral("Kayıt Sil"));
     btnExport->setText(QStringLiteral("Excele Aktar"));
     btnClose->setText(QStringLiteral("Kapat"));
-    // The statement forms and the saved grid layouts are not built yet.
+    // The statement forms are not built yet.
     btnEkstreHazirla->setEnabled(false);
     btnEkstreListesi->setEnabled(false);
-    btnGorunum->setEnabled(false);
     btnReddet->setEnabled(false);
     btnServisSec->setEnabled(bool(Neighbours().pickAccountRecord));
 
@@ -229,12 +239,14 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     connect(btnYaz, &QPushButton::clicked, this, [this] { guarded([this] { btnYazClick(); }); });
     connect(btnGecmis, &QPushButton::clicked, this, [this] { guarded([this] { btnGecmisClick(); }); });
     connect(btnServisSec, &QPushButton::clicked, this, [this] { guarded([this] { btnServisSecClick(); }); });
+    connect(btnGorunum, &QPushButton::clicked, this, [this] { guarded([this] { SaveGridLayout(objectName(), dbgridbr); }); });
 
     setSqlLines({QStringLiteral(
                      "SELECT M.ORG_TIP, C.CL_BAYI, S.SER_ADI, C.CL_MER_ONAY, C.CL_DURUM, C.CL_SONDURUM, "
                      "CASE WHEN C.CL_ONAYRAP = 2 THEN 1 ELSE 0 END AS ONAYDAN_RAP, C.CL_CLAIMNO, C.CL_ISEMRI, C.CL_TAMIRTRH, "
                      "C.CL_TESLIMTRH, C.CL_SASE, C.CL_CARI, C.CL_PLAKA, C.CL_KM, C.CL_ARACTIP, C.CL_GARTIP, C.CL_GONTRH, "
-                     "C.CL_KONTTRH, C.CL_DONUSTRH, C.CL_ACIKLA, C.CL_ILETDRM, C.CL_ILETTRH, C.CL_STATU, C.CL_EXNO, "
+                     "C.CL_KONTTRH, C.CL_DONUSTRH, C.CL_ACIKLA, COALESCE(C.CL_ILETDRM, '') AS CL_ILETDRM, C.CL_ILETTRH, C.CL_STATU, ")
+                     + statuCaptionSql() + QStringLiteral(" AS STATU_AD, C.CL_EXNO, "
                      "C.CL_TRIENO, C.CL_TRSPNO, C.CL_TRBLNO, C.CL_TTT, C.CL_KTT, K.CC_AD AS CLAIM_YERI, "
                      "(SELECT X.EX_DONEM FROM CLAIMEXM X WHERE X.EX_NO = C.CL_EXNO ORDER BY X.EX_ID LIMIT 1) AS EX_DONEM, "
                      "M.MODEL, O.CO_STATU, O.CO_STATU_DATE, O.CO_ONAY_PER, C.CL_BULTENNO"),
@@ -250,7 +262,7 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     static const Col cols[] = {
         {"ORG_TIP", "Org.Tipi", "cxOrg"},          {"CL_BAYI", "Bayi", nullptr},
         {"SER_ADI", "Bayi Adı", nullptr},          {"CL_MER_ONAY", "Talep Tipi", "cxClTalepTipi"},
-        {"CL_DURUM", "Durum", "cxClListeDurum"},   {"CL_SONDURUM", "SonDurum", nullptr},
+        {"CL_DURUM", "Durum", "cxClListeDurum"},   {"CL_SONDURUM", "SonDurum", "cxClSonDurum"},
         {"ONAYDAN_RAP", "OnaydanRapor", nullptr},  {"CL_CLAIMNO", "Talep No", nullptr},
         {"CL_ISEMRI", "İşemri", nullptr},          {"CL_TAMIRTRH", "TamirTrh", nullptr},
         {"CL_TESLIMTRH", "TeslimTrh", nullptr},    {"CL_SASE", "Şase", nullptr},
@@ -258,8 +270,8 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
         {"CL_KM", "Km", nullptr},                  {"CL_ARACTIP", "AraçTip", nullptr},
         {"CL_GARTIP", "GrnTip", nullptr},          {"CL_GONTRH", "GelişTrh", nullptr},
         {"CL_KONTTRH", "KontrolTrh", nullptr},     {"CL_DONUSTRH", "DönüşTrh", nullptr},
-        {"CL_ACIKLA", "ClaimAçıklama", nullptr},   {"CL_ILETDRM", "İletimDrm", nullptr},
-        {"CL_ILETTRH", "İletimTrh", nullptr},      {"CL_STATU", "Statü", "cxClStatu"},
+        {"CL_ACIKLA", "ClaimAçıklama", nullptr},   {"CL_ILETDRM", "İletimDrm", "cxClIletDrm"},
+        {"CL_ILETTRH", "İletimTrh", nullptr},      {"STATU_AD", "Statü", nullptr},
         {"CL_EXNO", "Ekstre No", nullptr},         {"CL_TRIENO", "İşemriNo", nullptr},
         {"CL_TRSPNO", "ClaimNo", nullptr},         {"CL_TRBLNO", "BayiÖdeme ", nullptr},
         {"CL_TTT", "Talep Tutar", nullptr},        {"CL_KTT", "Sap Tutar", nullptr},
@@ -273,7 +285,7 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
         f.setVisible(true).setDisplayLabel(QString::fromUtf8(c.caption));
         if (c.list) f.setValueList(QLatin1String(c.list));
     }
-    for (const char *hidden : {"CL_BAYI", "CL_CARI"}) TableBr->field(QLatin1String(hidden)).setVisible(false);
+    for (const char *hidden : {"CL_BAYI", "CL_CARI", "CL_STATU"}) TableBr->field(QLatin1String(hidden)).setVisible(false);
     TableBr->field(QStringLiteral("CL_CLAIMNO")).setDisplayFormat(QStringLiteral("0000000000"));
     TableBr->field(QStringLiteral("CL_EXNO")).setDisplayFormat(QStringLiteral("000000000"));
     for (const char *money : {"CL_TTT", "CL_KTT"}) TableBr->field(QLatin1String(money)).setDisplayFormat(QStringLiteral(",0.00"));
@@ -324,6 +336,10 @@ void TFormClaimPalxBr::FormShow()
         }
     }
     guarded([this] { filter(); });
+    if (!m_layoutLoaded) {
+        m_layoutLoaded = true;
+        LoadGridLayout(objectName(), dbgridbr);
+    }
 }
 
 void TFormClaimPalxBr::add(const QString &condition, const QString &param, const QVariant &value)
@@ -424,6 +440,9 @@ bool TFormClaimPalxBr::filter()
         add(QStringLiteral("EXISTS (SELECT 1 FROM CLAIMI I WHERE I.CI_BAYI = C.CL_BAYI AND I.CI_CLAIMNO = C.CL_CLAIMNO "
                            "AND COALESCE(I.CI_GUNTUTAR, 0) <= 0 AND I.CI_BODE = 1)"));
     if (chOnaydanRap->isChecked()) add(QStringLiteral("C.CL_ONAYRAP = 2"));
+    if (chTeknikBulten->isChecked())
+        add(QStringLiteral("EXISTS (SELECT 1 FROM CLAIMI I WHERE I.CI_BAYI = C.CL_BAYI AND I.CI_CLAIMNO = C.CL_CLAIMNO "
+                           "AND I.CI_TIP IN (2, 4) AND I.CI_KOD IN (SELECT P.STOK_KOD_NO FROM IPARCAYR P WHERE P.MERBAY = 'T'))"));
     if (cbUzatGr->currentText() == QStringLiteral("Evet")) add(QStringLiteral("C.CL_GARTIP = 'U'"));
     if (cbUzatGr->currentText() == QStringLiteral("Hayır")) add(QStringLiteral("COALESCE(C.CL_GARTIP, '') <> 'U'"));
 

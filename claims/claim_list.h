@@ -57,4 +57,5 @@ private:
     QStringList m_lines;
     QVariantMap m_params;
     bool m_running = false;
+    bool m_layoutLoaded = false;
 };

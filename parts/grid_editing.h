@@ -29,3 +29,21 @@ private:
 
 // The column of `field` in both parts of the grid edits through the value list.
 void SetValueListEditor(GridView *grid, const QString &field, const QString &list);
+
+// A text cell with a drop-down of suggested values in which any other value may be typed;
+// an empty text stores null.
+class EditableListDelegate : public QStyledItemDelegate {
+public:
+    EditableListDelegate(const QStringList &items, int maxLength, QObject *parent)
+        : QStyledItemDelegate(parent), m_items(items), m_maxLength(maxLength) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+private:
+    QStringList m_items;
+    int m_maxLength;
+};
+
+// The column of `field` in both parts of the grid edits through an editable drop-down.
+void SetEditableListEditor(GridView *grid, const QString &field, const QStringList &items, int maxLength);

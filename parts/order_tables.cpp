@@ -377,6 +377,16 @@ void TFormRabatBr::openTables()
     TFormOrderTableBr::openTables();
 }
 
+void TFormRabatBr::showEvent(QShowEvent *e)
+{
+    TFormOrderTableBr::showEvent(e);
+    // The rebate class offers the catch-all class "ZZ"; a part's own class is typed.
+    if (!m_classEditor && grid->columnIndex(QStringLiteral("RABAT")) >= 0) {
+        m_classEditor = true;
+        SetEditableListEditor(grid, QStringLiteral("RABAT"), {QStringLiteral("ZZ")}, 5);
+    }
+}
+
 void TFormRabatBr::btnDegistirClick()
 {
     if (!canWrite() || !QTable->isActive() || QTable->isEmpty()) return;

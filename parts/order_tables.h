@@ -82,6 +82,10 @@ public:
 
 protected:
     void openTables() override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool m_classEditor = false;
 };
 
 // "SİPARİŞ ÖDEME KAYITLARI": needs a user of type "A" to write.

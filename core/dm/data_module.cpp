@@ -687,7 +687,10 @@ void TDM1::RefreshLookup(const QString &tableName, int codeType)
                                                  {QStringLiteral("CLAIMEXM"), QStringLiteral("QBayiExtre")},
                                                  {QStringLiteral("EGITMEN"), QStringLiteral("QEgitmen")},
                                                  {QStringLiteral("EGITIM"), QStringLiteral("QEgitimler")},
-                                                 {QStringLiteral("EGITIMYER"), QStringLiteral("QEgitimYer")}};
+                                                 {QStringLiteral("EGITIMYER"), QStringLiteral("QEgitimYer")},
+                                                 {QStringLiteral("GOREV"), QStringLiteral("QGorev")},
+                                                 {QStringLiteral("DEPARTMAN"), QStringLiteral("QDept")},
+                                                 {QStringLiteral("PERSONEL"), QStringLiteral("QPerson")}};
     // The part-warranty states are a value list read straight from the code table.
     const auto refillYpDurum = [this] {
         fillListFromSql(QStringLiteral("cxClYpDurum"),

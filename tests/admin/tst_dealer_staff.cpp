@@ -5,6 +5,7 @@
 #include "admin/admin_services.h"
 #include "admin/dealer_staff.h"
 #include "core/db/main_connection.h"
+#include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/support/screenshot.h"
@@ -13,6 +14,7 @@
 #include "tests/support/test_main.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -273,6 +275,76 @@ private Q_SLOTS:
         TFormpersonSakla noPassport("0000600400", "004", false);
         QCOMPARE(noPassport.givenTrainings()->rowCount(), 1);
         QCOMPARE(noPassport.givenTrainings()->item(0, 0)->text(), QString("2"));
+    }
+
+    // The card's navigator walks the rows as the list shows them; a move saves a changed card
+    // first, and a refused save keeps the card where it is. A reader moves without writing.
+    void cardNavigator()
+    {
+        const QString before = value("SELECT md5(string_agg(t::text, '|' ORDER BY SERVIS_KOD, ISCI_KOD)) FROM ISCIUSTA t").toString();
+        for (const char *right : {"O", "Y"}) {
+            setUser(right);
+            ScriptedUiScope ui;
+            TFormPersonBr list(false);
+            list.openTable();
+            // The list's second shown row and its neighbours.
+            const std::vector<int> order = list.grid()->gridModel()->shownOrder();
+            QVERIFY(order.size() >= 3);
+            auto key = [&](int i) -> QString {
+                return list.table().rowValue(order[size_t(i)], "SERVIS_KOD").toString() + "/" +
+                       list.table().rowValue(order[size_t(i)], "ISCI_KOD").toString();
+            };
+            list.table().setRecNo(order[1]);
+            const QStringList first = key(0).split('/');
+            const QVariantMap firstKey{{"S", first[0]}, {"I", first[1]}};
+            const QString firstName =
+                value("SELECT ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :S AND ISCI_KOD = :I", firstKey).toString();
+            QStringList seen;
+            ui->onDialog("FormpersonSakla", [&](QDialog *d) {
+                auto *card = static_cast<TFormpersonSakla *>(d);
+                auto at = [card]() -> QString { return card->dealer() + "/" + card->staff(); };
+                seen << at();
+                click(d, "btnNavNext");
+                seen << at();
+                d->resize(1000, 700);
+                d->show();
+                QApplication::processEvents();
+                SaveScreenshot(d, "dealer_staff_card_navigator.png");
+                click(d, "btnNavFirst");
+                seen << at();
+                if (child<QAbstractButton>(d, "btnNavPrior")->isEnabled())
+                    seen << "prior enabled on the first row";
+                if (card->readOnly()) {
+                    child<QLineEdit>(d, "edt_ISCI_ADI")->setText("Okuyan Değiştirdi");
+                    click(d, "btnNavNext");
+                    seen << at();
+                    return int(QDialog::Rejected);
+                }
+                // A change goes with the move.
+                child<QLineEdit>(d, "edt_ISCI_ADI")->setText("Gezinerek Değişti");
+                click(d, "btnNavNext");
+                seen << at();
+                // A refused save keeps the card and what was typed.
+                card->addCourse();
+                card->courses()->item(card->courses()->rowCount() - 1, 3)->setText("31.02.2026");
+                click(d, "btnNavNext");
+                seen << at();
+                return int(QDialog::Rejected);
+            });
+            list.onEdit();
+            QVERIFY(ui->drained());
+            if (QString(right) == "O") {
+                QCOMPARE(seen, QStringList({key(1), key(2), key(0), key(1)}));
+                QCOMPARE(value("SELECT md5(string_agg(t::text, '|' ORDER BY SERVIS_KOD, ISCI_KOD)) FROM ISCIUSTA t").toString(),
+                         before);
+            } else {
+                QCOMPARE(seen, QStringList({key(1), key(2), key(0), key(1), key(1)}));
+                QCOMPARE(value("SELECT ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :S AND ISCI_KOD = :I", firstKey).toString(),
+                         QString("Gezinerek Değişti"));
+                admin.exec("UPDATE ISCIUSTA SET ISCI_ADI = :N WHERE SERVIS_KOD = :S AND ISCI_KOD = :I",
+                           {{"N", firstName}, {"S", first[0]}, {"I", first[1]}});
+            }
+        }
     }
 
     // Deleting asks, then only reads the rows again: they come back with the next transfer.

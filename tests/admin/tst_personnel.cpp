@@ -4,8 +4,11 @@
 // still draws, the person card for administrators only, and distinct keys from two
 // connections inserting at once.
 #include "admin/admin_services.h"
+#include "admin/dealer_org_chart.h"
 #include "admin/personnel.h"
+#include "core/data/value_lists.h"
 #include "core/db/main_connection.h"
+#include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/support/screenshot.h"
@@ -14,9 +17,10 @@
 #include "tests/support/test_main.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTabWidget>
 
 #include <thread>
 
@@ -31,6 +35,14 @@ template <class T> T *child(QWidget *w, const char *name)
 }
 void click(QWidget *d, const char *name) { child<QAbstractButton>(d, name)->click(); }
 void setText(QWidget *d, const char *name, const QString &t) { child<QLineEdit>(d, name)->setText(t); }
+// The chart as "key:depth" in drawing order.
+QString outline(const TOrgChart *chart)
+{
+    QStringList out;
+    for (const auto &[key, depth] : chart->outline())
+        out << key + ":" + QString::number(depth);
+    return out.join(' ');
+}
 
 } // namespace
 
@@ -228,12 +240,47 @@ private Q_SLOTS:
                    "(1, 'Kök', NULL), (2, 'Ast', 1), (3, 'Döngü A', 4), (4, 'Döngü B', 3), (5, 'Altta', 3)");
         THqListBr list(HqKind::Person, false);
         list.openTable();
-        QTreeWidget *chart = list.orgChart();
-        QStringList top;
-        for (int i = 0; i < chart->topLevelItemCount(); ++i)
-            top << chart->topLevelItem(i)->text(0) + "(" + QString::number(chart->topLevelItem(i)->childCount()) + ")";
-        QCOMPARE(top.join(','), QString("Kök(1),Döngü A(1),Döngü B(0)"));
-        SaveScreenshot(chart, "hq_org_chart.png");
+        QCOMPARE(outline(list.orgChart()), QString("1:0 2:1 3:0 5:1 4:0"));
+        list.orgChart()->resize(700, 400);
+        SaveScreenshot(list.orgChart(), "hq_org_chart.png");
+    }
+
+    // Administrators edit the chart: a double click renames, a drop moves a person under
+    // another superior; a move under his own subordinate is refused with a message and
+    // changes nothing. Other users get a read-only chart.
+    void chartEdits()
+    {
+        admin.exec("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_MAN_ID) VALUES "
+                   "(1, 'Genel Müdür', NULL), (2, 'Müdür', 1), (3, 'Uzman', 2), (4, 'Asistan', 1)");
+        {
+            ScriptedUiScope ui;
+            THqListBr list(HqKind::Person, false);
+            list.openTable();
+            QVERIFY(list.orgChart()->isEditable());
+            QVERIFY(!list.movePerson(2, 3));   // under his own subordinate
+            QCOMPARE(ui->lastText(), QString("Personel kendisinin ya da astlarından birinin altına bağlanamaz."));
+            QCOMPARE(value("SELECT PERS_MAN_ID FROM PERSONEL WHERE PERS_ID = 2").toInt(), 1);
+            QVERIFY(list.movePerson(3, 4));
+            QCOMPARE(value("SELECT PERS_MAN_ID FROM PERSONEL WHERE PERS_ID = 3").toInt(), 4);
+            QCOMPARE(outline(list.orgChart()), QString("1:0 2:1 4:1 3:2"));
+            ui->clear();
+            QVERIFY(!list.renamePerson(4, "  "));
+            QCOMPARE(ui->lastText(), QString("Adı Bilgisini Vermeden Kayıt Saklanamaz."));
+            // The chart's own double click goes through the input box.
+            list.resize(900, 600);
+            list.show();
+            list.findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
+            QApplication::processEvents();
+            ui->inputValue("Yönetici Asistanı");
+            QTest::mouseDClick(list.orgChart()->viewport(), Qt::LeftButton, {}, list.orgChart()->nodeCentre("4"));
+            QCOMPARE(value("SELECT PERS_NAME FROM PERSONEL WHERE PERS_ID = 4").toString(), QString("Yönetici Asistanı"));
+        }
+        setUser("K");
+        THqListBr list(HqKind::Person, false);
+        list.openTable();
+        QVERIFY(!list.orgChart()->isEditable());
+        QVERIFY(!list.movePerson(3, 1));
+        QCOMPARE(value("SELECT PERS_MAN_ID FROM PERSONEL WHERE PERS_ID = 3").toInt(), 4);
     }
 
     // The card of one person: administrators only, active persons only; a new person keeps
@@ -279,7 +326,7 @@ private Q_SLOTS:
         list.openTable();
         QVERIFY(!child<QAbstractButton>(&list, "btnNew")->isEnabled());
         QVERIFY(!list.runEditor(false));
-        QVERIFY(!(list.orgChart()->topLevelItem(0)->flags() & Qt::ItemIsEditable));
+        QVERIFY(!list.orgChart()->isEditable());
         QCOMPARE(value("SELECT md5(string_agg(p::text, '|' ORDER BY PERS_ID)) FROM PERSONEL p").toString(), before);
     }
 
@@ -314,6 +361,54 @@ private Q_SLOTS:
         admin.exec("INSERT INTO GOREV (TASK_ID, TASK_NAME) VALUES (32767, 'Son')");
         QVERIFY_THROWS_EXCEPTION(DbError, db.exec("SELECT SP_NEW_TABLE_KEY('GOREV')"));
         QVERIFY_THROWS_EXCEPTION(DbError, db.exec("SELECT SP_NEW_TABLE_KEY('RIGHTS')"));
+    }
+
+    // After a save the data module's cached copies of the tables are read again, so the
+    // lookups of other forms show the change (here: a new duty, a renamed person).
+    void cachedCopiesFollow()
+    {
+        const TestDatabase &t = TestDatabase::instance();
+        ResetRuntimeState();
+        ModuleNumber = 1;
+        FirmDatabaseName = "NORVA2026";
+        DbUserName = t.appUser();
+        DbPassword = t.appPassword();
+        StartupMode = 0;
+        {
+            ScriptedUiScope ui;
+            QVERIFY(DM1Create(t.appSettings()) == DmResult::Accepted);
+        }
+        setUser("A");
+        auto cached = [](const char *dataset, const char *field) {
+            QStringList out;
+            const Dataset *d = DM1().dataset(dataset);
+            for (int r = 0; d && r < d->recordCount(); ++r)
+                out << d->rowValue(r, field).toString();
+            return out.join(',');
+        };
+        admin.exec("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, AKTIF) VALUES (7, 'Eski Ad', 1)");
+        DM1().RefreshLookup("");
+        QCOMPARE(cached("QGorev", "TASK_NAME"), QString());
+        {
+            ScriptedUiScope ui;
+            THqListBr duties(HqKind::Duty, false);
+            duties.openTable();
+            ui->onDialog("FormGorevSakla", [&](QDialog *d) {
+                setText(d, "edtName", "Eğitmen");
+                click(d, "btnSakla");
+                return d->result();
+            });
+            click(&duties, "btnNew");
+            QVERIFY(ui->drained());
+            QCOMPARE(cached("QGorev", "TASK_NAME"), QString("Eğitmen"));
+            THqListBr persons(HqKind::Person, false);
+            persons.openTable();
+            QVERIFY(persons.renamePerson(7, "Yeni Ad"));
+            QCOMPARE(cached("QPerson", "PERS_NAME"), QString("Yeni Ad"));
+            QCOMPARE(ValueLists::instance().find("cxPerson")->captionOf(7), QString("Yeni Ad"));
+        }
+        DM1Destroy();
+        SetMainConnection(&db);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "claims/claim_list.h"
 #include "claims/claims_services.h"
 #include "core/db/dataset.h"
+#include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/services/neighbours.h"
@@ -14,6 +15,9 @@
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -250,7 +254,7 @@ private Q_SLOTS:
         QTest::newRow("approve concluded, yes") << "onay" << 4 << "SAP İşlem Durumu Sonuçlanmış.\r\nFiyatların güncellenmesi için SAP ye tekrar gönderilecek mi?" << 0;
         QTest::newRow("approve sent") << "onay" << 11 << "SAP İşlem Durumu Sonuçlanmamış.\r\nSap İşlem Durumu 'Gönderildi' den \"Yeni\" ye çevrildi" << 0;
         QTest::newRow("approve waiting") << "onay" << 12 << "SAP İşlem Durumu Sonuçlanmamış.\r\nSap İşlem Durumu 'Bekliyor' den \"Yeni\" ye çevrildi" << 0;
-        QTest::newRow("approve manual") << "onay" << 80 << "SAP İşlem Durumu Sonuçlanmamış.\r\nSap İşlem Durumu 'Manuel Fat.' den \"Yeni\" ye çevrildi" << 0;
+        QTest::newRow("approve manual") << "onay" << 80 << "SAP İşlem Durumu Sonuçlanmamış.\r\nSap İşlem Durumu 'Manuel Faturalandı' den \"Yeni\" ye çevrildi" << 0;
         QTest::newRow("approve error") << "onay" << 95 << "SAP İşlem Durumu Sonuçlanmamış.\r\nSap İşlem Durumu '95' den \"Yeni\" ye çevrildi" << 0;
         QTest::newRow("correct concluded, yes") << "duzelt" << 4 << "SAP İşlem Durumu Sonuçlanmış.\r\nOnaylandıktan sonra Fiyatların güncellenmesi için SAP ye tekrar gönderilecek mi?" << 0;
         QTest::newRow("correct sent") << "duzelt" << 11 << "SAP İşlem Durumu 'Gönderildi' den \"Yeni\" ye çevrildi!" << 0;
@@ -364,6 +368,87 @@ GRANT ALL ON TST_FAIL_ONCE TO PUBLIC;
         QCOMPARE(stored(QStringLiteral("CL_DURUM"), 1).toString(), QStringLiteral("R"));
         QCOMPARE(historyRows(1), 1);
         upload().exec(QStringLiteral("DROP TRIGGER TST_HIST_FAIL ON CLAIMHIST"));
+    }
+
+    // The coded columns show their captions: the ERP state as the editor names it (a state
+    // outside the list by its number), the dealer's last state, the part group, the request
+    // kind turned into a report; a line's coded cell edits through a drop-down of captions.
+    void captions_data()
+    {
+        QTest::addColumn<int>("statu");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("claim not created") << 92 << "Claim Yaratılamadı";
+        QTest::newRow("manually invoiced") << 80 << "Manuel Faturalandı";
+        QTest::newRow("returned, to be deleted") << 98 << "İade (SAP de Silinecek)";
+        QTest::newRow("outside the list") << 3 << "3";
+    }
+    void captions()
+    {
+        QFETCH(int, statu);
+        QFETCH(QString, caption);
+        upload().exec(QStringLiteral("UPDATE CLAIMM SET CL_STATU = :S, CL_SONDURUM = 'G', CL_BILGI2 = 2, CL_ONAYRAP = 2 "
+                                     "WHERE CL_BAYI = 'TSTE000001' AND CL_CLAIMNO = 9700000001"),
+                      {{QStringLiteral("S"), statu}});
+        ScriptedUiScope ui;
+        Editor e(1);
+        QCOMPARE(e->edStatu->text(), caption);
+        QCOMPARE(e->findChild<QComboBox *>(QStringLiteral("cbSonDurum"))->currentText(), QStringLiteral("Garanti Onayı Bekleniyor"));
+        QCOMPARE(e->findChild<QComboBox *>(QStringLiteral("cbDurum"))->currentText(), QStringLiteral("Yeni"));
+        QCOMPARE(e->findChild<QComboBox *>(QStringLiteral("cbParcaGrup"))->currentText(),
+                 QStringLiteral("Diğer Parça (Yürür aksam harici)"));
+        QVERIFY(e->findChild<QCheckBox *>(QStringLiteral("chOnayRap"))->isChecked());
+        if (statu != 92) return;
+        // A line's dealer payment through its drop-down: "Hayır" stores 2.
+        GridView *g = e->gridLines;
+        e->pcAlt->setCurrentWidget(e->pcAlt->findChild<QWidget *>(QStringLiteral("tsKalemler")));
+        QApplication::processEvents();
+        QCOMPARE(g->column(QStringLiteral("CI_KORAN"))->caption, QStringLiteral("Kbl.Oran"));
+        QCOMPARE(g->column(QStringLiteral("CI_BODE"))->caption, QStringLiteral("Bayi Öde."));
+        QVERIFY(e->QClaimI->locate(QStringLiteral("CI_TIP"), 2));
+        QCOMPARE(g->gridModel()->displayText(e->QClaimI->recNo(), g->columnIndex(QStringLiteral("CI_BODE"))), QStringLiteral("Evet"));
+        QVERIFY(g->editCell(e->QClaimI->recNo(), QStringLiteral("CI_BODE")));
+        auto *cb = g->findChild<QComboBox *>(QStringLiteral("cbLineList"));
+        QVERIFY(cb);
+        QCOMPARE(cb->currentText(), QStringLiteral("Evet"));
+        cb->setCurrentIndex(cb->findText(QStringLiteral("Hayır")));
+        g->commitEdits();
+        QCOMPARE(e->QClaimI->value(QStringLiteral("CI_BODE")).toInt(), 2);
+        e->pcAlt->setCurrentIndex(0);
+        SaveScreenshot(e.form.get(), QStringLiteral("claim_editor_captions.png"));
+    }
+
+    // The purchase check of a bus claim with its detail: the selected part's sales on the
+    // dealer's invoices and its purchases, from 2011 on, of the claim's organisation or
+    // dated before March 2013.
+    void purchaseCheckDetail()
+    {
+        upload().execScript(QStringLiteral(R"SQL(
+DELETE FROM SERFATDT WHERE BAYI_KOD = 'TSTE000001';
+DELETE FROM SERFAT WHERE BAYI_KOD = 'TSTE000001';
+DELETE FROM BAYIYPSPB WHERE MUS_TES = 'TSTE000001';
+INSERT INTO SERFAT (BAYI_KOD, SATIS_NO, FYILI, TARIH, FAT_TUR, ORG_TIP) VALUES
+ ('TSTE000001', 'S1', 2026, TIMESTAMP '2026-02-01', 'S', 2), ('TSTE000001', 'S2', 2026, TIMESTAMP '2026-02-02', 'S', 1),
+ ('TSTE000001', 'S3', 2012, TIMESTAMP '2012-05-01', 'G', 1), ('TSTE000001', 'S4', 2010, TIMESTAMP '2010-05-01', 'S', 2);
+INSERT INTO SERFATDT (BAYI_KOD, SATIS_NO, FYILI, PI_KOD, MIKTAR) VALUES
+ ('TSTE000001', 'S1', 2026, 'P-E-2', 3), ('TSTE000001', 'S2', 2026, 'P-E-2', 4), ('TSTE000001', 'S3', 2012, 'P-E-2', 1),
+ ('TSTE000001', 'S4', 2010, 'P-E-2', 5), ('TSTE000001', 'S1', 2026, 'P-E-1', 9);
+INSERT INTO BAYIYPSPB (MUS_TES, STOK_KOD, MIKTAR, TARIH, ORG_TIP, FAT_NO, SAT_TIP) VALUES
+ ('TSTE000001', 'P-E-2', 1, TIMESTAMP '2026-01-15', 2, 'F1', NULL), ('TSTE000001', 'P-E-2', 2, TIMESTAMP '2026-01-16', 1, 'F2', NULL),
+ ('TSTE000001', 'P-E-2', 6, TIMESTAMP '2026-01-17', 2, 'F3', 'X');
+)SQL"));
+        ScriptedUiScope ui;
+        Editor e(2);
+        e->pcAlt->setCurrentWidget(e->pcAlt->findChild<QWidget *>(QStringLiteral("tsYpAlis")));
+        QVERIFY(e->QYpHareket->isActive());
+        QCOMPARE(e->QYpHareket->value(QStringLiteral("CI_KOD")).toString(), QStringLiteral("P-E-2"));
+        QCOMPARE(e->QYpHareket->field(QStringLiteral("AL_MIK")).displayLabel(), QStringLiteral("Toplam Alım"));
+        QStringList sales, buys;
+        for (int r = 0; r < e->QYpSatis->recordCount(); ++r) sales << e->QYpSatis->rowValue(r, QStringLiteral("SATIS_NO")).toString();
+        for (int r = 0; r < e->QYpAlis->recordCount(); ++r) buys << e->QYpAlis->rowValue(r, QStringLiteral("FAT_NO")).toString();
+        QCOMPARE(sales, QStringList({QStringLiteral("S3"), QStringLiteral("S1")}));
+        QCOMPARE(buys, QStringList{QStringLiteral("F1")});
+        e->pcAlt->setCurrentIndex(0);
+        QVERIFY(!e->QYpSatis->isActive());
     }
 
     void estimateRoundsHalvesToEven()

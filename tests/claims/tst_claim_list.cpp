@@ -4,8 +4,10 @@
 #include "claims/claim_list.h"
 #include "claims/claims_services.h"
 #include "core/db/dataset.h"
+#include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"
 #include "core/services/neighbours.h"
+#include "core/settings/settings_store.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -27,7 +29,8 @@ const QString kDealer = QStringLiteral("TSTC000001");
 //   2 E approval, approved 20 days ago, state 4, automotive, statement 77   (overdue)
 //   3 W report, correction asked 10 days ago, state 95, bus                   (overdue)
 //   4 U report, checked, state 12, no model, bulletin 5
-//   5 P approval, approved 2 days ago, state 11, automotive, turned into report (2), a zero net line
+//   5 P approval, approved 2 days ago, state 11, automotive, turned into report (2), a zero net line,
+//     a part of a technical bulletin package (claim 1's part is in a dealer package)
 void loadClaims()
 {
     upload().execScript(QStringLiteral(R"SQL(
@@ -47,6 +50,8 @@ INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_GARTIP, CL_MER_ONAY, CL_DURUM, CL_DO
 INSERT INTO CLAIMI (CI_BAYI, CI_CLAIMNO, CI_HATANO, CI_TIP, CI_SIRANO, CI_KOD, CI_AD, CI_GUNTUTAR, CI_BODE) VALUES
  ('TSTC000001', 9800000005, 1, 2, 1, 'P-TST-9', 'Parça', 0, 1),
  ('TSTC000001', 9800000001, 1, 2, 1, 'P-TST-1', 'Parça', 100, 1);
+DELETE FROM IPARCAYR WHERE IPNO IN (98001, 98002);
+INSERT INTO IPARCAYR (IPNO, STOK_KOD_NO, MERBAY) VALUES (98001, 'P-TST-9', 'T'), (98002, 'P-TST-1', 'B');
 )SQL"));
 }
 
@@ -90,7 +95,7 @@ void neutral(TFormClaimPalxBr *f)
     f->edServis->setText(kDealer);
     for (QComboBox *c : {f->cbBayiDurum, f->cbSapDurum, f->cbTalepTipi, f->cbEkstre, f->cbUzatGr})
         c->setCurrentText(QStringLiteral("Tümü"));
-    for (QCheckBox *c : {f->chOrgBelirsiz, f->chNetSifir, f->chOnaydanRap}) c->setChecked(false);
+    for (QCheckBox *c : {f->chOrgBelirsiz, f->chNetSifir, f->chOnaydanRap, f->chTeknikBulten}) c->setChecked(false);
     f->cbOrg->setCurrentIndex(f->cbOrg->findData(1));
     f->cbAlan->setCurrentText(QStringLiteral("Talep No"));
 }
@@ -130,6 +135,7 @@ private Q_SLOTS:
         QTest::newRow("not extended") << "cbUzatGr" << "Hayır" << "125";
         QTest::newRow("zero net line") << "chNetSifir" << "1" << "5";
         QTest::newRow("report from approval") << "chOnaydanRap" << "1" << "5";
+        QTest::newRow("technical bulletin part") << "chTeknikBulten" << "1" << "5";
         QTest::newRow("claim number") << "Talep No" << "9800000002" << "2";
         QTest::newRow("plate pattern") << "Plaka" << "34 CL%" << "15";
         QTest::newRow("plate without pattern is exact") << "Plaka" << "34 CL" << "";
@@ -173,6 +179,45 @@ private Q_SLOTS:
             QCOMPARE(listed(f->TableBr), expected);
         });
         QCOMPARE(WorkshopFixture::count(QStringLiteral("SELECT COUNT(*) FROM CLAIMM WHERE CL_BAYI = 'TSTC000001'")), 5);
+    }
+
+    // The coded columns by the list's captions: the ERP state (a state outside the list by
+    // its number), the transmission state (empty reads "İletilmedi"), the dealer's last state.
+    // "Görünümü Sakla" keeps the column layout for the next list.
+    void captionsAndSavedLayout()
+    {
+        upload().execScript(QStringLiteral(R"SQL(
+UPDATE CLAIMM SET CL_STATU = 92, CL_SONDURUM = 'G', CL_ILETDRM = NULL WHERE CL_BAYI = 'TSTC000001' AND CL_CLAIMNO = 9800000001;
+UPDATE CLAIMM SET CL_ILETDRM = 'D' WHERE CL_BAYI = 'TSTC000001' AND CL_CLAIMNO = 9800000002;
+UPDATE CLAIMM SET CL_STATU = 3, CL_ILETDRM = 'G' WHERE CL_BAYI = 'TSTC000001' AND CL_CLAIMNO = 9800000005;
+)SQL"));
+        setClaimUser(QStringLiteral("O"), 3);
+        const QString layoutKey = QStringLiteral("FormClaimPalxBr.dbgridbr");
+        SetRegistryValue(QStringLiteral("AYARLAR"), QStringLiteral("GRIDS"), layoutKey, StoreDefault, QString());
+        ScriptedUiScope ui;
+        withList(ui.ui(), [&](TFormClaimPalxBr *f) {
+            neutral(f);
+            QVERIFY(f->filter());
+            QCOMPARE(listed(f->TableBr), QStringLiteral("125"));
+            auto texts = [f](const char *field) {
+                QStringList out;
+                const int col = f->dbgridbr->columnIndex(QLatin1String(field));
+                for (int r = 0; r < f->TableBr->recordCount(); ++r) out << f->dbgridbr->gridModel()->displayText(r, col);
+                return out.join(u'|');
+            };
+            QCOMPARE(texts("STATU_AD"), QStringLiteral("Bayi Ödeme Gönderilemedi|Sonuçlandı|3"));
+            QCOMPARE(texts("CL_ILETDRM"), QStringLiteral("İletilmedi|İletildi|İletilecek"));
+            QCOMPARE(texts("CL_SONDURUM"), QStringLiteral("Garanti Onayı Bekleniyor||"));
+            QCOMPARE(f->dbgridbr->column(QStringLiteral("STATU_AD"))->caption, QStringLiteral("Statü"));
+            f->dbgridbr->setColumnVisible(QStringLiteral("CL_PLAKA"), false);
+            f->btnGorunum->click();
+        });
+        withList(ui.ui(), [&](TFormClaimPalxBr *f) {
+            QVERIFY(!f->dbgridbr->visibleFields().contains(QStringLiteral("CL_PLAKA")));
+            QVERIFY(f->dbgridbr->visibleFields().contains(QStringLiteral("CL_SASE")));
+        });
+        SetRegistryValue(QStringLiteral("AYARLAR"), QStringLiteral("GRIDS"), layoutKey, StoreDefault, QString());
+        QCOMPARE(ui->messages.size(), 0);
     }
 
     // The claim group limits the types; the entry routine's type adds to it.

@@ -1,5 +1,6 @@
 // The order administration lists offscreen: the write rights of the four lists as one table
-// (nothing is written without them), a new rebate carrying "ZZ", the rebate's two delete
+// (nothing is written without them), a new rebate carrying "ZZ", the rebate class's
+// drop-down (offered "ZZ", a typed class), the rebate's two delete
 // questions, the order types' weekdays, code lock and pick, the discount rates' new row and
 // a refused row kept in edit.
 #include "core/db/dataset.h"
@@ -11,6 +12,8 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +117,43 @@ private Q_SLOTS:
         QVERIFY(f.postPending());
         QCOMPARE(db.exec(u"SELECT BAYI_KOD FROM RABAT WHERE RABAT = 'R7'"_s).value(0, 0).toString(), u"ZZ"_s);
         SaveScreenshot(&f, u"parts_rebates.png"_s);
+        QCOMPARE(ui->messages.size(), 0);
+    }
+
+    // The rebate class edits through a drop-down that offers "ZZ" and takes a typed class.
+    void rebateClassDropDown()
+    {
+        ScriptedUiScope ui;
+        TFormRabatBr f;
+        f.show();
+        f.btnYeniClick();
+        f.QTable->setValue(u"ORG_TIP"_s, 2);
+        f.QTable->setValue(u"SIP_TIP"_s, u"A"_s);
+        f.QTable->setValue(u"ISK_ORAN"_s, 5);
+        const int row = f.QTable->recNo();
+        auto editClass = [&](const std::function<void(QComboBox *)> &choose) {
+            QVERIFY(f.grid->editCell(row, u"RABAT"_s));
+            auto *c = f.grid->findChild<QComboBox *>(u"cbEditableList"_s);
+            QVERIFY(c);
+            QVERIFY(c->isEditable());
+            QCOMPARE(c->count(), 1);
+            QCOMPARE(c->itemText(0), u"ZZ"_s);
+            choose(c);
+            f.grid->commitEdits();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the closed editor goes
+        };
+        editClass([&](QComboBox *c) {
+            c->showPopup();
+            SaveScreenshot(&f, u"parts_rebate_class.png"_s);
+            c->hidePopup();
+            c->setCurrentIndex(0);
+        });
+        QCOMPARE(f.QTable->value(u"RABAT"_s).toString(), u"ZZ"_s);
+        editClass([](QComboBox *c) { c->setEditText(u"K12"_s); });
+        QCOMPARE(f.QTable->value(u"RABAT"_s).toString(), u"K12"_s);
+        QVERIFY(f.postPending());
+        QCOMPARE(db.exec(u"SELECT count(*) FROM RABAT WHERE RABAT = 'K12' AND SIP_TIP = 'A' AND BAYI_KOD = 'ZZ'"_s)
+                     .value(0, 0).toInt(), 1);
         QCOMPARE(ui->messages.size(), 0);
     }
 
