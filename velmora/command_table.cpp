@@ -154,7 +154,7 @@ std::vector<MainCommand> buildTable()
     t.tile("ColorBtnListe", QStringLiteral("Liste ve Raporlar"), No, Always, "ShowReportsLauncher()", Waits);
     t.tile("cxMesaj", QStringLiteral("Mesajlar"), Yes, userType("A") || Among(&U::diger16, "Y"),
            "ShowDealerMessages()", [](TAnaForm &) { ShowDealerMessages(); });
-    t.tile("cxOnlineMsg", QStringLiteral("Online Çağrı"), Yes, userType("AS"), "ShowOnlineCalls(0)", Waits);
+    t.tile("cxOnlineMsg", QStringLiteral("Online Çağrı"), Yes, userType("AS"), "ShowOnlineCalls(0)", [](TAnaForm &) { ShowOnlineCalls(0); });
     t.tile("btnRehber", QStringLiteral("Rehber"), Yes, Always, "ShowPhoneBook()", [](TAnaForm &) { ShowPhoneBook(); });
     t.tile("btnBakim", QStringLiteral("Bakım Destek"), Yes, Always, "ShowMaintenanceMenu()",
            [](TAnaForm &) { ShowMaintenanceMenu(); });

@@ -45,6 +45,8 @@ void ConnectNeighbours()
         f->activateWindow();
     });
     n.showDocuments = ShowDocuments;
+    n.showChangeHistory = ShowChangeHistory;
+    n.showSmsForContact = ShowSmsForContact;
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
     n.pickLabourOperation = PickLabourOperation;
     n.showVehicleCard = ShowVehicleCard;

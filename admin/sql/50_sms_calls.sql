@@ -1,0 +1,69 @@
+-- schema: firm
+-- The SMS gateway account, the online calls of the dealers with headquarters' answers, and
+-- the presence of headquarters staff.
+
+-- The gateway account lives in the firm's information row. SMSSIFRE holds the password put
+-- through the suite's scrambler with the SMS start key, as hexadecimal text (two characters
+-- per byte, so a password of up to 65 characters fits).
+ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMSKULADI varchar(65);
+ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMSSIFRE varchar(130);
+ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMS_BAYI varchar(15);
+ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMS_ORIG1 varchar(15);
+ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMS_ORIG2 varchar(15);
+ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMS_ORIG3 varchar(15);
+ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMS_DEF_ORIG smallint;
+
+-- Calls of the dealers and the answers to them, one row each. The dealers' program writes
+-- calls and dealer answers (with numbers of its own); headquarters writes answers and the
+-- status of the calls. An answer points to its call through MSG_REF.
+CREATE TABLE IF NOT EXISTS MESAJ (
+    MSG_ID        integer PRIMARY KEY,
+    MSG_INS_DATE  timestamp(3) NOT NULL DEFAULT clock_timestamp(),
+    MSG_INS_USER  varchar(30),
+    MSG_UPD_DATE  timestamp(3),
+    MSG_UPD_USER  varchar(30),
+    MSG_TIP       smallint,
+    MSG_STATU     smallint,
+    MSG_BAYI      varchar(11),
+    MSG_PERSON    varchar(30),
+    MSG_TEXT      text,
+    MSG_REF       integer,
+    MSG_TAH_TRH   timestamp(3),
+    MSG_KAPA_TRH  timestamp(3),
+    MSG_KONU      varchar(100) NOT NULL
+);
+CREATE INDEX IF NOT EXISTS MESAJ_REF ON MESAJ (MSG_REF);
+CREATE INDEX IF NOT EXISTS MESAJ_STATU ON MESAJ (MSG_STATU, MSG_TIP);
+
+-- The next message number: the counter under its row lock, never below the largest number in
+-- the table (the dealers write numbers of their own too).
+CREATE OR REPLACE FUNCTION SP_NEW_MESAJ() RETURNS TABLE (YENINO integer) LANGUAGE sql AS $$
+    INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
+    VALUES ('MESAJ', (SELECT COALESCE(max(MSG_ID), 0) + 1 FROM MESAJ))
+    ON CONFLICT (KIND) DO UPDATE
+        SET LAST_NO = GREATEST(n.LAST_NO + 1, (SELECT COALESCE(max(MSG_ID), 0) + 1 FROM MESAJ))
+    RETURNING LAST_NO;
+$$;
+
+-- Presence of headquarters staff: one row per personnel code with the last reported state
+-- (1 online, 0 offline) and the server time of that report. The program reports "online"
+-- every five minutes while the user is online, so a person counts as online only while the
+-- state is 1 and it was reported within the last 10 minutes (FN_PERSTAT_ONLINE); a program
+-- that ended without saying goodbye drops out by itself.
+CREATE TABLE IF NOT EXISTS PERSTAT (
+    PER_KOD  varchar(32) PRIMARY KEY,
+    STATU    smallint NOT NULL,
+    TARIH    timestamp(3) NOT NULL
+);
+
+CREATE OR REPLACE FUNCTION SP_SET_PERSTAT(P_PER_KOD varchar, P_STATU integer) RETURNS void
+LANGUAGE sql AS $$
+    INSERT INTO PERSTAT AS p (PER_KOD, STATU, TARIH) VALUES (P_PER_KOD, P_STATU, clock_timestamp())
+    ON CONFLICT (PER_KOD) DO UPDATE SET STATU = EXCLUDED.STATU, TARIH = EXCLUDED.TARIH;
+$$;
+
+CREATE OR REPLACE FUNCTION FN_PERSTAT_ONLINE(P_PER_KOD varchar) RETURNS boolean LANGUAGE sql STABLE AS $$
+    SELECT EXISTS (SELECT 1 FROM PERSTAT
+                   WHERE PER_KOD = P_PER_KOD AND STATU = 1
+                     AND TARIH > clock_timestamp() - interval '10 minutes');
+$$;
