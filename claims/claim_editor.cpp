@@ -931,8 +931,18 @@ void TFormClaim2::buildLayout()
         if (Neighbours().showDocuments && attachmentId > 0)
             Neighbours().showDocuments(113, QClaimM->value(QStringLiteral("CL_CLAIMNO")), attachmentId, 0);
     });
-    // The extended-warranty control form is not built yet.
-    btnKontForm->setEnabled(false);
+    // The vehicle's approved extended-warranty control form (the latest when there are several).
+    btnKontForm->setEnabled(bool(Neighbours().showControlForm));
+    connect(btnKontForm, &QPushButton::clicked, this, [this] {
+        const int id = SelectValue(QStringLiteral("SELECT KF_ID FROM KONTFORMM WHERE KF_STATU = 80 AND KF_SASE = :SASE "
+                                                  "ORDER BY KF_ID DESC LIMIT 1"),
+                                   QClaimM->value(QStringLiteral("CL_SASE")), 0)
+                           .toInt();
+        if (id >= 1 && Neighbours().showControlForm)
+            Neighbours().showControlForm(id);
+        else if (id < 1)
+            ShowWarning(QStringLiteral("Garanti Kontrol Formu Bulunamadı!"));
+    });
     connect(btn1000, &QPushButton::clicked, this, [this] {
         const int id = SelectValue(QStringLiteral("SELECT BEL_ID FROM BELGEFORM WHERE BEL_TIP = 2 AND BEL_SASE_NO = :SASE "
                                                   "ORDER BY BEL_ID DESC LIMIT 1"),

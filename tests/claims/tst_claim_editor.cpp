@@ -586,6 +586,31 @@ INSERT INTO BAYIYPSPB (MUS_TES, STOK_KOD, MIKTAR, TARIH, ORG_TIP, FAT_NO, SAT_TI
         QCOMPARE(e->claimFormDocument().title, QStringLiteral("NORVA GARANTİ RAPOR FORMU"));
     }
 
+    // "Garanti Kontrol Formu" opens the vehicle's latest approved control form, else warns.
+    void controlFormButton()
+    {
+        int opened = 0;
+        const auto previousSlot = Neighbours().showControlForm;
+        Neighbours().showControlForm = [&](int id) { opened = id; };
+        ScriptedUiScope ui;
+        {
+            Editor e(1);
+            const QString sase = e->QClaimM->value(QStringLiteral("CL_SASE")).toString();
+            upload().exec(QStringLiteral("DELETE FROM KONTFORMM WHERE KF_SASE = :S"), {{QStringLiteral("S"), sase}});
+            QVERIFY(e->btnKontForm->isEnabled());
+            e->btnKontForm->click();
+            QVERIFY(ui->shown(QStringLiteral("Garanti Kontrol Formu Bulunamadı!")));
+            QCOMPARE(opened, 0);
+            upload().exec(QStringLiteral("INSERT INTO KONTFORMM (KF_ID, KF_SASE, KF_STATU) VALUES "
+                                         "(970001, :S, 80), (970002, :S, 80), (970003, :S, 60)"),
+                          {{QStringLiteral("S"), sase}});
+            e->btnKontForm->click();
+            QCOMPARE(opened, 970002);
+            upload().exec(QStringLiteral("DELETE FROM KONTFORMM WHERE KF_SASE = :S"), {{QStringLiteral("S"), sase}});
+        }
+        Neighbours().showControlForm = previousSlot;
+    }
+
     // Claims on a statement: plain users are refused, "A"/"S" users asked.
     void statementClaimsAskAdministrators_data()
     {
