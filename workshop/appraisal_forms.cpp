@@ -13,6 +13,7 @@
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_service.h"
 #include "workshop/document_forms.h"
+#include "workshop/form_building.h"
 #include "workshop/technical_campaigns.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"
@@ -121,14 +122,6 @@ void apRegisterLists()
                              {QStringLiteral("DGR"), apS("Diğer")}}));
 }
 
-void apLabel(Dataset *d, const char *field, const char *caption, const char *format = nullptr)
-{
-    if (Field *f = d->findField(QLatin1String(field))) {
-        f->setDisplayLabel(apS(caption));
-        if (format) f->setDisplayFormat(QLatin1String(format));
-    }
-}
-
 // The columns of ARACEKSPERTIZ that headquarters writes back: every column but the key, the
 // type, the dealer, the status fields and the insert stamps.
 QString apModifySql(const Dataset &d)
@@ -171,16 +164,16 @@ TFormOBEkspertizFormBr::TFormOBEkspertizFormBr(int formType, QWidget *parent) : 
                  QStringLiteral("FROM ARACEKSPERTIZ F LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI"),
                  QStringLiteral("WHERE F.BEL_TIP = %1").arg(formType), QString(), QString(), QStringLiteral("ORDER BY F.BEL_ID DESC")});
     TableBr->describeFields();
-    apLabel(TableBr, "BEL_ID", "Kayıt No");
-    apLabel(TableBr, "BEL_BAYI", "Bayi");
-    apLabel(TableBr, "SER_ADI", "Bayi Adı");
-    apLabel(TableBr, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
-    apLabel(TableBr, "BEL_SASE_NO", "Şase No");
-    apLabel(TableBr, "BEL_PLAKA", "Plaka");
-    apLabel(TableBr, "BEL_MODEL", "Model");
-    apLabel(TableBr, "BEL_MODEL_YIL", "Model Yılı");
-    apLabel(TableBr, "BEL_CARI_AD", "Müşteri Adı");
-    apLabel(TableBr, "BEL_STATU", "Statü");
+    SetFieldCaption(TableBr, "BEL_ID", "Kayıt No");
+    SetFieldCaption(TableBr, "BEL_BAYI", "Bayi");
+    SetFieldCaption(TableBr, "SER_ADI", "Bayi Adı");
+    SetFieldCaption(TableBr, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+    SetFieldCaption(TableBr, "BEL_SASE_NO", "Şase No");
+    SetFieldCaption(TableBr, "BEL_PLAKA", "Plaka");
+    SetFieldCaption(TableBr, "BEL_MODEL", "Model");
+    SetFieldCaption(TableBr, "BEL_MODEL_YIL", "Model Yılı");
+    SetFieldCaption(TableBr, "BEL_CARI_AD", "Müşteri Adı");
+    SetFieldCaption(TableBr, "BEL_STATU", "Statü");
     TableBr->field(QStringLiteral("BEL_STATU")).setValueList(QStringLiteral("cxKFStatu"));
     TableBr->field(QStringLiteral("BEL_TIP")).setVisible(false);
     key_field = QStringLiteral("BEL_ID");
@@ -281,16 +274,16 @@ void TFormOBAracEkspertiz::build()
     };
     QParca->beforeEdit = [this](Dataset &) { headerIntoEdit(); };
     QParca->beforeDelete = [this](Dataset &) { headerIntoEdit(); };
-    apLabel(QParca, "SIRA_NO", "Sıra");
-    apLabel(QParca, "REF_BELGE_NO", "İlgili Bölüm");
-    apLabel(QParca, "KALEM_KOD", "Kalem Kodu");
-    apLabel(QParca, "KALEM_AD", "Kalem Adı");
-    apLabel(QParca, "KALEM_MIKTAR", "Talep Miktar");
-    apLabel(QParca, "KALEM_FIYAT", "Fiyat", "#,##0.00");
-    apLabel(QParca, "ISK_ORAN", "İsk.%");
-    apLabel(QParca, "TUTAR", "Tutar", "#,##0.00");
-    apLabel(QParca, "MUSTERI_ISK", "Müşteri İsk.%");
-    apLabel(QParca, "MUSTERI_TUTAR", "Müşteri Tutar", "#,##0.00");
+    SetFieldCaption(QParca, "SIRA_NO", "Sıra");
+    SetFieldCaption(QParca, "REF_BELGE_NO", "İlgili Bölüm");
+    SetFieldCaption(QParca, "KALEM_KOD", "Kalem Kodu");
+    SetFieldCaption(QParca, "KALEM_AD", "Kalem Adı");
+    SetFieldCaption(QParca, "KALEM_MIKTAR", "Talep Miktar");
+    SetFieldCaption(QParca, "KALEM_FIYAT", "Fiyat", "#,##0.00");
+    SetFieldCaption(QParca, "ISK_ORAN", "İsk.%");
+    SetFieldCaption(QParca, "TUTAR", "Tutar", "#,##0.00");
+    SetFieldCaption(QParca, "MUSTERI_ISK", "Müşteri İsk.%");
+    SetFieldCaption(QParca, "MUSTERI_TUTAR", "Müşteri Tutar", "#,##0.00");
     QParca->field(QStringLiteral("REF_BELGE_NO")).setValueList(QStringLiteral("cxEksBolum"));
     for (int i = 0; i < QParca->fieldCount(); ++i) QParca->fieldAt(i).setVisible(false);
     for (const char *f : {"SIRA_NO", "REF_BELGE_NO", "KALEM_KOD", "KALEM_AD", "KALEM_MIKTAR", "KALEM_FIYAT", "ISK_ORAN", "TUTAR"})

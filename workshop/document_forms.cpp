@@ -13,6 +13,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_service.h"
+#include "workshop/form_building.h"
 #include "workshop/technical_campaigns.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"
@@ -34,46 +35,6 @@
 namespace {
 
 QString dfS(const char *s) { return QString::fromUtf8(s); }
-
-QPushButton *dfButton(QWidget *owner, QBoxLayout *lay, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    lay->addWidget(b);
-    return b;
-}
-
-GridView *dfGrid(QWidget *owner, const char *name, Dataset *d, bool editable)
-{
-    auto *m = new DatasetModel(d, owner);
-    m->setEditable(editable);
-    auto *g = new GridView(owner, QLatin1String(name));
-    g->setModel(m);
-    g->setEditable(editable);
-    LinkGridCursor(g, d);
-    return g;
-}
-
-void dfLabel(Dataset *d, const char *field, const char *caption, const char *format = nullptr)
-{
-    if (Field *f = d->findField(QLatin1String(field))) {
-        f->setDisplayLabel(dfS(caption));
-        if (format) f->setDisplayFormat(QLatin1String(format));
-    }
-}
-
-void dfCaptions(GridView *g, Dataset *d)
-{
-    for (int i = 0; i < d->fieldCount(); ++i) {
-        const Field &f = d->fieldAt(i);
-        if (g->columnIndex(f.name()) < 0) continue;
-        g->setColumnCaption(f.name(), f.displayLabel());
-        if (!f.displayFormat().isEmpty()) g->setColumnFormat(f.name(), f.displayFormat());
-        if (!f.valueList().isEmpty()) g->setColumnValueList(f.name(), f.valueList());
-        g->setColumnVisible(f.name(), f.isVisible());
-    }
-}
 
 // Columns of BELGEFORM that headquarters writes back.
 const QStringList &dfHeaderColumns()
@@ -200,20 +161,20 @@ TFormBelgeFormBr::TFormBelgeFormBr(int formType, QWidget *parent) : TFormListeBr
                  QStringLiteral("WHERE F.BEL_TIP = %1").arg(formType), QString(),
                  statusType ? QStringLiteral("AND F.BEL_STATU < 60") : QString(), QStringLiteral("ORDER BY F.BEL_ID DESC")});
     TableBr->describeFields();
-    dfLabel(TableBr, "BEL_ID", "Form No");
-    dfLabel(TableBr, "BEL_TIP", "Tip");
-    dfLabel(TableBr, "BEL_BAYI", "Bayi");
-    dfLabel(TableBr, "SER_ADI", "Bayi Adı");
-    dfLabel(TableBr, "BEL_SIRA_NO", "Belge No");
-    dfLabel(TableBr, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
-    dfLabel(TableBr, "BEL_SASE_NO", "Şase No");
-    dfLabel(TableBr, "BEL_PLAKA", "Plaka");
-    dfLabel(TableBr, "BEL_MODEL", "Model");
-    dfLabel(TableBr, "BEL_MODEL_YIL", "Model Yılı");
-    dfLabel(TableBr, "BEL_ARAC_YAS", "Araç Yaşı");
-    dfLabel(TableBr, "BEL_CARI_AD", "Firma Adı");
-    dfLabel(TableBr, "BEL_STATU", "Statü");
-    dfLabel(TableBr, "BEL_STATU_TRH", "Statü Tarihi", "dd.MM.yyyy HH:mm");
+    SetFieldCaption(TableBr, "BEL_ID", "Form No");
+    SetFieldCaption(TableBr, "BEL_TIP", "Tip");
+    SetFieldCaption(TableBr, "BEL_BAYI", "Bayi");
+    SetFieldCaption(TableBr, "SER_ADI", "Bayi Adı");
+    SetFieldCaption(TableBr, "BEL_SIRA_NO", "Belge No");
+    SetFieldCaption(TableBr, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+    SetFieldCaption(TableBr, "BEL_SASE_NO", "Şase No");
+    SetFieldCaption(TableBr, "BEL_PLAKA", "Plaka");
+    SetFieldCaption(TableBr, "BEL_MODEL", "Model");
+    SetFieldCaption(TableBr, "BEL_MODEL_YIL", "Model Yılı");
+    SetFieldCaption(TableBr, "BEL_ARAC_YAS", "Araç Yaşı");
+    SetFieldCaption(TableBr, "BEL_CARI_AD", "Firma Adı");
+    SetFieldCaption(TableBr, "BEL_STATU", "Statü");
+    SetFieldCaption(TableBr, "BEL_STATU_TRH", "Statü Tarihi", "dd.MM.yyyy HH:mm");
     TableBr->field(QStringLiteral("BEL_STATU")).setValueList(QStringLiteral("cxKFStatu"));
     TableBr->field(QStringLiteral("BEL_TIP")).setVisible(false);
     TableBr->field(QStringLiteral("BEL_STATU")).setVisible(statusType);
@@ -425,26 +386,26 @@ void TFormBelgeForm::build()
     };
     QParca->beforeEdit = [this](Dataset &) { headerIntoEdit(); };
     QParca->beforeDelete = [this](Dataset &) { headerIntoEdit(); };
-    dfLabel(QParca, "SIRA_NO", "Sıra");
-    dfLabel(QParca, "KALEM_KOD", "YP. Kodu");
-    dfLabel(QParca, "KALEM_AD", "YP. Adı");
-    dfLabel(QParca, "KALEM_MIKTAR", "Talep Miktar");
-    dfLabel(QParca, "TESLIM_MIKTAR", "Teslim Miktar");
-    dfLabel(QParca, "KALAN", "Kalan Miktar");
-    dfLabel(QParca, "KALEM_FIYAT", "Fiyat", "#,##0.00");
-    dfLabel(QParca, "GARANTI_TIP", "Fatura Tip");
-    dfLabel(QParca, "REF_BELGE_TIP", "Belge Tip");
-    dfLabel(QParca, "REF_BELGE_NO", "Belge No");
-    dfLabel(QParca, "REF_BELGE_TRH", "Belge Tarih", "dd.MM.yyyy");
-    dfLabel(QParca, "SIP_NO", "Sipariş No");
-    dfLabel(QParca, "SIP_TARIH", "Sipariş Tarih", "dd.MM.yyyy");
-    dfLabel(QParca, "ISK_ORAN", "Bayi İsk%");
-    dfLabel(QParca, "TUTAR", "Bayi İsk. Tutar", "#,##0.00");
-    dfLabel(QParca, "ISK_ORAN2", "Norva İsk.%");
-    dfLabel(QParca, "TUTAR2", "Norva İsk. Tutar", "#,##0.00");
-    dfLabel(QParca, "DESTEK", "Destek Tutar", "#,##0.00");
-    dfLabel(QParca, "TOPLAM_ISK", "Toplam İsk.%");
-    dfLabel(QParca, "NET_TUTAR", "Net Tutar", "#,##0.00");
+    SetFieldCaption(QParca, "SIRA_NO", "Sıra");
+    SetFieldCaption(QParca, "KALEM_KOD", "YP. Kodu");
+    SetFieldCaption(QParca, "KALEM_AD", "YP. Adı");
+    SetFieldCaption(QParca, "KALEM_MIKTAR", "Talep Miktar");
+    SetFieldCaption(QParca, "TESLIM_MIKTAR", "Teslim Miktar");
+    SetFieldCaption(QParca, "KALAN", "Kalan Miktar");
+    SetFieldCaption(QParca, "KALEM_FIYAT", "Fiyat", "#,##0.00");
+    SetFieldCaption(QParca, "GARANTI_TIP", "Fatura Tip");
+    SetFieldCaption(QParca, "REF_BELGE_TIP", "Belge Tip");
+    SetFieldCaption(QParca, "REF_BELGE_NO", "Belge No");
+    SetFieldCaption(QParca, "REF_BELGE_TRH", "Belge Tarih", "dd.MM.yyyy");
+    SetFieldCaption(QParca, "SIP_NO", "Sipariş No");
+    SetFieldCaption(QParca, "SIP_TARIH", "Sipariş Tarih", "dd.MM.yyyy");
+    SetFieldCaption(QParca, "ISK_ORAN", "Bayi İsk%");
+    SetFieldCaption(QParca, "TUTAR", "Bayi İsk. Tutar", "#,##0.00");
+    SetFieldCaption(QParca, "ISK_ORAN2", "Norva İsk.%");
+    SetFieldCaption(QParca, "TUTAR2", "Norva İsk. Tutar", "#,##0.00");
+    SetFieldCaption(QParca, "DESTEK", "Destek Tutar", "#,##0.00");
+    SetFieldCaption(QParca, "TOPLAM_ISK", "Toplam İsk.%");
+    SetFieldCaption(QParca, "NET_TUTAR", "Net Tutar", "#,##0.00");
     QParca->field(QStringLiteral("REF_BELGE_TIP")).setValueList(QStringLiteral("cxBelgeRefTip"));
     for (const char *f : {"BEL_ID", "KALEM_TIP", "KALEM_STATU", "REF_BELGE_SIRA"}) QParca->field(QLatin1String(f)).setVisible(false);
     const bool prices = m_type == 5 || m_type == 7;
@@ -543,9 +504,9 @@ void TFormBelgeForm::build()
     cbSt->setDataBinding(QForm, QStringLiteral("BEL_STATU"));
     cbSt->link().setReadOnly(true);
     sl->addWidget(cbSt);
-    btnOnayla = dfButton(pnlStatu, sl, "btnOnayla", QStringLiteral("Onayla"));
-    btnRed = dfButton(pnlStatu, sl, "btnRed", QStringLiteral("Red"));
-    btnDuzelt = dfButton(pnlStatu, sl, "btnDuzelt", dfS("Düzeltme İste"));
+    btnOnayla = AddFormButton(pnlStatu, sl, "btnOnayla", QStringLiteral("Onayla"));
+    btnRed = AddFormButton(pnlStatu, sl, "btnRed", QStringLiteral("Red"));
+    btnDuzelt = AddFormButton(pnlStatu, sl, "btnDuzelt", dfS("Düzeltme İste"));
     bl->addWidget(pnlStatu, 4, 0, 1, 2);
     if (isStatusType()) {
         memNot1->setDataBinding(QForm, QStringLiteral("BEL_ACIKLAMA"));
@@ -561,7 +522,7 @@ void TFormBelgeForm::build()
 
     tabKontrol = new QWidget(tabs);
     auto *kl = new QVBoxLayout(tabKontrol);
-    gridCevap = dfGrid(tabKontrol, "gridCevap", QCevap, m_write);
+    gridCevap = DatasetGrid(tabKontrol, "gridCevap", QCevap, m_write);
     kl->addWidget(gridCevap);
     if (m_type == 1 || m_type == 2 || m_type == 3) tabs->addTab(tabKontrol, dfS("Kontrol Noktaları"));
     else tabKontrol->hide();
@@ -569,11 +530,11 @@ void TFormBelgeForm::build()
     tabParca = new QWidget(tabs);
     auto *pl = new QVBoxLayout(tabParca);
     auto *pb = new QHBoxLayout;
-    btnParcaEkle = dfButton(tabParca, pb, "btnParcaEkle", dfS("Parça Ekle"));
-    btnParcaExcel = dfButton(tabParca, pb, "btnParcaExcel", QStringLiteral("Excele Aktar"));
+    btnParcaEkle = AddFormButton(tabParca, pb, "btnParcaEkle", dfS("Parça Ekle"));
+    btnParcaExcel = AddFormButton(tabParca, pb, "btnParcaExcel", QStringLiteral("Excele Aktar"));
     pb->addStretch();
     pl->addLayout(pb);
-    gridParca = dfGrid(tabParca, "gridParca", QParca, m_write);
+    gridParca = DatasetGrid(tabParca, "gridParca", QParca, m_write);
     gridParca->setFooterVisible(true);
     pl->addWidget(gridParca);
     if (isStatusType()) tabs->addTab(tabParca, dfS("Parça Listesi"));
@@ -597,13 +558,13 @@ void TFormBelgeForm::build()
     lay->addWidget(tabs, 1);
 
     auto *bb = new QHBoxLayout;
-    btnSorgula = dfButton(this, bb, "btnSorgula", QStringLiteral("Merkezden Sorgula"));
-    btnDokuman = dfButton(this, bb, "btnDokuman", dfS("Dökümanlar"));
-    btnYazdir = dfButton(this, bb, "btnYazdir", dfS("Yazdır"));
+    btnSorgula = AddFormButton(this, bb, "btnSorgula", QStringLiteral("Merkezden Sorgula"));
+    btnDokuman = AddFormButton(this, bb, "btnDokuman", dfS("Dökümanlar"));
+    btnYazdir = AddFormButton(this, bb, "btnYazdir", dfS("Yazdır"));
     bb->addStretch();
-    btnKaydet = dfButton(this, bb, "btnKaydet", QStringLiteral("&Kaydet"));
-    btnVazgec = dfButton(this, bb, "btnVazgec", dfS("&Vazgeç"));
-    btnKapat = dfButton(this, bb, "btnKapat", QStringLiteral("Kapa&t"));
+    btnKaydet = AddFormButton(this, bb, "btnKaydet", QStringLiteral("&Kaydet"));
+    btnVazgec = AddFormButton(this, bb, "btnVazgec", dfS("&Vazgeç"));
+    btnKapat = AddFormButton(this, bb, "btnKapat", QStringLiteral("Kapa&t"));
     lay->addLayout(bb);
 
     for (QPushButton *b : {btnKaydet, btnOnayla, btnRed, btnDuzelt, btnParcaEkle}) b->setEnabled(m_write);
@@ -663,14 +624,14 @@ void TFormBelgeForm::reload()
     QCevap->setParam(QStringLiteral("BEL_ID"), m_exists ? m_no : -1);
     QCevap->setParam(QStringLiteral("TIP"), m_type);
     QCevap->open();
-    dfLabel(QCevap, "BS_SORU_NO", "No");
-    dfLabel(QCevap, "BS_SORU_TEXT", "Soru");
-    dfLabel(QCevap, "BS_DEGER", "UYGUN");
-    dfLabel(QCevap, "BS_BILGI", "GÖRÜLEN AKSAKLIK");
+    SetFieldCaption(QCevap, "BS_SORU_NO", "No");
+    SetFieldCaption(QCevap, "BS_SORU_TEXT", "Soru");
+    SetFieldCaption(QCevap, "BS_DEGER", "UYGUN");
+    SetFieldCaption(QCevap, "BS_BILGI", "GÖRÜLEN AKSAKLIK");
     QCevap->field(QStringLiteral("BS_DEGER")).setValueList(QStringLiteral("cxRepCheckBox"));
     for (const char *f : {"BEL_ID", "BS_ID", "BS_SIRA_NO", "BS_PARENT"}) QCevap->field(QLatin1String(f)).setVisible(false);
     for (const char *f : {"BS_SORU_NO", "BS_SORU_TEXT"}) QCevap->field(QLatin1String(f)).setReadOnly(true);
-    dfCaptions(gridCevap, QCevap);
+    ApplyFieldCaptions(gridCevap, QCevap);
 
     QPersonel->close();
     QPersonel->setParam(QStringLiteral("BAYI"), m_exists ? QForm->field(QStringLiteral("BEL_BAYI")).asString() : QString());
@@ -682,7 +643,7 @@ void TFormBelgeForm::reload()
     QParca->close();
     QParca->setParam(QStringLiteral("BEL_ID"), m_exists && isStatusType() ? m_no : -1);
     QParca->open();
-    dfCaptions(gridParca, QParca);
+    ApplyFieldCaptions(gridParca, QParca);
     for (const char *f : {"TUTAR", "TUTAR2", "NET_TUTAR"})
         gridParca->setFooterSummary(QLatin1String(f), SummaryKind::Sum, QStringLiteral("#,##0.00"));
     tabs->setCurrentWidget(isStatusType() ? tabParca : tabKontrol);
@@ -1012,17 +973,17 @@ void TFormRaporBelgeForm5::btnListClick()
     Query1->clearParams();
     for (auto it = p.begin(); it != p.end(); ++it) Query1->setParam(it.key(), it.value());
     Query1->open();
-    dfLabel(Query1, "BEL_ID", "Form No");
-    dfLabel(Query1, "BEL_BAYI", "Bayi");
-    dfLabel(Query1, "SER_ADI", "Bayi Adı");
-    dfLabel(Query1, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
-    dfLabel(Query1, "BEL_STATU", "Statü");
-    dfLabel(Query1, "KALAN_MIKTAR", "Kalan Miktar");
-    dfLabel(Query1, "MUSTERI_ISK", "Müşteri İsk.%");
-    dfLabel(Query1, "MUSTERI_TUTAR", "Müşteri Tutar", "#,##0.00");
-    dfLabel(Query1, "DESTEK_TOPLAM", "Destek Tutar", "#,##0.00");
+    SetFieldCaption(Query1, "BEL_ID", "Form No");
+    SetFieldCaption(Query1, "BEL_BAYI", "Bayi");
+    SetFieldCaption(Query1, "SER_ADI", "Bayi Adı");
+    SetFieldCaption(Query1, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+    SetFieldCaption(Query1, "BEL_STATU", "Statü");
+    SetFieldCaption(Query1, "KALAN_MIKTAR", "Kalan Miktar");
+    SetFieldCaption(Query1, "MUSTERI_ISK", "Müşteri İsk.%");
+    SetFieldCaption(Query1, "MUSTERI_TUTAR", "Müşteri Tutar", "#,##0.00");
+    SetFieldCaption(Query1, "DESTEK_TOPLAM", "Destek Tutar", "#,##0.00");
     Query1->field(QStringLiteral("BEL_STATU")).setValueList(QStringLiteral("cxKFStatu"));
-    dfCaptions(cxGrid1DBTableView1, Query1);
+    ApplyFieldCaptions(cxGrid1DBTableView1, Query1);
 }
 
 TFormRaporBelgeForm::TFormRaporBelgeForm(QWidget *parent) : TFormRaporStandart(parent)
@@ -1073,15 +1034,15 @@ void TFormRaporBelgeForm::btnListClick()
     Query1->clearParams();
     for (auto it = p.begin(); it != p.end(); ++it) Query1->setParam(it.key(), it.value());
     Query1->open();
-    dfLabel(Query1, "BEL_ID", "Form No");
-    dfLabel(Query1, "BEL_BAYI", "Bayi");
-    dfLabel(Query1, "SER_ADI", "Bayi Adı");
-    dfLabel(Query1, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
-    dfLabel(Query1, "ANA_GRUP", "Ana Grup");
-    dfLabel(Query1, "BS_SORU_TEXT", "Soru");
-    dfLabel(Query1, "BS_DEGER", "Değer");
-    dfLabel(Query1, "BS_BILGI", "Görülen Aksaklık");
-    dfCaptions(cxGrid1DBTableView1, Query1);
+    SetFieldCaption(Query1, "BEL_ID", "Form No");
+    SetFieldCaption(Query1, "BEL_BAYI", "Bayi");
+    SetFieldCaption(Query1, "SER_ADI", "Bayi Adı");
+    SetFieldCaption(Query1, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+    SetFieldCaption(Query1, "ANA_GRUP", "Ana Grup");
+    SetFieldCaption(Query1, "BS_SORU_TEXT", "Soru");
+    SetFieldCaption(Query1, "BS_DEGER", "Değer");
+    SetFieldCaption(Query1, "BS_BILGI", "Görülen Aksaklık");
+    ApplyFieldCaptions(cxGrid1DBTableView1, Query1);
 }
 
 void ShowDocumentFormReport(int formType, const QString &caption)

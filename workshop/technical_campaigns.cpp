@@ -14,6 +14,7 @@
 #include "core/services/numbering.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_service.h"
+#include "workshop/form_building.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"
 
@@ -33,46 +34,6 @@
 namespace {
 
 QString tcS(const char *s) { return QString::fromUtf8(s); }
-
-QPushButton *tcButton(QWidget *owner, QBoxLayout *lay, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    lay->addWidget(b);
-    return b;
-}
-
-GridView *tcGrid(QWidget *owner, const char *name, Dataset *d, bool editable)
-{
-    auto *m = new DatasetModel(d, owner);
-    m->setEditable(editable);
-    auto *g = new GridView(owner, QLatin1String(name));
-    g->setModel(m);
-    g->setEditable(editable);
-    LinkGridCursor(g, d);
-    return g;
-}
-
-void tcLabel(Dataset *d, const char *field, const char *caption, const char *format = nullptr)
-{
-    if (Field *f = d->findField(QLatin1String(field))) {
-        f->setDisplayLabel(tcS(caption));
-        if (format) f->setDisplayFormat(QLatin1String(format));
-    }
-}
-
-void tcCaptions(GridView *g, Dataset *d)
-{
-    for (int i = 0; i < d->fieldCount(); ++i) {
-        const Field &f = d->fieldAt(i);
-        if (g->columnIndex(f.name()) < 0) continue;
-        g->setColumnCaption(f.name(), f.displayLabel());
-        if (!f.displayFormat().isEmpty()) g->setColumnFormat(f.name(), f.displayFormat());
-        if (!f.valueList().isEmpty()) g->setColumnValueList(f.name(), f.valueList());
-        g->setColumnVisible(f.name(), f.isVisible());
-    }
-}
 
 void tcRegisterLists()
 {
@@ -254,19 +215,19 @@ void TFormKampanya2::build()
         "WHERE DOC_NO = :OLD_DOC_NO"));
     QKampDoc->setDeleteSql(QStringLiteral("DELETE FROM KAMPDOC WHERE DOC_NO = :OLD_DOC_NO"));
     QKampDoc->describeFields();
-    tcLabel(QKampDoc, "DOC_NO", "Kamp.No");
-    tcLabel(QKampDoc, "KAMPKOD", "Kamp. Kod");
-    tcLabel(QKampDoc, "ORG_TIP", "Organizasyon");
-    tcLabel(QKampDoc, "TARIH", "Tarih");
-    tcLabel(QKampDoc, "BITTRH", "Bitiş Tarihi");
-    tcLabel(QKampDoc, "TIP", "Grup");
-    tcLabel(QKampDoc, "AKTIF", "Aktif");
-    tcLabel(QKampDoc, "PAKETKOD", "Paket No");
-    tcLabel(QKampDoc, "CL_CL_ALICI", "Claim Alıcı");
-    tcLabel(QKampDoc, "CL_CL_ORDERNO", "Cl.Order No");
-    tcLabel(QKampDoc, "CL_CL_ADT_ORD", "Add.Order No");
-    tcLabel(QKampDoc, "CL_CL_ADT_AMT", "Additional Amt.");
-    tcLabel(QKampDoc, "MASRAF_YERI", "Masraf Yeri");
+    SetFieldCaption(QKampDoc, "DOC_NO", "Kamp.No");
+    SetFieldCaption(QKampDoc, "KAMPKOD", "Kamp. Kod");
+    SetFieldCaption(QKampDoc, "ORG_TIP", "Organizasyon");
+    SetFieldCaption(QKampDoc, "TARIH", "Tarih");
+    SetFieldCaption(QKampDoc, "BITTRH", "Bitiş Tarihi");
+    SetFieldCaption(QKampDoc, "TIP", "Grup");
+    SetFieldCaption(QKampDoc, "AKTIF", "Aktif");
+    SetFieldCaption(QKampDoc, "PAKETKOD", "Paket No");
+    SetFieldCaption(QKampDoc, "CL_CL_ALICI", "Claim Alıcı");
+    SetFieldCaption(QKampDoc, "CL_CL_ORDERNO", "Cl.Order No");
+    SetFieldCaption(QKampDoc, "CL_CL_ADT_ORD", "Add.Order No");
+    SetFieldCaption(QKampDoc, "CL_CL_ADT_AMT", "Additional Amt.");
+    SetFieldCaption(QKampDoc, "MASRAF_YERI", "Masraf Yeri");
     QKampDoc->field(QStringLiteral("ORG_TIP")).setValueList(QStringLiteral("cxOrg"));
     QKampDoc->field(QStringLiteral("TIP")).setValueList(QStringLiteral("cxRepTekKampGrup"));
     QKampDoc->field(QStringLiteral("AKTIF")).setValueList(QStringLiteral("cxKampAktif"));
@@ -313,32 +274,32 @@ void TFormKampanya2::build()
     QKampanya->setDeleteSql(QStringLiteral("DELETE FROM KAMPANYA WHERE KAMP_ID = :OLD_KAMP_ID"));
     QKampanya->setParam(QStringLiteral("DOC_NO"), -1);
     QKampanya->describeFields();
-    tcLabel(QKampanya, "SASE_NO", "Saseler");
-    tcLabel(QKampanya, "YAPILDI", "Yapıldı");
-    tcLabel(QKampanya, "YAP_BAYI", "Bayi");
-    tcLabel(QKampanya, "BAYI_ADI", "Bayi Adı");
-    tcLabel(QKampanya, "YAP_IENO", "İş Emri No");
-    tcLabel(QKampanya, "YAP_TRH", "Tarih", "dd.MM.yyyy");
-    tcLabel(QKampanya, "YAP_KM", "Km");
-    tcLabel(QKampanya, "MUS_KOD", "Müşteri");
-    tcLabel(QKampanya, "TRF_CIK", "Trf.Çik.Trh", "dd.MM.yyyy");
-    tcLabel(QKampanya, "EX_NO", "Ekstre No");
-    tcLabel(QKampanya, "KAMP_ID", "Kayıt No");
-    tcLabel(QKampanya, "CRM_STATU", "Statü");
-    tcLabel(QKampanya, "CRM_TARIH", "Statü Tarihi", "dd.MM.yyyy HH:mm");
-    tcLabel(QKampanya, "CRM_TAKIP", "Bildirilen");
-    tcLabel(QKampanya, "PLAKA_NO", "Plaka");
-    tcLabel(QKampanya, "MUS_ADI1", "Müşteri Adı");
-    tcLabel(QKampanya, "MUS_ADRES1", "Adres");
-    tcLabel(QKampanya, "MUS_SEMT", "Semt");
-    tcLabel(QKampanya, "MUS_IL", "İl");
-    tcLabel(QKampanya, "MUS_TEL1", "Tel 1");
-    tcLabel(QKampanya, "MUS_TEL2", "Tel 2");
-    tcLabel(QKampanya, "MUS_GSM1", "Gsm 1");
-    tcLabel(QKampanya, "MUS_GSM2", "Gsm 2");
-    tcLabel(QKampanya, "MUS_BAYI", "Son Bayi");
-    tcLabel(QKampanya, "MUS_BAYI_ADI", "Son Bayi Adı");
-    tcLabel(QKampanya, "MUS_GIRIS_TRH", "Son Giriş Tarihi", "dd.MM.yyyy");
+    SetFieldCaption(QKampanya, "SASE_NO", "Saseler");
+    SetFieldCaption(QKampanya, "YAPILDI", "Yapıldı");
+    SetFieldCaption(QKampanya, "YAP_BAYI", "Bayi");
+    SetFieldCaption(QKampanya, "BAYI_ADI", "Bayi Adı");
+    SetFieldCaption(QKampanya, "YAP_IENO", "İş Emri No");
+    SetFieldCaption(QKampanya, "YAP_TRH", "Tarih", "dd.MM.yyyy");
+    SetFieldCaption(QKampanya, "YAP_KM", "Km");
+    SetFieldCaption(QKampanya, "MUS_KOD", "Müşteri");
+    SetFieldCaption(QKampanya, "TRF_CIK", "Trf.Çik.Trh", "dd.MM.yyyy");
+    SetFieldCaption(QKampanya, "EX_NO", "Ekstre No");
+    SetFieldCaption(QKampanya, "KAMP_ID", "Kayıt No");
+    SetFieldCaption(QKampanya, "CRM_STATU", "Statü");
+    SetFieldCaption(QKampanya, "CRM_TARIH", "Statü Tarihi", "dd.MM.yyyy HH:mm");
+    SetFieldCaption(QKampanya, "CRM_TAKIP", "Bildirilen");
+    SetFieldCaption(QKampanya, "PLAKA_NO", "Plaka");
+    SetFieldCaption(QKampanya, "MUS_ADI1", "Müşteri Adı");
+    SetFieldCaption(QKampanya, "MUS_ADRES1", "Adres");
+    SetFieldCaption(QKampanya, "MUS_SEMT", "Semt");
+    SetFieldCaption(QKampanya, "MUS_IL", "İl");
+    SetFieldCaption(QKampanya, "MUS_TEL1", "Tel 1");
+    SetFieldCaption(QKampanya, "MUS_TEL2", "Tel 2");
+    SetFieldCaption(QKampanya, "MUS_GSM1", "Gsm 1");
+    SetFieldCaption(QKampanya, "MUS_GSM2", "Gsm 2");
+    SetFieldCaption(QKampanya, "MUS_BAYI", "Son Bayi");
+    SetFieldCaption(QKampanya, "MUS_BAYI_ADI", "Son Bayi Adı");
+    SetFieldCaption(QKampanya, "MUS_GIRIS_TRH", "Son Giriş Tarihi", "dd.MM.yyyy");
     QKampanya->field(QStringLiteral("YAPILDI")).setValueList(QStringLiteral("cxKampYapildi"));
     QKampanya->field(QStringLiteral("CRM_STATU")).setValueList(QStringLiteral("cxKampMusStatu"));
     QKampanya->field(QStringLiteral("CRM_TAKIP")).setValueList(QStringLiteral("cxX"));
@@ -378,15 +339,15 @@ void TFormKampanya2::build()
 
     // Campaign navigator and grid.
     auto *nav = new QHBoxLayout;
-    btnYeni = tcButton(this, nav, "btnYeni", QStringLiteral("Yeni"));
-    btnDegistir = tcButton(this, nav, "btnDegistir", tcS("Değiştir"));
-    btnKaydet = tcButton(this, nav, "btnKaydet", QStringLiteral("Kaydet"));
-    btnIptal = tcButton(this, nav, "btnIptal", tcS("İptal"));
-    btnKampSil = tcButton(this, nav, "btnKampSil", tcS("Kampanya Sil"));
-    btnPaketSec = tcButton(this, nav, "btnPaketSec", tcS("Paket Seç..."));
+    btnYeni = AddFormButton(this, nav, "btnYeni", QStringLiteral("Yeni"));
+    btnDegistir = AddFormButton(this, nav, "btnDegistir", tcS("Değiştir"));
+    btnKaydet = AddFormButton(this, nav, "btnKaydet", QStringLiteral("Kaydet"));
+    btnIptal = AddFormButton(this, nav, "btnIptal", tcS("İptal"));
+    btnKampSil = AddFormButton(this, nav, "btnKampSil", tcS("Kampanya Sil"));
+    btnPaketSec = AddFormButton(this, nav, "btnPaketSec", tcS("Paket Seç..."));
     nav->addStretch();
     lay->addLayout(nav);
-    gridKamp = tcGrid(this, "gridKamp", QKampDoc, false);
+    gridKamp = DatasetGrid(this, "gridKamp", QKampDoc, false);
     lay->addWidget(gridKamp, 2);
 
     tabs = new QTabWidget(this);
@@ -422,7 +383,7 @@ void TFormKampanya2::build()
     gl->addWidget(lblKalanYuzde, 2, 3);
     gi->addWidget(grpIst, 0, 0);
     auto *bl = new QHBoxLayout;
-    btnMusteriTakip = tcButton(tabIst, bl, "btnMusteriTakip", tcS("Müşteri Takibi"));
+    btnMusteriTakip = AddFormButton(tabIst, bl, "btnMusteriTakip", tcS("Müşteri Takibi"));
     bl->addStretch();
     gi->addLayout(bl, 1, 0);
     tabs->addTab(tabIst, tcS("İstatistik"));
@@ -431,26 +392,26 @@ void TFormKampanya2::build()
     // Vehicles.
     auto *vb = new QHBoxLayout;
     vb->addWidget(new QLabel(tcS("Kampanya Araçlari"), this));
-    btnExcelSase = tcButton(this, vb, "btnExcelSase", tcS("&Excelden Sase Al"));
-    btnYapildi = tcButton(this, vb, "btnYapildi", tcS("Kampanya Yapıldı"));
-    btnSil = tcButton(this, vb, "btnSil", QStringLiteral("Sil"));
-    btnExtreHazirla = tcButton(this, vb, "btnExtreHazirla", tcS("E&xtre Hazırla"));
-    btnExtreler = tcButton(this, vb, "btnExtreler", QStringLiteral("Ex&treler"));
-    btnExcel = tcButton(this, vb, "btnExcel", QStringLiteral("Excele Aktar"));
+    btnExcelSase = AddFormButton(this, vb, "btnExcelSase", tcS("&Excelden Sase Al"));
+    btnYapildi = AddFormButton(this, vb, "btnYapildi", tcS("Kampanya Yapıldı"));
+    btnSil = AddFormButton(this, vb, "btnSil", QStringLiteral("Sil"));
+    btnExtreHazirla = AddFormButton(this, vb, "btnExtreHazirla", tcS("E&xtre Hazırla"));
+    btnExtreler = AddFormButton(this, vb, "btnExtreler", QStringLiteral("Ex&treler"));
+    btnExcel = AddFormButton(this, vb, "btnExcel", QStringLiteral("Excele Aktar"));
     vb->addStretch();
     edSaseAra = new QLineEdit(this);
     edSaseAra->setObjectName(QStringLiteral("edSaseAra"));
     vb->addWidget(edSaseAra);
-    btnSaseAra = tcButton(this, vb, "btnSaseAra", QStringLiteral("Sase &Ara"));
+    btnSaseAra = AddFormButton(this, vb, "btnSaseAra", QStringLiteral("Sase &Ara"));
     lay->addLayout(vb);
     buildStatementPanel();
     lay->addWidget(pnlExtre);
-    gridArac = tcGrid(this, "gridArac", QKampanya, m_write);
+    gridArac = DatasetGrid(this, "gridArac", QKampanya, m_write);
     gridArac->setMultiSelect(true);
     lay->addWidget(gridArac, 3);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    btnKapat = tcButton(this, bottom, "btnKapat", QStringLiteral("Kapat"));
+    btnKapat = AddFormButton(this, bottom, "btnKapat", QStringLiteral("Kapat"));
     lay->addLayout(bottom);
 
     // Rights and neighbours decide what can be pressed.
@@ -494,8 +455,8 @@ void TFormKampanya2::build()
         cbGrup->setCurrentIndex(i < 0 ? 0 : i);
     }
     applyListFilter();
-    tcCaptions(gridKamp, QKampDoc);
-    tcCaptions(gridArac, QKampanya);
+    ApplyFieldCaptions(gridKamp, QKampDoc);
+    ApplyFieldCaptions(gridArac, QKampanya);
     for (const char *f : {"DOC_NO", "CRM_TARIH", "CRM_TAKIP", "PLAKA_NO", "MUS_ADI1", "MUS_ADRES1", "MUS_SEMT", "MUS_IL",
                           "MUS_TEL1", "MUS_TEL2", "MUS_GSM1", "MUS_GSM2", "MUS_BAYI", "MUS_BAYI_ADI", "MUS_GIRIS_TRH"})
         gridArac->setColumnVisible(QLatin1String(f), false);
@@ -692,12 +653,12 @@ void TFormKampanya2::buildStatementPanel()
     QExtreKamp->addField(QStringLiteral("AKTIF"), QMetaType::QString).setDisplayLabel(QStringLiteral("Aktif"));
     QExtreKamp->field(QStringLiteral("SEC")).setValueList(QStringLiteral("cxRepCheckBox"));
     QExtreKamp->open();
-    gridExtreKamp = tcGrid(pnlExtre, "gridExtreKamp", QExtreKamp, true);
+    gridExtreKamp = DatasetGrid(pnlExtre, "gridExtreKamp", QExtreKamp, true);
     for (const char *f : {"DOC_NO", "KAMPKOD", "ADET", "AKTIF"}) gridExtreKamp->setColumnReadOnly(QLatin1String(f), true);
     g->addWidget(gridExtreKamp, 0, 2, 4, 1);
     auto *bl = new QVBoxLayout;
-    btnExtreYap = tcButton(pnlExtre, bl, "btnExtreYap", tcS("Extre Hazırla"));
-    btnExtreVazgec = tcButton(pnlExtre, bl, "btnExtreVazgec", tcS("Vazgeç"));
+    btnExtreYap = AddFormButton(pnlExtre, bl, "btnExtreYap", tcS("Extre Hazırla"));
+    btnExtreVazgec = AddFormButton(pnlExtre, bl, "btnExtreVazgec", tcS("Vazgeç"));
     bl->addStretch();
     g->addLayout(bl, 0, 3, 4, 1);
     pnlExtre->hide();
@@ -846,9 +807,9 @@ TFormKampanyaMusteriTakip::TFormKampanyaMusteriTakip(Dataset *campaigns, Dataset
     chkBildirilen->setChecked(true);
     lay->addWidget(chkBildirilen);
 
-    gridArac = tcGrid(this, "gridArac", QKampanya, m_write);
+    gridArac = DatasetGrid(this, "gridArac", QKampanya, m_write);
     gridArac->setMultiSelect(true);
-    tcCaptions(gridArac, QKampanya);
+    ApplyFieldCaptions(gridArac, QKampanya);
     gridArac->setColumnCaption(QStringLiteral("BAYI_ADI"), tcS("İşlem Yapan Bayi Adı"));
     for (int i = 0; i < QKampanya->fieldCount(); ++i) gridArac->setColumnReadOnly(QKampanya->fieldAt(i).name(), true);
     if (m_write)
@@ -866,12 +827,12 @@ TFormKampanyaMusteriTakip::TFormKampanyaMusteriTakip(Dataset *campaigns, Dataset
     lay->addWidget(gridArac, 3);
 
     auto *bl = new QHBoxLayout;
-    btnGecmis = tcButton(this, bl, "btnGecmis", tcS("Servis Geçmişini Göster"));
-    btnSecilenKaydet = tcButton(this, bl, "btnSecilenKaydet", tcS("Seçilen Müşteri Bilgisini Kaydet"));
-    btnTumunuGuncelle = tcButton(this, bl, "btnTumunuGuncelle", tcS("Tüm Müşteri Bilgilerini Son Servis Girişne Göre Güncelle"));
-    btnExcel = tcButton(this, bl, "btnExcel", QStringLiteral("Excele Aktar"));
+    btnGecmis = AddFormButton(this, bl, "btnGecmis", tcS("Servis Geçmişini Göster"));
+    btnSecilenKaydet = AddFormButton(this, bl, "btnSecilenKaydet", tcS("Seçilen Müşteri Bilgisini Kaydet"));
+    btnTumunuGuncelle = AddFormButton(this, bl, "btnTumunuGuncelle", tcS("Tüm Müşteri Bilgilerini Son Servis Girişne Göre Güncelle"));
+    btnExcel = AddFormButton(this, bl, "btnExcel", QStringLiteral("Excele Aktar"));
     bl->addStretch();
-    btnKapat = tcButton(this, bl, "btnKapat", QStringLiteral("Kapat"));
+    btnKapat = AddFormButton(this, bl, "btnKapat", QStringLiteral("Kapat"));
     lay->addLayout(bl);
 
     QGecmis = new Dataset(this);
@@ -882,7 +843,7 @@ TFormKampanyaMusteriTakip::TFormKampanyaMusteriTakip(Dataset *campaigns, Dataset
         "LEFT JOIN BAYICARI c ON c.BAYI_KOD = e.SERVIS_KOD AND c.CARI_KOD = e.CARI_KOD WHERE e.SASI_NO = :SASE "
         "ORDER BY e.ARAC_GIRIS_TRH DESC NULLS LAST, e.IS_EMRI_NO DESC LIMIT 5"));
     QGecmis->setParam(QStringLiteral("SASE"), QString());
-    gridGecmis = tcGrid(this, "gridGecmis", QGecmis, false);
+    gridGecmis = DatasetGrid(this, "gridGecmis", QGecmis, false);
     gridGecmis->hide();
     lay->addWidget(gridGecmis, 1);
     btnSecilenKaydet->setEnabled(false);

@@ -1,0 +1,22 @@
+#pragma once
+// Building blocks shared by the workshop's forms: a named push button added to a layout, a grid
+// over a dataset with its cursor linked, and field captions that a grid takes over.
+
+#include <QString>
+
+class Dataset;
+class GridView;
+class QBoxLayout;
+class QPushButton;
+class QWidget;
+
+// A push button with an object name (the scripted tests find it by name), never the default
+// button of its dialog, added to the layout.
+QPushButton *AddFormButton(QWidget *owner, QBoxLayout *lay, const char *name, const QString &caption);
+// A grid over the dataset whose current row follows the dataset's cursor and back.
+GridView *DatasetGrid(QWidget *owner, const char *name, Dataset *d, bool editable);
+// The caption (UTF-8) and, when given, the display format of a field, if the dataset has it.
+void SetFieldCaption(Dataset *d, const char *field, const char *caption, const char *format = nullptr);
+// Takes the captions, formats, value lists and visibility of the dataset's fields into the
+// grid's columns.
+void ApplyFieldCaptions(GridView *g, Dataset *d);
