@@ -26,7 +26,7 @@ INSERT INTO FRT (FRT_KODU, MODEL_KODU, FRT_ADI, FRT_ZAMAN) VALUES
     ('OP100', 'TOUR', 'Sökme-takma işçiliği', 2.0)
 ON CONFLICT DO NOTHING;
 
--- A bus approval request of 21 200 TL: above the lowest "W" limit of the bus organisation.
+-- A bus approval request of 21 200 TL: above the lowest 'W' limit of the bus organisation.
 INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_SAYFA, CL_ISEMRI, CL_SASE, CL_MOTOR, CL_PLAKA, CL_ARACTIP, CL_MODELYIL,
                     CL_MUSAD, CL_IL, CL_TESLIMTRH, CL_BASTRH, CL_ARIZATRH, CL_ARIZAKM, CL_FORMTRH, CL_GONTRH,
                     CL_GELTRH, CL_GARTIP, CL_MER_ONAY, CL_AKOD, CL_BKOD, CL_CKOD, CL_SIKAYET1, CL_TESHIS1, CL_TAMIR1,
@@ -53,7 +53,7 @@ JOIN (VALUES
 WHERE m.CL_CLAIMNO = 2600000014 AND m.CL_BAYI = '0000600301'
 ON CONFLICT DO NOTHING;
 
--- A technical bulletin package of the headquarters ("T") whose part a demo claim uses, so the
+-- A technical bulletin package of the headquarters ('T') whose part a demo claim uses, so the
 -- claim list's "Teknik Bülten Parça Kullanan" finds that claim.
 INSERT INTO IPAKET (IPNO, MERBAY, TARIH, ADI, ORG_TIP)
 VALUES (7101, 'T', TIMESTAMP '2026-01-20', 'TEKNİK BÜLTEN AMORTİSÖR DEĞİŞİMİ', 1)

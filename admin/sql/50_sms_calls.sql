@@ -46,7 +46,7 @@ CREATE OR REPLACE FUNCTION SP_NEW_MESAJ() RETURNS TABLE (YENINO integer) LANGUAG
 $$;
 
 -- Presence of headquarters staff: one row per personnel code with the last reported state
--- (1 online, 0 offline) and the server time of that report. The program reports "online"
+-- (1 online, 0 offline) and the server time of that report. The program reports the online state
 -- every five minutes while the user is online, so a person counts as online only while the
 -- state is 1 and it was reported within the last 10 minutes (FN_PERSTAT_ONLINE); a program
 -- that ended without saying goodbye drops out by itself.

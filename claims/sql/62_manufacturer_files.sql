@@ -216,7 +216,7 @@ BEGIN
 END
 $$;
 
--- A claim of a loaded claim data file. Sub-sequence "A" takes the number computed from the
+-- A claim of a loaded claim data file. Sub-sequence 'A' takes the number computed from the
 -- file; a later sub-sequence is found again by dealer, recipient, year, sequence and
 -- sub-sequence, or gets a number as a hand-entered claim does (P_HAND_BASE + counter). With
 -- P_REPLACE the claim's rows are deleted first. Returns the claim number used.
