@@ -136,7 +136,8 @@ std::vector<MainCommand> buildTable()
            [](TAnaForm &) { ShowStockList(0); });
     t.tile("btnAracSatis", QStringLiteral("Araç Satış"), Yes, carSales, "ShowVehicleSales()", Waits);
     t.tile("btnYPSiparis", QStringLiteral("YP Bayi Siparişleri"), Yes, Among(&U::al_sip, "YON"),
-           "CreateTFormYPPalixTakip(main window), modal, frees itself", Waits)
+           "CreateTFormYPPalixTakip(main window), modal, frees itself",
+           [](TAnaForm &w) { Ui().execDialog(CreateTFormYPPalixTakip(&w)); })
         .recheckOnClick = true;
     t.tile("btnClaim", QStringLiteral("Garanti Talepleri"), Yes, Granted(&U::claim), "ShowWarrantyClaimList(0, \"\")",
            [](TAnaForm &) { ShowWarrantyClaimList(0, QString()); });

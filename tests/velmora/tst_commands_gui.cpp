@@ -131,6 +131,7 @@ const QHash<QString, Opens> &expectedWindows()
         {u"IadeTalepleri1"_s, {Opens::Modal, u"FormIadeTalepBr"_s}},
         {u"StokDuzeltme1"_s, {Opens::Modal, u"FormBrStokDuzeltme"_s}},
         {u"SiparisHazirlama1"_s, {Opens::Window, u"FormSipVerBak"_s}},
+        {u"btnYPSiparis"_s, {Opens::Modal, u"FormYPPalixTakip"_s}},
         // Packages and service campaigns.
         {u"ilikPaketi1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
         {u"TeknikKampanyaPaket1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
