@@ -786,7 +786,8 @@ void TFormYPPalixTakip::btnDokumanClick()
     if (!Neighbours().showDocuments || !QSipM->isActive() || QSipM->isEmpty()) return;
     const QVariant no = QSipM->field(QStringLiteral("BAYI_SIPNO")).value();
     const QString number = no.isNull() ? QString() : QString::number(qRound64(no.toDouble()));
-    Neighbours().showDocuments(115, QSipM->field(QStringLiteral("BAYI_KOD")).asString().trimmed() + u'/' + number, 0, 0);
+    const QString reference = QSipM->field(QStringLiteral("BAYI_KOD")).asString().trimmed() + u'/' + number;
+    Neighbours().showDocuments(115, reference, 0, 0);
 }
 
 void TFormYPPalixTakip::btnExcelClick() { ExportGrid(QStringLiteral("E"), gridSipM, true); }

@@ -551,6 +551,7 @@ private Q_SLOTS:
         QCOMPARE(int(p.lines.size()), 3);
         QCOMPARE(p.lines[0], (QStringList{u"1."_s, u"HQT-001"_s, u"ÖN FREN DİSKİ"_s, u"2"_s, u"0"_s}));
         const QString today = QDate::currentDate().toString(u"dd.MM.yyyy"_s);
+        const QString dated = u"Döküm Trh: "_s + today;
         QTemporaryDir dir;
 
         const QString pdf = dir.filePath(u"siparis.pdf"_s);
@@ -558,7 +559,7 @@ private Q_SLOTS:
         const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
         for (const QString &s : {u"Alınan Siparişler"_s, u"Bayi Kodu : 0000700202"_s, u"Bayi Adı : ÇAĞLAR OTOBÜS"_s,
                                  u"Sipariş No : HQ-ERR"_s, u"SiparişTürü : S"_s, u"Stok Kodu"_s, u"Sip.Mik."_s, u"Durumu"_s,
-                                 u"IŞIK ŞALTERİ"_s, u"Döküm Trh: "_s + today, u"Sayfa 1 / 1"_s})
+                                 u"IŞIK ŞALTERİ"_s, dated, u"Sayfa 1 / 1"_s})
             QVERIFY2(text.contains(s), qPrintable(s + u" in\n"_s + text));
         QVERIFY(text.contains(QRegularExpression(u"3\\.\\s+HQT-001\\s+ÖN FREN DİSKİ\\s+6"_s)));
         if (ScreenshotsWanted()) QFile::copy(pdf, qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/parts_hq_tracking_print.pdf"_s);
@@ -592,7 +593,7 @@ private Q_SLOTS:
             QFile back(dir.filePath(u"siparis.txt"_s));
             QVERIFY(back.open(QIODevice::ReadOnly));
             const QString t = QString::fromUtf8(back.readAll());
-            for (const QString &s : {u"Alınan Siparişler"_s, u"ÇAĞLAR OTOBÜS"_s, u"IŞIK ŞALTERİ"_s, u"Döküm Trh: "_s + today})
+            for (const QString &s : {u"Alınan Siparişler"_s, u"ÇAĞLAR OTOBÜS"_s, u"IŞIK ŞALTERİ"_s, dated})
                 QVERIFY2(t.contains(s), qPrintable(s + u" in\n"_s + t));
             QFile::remove(back.fileName());
         }
@@ -606,7 +607,7 @@ private Q_SLOTS:
                                                 "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"_s,
                                        dir.filePath(u"siparis.xlsx"_s)});
         for (const QString &s : {u"Alınan Siparişler"_s, u"Bayi Adı|ÇAĞLAR OTOBÜS"_s, u"Sipariş No|HQ-ERR"_s,
-                                 u"|Stok Kodu|Stok Adı|Sip.Mik.|Durumu"_s, u"Döküm Trh: "_s + today})
+                                 u"|Stok Kodu|Stok Adı|Sip.Mik.|Durumu"_s, dated})
             QVERIFY2(cells.contains(s), qPrintable(s + u" in\n"_s + cells));
         QVERIFY2(cells.contains(QRegularExpression(u"\\n2\\.\\|HQT-002\\|IŞIK ŞALTERİ\\|4(\\.0)?\\|0"_s)), qPrintable(cells));
 
