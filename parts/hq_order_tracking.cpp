@@ -97,7 +97,7 @@ void defineOrderColumns(Dataset *ds, bool withDate)
     for (int i = 0; i < ds->fieldCount(); ++i) ds->fieldAt(i).setVisible(false);
     struct Col { const char *f; const char *c; int w; const char *fmt; };
     for (const Col &c : {Col{"BAYI_KOD", "Bayi Kodu", 11, ""}, Col{"SER_ADI2", "Bayi Adı", 20, ""},
-                         Col{"INS_DATE", "Gön.Trh", 14, "dd.MM.yyyy HH:mm"}, Col{"SAP_SIPNO", "SapTeklifNo", 11, ""},
+                         Col{"INS_DATE", "Gön.Trh", 17, "dd.MM.yyyy HH:mm"}, Col{"SAP_SIPNO", "SapTeklifNo", 11, ""},
                          Col{"BELGE_NO", "Belge No", 11, ""}, Col{"SIP_KOD", "Sip No", 14, ""},
                          Col{"SIP_TIP", "SipTip", 5, ""}, Col{"SEVK_YERI", "Sevk Yeri", 11, ""},
                          Col{"SORUMLU", "Sorumlusu", 16, ""}, Col{"ODE_TIP", "Ödeme Tip", 6, ""},
@@ -345,12 +345,16 @@ TFormYPPalixTakip::TFormYPPalixTakip(QWidget *owner) : QDialog(owner)
     labels(QSipD, {{"SIRA_NO", "SıraNo"}, {"STOK_KOD", "Y.Parça Kodu"}, {"STOK_ADI_TR", "Y.Parça Adı"}, {"MIKTAR", "Miktar"},
                    {"ORG_KOD", "Org.Tipi"}, {"TED_STATU", "Stok Durum"}, {"AKTARILDI", "Aktarıldı"}});
     QSipD->field(QStringLiteral("ORG_KOD")).setValueList(QStringLiteral("cxYpOrgKod"));
+    QSipD->field(QStringLiteral("STOK_KOD")).setDisplayWidth(18);
+    QSipD->field(QStringLiteral("STOK_ADI_TR")).setDisplayWidth(34);
     QLog = detailQuery(this, QSipM, "QLog", QStringLiteral(
         "SELECT TARIH, MES_NO, MES_ID, MES_0, MES_1, MES_2, MES_3, MES_4 FROM LOG_BAYIYPSP"
         " WHERE BAYI_KOD = :BAYI_KOD AND SIP_KOD = :SIP_KOD ORDER BY TARIH, REC_ID"));
     labels(QLog, {{"TARIH", "Tarih"}, {"MES_NO", "Mesaj No"}, {"MES_ID", "Mesaj Id"}, {"MES_0", "Mesaj"}, {"MES_1", "Mesaj 1"},
                   {"MES_2", "Mesaj 2"}, {"MES_3", "Mesaj 3"}, {"MES_4", "Mesaj 4"}});
-    QLog->field(QStringLiteral("TARIH")).setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
+    QLog->field(QStringLiteral("TARIH")).setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm")).setDisplayWidth(16);
+    QLog->field(QStringLiteral("MES_0")).setDisplayWidth(40);
+    QLog->field(QStringLiteral("MES_1")).setDisplayWidth(30);
     QBelgeS = detailQuery(this, QSipM, "QBelgeS", QStringLiteral(
         "SELECT TARIH, CASE left(BELGE_TIP, 1) WHEN 'C' THEN 'Sipariş' WHEN 'J' THEN 'Teslimat' WHEN 'M' THEN 'Fatura'"
         " WHEN 'R' THEN 'Mal Çıkışı' ELSE BELGE_TIP END AS BELGE_TIP, BELGE_NO, BELGE_SIRA, SAP_SIPNO, SAP_SIRANO, STATU"
