@@ -304,11 +304,11 @@ std::vector<MainCommand> buildTable()
     t.item("YPSiparidemeTipleri1", QStringLiteral("Y.P. Siparis Ödeme Tipleri"), No, userType("A"),
            "ShowOrderPaymentTypes(0)", [](TAnaForm &) { ShowOrderPaymentTypes(0); });
     t.item("YedekParcaHedefleri1", QStringLiteral("Yedek Parça Alım Hedefleri (Otomotiv)"), Yes, Granted(&U::satis),
-           "ShowPartsPurchaseTargets(0, 1)", Waits);
+           "ShowPartsPurchaseTargets(0, 1)", [](TAnaForm &) { ShowPartsPurchaseTargets(0, 1); });
     t.item("YedekParaAlmHedefleriOtobs1", QStringLiteral("Yedek Parça Alım Hedefleri (Otobüs)"), Yes,
-           Granted(&U::satis), "ShowPartsPurchaseTargets(0, 2)", Waits);
+           Granted(&U::satis), "ShowPartsPurchaseTargets(0, 2)", [](TAnaForm &) { ShowPartsPurchaseTargets(0, 2); });
     t.item("YedekParaSipariKotas1", QStringLiteral("Yedek Parça Sipariş Kotası"), No, Among(&U::al_sip, "YON"),
-           "ShowPartsOrderQuotas(0)", Waits);
+           "ShowPartsOrderQuotas(0)", [](TAnaForm &) { ShowPartsOrderQuotas(0); });
     t.item("YedekParcaBilgiMesajlari1", QStringLiteral("Yedek Parça Bilgi Mesajları"), No, Granted(&U::stok),
            "ShowPartInfoMessages(1)", [](TAnaForm &) { ShowPartInfoMessages(1); });
     // The list is editable only with the write right; a read right opens it read-only.

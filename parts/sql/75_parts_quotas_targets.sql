@@ -1,0 +1,24 @@
+-- schema: firm
+-- Dealer parts order quotas (per part, year and quarter) and monthly parts purchase targets
+-- (periods 1 to 12 automotive, 13 to 24 bus: month m of the bus organisation is 12 + m).
+CREATE TABLE IF NOT EXISTS BAYIYPKOTA (
+    BAYI_KOD  varchar(11) NOT NULL,
+    YIL       smallint NOT NULL,
+    AY        smallint NOT NULL,
+    STOK_KOD  varchar(18) NOT NULL,
+    KOTA      integer,
+    PRIMARY KEY (BAYI_KOD, YIL, AY, STOK_KOD)
+);
+
+CREATE TABLE IF NOT EXISTS BAYIYPHEDEF (
+    BAYI_KOD  varchar(11) NOT NULL,
+    YIL       smallint NOT NULL,
+    DONEM     smallint NOT NULL,
+    HEDEF_SI  double precision,
+    PRIMARY KEY (BAYI_KOD, YIL, DONEM)
+);
+
+-- The time the dealers' transfer wrote an interface line: the quota report counts the lines
+-- of a quarter by it.
+ALTER TABLE BAYIYPSP ADD COLUMN IF NOT EXISTS INS_DATE timestamp(3);
+CREATE INDEX IF NOT EXISTS BAYIYPSP_BAYI_INS ON BAYIYPSP (BAYI_KOD, INS_DATE);
