@@ -70,7 +70,7 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : QWidget(parent, Qt::Window)
     QCore->addField(QStringLiteral("BAYI_TIP"), QMetaType::QString).setVisible(false);
     QCore->addField(QStringLiteral("ARAC_GRP"), QMetaType::Int).setVisible(false);
     QCore->addField(QStringLiteral("STOK_KOD"), QMetaType::QString).setDisplayLabel(QStringLiteral("Stok Kodu"))
-        .setDisplayWidth(18).setMaxLength(18).setReadOnly(true).setRequired(true);
+        .setDisplayWidth(24).setMaxLength(18).setReadOnly(true).setRequired(true);
     QCore->addField(QStringLiteral("STOK_ADI"), QMetaType::QString).setDisplayLabel(csText("Stok Adı")).setDisplayWidth(40)
         .setReadOnly(true);
     QCore->addField(QStringLiteral("CORE_MIK"), QMetaType::Int).setDisplayLabel(QStringLiteral("Core Stok")).setDisplayWidth(9);
@@ -100,7 +100,7 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : QWidget(parent, Qt::Window)
     QStok->setParam(QStringLiteral("MODE"), 0);
     QStok->setParam(QStringLiteral("P"), QString());
     QStok->setReadOnly(true);
-    QStok->addField(QStringLiteral("STOK_KOD_NO"), QMetaType::QString).setDisplayLabel(QStringLiteral("Stok Kodu")).setDisplayWidth(18);
+    QStok->addField(QStringLiteral("STOK_KOD_NO"), QMetaType::QString).setDisplayLabel(QStringLiteral("Stok Kodu")).setDisplayWidth(24);
     QStok->addField(QStringLiteral("STOK_ADI_TR"), QMetaType::QString).setDisplayLabel(csText("Stok Adı")).setDisplayWidth(40);
     DSStok = new DatasetModel(QStok, this);
 
@@ -231,6 +231,8 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : QWidget(parent, Qt::Window)
     edStokKodu = AddSearchBox(this, searchRow, "edStokKodu", QStringLiteral("&Stok Kodu"), this);
     edStokAdi = AddSearchBox(this, searchRow, "edStokAdi", csText("Stok A&dı"), this);
     edStokAdi->setMaxLength(60);
+    edStokKodu->setMinimumWidth(200);
+    edStokAdi->setMinimumWidth(260);
     searchRow->addStretch(1);
     lay->addLayout(searchRow);
     gridStok = new GridView(this, QStringLiteral("gridStok"));

@@ -74,6 +74,8 @@ TFormKritikStokList::TFormKritikStokList(QWidget *parent) : QWidget(parent, Qt::
     QRapor->field(QStringLiteral("SON3AY_ORT")).setDisplayFormat(QStringLiteral("#,##0.00"));
     QRapor->field(QStringLiteral("TAVSIYE_STOK")).setDisplayFormat(QStringLiteral("#,##0.##"));
     QRapor->field(QStringLiteral("STOK_ADI_TR")).setDisplayWidth(30);
+    QRapor->field(QStringLiteral("SERVIS_ADI")).setDisplayWidth(26);
+    QRapor->field(QStringLiteral("STOK_KOD_NO")).setDisplayWidth(20);
     for (const char *f : {"GRUP2", "GRUP3", "GRUP4", "STOK_MIK"}) QRapor->field(QLatin1String(f)).setVisible(false);
     DSRapor = new DatasetModel(QRapor, this);
 

@@ -50,14 +50,16 @@ TFormAksesuarSipList::TFormAksesuarSipList(QWidget *parent) : TFormListeBrW(pare
         {"PK", "Posta kodu"}, {"SEMT", "Semt"}, {"IL", "İl"}, {"TEL1", "Tel.1"}, {"TEL2", "Tel.2"},
         {"EMAIL", "e-mail"}, {"STATU", "Durum"}, {"ARAC_TIP", "Araç Tip"}, {"ARAC_MODEL", "Model"},
         {"MODEL_YIL", "Model Yıl"}, {"PLAKA", "Plaka"}, {"AKSESUAR_KOD", "Aksesuar Kodları"},
-        {"AKSESUAR_LIST", "Aksesuar Listesi"}, {"NOTLAR", "Notlar"}};
+        {"AKSESUAR_LIST", "Aksesuar Listesi"}, {"NOTLAR", "Notlar"},
+        // The dealer the customer chose.
+        {"BAYI_KOD", "Bayi Kod"}, {"BAYI_AD", "Bayi Adı"}, {"BAYI_IL", "Bayi İl"}, {"BAYI_SEMT", "Bayi Semt"}};
     for (const auto &[f, c] : captions) TableBr->field(QLatin1String(f)).setDisplayLabel(QString::fromUtf8(c));
     for (int i = 0; i < TableBr->fieldCount(); ++i) {
         Field &f = TableBr->fieldAt(i);
         f.setReadOnly(f.name() != QLatin1String("STATU") && f.name() != QLatin1String("NOTLAR"));
     }
     for (const char *f : {"INS_USER", "UYE_ID"}) TableBr->field(QLatin1String(f)).setVisible(false);
-    TableBr->field(QStringLiteral("INS_DATE")).setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
+    TableBr->field(QStringLiteral("INS_DATE")).setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm")).setDisplayWidth(17);
     TableBr->field(QStringLiteral("SIP_ID")).setDisplayFormat(QStringLiteral("0"));
     TableBr->field(QStringLiteral("STATU")).setValueList(QLatin1String(kWebOrderStatusList)).setDisplayWidth(16);
     TableBr->field(QStringLiteral("AKSESUAR_LIST")).setDisplayWidth(40);

@@ -24,9 +24,6 @@ CREATE TABLE IF NOT EXISTS CEKIRDEKVERI_LOG (
 );
 CREATE INDEX IF NOT EXISTS CEKIRDEKVERI_LOG_PARCA ON CEKIRDEKVERI_LOG (SERVIS_KOD, STOK_KOD_NO, TARIH);
 
--- The work-order part lines are read by dealer, work order and part.
-CREATE INDEX IF NOT EXISTS ISEAYRIN_STOK_KOD ON ISEAYRIN (SERVIS_KOD, STOK_KOD_NO);
-
 -- Sets (p_iptal 0: the recommended stock p_miktar) or withdraws (p_iptal 1) a part of a
 -- dealer's critical stock list. The current state is kept in CEKIRDEKVERI with the user's
 -- personnel code and the server time; every call is also appended to CEKIRDEKVERI_LOG.

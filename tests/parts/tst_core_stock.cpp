@@ -227,6 +227,7 @@ private Q_SLOTS:
         f->btnExcelAktar->click();
         QVERIFY(ui->shown(u"Aktarım tamamlandı"_s));
         QCOMPARE(f->mmBulunmayan->toPlainText(), u"YOK-1\nYOK-2"_s);
+        SaveScreenshot(f.get(), u"parts_core_stock_excel.png"_s);
         QCOMPARE(f->QCore->recordCount(), 9);
         QVERIFY(f->QCore->locate(u"STOK_KOD"_s, u"ABC-001"_s));
         QCOMPARE(f->QCore->value(u"CORE_MIK"_s).toInt(), 12);
