@@ -286,13 +286,14 @@ std::vector<MainCommand> buildTable()
     t.item("YPKartAcmaTalebi1", QStringLiteral("Yedek Parça Kart Açma Talebi"), Yes, Granted(&U::satis),
            "ShowPartNotifications(0, 1, 2)", [](TAnaForm &) { ShowPartNotifications(0, 1, 2); });
     t.item("WebAksesuarSiparileri1", QStringLiteral("Web Aksesuar Siparişleri (Otomotiv)"), No,
-           Among(&U::al_sip, "YON"), "ShowWebAccessoryOrders(0)", Waits);
-    t.item("KargoTakip1", QStringLiteral("Kargo Takip"), Yes, Granted(&U::satis), "ShowCargoTracking(0)", Waits);
+           Among(&U::al_sip, "YON"), "ShowWebAccessoryOrders(0)", [](TAnaForm &) { ShowWebAccessoryOrders(0); });
+    t.item("KargoTakip1", QStringLiteral("Kargo Takip"), Yes, Granted(&U::satis), "ShowCargoTracking(0)",
+           [](TAnaForm &) { ShowCargoTracking(0); });
     t.sameAs("GarantiTalepleri2", QStringLiteral("Garanti Talepleri"), As("btnClaim"), Granted(&U::claim), "btnClaim");
     t.item("IadeTalepleri1", QStringLiteral("İade Talepleri"), Yes, Granted(&U::maliyet), "ShowReturnRequests(0)",
            [](TAnaForm &) { ShowReturnRequests(0); });
     t.item("KritikStokHesaplanmListe1", QStringLiteral("Kritik Stok Hesaplanmış Liste"), No, Among(&U::stok, "Y"),
-           "ShowCriticalStockList()", Waits);
+           "ShowCriticalStockList()", [](TAnaForm &) { ShowCriticalStockList(); });
     t.item("Grup1", QStringLiteral("Grup"), No, Granted(&U::stok) && userType("A"), "PickProductGroup(0)",
            [](TAnaForm &) { PickProductGroup(0); });
     t.item("skontoOranlar1", QStringLiteral("Iskonto Oranlari (Otomotiv)"), Yes, userType("A"),

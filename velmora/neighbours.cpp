@@ -31,6 +31,7 @@ void ConnectNeighbours()
     n.pickAccountRecord = PickAccountRecord;
     n.showCentralStockQuery = ShowCentralStockQuery;
     n.pickFaultCodeByPart = PickFaultCodeByPart;
+    TBakimForm::setCommand(QStringLiteral("btnCoreStok"), [] { ShowCoreStockEntry(); });
     TBakimForm::setCommand(QStringLiteral("FRTFiyatlandrma1"), [] {
         QWidget *f = CreateTFormFytListFRT(nullptr);
         f->showNormal();

@@ -155,6 +155,10 @@ const QHash<QString, Opens> &expectedWindows()
         // Manufacturer claims and the dealer warranty statements.
         {u"reticiClaimleri1"_s, {Opens::Modal, u"FormClaimClaimBr"_s}},
         {u"GarantiEkstreleri1"_s, {Opens::Window, u"FormEkstre"_s}},
+        // Spare parts: critical stock, cargo tracking and the web accessory orders.
+        {u"KritikStokHesaplanmListe1"_s, {Opens::Window, u"FormKritikStokList"_s}},
+        {u"KargoTakip1"_s, {Opens::Window, u"FormKargoTakipList"_s}},
+        {u"WebAksesuarSiparileri1"_s, {Opens::Window, u"FormAksesuarSipList"_s}},
     };
     return w;
 }
@@ -187,7 +191,7 @@ class TstCommandsGui : public QObject {
         for (QString *letter : {&u.satis, &u.al_sip, &u.stok, &u.maliyet, &u.arac_al, &u.arac_sat, &u.isemri,
                                 &u.dispoz, &u.claim, &u.depo_stok, &u.personel, &u.exper, &u.frtfct, &u.parametre,
                                 &u.dov_kur, &u.diger03, &u.diger04, &u.diger05, &u.diger06, &u.diger07, &u.diger09,
-                                &u.diger14, &u.diger16, &u.diger18, &u.diger20, &u.diger22, &u.frt_fiyat})
+                                &u.diger14, &u.diger16, &u.diger18, &u.diger20, &u.diger22, &u.frt_fiyat, &u.ser_stok})
             *letter = u"Y"_s;
         u.diger12 = u.diger13 = u"E"_s;
         u.diger17 = u.diger19 = u"T"_s;
@@ -204,6 +208,8 @@ private Q_SLOTS:
         SetMainConnection(&DM1().Database1());
         // The call-back lists run on the second connection, as after the full start-up.
         DM1().UniConnection1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
+        // The web accessory orders run on the third connection.
+        DM1().ADOConnection1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
         CurrentUser = administrator();
         ConnectNeighbours();   // the commands that the maintenance menu takes from the subsystems
     }
@@ -290,6 +296,7 @@ private Q_SLOTS:
         QTest::newRow("Kullanıcı Hakları") << u"btnYetkiler"_s << true << u"FormKullaniciHak"_s;
         QTest::newRow("RTT Fiyatlandırma") << u"FRTFiyatlandrma1"_s << false << u"FormFytListFRT"_s;
         QTest::newRow("Sipariş Parametre Matrisi") << u"SipariParametreMatrisi1"_s << false << u"FormStokAyPrm"_s;
+        QTest::newRow("Core Stok Girişi") << u"btnCoreStok"_s << false << u"FormCoreStok"_s;
     }
 
     void maintenanceMenuOpensMasterData()
