@@ -164,8 +164,8 @@ TFormClServisKampanya::TFormClServisKampanya(QWidget *parent) : TFormListeBr(par
     for (const char *f : {"EX_NO", "CL_CL_EXNO", "PAKETKOD"}) TableBr->field(QLatin1String(f)).setDisplayFormat(QStringLiteral("0"));
     for (const char *f : {"CL_CL_APP_AMT", "CL_CL_DISAPP_AMT", "CL_CL_CBACK_AMT"})
         TableBr->field(QLatin1String(f)).setDisplayFormat(QStringLiteral(",0.00"));
-    for (const auto &[f, w] : {std::pair<const char *, int>{"DOC_NO", 7}, {"TARIH", 10}, {"AKTIF", 4}, {"KAMPKOD", 12},
-                               {"PAKETKOD", 7}, {"ORG_TIP", 4}, {"SASE_NO", 18}, {"YAP_BAYI", 11}, {"YAP_TRH", 10},
+    for (const auto &[f, w] : {std::pair<const char *, int>{"DOC_NO", 9}, {"TARIH", 10}, {"AKTIF", 4}, {"KAMPKOD", 12},
+                               {"PAKETKOD", 7}, {"ORG_TIP", 4}, {"SASE_NO", 20}, {"YAP_BAYI", 11}, {"YAP_TRH", 10},
                                {"YAP_KM", 7}, {"KAMP_ID", 8}, {"EX_NO", 9}, {"CL_CL_STATU", 10}, {"CL_CL_ALICI", 14},
                                {"CL_CL_EXNO", 8}})
         TableBr->field(QLatin1String(f)).setDisplayWidth(w);
