@@ -55,13 +55,6 @@ QString number(double n) { return QString::number(n, 'f', 0); }
 
 // --- preparation ---
 
-int CampaignWorkLists::assigned() const
-{
-    int n = 0;
-    for (const List &l : lists) n += l.rows;
-    return n;
-}
-
 CampaignWorkLists PrepareCampaignWorkLists(PgConnection &db, const QVector<int> &kampIds)
 {
     CampaignWorkLists r;

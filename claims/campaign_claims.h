@@ -20,7 +20,6 @@ struct CampaignWorkLists {
     };
     QList<List> lists;
     int withoutRecipient = 0;
-    int assigned() const;
 };
 
 // Puts the done campaign rows `kampIds` (in the order shown) that have no work list into new
