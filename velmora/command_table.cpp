@@ -322,7 +322,7 @@ std::vector<MainCommand> buildTable()
     t.item("Kampanya2", QStringLiteral("Teknik Kampanya"), Yes, Among(&U::dispoz, "YO"),
            "ShowTechnicalCampaigns(\"K\")", [](TAnaForm &) { ShowTechnicalCampaigns(QStringLiteral("K")); });
     t.item("KampanyaClaimleri1", QStringLiteral("Kampanya Claimleri"), Yes, Among(&U::dispoz, "YO"),
-           "ShowCampaignClaimList(0)", Waits);
+           "ShowCampaignClaimList(0)", [](TAnaForm &) { ShowCampaignClaimList(0); });
     t.item("KampanyaSorgulama1", QStringLiteral("Kampanya Sorgulama"), Yes, Granted(&U::diger04),
            "ShowTechnicalBulletinQuery(\"\")", Waits);
     t.item("TeknikKampanyaPaket1", QStringLiteral("Teknik Kampanya Paketleri"), Yes, Among(&U::dispoz, "YO"),

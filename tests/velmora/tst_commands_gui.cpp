@@ -150,6 +150,7 @@ const QHash<QString, Opens> &expectedWindows()
         // The manufacturer side: templates, work lists, the claim file and the result files.
         {u"ablonClaimler1"_s, {Opens::Window, u"FormClaimSablonBr"_s}},
         {u"reticiClaimalmaListesi1"_s, {Opens::Window, u"FormClaimUrtExtreBr"_s}},
+        {u"KampanyaClaimleri1"_s, {Opens::Window, u"FormClServisKampanya"_s}},
         {u"reticiClaimDosyaHazrlama1"_s, {Opens::Modal, u"FormClaimSend"_s}},
         {u"UreticiClaimSonucDosyasi1"_s, {Opens::Modal, u"FormClaimResult"_s}},
         // Manufacturer claims and the dealer warranty statements.
