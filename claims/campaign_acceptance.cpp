@@ -80,6 +80,7 @@ CampaignListingRow ReadCampaignListingRow(const std::function<QVariant(const QSt
     r.ORG_TIP = int(n("ORG_TIP"));
     r.ALIS_ADET = n("ALIS_ADET");
     r.SERVIS_ADET = n("SERVIS_ADET");
+    r.issuesBefore = r.SERVIS_ADET;
     r.OZEL_ALIS_ADET = n("OZEL_ALIS_ADET");
     const QVariant kbl = value(QStringLiteral("MER_KBL"));
     r.accepted = !kbl.isNull();
@@ -130,7 +131,7 @@ void AcceptCampaignListing(QVector<CampaignListingRow> &rows, CampaignListingKin
             continue;
         }
         auto it = parts.find(r.STOK_KOD_NO);
-        if (it == parts.end()) it = parts.insert(r.STOK_KOD_NO, PartState{r.ALIS_ADET, r.OZEL_ALIS_ADET, r.SERVIS_ADET});
+        if (it == parts.end()) it = parts.insert(r.STOK_KOD_NO, PartState{r.ALIS_ADET, r.OZEL_ALIS_ADET, r.issuesBefore});
         PartState &s = it.value();
         const double p = s.purchases, q = r.MIKTAR;
         const bool workOrder = kind == CampaignListingKind::WorkOrder;

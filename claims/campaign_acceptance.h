@@ -111,6 +111,9 @@ struct CampaignListingRow {
     double ISK_MUS = 0, MER_FAT = 0, KAMPNO = 0;
     int ORG_TIP = 0;
     double ALIS_ADET = 0, SERVIS_ADET = 0, OZEL_ALIS_ADET = 0;
+    // SERVIS_ADET as listed: the dealer's issues before the listing. The acceptance starts its
+    // running count here and leaves it alone, so accepting a listing again gives the same.
+    double issuesBefore = 0;
     // Acceptance results; MER_KBL_ADET is meaningful for part rows only.
     bool accepted = false;   // false: MER_KBL and MER_KBL_ADET stay empty
     double MER_KBL = 0, MER_KBL_ADET = 0;
@@ -136,7 +139,7 @@ QString CampaignSetLiteral(const QList<int> &campaigns);
 // statement's EX_ORGTIP is 2.
 //   Work orders: a part row of a bus statement whose group is not "H" is checked against the
 //   dealer's purchases p (ALIS_ADET of the code's first such row) and a running issue count r
-//   (starting at that row's SERVIS_ADET): when MER_FAT (rounded to an integer) is above 0 and
+//   (starting at that row's issuesBefore): when MER_FAT (rounded to an integer) is above 0 and
 //   the row qualifies by discount (ISK_MUS <= ISK_ORAN + 0.1; or ISK_MUS = 100 without invoice
 //   discount; or group "K" without invoice and ISK_MUS <= IE_ISK + 0.1), with q its quantity:
 //     p + 0.05 >= r + q and p > 0, or group "K" with an oil part (PAY "Y"): in full, r += q;
