@@ -75,6 +75,7 @@
 //   SELECT FN_GET_SKISKMUS(:KAMPNO, :OZEL_KOD, :ORAN, :GARANTI_BAS, :GIRIS_TRH, 'I' or 'D')
 //       double precision.
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QSet>
@@ -134,6 +135,24 @@ void WriteCampaignAcceptance(const CampaignListingRow &row,
 
 // The campaign set as an integer array literal for CAST(:KAMPLAR AS integer[]): "{1001,1002}".
 QString CampaignSetLiteral(const QList<int> &campaigns);
+
+// The checks before a listing runs, in the order the editor makes them; returns the warning
+// to show or an empty text. An organisation of 0 means none chosen.
+//   every kind: an empty campaign set (work orders and counter sales only):
+//     "Lütfen Aktarılacak Kampanyayı Seçiniz!";
+//   no organisation: "Lütfen Organizasyon Seçiniz!";
+//   damage discount without dealer: "Lütfen Bayi Seçiniz!";
+//   work orders and damage discount without period end: "Lütfen Bitiş Tarihini giriniz!";
+//   counter sales without both dates: "Lütfen Başlangıç ve Bitiş Tarihini giriniz!".
+QString CheckCampaignListing(CampaignListingKind kind, int organisation, const QString &dealer, const QDate &periodStart,
+                             const QDate &periodEnd, const QList<int> &campaigns);
+
+// The checks of a chosen damage-discount request form (BEL_BAYI, BEL_STATU) against the
+// statement's dealer, and the statement that already supported its work order (0: none):
+// "Farklı bayi seçilemez !", "PAK formu onaylanmamış !" (status other than 60), or
+// "Bu iş emrine daha önce destek verilmiş !.( Ektre No:" + that number + ")". Empty: go on.
+QString CheckDamageDiscountForm(const QString &formDealer, int formStatus, const QString &statementDealer,
+                                double earlierStatementNo);
 
 // Accepts a listing in its order (dealer, part code, date), row by row. `busStatement`: the
 // statement's EX_ORGTIP is 2.

@@ -251,6 +251,54 @@ private Q_SLOTS:
         QCOMPARE(CheckCampaignTransfer(row, QStringLiteral("TSTK000002"), statementKind, kind), message);
     }
 
+    void listingChecks_data()
+    {
+        QTest::addColumn<CampaignListingKind>("kind");
+        QTest::addColumn<int>("org");
+        QTest::addColumn<QString>("dealer");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QList<int>>("campaigns");
+        QTest::addColumn<QString>("message");
+        const auto WO = CampaignListingKind::WorkOrder, CS = CampaignListingKind::CounterSale,
+                   PAK = CampaignListingKind::DamageDiscount;
+        const QDate s(2026, 3, 1), e(2026, 3, 31);
+        const QList<int> one{9101};
+        QTest::newRow("work orders ready") << WO << 2 << "" << QDate() << e << one << QString();
+        QTest::newRow("no campaign") << WO << 2 << "" << s << e << QList<int>{} << "Lütfen Aktarılacak Kampanyayı Seçiniz!";
+        QTest::newRow("no organisation") << WO << 0 << "" << s << e << one << "Lütfen Organizasyon Seçiniz!";
+        QTest::newRow("no period end") << WO << 2 << "" << s << QDate() << one << "Lütfen Bitiş Tarihini giriniz!";
+        QTest::newRow("counter sales need both dates") << CS << 2 << "" << QDate() << e << one
+                                                       << "Lütfen Başlangıç ve Bitiş Tarihini giriniz!";
+        QTest::newRow("counter sales ready") << CS << 2 << "" << s << e << one << QString();
+        QTest::newRow("damage discount needs a dealer") << PAK << 2 << "" << s << e << QList<int>{} << "Lütfen Bayi Seçiniz!";
+        QTest::newRow("damage discount needs the end") << PAK << 2 << "TSTK000002" << s << QDate() << QList<int>{}
+                                                       << "Lütfen Bitiş Tarihini giriniz!";
+        QTest::newRow("damage discount ready") << PAK << 2 << "TSTK000002" << QDate() << e << QList<int>{} << QString();
+    }
+
+    void listingChecks()
+    {
+        QFETCH(CampaignListingKind, kind);
+        QFETCH(int, org);
+        QFETCH(QString, dealer);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(QList<int>, campaigns);
+        QFETCH(QString, message);
+        QCOMPARE(CheckCampaignListing(kind, org, dealer, start, end, campaigns), message);
+    }
+
+    void damageDiscountFormChecks()
+    {
+        const QString d = QStringLiteral("TSTK000002");
+        QCOMPARE(CheckDamageDiscountForm(QStringLiteral("TSTK000001"), 60, d, 0), QStringLiteral("Farklı bayi seçilemez !"));
+        QCOMPARE(CheckDamageDiscountForm(d, 50, d, 0), QStringLiteral("PAK formu onaylanmamış !"));
+        QCOMPARE(CheckDamageDiscountForm(d, 60, d, 312601001),
+                 QStringLiteral("Bu iş emrine daha önce destek verilmiş !.( Ektre No:312601001)"));
+        QCOMPARE(CheckDamageDiscountForm(d, 60, d, 0), QString());
+    }
+
     // A second transfer of the same listing adds nothing; a row listed twice is added once; a
     // removed line still blocks its row; unaccepted rows come over without a rate.
     void transferAddsNothingTwice()

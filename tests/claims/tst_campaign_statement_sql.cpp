@@ -89,6 +89,7 @@ private Q_SLOTS:
     void initTestCase() { app.open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema())); }
     void init() { upload().execScript(QString::fromUtf8(CampaignUsageFixture::sql())); }
 
+
     // The bus dealer's work-order listing over a campaign set: free usages only, spare parts
     // of the organisation, the 60-day window before the period start, listed vehicles for a
     // vehicle-based campaign; purchases 5 and issues 3 on TSTKP1; rows of 1, 3 and 1 accepted
@@ -125,12 +126,12 @@ private Q_SLOTS:
         // The listing's part rows are this statement's rows in the scratch table.
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ZTMPKAMPEXRAPOR WHERE EX_NO = 880001")).toInt(), 7);
         // One campaign by number; another organisation's campaign lists nothing.
-        QCOMPARE(keys(workOrders(BUS, 9102, QString(), 880001, 2)), QStringList{"K2G/P/TSTKOIL"});
-        QVERIFY(workOrders(BUS, 9103, QString(), 880001, 2).isEmpty());
+        QCOMPARE(keys(workOrders(BUS, 9102, CampaignSetLiteral({}), 880001, 2)), QStringList{"K2G/P/TSTKOIL"});
+        QVERIFY(workOrders(BUS, 9103, CampaignSetLiteral({}), 880001, 2).isEmpty());
         QVERIFY(workOrders(BUS, 0, QStringLiteral("{}"), 880001, 2).isEmpty());
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ZTMPKAMPEXRAPOR WHERE EX_NO = 880001")).toInt(), 0);
         // Automotive: no purchase figures, every row at the campaign rate.
-        rows = workOrders(AUTO, 9103, QString(), 880002, 1);
+        rows = workOrders(AUTO, 9103, CampaignSetLiteral({}), 880002, 1);
         QCOMPARE(keys(rows), (QStringList{"K1A/I/L3", "K1A/P/TSTKP3"}));
         AcceptCampaignListing(rows, CampaignListingKind::WorkOrder, false);
         QCOMPARE(rows[1].MER_KBL_ADET, 2.0);
@@ -143,7 +144,7 @@ private Q_SLOTS:
     {
         const QString issues = QStringLiteral("SELECT FNC_SERVIS_SATIS(:B, 'TSTKP1', 2, :D, 0, :N)");
         QCOMPARE(value(issues, params({{"B", BUS}, {"D", END}, {"N", 880001.0}})).toDouble(), 8.0);
-        workOrders(BUS, 9101, QString(), 880001, 2);
+        workOrders(BUS, 9101, CampaignSetLiteral({}), 880001, 2);
         QCOMPARE(value(issues, params({{"B", BUS}, {"D", END}, {"N", 880001.0}})).toDouble(), 3.0);
         QCOMPARE(value(issues, params({{"B", BUS}, {"D", END}, {"N", 880002.0}})).toDouble(), 8.0);
         QCOMPARE(value(issues, params({{"B", BUS}, {"D", QDateTime(QDate(2026, 2, 28), QTime(0, 0))}, {"N", 880002.0}})).toDouble(), 3.0);
