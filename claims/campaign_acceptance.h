@@ -78,6 +78,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -124,6 +125,10 @@ struct CampaignListingRow {
 
     bool isPart() const { return PARCA_ISCILIK == QLatin1String("P"); }
 };
+
+// The captions of the listing columns that the listing grids show, in the listing's order:
+// (column, caption); columns without a caption of their own are left out.
+const QList<QPair<QString, QString>> &CampaignListingCaptions();
 
 // Reads a row through a field getter (case-insensitive names of a dataset or result row);
 // nulls become 0 or empty.
