@@ -47,7 +47,8 @@
 //   SELECT * FROM SP_GET_MKAMPEX_ISEMRI(:BAYI, :KAMPNO, CAST(:KAMPLAR AS integer[]), :EX_NO,
 //                                       :ORGTIP, :TARIH1, :TARIH2, :EXTIP)
 //       varchar, double precision (0 for a set), integer[] (the set; pass
-//       CampaignSetLiteral(...) as text), double precision, integer, timestamp x2, varchar.
+//       CampaignSetLiteral(...) as text, "{}" when empty: an empty text is no array),
+//       double precision, integer, timestamp x2, varchar.
 //       Work-order listing; replaces the statement's rows in ZTMPKAMPEXRAPOR. Ordered by
 //       dealer, part code, entry date.
 //
