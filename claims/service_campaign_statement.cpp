@@ -35,142 +35,143 @@
 
 namespace {
 
-using T = QMetaType::Type;
+using ScT = QMetaType::Type;
 
-struct Column {
+struct ScColumn {
     const char *name;
-    T type;
+    ScT type;
     const char *caption;
 };
 
 // The listing row of the work-order, counter-sale and damage-discount listings.
-const Column kListing[] = {
-    {"SERVIS_KOD", T::QString, "Bayi Kod"},
-    {"ISEMRI_NO", T::QString, "İş Emri No"},
-    {"ARAC_GIRIS_TRH", T::QDateTime, "Araç Giriş Trh"},
-    {"IE_TIP", T::QString, "İETip"},
-    {"ARAC_TIP", T::QString, "Araç Model"},
-    {"KM", T::Double, "KM"},
-    {"PARCA_ISCILIK", T::QString, "P/I"},
-    {"SIRANO", T::Int, "SıraNo"},
-    {"YP", T::QString, "YP"},
-    {"STOK_KOD_NO", T::QString, "Kodu"},
-    {"STOK_ADI", T::QString, "Adı"},
-    {"MIKTAR", T::Double, "Miktar"},
-    {"BIRIM_FIYAT", T::Double, "Fiyat"},
-    {"KDV", T::Double, "KDV"},
-    {"IE_ISK", T::Double, "İE.İsk"},
-    {"SATIS_NO", T::Double, "Satış No"},
-    {"ISK_ORAN", T::Double, "Müş.İsk."},
-    {"GARANTI_TIPI", T::QString, "GrnTip"},
-    {"PAKETTIP", T::QString, "Paket Tip"},
-    {"PAKETNO", T::Double, "Paket No"},
-    {"FATURANO", T::QString, "Fatura No"},
-    {"CLAIMNO", T::Double, "Claim No"},
-    {"ISK_MUS", T::Double, "Kamp.Müş.İsk."},
-    {"MER_FAT", T::Double, "Mer.Fat.Oran"},
-    {"KAMPNO", T::Double, "Kamp.No"},
-    {"ORG_TIP", T::Int, "YP.Org."},
-    {"ALIS_ADET", T::Double, "Alış Adet"},
-    {"SERVIS_ADET", T::Double, "Servis Çıkış Adet"},
-    {"OZEL_ALIS_ADET", T::Double, "Özel Alış Adet"},
-    {"MER_KBL", T::Double, "Kabul Oran"},
-    {"MER_KBL_ADET", T::Double, "Kabul Adet"},
-    {"DOC_VAR", T::Int, "Döküman Var"},
-    {"SASE_NO", T::QString, "Şase No"},
-    {"ALT_TIP", T::QString, "Kamp.Grup"},
-    {"PAY", T::QString, "Pay"},
-    {"FIRMA_ADI", T::QString, "Müşteri Adı"},
-    {"UA_VAR", T::QString, "Ürün Ağacında Var"},
-    {"FAT_NO", T::QString, "Fatura No"},
-    {"SAT_FYT", T::Double, "PSF"},
-    {"ALIS_FYT", T::Double, "BAF"},
+const ScColumn scKListing[] = {
+    {"SERVIS_KOD", ScT::QString, "Bayi Kod"},
+    {"ISEMRI_NO", ScT::QString, "İş Emri No"},
+    {"ARAC_GIRIS_TRH", ScT::QDateTime, "Araç Giriş Trh"},
+    {"IE_TIP", ScT::QString, "İETip"},
+    {"ARAC_TIP", ScT::QString, "Araç Model"},
+    {"KM", ScT::Double, "KM"},
+    {"PARCA_ISCILIK", ScT::QString, "P/I"},
+    {"SIRANO", ScT::Int, "SıraNo"},
+    {"YP", ScT::Int, "YP"},
+    {"STOK_KOD_NO", ScT::QString, "Kodu"},
+    {"STOK_ADI", ScT::QString, "Adı"},
+    {"MIKTAR", ScT::Double, "Miktar"},
+    {"BIRIM_FIYAT", ScT::Double, "Fiyat"},
+    {"KDV", ScT::Double, "KDV"},
+    {"IE_ISK", ScT::Double, "İE.İsk"},
+    {"SATIS_NO", ScT::QString, "Satış No"},
+    {"ISK_ORAN", ScT::Double, "Müş.İsk."},
+    {"GARANTI_TIPI", ScT::QString, "GrnTip"},
+    {"PAKETTIP", ScT::QString, "Paket Tip"},
+    {"PAKETNO", ScT::Double, "Paket No"},
+    {"FATURANO", ScT::QString, "Fatura No"},
+    {"CLAIMNO", ScT::Double, "Claim No"},
+    {"ISK_MUS", ScT::Double, "Kamp.Müş.İsk."},
+    {"MER_FAT", ScT::Double, "Mer.Fat.Oran"},
+    {"KAMPNO", ScT::Double, "Kamp.No"},
+    {"ORG_TIP", ScT::Int, "YP.Org."},
+    {"ALIS_ADET", ScT::Double, "Alış Adet"},
+    {"SERVIS_ADET", ScT::Double, "Servis Çıkış Adet"},
+    {"OZEL_ALIS_ADET", ScT::Double, "Özel Alış Adet"},
+    {"MER_KBL", ScT::Double, "Kabul Oran"},
+    {"MER_KBL_ADET", ScT::Double, "Kabul Adet"},
+    {"DOC_VAR", ScT::Int, "Döküman Var"},
+    {"SASE_NO", ScT::QString, "Şase No"},
+    {"ALT_TIP", ScT::QString, "Kamp.Grup"},
+    {"PAY", ScT::QString, "Pay"},
+    {"FIRMA_ADI", ScT::QString, "Müşteri Adı"},
+    {"UA_VAR", ScT::QString, "Ürün Ağacında Var"},
+    {"FAT_NO", ScT::QString, "Fatura No"},
+    {"SAT_FYT", ScT::Double, "PSF"},
+    {"ALIS_FYT", ScT::Double, "BAF"},
 };
 
 // The line columns with their captions.
-const Column kLines[] = {
-    {"EX_NO", T::Double, "Ekstre No"},
-    {"ISEMRI", T::QString, "İş Emri No"},
-    {"TIP", T::QString, "P/İ"},
-    {"SIRANO", T::Int, "SıraNo"},
-    {"KAMPNO", T::Double, "KampNo"},
-    {"PI_KOD", T::QString, "Kodu"},
-    {"PI_AD", T::QString, "Adı"},
-    {"MIKTAR", T::Double, "Miktar"},
-    {"MUS_FYT", T::Double, "Müş.Fiyat"},
-    {"MUS_ISK", T::Double, "Müş.İsk."},
-    {"MER_ISK", T::Double, "Merkez İsk."},
-    {"MER_KBL", T::Double, "Kabul %"},
-    {"MER_KBL_ADET", T::Double, "Kabul Adet"},
-    {"MER_FYT", T::Double, "Merkez Fiyat"},
-    {"MER_KBL_BAK", T::Double, "Kabul% Orj."},
-    {"MER_KBL_ADET_BAK", T::Double, "Kabul Adet Orj."},
-    {"TARIH", T::QDateTime, "Arç.Gir.Tarih"},
-    {"SATIS_NO", T::Double, "Satış No"},
-    {"FAT_NO", T::QString, "Fatura No"},
-    {"IE_TIP", T::QString, "İETip"},
-    {"PAKETNO", T::Double, "Paket No"},
-    {"SASE_NO", T::QString, "Şase No"},
-    {"ALIS_ADET", T::Double, "Alış Adet"},
-    {"OZEL_ALIS_ADET", T::Double, "Özel Alış Adet"},
-    {"SATIS_ADET", T::Double, "Satış Adet"},
-    {"UA_VAR", T::QString, "Ürün Ağacında Var"},
-    {"SAT_FYT", T::Double, "PSF"},
-    {"ALIS_FYT", T::Double, "BAF"},
-    {"STATU", T::Int, "Silindi"},
+const ScColumn scKLines[] = {
+    {"EX_NO", ScT::Double, "Ekstre No"},
+    {"ISEMRI", ScT::QString, "İş Emri No"},
+    {"TIP", ScT::QString, "P/İ"},
+    {"SIRANO", ScT::Int, "SıraNo"},
+    {"KAMPNO", ScT::Double, "KampNo"},
+    {"PI_KOD", ScT::QString, "Kodu"},
+    {"PI_AD", ScT::QString, "Adı"},
+    {"MIKTAR", ScT::Double, "Miktar"},
+    {"MUS_FYT", ScT::Double, "Müş.Fiyat"},
+    {"MUS_ISK", ScT::Double, "Müş.İsk."},
+    {"MER_ISK", ScT::Double, "Merkez İsk."},
+    {"MER_KBL", ScT::Double, "Kabul %"},
+    {"MER_KBL_ADET", ScT::Double, "Kabul Adet"},
+    {"MER_FYT", ScT::Double, "Merkez Fiyat"},
+    {"MER_KBL_BAK", ScT::Double, "Kabul% Orj."},
+    {"MER_KBL_ADET_BAK", ScT::Double, "Kabul Adet Orj."},
+    {"TARIH", ScT::QDateTime, "Arç.Gir.Tarih"},
+    {"SATIS_NO", ScT::QString, "Satış No"},
+    {"FAT_NO", ScT::QString, "Fatura No"},
+    {"IE_TIP", ScT::QString, "İETip"},
+    {"PAKETNO", ScT::Double, "Paket No"},
+    {"SASE_NO", ScT::QString, "Şase No"},
+    {"ALIS_ADET", ScT::Double, "Alış Adet"},
+    {"OZEL_ALIS_ADET", ScT::Double, "Özel Alış Adet"},
+    {"SATIS_ADET", ScT::Double, "Satış Adet"},
+    {"UA_VAR", ScT::QString, "Ürün Ağacında Var"},
+    {"SAT_FYT", ScT::Double, "PSF"},
+    {"ALIS_FYT", ScT::Double, "BAF"},
+    {"STATU", ScT::Int, "Silindi"},
 };
 
 // The control tab: the saved part lines with the recomputed acceptance.
-const Column kControl[] = {
-    {"ISEMRI", T::QString, "İş Emri No"},
-    {"TARIH", T::QDateTime, "Arç.Gir.Tarih"},
-    {"SIRANO", T::Int, "SıraNo"},
-    {"PI_KOD", T::QString, "Kodu"},
-    {"PI_AD", T::QString, "Adı"},
-    {"MIKTAR", T::Double, "Miktar"},
-    {"MUS_FYT", T::Double, "Müş.Fiyat"},
-    {"MUS_ISK", T::Double, "Müş.İsk."},
-    {"MER_ISK", T::Double, "Merkez İsk."},
-    {"MER_KBL", T::Double, "Kabul %"},
-    {"ALIS_ADET", T::Double, "Alış Adet"},
-    {"SERVIS_ADET", T::Double, "Servis Çıkış Adet"},
-    {"HESAP_KBL", T::Double, "Kabul Oran(Hesaplanan)"},
+const ScColumn scKControl[] = {
+    {"ISEMRI", ScT::QString, "İş Emri No"},
+    {"TARIH", ScT::QDateTime, "Arç.Gir.Tarih"},
+    {"SIRANO", ScT::Int, "SıraNo"},
+    {"PI_KOD", ScT::QString, "Kodu"},
+    {"PI_AD", ScT::QString, "Adı"},
+    {"MIKTAR", ScT::Double, "Miktar"},
+    {"MUS_FYT", ScT::Double, "Müş.Fiyat"},
+    {"MUS_ISK", ScT::Double, "Müş.İsk."},
+    {"MER_ISK", ScT::Double, "Merkez İsk."},
+    {"MER_KBL", ScT::Double, "Kabul %"},
+    {"ALIS_ADET", ScT::Double, "Alış Adet"},
+    {"OZEL_ALIS_ADET", ScT::Double, "Özel Alış Adet"},
+    {"SERVIS_ADET", ScT::Double, "Servis Çıkış Adet"},
+    {"HESAP_KBL", ScT::Double, "Kabul Oran(Hesaplanan)"},
 };
 
-QString S(const char *utf8) { return QString::fromUtf8(utf8); }
+QString scS(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QString columnList(const Column *cols, size_t n, const QString &prefix = {})
+QString scColumnList(const ScColumn *cols, size_t n, const QString &prefix = {})
 {
     QStringList names;
     for (size_t i = 0; i < n; ++i) names << prefix + QLatin1String(cols[i].name);
     return names.join(QStringLiteral(", "));
 }
 
-void defineMemory(Dataset *d, const Column *cols, size_t n)
+void scDefineMemory(Dataset *d, const ScColumn *cols, size_t n)
 {
-    for (size_t i = 0; i < n; ++i) d->addField(QLatin1String(cols[i].name), cols[i].type).setDisplayLabel(S(cols[i].caption));
+    for (size_t i = 0; i < n; ++i) d->addField(QLatin1String(cols[i].name), cols[i].type).setDisplayLabel(scS(cols[i].caption));
     d->open();
 }
 
-void captionFields(Dataset *d, const Column *cols, size_t n)
+void scCaptionFields(Dataset *d, const ScColumn *cols, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
-        if (Field *f = d->findField(QLatin1String(cols[i].name))) f->setDisplayLabel(S(cols[i].caption));
+        if (Field *f = d->findField(QLatin1String(cols[i].name))) f->setDisplayLabel(scS(cols[i].caption));
 }
 
 // The editor's status box names 40 as the statement's own list does, not as the lists do.
-void registerEditorLists()
+void scRegisterEditorLists()
 {
     ValueLists &v = ValueLists::instance();
     if (!v.find(QStringLiteral("cxMKampExtreDurum")))
         v.put(QStringLiteral("cxMKampExtreDurum"),
-              ValueLists::pairs({{10, S("Bayiye Gönder")}, {20, S("Bayide")}, {30, S("Faturalandı")}, {40, S("SAP ye Aktarıldı")},
-                                 {50, S("Taslak")}, {60, S("Onaya Gönder")}, {61, S("Onaya Gönderildi")}}));
+              ValueLists::pairs({{10, scS("Bayiye Gönder")}, {20, scS("Bayide")}, {30, scS("Faturalandı")}, {40, scS("SAP ye Aktarıldı")},
+                                 {50, scS("Taslak")}, {60, scS("Onaya Gönder")}, {61, scS("Onaya Gönderildi")}}));
     if (!v.find(QStringLiteral("cxMKampOrg")))
-        v.put(QStringLiteral("cxMKampOrg"), ValueLists::pairs({{1, S("Otomotiv")}, {2, S("Otobüs")}}));
+        v.put(QStringLiteral("cxMKampOrg"), ValueLists::pairs({{1, scS("Otomotiv")}, {2, scS("Otobüs")}}));
 }
 
-template <class F> auto guarded(F f)
+template <class F> auto scGuarded(F f)
 {
     return [f] {
         try {
@@ -182,17 +183,7 @@ template <class F> auto guarded(F f)
     };
 }
 
-bool same(double a, double b) { return std::fabs(a - b) < 1e-9; }
-
-QString numberText(double n) { return QString::number(n, 'f', 0); }
-
-// An integer array literal for a bound ::int[] parameter (numbers only).
-QString intArray(const QList<int> &numbers)
-{
-    QStringList items;
-    for (int n : numbers) items << QString::number(n);
-    return QStringLiteral("{") + items.join(u',') + QStringLiteral("}");
-}
+QString scNumberText(double n) { return QString::number(n, 'f', 0); }
 
 }   // namespace
 
@@ -200,7 +191,7 @@ QString intArray(const QList<int> &numbers)
 
 ServiceCampaignStatement::ServiceCampaignStatement(QObject *parent) : QObject(parent)
 {
-    registerEditorLists();
+    scRegisterEditorLists();
 
     QExtre = new Dataset(this);
     QExtre->setObjectName(QStringLiteral("QExtre"));
@@ -259,23 +250,21 @@ void ServiceCampaignStatement::defineLines()
 {
     QLines = new Dataset(this);
     QLines->setObjectName(QStringLiteral("QLines"));
-    const QString cols = columnList(kLines, std::size(kLines));
-    QLines->setSql(QStringLiteral("SELECT ") + cols
+    const QString cols = scColumnList(scKLines, std::size(scKLines));
+    QLines->setSql(QStringLiteral("SELECT ROW_ID, ") + cols
                    + QStringLiteral(" FROM MKAMPEXD WHERE EX_NO = :EX_NO ORDER BY EX_NO, ISEMRI, TIP, SIRANO"));
     QLines->setInsertSql(QStringLiteral("INSERT INTO MKAMPEXD (") + cols + QStringLiteral(") VALUES (")
-                         + columnList(kLines, std::size(kLines), QStringLiteral(":")) + QStringLiteral(")"));
+                         + scColumnList(scKLines, std::size(scKLines), QStringLiteral(":")) + QStringLiteral(")"));
     QLines->setModifySql(QStringLiteral(
         "UPDATE MKAMPEXD SET EX_NO = :EX_NO, MUS_FYT = :MUS_FYT, MER_KBL = :MER_KBL, MER_KBL_ADET = :MER_KBL_ADET, "
-        "MER_FYT = :MER_FYT, STATU = :STATU WHERE EX_NO = :OLD_EX_NO AND ISEMRI IS NOT DISTINCT FROM :OLD_ISEMRI "
-        "AND TIP = :OLD_TIP AND SIRANO = :OLD_SIRANO"));
-    QLines->setDeleteSql(QStringLiteral("DELETE FROM MKAMPEXD WHERE EX_NO = :OLD_EX_NO AND ISEMRI IS NOT DISTINCT FROM :OLD_ISEMRI "
-                                        "AND TIP = :OLD_TIP AND SIRANO = :OLD_SIRANO"));
+        "MER_FYT = :MER_FYT, STATU = :STATU WHERE ROW_ID = :OLD_ROW_ID"));
+    QLines->setDeleteSql(QStringLiteral("DELETE FROM MKAMPEXD WHERE ROW_ID = :OLD_ROW_ID"));
     QLines->setCachedUpdates(true);
     QLines->setParam(QStringLiteral("EX_NO"), -1.0);
     QLines->describeFields();
-    captionFields(QLines, kLines, std::size(kLines));
-    QLines->addCalculatedField(QStringLiteral("MUS_TUTAR"), T::Double).setDisplayLabel(S("Müş.Tutar")).setDisplayFormat(QStringLiteral(",0.00"));
-    QLines->addCalculatedField(QStringLiteral("MER_TUTAR"), T::Double).setDisplayLabel(S("Mer.Tutar")).setDisplayFormat(QStringLiteral(",0.00"));
+    scCaptionFields(QLines, scKLines, std::size(scKLines));
+    QLines->addCalculatedField(QStringLiteral("MUS_TUTAR"), ScT::Double).setDisplayLabel(scS("Müş.Tutar")).setDisplayFormat(QStringLiteral(",0.00"));
+    QLines->addCalculatedField(QStringLiteral("MER_TUTAR"), ScT::Double).setDisplayLabel(scS("Mer.Tutar")).setDisplayFormat(QStringLiteral(",0.00"));
     QLines->onCalcFields = [](Dataset &d) {
         const double fyt = d.value(QStringLiteral("MUS_FYT")).toDouble(), miktar = d.value(QStringLiteral("MIKTAR")).toDouble();
         const bool part = d.value(QStringLiteral("TIP")).toString() == QLatin1String("P");
@@ -292,8 +281,8 @@ void ServiceCampaignStatement::defineLines()
     QLines->field(QStringLiteral("MER_KBL_BAK")).setVisible(admin);
     QLines->field(QStringLiteral("MER_KBL_ADET_BAK")).setVisible(admin);
     QLines->field(QStringLiteral("EX_NO")).setVisible(false);
+    QLines->field(QStringLiteral("ROW_ID")).setVisible(false).setHiddenFromChooser(true);
     for (const char *f : {"MUS_FYT", "MER_FYT", "SAT_FYT", "ALIS_FYT"}) QLines->field(QLatin1String(f)).setDisplayFormat(QStringLiteral(",0.00"));
-    QLines->field(QStringLiteral("SATIS_NO")).setDisplayFormat(QStringLiteral("0"));
     QLines->field(QStringLiteral("KAMPNO")).setDisplayFormat(QStringLiteral("0"));
     QLines->field(QStringLiteral("PAKETNO")).setDisplayFormat(QStringLiteral("0"));
 
@@ -324,12 +313,12 @@ bool ServiceCampaignStatement::lineValueChanged(const QString &field)
     const auto done = qScopeGuard([this] { m_checking = false; });
     if (rate && QLines->value(QStringLiteral("MER_KBL")).toDouble() > QLines->value(QStringLiteral("MER_ISK")).toDouble() + 1e-9) {
         QLines->setValue(QStringLiteral("MER_KBL"), m_rowKbl);
-        ShowWarning(S("Merkez Kabul % si Merkez İskontosundan büyük olamaz!"));
+        ShowWarning(scS("Merkez Kabul % si Merkez İskontosundan büyük olamaz!"));
         return false;
     }
     if (qty && QLines->value(QStringLiteral("MER_KBL_ADET")).toDouble() > QLines->value(QStringLiteral("MIKTAR")).toDouble() + 1e-9) {
         QLines->setValue(QStringLiteral("MER_KBL_ADET"), m_rowKblAdet);
-        ShowWarning(S("Kabul Adet, Miktardan büyük olamaz!"));
+        ShowWarning(scS("Kabul Adet, Miktardan büyük olamaz!"));
         return false;
     }
     QLines->setValue(QStringLiteral("MER_FYT"),
@@ -341,17 +330,17 @@ void ServiceCampaignStatement::defineListing()
 {
     QListe = new Dataset(this);
     QListe->setObjectName(QStringLiteral("QListe"));
-    defineMemory(QListe, kListing, std::size(kListing));
+    scDefineMemory(QListe, scKListing, std::size(scKListing));
     QListe->setReadOnly(true);
     for (const char *f : {"BIRIM_FIYAT", "SAT_FYT", "ALIS_FYT"}) QListe->field(QLatin1String(f)).setDisplayFormat(QStringLiteral(",0.00"));
-    for (const char *f : {"SATIS_NO", "PAKETNO", "CLAIMNO", "KAMPNO"}) QListe->field(QLatin1String(f)).setDisplayFormat(QStringLiteral("0"));
+    for (const char *f : {"PAKETNO", "CLAIMNO", "KAMPNO"}) QListe->field(QLatin1String(f)).setDisplayFormat(QStringLiteral("0"));
 }
 
 void ServiceCampaignStatement::defineControl()
 {
     QKontrol = new Dataset(this);
     QKontrol->setObjectName(QStringLiteral("QKontrol"));
-    defineMemory(QKontrol, kControl, std::size(kControl));
+    scDefineMemory(QKontrol, scKControl, std::size(scKControl));
     QKontrol->setReadOnly(true);
     QKontrol->field(QStringLiteral("MUS_FYT")).setDisplayFormat(QStringLiteral(",0.00"));
 }
@@ -384,7 +373,7 @@ void ServiceCampaignStatement::open(const QString &dealer, int usageCount, doubl
     QExtre->open();
     if (exNo < 0) {
         // The number is drawn as the header row is made; a cancelled statement leaves a gap.
-        m_exNo = SelectValue(QStringLiteral("SELECT SP_NEW_MKAMPEX()"), {}, -1).toDouble();
+        m_exNo = SelectValue(QStringLiteral("SELECT YENINO FROM SP_NEW_MKAMPEX()"), {}, -1).toDouble();
         QExtre->append();
         QExtre->setValue(QStringLiteral("EX_NO"), m_exNo);
         QExtre->setValue(QStringLiteral("EX_KAMPNO"), 0.0);
@@ -402,7 +391,7 @@ void ServiceCampaignStatement::open(const QString &dealer, int usageCount, doubl
         QExtre->setValue(QStringLiteral("EX_STATU"), 50);
         if (callerKind == QLatin1String("B")) QExtre->setValue(QStringLiteral("EX_TIP"), QStringLiteral("B"));
     } else if (QExtre->isEmpty()) {
-        throw DbError(QStringLiteral("Ekstre bulunamadı: ") + numberText(exNo));
+        throw DbError(QStringLiteral("Ekstre bulunamadı: ") + scNumberText(exNo));
     }
     QLines->close();
     QLines->setParam(QStringLiteral("EX_NO"), m_exNo);
@@ -450,7 +439,7 @@ QList<int> ServiceCampaignStatement::campaignSet() const
     const int no = campaignNo();
     if (no == -1) set = tickedCampaigns;
     else if (no > 0) set << no;
-    if (set.isEmpty()) ShowWarning(S("Lütfen Aktarılacak Kampanyayı Seçiniz!"));
+    if (set.isEmpty()) ShowWarning(scS("Lütfen Aktarılacak Kampanyayı Seçiniz!"));
     return set;
 }
 
@@ -468,58 +457,101 @@ void ServiceCampaignStatement::appendListingRows(Dataset &source)
     }
 }
 
+// The listing's rows as read, accepted in their order; the results go back into the grid's rows.
+void ServiceCampaignStatement::applyAcceptance(CampaignListingKind kind)
+{
+    m_listingKind = kind;
+    m_rows.clear();
+    for (int r = 0; r < QListe->recordCount(); ++r)
+        m_rows << ReadCampaignListingRow([this, r](const QString &f) {
+            const Field *fl = QListe->findField(f);
+            return fl ? QListe->rowValue(r, fl->index()) : QVariant();
+        });
+    AcceptCampaignListing(m_rows, kind, organisation() == 2);
+    QListe->setReadOnly(false);
+    const auto ro = qScopeGuard([this] { QListe->setReadOnly(true); });
+    for (int r = 0; r < m_rows.size(); ++r) {
+        QListe->setRecNo(r);
+        QListe->edit();
+        WriteCampaignAcceptance(m_rows[r], [this](const QString &f, const QVariant &v) { QListe->setValue(f, v); });
+        QListe->post();
+    }
+    QListe->first();
+}
+
+void ServiceCampaignStatement::startListing()
+{
+    QListe->close();
+    QListe->open();
+    m_rows.clear();
+}
+
 bool ServiceCampaignStatement::listWorkOrders()
 {
     if (organisation() <= 0) {
-        ShowWarning(S("Lütfen Organizasyon Seçiniz!"));
+        ShowWarning(scS("Lütfen Organizasyon Seçiniz!"));
         return false;
     }
     if (QExtre->value(QStringLiteral("EX_TARIH2")).isNull()) {
-        ShowWarning(S("Lütfen Bitiş Tarihini giriniz!"));
+        ShowWarning(scS("Lütfen Bitiş Tarihini giriniz!"));
         return false;
     }
     const QList<int> set = campaignSet();
     if (set.isEmpty()) return false;
     std::unique_ptr<Dataset> q = OpenQuery(
-        QStringLiteral("SELECT * FROM SP_GET_MKAMPEX_ISEMRI(:BAYI, CAST(:KAMPLAR AS integer[]), :EX_NO, :ORG, :T1, :T2, :TIP)"),
-        QVariantList{dealer(), intArray(set), exNo(), organisation(), QExtre->value(QStringLiteral("EX_TARIH")),
-                     QExtre->value(QStringLiteral("EX_TARIH2")), kind()});
+        QStringLiteral("SELECT * FROM SP_GET_MKAMPEX_ISEMRI(:BAYI, :KAMPNO, CAST(:KAMPLAR AS integer[]), :EX_NO, :ORGTIP, "
+                       ":TARIH1, :TARIH2, :EXTIP)"),
+        QVariantList{dealer(), campaignNo() == -1 ? 0.0 : double(campaignNo()), CampaignSetLiteral(set), exNo(), organisation(),
+                     QExtre->value(QStringLiteral("EX_TARIH")), QExtre->value(QStringLiteral("EX_TARIH2")), kind()});
     q->open();
-    QListe->close();
-    QListe->open();
+    startListing();
     appendListingRows(*q);
-    applyAcceptance(0);
-    QListe->first();
+    applyAcceptance(CampaignListingKind::WorkOrder);
     return true;
 }
 
 bool ServiceCampaignStatement::listCounterSales()
 {
     if (organisation() <= 0) {
-        ShowWarning(S("Lütfen Organizasyon Seçiniz!"));
+        ShowWarning(scS("Lütfen Organizasyon Seçiniz!"));
         return false;
     }
     if (QExtre->value(QStringLiteral("EX_TARIH")).isNull() || QExtre->value(QStringLiteral("EX_TARIH2")).isNull()) {
-        ShowWarning(S("Lütfen Başlangıç ve Bitiş Tarihini giriniz!"));
+        ShowWarning(scS("Lütfen Başlangıç ve Bitiş Tarihini giriniz!"));
         return false;
     }
     const QList<int> set = campaignSet();
     if (set.isEmpty()) return false;
-    QListe->close();
-    QListe->open();
-    // The sales of the month before the period count: their support may fall into it.
+    startListing();
+    // The sales of the month before the period count too.
     const QDateTime from = QExtre->value(QStringLiteral("EX_TARIH")).toDateTime().addMonths(-1);
     for (int campaign : set) {
         const QVariant rate = SelectValue(QStringLiteral("SELECT MER_FAT_YP FROM MKAMPIE WHERE SNO=:SNO"), QVariantList{campaign}, 0);
         std::unique_ptr<Dataset> q = OpenQuery(
-            QStringLiteral("SELECT * FROM SP_GET_BANKOKAMPANYADESTEK(:BAYI, :ORG, :T1, :T2, :ORAN, :EX_NO, :TIP, :KAMP)"),
+            QStringLiteral("SELECT * FROM SP_GET_BANKOKAMPANYADESTEK(:BAYI, :ORGTIP, :TARIH1, :TARIH2, :ORAN, :EX_NO, :EXTIP, :KAMPNO)"),
             QVariantList{dealer(), organisation(), from, QExtre->value(QStringLiteral("EX_TARIH2")), rate.toDouble(), exNo(), kind(),
-                         campaign});
+                         double(campaign)});
         q->open();
         appendListingRows(*q);
     }
-    applyAcceptance(1);
-    QListe->first();
+    applyAcceptance(CampaignListingKind::CounterSale);
+    return true;
+}
+
+bool ServiceCampaignStatement::canAddDamageDiscount() const
+{
+    if (organisation() <= 0) {
+        ShowWarning(scS("Lütfen Organizasyon Seçiniz!"));
+        return false;
+    }
+    if (dealer().isEmpty()) {
+        ShowWarning(scS("Lütfen Bayi Seçiniz!"));
+        return false;
+    }
+    if (QExtre->value(QStringLiteral("EX_TARIH2")).isNull()) {
+        ShowWarning(scS("Lütfen Bitiş Tarihini giriniz!"));
+        return false;
+    }
     return true;
 }
 
@@ -529,11 +561,11 @@ bool ServiceCampaignStatement::listDamageDiscount(int formId)
     const QVariantList form = SelectRow(QStringLiteral("SELECT BEL_BAYI, BEL_ISEMRI, BEL_STATU FROM BELGEFORM WHERE BEL_ID=:BEL_ID"),
                                         QVariantList{formId});
     if (form.value(0).toString() != dealer()) {
-        ShowWarning(S("Farklı bayi seçilemez !"));
+        ShowWarning(scS("Farklı bayi seçilemez !"));
         return false;
     }
     if (form.value(2).toString().trimmed() != QLatin1String("60")) {
-        ShowWarning(S("PAK formu onaylanmamış !"));
+        ShowWarning(scS("PAK formu onaylanmamış !"));
         return false;
     }
     const double earlier = SelectValue(QStringLiteral("SELECT M.EX_NO FROM MKAMPEXM M INNER JOIN MKAMPEXD D ON (M.EX_NO=D.EX_NO) "
@@ -541,86 +573,76 @@ bool ServiceCampaignStatement::listDamageDiscount(int formId)
                                        QVariantList{dealer(), form.value(1)}, 0)
                                .toDouble();
     if (earlier > 0) {
-        ShowWarning(S("Bu iş emrine daha önce destek verilmiş !.( Ektre No:") + numberText(earlier) + QStringLiteral(")"));
+        ShowWarning(scS("Bu iş emrine daha önce destek verilmiş !.( Ektre No:") + scNumberText(earlier) + QStringLiteral(")"));
         return false;
     }
-    std::unique_ptr<Dataset> q = OpenQuery(
-        QStringLiteral("SELECT * FROM SP_GET_MKAMPEX_PAK(:BAYI, :BEL_ID, :EX_NO, :ORG, :T1, :T2)"),
-        QVariantList{dealer(), formId, exNo(), organisation(), QExtre->value(QStringLiteral("EX_TARIH")),
-                     QExtre->value(QStringLiteral("EX_TARIH2"))});
+    std::unique_ptr<Dataset> q = OpenQuery(QStringLiteral("SELECT * FROM SP_GET_MKAMPEX_PAK(:BAYI, :BEL_ID, :EX_NO, :EXTIP)"),
+                                           QVariantList{dealer(), formId, exNo(), kind()});
     q->open();
-    QListe->close();
-    QListe->open();
+    startListing();
     appendListingRows(*q);
-    applyAcceptance(2);
-    QListe->first();
+    applyAcceptance(CampaignListingKind::DamageDiscount);
     return true;
 }
 
-void ServiceCampaignStatement::applyAcceptance(int listingKind)
+bool ServiceCampaignStatement::transfer(int row, bool counterSales)
 {
-    Q_UNUSED(listingKind);
-}
-
-bool ServiceCampaignStatement::checkListingRow(int row, const QString &groupKind)
-{
-    if (!QListe->isActive() || QListe->isEmpty()) return false;
-    if (row < 0 || row >= QListe->recordCount()) row = 0;
-    if (QListe->rowValue(row, QStringLiteral("SERVIS_KOD")).toString() != dealer()) {
-        ShowWarning(S("Sorguyu tekrar çalıştırınız!. Bayi kodu uyumsuz"));
+    if (m_rows.isEmpty()) return false;
+    // The counter-sale tab transfers only what it listed, and the work-order tab likewise.
+    const CampaignListingKind kind = counterSales ? CampaignListingKind::CounterSale
+                                     : m_listingKind == CampaignListingKind::CounterSale ? CampaignListingKind::WorkOrder
+                                                                                         : m_listingKind;
+    if (row < 0 || row >= m_rows.size()) row = 0;
+    const QString refusal = CheckCampaignTransfer(m_rows[row], dealer(), this->kind(), kind);
+    if (!refusal.isEmpty()) {
+        ShowWarning(refusal);
         return false;
     }
-    const bool rowIs = QListe->rowValue(row, QStringLiteral("ALT_TIP")).toString() == groupKind;
-    const bool stmtIs = kind() == groupKind;
-    if (rowIs != stmtIs) {
-        ShowWarning(S("Sorguyu tekrar çalıştırınız!. Ekstre tipleri uyumsuz"));
-        return false;
-    }
-    return true;
-}
-
-bool ServiceCampaignStatement::transferWorkOrders(int row)
-{
-    if (!checkListingRow(row, QStringLiteral("H"))) return false;
+    const bool counter = kind == CampaignListingKind::CounterSale;
     QSet<QString> present;
     for (int r = 0; r < QLines->recordCount(); ++r)
-        present.insert(QLines->rowValue(r, QStringLiteral("ISEMRI")).toString() + u'|' + QLines->rowValue(r, QStringLiteral("TIP")).toString()
-                       + u'|' + QString::number(QLines->rowValue(r, QStringLiteral("SIRANO")).toInt()));
+        present.insert(CampaignLineKey(QLines->rowValue(r, counter ? QStringLiteral("SATIS_NO") : QStringLiteral("ISEMRI")).toString(),
+                                       QLines->rowValue(r, QStringLiteral("TIP")).toString(),
+                                       QLines->rowValue(r, QStringLiteral("SIRANO")).toInt()));
+    const QVector<CampaignStatementLine> lines = CampaignTransferLines(m_rows, kind, present);
     const double no = exNo();
+    const QVariant none(QMetaType(QMetaType::Double));
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
-    for (int r = 0; r < QListe->recordCount(); ++r) {
-        auto v = [&](const char *f) { return QListe->rowValue(r, QLatin1String(f)); };
-        if (v("MER_FAT").toDouble() <= 0) continue;
-        if (!QualifiesForTransfer(v("ISK_MUS").toDouble(), v("ISK_ORAN").toDouble(), v("IE_ISK").toDouble())) continue;
-        const QString key = v("ISEMRI_NO").toString() + u'|' + v("PARCA_ISCILIK").toString() + u'|' + QString::number(v("SIRANO").toInt());
-        if (present.contains(key)) continue;
-        present.insert(key);
+    for (const CampaignStatementLine &l : lines) {
+        const auto set = [this](const char *f, const QVariant &v) { QLines->setValue(QLatin1String(f), v); };
+        const auto text = [](const QString &t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); };
         QLines->append();
-        QLines->setValue(QStringLiteral("EX_NO"), no);
-        QLines->setValue(QStringLiteral("ISEMRI"), v("ISEMRI_NO"));
-        QLines->setValue(QStringLiteral("KAMPNO"), v("KAMPNO"));
-        QLines->setValue(QStringLiteral("PAKETNO"), v("PAKETNO"));
-        QLines->setValue(QStringLiteral("SATIS_NO"), v("SATIS_NO"));
-        QLines->setValue(QStringLiteral("TARIH"), v("ARAC_GIRIS_TRH"));
-        QLines->setValue(QStringLiteral("SIRANO"), v("SIRANO"));
-        QLines->setValue(QStringLiteral("TIP"), v("PARCA_ISCILIK"));
-        QLines->setValue(QStringLiteral("PI_KOD"), v("STOK_KOD_NO"));
-        QLines->setValue(QStringLiteral("PI_AD"), v("STOK_ADI"));
-        QLines->setValue(QStringLiteral("MIKTAR"), v("MIKTAR"));
-        QLines->setValue(QStringLiteral("MUS_FYT"), v("BIRIM_FIYAT"));
-        QLines->setValue(QStringLiteral("MUS_ISK"), v("ISK_ORAN"));
-        QLines->setValue(QStringLiteral("MER_ISK"), v("MER_FAT"));
-        QLines->setValue(QStringLiteral("MER_KBL"), v("MER_KBL"));
-        QLines->setValue(QStringLiteral("SASE_NO"), v("SASE_NO"));
-        QLines->setValue(QStringLiteral("FAT_NO"), v("FAT_NO"));
-        QLines->setValue(QStringLiteral("MER_FYT"), v("MER_KBL").toDouble() * v("BIRIM_FIYAT").toDouble() / 100.0);
-        QLines->setValue(QStringLiteral("ALIS_ADET"), v("ALIS_ADET"));
-        QLines->setValue(QStringLiteral("SATIS_ADET"), v("SERVIS_ADET"));
-        QLines->setValue(QStringLiteral("UA_VAR"), v("UA_VAR"));
-        QLines->setValue(QStringLiteral("MER_KBL_ADET"), v("MER_KBL_ADET"));
-        QLines->setValue(QStringLiteral("OZEL_ALIS_ADET"), v("OZEL_ALIS_ADET"));
-        QLines->setValue(QStringLiteral("IE_TIP"), v("IE_TIP"));
+        set("EX_NO", no);
+        set("ISEMRI", text(l.ISEMRI));
+        set("KAMPNO", l.KAMPNO);
+        set("PAKETNO", l.PAKETNO);
+        set("SATIS_NO", text(l.SATIS_NO));
+        set("TARIH", l.TARIH);
+        set("SIRANO", l.SIRANO);
+        set("TIP", l.TIP);
+        set("PI_KOD", l.PI_KOD);
+        set("PI_AD", text(l.PI_AD));
+        set("MIKTAR", l.MIKTAR);
+        set("MUS_FYT", l.MUS_FYT);
+        set("MUS_ISK", l.MUS_ISK);
+        set("MER_ISK", l.MER_ISK);
+        set("MER_KBL", l.accepted ? QVariant(l.MER_KBL) : none);
+        set("MER_KBL_ADET", l.accepted && l.TIP == QLatin1String("P") ? QVariant(l.MER_KBL_ADET) : none);
+        set("MER_FYT", l.accepted ? QVariant(l.MER_FYT) : none);
+        set("SASE_NO", text(l.SASE_NO));
+        set("FAT_NO", text(l.FAT_NO));
+        set("UA_VAR", text(l.UA_VAR));
+        set("IE_TIP", text(l.IE_TIP));
+        set("ALIS_ADET", l.ALIS_ADET);
+        set("SATIS_ADET", l.SATIS_ADET);
+        set("OZEL_ALIS_ADET", l.OZEL_ALIS_ADET);
+        if (l.counterSale) {
+            set("SAT_FYT", l.SAT_FYT);
+            set("ALIS_FYT", l.ALIS_FYT);
+            set("MER_KBL_BAK", l.accepted ? QVariant(l.MER_KBL_BAK) : none);
+            set("MER_KBL_ADET_BAK", l.accepted && l.TIP == QLatin1String("P") ? QVariant(l.MER_KBL_ADET_BAK) : none);
+        }
         QLines->post();
     }
     QLines->first();
@@ -628,72 +650,33 @@ bool ServiceCampaignStatement::transferWorkOrders(int row)
     return true;
 }
 
-bool ServiceCampaignStatement::transferCounterSales(int row)
-{
-    if (!checkListingRow(row, QStringLiteral("B"))) return false;
-    QSet<QString> present;
-    for (int r = 0; r < QLines->recordCount(); ++r)
-        present.insert(QLines->rowValue(r, QStringLiteral("FAT_NO")).toString() + u'|' + QLines->rowValue(r, QStringLiteral("TIP")).toString()
-                       + u'|' + QString::number(QLines->rowValue(r, QStringLiteral("SIRANO")).toInt()));
-    const double no = exNo();
-    m_checking = true;
-    const auto done = qScopeGuard([this] { m_checking = false; });
-    for (int r = 0; r < QListe->recordCount(); ++r) {
-        auto v = [&](const char *f) { return QListe->rowValue(r, QLatin1String(f)); };
-        if (v("MER_FAT").toDouble() <= 0) continue;
-        const QString key = v("FAT_NO").toString() + u'|' + v("PARCA_ISCILIK").toString() + u'|' + QString::number(v("SIRANO").toInt());
-        if (present.contains(key)) continue;
-        present.insert(key);
-        QLines->append();
-        QLines->setValue(QStringLiteral("EX_NO"), no);
-        QLines->setValue(QStringLiteral("ISEMRI"), v("ISEMRI_NO"));
-        QLines->setValue(QStringLiteral("KAMPNO"), v("KAMPNO"));
-        QLines->setValue(QStringLiteral("PAKETNO"), v("PAKETNO"));
-        QLines->setValue(QStringLiteral("SATIS_NO"), v("SATIS_NO"));
-        QLines->setValue(QStringLiteral("TARIH"), v("ARAC_GIRIS_TRH"));
-        QLines->setValue(QStringLiteral("SIRANO"), v("SIRANO"));
-        QLines->setValue(QStringLiteral("TIP"), v("PARCA_ISCILIK"));
-        QLines->setValue(QStringLiteral("PI_KOD"), v("STOK_KOD_NO"));
-        QLines->setValue(QStringLiteral("PI_AD"), v("STOK_ADI"));
-        QLines->setValue(QStringLiteral("MIKTAR"), v("MIKTAR"));
-        QLines->setValue(QStringLiteral("MUS_FYT"), v("SAT_FYT"));
-        QLines->setValue(QStringLiteral("MUS_ISK"), v("ISK_ORAN"));
-        QLines->setValue(QStringLiteral("MER_ISK"), v("MER_FAT"));
-        QLines->setValue(QStringLiteral("MER_KBL"), v("MER_KBL"));
-        QLines->setValue(QStringLiteral("MER_KBL_BAK"), v("MER_KBL"));
-        QLines->setValue(QStringLiteral("SASE_NO"), v("SASE_NO"));
-        QLines->setValue(QStringLiteral("FAT_NO"), v("FAT_NO"));
-        QLines->setValue(QStringLiteral("MER_FYT"), v("MER_KBL").toDouble() * v("SAT_FYT").toDouble() / 100.0);
-        QLines->setValue(QStringLiteral("ALIS_ADET"), v("ALIS_ADET"));
-        QLines->setValue(QStringLiteral("SATIS_ADET"), v("SERVIS_ADET"));
-        QLines->setValue(QStringLiteral("UA_VAR"), v("UA_VAR"));
-        QLines->setValue(QStringLiteral("MER_KBL_ADET"), v("MER_KBL_ADET"));
-        QLines->setValue(QStringLiteral("MER_KBL_ADET_BAK"), v("MER_KBL_ADET"));
-        QLines->setValue(QStringLiteral("OZEL_ALIS_ADET"), v("OZEL_ALIS_ADET"));
-        QLines->setValue(QStringLiteral("SAT_FYT"), v("SAT_FYT"));
-        QLines->setValue(QStringLiteral("ALIS_FYT"), v("ALIS_FYT"));
-        QLines->setValue(QStringLiteral("IE_TIP"), v("IE_TIP"));
-        QLines->post();
-    }
-    QLines->first();
-    Q_EMIT transferred();
-    return true;
-}
+bool ServiceCampaignStatement::transferWorkOrders(int row) { return transfer(row, false); }
+
+bool ServiceCampaignStatement::transferCounterSales(int row) { return transfer(row, true); }
 
 void ServiceCampaignStatement::control()
 {
+    std::unique_ptr<Dataset> q = OpenQuery(QStringLiteral("SELECT * FROM SP_GET_MKAMPEX_KONTROL(:EX_NO)"), QVariantList{exNo()});
+    q->open();
+    QVector<CampaignControlRow> rows;
+    for (int r = 0; r < q->recordCount(); ++r)
+        rows << ReadCampaignControlRow([&q, r](const QString &f) {
+            const Field *fl = q->findField(f);
+            return fl ? q->rowValue(r, fl->index()) : QVariant();
+        });
+    ComputeCampaignControl(rows, organisation() == 2);
     QKontrol->close();
     QKontrol->open();
-    std::unique_ptr<Dataset> q = OpenQuery(QStringLiteral("SELECT ISEMRI, TARIH, SIRANO, PI_KOD, PI_AD, MIKTAR, MUS_FYT, MUS_ISK, MER_ISK, "
-                                                          "MER_KBL FROM MKAMPEXD WHERE EX_NO = :EX_NO AND TIP = 'P' "
-                                                          "ORDER BY PI_KOD, TARIH"),
-                                           QVariantList{exNo()});
-    q->open();
     QKontrol->setReadOnly(false);
     const auto ro = qScopeGuard([this] { QKontrol->setReadOnly(true); });
-    for (int r = 0; r < q->recordCount(); ++r) {
+    for (int r = 0; r < rows.size(); ++r) {
+        const CampaignControlRow &c = rows[r];
         QKontrol->append();
-        for (int c = 0; c < q->fieldCount(); ++c) QKontrol->field(q->fieldAt(c).name()).setValue(q->rowValue(r, c));
+        for (int i = 0; i < QKontrol->fieldCount(); ++i)
+            if (const Field *s = q->findField(QKontrol->fieldAt(i).name())) QKontrol->fieldAt(i).setValue(q->rowValue(r, s->index()));
+        QKontrol->setValue(QStringLiteral("ALIS_ADET"), c.ALIS_ADET);
+        QKontrol->setValue(QStringLiteral("SERVIS_ADET"), c.SERVIS_ADET);
+        QKontrol->setValue(QStringLiteral("HESAP_KBL"), c.fits ? QVariant(c.KABUL_ORAN) : QVariant(QMetaType(QMetaType::Double)));
         QKontrol->post();
     }
     QKontrol->first();
@@ -704,10 +687,10 @@ bool ServiceCampaignStatement::removeLine(bool byButton)
     if (!QLines->isActive() || QLines->isEmpty()) return false;
     if (byButton) {
         if (!isDraft()) {
-            ShowWarning(S("Statu uygun değil yalnız taslak durumunda işlem yapabilirsiniz!"));
+            ShowWarning(scS("Statu uygun değil yalnız taslak durumunda işlem yapabilirsiniz!"));
             return false;
         }
-        if (Ui().ask(MsgKind::Confirmation, S("Kalem silinsin mi? (Kabul tutarı sıfırlanacaktır)"), BtnYesNoCancel) != Answer::Yes)
+        if (Ui().ask(MsgKind::Confirmation, scS("Kalem silinsin mi? (Kabul tutarı sıfırlanacaktır)"), BtnYesNoCancel) != Answer::Yes)
             return false;
     }
     m_checking = true;
@@ -717,7 +700,7 @@ bool ServiceCampaignStatement::removeLine(bool byButton)
     QLines->setValue(QStringLiteral("MER_FYT"), 0.0);
     QLines->setValue(QStringLiteral("STATU"), 1);
     QLines->post();
-    ShowWarning(S("Kabul oranı sıfırlanmıştır!"));
+    ShowWarning(scS("Kabul oranı sıfırlanmıştır!"));
     return true;
 }
 
@@ -745,8 +728,8 @@ bool ServiceCampaignStatement::save()
     if (!QExtre->isEditing()) QExtre->edit();
     const bool fresh = isNew();
     // The minimum holds for a new statement only: an existing one may fall below it.
-    if (fresh && std::llround(acceptedTotal() * 100.0) < std::llround(kMinimumStatementTotal * 100.0)) {
-        ShowWarning(S("50 TL altına ekstre düzenlenmemektedir!"));
+    if (fresh && !ReachesCampaignStatementMinimum(acceptedTotal())) {
+        ShowWarning(scS("50 TL altına ekstre düzenlenmemektedir!"));
         return false;
     }
     QExtre->post();
@@ -756,8 +739,7 @@ bool ServiceCampaignStatement::save()
         Transaction tx(db);
         QExtre->applyUpdates();
         QLines->applyUpdates();
-        db.exec(QStringLiteral("SELECT SP_MKAMPEX_KAYDET(:EX_NO, :BAYI)"),
-                {{QStringLiteral("EX_NO"), no}, {QStringLiteral("BAYI"), dealer()}});
+        db.exec(QStringLiteral("SELECT * FROM SP_UPD_MKAMPEX_KAMPBAK(:EX_NO)"), {{QStringLiteral("EX_NO"), no}});
         tx.commit();
     } catch (const DbError &e) {
         // The cached header and lines stay as they were typed.
@@ -793,7 +775,7 @@ void ServiceCampaignStatement::reread()
 
 namespace {
 
-GridView *statementGrid(QWidget *owner, const char *name, Dataset *d, bool editable)
+GridView *scStatementGrid(QWidget *owner, const char *name, Dataset *d, bool editable)
 {
     auto *g = new GridView(owner, QLatin1String(name));
     auto *model = new DatasetModel(d, g);
@@ -812,7 +794,7 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormMKampExtreCreate"));
-    setWindowTitle(S("Servis Kampanyası Ekstresi"));
+    setWindowTitle(scS("Servis Kampanyası Ekstresi"));
     resize(1280, 760);
     Stmt = new ServiceCampaignStatement(this);
     Dataset *h = Stmt->QExtre;
@@ -862,11 +844,11 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
     edAdet->setDataBinding(h, QStringLiteral("EX_ADET"));
     chkOnay1 = new DBCheckBox(this);
     chkOnay1->setObjectName(QStringLiteral("chkOnay1"));
-    chkOnay1->setText(S("Yedek Parça Onay"));
+    chkOnay1->setText(scS("Yedek Parça Onay"));
     chkOnay1->setDataBinding(h, QStringLiteral("EX_ONAY1"));
     chkOnay2 = new DBCheckBox(this);
     chkOnay2->setObjectName(QStringLiteral("chkOnay2"));
-    chkOnay2->setText(S("Servis Onay"));
+    chkOnay2->setText(scS("Servis Onay"));
     chkOnay2->setDataBinding(h, QStringLiteral("EX_ONAY2"));
     cbBayi = new DBLookupCombo(this);
     cbBayi->setObjectName(QStringLiteral("cbBayi"));
@@ -881,16 +863,16 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
     ccKampanyalar = new CheckCombo(this);
     ccKampanyalar->setObjectName(QStringLiteral("ccKampanyalar"));
     ccKampanyalar->setMinimumWidth(320);
-    lblKampanyalar = new QLabel(S("Aktarılacak Birden Fazla Kampanya Seç"), this);
-    lblTarih = new QLabel(S("Gir.Tarih Başla."), this);
-    lblTarih2 = new QLabel(S("Gir.Tarih Bitiş"), this);
+    lblKampanyalar = new QLabel(scS("Aktarılacak Birden Fazla Kampanya Seç"), this);
+    lblTarih = new QLabel(scS("Gir.Tarih Başla."), this);
+    lblTarih2 = new QLabel(scS("Gir.Tarih Bitiş"), this);
 
     auto *form = new QGridLayout;
     const auto put = [&](int r, int c, QWidget *label, QWidget *w, int span = 1) {
         form->addWidget(label, r, c * 2);
         form->addWidget(w, r, c * 2 + 1, 1, span);
     };
-    const auto lab = [this](const char *t) { return new QLabel(S(t), this); };
+    const auto lab = [this](const char *t) { return new QLabel(scS(t), this); };
     put(0, 0, lab("Ekstre No"), edExNo);
     put(0, 1, lab("Bayi"), cbBayi, 3);
     put(0, 3, lab("Durum"), cbStatu);
@@ -914,23 +896,23 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
     ticks->addStretch();
 
     // --- commands ---
-    btnEkle = NamedButton(this, "btnEkle", S("İş Emri Ekle"));
-    btnPakTalep = NamedButton(this, "btnPakTalep", S("PAK Talep Ekle"));
-    btnKontrol = NamedButton(this, "btnKontrol", S("Ekstre Kontrol"));
-    btnExcel = NamedButton(this, "btnExcel", S("Excel Aktar"));
-    btnBayiAlis = NamedButton(this, "btnBayiAlis", S("Bayi Alış Raporu"));
-    btnParcaEkstre = NamedButton(this, "btnParcaEkstre", S("Parça Ekstre Raporu"));
-    btnYPCikis = NamedButton(this, "btnYPCikis", S("Servis YP.Çıkış Raporu"));
-    btnYazdir = NamedButton(this, "btnYazdir", S("Yazdır"));
-    btnSakla = NamedButton(this, "btnSakla", S("Sakla"));
-    btnIptal = NamedButton(this, "btnIptal", S("İptal"));
-    btnKapat = NamedButton(this, "btnKapat", S("Kapat"));
-    btnKalemSil = NamedButton(this, "btnKalemSil", S("Seçilen Kalemi Sil"));
-    btnListeleIE = NamedButton(this, "btnListeleIE", S("Listele"));
-    btnAktarIE = NamedButton(this, "btnAktarIE", S("Ekstreye Aktar"));
-    btnDokuman = NamedButton(this, "btnDokuman", S("Dökümanlar"));
-    btnListeleBanko = NamedButton(this, "btnListeleBanko", S("Listele"));
-    btnAktarBanko = NamedButton(this, "btnAktarBanko", S("Ekstreye Aktar"));
+    btnEkle = NamedButton(this, "btnEkle", scS("İş Emri Ekle"));
+    btnPakTalep = NamedButton(this, "btnPakTalep", scS("PAK Talep Ekle"));
+    btnKontrol = NamedButton(this, "btnKontrol", scS("Ekstre Kontrol"));
+    btnExcel = NamedButton(this, "btnExcel", scS("Excel Aktar"));
+    btnBayiAlis = NamedButton(this, "btnBayiAlis", scS("Bayi Alış Raporu"));
+    btnParcaEkstre = NamedButton(this, "btnParcaEkstre", scS("Parça Ekstre Raporu"));
+    btnYPCikis = NamedButton(this, "btnYPCikis", scS("Servis YP.Çıkış Raporu"));
+    btnYazdir = NamedButton(this, "btnYazdir", scS("Yazdır"));
+    btnSakla = NamedButton(this, "btnSakla", scS("Sakla"));
+    btnIptal = NamedButton(this, "btnIptal", scS("İptal"));
+    btnKapat = NamedButton(this, "btnKapat", scS("Kapat"));
+    btnKalemSil = NamedButton(this, "btnKalemSil", scS("Seçilen Kalemi Sil"));
+    btnListeleIE = NamedButton(this, "btnListeleIE", scS("Listele"));
+    btnAktarIE = NamedButton(this, "btnAktarIE", scS("Ekstreye Aktar"));
+    btnDokuman = NamedButton(this, "btnDokuman", scS("Dökümanlar"));
+    btnListeleBanko = NamedButton(this, "btnListeleBanko", scS("Listele"));
+    btnAktarBanko = NamedButton(this, "btnAktarBanko", scS("Ekstreye Aktar"));
     // The reports and the documents belong to subsystems that connect them later.
     btnBayiAlis->setEnabled(bool(Neighbours().showHqPartsSales));
     btnParcaEkstre->setEnabled(bool(Neighbours().showServiceCampaignStatementReport));
@@ -942,7 +924,7 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
     tabs->setObjectName(QStringLiteral("PageControl1"));
     tsDetay = new QWidget(tabs);
     tsDetay->setObjectName(QStringLiteral("tsDetay"));
-    gridLines = statementGrid(tsDetay, "gridLines", Stmt->QLines, true);
+    gridLines = scStatementGrid(tsDetay, "gridLines", Stmt->QLines, true);
     gridLines->setFooterVisible(true);
     for (const char *f : {"MUS_TUTAR", "MER_TUTAR"}) {
         gridLines->setFooterSummary(QLatin1String(f), SummaryKind::Sum, QStringLiteral(",0.00"));
@@ -956,13 +938,13 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
         if (l->rowValue(row, QStringLiteral("TIP")).toString() != QLatin1String("P")) return QString();
         return l->rowValue(row, QStringLiteral("UA_VAR")).toString().trimmed().isEmpty() ? QStringLiteral("cxStyleRed") : QString();
     });
-    auto *del = new QAction(S("Kalemi Sil"), gridLines);
+    auto *del = new QAction(scS("Kalemi Sil"), gridLines);
     del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     del->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     gridLines->addAction(del);
     gridLines->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(del, &QAction::triggered, this, guarded([this] { gridDeleteLine(); }));
-    lblNot = new QLabel(S("NOT: Alış/Satış adetleri ektre (Gir.Trh) bitiş tarihi baz alınarak hesaplanmaktadır. Filo kampanyada "
+    connect(del, &QAction::triggered, this, scGuarded([this] { gridDeleteLine(); }));
+    lblNot = new QLabel(scS("NOT: Alış/Satış adetleri ektre (Gir.Trh) bitiş tarihi baz alınarak hesaplanmaktadır. Filo kampanyada "
                           "ÜRÜN AĞACINDA olmayan parçalar kırmızı renklidir."),
                         tsDetay);
     lblNot->setObjectName(QStringLiteral("lblNot"));
@@ -976,7 +958,7 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
 
     tsIsEmri = new QWidget(tabs);
     tsIsEmri->setObjectName(QStringLiteral("tsIsEmri"));
-    gridIsEmri = statementGrid(tsIsEmri, "gridIsEmri", Stmt->QListe, false);
+    gridIsEmri = scStatementGrid(tsIsEmri, "gridIsEmri", Stmt->QListe, false);
     gridIsEmri->setFooterVisible(true);
     gridIsEmri->setFooterSummary(QStringLiteral("STOK_KOD_NO"), SummaryKind::Count, QStringLiteral("0"));
     for (const char *f : {"FAT_NO", "SAT_FYT", "ALIS_FYT"}) gridIsEmri->setColumnVisible(QLatin1String(f), false);
@@ -989,12 +971,12 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
 
     tsBanko = new QWidget(tabs);
     tsBanko->setObjectName(QStringLiteral("tsBanko"));
-    gridBanko = statementGrid(tsBanko, "gridBanko", Stmt->QListe, false);
+    gridBanko = scStatementGrid(tsBanko, "gridBanko", Stmt->QListe, false);
     gridBanko->setFooterVisible(true);
     gridBanko->setFooterSummary(QStringLiteral("STOK_KOD_NO"), SummaryKind::Count, QStringLiteral("0"));
     for (const char *f : {"FATURANO", "PAKETTIP", "PAKETNO", "CLAIMNO", "KM", "ARAC_TIP", "SASE_NO", "UA_VAR", "DOC_VAR"})
         gridBanko->setColumnVisible(QLatin1String(f), false);
-    gridBanko->setColumnCaption(QStringLiteral("ARAC_GIRIS_TRH"), S("Fatura Tarih"));
+    gridBanko->setColumnCaption(QStringLiteral("ARAC_GIRIS_TRH"), scS("Fatura Tarih"));
     auto *bs = new QVBoxLayout(tsBanko);
     auto *bsTop = new QHBoxLayout;
     for (QPushButton *b : {btnListeleBanko, btnAktarBanko}) bsTop->addWidget(b);
@@ -1004,13 +986,13 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
 
     tsKontrol = new QWidget(tabs);
     tsKontrol->setObjectName(QStringLiteral("tsKontrol"));
-    gridKontrol = statementGrid(tsKontrol, "gridKontrol", Stmt->QKontrol, false);
+    gridKontrol = scStatementGrid(tsKontrol, "gridKontrol", Stmt->QKontrol, false);
     (new QVBoxLayout(tsKontrol))->addWidget(gridKontrol);
 
-    tabs->addTab(tsDetay, S("Ekstre Detayı"));
-    tabs->addTab(tsIsEmri, S("İş Emri Sorgusu"));
-    tabs->addTab(tsBanko, S("Banko Satış Sorgu"));
-    tabs->addTab(tsKontrol, S("Ekstre Kontrol"));
+    tabs->addTab(tsDetay, scS("Ekstre Detayı"));
+    tabs->addTab(tsIsEmri, scS("İş Emri Sorgusu"));
+    tabs->addTab(tsBanko, scS("Banko Satış Sorgu"));
+    tabs->addTab(tsKontrol, scS("Ekstre Kontrol"));
 
     auto *commands = new QHBoxLayout;
     for (QPushButton *b : {btnEkle, btnPakTalep, btnKontrol, btnExcel, btnBayiAlis, btnParcaEkstre, btnYPCikis, btnYazdir})
@@ -1023,23 +1005,23 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
     all->addLayout(commands);
     all->addWidget(tabs, 1);
 
-    connect(btnEkle, &QPushButton::clicked, this, guarded([this] { btnEkleClick(); }));
-    connect(btnPakTalep, &QPushButton::clicked, this, guarded([this] { btnPakTalepClick(); }));
-    connect(btnKontrol, &QPushButton::clicked, this, guarded([this] { btnKontrolClick(); }));
-    connect(btnExcel, &QPushButton::clicked, this, guarded([this] { btnExcelClick(); }));
-    connect(btnBayiAlis, &QPushButton::clicked, this, guarded([this] { btnBayiAlisClick(); }));
-    connect(btnParcaEkstre, &QPushButton::clicked, this, guarded([this] { btnParcaEkstreClick(); }));
-    connect(btnYPCikis, &QPushButton::clicked, this, guarded([this] { btnYPCikisClick(); }));
-    connect(btnYazdir, &QPushButton::clicked, this, guarded([this] { btnYazdirClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, guarded([this] { btnSaklaClick(); }));
-    connect(btnIptal, &QPushButton::clicked, this, guarded([this] { btnIptalClick(); }));
+    connect(btnEkle, &QPushButton::clicked, this, scGuarded([this] { btnEkleClick(); }));
+    connect(btnPakTalep, &QPushButton::clicked, this, scGuarded([this] { btnPakTalepClick(); }));
+    connect(btnKontrol, &QPushButton::clicked, this, scGuarded([this] { btnKontrolClick(); }));
+    connect(btnExcel, &QPushButton::clicked, this, scGuarded([this] { btnExcelClick(); }));
+    connect(btnBayiAlis, &QPushButton::clicked, this, scGuarded([this] { btnBayiAlisClick(); }));
+    connect(btnParcaEkstre, &QPushButton::clicked, this, scGuarded([this] { btnParcaEkstreClick(); }));
+    connect(btnYPCikis, &QPushButton::clicked, this, scGuarded([this] { btnYPCikisClick(); }));
+    connect(btnYazdir, &QPushButton::clicked, this, scGuarded([this] { btnYazdirClick(); }));
+    connect(btnSakla, &QPushButton::clicked, this, scGuarded([this] { btnSaklaClick(); }));
+    connect(btnIptal, &QPushButton::clicked, this, scGuarded([this] { btnIptalClick(); }));
     connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
-    connect(btnKalemSil, &QPushButton::clicked, this, guarded([this] { btnKalemSilClick(); }));
-    connect(btnListeleIE, &QPushButton::clicked, this, guarded([this] { btnListeleIEClick(); }));
-    connect(btnAktarIE, &QPushButton::clicked, this, guarded([this] { btnAktarIEClick(); }));
-    connect(btnDokuman, &QPushButton::clicked, this, guarded([this] { btnDokumanClick(); }));
-    connect(btnListeleBanko, &QPushButton::clicked, this, guarded([this] { btnListeleBankoClick(); }));
-    connect(btnAktarBanko, &QPushButton::clicked, this, guarded([this] { btnAktarBankoClick(); }));
+    connect(btnKalemSil, &QPushButton::clicked, this, scGuarded([this] { btnKalemSilClick(); }));
+    connect(btnListeleIE, &QPushButton::clicked, this, scGuarded([this] { btnListeleIEClick(); }));
+    connect(btnAktarIE, &QPushButton::clicked, this, scGuarded([this] { btnAktarIEClick(); }));
+    connect(btnDokuman, &QPushButton::clicked, this, scGuarded([this] { btnDokumanClick(); }));
+    connect(btnListeleBanko, &QPushButton::clicked, this, scGuarded([this] { btnListeleBankoClick(); }));
+    connect(btnAktarBanko, &QPushButton::clicked, this, scGuarded([this] { btnAktarBankoClick(); }));
     connect(ccKampanyalar, &CheckCombo::checkedChanged, this, [this] {
         Stmt->tickedCampaigns.clear();
         for (const QVariant &v : ccKampanyalar->checkedValues()) Stmt->tickedCampaigns << v.toInt();
@@ -1061,7 +1043,7 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
 
     // Choices on the header set the screen and the choice lists.
     connect(h, &Dataset::fieldValueChanged, this, [this](Field *f) {
-        guarded([this, f] {
+        scGuarded([this, f] {
             const QString n = f->name();
             if (n == QLatin1String("EX_TIP")) {
                 applyKind();
@@ -1106,15 +1088,15 @@ void TFormMKampExtreCreate::applyKind()
     const bool banko = k == QLatin1String("B"), pak = k == QLatin1String("P");
     tabs->setTabVisible(tabs->indexOf(tsBanko), banko);
     tabs->setTabVisible(tabs->indexOf(tsIsEmri), !banko);
-    btnEkle->setText(banko ? S("Banko Satış Ekle") : S("İş Emri Ekle"));
-    lblTarih->setText(banko ? S("Satış Trh Başla.") : S("Gir.Tarih Başla."));
-    lblTarih2->setText(banko ? S("Satış Trh Bitiş") : S("Gir.Tarih Bitiş"));
-    gridLines->setColumnCaption(QStringLiteral("TARIH"), banko ? S("Fatura Tarih") : S("Arç.Gir.Tarih"));
+    btnEkle->setText(banko ? scS("Banko Satış Ekle") : scS("İş Emri Ekle"));
+    lblTarih->setText(banko ? scS("Satış Trh Başla.") : scS("Gir.Tarih Başla."));
+    lblTarih2->setText(banko ? scS("Satış Trh Bitiş") : scS("Gir.Tarih Bitiş"));
+    gridLines->setColumnCaption(QStringLiteral("TARIH"), banko ? scS("Fatura Tarih") : scS("Arç.Gir.Tarih"));
     for (const char *f : {"SAT_FYT", "ALIS_FYT"}) gridLines->setColumnVisible(QLatin1String(f), banko);
     for (const char *f : {"KAMPNO", "SASE_NO", "PAKETNO", "UA_VAR"}) gridLines->setColumnVisible(QLatin1String(f), !banko);
     gridLines->groupBy(banko ? QStringList() : QStringList{QStringLiteral("ISEMRI")});
     if (!banko) gridLines->expandAll();
-    setWindowTitle(banko ? S("Banko Satış Kampanya Ekstresi") : S("Servis/Filo Kampanyası Ekstresi"));
+    setWindowTitle(banko ? scS("Banko Satış Kampanya Ekstresi") : scS("Servis/Filo Kampanyası Ekstresi"));
     // A damage-discount statement takes its lines from the request forms only.
     btnPakTalep->setEnabled(pak);
     btnEkle->setEnabled(!pak);
@@ -1145,9 +1127,7 @@ void TFormMKampExtreCreate::btnAktarBankoClick() { Stmt->transferCounterSales(gr
 void TFormMKampExtreCreate::btnPakTalepClick()
 {
     tabs->setCurrentWidget(tsIsEmri);
-    if (Stmt->organisation() <= 0) return ShowWarning(S("Lütfen Organizasyon Seçiniz!"));
-    if (Stmt->dealer().isEmpty()) return ShowWarning(S("Lütfen Bayi Seçiniz!"));
-    if (Stmt->QExtre->value(QStringLiteral("EX_TARIH2")).isNull()) return ShowWarning(S("Lütfen Bitiş Tarihini giriniz!"));
+    if (!Stmt->canAddDamageDiscount()) return;
     const int formId = ShowDocumentFormList(5, 1);
     if (formId < 1) return;
     Stmt->listDamageDiscount(formId);
@@ -1171,7 +1151,7 @@ bool TFormMKampExtreCreate::btnSaklaClick()
 
 void TFormMKampExtreCreate::btnIptalClick()
 {
-    if (Ui().ask(MsgKind::Confirmation, S("İptal etmek istidiğinizden emin misiniz?"), BtnYesNoCancel) != Answer::Yes) return;
+    if (Ui().ask(MsgKind::Confirmation, scS("İptal etmek istidiğinizden emin misiniz?"), BtnYesNoCancel) != Answer::Yes) return;
     Stmt->dropChanges();
     m_dropped = true;
     close();
@@ -1221,32 +1201,32 @@ void TFormMKampExtreCreate::btnDokumanClick()
 {
     Dataset *l = Stmt->QListe;
     if (!Neighbours().showDocuments || !l->isActive() || l->isEmpty()) return;
-    Neighbours().showDocuments(104, l->value(QStringLiteral("SERVIS_KOD")).toString() + u'/' + l->value(QStringLiteral("FATURANO")).toString(),
-                               0, 0);
+    const QString reference = l->value(QStringLiteral("SERVIS_KOD")).toString() + u'/' + l->value(QStringLiteral("FATURANO")).toString();
+    Neighbours().showDocuments(104, reference, 0, 0);
 }
 
 PrintDocument TFormMKampExtreCreate::statementDocument() const
 {
     PrintDocument doc;
     doc.page.orientation = QPageLayout::Portrait;
-    doc.title = S("KAMPANYA EKSTRESİ");
+    doc.title = scS("KAMPANYA EKSTRESİ");
     Dataset *h = Stmt->QExtre;
     auto f = [h](const char *n) { return h->field(QLatin1String(n)).displayText(); };
     const QString dealerName = Stmt->QBayi->lookup(QStringLiteral("SER_KOD"), Stmt->dealer(), QStringLiteral("SER_ADI")).toString();
     const ValueList *states = ValueLists::instance().find(QStringLiteral("cxMKampExtreDurum"));
     const QString state = states ? states->captionOf(h->value(QStringLiteral("EX_STATU"))) : f("EX_STATU");
-    doc.columns = {{S("İş Emri No"), 30}, {S("Paket No"), 20}};
+    doc.columns = {{scS("İş Emri No"), 30}, {scS("Paket No"), 20}};
     doc.bands << PrintBand(PrintBand::Title, 0, doc.title);
-    doc.bands << PrintBand(PrintBand::Criteria, 0, S("Ekstre No: ") + f("EX_NO") + S("   Bayi: ") + Stmt->dealer() + u' ' + dealerName);
+    doc.bands << PrintBand(PrintBand::Criteria, 0, scS("Ekstre No: ") + f("EX_NO") + scS("   Bayi: ") + Stmt->dealer() + u' ' + dealerName);
     doc.bands << PrintBand(PrintBand::Criteria, 0,
-                           S("Tarih 1: ") + f("EX_TARIH") + S("   Tarih 2: ") + f("EX_TARIH2") + S("   Dönem: ") + f("EX_DONEM"));
+                           scS("Tarih 1: ") + f("EX_TARIH") + scS("   Tarih 2: ") + f("EX_TARIH2") + scS("   Dönem: ") + f("EX_DONEM"));
     doc.bands << PrintBand(PrintBand::Criteria, 0,
-                           S("Toplam Tutar: ") + FormatDisplayValue(h->value(QStringLiteral("EX_TUTAR")).toDouble(), QStringLiteral("#,##0.00"))
-                               + S("   Durum: ") + state + S("   Kamp. Adet: ") + f("EX_ADET"));
+                           scS("Toplam Tutar: ") + FormatDisplayValue(h->value(QStringLiteral("EX_TUTAR")).toDouble(), QStringLiteral("#,##0.00"))
+                               + scS("   Durum: ") + state + scS("   Kamp. Adet: ") + f("EX_ADET"));
     doc.bands << PrintBand(PrintBand::Criteria, 0,
-                           S("Bayi Fatura Trh: ") + f("EX_FATRH") + S("   Bayi Gönderme Trh.: ") + f("EX_VERTRH") + S("   Bayi Fat.No: ")
-                               + f("EX_FATNO") + S("   Bayi Alış Tarihi: ") + f("EX_ALTRH"));
-    doc.bands << PrintBand(PrintBand::GroupHeader, 0, S("Kampanya İş Emrileri"));
+                           scS("Bayi Fatura Trh: ") + f("EX_FATRH") + scS("   Bayi Gönderme Trh.: ") + f("EX_VERTRH") + scS("   Bayi Fat.No: ")
+                               + f("EX_FATNO") + scS("   Bayi Alış Tarihi: ") + f("EX_ALTRH"));
+    doc.bands << PrintBand(PrintBand::GroupHeader, 0, scS("Kampanya İş Emrileri"));
     doc.bands << PrintBand(PrintBand::ColumnHeader);
     QSet<QString> seen;
     Dataset *l = Stmt->QLines;
@@ -1265,7 +1245,7 @@ void TFormMKampExtreCreate::btnYazdirClick() { PreviewDocument(statementDocument
 void TFormMKampExtreCreate::runBulk()
 {
     // The steps a user would click: the work-order tab, its listing and transfer, the save.
-    guarded([this] {
+    scGuarded([this] {
         btnEkleClick();
         tabs->setCurrentWidget(tsIsEmri);
         if (btnListeleIE->isEnabled() && Stmt->listWorkOrders()) Stmt->transferWorkOrders(gridIsEmri->currentSourceRow());
@@ -1284,7 +1264,7 @@ void TFormMKampExtreCreate::closeEvent(QCloseEvent *e)
         Dataset *h = Stmt->QExtre, *l = Stmt->QLines;
         // Unsaved lines count as a change too: closing would lose them without a word.
         if (h->isEditing() || h->updatesPending() || l->isEditing() || l->updatesPending()) {
-            ShowWarning(S("Değişiklik mevcut. Devam etmek için saklayın yada iptal edin!"));
+            ShowWarning(scS("Değişiklik mevcut. Devam etmek için saklayın yada iptal edin!"));
             e->ignore();
             return;
         }

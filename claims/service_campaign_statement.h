@@ -9,6 +9,8 @@
 // statement number and recomputes the totals, all in one transaction with the lines and the
 // header; a failure leaves lines, header, marks and totals as they were.
 
+#include "claims/campaign_acceptance.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QList>
@@ -29,9 +31,6 @@ class PrintDocument;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-
-// The smallest accepted total a new statement may have.
-constexpr double kMinimumStatementTotal = 50.0;
 
 class ServiceCampaignStatement : public QObject {
     Q_OBJECT
@@ -73,8 +72,12 @@ public:
     // --- listings and transfers (each returns false after its message when refused) ---
     bool listWorkOrders();
     bool listCounterSales();
+    // The checks before a damage-discount request form is chosen (organisation, dealer, end).
+    bool canAddDamageDiscount() const;
     // The damage-discount listing for the chosen request form (BEL_ID); nothing below 1.
     bool listDamageDiscount(int formId);
+    // The listing as accepted (the grid's rows in the same order).
+    const QVector<CampaignListingRow> &listingRows() const { return m_rows; }
     // Adds the qualifying rows of the listing as lines; `row` is the listing's current row,
     // whose dealer and group are checked against the statement.
     bool transferWorkOrders(int row);
@@ -107,12 +110,15 @@ private:
     void defineLines();
     void defineListing();
     void defineControl();
-    bool checkListingRow(int row, const QString &groupKind);
+    void startListing();
     void appendListingRows(Dataset &source);
-    void applyAcceptance(int listingKind);
+    void applyAcceptance(CampaignListingKind kind);
+    bool transfer(int row, bool counterSales);
     bool lineValueChanged(const QString &field);
     void rememberRow();
     QString m_callerKind;
+    QVector<CampaignListingRow> m_rows;
+    CampaignListingKind m_listingKind = CampaignListingKind::WorkOrder;
     double m_exNo = -1;
     bool m_checking = false;
     QVariant m_rowKbl, m_rowKblAdet, m_rowFyt;

@@ -28,11 +28,11 @@
 
 namespace {
 
-const QDate kNoDate(1899, 12, 30);
+const QDate slNoDate(1899, 12, 30);
 
-QString S(const char *utf8) { return QString::fromUtf8(utf8); }
+QString slS(const char *utf8) { return QString::fromUtf8(utf8); }
 
-template <class F> auto guarded(F f)
+template <class F> auto slGuarded(F f)
 {
     return [f] {
         try {
@@ -44,22 +44,22 @@ template <class F> auto guarded(F f)
     };
 }
 
-QDateEdit *dateBox(QWidget *parent, const char *name)
+QDateEdit *slDateBox(QWidget *parent, const char *name)
 {
     auto *d = new QDateEdit(parent);
     d->setObjectName(QLatin1String(name));
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     d->setCalendarPopup(true);
-    d->setMinimumDate(kNoDate);
+    d->setMinimumDate(slNoDate);
     d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(kNoDate);
+    d->setDate(slNoDate);
     return d;
 }
 
-QVariant dateOrNull(const QDateEdit *d) { return d->date() > kNoDate ? QVariant(d->date()) : QVariant(); }
+QVariant slDateOrNull(const QDateEdit *d) { return d->date() > slNoDate ? QVariant(d->date()) : QVariant(); }
 
 // A combo of a registered value list with an empty first item.
-QComboBox *listBox(QWidget *parent, const char *name, const QString &list)
+QComboBox *slListBox(QWidget *parent, const char *name, const QString &list)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
@@ -67,16 +67,16 @@ QComboBox *listBox(QWidget *parent, const char *name, const QString &list)
     return c;
 }
 
-bool writeRight() { return CurrentUser.diger18 == QLatin1String("Y") || CurrentUser.diger18 == QLatin1String("E"); }
+bool slWriteRight() { return CurrentUser.diger18 == QLatin1String("Y") || CurrentUser.diger18 == QLatin1String("E"); }
 
 }   // namespace
 
 TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormMKampEkstre"));
-    setWindowTitle(S("Servis Kampanyası Ekstreleri"));
+    setWindowTitle(slS("Servis Kampanyası Ekstreleri"));
     resize(1280, 720);
-    m_write = writeRight();
+    m_write = slWriteRight();
 
     QEkstre = new Dataset(this);
     QEkstre->setObjectName(QStringLiteral("QEkstre"));
@@ -89,7 +89,7 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     QEkstre->describeFields();
     const auto lab = [this](const char *field, const char *caption, const char *list = nullptr, const char *format = nullptr) {
         Field &f = QEkstre->field(QLatin1String(field));
-        f.setDisplayLabel(S(caption));
+        f.setDisplayLabel(slS(caption));
         if (list) f.setValueList(QLatin1String(list));
         if (format) f.setDisplayFormat(QLatin1String(format));
     };
@@ -125,18 +125,18 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     MoveGridWithDataset(QEkstre, grid);
 
     // --- filter ---
-    cbOrg = listBox(this, "cbOrg", QStringLiteral("cxOrg"));
+    cbOrg = slListBox(this, "cbOrg", QStringLiteral("cxOrg"));
     cbBayi = new QComboBox(this);
     cbBayi->setObjectName(QStringLiteral("cbBayi"));
     cbBayi->setMinimumWidth(260);
-    cbStatu = listBox(this, "cbStatu", QStringLiteral("cxMKampExtreStatu"));
-    cbTip = listBox(this, "cbTip", QStringLiteral("cxRepSerKampGrup"));
-    deTarih1 = dateBox(this, "deTarih1");
-    deTarih2 = dateBox(this, "deTarih2");
-    btnListele = NamedButton(this, "btnListele", S("Listele"));
+    cbStatu = slListBox(this, "cbStatu", QStringLiteral("cxMKampExtreStatu"));
+    cbTip = slListBox(this, "cbTip", QStringLiteral("cxRepSerKampGrup"));
+    deTarih1 = slDateBox(this, "deTarih1");
+    deTarih2 = slDateBox(this, "deTarih2");
+    btnListele = NamedButton(this, "btnListele", slS("Listele"));
     auto *filter = new QHBoxLayout;
     const auto add = [&](const char *caption, QWidget *w) {
-        filter->addWidget(new QLabel(S(caption), this));
+        filter->addWidget(new QLabel(slS(caption), this));
         filter->addWidget(w);
     };
     add("Bayi Org.", cbOrg);
@@ -149,17 +149,17 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     filter->addStretch();
 
     // --- commands ---
-    btnDetay = NamedButton(this, "btnDetay", S("Detay"));
-    btnYeni = NamedButton(this, "btnYeni", S("Yeni"));
-    btnSil = NamedButton(this, "btnSil", S("Sil"));
-    btnStatu = NamedButton(this, "btnStatu", S("Seçilenlere Statü Ata"));
+    btnDetay = NamedButton(this, "btnDetay", slS("Detay"));
+    btnYeni = NamedButton(this, "btnYeni", slS("Yeni"));
+    btnSil = NamedButton(this, "btnSil", slS("Sil"));
+    btnStatu = NamedButton(this, "btnStatu", slS("Seçilenlere Statü Ata"));
     auto *statuMenu = new QMenu(btnStatu);
-    QAction *toDealer = statuMenu->addAction(S("Taslakları->Bayiye Gönder Yap"));
+    QAction *toDealer = statuMenu->addAction(slS("Taslakları->Bayiye Gönder Yap"));
     toDealer->setObjectName(QStringLiteral("TaslaklariBayiyeGonder"));
     btnStatu->setMenu(statuMenu);
-    btnExcel = NamedButton(this, "btnExcel", S("Excel Aktar"));
-    btnToplu = NamedButton(this, "btnToplu", S("Toplu Ekstre Hazırla"));
-    btnKapat = NamedButton(this, "btnKapat", S("Kapat"));
+    btnExcel = NamedButton(this, "btnExcel", slS("Excel Aktar"));
+    btnToplu = NamedButton(this, "btnToplu", slS("Toplu Ekstre Hazırla"));
+    btnKapat = NamedButton(this, "btnKapat", slS("Kapat"));
     for (QPushButton *b : {btnDetay, btnSil, btnYeni, btnExcel, btnToplu}) b->setEnabled(m_write);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {btnDetay, btnYeni, btnSil, btnStatu, btnExcel, btnToplu}) buttons->addWidget(b);
@@ -170,16 +170,16 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     pnlToplu = new QFrame(this);
     pnlToplu->setObjectName(QStringLiteral("pnlToplu"));
     pnlToplu->setFrameShape(QFrame::StyledPanel);
-    cbTopluTip = listBox(pnlToplu, "cbTopluTip", QStringLiteral("cxRepSerKampGrup"));
+    cbTopluTip = slListBox(pnlToplu, "cbTopluTip", QStringLiteral("cxRepSerKampGrup"));
     cbTopluBayi = new QComboBox(pnlToplu);
     cbTopluBayi->setObjectName(QStringLiteral("cbTopluBayi"));
     cbTopluBayi->setMinimumWidth(260);
-    deTopluT1 = dateBox(pnlToplu, "deTopluT1");
-    deTopluT2 = dateBox(pnlToplu, "deTopluT2");
-    btnTopluListele = NamedButton(pnlToplu, "btnTopluListele", S("Ekstrelenecekleri Listele"));
-    btnTopluSec = NamedButton(pnlToplu, "btnTopluSec", S("Tümünü Seç/Seçimi Kaldır"));
-    btnTopluEkstrele = NamedButton(pnlToplu, "btnTopluEkstrele", S("Seçilenleri Ekstrele"));
-    btnTopluKapat = NamedButton(pnlToplu, "btnTopluKapat", S("X"));
+    deTopluT1 = slDateBox(pnlToplu, "deTopluT1");
+    deTopluT2 = slDateBox(pnlToplu, "deTopluT2");
+    btnTopluListele = NamedButton(pnlToplu, "btnTopluListele", slS("Ekstrelenecekleri Listele"));
+    btnTopluSec = NamedButton(pnlToplu, "btnTopluSec", slS("Tümünü Seç/Seçimi Kaldır"));
+    btnTopluEkstrele = NamedButton(pnlToplu, "btnTopluEkstrele", slS("Seçilenleri Ekstrele"));
+    btnTopluKapat = NamedButton(pnlToplu, "btnTopluKapat", slS("X"));
     QToplu = new Dataset(this);
     QToplu->setObjectName(QStringLiteral("QToplu"));
     const struct {
@@ -190,7 +190,7 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
                 {"SER_ADI", QMetaType::QString, "Bayi Adı"}, {"SNO", QMetaType::Int, "Kamp No"},
                 {"ADI", QMetaType::QString, "Kampanya Adı"}, {"KAMP_ADET", QMetaType::Int, "Kampanya Adet"},
                 {"ORG_TIP", QMetaType::Int, "Organizasyon"}, {"ALT_TIP", QMetaType::QString, "EkstreTip"}};
-    for (const auto &c : cols) QToplu->addField(QLatin1String(c.name), c.type).setDisplayLabel(S(c.caption)).setReadOnly(true);
+    for (const auto &c : cols) QToplu->addField(QLatin1String(c.name), c.type).setDisplayLabel(slS(c.caption)).setReadOnly(true);
     QToplu->field(QStringLiteral("SEC")).setReadOnly(false);
     QToplu->field(QStringLiteral("ORG_TIP")).setValueList(QStringLiteral("cxOrg"));
     gridToplu = new GridView(pnlToplu, QStringLiteral("gridToplu"));
@@ -202,11 +202,11 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     MoveGridWithDataset(QToplu, gridToplu);
     auto *pl = new QVBoxLayout(pnlToplu);
     auto *pTop = new QHBoxLayout;
-    pTop->addWidget(new QLabel(S("Ekstre Tip"), pnlToplu));
+    pTop->addWidget(new QLabel(slS("Ekstre Tip"), pnlToplu));
     pTop->addWidget(cbTopluTip);
-    pTop->addWidget(new QLabel(S("Bayi"), pnlToplu));
+    pTop->addWidget(new QLabel(slS("Bayi"), pnlToplu));
     pTop->addWidget(cbTopluBayi);
-    pTop->addWidget(new QLabel(S("Tarih"), pnlToplu));
+    pTop->addWidget(new QLabel(slS("Tarih"), pnlToplu));
     pTop->addWidget(deTopluT1);
     pTop->addWidget(deTopluT2);
     pTop->addStretch();
@@ -225,24 +225,24 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     all->addWidget(pnlToplu, 1);
     all->addLayout(buttons);
 
-    connect(cbOrg, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { fillDealers(cbBayi, cbOrg->currentData().toInt()); })(); });
-    connect(btnListele, &QPushButton::clicked, this, guarded([this] { listele(); }));
-    connect(btnDetay, &QPushButton::clicked, this, guarded([this] { btnDetayClick(); }));
-    connect(grid, &GridView::rowDoubleClicked, this, guarded([this] {
+    connect(cbOrg, &QComboBox::currentIndexChanged, this, [this] { slGuarded([this] { fillDealers(cbBayi, cbOrg->currentData().toInt()); })(); });
+    connect(btnListele, &QPushButton::clicked, this, slGuarded([this] { listele(); }));
+    connect(btnDetay, &QPushButton::clicked, this, slGuarded([this] { btnDetayClick(); }));
+    connect(grid, &GridView::rowDoubleClicked, this, slGuarded([this] {
                 if (btnDetay->isEnabled()) btnDetayClick();
             }));
-    connect(btnYeni, &QPushButton::clicked, this, guarded([this] { btnYeniClick(); }));
-    connect(btnSil, &QPushButton::clicked, this, guarded([this] { deleteCurrent(); }));
-    connect(toDealer, &QAction::triggered, this, guarded([this] { sendDraftsToDealers(); }));
-    connect(btnExcel, &QPushButton::clicked, this, guarded([this] { ExportGrid(QStringLiteral("E"), grid, true); }));
-    connect(btnToplu, &QPushButton::clicked, this, guarded([this] {
+    connect(btnYeni, &QPushButton::clicked, this, slGuarded([this] { btnYeniClick(); }));
+    connect(btnSil, &QPushButton::clicked, this, slGuarded([this] { deleteCurrent(); }));
+    connect(toDealer, &QAction::triggered, this, slGuarded([this] { sendDraftsToDealers(); }));
+    connect(btnExcel, &QPushButton::clicked, this, slGuarded([this] { ExportGrid(QStringLiteral("E"), grid, true); }));
+    connect(btnToplu, &QPushButton::clicked, this, slGuarded([this] {
                 fillDealers(cbTopluBayi, 0);
                 pnlToplu->show();
             }));
     connect(btnTopluKapat, &QPushButton::clicked, pnlToplu, &QWidget::hide);
-    connect(btnTopluListele, &QPushButton::clicked, this, guarded([this] { listToBeStated(); }));
-    connect(btnTopluSec, &QPushButton::clicked, this, guarded([this] { toggleAll(); }));
-    connect(btnTopluEkstrele, &QPushButton::clicked, this, guarded([this] { stateTicked(); }));
+    connect(btnTopluListele, &QPushButton::clicked, this, slGuarded([this] { listToBeStated(); }));
+    connect(btnTopluSec, &QPushButton::clicked, this, slGuarded([this] { toggleAll(); }));
+    connect(btnTopluEkstrele, &QPushButton::clicked, this, slGuarded([this] { stateTicked(); }));
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
 
     ApplyUserOrgType(cbOrg);
@@ -253,7 +253,7 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
 void TFormMKampEkstre::setKind(const QString &kind)
 {
     m_kind = kind;
-    setWindowTitle(kind == QLatin1String("B") ? S("Banko Satış Kampanya Ekstreleri") : S("Servis/Filo Kampanyası Ekstreleri"));
+    setWindowTitle(kind == QLatin1String("B") ? slS("Banko Satış Kampanya Ekstreleri") : slS("Servis/Filo Kampanyası Ekstreleri"));
 }
 
 void TFormMKampEkstre::fillDealers(QComboBox *combo, int org)
@@ -287,11 +287,11 @@ void TFormMKampEkstre::listele()
         where << QStringLiteral("AND M.EX_BAYI = :BAYI");
         p.insert(QStringLiteral("BAYI"), cbBayi->currentData().toString());
     }
-    if (deTarih1->date() > kNoDate) {
+    if (deTarih1->date() > slNoDate) {
         where << QStringLiteral("AND M.EX_TARIH2 >= :T1");
         p.insert(QStringLiteral("T1"), deTarih1->date());
     }
-    if (deTarih2->date() > kNoDate) {
+    if (deTarih2->date() > slNoDate) {
         where << QStringLiteral("AND M.EX_TARIH2 < CAST(:T2 AS date) + 1");
         p.insert(QStringLiteral("T2"), deTarih2->date());
     }
@@ -332,7 +332,7 @@ void TFormMKampEkstre::btnYeniClick()
 
 bool TFormMKampEkstre::deleteCurrent()
 {
-    if (!writeRight()) {
+    if (!slWriteRight()) {
         ShowInfo(QStringLiteral("Yetkiniz yok!"));
         return false;
     }
@@ -342,7 +342,7 @@ bool TFormMKampEkstre::deleteCurrent()
         return status.isNull() || !(s > 10 && s < 50);
     };
     if (!deletable(QEkstre->value(QStringLiteral("EX_STATU")))) {
-        ShowWarning(S("Ekstre statüsü silmeye uygun değil!"));
+        ShowWarning(slS("Ekstre statüsü silmeye uygun değil!"));
         return false;
     }
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Ekstreyi silmek istiyormusunuz?"), BtnYesNoCancel) != Answer::Yes) return false;
@@ -350,15 +350,11 @@ bool TFormMKampEkstre::deleteCurrent()
     PgConnection &db = MainConnection();
     try {
         Transaction tx(db);
-        // The state is read again under a lock: a statement the dealer took meanwhile stays.
-        const PgResult st = db.exec(QStringLiteral("SELECT EX_STATU FROM MKAMPEXM WHERE EX_NO = :EX_NO FOR UPDATE"), p);
-        if (st.rowCount() && !deletable(st.value(0, 0))) {
-            ShowWarning(S("Ekstre statüsü silmeye uygun değil!"));
+        // The server reads the status again under a lock: a statement the dealer took meanwhile stays.
+        if (db.exec(QStringLiteral("SELECT SP_DEL_MKAMPEX(:EX_NO)"), p).value(0, 0).toInt() < 0) {
+            ShowWarning(slS("Ekstre statüsü silmeye uygun değil!"));
             return false;
         }
-        db.exec(QStringLiteral("SELECT SP_MKAMPEX_SERBEST(:EX_NO)"), p);
-        db.exec(QStringLiteral("DELETE FROM MKAMPEXD WHERE EX_NO = :EX_NO"), p);
-        db.exec(QStringLiteral("DELETE FROM MKAMPEXM WHERE EX_NO = :EX_NO"), p);
         tx.commit();
     } catch (const DbError &e) {
         ShowError(QStringLiteral("Hata:") + e.message());
@@ -373,7 +369,7 @@ void TFormMKampEkstre::sendDraftsToDealers(QVector<int> rows)
     if (!QEkstre->isActive() || QEkstre->isEmpty()) return;
     if (rows.isEmpty()) rows = grid->selectedSourceRows();
     if (rows.isEmpty()) rows << QEkstre->recNo();
-    if (Ui().ask(MsgKind::Confirmation, S("Seçilen taslaklar bayiye gönderilecektir. Devam etmek istiyor musunuz?"), BtnYesNoCancel)
+    if (Ui().ask(MsgKind::Confirmation, slS("Seçilen taslaklar bayiye gönderilecektir. Devam etmek istiyor musunuz?"), BtnYesNoCancel)
         != Answer::Yes)
         return;
     PgConnection &db = MainConnection();
@@ -387,8 +383,8 @@ void TFormMKampEkstre::sendDraftsToDealers(QVector<int> rows)
 
 bool TFormMKampEkstre::listToBeStated()
 {
-    if (deTopluT1->date() <= kNoDate || deTopluT2->date() <= kNoDate) {
-        ShowWarning(S("Lütfen tarih aralığını giriniz!"));
+    if (deTopluT1->date() <= slNoDate || deTopluT2->date() <= slNoDate) {
+        ShowWarning(slS("Lütfen tarih aralığını giriniz!"));
         return false;
     }
     const QString dealer = cbTopluBayi->currentData().toString();
@@ -433,7 +429,7 @@ void TFormMKampEkstre::stateTicked()
 {
     if (!QToplu->isActive() || QToplu->isEmpty()) return;
     if (QToplu->isEditing()) QToplu->post();
-    if (Ui().ask(MsgKind::Confirmation, S("Toplu ektreleme işlemine başlansın mı?"), BtnYesNoCancel) != Answer::Yes) return;
+    if (Ui().ask(MsgKind::Confirmation, slS("Toplu ektreleme işlemine başlansın mı?"), BtnYesNoCancel) != Answer::Yes) return;
     const QDate t1 = deTopluT1->date(), t2 = deTopluT2->date();
     for (int r = 0; r < QToplu->recordCount(); ++r) {
         if (!QToplu->rowValue(r, QStringLiteral("SEC")).toBool()) continue;
