@@ -7,14 +7,14 @@
 
 namespace {
 
-const QString kH = QStringLiteral("H"), kB = QStringLiteral("B"), kK = QStringLiteral("K"), kY = QStringLiteral("Y"),
-              kP = QStringLiteral("P");
+const QString kCampaignGroupH = QStringLiteral("H"), kCampaignGroupB = QStringLiteral("B"), kCampaignGroupK = QStringLiteral("K"), kCampaignOil = QStringLiteral("Y"),
+              kCampaignPart = QStringLiteral("P");
 
-double num(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
-QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+double caNumber(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
+QString caText(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 // A field holding a number as text or number; an empty value and 0 both mean "none".
-QString keyText(const QVariant &v)
+QString caKeyText(const QVariant &v)
 {
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
@@ -26,19 +26,19 @@ QString keyText(const QVariant &v)
 }
 
 // Purchases and the running issue count of one part code.
-struct PartState {
+struct CampaignPartState {
     double purchases = 0, special = 0, issued = 0;
 };
 
 // Discount condition of the work-order acceptance.
-bool discountQualifies(const CampaignListingRow &r)
+bool campaignDiscountQualifies(const CampaignListingRow &r)
 {
     if (r.ISK_MUS <= r.ISK_ORAN + 0.1) return true;
     if (r.ISK_MUS == 100 && r.ISK_ORAN == 0) return true;
-    return r.ALT_TIP == kK && r.SATIS_NO.isEmpty() && r.ISK_MUS <= r.IE_ISK + 0.1;
+    return r.ALT_TIP == kCampaignGroupK && r.SATIS_NO.isEmpty() && r.ISK_MUS <= r.IE_ISK + 0.1;
 }
 
-void acceptAtRate(CampaignListingRow &r)
+void acceptCampaignRowAtRate(CampaignListingRow &r)
 {
     r.accepted = true;
     r.MER_KBL = r.MER_FAT;
@@ -49,8 +49,8 @@ void acceptAtRate(CampaignListingRow &r)
 
 CampaignListingRow ReadCampaignListingRow(const std::function<QVariant(const QString &)> &value)
 {
-    const auto n = [&](const char *f) { return num(value(QLatin1String(f))); };
-    const auto t = [&](const char *f) { return text(value(QLatin1String(f))); };
+    const auto n = [&](const char *f) { return caNumber(value(QLatin1String(f))); };
+    const auto t = [&](const char *f) { return caText(value(QLatin1String(f))); };
     CampaignListingRow r;
     r.SERVIS_KOD = t("SERVIS_KOD");
     r.ISEMRI_NO = t("ISEMRI_NO");
@@ -67,7 +67,7 @@ CampaignListingRow ReadCampaignListingRow(const std::function<QVariant(const QSt
     r.BIRIM_FIYAT = n("BIRIM_FIYAT");
     r.KDV = n("KDV");
     r.IE_ISK = n("IE_ISK");
-    r.SATIS_NO = keyText(value(QStringLiteral("SATIS_NO")));
+    r.SATIS_NO = caKeyText(value(QStringLiteral("SATIS_NO")));
     r.ISK_ORAN = n("ISK_ORAN");
     r.GARANTI_TIPI = t("GARANTI_TIPI");
     r.PAKETTIP = t("PAKETTIP");
@@ -80,10 +80,11 @@ CampaignListingRow ReadCampaignListingRow(const std::function<QVariant(const QSt
     r.ORG_TIP = int(n("ORG_TIP"));
     r.ALIS_ADET = n("ALIS_ADET");
     r.SERVIS_ADET = n("SERVIS_ADET");
+    r.issuesBefore = r.SERVIS_ADET;
     r.OZEL_ALIS_ADET = n("OZEL_ALIS_ADET");
     const QVariant kbl = value(QStringLiteral("MER_KBL"));
     r.accepted = !kbl.isNull();
-    r.MER_KBL = num(kbl);
+    r.MER_KBL = caNumber(kbl);
     r.MER_KBL_ADET = n("MER_KBL_ADET");
     r.DOC_VAR = int(n("DOC_VAR"));
     r.SASE_NO = t("SASE_NO");
@@ -114,29 +115,55 @@ QString CampaignSetLiteral(const QList<int> &campaigns)
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+QString CheckCampaignListing(CampaignListingKind kind, int organisation, const QString &dealer, const QDate &periodStart,
+                             const QDate &periodEnd, const QList<int> &campaigns)
+{
+    if (kind != CampaignListingKind::DamageDiscount && campaigns.isEmpty())
+        return QStringLiteral("Lütfen Aktarılacak Kampanyayı Seçiniz!");
+    if (organisation <= 0) return QStringLiteral("Lütfen Organizasyon Seçiniz!");
+    if (kind == CampaignListingKind::DamageDiscount && dealer.trimmed().isEmpty()) return QStringLiteral("Lütfen Bayi Seçiniz!");
+    if (kind == CampaignListingKind::CounterSale) {
+        if (!periodStart.isValid() || !periodEnd.isValid()) return QStringLiteral("Lütfen Başlangıç ve Bitiş Tarihini giriniz!");
+    } else if (!periodEnd.isValid()) {
+        return QStringLiteral("Lütfen Bitiş Tarihini giriniz!");
+    }
+    return {};
+}
+
+QString CheckDamageDiscountForm(const QString &formDealer, int formStatus, const QString &statementDealer,
+                                double earlierStatementNo)
+{
+    if (formDealer.trimmed() != statementDealer.trimmed()) return QStringLiteral("Farklı bayi seçilemez !");
+    if (formStatus != 60) return QStringLiteral("PAK formu onaylanmamış !");
+    if (earlierStatementNo > 0)
+        return QStringLiteral("Bu iş emrine daha önce destek verilmiş !.( Ektre No:") + QString::number(earlierStatementNo, 'f', 0)
+               + QLatin1Char(')');
+    return {};
+}
+
 void AcceptCampaignListing(QVector<CampaignListingRow> &rows, CampaignListingKind kind, bool busStatement)
 {
-    QHash<QString, PartState> parts;
+    QHash<QString, CampaignPartState> parts;
     for (CampaignListingRow &r : rows) {
         r.accepted = false;
         r.MER_KBL = 0;
         r.MER_KBL_ADET = 0;
         if (kind == CampaignListingKind::DamageDiscount) {
-            if (r.MER_FAT >= 1 && r.ISK_MUS <= r.ISK_ORAN + 0.1) acceptAtRate(r);
+            if (r.MER_FAT >= 1 && r.ISK_MUS <= r.ISK_ORAN + 0.1) acceptCampaignRowAtRate(r);
             continue;
         }
-        if (!(busStatement && r.isPart() && r.ALT_TIP != kH)) {
-            acceptAtRate(r);
+        if (!(busStatement && r.isPart() && r.ALT_TIP != kCampaignGroupH)) {
+            acceptCampaignRowAtRate(r);
             continue;
         }
         auto it = parts.find(r.STOK_KOD_NO);
-        if (it == parts.end()) it = parts.insert(r.STOK_KOD_NO, PartState{r.ALIS_ADET, r.OZEL_ALIS_ADET, r.SERVIS_ADET});
-        PartState &s = it.value();
+        if (it == parts.end()) it = parts.insert(r.STOK_KOD_NO, CampaignPartState{r.ALIS_ADET, r.OZEL_ALIS_ADET, r.issuesBefore});
+        CampaignPartState &s = it.value();
         const double p = s.purchases, q = r.MIKTAR;
         const bool workOrder = kind == CampaignListingKind::WorkOrder;
-        const bool supported = workOrder ? std::lround(r.MER_FAT) > 0 && discountQualifies(r) : r.MER_FAT > 0;
+        const bool supported = workOrder ? std::lround(r.MER_FAT) > 0 && campaignDiscountQualifies(r) : r.MER_FAT > 0;
         if (supported) {
-            const bool oilOnMaintenance = workOrder && r.ALT_TIP == kK && r.PAY == kY;
+            const bool oilOnMaintenance = workOrder && r.ALT_TIP == kCampaignGroupK && r.PAY == kCampaignOil;
             if ((p + 0.05 >= s.issued + q && p > 0) || oilOnMaintenance) {
                 r.accepted = true;
                 r.MER_KBL = r.MER_FAT;
@@ -159,7 +186,7 @@ QString CheckCampaignTransfer(const CampaignListingRow &current, const QString &
                               CampaignListingKind kind)
 {
     if (current.SERVIS_KOD != statementDealer.trimmed()) return QStringLiteral("Sorguyu tekrar çalıştırınız!. Bayi kodu uyumsuz");
-    const QString &mark = kind == CampaignListingKind::CounterSale ? kB : kH;
+    const QString &mark = kind == CampaignListingKind::CounterSale ? kCampaignGroupB : kCampaignGroupH;
     if ((current.ALT_TIP == mark) != (statementKind.trimmed() == mark))
         return QStringLiteral("Sorguyu tekrar çalıştırınız!. Ekstre tipleri uyumsuz");
     return {};
@@ -233,7 +260,7 @@ QVector<CampaignStatementLine> CampaignTransferLines(const QVector<CampaignListi
 
 double CampaignLineSupport(const QString &type, double musFyt, double merKbl, double merKblAdet, double miktar)
 {
-    return merKbl / 100 * musFyt * (type.trimmed() == kP ? merKblAdet : miktar);
+    return merKbl / 100 * musFyt * (type.trimmed() == kCampaignPart ? merKblAdet : miktar);
 }
 
 double CampaignLineCustomerAmount(double musFyt, double musIsk, double miktar) { return (100 - musIsk) / 100 * musFyt * miktar; }
@@ -246,8 +273,8 @@ bool ReachesCampaignStatementMinimum(double total)
 
 CampaignControlRow ReadCampaignControlRow(const std::function<QVariant(const QString &)> &value)
 {
-    const auto n = [&](const char *f) { return num(value(QLatin1String(f))); };
-    const auto t = [&](const char *f) { return text(value(QLatin1String(f))); };
+    const auto n = [&](const char *f) { return caNumber(value(QLatin1String(f))); };
+    const auto t = [&](const char *f) { return caText(value(QLatin1String(f))); };
     CampaignControlRow r;
     r.ISEMRI = t("ISEMRI");
     r.TARIH = value(QStringLiteral("TARIH")).toDateTime();
@@ -267,7 +294,7 @@ CampaignControlRow ReadCampaignControlRow(const std::function<QVariant(const QSt
 
 void ComputeCampaignControl(QVector<CampaignControlRow> &rows, bool busStatement)
 {
-    QHash<QString, PartState> parts;
+    QHash<QString, CampaignPartState> parts;
     for (CampaignControlRow &r : rows) {
         r.fits = false;
         r.KABUL_ORAN = 0;
@@ -277,8 +304,8 @@ void ComputeCampaignControl(QVector<CampaignControlRow> &rows, bool busStatement
             continue;
         }
         auto it = parts.find(r.PI_KOD);
-        if (it == parts.end()) it = parts.insert(r.PI_KOD, PartState{r.ALIS_ADET, r.OZEL_ALIS_ADET, r.SERVIS_ADET});
-        PartState &s = it.value();
+        if (it == parts.end()) it = parts.insert(r.PI_KOD, CampaignPartState{r.ALIS_ADET, r.OZEL_ALIS_ADET, r.SERVIS_ADET});
+        CampaignPartState &s = it.value();
         const double p = s.purchases, q = r.MIKTAR;
         if (r.MER_ISK > 0 && p + 0.05 >= s.issued + q && p > 0) {
             r.fits = true;

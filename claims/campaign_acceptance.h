@@ -75,6 +75,7 @@
 //   SELECT FN_GET_SKISKMUS(:KAMPNO, :OZEL_KOD, :ORAN, :GARANTI_BAS, :GIRIS_TRH, 'I' or 'D')
 //       double precision.
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QSet>
@@ -111,6 +112,9 @@ struct CampaignListingRow {
     double ISK_MUS = 0, MER_FAT = 0, KAMPNO = 0;
     int ORG_TIP = 0;
     double ALIS_ADET = 0, SERVIS_ADET = 0, OZEL_ALIS_ADET = 0;
+    // SERVIS_ADET as listed: the dealer's issues before the listing. The acceptance starts its
+    // running count here and leaves it alone, so accepting a listing again gives the same.
+    double issuesBefore = 0;
     // Acceptance results; MER_KBL_ADET is meaningful for part rows only.
     bool accepted = false;   // false: MER_KBL and MER_KBL_ADET stay empty
     double MER_KBL = 0, MER_KBL_ADET = 0;
@@ -132,11 +136,29 @@ void WriteCampaignAcceptance(const CampaignListingRow &row,
 // The campaign set as an integer array literal for CAST(:KAMPLAR AS integer[]): "{1001,1002}".
 QString CampaignSetLiteral(const QList<int> &campaigns);
 
+// The checks before a listing runs, in the order the editor makes them; returns the warning
+// to show or an empty text. An organisation of 0 means none chosen.
+//   every kind: an empty campaign set (work orders and counter sales only):
+//     "Lütfen Aktarılacak Kampanyayı Seçiniz!";
+//   no organisation: "Lütfen Organizasyon Seçiniz!";
+//   damage discount without dealer: "Lütfen Bayi Seçiniz!";
+//   work orders and damage discount without period end: "Lütfen Bitiş Tarihini giriniz!";
+//   counter sales without both dates: "Lütfen Başlangıç ve Bitiş Tarihini giriniz!".
+QString CheckCampaignListing(CampaignListingKind kind, int organisation, const QString &dealer, const QDate &periodStart,
+                             const QDate &periodEnd, const QList<int> &campaigns);
+
+// The checks of a chosen damage-discount request form (BEL_BAYI, BEL_STATU) against the
+// statement's dealer, and the statement that already supported its work order (0: none):
+// "Farklı bayi seçilemez !", "PAK formu onaylanmamış !" (status other than 60), or
+// "Bu iş emrine daha önce destek verilmiş !.( Ektre No:" + that number + ")". Empty: go on.
+QString CheckDamageDiscountForm(const QString &formDealer, int formStatus, const QString &statementDealer,
+                                double earlierStatementNo);
+
 // Accepts a listing in its order (dealer, part code, date), row by row. `busStatement`: the
 // statement's EX_ORGTIP is 2.
 //   Work orders: a part row of a bus statement whose group is not "H" is checked against the
 //   dealer's purchases p (ALIS_ADET of the code's first such row) and a running issue count r
-//   (starting at that row's SERVIS_ADET): when MER_FAT (rounded to an integer) is above 0 and
+//   (starting at that row's issuesBefore): when MER_FAT (rounded to an integer) is above 0 and
 //   the row qualifies by discount (ISK_MUS <= ISK_ORAN + 0.1; or ISK_MUS = 100 without invoice
 //   discount; or group "K" without invoice and ISK_MUS <= IE_ISK + 0.1), with q its quantity:
 //     p + 0.05 >= r + q and p > 0, or group "K" with an oil part (PAY "Y"): in full, r += q;
