@@ -281,6 +281,7 @@ void ServiceCampaignStatement::defineLines()
     QLines->field(QStringLiteral("MER_KBL_BAK")).setVisible(admin);
     QLines->field(QStringLiteral("MER_KBL_ADET_BAK")).setVisible(admin);
     QLines->field(QStringLiteral("EX_NO")).setVisible(false);
+    QLines->field(QStringLiteral("PI_AD")).setDisplayWidth(28);
     QLines->field(QStringLiteral("ROW_ID")).setVisible(false).setHiddenFromChooser(true);
     for (const char *f : {"MUS_FYT", "MER_FYT", "SAT_FYT", "ALIS_FYT"}) QLines->field(QLatin1String(f)).setDisplayFormat(QStringLiteral(",0.00"));
     QLines->field(QStringLiteral("KAMPNO")).setDisplayFormat(QStringLiteral("0"));
@@ -332,6 +333,7 @@ void ServiceCampaignStatement::defineListing()
     QListe->setObjectName(QStringLiteral("QListe"));
     scDefineMemory(QListe, scKListing, std::size(scKListing));
     QListe->setReadOnly(true);
+    QListe->field(QStringLiteral("STOK_ADI")).setDisplayWidth(28);
     for (const char *f : {"BIRIM_FIYAT", "SAT_FYT", "ALIS_FYT"}) QListe->field(QLatin1String(f)).setDisplayFormat(QStringLiteral(",0.00"));
     for (const char *f : {"PAKETNO", "CLAIMNO", "KAMPNO"}) QListe->field(QLatin1String(f)).setDisplayFormat(QStringLiteral("0"));
 }

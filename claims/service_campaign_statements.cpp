@@ -56,7 +56,6 @@ QDateEdit *slDateBox(QWidget *parent, const char *name)
     return d;
 }
 
-QVariant slDateOrNull(const QDateEdit *d) { return d->date() > slNoDate ? QVariant(d->date()) : QVariant(); }
 
 // A combo of a registered value list with an empty first item.
 QComboBox *slListBox(QWidget *parent, const char *name, const QString &list)
