@@ -105,7 +105,7 @@ const ScColumn scKLines[] = {
     {"MER_FYT", ScT::Double, "Merkez Fiyat"},
     {"MER_KBL_BAK", ScT::Double, "Kabul% Orj."},
     {"MER_KBL_ADET_BAK", ScT::Double, "Kabul Adet Orj."},
-    {"TARIH", ScT::QDateTime, "Arç.Gir.Tarih"},
+    {"TARIH", ScT::QDateTime, "Arc.Gir.Tarih"},
     {"SATIS_NO", ScT::QString, "Satış No"},
     {"FAT_NO", ScT::QString, "Fatura No"},
     {"IE_TIP", ScT::QString, "İETip"},
@@ -123,7 +123,7 @@ const ScColumn scKLines[] = {
 // The control tab: the saved part lines with the recomputed acceptance.
 const ScColumn scKControl[] = {
     {"ISEMRI", ScT::QString, "İş Emri No"},
-    {"TARIH", ScT::QDateTime, "Arç.Gir.Tarih"},
+    {"TARIH", ScT::QDateTime, "Arc.Gir.Tarih"},
     {"SIRANO", ScT::Int, "SıraNo"},
     {"PI_KOD", ScT::QString, "Kodu"},
     {"PI_AD", ScT::QString, "Adı"},
@@ -571,7 +571,7 @@ bool ServiceCampaignStatement::listDamageDiscount(int formId)
         return false;
     }
     const double earlier = SelectValue(QStringLiteral("SELECT M.EX_NO FROM MKAMPEXM M INNER JOIN MKAMPEXD D ON (M.EX_NO=D.EX_NO) "
-                                                      "WHERE M.EX_BAYI=:BAYI AND D.ISEMRI=:ISEMRI LIMIT 1"),
+                                                      "WHERE M.EX_BAYI=:BAYI AND D.ISEMRI=:ISEMRI"),
                                        QVariantList{dealer(), form.value(1)}, 0)
                                .toDouble();
     if (earlier > 0) {
