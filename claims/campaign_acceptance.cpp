@@ -47,6 +47,40 @@ void acceptCampaignRowAtRate(CampaignListingRow &r)
 
 }   // namespace
 
+const QList<QPair<QString, QString>> &CampaignListingCaptions()
+{
+    static const QList<QPair<QString, QString>> captions{
+        {QStringLiteral("SERVIS_KOD"), QStringLiteral("Bayi Kod")},
+        {QStringLiteral("ISEMRI_NO"), QStringLiteral("İş Emri No")},
+        {QStringLiteral("ARAC_GIRIS_TRH"), QStringLiteral("Araç Giriş Trh")},
+        {QStringLiteral("ARAC_TIP"), QStringLiteral("Araç Model")},
+        {QStringLiteral("PARCA_ISCILIK"), QStringLiteral("P/I")},
+        {QStringLiteral("SIRANO"), QStringLiteral("SıraNo")},
+        {QStringLiteral("STOK_KOD_NO"), QStringLiteral("Kodu")},
+        {QStringLiteral("STOK_ADI"), QStringLiteral("Adı")},
+        {QStringLiteral("MIKTAR"), QStringLiteral("Miktar")},
+        {QStringLiteral("BIRIM_FIYAT"), QStringLiteral("Fiyat")},
+        {QStringLiteral("IE_ISK"), QStringLiteral("İE.İsk")},
+        {QStringLiteral("ISK_ORAN"), QStringLiteral("Müş.İsk.")},
+        {QStringLiteral("GARANTI_TIPI"), QStringLiteral("GrnTip")},
+        {QStringLiteral("ISK_MUS"), QStringLiteral("Kamp.Müş.İsk.")},
+        {QStringLiteral("MER_FAT"), QStringLiteral("Mer.Fat.Oran")},
+        {QStringLiteral("KAMPNO"), QStringLiteral("Kamp.No")},
+        {QStringLiteral("ORG_TIP"), QStringLiteral("YP.Org.")},
+        {QStringLiteral("ALIS_ADET"), QStringLiteral("Alış Adet")},
+        {QStringLiteral("SERVIS_ADET"), QStringLiteral("Servis Çıkış Adet")},
+        {QStringLiteral("OZEL_ALIS_ADET"), QStringLiteral("Özel Alış Adet")},
+        {QStringLiteral("MER_KBL"), QStringLiteral("Kabul Oran")},
+        {QStringLiteral("MER_KBL_ADET"), QStringLiteral("Kabul Adet")},
+        {QStringLiteral("DOC_VAR"), QStringLiteral("Döküman Var")},
+        {QStringLiteral("FIRMA_ADI"), QStringLiteral("Müşteri Adı")},
+        {QStringLiteral("UA_VAR"), QStringLiteral("Ürün Ağacında Var")},
+        {QStringLiteral("SAT_FYT"), QStringLiteral("PSF")},
+        {QStringLiteral("ALIS_FYT"), QStringLiteral("BAF")},
+    };
+    return captions;
+}
+
 CampaignListingRow ReadCampaignListingRow(const std::function<QVariant(const QString &)> &value)
 {
     const auto n = [&](const char *f) { return caNumber(value(QLatin1String(f))); };

@@ -47,7 +47,8 @@
 //   SELECT * FROM SP_GET_MKAMPEX_ISEMRI(:BAYI, :KAMPNO, CAST(:KAMPLAR AS integer[]), :EX_NO,
 //                                       :ORGTIP, :TARIH1, :TARIH2, :EXTIP)
 //       varchar, double precision (0 for a set), integer[] (the set; pass
-//       CampaignSetLiteral(...) as text), double precision, integer, timestamp x2, varchar.
+//       CampaignSetLiteral(...) as text, "{}" when empty: an empty text is no array),
+//       double precision, integer, timestamp x2, varchar.
 //       Work-order listing; replaces the statement's rows in ZTMPKAMPEXRAPOR. Ordered by
 //       dealer, part code, entry date.
 //
@@ -78,6 +79,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -124,6 +126,10 @@ struct CampaignListingRow {
 
     bool isPart() const { return PARCA_ISCILIK == QLatin1String("P"); }
 };
+
+// The captions of the listing columns that the listing grids show, in the listing's order:
+// (column, caption); columns without a caption of their own are left out.
+const QList<QPair<QString, QString>> &CampaignListingCaptions();
 
 // Reads a row through a field getter (case-insensitive names of a dataset or result row);
 // nulls become 0 or empty.

@@ -113,7 +113,7 @@ ALTER TABLE ZTMPKAMPEXRAPOR ADD COLUMN IF NOT EXISTS GARANTI_TIPI varchar(1);
 ALTER TABLE ZTMPKAMPEXRAPOR ADD COLUMN IF NOT EXISTS EX_TIP varchar(1);
 ALTER TABLE ZTMPKAMPEXRAPOR ADD COLUMN IF NOT EXISTS SIRANO integer;
 ALTER TABLE ZTMPKAMPEXRAPOR ADD COLUMN IF NOT EXISTS KAMPNO double precision;
-CREATE INDEX IF NOT EXISTS ZTMPKAMPEXRAPOR_EX_NO ON ZTMPKAMPEXRAPOR (EX_NO, SERVIS_KOD, STOK_KOD_NO);
+CREATE INDEX IF NOT EXISTS ZTMPKAMPEXRAPOR_LINE ON ZTMPKAMPEXRAPOR (EX_NO, SERVIS_KOD, ISEMRI_NO, SIRANO);
 
 -- SP_NEW_MKAMPEX: the number of a new statement, drawn on the counter 'MKAMPEX' under the
 -- counter row's lock, so two sessions never get the same number. The counter is first lifted
@@ -169,7 +169,7 @@ BEGIN
 END $$;
 
 -- SP_DEL_MKAMPEX(statement): deletes a statement in one step: its usages are released, its
--- lines and its header deleted. A statement that the dealer or the ERP holds (status above
+-- listing rows in ZTMPKAMPEXRAPOR, its lines and its header deleted. A statement that the dealer or the ERP holds (status above
 -- 10 and below 50) is left as it is. Returns 1 when deleted, 0 for an unknown statement and
 -- -1 for a status that allows no delete.
 CREATE OR REPLACE FUNCTION SP_DEL_MKAMPEX(P_EX_NO double precision) RETURNS integer LANGUAGE plpgsql AS $$
@@ -184,6 +184,7 @@ BEGIN
         RETURN -1;
     END IF;
     UPDATE KAMPBAK k SET EX_NO = NULL WHERE k.EX_NO = P_EX_NO;
+    DELETE FROM ZTMPKAMPEXRAPOR z WHERE z.EX_NO = P_EX_NO;
     DELETE FROM MKAMPEXD d WHERE d.EX_NO = P_EX_NO;
     DELETE FROM MKAMPEXM m WHERE m.EX_NO = P_EX_NO;
     RETURN 1;

@@ -7,6 +7,19 @@
 -- subsystems installed later (the documents table BINDOC) are resolved when they run.
 
 -- What the listings read of the tables of other subsystems, completed the shared way.
+CREATE TABLE IF NOT EXISTS ISEAYRIN (
+    SERVIS_KOD  varchar(11) NOT NULL,
+    ISEMRI_NO   varchar(11) NOT NULL,
+    SIRANO      smallint NOT NULL,
+    PRIMARY KEY (SERVIS_KOD, ISEMRI_NO, SIRANO)
+);
+CREATE TABLE IF NOT EXISTS ISCILIK (
+    SERVIS_KOD  varchar(11) NOT NULL,
+    ISEMRI_NO   varchar(11) NOT NULL,
+    SIRANO      smallint NOT NULL,
+    PRIMARY KEY (SERVIS_KOD, ISEMRI_NO, SIRANO)
+);
+ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS STOK_KOD_NO varchar(18);
 ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS PAKETTIP varchar(1);
 ALTER TABLE ISEAYRIN ADD COLUMN IF NOT EXISTS PAKETNO double precision;
 ALTER TABLE ISCILIK ADD COLUMN IF NOT EXISTS PAKETTIP varchar(1);
@@ -17,6 +30,7 @@ ALTER TABLE SERFATDT ADD COLUMN IF NOT EXISTS REFSIRA integer;
 ALTER TABLE SERFATDT ADD COLUMN IF NOT EXISTS ISKONTO double precision;
 CREATE INDEX IF NOT EXISTS SERFATDT_IENO ON SERFATDT (BAYI_KOD, IENO);
 -- The product tree: the parts that belong to a model's production code.
+CREATE TABLE IF NOT EXISTS MODEL (ARC_MODEL_KODU varchar(15) PRIMARY KEY);
 ALTER TABLE MODEL ADD COLUMN IF NOT EXISTS MODEL_URT_KOD varchar(15);
 CREATE TABLE IF NOT EXISTS MODELYP (
     MODEL_URT_KOD  varchar(15) NOT NULL,
@@ -103,17 +117,27 @@ END $$;
 -- headquarters up to the date's day: the distributor's invoice lines BAYIYPSPB received by
 -- the dealer (MUS_TES), of the organisation (ORG_TIP; 0 or null: any), that are not set
 -- details (SAT_TIP empty), summed by quantity. OZEL_ALIS_ADET is the part of them bought on
--- orders with a reason (SIP_NEDEN not empty), the special orders.
+-- orders with a reason (SIP_NEDEN not empty), the special orders. MKAMPEX_ALIS gives the same
+-- for several parts at once (the listings).
+CREATE OR REPLACE FUNCTION MKAMPEX_ALIS(P_BAYI varchar, P_KODLAR varchar[], P_ORGTIP integer, P_TARIH timestamp)
+RETURNS TABLE (STOK_KOD_NO varchar, ALIS_ADET double precision, OZEL_ALIS_ADET double precision)
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN QUERY
+    SELECT k.KOD, COALESCE(SUM(COALESCE(b.MIKTAR, 0)), 0),
+           COALESCE(SUM(COALESCE(b.MIKTAR, 0)) FILTER (WHERE COALESCE(btrim(b.SIP_NEDEN), '') <> ''), 0)
+    FROM unnest(P_KODLAR) AS k(KOD)
+    LEFT JOIN BAYIYPSPB b
+           ON b.MUS_TES = P_BAYI AND b.STOK_KOD = k.KOD AND COALESCE(b.SAT_TIP, '') = ''
+          AND (COALESCE(P_ORGTIP, 0) = 0 OR b.ORG_TIP = P_ORGTIP)
+          AND (P_TARIH IS NULL OR b.TARIH < CAST(P_TARIH AS date) + 1)
+    GROUP BY k.KOD;
+END $$;
+
 CREATE OR REPLACE FUNCTION FNC_BALISKONTROL2(P_BAYI varchar, P_STOK_KOD varchar, P_ORGTIP integer, P_TARIH timestamp)
 RETURNS TABLE (ALIS_ADET double precision, OZEL_ALIS_ADET double precision) LANGUAGE plpgsql STABLE AS $$
 BEGIN
-    RETURN QUERY
-    SELECT COALESCE(SUM(COALESCE(b.MIKTAR, 0)), 0),
-           COALESCE(SUM(COALESCE(b.MIKTAR, 0)) FILTER (WHERE COALESCE(btrim(b.SIP_NEDEN), '') <> ''), 0)
-    FROM BAYIYPSPB b
-    WHERE b.MUS_TES = P_BAYI AND b.STOK_KOD = P_STOK_KOD AND COALESCE(b.SAT_TIP, '') = ''
-      AND (COALESCE(P_ORGTIP, 0) = 0 OR b.ORG_TIP = P_ORGTIP)
-      AND (P_TARIH IS NULL OR b.TARIH < CAST(P_TARIH AS date) + 1);
+    RETURN QUERY SELECT a.ALIS_ADET, a.OZEL_ALIS_ADET FROM MKAMPEX_ALIS(P_BAYI, ARRAY[P_STOK_KOD], P_ORGTIP, P_TARIH) a;
 END $$;
 
 -- FNC_SERVIS_SATIS(dealer, part, organisation, date, kind, statement): the dealer's workshop
@@ -121,25 +145,37 @@ END $$;
 -- part's lines on the dealer's work orders that entered up to that day and are not cancelled
 -- (IPTAL 'E'), leaving out the lines that this statement lists or holds: the part rows of its
 -- last listing (ZTMPKAMPEXRAPOR) and its own part lines (MKAMPEXD). The organisation is not
--- a filter (the work orders carry none); the kind is always 0.
+-- a filter (the work orders carry none); the kind is always 0. MKAMPEX_CIKIS gives the same
+-- for several parts at once (the listings).
+CREATE OR REPLACE FUNCTION MKAMPEX_CIKIS(P_BAYI varchar, P_KODLAR varchar[], P_TARIH timestamp, P_EX_NO double precision)
+RETURNS TABLE (STOK_KOD_NO varchar, SERVIS_ADET double precision) LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN QUERY
+    WITH haric AS (
+        SELECT z.ISEMRI_NO AS IENO, z.SIRANO AS SIRA FROM ZTMPKAMPEXRAPOR z
+        WHERE z.EX_NO = P_EX_NO AND z.SERVIS_KOD = P_BAYI AND z.TIP = 'P'
+        UNION
+        SELECT d.ISEMRI, d.SIRANO FROM MKAMPEXD d JOIN MKAMPEXM m ON m.EX_NO = d.EX_NO
+        WHERE d.EX_NO = P_EX_NO AND m.EX_BAYI = P_BAYI AND d.TIP = 'P'
+    ),
+    cikis AS (
+        SELECT CAST(a.STOK_KOD_NO AS varchar) AS KOD, SUM(COALESCE(a.VERILEN_MIKTAR, 0)) AS ADET
+        FROM ISEAYRIN a
+        JOIN ISEMRI e ON e.SERVIS_KOD = a.SERVIS_KOD AND e.IS_EMRI_NO = a.ISEMRI_NO
+        LEFT JOIN haric h ON h.IENO = a.ISEMRI_NO AND h.SIRA = a.SIRANO
+        WHERE a.SERVIS_KOD = P_BAYI AND a.STOK_KOD_NO = ANY (P_KODLAR) AND COALESCE(e.IPTAL, 'H') <> 'E'
+          AND (P_TARIH IS NULL OR e.ARAC_GIRIS_TRH < CAST(P_TARIH AS date) + 1)
+          AND h.IENO IS NULL
+        GROUP BY a.STOK_KOD_NO
+    )
+    SELECT k.KOD, COALESCE(c.ADET, 0) FROM unnest(P_KODLAR) AS k(KOD) LEFT JOIN cikis c ON c.KOD = k.KOD;
+END $$;
+
 CREATE OR REPLACE FUNCTION FNC_SERVIS_SATIS(P_BAYI varchar, P_STOK_KOD varchar, P_ORGTIP integer, P_TARIH timestamp,
                                             P_TIP integer, P_EX_NO double precision)
 RETURNS double precision LANGUAGE plpgsql STABLE AS $$
-DECLARE
-    v double precision;
 BEGIN
-    SELECT COALESCE(SUM(COALESCE(a.VERILEN_MIKTAR, 0)), 0) INTO v
-    FROM ISEAYRIN a
-    JOIN ISEMRI e ON e.SERVIS_KOD = a.SERVIS_KOD AND e.IS_EMRI_NO = a.ISEMRI_NO
-    WHERE a.SERVIS_KOD = P_BAYI AND a.STOK_KOD_NO = P_STOK_KOD AND COALESCE(e.IPTAL, 'H') <> 'E'
-      AND (P_TARIH IS NULL OR e.ARAC_GIRIS_TRH < CAST(P_TARIH AS date) + 1)
-      AND NOT EXISTS (SELECT 1 FROM ZTMPKAMPEXRAPOR z
-                      WHERE z.EX_NO = P_EX_NO AND z.SERVIS_KOD = a.SERVIS_KOD AND z.ISEMRI_NO = a.ISEMRI_NO
-                        AND z.TIP = 'P' AND z.SIRANO = a.SIRANO)
-      AND NOT EXISTS (SELECT 1 FROM MKAMPEXD d JOIN MKAMPEXM m ON m.EX_NO = d.EX_NO
-                      WHERE d.EX_NO = P_EX_NO AND m.EX_BAYI = a.SERVIS_KOD AND d.ISEMRI = a.ISEMRI_NO
-                        AND d.TIP = 'P' AND d.SIRANO = a.SIRANO);
-    RETURN v;
+    RETURN (SELECT c.SERVIS_ADET FROM MKAMPEX_CIKIS(P_BAYI, ARRAY[P_STOK_KOD], P_TARIH, P_EX_NO) c);
 END $$;
 
 -- FN_GET_SKISKMUS(campaign, special code, rate, warranty start, entry date, 'I' customer
@@ -290,10 +326,13 @@ BEGIN
     WITH r AS (SELECT x.*, (P_ORGTIP = 2 AND x.PARCA_ISCILIK = 'P' AND COALESCE(x.ALT_TIP, '') <> 'H') AS WEIGH,
                       ordinality AS ORD
                FROM unnest(P_ROWS) WITH ORDINALITY x),
-    kod AS (SELECT DISTINCT r.STOK_KOD_NO FROM r WHERE r.WEIGH),
-    stok AS (SELECT kod.STOK_KOD_NO, b.ALIS_ADET, b.OZEL_ALIS_ADET,
-                    FNC_SERVIS_SATIS(P_BAYI, kod.STOK_KOD_NO, P_ORGTIP, P_TARIH2, 0, P_EX_NO) AS SERVIS_ADET
-             FROM kod, LATERAL FNC_BALISKONTROL2(P_BAYI, kod.STOK_KOD_NO, P_ORGTIP, P_TARIH2) b)
+    kod AS (SELECT array_agg(DISTINCT CAST(r.STOK_KOD_NO AS varchar)) AS KODLAR FROM r WHERE r.WEIGH),
+    alis AS MATERIALIZED (SELECT a.* FROM kod, LATERAL MKAMPEX_ALIS(P_BAYI, kod.KODLAR, P_ORGTIP, P_TARIH2) a
+                          WHERE kod.KODLAR IS NOT NULL),
+    cikis AS MATERIALIZED (SELECT c.* FROM kod, LATERAL MKAMPEX_CIKIS(P_BAYI, kod.KODLAR, P_TARIH2, P_EX_NO) c
+                           WHERE kod.KODLAR IS NOT NULL),
+    stok AS (SELECT alis.STOK_KOD_NO, alis.ALIS_ADET, alis.OZEL_ALIS_ADET, cikis.SERVIS_ADET
+             FROM alis JOIN cikis ON cikis.STOK_KOD_NO = alis.STOK_KOD_NO)
     SELECT r.SERVIS_KOD, r.ISEMRI_NO, r.ARAC_GIRIS_TRH, r.IE_TIP, r.ARAC_TIP, r.KM, r.PARCA_ISCILIK, r.SIRANO, r.YP,
            r.STOK_KOD_NO, r.STOK_ADI, r.MIKTAR, r.BIRIM_FIYAT, r.KDV, r.IE_ISK, r.SATIS_NO, r.ISK_ORAN, r.GARANTI_TIPI,
            r.PAKETTIP, r.PAKETNO, r.FATURANO, r.CLAIMNO, r.ISK_MUS, r.MER_FAT, r.KAMPNO, r.ORG_TIP,
@@ -485,12 +524,13 @@ BEGIN
     RETURN QUERY
     WITH m AS (SELECT h.EX_NO, h.EX_BAYI, h.EX_ORGTIP, h.EX_TARIH2 FROM MKAMPEXM h WHERE h.EX_NO = P_EX_NO),
     l AS (SELECT d.* FROM MKAMPEXD d WHERE d.EX_NO = P_EX_NO AND d.TIP = 'P'),
-    stok AS (SELECT k.PI_KOD AS KOD, b.ALIS_ADET AS ALIS, b.OZEL_ALIS_ADET AS OZEL,
-                    FNC_SERVIS_SATIS(m.EX_BAYI, k.PI_KOD, m.EX_ORGTIP, m.EX_TARIH2, 0, m.EX_NO) AS CIKIS
-             FROM (SELECT DISTINCT l.PI_KOD FROM l) k
-             CROSS JOIN m
-             CROSS JOIN LATERAL FNC_BALISKONTROL2(m.EX_BAYI, k.PI_KOD, m.EX_ORGTIP, m.EX_TARIH2) b
-             WHERE m.EX_ORGTIP = 2)
+    kod AS (SELECT array_agg(DISTINCT CAST(l.PI_KOD AS varchar)) AS KODLAR FROM l),
+    alis AS MATERIALIZED (SELECT a.* FROM m, kod, LATERAL MKAMPEX_ALIS(m.EX_BAYI, kod.KODLAR, m.EX_ORGTIP, m.EX_TARIH2) a
+                          WHERE m.EX_ORGTIP = 2 AND kod.KODLAR IS NOT NULL),
+    cikis AS MATERIALIZED (SELECT c.* FROM m, kod, LATERAL MKAMPEX_CIKIS(m.EX_BAYI, kod.KODLAR, m.EX_TARIH2, m.EX_NO) c
+                           WHERE m.EX_ORGTIP = 2 AND kod.KODLAR IS NOT NULL),
+    stok AS (SELECT alis.STOK_KOD_NO AS KOD, alis.ALIS_ADET AS ALIS, alis.OZEL_ALIS_ADET AS OZEL, cikis.SERVIS_ADET AS CIKIS
+             FROM alis JOIN cikis ON cikis.STOK_KOD_NO = alis.STOK_KOD_NO)
     SELECT CAST(l.ISEMRI AS varchar), l.TARIH, l.SIRANO, CAST(l.PI_KOD AS varchar), CAST(l.PI_AD AS varchar), l.MIKTAR,
            l.MUS_FYT, l.MUS_ISK, l.MER_ISK, l.MER_KBL, s.ALIS, s.OZEL, s.CIKIS
     FROM l
