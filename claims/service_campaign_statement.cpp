@@ -1079,6 +1079,8 @@ void TFormMKampExtreCreate::fillCampaignTicks()
         ccKampanyalar->addCheckItem(no, QString::number(no) + QStringLiteral(" - ") + k->rowValue(r, QStringLiteral("ADI")).toString());
     }
     ccKampanyalar->setCheckedValues(keep);
+    Stmt->tickedCampaigns.clear();
+    for (const QVariant &v : ccKampanyalar->checkedValues()) Stmt->tickedCampaigns << v.toInt();
     const bool many = Stmt->campaignNo() == -1;
     lblKampanyalar->setVisible(many);
     ccKampanyalar->setVisible(many);

@@ -10,6 +10,7 @@
 #include "core/db/dataset.h"
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
+#include "core/ui/check_combo.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
 #include "tests/claims/campaign_usage_fixture.h"
@@ -234,6 +235,32 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM MKAMPEXM WHERE EX_NO = :N"), {{QStringLiteral("N"), no}}), 0);
         QCOMPARE(usageMarks(9101), QStringLiteral("K2A=-,K2B=-,K2C=-,K2D=-,K2E=-,K2F=990009,K2Z=-"));
         QVERIFY(ui->drained());
+    }
+
+    // "Birden Fazla Kampanya": the tick list shows, an empty set is refused, and the listing
+    // covers every ticked campaign.
+    void severalCampaigns()
+    {
+        ScriptedUiScope ui;
+        auto f = newStatement(QStringLiteral("S"), -1);
+        f->show();
+        QVERIFY(f->ccKampanyalar->isVisible());
+        QTest::mouseClick(f->btnListeleIE, Qt::LeftButton);
+        QVERIFY(ui->shown(QStringLiteral("Lütfen Aktarılacak Kampanyayı Seçiniz!")));
+        f->ccKampanyalar->setCheckedValues({9101, 9105});
+        ui->clear();
+        QTest::mouseClick(f->btnListeleIE, Qt::LeftButton);
+        QCOMPARE(ui->messages.size(), 0);
+        QSet<QString> orders;
+        for (const CampaignListingRow &r : f->Stmt->listingRows()) orders.insert(r.ISEMRI_NO + u'/' + QString::number(r.KAMPNO));
+        QVERIFY(orders.contains(QStringLiteral("K2A/9101")));
+        QVERIFY(orders.contains(QStringLiteral("K2H/9105")));
+        // The vehicle outside campaign 9105's list is not listed.
+        QVERIFY(!orders.contains(QStringLiteral("K2I/9105")));
+        f->Stmt->QExtre->setValue(QStringLiteral("EX_KAMPNO"), 9101.0);
+        QVERIFY(!f->ccKampanyalar->isVisible());
+        ui->answer(Answer::Yes);
+        QTest::mouseClick(f->btnIptal, Qt::LeftButton);
     }
 
     // A new statement needs an accepted total of 50; an existing one may fall below it.
@@ -525,6 +552,43 @@ private Q_SLOTS:
         ui->answer(Answer::Yes);
         QTest::mouseClick(f->btnIptal, Qt::LeftButton);
         QVERIFY(!f->isVisible());
+    }
+
+    // A damage-discount statement takes its lines from an approved request form only; a work
+    // order supported once is refused the second time.
+    void damageDiscount()
+    {
+        ScriptedUiScope ui;
+        auto f = newStatement(QStringLiteral("P"), 0);
+        f->show();
+        QVERIFY(f->btnPakTalep->isEnabled());
+        QVERIFY(!f->btnEkle->isEnabled());
+        QVERIFY(!f->btnListeleIE->isEnabled());
+        QVERIFY(f->Stmt->listDamageDiscount(990101));
+        QCOMPARE(f->Stmt->listingRows().size(), 1);
+        QVERIFY(f->Stmt->listingRows().first().accepted);
+        QVERIFY(f->Stmt->transferWorkOrders(0));
+        QCOMPARE(f->Stmt->QLines->recordCount(), 1);
+        // The mirror at 300 with the form's second discount of 30 %.
+        QCOMPARE(f->Stmt->acceptedTotal(), 90.0);
+        QTest::mouseClick(f->btnSakla, Qt::LeftButton);
+        const double no = f->Stmt->exNo();
+        QCOMPARE(statementValue(no, "EX_TUTAR"), 90.0);
+        f->close();
+
+        auto g = newStatement(QStringLiteral("P"), 0);
+        ui->clear();
+        QVERIFY(!g->Stmt->listDamageDiscount(990101));
+        QVERIFY(ui->shown(QStringLiteral("Bu iş emrine daha önce destek verilmiş !.( Ektre No:") + QString::number(qint64(no))
+                          + QStringLiteral(")")));
+        upload().exec(QStringLiteral("UPDATE BELGEFORM SET BEL_STATU = 50 WHERE BEL_ID = 990101"));
+        QVERIFY(!g->Stmt->listDamageDiscount(990101));
+        QVERIFY(ui->shown(QStringLiteral("PAK formu onaylanmamış !")));
+        upload().exec(QStringLiteral("UPDATE BELGEFORM SET BEL_BAYI = 'TSTK000001' WHERE BEL_ID = 990101"));
+        QVERIFY(!g->Stmt->listDamageDiscount(990101));
+        QVERIFY(ui->shown(QStringLiteral("Farklı bayi seçilemez !")));
+        ui->answer(Answer::Yes);
+        QTest::mouseClick(g->btnIptal, Qt::LeftButton);
     }
 
     // The editor refuses users without the statement right; the list refuses the others.
