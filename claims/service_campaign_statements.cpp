@@ -111,6 +111,10 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     lab("EX_VERTRH", "Bayi Gönderme Trh.");
     lab("EX_ONAY1", "Yedek Parça Onay");
     lab("EX_ONAY2", "Servis Onay");
+    QEkstre->field(QStringLiteral("EX_BAYI")).setDisplayWidth(11);
+    QEkstre->field(QStringLiteral("SER_ADI")).setDisplayWidth(30);
+    QEkstre->field(QStringLiteral("ADI")).setDisplayWidth(30);
+    for (const char *f : {"EX_TARIH", "EX_TARIH2"}) QEkstre->field(QLatin1String(f)).setDisplayWidth(10);
 
     grid = new GridView(this, QStringLiteral("grid"));
     grid->setModel(new DatasetModel(QEkstre, grid));
