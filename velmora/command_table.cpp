@@ -332,11 +332,11 @@ std::vector<MainCommand> buildTable()
     t.item("ServisFiloKampanyas1", QStringLiteral("Servis Filo Kampanyası"), Yes,
            campaignRight && Among(&U::diger19, "TF"), "ShowServiceCampaignList(0, 1)", [](TAnaForm &) { ShowServiceCampaignList(0, 1); });
     t.item("ServisKampanyaEkstres1", QStringLiteral("Servis Kampanya Ekstresi"), Yes, campaignRight,
-           "ShowServiceCampaignStatements(\"S\")", Waits);
+           "ShowServiceCampaignStatements(\"S\")", [](TAnaForm &) { ShowServiceCampaignStatements(QStringLiteral("S")); });
     t.item("KamuBankoKampanyasi1", QStringLiteral("Kamu Banko Kampanyası"), Yes,
            campaignRight && Among(&U::diger19, "TB"), "ShowServiceCampaignList(0, 2)", [](TAnaForm &) { ShowServiceCampaignList(0, 2); });
     t.item("BankoSatisDestekEkstresi1", QStringLiteral("Kamu Banko Satış Ekstresi"), Yes, campaignRight,
-           "ShowServiceCampaignStatements(\"B\")", Waits);
+           "ShowServiceCampaignStatements(\"B\")", [](TAnaForm &) { ShowServiceCampaignStatements(QStringLiteral("B")); });
     t.item("BakmKampanyasAralar1", QStringLiteral("Bakim Kampanyasi Yapilan Araçlar"), Yes, Granted(&U::diger18),
            "ShowMaintenanceCampaignVehicles()", Waits);
     t.item("OtobsServisFiloMterileri1", QStringLiteral("Otobüs Servis Filo Müşterileri"), Yes,

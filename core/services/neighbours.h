@@ -38,6 +38,9 @@ struct NeighbourServices {
         showServiceCampaignStatementReport;
     std::function<void(const QString &dealerCode, const QString &partCode, int organisation, double campaignNo)>
         showMaintenanceContractReport;
+    // The headquarters part sales to a dealer, and the vehicle-part report (part codes one a line).
+    std::function<void(const QString &dealerCode, const QString &partCode, int organisation)> showHqPartsSales;
+    std::function<void(const QString &dealerCode, const QString &partCodes, int organisation)> showVehiclePartReport;
 
     // Warranty claims (claims/claims_services.h)
     std::function<void(int formId)> showControlForm;
