@@ -497,8 +497,8 @@ PrintDocument TFormKampExtreCreate::statementDocument() const
     doc.page.orientation = QPageLayout::Portrait;
     doc.title = QStringLiteral("TEKNİK KAMPANYA EKSTRESI");
     const auto f = [this](const char *n) { return QExtre->field(QLatin1String(n)).displayText(); };
-    doc.columns = {{QStringLiteral("Tip"), 10}, {QStringLiteral("Kod"), 18}, {QStringLiteral("Adı"), 40},
-                   {QStringLiteral("Fiyat"), 13, Qt::AlignRight}, {QStringLiteral("Miktar/Süre"), 11, Qt::AlignRight},
+    doc.columns = {{QStringLiteral("Tip"), 10}, {QStringLiteral("Kod"), 18}, {QStringLiteral("Adı"), 36},
+                   {QStringLiteral("Fiyat"), 13, Qt::AlignRight}, {QStringLiteral("Miktar/Süre"), 15, Qt::AlignRight},
                    {QStringLiteral("Tutar"), 14, Qt::AlignRight}};
     doc.bands << PrintBand(PrintBand::Title, 0, doc.title);
     const QString sp = QStringLiteral("   ");
@@ -523,12 +523,14 @@ PrintDocument TFormKampExtreCreate::statementDocument() const
         const auto v = [&](const char *n) { return QLines->rowValue(r, QLatin1String(n)); };
         const QVariant orderDate = SelectValue(QStringLiteral("SELECT ARAC_GIRIS_TRH FROM ISEMRI WHERE SERVIS_KOD = :B AND IS_EMRI_NO = :N"),
                                                QVariantList{m_dealer, v("ISEMRI")}, QVariant());
+        // One line per paid vehicle: work order and its date, package, campaign, chassis, amount.
         doc.bands << PrintBand(PrintBand::GroupHeader, 0,
-                               QStringLiteral("İş Emri: ") + v("ISEMRI").toString() + sp + QStringLiteral("İ.E. Tarihi: ")
-                                   + FormatDisplayValue(orderDate) + sp + QStringLiteral("Paket: ") + FormatDisplayValue(v("PAKETNO"))
-                                   + sp + QStringLiteral("Kamp. Kod: ") + v("KAMPKOD").toString() + sp + QStringLiteral("Kamp.No: ")
-                                   + v("KAMPNO").toString() + sp + QStringLiteral("Şase No: ") + v("SASE_NO").toString() + sp
-                                   + QStringLiteral("Tutar: ") + tcsMoney(v("TUTAR").toDouble()));
+                               QStringLiteral("İş Emri: ") + v("ISEMRI").toString()
+                                   + (orderDate.isNull() ? QString() : QString(QStringLiteral(" (") + FormatDisplayValue(orderDate.toDate()) + QStringLiteral(")")))
+                                   + sp + QStringLiteral("Paket: ")
+                                   + FormatDisplayValue(v("PAKETNO")) + sp + QStringLiteral("Kampanya: ") + v("KAMPKOD").toString()
+                                   + QStringLiteral(" / ") + v("KAMPNO").toString() + sp + QStringLiteral("Şase: ")
+                                   + v("SASE_NO").toString() + sp + QStringLiteral("Tutar: ") + tcsMoney(v("TUTAR").toDouble()));
         if (v("PAKETNO").isNull()) continue;
         std::unique_ptr<Dataset> items = OpenQuery(itemsSql, QVariantList{v("PAKETNO")});
         items->open();
@@ -578,7 +580,7 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
 
     QEkstre = new Dataset(this);
     QEkstre->setObjectName(QStringLiteral("QEkstre"));
-    QEkstre->setSql(QStringLiteral("SELECT M.EX_NO, M.EX_ID, M.EX_BAYI, S.SER_ADI, M.EX_TARIH, M.EX_TARIH2, M.EX_DONEM, M.EX_ADET, "
+    QEkstre->setSql(QStringLiteral("SELECT lpad(CAST(CAST(M.EX_NO AS bigint) AS text), 9, '0') AS EKSTRE_NO, M.EX_NO, M.EX_ID, M.EX_BAYI, S.SER_ADI, M.EX_TARIH, M.EX_TARIH2, M.EX_DONEM, M.EX_ADET, "
                                    "M.EX_TUTAR, M.EX_STATU, M.EX_FATNO, M.EX_FATRH, M.EX_ALTRH, M.EX_VERTRH, M.EX_ORGTIP, M.EX_TIP "
                                    "FROM KAMPEXM M LEFT JOIN SERVISLR S ON S.SER_KOD = M.EX_BAYI WHERE 1=0"));
     QEkstre->setReadOnly(true);
@@ -589,7 +591,9 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
         if (list) f.setValueList(QLatin1String(list));
         return f;
     };
-    lab("EX_NO", "Ekstre No").setDisplayFormat(QStringLiteral("000000000"));
+    // The number in nine digits; the grids' number formats do not pad.
+    lab("EKSTRE_NO", "Ekstre No");
+    QEkstre->field(QStringLiteral("EX_NO")).setVisible(false);
     QEkstre->field(QStringLiteral("EX_ID")).setVisible(false);
     lab("EX_BAYI", "Bayi");
     lab("SER_ADI", "Bayi Adı");
@@ -621,7 +625,7 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
     grid->setModel(new DatasetModel(QEkstre, this));
     grid->setEditable(false);
     grid->setFooterVisible(true);
-    grid->setFooterSummary(QStringLiteral("EX_NO"), SummaryKind::Count, QStringLiteral("0"));
+    grid->setFooterSummary(QStringLiteral("EKSTRE_NO"), SummaryKind::Count, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_ADET"), SummaryKind::Sum, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
     MoveDatasetWithGrid(grid, [this] { return QEkstre; });

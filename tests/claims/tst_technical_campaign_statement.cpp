@@ -453,7 +453,7 @@ private Q_SLOTS:
         const QString pdf = tmp.filePath(QStringLiteral("technical_statement.pdf"));
         const QString text = pdfText(f.statementDocument(), pdf);
         for (const char *t : {"TEKNİK KAMPANYA EKSTRESI", "000724001", "TSTTKS01 TEST TEKNİK EKSTRE BAYİ", "FT-2024-7", "Bayide",
-                              "İş Emri: IE1", "02.04.2024", "TST-FREN", "TSTTKV2", "TST-PARCA-1", "Fren borusu", "80,00", "TST-FRT-1",
+                              "İş Emri: IE1 (02.04.2024)", "TST-FREN", "TSTTKV2", "TST-PARCA-1", "Fren borusu", "80,00", "TST-FRT-1",
                               "Boru değişimi", "60,00", "300,00"})
             QVERIFY2(text.contains(QString::fromUtf8(t)), t);
         QCOMPARE(text.count(QStringLiteral("TST-PARCA-1")), 2);   // under each of the two lines
