@@ -302,6 +302,7 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
     QExtre->open();
     QLines->open();
     if (exNo >= 0) {
+        m_valid = !QExtre->isEmpty();   // a statement deleted meanwhile opens empty and saves nothing
         m_dealer = QExtre->value(QStringLiteral("EX_BAYI")).toString();
         lblBayi->setText(m_dealer + QStringLiteral(" ")
                          + SelectValue(QStringLiteral("SELECT SER_ADI FROM SERVISLR WHERE SER_KOD = :B"), QVariantList{m_dealer}, QString())
@@ -347,7 +348,7 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
                        "JOIN KAMPDOC C ON C.DOC_NO = K.DOC_NO WHERE K.YAP_BAYI = :B AND K.YAPILDI = 1 AND K.EX_NO IS NULL "
                        "AND COALESCE(K.YAP_IENO, '') <> '' AND C.ORG_TIP = :O "
                        "AND (:HEPSI = 1 OR K.DOC_NO = ANY(CAST(:L AS integer[]))) ORDER BY K.DOC_NO, K.KAMP_ID"),
-        QVariantList{dealer, organisation, list == QLatin1String("{}") ? 1 : 0, list});
+        QVariantList{dealer, organisation, campaigns.trimmed().isEmpty() ? 1 : 0, list});
     q->open();
     for (int r = 0; r < q->recordCount(); ++r) {
         QLines->append();

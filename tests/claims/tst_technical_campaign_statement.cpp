@@ -160,6 +160,7 @@ private Q_SLOTS:
         QTest::newRow("other organisation's campaign") << "9713" << 1 << QStringList{} << 0.0;
         QTest::newRow("bus organisation") << "" << 2 << QStringList{"TSTTKV8"} << 150.0;
         QTest::newRow("not a single organisation") << "" << 3 << QStringList{} << 0.0;
+        QTest::newRow("no campaign number among the names") << "abc" << 1 << QStringList{} << 0.0;
     }
     void newStatementLines()
     {
@@ -201,7 +202,14 @@ private Q_SLOTS:
             QVERIFY2(ui->lastText().startsWith(QStringLiteral("Hata:")), qPrintable(ui->lastText()));
             QVERIFY(f.QExtre->state() == Dataset::Insert);
         }
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM KAMPEXM WHERE EX_BAYI IN ('TSTTKS01', 'TSTTKS02')")), 0);
+        {
+            // A statement deleted meanwhile opens empty and is not written again.
+            ScriptedUiScope ui;
+            TFormKampExtreCreate f(QString(), 0, {}, 0, 724009);
+            QVERIFY(!f.valid());
+            QVERIFY(!f.btnSaklaClick());
+        }
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM KAMPEXM WHERE EX_BAYI IN ('TSTTKS01', 'TSTTKS02') OR EX_NO = 724009")), 0);
     }
 
     // From the campaign form's statement panel: 724001 with the period typed, then, after one
