@@ -32,6 +32,16 @@ void ShowServiceCampaignStatements(const QString &statementKind);
 // Single window "FormBakimKampanya": vehicles of maintenance campaigns.
 void ShowMaintenanceCampaignVehicles();
 
+// A technical-campaign statement, modal: statement number -1 starts a new statement of the
+// dealer's done, unpaid vehicles of the campaigns (numbers joined by ",", empty: every
+// campaign of the organisation); any other number opens that statement. A new statement needs
+// `dispoz` "Y". Returns the statement number when the editor ends with OK, else -1.
+double ShowTechnicalCampaignStatement(const QString &dealerCode, const QString &dealerClaimCode, int vehicleCount,
+                                      const QString &campaigns, int organisation, double statementNo);
+
+// Single window "FormKampEkstre": the technical-campaign statements, non-modal.
+void ShowTechnicalCampaignStatements();
+
 // Single window "FormEkstre": dealer warranty statements; needs `claim` "Y" or "O".
 void ShowClaimStatementList();
 

@@ -338,7 +338,7 @@ std::vector<MainCommand> buildTable()
     t.item("BankoSatisDestekEkstresi1", QStringLiteral("Kamu Banko Satış Ekstresi"), Yes, campaignRight,
            "ShowServiceCampaignStatements(\"B\")", [](TAnaForm &) { ShowServiceCampaignStatements(QStringLiteral("B")); });
     t.item("BakmKampanyasAralar1", QStringLiteral("Bakim Kampanyasi Yapilan Araçlar"), Yes, Granted(&U::diger18),
-           "ShowMaintenanceCampaignVehicles()", Waits);
+           "ShowMaintenanceCampaignVehicles()", [](TAnaForm &) { ShowMaintenanceCampaignVehicles(); });
     t.item("OtobsServisFiloMterileri1", QStringLiteral("Otobüs Servis Filo Müşterileri"), Yes,
            OrgHasBit(2) && Among(&U::diger18, "OYEA"), "ShowParameterList(7, 0)", [](TAnaForm &) { ShowParameterList(7, 0); });
     t.item("BankoPrimRapor1", QStringLiteral("Banko Prim Rapor"), No, Always, "ShowCounterSalesBonusReport()", Waits);

@@ -53,6 +53,9 @@ void ConnectNeighbours()
     n.showVehicleCard = ShowVehicleCard;
     n.showDocumentForm = [](int formType, int formId) { ShowDocumentForm(formType, formId); };
     n.showControlForm = [](int formId) { ShowControlForm(formId); };
+    n.showTechnicalCampaignStatement = [](const QString &dealer, const QString &claimCode, int count, const QString &campaigns,
+                                          int org, double no) { ShowTechnicalCampaignStatement(dealer, claimCode, count, campaigns, org, no); };
+    n.showTechnicalCampaignStatements = ShowTechnicalCampaignStatements;
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
     n.startConnectionSetup = [] { StartCompanionProgram(QStringLiteral("srvsetup"), QString()); };
     n.startRightsAdministration = [] { StartCompanionProgram(QStringLiteral("Zidar"), QStringLiteral("Kullanıcı Hakları")); };
