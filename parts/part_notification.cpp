@@ -592,6 +592,8 @@ TFormStokOnerBr::TFormStokOnerBr(int requestType, QWidget *parent) : TFormListeB
              {0, "Tümü"}, {1, "Açık"}, {2, "Onaylandı"}, {3, "Tanımlandı"}, {9, "Red"}, {10, "Kapalı"}})
         cbDurum->addItem(QString::fromUtf8(c), v);
     bl->addWidget(cbDurum);
+    btnParcaSec = noteButton(bar, "btnParcaSec", QStringLiteral("Parça Kod ..."));
+    bl->addWidget(btnParcaSec);
     bl->addStretch(1);
     btnRapor = noteButton(bar, "btnRapor", QStringLiteral("Rapor"));
     btnDurumGuncelle = noteButton(bar, "btnDurumGuncelle", QStringLiteral("Durum Güncelle"));
@@ -605,6 +607,7 @@ TFormStokOnerBr::TFormStokOnerBr(int requestType, QWidget *parent) : TFormListeB
     connect(GorunumuSakla1, &QAction::triggered, this, [this] { saveLayout(); });
     connect(cbDurum, &QComboBox::currentIndexChanged, this,
             [this] { guardedErp([this] { setStatusChoice(cbDurum->currentData().toInt()); }); });
+    connect(btnParcaSec, &QPushButton::clicked, this, [this] { guardedErp([this] { pickPart(); }); });
     connect(btnRapor, &QPushButton::clicked, this, [this] {
         if (canWrite()) ShowPartNotificationReport();
     });
@@ -697,6 +700,7 @@ void TFormStokOnerBr::setsomethings()
     btnEdit->setEnabled(w);
     btnDelete->setEnabled(w);
     btnRapor->setEnabled(w);
+    btnParcaSec->setEnabled(w);
 }
 
 void TFormStokOnerBr::showEvent(QShowEvent *e)
@@ -720,6 +724,29 @@ void TFormStokOnerBr::btnEditClick()
     setkeyvalue(QVariant());
     EditPartNotification(TableBr->value(QStringLiteral("ROW_ID")).toInt());
     locatekeyvalue(QVariant());
+}
+
+void TFormStokOnerBr::pickPart()
+{
+    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!canWrite()) {
+        ShowWarning(QStringLiteral("Yetkiniz yok! (Alınan sipariş)"));
+        return;
+    }
+    dbgridbr->commitEdits();
+    if (TableBr->isEditing()) TableBr->post();
+    const QVariant key = TableBr->value(QStringLiteral("ROW_ID"));
+    const TypeStok s = PickStockItem(1);
+    if (s.StokNo < 0 || s.StokKod.isEmpty()) return;
+    // Stored at once with the change stamps, as the card stores a change; the grid's own save
+    // keeps writing the status alone.
+    listConnection()->exec(QStringLiteral("UPDATE STOKONER SET STOK_KOD = :STOK_KOD, STOK_ADI = :STOK_ADI,"
+                                          " UPD_DATE = clock_timestamp(), UPD_USER = :UPD_USER WHERE ROW_ID = :ROW_ID"),
+                           {{QStringLiteral("STOK_KOD"), CutText(s.StokKod, 18)},
+                            {QStringLiteral("STOK_ADI"), CutText(s.StokAd, 50)},
+                            {QStringLiteral("UPD_USER"), userStamp()},
+                            {QStringLiteral("ROW_ID"), key}});
+    locatekeyvalue(key);
 }
 
 void TFormStokOnerBr::btnDeleteClick()

@@ -98,12 +98,16 @@ public:
 
     QComboBox *cbDurum = nullptr;
     QPushButton *btnRapor = nullptr, *btnDurumGuncelle = nullptr;
+    // The part column's picker: the chosen part's code and name go into the current row.
+    QPushButton *btnParcaSec = nullptr;
     QAction *GorunumuSakla1 = nullptr;
 
 public Q_SLOTS:
     void btnNewClick() override;
     void btnEditClick() override;
     void btnDeleteClick() override;
+    // Opens the stock picker and stores the chosen part's code and name in the current row.
+    void pickPart();
 
 protected:
     void TableBrBeforePost() override;

@@ -19,6 +19,8 @@
 #include "parts/parts_services.h"
 #include "parts/parts_text.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -34,12 +36,18 @@ namespace {
 
 // The columns headquarters writes on a save; the dealer's and the ERP's columns stay as they are.
 const char *const kWritten[] = {"TALEP_CEVAP",     "TALEP_CEVAP_PER", "TALEP_CEVAP_TRH", "FIRMA_ADI",      "ADRES_1",
-                                "ADRES_2",         "TEL1",            "TEL2",            "TEL3",           "SEMT",
+                                "ADRES_2",         "PK",              "TEL1",            "TEL2",           "TEL3",            "SEMT",
                                 "ILI",             "TALEP_SASE_NO",   "TALEP_KM",        "ORG_TIP",        "TALEP_BELGE",
                                 "TALEP_BELGE_TRH", "TALEP_STATU",     "TALEP_STATU_TRH", "TALEP_STATU_USR", "IADE_STATU_PER",
                                 "IADE_STATU_TRH"};
 // A new request made at headquarters.
 const char *const kInserted[] = {"TALEP_NO", "TALEP_BAYI", "TALEP_TIP", "TALEP_TRH", "TALEP_PERKOD", "IADE_VAR"};
+
+// The customer's telephones (area code in brackets, then seven digits) and postcode (five
+// digits) are typed through input masks; the literals are stored with the number.
+const QString kTelMask = QStringLiteral("(999) 9999999;_");
+const QString kPkMask = QStringLiteral("99999;_");
+const char *const kMaskedFields[] = {"PK", "TEL1", "TEL2", "TEL3"};
 
 QPushButton *returnButton(QWidget *parent, const char *name, const QString &caption)
 {
@@ -373,11 +381,21 @@ void TFormIadeTalep::build()
     edit("FIRMA_ADI", QStringLiteral("Müşteri Adı"), false);
     edit("ADRES_1", QStringLiteral("Adres"), false);
     edit("ADRES_2", QString(), false);
-    edit("TEL1", QStringLiteral("Tel - Gsm"), false);
-    edit("TEL2", QString(), false);
-    edit("TEL3", QString(), false);
+    edit("TEL1", QStringLiteral("Tel - Gsm"), false)->setInputMask(kTelMask);
+    edit("TEL2", QString(), false)->setInputMask(kTelMask);
+    edit("TEL3", QString(), false)->setInputMask(kTelMask);
+    // An emptied masked box still gives the mask's literals ("( ) "): a value without a
+    // digit leaves the field empty, as before the box was touched.
+    connect(QTalep, &Dataset::fieldValueChanged, this, [](Field *f) {
+        bool masked = false;
+        for (const char *m : kMaskedFields) masked = masked || f->name().compare(QLatin1String(m), Qt::CaseInsensitive) == 0;
+        if (!masked || f->isNull()) return;
+        const QString text = f->value().toString();
+        if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); })) f->setValue(QVariant());
+    });
     edit("SEMT", QStringLiteral("Semt/İlçe - İl"), false);
     edit("ILI", QString(), false);
+    edit("PK", QStringLiteral("Posta Kodu"), false)->setInputMask(kPkMask);
     edit("TALEP_SASE_NO", QStringLiteral("Şase No"), false);
     edit("TALEP_KM", QStringLiteral("Araç Km"), false);
     edit("TALEP_BELGE", QStringLiteral("Belge No"), false);

@@ -11,6 +11,7 @@
 #include "parts/part_notification.h"
 #include "parts/parts_info.h"
 #include "parts/parts_services.h"
+#include "parts/stock_list.h"
 #include "tests/parts/parts_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
@@ -442,6 +443,64 @@ private Q_SLOTS:
         QVERIFY(!f.btnDurumGuncelle->isEnabled());
         QVERIFY_THROWS_EXCEPTION(SilentAbort, f.TableBr->edit());
         QVERIFY(ui->shown(u"Yetkiniz yok! (Alınan sipariş)"_s));
+        f.close();
+    }
+
+    // The list's part picker stores the chosen part's code and name in the row at once, with
+    // the change stamps, after a status edit pending on the row; a cancelled pick and the
+    // right "O" change nothing.
+    void listPartPicker()
+    {
+        ScriptedUiScope ui;
+        const auto pick = [](const QString &search, const QString &code) {
+            return [search, code](QDialog *d) {
+                auto *s = static_cast<TFormStokBr *>(d);
+                s->edStokKod->setText(search);
+                QTest::keyClick(s->edStokKod, Qt::Key_Return);
+                if (code.isEmpty() || !s->QStok->locate(u"STOK_KOD_NO"_s, code)) return int(QDialog::Rejected);
+                s->btnSecClick();   // "Seç" acts only with the focus, which an offscreen dialog lacks
+                return d->result();
+            };
+        };
+        {
+            TFormStokOnerBr f(0);
+            f.setStatusChoice(0);
+            f.setsomethings();
+            f.createform(false, false, true, true, true, false);
+            QVERIFY(f.btnParcaSec->isEnabled());
+            QVERIFY(f.TableBr->locate(u"ROW_ID"_s, 10));
+            f.TableBr->edit();
+            f.TableBr->setValue(u"TALEP_STATU"_s, 9);
+            ui->onDialog(u"FormStokBr"_s, pick(u"ABC"_s, u"ABC-001"_s));
+            f.btnParcaSec->click();
+            QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u" | "_s)));
+            const PgResult r = db.exec(u"SELECT STOK_KOD, STOK_ADI, TALEP_STATU, UPD_USER, UPD_DATE IS NOT NULL FROM STOKONER"
+                                       " WHERE ROW_ID = 10"_s);
+            QCOMPARE(r.value(0, 0).toString(), u"ABC-001"_s);
+            QCOMPARE(r.value(0, 1).toString(), u"IŞIK ÜNİTESİ"_s);
+            QCOMPARE(r.value(0, 2).toInt(), 9);
+            QCOMPARE(r.value(0, 3).toString(), u"NORVA/Gül Aydın"_s);
+            QVERIFY(r.value(0, 4).toBool());
+            QCOMPARE(f.TableBr->value(u"ROW_ID"_s).toInt(), 10);
+            QCOMPARE(f.TableBr->value(u"STOK_KOD"_s).toString(), u"ABC-001"_s);
+            SaveScreenshot(&f, u"part_notification_list.png"_s);
+
+            ui->onDialog(u"FormStokBr"_s, pick(u"TB"_s, QString()));
+            f.btnParcaSec->click();
+            QCOMPARE(one(u"SELECT STOK_KOD FROM STOKONER WHERE ROW_ID = 10"_s).toString(), u"ABC-001"_s);
+            f.close();
+        }
+        CurrentUser.al_sip = u"O"_s;
+        TFormStokOnerBr f(0);
+        f.setsomethings();
+        f.createform(false, false, true, true, true, false);
+        QVERIFY(!f.btnParcaSec->isEnabled());
+        QVERIFY(f.TableBr->locate(u"ROW_ID"_s, 11));
+        f.pickPart();
+        QVERIFY(ui->shown(u"Yetkiniz yok! (Alınan sipariş)"_s));
+        QVERIFY(ui->drained());
+        QCOMPARE(one(u"SELECT STOK_KOD FROM STOKONER WHERE ROW_ID = 11"_s).toString(), u"ABC-001"_s);
+        QVERIFY(one(u"SELECT UPD_DATE FROM STOKONER WHERE ROW_ID = 11"_s).isNull());
         f.close();
     }
 

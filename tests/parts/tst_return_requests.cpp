@@ -237,6 +237,62 @@ private Q_SLOTS:
         f.btnIptalClick();
     }
 
+    // The telephone and postcode boxes take their masks; what is typed is stored with the
+    // mask's literals, and a box emptied by the user (which still reads "( ) ") leaves the
+    // field empty. The other masked boxes, untouched, stay empty too.
+    void maskedBoxes_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("before");     // empty: null
+        QTest::addColumn<QString>("typed");      // typed into the cleared box
+        QTest::addColumn<bool>("erased");        // cleared again after typing
+        QTest::addColumn<QString>("expected");   // empty: null
+        QTest::newRow("telephone typed") << u"TEL1"_s << QString() << u"2125551234"_s << false << u"(212) 5551234"_s;
+        QTest::newRow("telephone replaced") << u"TEL1"_s << u"(224) 5551010"_s << u"2165550000"_s << false << u"(216) 5550000"_s;
+        QTest::newRow("telephone emptied") << u"TEL2"_s << u"(224) 5551010"_s << QString() << false << QString();
+        QTest::newRow("mobile typed and erased") << u"TEL3"_s << QString() << u"532"_s << true << QString();
+        QTest::newRow("postcode typed") << u"PK"_s << QString() << u"16140"_s << false << u"16140"_s;
+        QTest::newRow("postcode emptied") << u"PK"_s << u"34000"_s << QString() << false << QString();
+    }
+    void maskedBoxes()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(bool, erased);
+        QFETCH(QString, expected);
+        db.exec(u"UPDATE IADETALEP SET %1 = :V WHERE TALEP_NO = 2"_s.arg(field),
+                {{"V", before.isEmpty() ? QVariant() : QVariant(before)}});
+        ScriptedUiScope ui;
+        TFormIadeTalep f;
+        f.openRequest(2);
+        f.show();
+        auto *box = f.findChild<QLineEdit *>(u"ed"_s + field);
+        QVERIFY(box);
+        QVERIFY(!box->inputMask().isEmpty());
+        box->setFocus();
+        const auto clear = [box] {
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+        };
+        clear();
+        box->home(false);
+        QTest::keyClicks(box, typed);
+        if (erased) clear();
+        QVERIFY(f.QTalep->isEditing());
+        QVERIFY2(f.btnSaklaClick(), qPrintable(ui->texts().join(u" | "_s)));
+        const QVariant stored = one(u"SELECT %1 FROM IADETALEP WHERE TALEP_NO = 2"_s.arg(field));
+        if (expected.isEmpty())
+            QVERIFY2(stored.isNull(), qPrintable(stored.toString()));
+        else
+            QCOMPARE(stored.toString(), expected);
+        QStringList others{u"PK"_s, u"TEL1"_s, u"TEL2"_s, u"TEL3"_s};
+        others.removeAll(field);
+        QCOMPARE(count(u"SELECT count(*) FROM IADETALEP WHERE TALEP_NO = 2 AND %1 IS NULL"_s.arg(others.join(u" IS NULL AND "_s))), 1);
+        if (QTest::currentDataTag() == QLatin1String("telephone typed")) SaveScreenshot(&f, u"return_request_masks.png"_s);
+        f.close();
+    }
+
     // A new request: its number from the numbering procedure past every existing one, the
     // installation's own dealer; without lines it is not saved.
     void newRequest()
