@@ -1142,9 +1142,6 @@ void Dataset::startNew(bool atEnd)
     const int pos = (atEnd || m_cur < 0) ? int(viewCount()) : m_cur;
     const size_t allPos = pos < int(viewCount()) ? allIndexOf(viewAt(size_t(pos))) : allCount();
     std::vector<Row *> &all = allRows();
-    all.reserve(all.size() + 1);
-    if (!m_viewIsAll) m_view.reserve(m_view.size() + 1);
-    m_added.reserve(m_added.size() + 1);
     Q_EMIT aboutToInsertRow(pos);
     all.insert(all.begin() + qsizetype(allPos), raw);
     if (!m_viewIsAll) m_view.insert(m_view.begin() + pos, raw);
@@ -1367,7 +1364,6 @@ void Dataset::deleteRecord()
     }
     const int pos = m_cur;
     const bool keep = m_cached && !memory && row->status != RowStatus::Inserted;
-    if (keep) m_deleted.reserve(m_deleted.size() + 1);
     const size_t ai = allIndexOf(row);
     std::vector<Row *> &all = allRows();
     Q_EMIT aboutToRemoveRow(pos);

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -290,6 +291,19 @@ private Q_SLOTS:
         ds.cancelUpdates();
         QCOMPARE(ds.recordCount(), 20000);
         QCOMPARE(ds.rowValue(12344, 0).toInt(), 12345);
+    }
+
+    // Text rows always suit the reader, whatever it says of binary rows: the statement runs
+    // once, each row arrives once.
+    void textRowsAreFetchedOnce()
+    {
+        db.execScript(QStringLiteral("DROP SEQUENCE IF EXISTS TDV_SEQ; CREATE SEQUENCE TDV_SEQ"));
+        QList<int> seen;
+        db.fetchRows(QStringLiteral("SELECT nextval('TDV_SEQ')::integer FROM generate_series(1, 3)"), {}, 0,
+                     [](const QVector<ColumnInfo> &, bool) { return false; },
+                     [&](const pg_result *res, int row) { seen << QByteArray(PQgetvalue(const_cast<pg_result *>(res), row, 0)).toInt(); });
+        QCOMPARE(seen, (QList<int>{1, 2, 3}));
+        QCOMPARE(db.exec(QStringLiteral("SELECT last_value FROM TDV_SEQ")).value(0, 0).toInt(), 3);
     }
 
     // A statement that fails after many rows leaves the dataset as it was and the
