@@ -618,23 +618,23 @@ QVariant Dataset::activeValue(const Field &f) const
     if (m_probe) return fi < m_probe->size() ? (*m_probe)[fi] : typedNull(f);
     if (m_probeRow) return cell(*m_probeRow, fi);
     if (isEditing()) return fi < m_buffer.size() ? m_buffer[fi] : typedNull(f);
-    if (m_cur >= 0 && m_cur < int(m_view.size())) return cell(*m_view[size_t(m_cur)], fi);
+    if (m_cur >= 0 && m_cur < int(viewCount())) return cell(*viewAt(size_t(m_cur)), fi);
     return typedNull(f);
 }
 
 QVariant Dataset::cell(const Row &r, int fi) const
 {
     const Field &f = *m_fields[size_t(fi)];
-    if (r.fetched >= 0 && f.m_kind == FieldKind::Data) {
+    if (r.fetched && f.m_kind == FieldKind::Data) {
         const int c = fi < m_storeCol.size() ? m_storeCol[fi] : -1;
-        return c >= 0 && m_store ? m_store->value(r.fetched, c) : typedNull(f);
+        return c >= 0 && m_store ? m_store->value(int(r.seq), c) : typedNull(f);
     }
     return fi < r.v().size() ? r.v()[fi] : typedNull(f);
 }
 
 QVector<QVariant> Dataset::rowData(const Row &r) const
 {
-    if (r.fetched < 0 && r.v().size() == int(m_fields.size())) return r.v();
+    if (!r.fetched && r.v().size() == int(m_fields.size())) return r.v();
     QVector<QVariant> out(int(m_fields.size()));
     for (int i = 0; i < out.size(); ++i) out[i] = cell(r, i);
     return out;
@@ -654,7 +654,7 @@ QVector<QVariant> *Dataset::writableRow(const Field &f)
 
 QVariant Dataset::oldValueOf(const Field &f) const
 {
-    const Row *r = isEditing() ? m_editRow : (m_cur >= 0 && m_cur < int(m_view.size()) ? m_view[size_t(m_cur)] : nullptr);
+    const Row *r = isEditing() ? m_editRow : (m_cur >= 0 && m_cur < int(viewCount()) ? viewAt(size_t(m_cur)) : nullptr);
     if (m_probe || !r) return f.value();
     switch (r->status) {
     case RowStatus::Inserted: return typedNull(f);
@@ -665,24 +665,26 @@ QVariant Dataset::oldValueOf(const Field &f) const
 
 QVariant Dataset::rowValue(int row, int fieldIndex) const
 {
-    if (row < 0 || row >= int(m_view.size()) || fieldIndex < 0 || fieldIndex >= int(m_fields.size())) return {};
+    if (row < 0 || row >= int(viewCount()) || fieldIndex < 0 || fieldIndex >= int(m_fields.size())) return {};
     if (isEditing() && row == m_cur) return fieldIndex < m_buffer.size() ? m_buffer[fieldIndex] : QVariant();
-    return cell(*m_view[size_t(row)], fieldIndex);
+    return cell(*viewAt(size_t(row)), fieldIndex);
 }
 
 Dataset::RowStatus Dataset::rowStatus(int row) const
 {
-    if (row < 0 || row >= int(m_view.size())) return RowStatus::Unmodified;
-    return m_view[size_t(row)]->status;
+    if (row < 0 || row >= int(viewCount())) return RowStatus::Unmodified;
+    return viewAt(size_t(row))->status;
 }
 
 void Dataset::calcRow(Row &r)
 {
-    if (r.fetched < 0) {
+    if (!r.fetched) {
         calcRow(r.v());
         return;
     }
-    // A fetched row: its calculated and lookup fields live in `v`, its data in the store.
+    // A fetched row: its calculated and lookup fields live in `v`, its data in the store;
+    // without such fields it needs nothing.
+    if (!onCalcFields && !hasDerivedFields()) return;
     if (r.v().size() != int(m_fields.size())) r.v().resize(int(m_fields.size()));
     calcRow(r.v(), &r);
 }
@@ -731,13 +733,17 @@ void Dataset::calcRow(QVector<QVariant> &values, const Row *fetched)
     m_calcTarget = oldTarget;
 }
 
+bool Dataset::hasDerivedFields() const
+{
+    for (const auto &f : m_fields)
+        if (f->m_kind != FieldKind::Data) return true;
+    return false;
+}
+
 void Dataset::calcAll()
 {
-    bool need = bool(onCalcFields);
-    for (const auto &f : m_fields)
-        if (f->m_kind != FieldKind::Data) need = true;
-    if (!need) return;
-    for (auto &r : m_all) calcRow(*r);
+    if (!onCalcFields && !hasDerivedFields()) return;
+    for (size_t i = 0; i < allCount(); ++i) calcRow(*allAt(i));
 }
 
 bool Dataset::passesFilter(const Row &r) const
@@ -762,24 +768,72 @@ bool Dataset::passesFilter(const Row &r) const
 
 void Dataset::rebuildView()
 {
-    m_view.clear();
-    m_view.reserve(m_all.size());
-    for (auto &r : m_all)
-        if (passesFilter(*r)) m_view.push_back(r.get());
+    if (!m_filter) {
+        std::vector<Row *>().swap(m_view);
+        m_viewIsAll = true;
+    } else {
+        std::vector<Row *> view;
+        for (size_t i = 0; i < allCount(); ++i)
+            if (passesFilter(*allAt(i))) view.push_back(allAt(i));
+        view.shrink_to_fit();
+        m_view = std::move(view);
+        m_viewIsAll = false;
+    }
     ++m_dataGen;
 }
 
 int Dataset::viewIndexOf(const Row *r) const
 {
+    if (m_viewIsAll) {
+        const size_t i = allIndexOf(r);
+        return i < allCount() ? int(i) : -1;
+    }
     const auto it = std::find(m_view.begin(), m_view.end(), r);
     return it == m_view.end() ? -1 : int(it - m_view.begin());
 }
 
 size_t Dataset::allIndexOf(const Row *r) const
 {
-    for (size_t i = 0; i < m_all.size(); ++i)
-        if (m_all[i].get() == r) return i;
-    return m_all.size();
+    if (m_allIsLoaded) {
+        const Row *base = m_loaded.get();
+        return base && r >= base && r < base + m_loadedCount ? size_t(r - base) : m_loadedCount;
+    }
+    const auto it = std::find(m_all.begin(), m_all.end(), r);
+    return size_t(it - m_all.begin());
+}
+
+std::vector<Dataset::Row *> &Dataset::allRows()
+{
+    if (m_allIsLoaded) {
+        m_all.clear();
+        m_all.reserve(m_loadedCount + 1);
+        for (size_t i = 0; i < m_loadedCount; ++i) m_all.push_back(&m_loaded[i]);
+        m_allIsLoaded = false;
+    }
+    return m_all;
+}
+
+void Dataset::clearRows()
+{
+    std::vector<Row *>().swap(m_all);
+    std::vector<Row *>().swap(m_view);
+    m_deleted.clear();
+    m_added.clear();
+    m_loaded.reset();
+    m_loadedCount = 0;
+    m_allIsLoaded = m_viewIsAll = true;
+    m_nextSeq = 0;
+}
+
+void Dataset::dropRow(Row *r)
+{
+    const Row *base = m_loaded.get();
+    if (base && r >= base && r < base + m_loadedCount) {
+        r->x.reset();   // a fetched row stays in its array, without its values
+        return;
+    }
+    const auto it = std::find_if(m_added.begin(), m_added.end(), [r](const auto &p) { return p.get() == r; });
+    if (it != m_added.end()) m_added.erase(it);
 }
 
 // ---------------------------------------------------------------- open / close
@@ -845,14 +899,14 @@ void Dataset::loadStore(std::unique_ptr<RowStore> store)
     for (int c = 0; c < map.size(); ++c)
         if (map[c] >= 0) m_storeCol[map[c]] = c;
     const int rows = store->rowCount();
-    m_all.clear();
-    m_all.reserve(size_t(rows));
+    clearRows();
+    m_loaded = std::make_unique<Row[]>(size_t(rows));
+    m_loadedCount = size_t(rows);
     for (int r = 0; r < rows; ++r) {
-        auto row = std::make_unique<Row>();
-        row->fetched = r;
-        row->seq = m_nextSeq++;
-        m_all.push_back(std::move(row));
+        m_loaded[size_t(r)].seq = quint32(r);
+        m_loaded[size_t(r)].fetched = true;
     }
+    m_nextSeq = quint32(rows);
     m_store = std::move(store);
 }
 
@@ -878,21 +932,19 @@ void Dataset::open()
         store = fetch(*c, params);
     }
     Q_EMIT aboutToReset();
-    m_deleted.clear();
     m_staged.clear();
     try {
         if (store) {
             loadStore(std::move(store));
         } else {
-            m_all.clear();
+            clearRows();
             m_store.reset();
             m_storeCol.clear();
         }
         calcAll();
         rebuildView();
     } catch (...) {
-        m_all.clear();
-        m_view.clear();
+        clearRows();
         m_store.reset();
         m_storeCol.clear();
         Q_EMIT resetDone();
@@ -900,9 +952,9 @@ void Dataset::open()
     }
     m_lastMasterParams = mp;
     m_state = Browse;
-    m_cur = m_view.empty() ? -1 : 0;
+    m_cur = viewCount() == 0 ? -1 : 0;
     m_bof = true;
-    m_eof = m_view.empty();
+    m_eof = viewCount() == 0;
     Q_EMIT resetDone();
     Q_EMIT stateChanged(m_state);
     Q_EMIT currentRowChanged(m_cur);
@@ -915,9 +967,7 @@ void Dataset::close()
 {
     if (!isActive()) return;
     Q_EMIT aboutToReset();
-    m_all.clear();
-    m_view.clear();
-    m_deleted.clear();
+    clearRows();
     m_staged.clear();
     m_store.reset();
     m_storeCol.clear();
@@ -940,7 +990,7 @@ void Dataset::refresh()
     checkBrowse();
     close();
     open();
-    if (at > 0 && !m_view.empty()) setRecNo(std::min(at, int(m_view.size()) - 1));
+    if (at > 0 && !viewCount() == 0) setRecNo(std::min(at, int(viewCount()) - 1));
 }
 
 void Dataset::forEachRow(const std::function<bool(const Dataset &)> &onRow)
@@ -1010,23 +1060,23 @@ void Dataset::checkBrowse()
 void Dataset::first()
 {
     checkBrowse();
-    setCurrent(m_view.empty() ? -1 : 0);
+    setCurrent(viewCount() == 0 ? -1 : 0);
     m_bof = true;
-    m_eof = m_view.empty();
+    m_eof = viewCount() == 0;
 }
 
 void Dataset::last()
 {
     checkBrowse();
-    setCurrent(int(m_view.size()) - 1);
+    setCurrent(int(viewCount()) - 1);
     m_eof = true;
-    m_bof = m_view.empty();
+    m_bof = viewCount() == 0;
 }
 
 void Dataset::next()
 {
     checkBrowse();
-    if (m_cur + 1 < int(m_view.size())) {
+    if (m_cur + 1 < int(viewCount())) {
         setCurrent(m_cur + 1);
         m_bof = m_eof = false;
     } else {
@@ -1048,8 +1098,8 @@ void Dataset::prior()
 void Dataset::setRecNo(int row)
 {
     checkBrowse();
-    if (m_view.empty()) return;
-    setCurrent(std::clamp(row, 0, int(m_view.size()) - 1));
+    if (viewCount() == 0) return;
+    setCurrent(std::clamp(row, 0, int(viewCount()) - 1));
     m_bof = m_eof = false;
 }
 
@@ -1067,9 +1117,9 @@ void Dataset::edit()
     if (isEditing()) return;
     if (!isActive()) throw DbError(QStringLiteral("Veri kümesi açık değil."));
     if (m_readOnly) throw DbError(QStringLiteral("Kayıt değiştirilemez: veri kümesi salt okunur."));
-    if (m_view.empty()) { append(); return; }
+    if (viewCount() == 0) { append(); return; }
     if (beforeEdit) beforeEdit(*this);
-    m_editRow = m_view[size_t(m_cur)];
+    m_editRow = viewAt(size_t(m_cur));
     m_buffer = rowData(*m_editRow);
     m_modified = false;
     setState(Edit);
@@ -1089,11 +1139,13 @@ void Dataset::startNew(bool atEnd)
     row->status = RowStatus::Inserted;
     row->seq = m_nextSeq++;
     Row *raw = row.get();
-    const int pos = (atEnd || m_cur < 0) ? int(m_view.size()) : m_cur;
-    const size_t allPos = pos < int(m_view.size()) ? allIndexOf(m_view[size_t(pos)]) : m_all.size();
+    const int pos = (atEnd || m_cur < 0) ? int(viewCount()) : m_cur;
+    const size_t allPos = pos < int(viewCount()) ? allIndexOf(viewAt(size_t(pos))) : allCount();
+    std::vector<Row *> &all = allRows();
     Q_EMIT aboutToInsertRow(pos);
-    m_all.insert(m_all.begin() + qsizetype(allPos), std::move(row));
-    m_view.insert(m_view.begin() + pos, raw);
+    all.insert(all.begin() + qsizetype(allPos), raw);
+    if (!m_viewIsAll) m_view.insert(m_view.begin() + pos, raw);
+    m_added.push_back(std::move(row));
     ++m_dataGen;
     m_cur = pos;
     m_editRow = raw;
@@ -1135,14 +1187,17 @@ void Dataset::cancel()
         m_state = Browse;
         if (pos >= 0) {
             Q_EMIT aboutToRemoveRow(pos);
-            m_view.erase(m_view.begin() + pos);
-            m_all.erase(m_all.begin() + qsizetype(allIndexOf(r)));
+            const size_t ai = allIndexOf(r);
+            if (!m_viewIsAll) m_view.erase(m_view.begin() + pos);
+            std::vector<Row *> &all = allRows();
+            all.erase(all.begin() + qsizetype(ai));
+            dropRow(r);
             ++m_dataGen;
             Q_EMIT rowRemoved(pos);
         }
-        m_cur = m_view.empty() ? -1 : std::min(std::max(pos, 0), int(m_view.size()) - 1);
-        m_eof = m_view.empty();
-        m_bof = m_view.empty();
+        m_cur = viewCount() == 0 ? -1 : std::min(std::max(pos, 0), int(viewCount()) - 1);
+        m_eof = viewCount() == 0;
+        m_bof = viewCount() == 0;
         Q_EMIT stateChanged(m_state);
         Q_EMIT currentRowChanged(m_cur);
         if (afterScroll) afterScroll(*this);
@@ -1272,7 +1327,7 @@ void Dataset::post()
         row->orig().clear();
     }
     row->v() = values;
-    row->fetched = -1;   // the row holds its own values from now on
+    row->fetched = false;   // the row holds its own values from now on
     m_buffer.clear();
     m_editRow = nullptr;
     m_modified = false;
@@ -1287,10 +1342,10 @@ void Dataset::deleteRecord()
 {
     if (m_state == Insert) { cancel(); return; }
     if (m_state == Edit) cancel();
-    if (!isActive() || m_view.empty()) throw DbError(QStringLiteral("Silinecek kayıt yok."));
+    if (!isActive() || viewCount() == 0) throw DbError(QStringLiteral("Silinecek kayıt yok."));
     if (m_readOnly) throw DbError(QStringLiteral("Kayıt silinemez: veri kümesi salt okunur."));
     if (beforeDelete) beforeDelete(*this);
-    Row *row = m_view[size_t(m_cur)];
+    Row *row = viewAt(size_t(m_cur));
     const bool memory = m_sql.trimmed().isEmpty();
     if (!memory && !m_cached) {
         if (m_deleteSql.trimmed().isEmpty()) throw DbError(QStringLiteral("Kayıt silinemez: silme cümlesi tanımlı değil."));
@@ -1308,21 +1363,24 @@ void Dataset::deleteRecord()
         throw DbError(QStringLiteral("Kayıt silinemez: silme cümlesi tanımlı değil."));
     }
     const int pos = m_cur;
-    Q_EMIT aboutToRemoveRow(pos);
-    m_view.erase(m_view.begin() + pos);
+    const bool keep = m_cached && !memory && row->status != RowStatus::Inserted;
     const size_t ai = allIndexOf(row);
-    std::unique_ptr<Row> owned = std::move(m_all[ai]);
-    m_all.erase(m_all.begin() + qsizetype(ai));
-    if (m_cached && !memory && owned->status != RowStatus::Inserted) {
-        if (owned->status == RowStatus::Unmodified) owned->orig() = rowData(*owned);
-        owned->status = RowStatus::Deleted;
-        m_deleted.push_back(std::move(owned));
+    std::vector<Row *> &all = allRows();
+    Q_EMIT aboutToRemoveRow(pos);
+    if (!m_viewIsAll) m_view.erase(m_view.begin() + pos);
+    all.erase(all.begin() + qsizetype(ai));
+    if (keep) {
+        if (row->status == RowStatus::Unmodified) row->orig() = rowData(*row);
+        row->status = RowStatus::Deleted;
+        m_deleted.push_back(row);
+    } else {
+        dropRow(row);
     }
     ++m_dataGen;
     Q_EMIT rowRemoved(pos);
-    m_cur = m_view.empty() ? -1 : std::min(pos, int(m_view.size()) - 1);
-    m_eof = m_view.empty();
-    m_bof = m_view.empty();
+    m_cur = viewCount() == 0 ? -1 : std::min(pos, int(viewCount()) - 1);
+    m_eof = viewCount() == 0;
+    m_bof = viewCount() == 0;
     Q_EMIT currentRowChanged(m_cur);
     if (afterScroll) afterScroll(*this);
     notifyDetails();
@@ -1334,8 +1392,10 @@ bool Dataset::updatesPending() const
 {
     if (!m_deleted.empty()) return true;
     const Row *unposted = m_state == Insert ? m_editRow : nullptr;
-    for (const auto &r : m_all)
-        if (r->status != RowStatus::Unmodified && r.get() != unposted) return true;
+    for (size_t i = 0; i < allCount(); ++i) {
+        const Row *r = allAt(i);
+        if (r->status != RowStatus::Unmodified && r != unposted) return true;
+    }
     return isEditing() && m_modified;
 }
 
@@ -1348,14 +1408,14 @@ void Dataset::applyUpdates(int kinds)
     if ((kinds & ApplyDeletes) && !m_deleted.empty() && m_deleteSql.trimmed().isEmpty())
         throw DbError(QStringLiteral("Kayıt silinemez: silme cümlesi tanımlı değil."));
     if (kinds & ApplyChanges)
-        for (const auto &r : m_all)
-            if (r->status != RowStatus::Unmodified && statementFor(r->status).trimmed().isEmpty())
+        for (size_t i = 0; i < allCount(); ++i)
+            if (const Row *r = allAt(i); r->status != RowStatus::Unmodified && statementFor(r->status).trimmed().isEmpty())
                 throw DbError(r->status == RowStatus::Inserted
                                   ? QStringLiteral("Kayıt eklenemez: ekleme cümlesi tanımlı değil.")
                                   : QStringLiteral("Kayıt değiştirilemez: güncelleme cümlesi tanımlı değil."));
     std::vector<Staged> staged;
     if (kinds & ApplyDeletes)
-        for (const auto &r : m_deleted) {
+        for (const Row *r : m_deleted) {
             try {
                 runUpdate(m_deleteSql, r->orig(), r->orig(), true);
             } catch (const DbError &raw) {
@@ -1363,7 +1423,8 @@ void Dataset::applyUpdates(int kinds)
             }
         }
     if (kinds & ApplyChanges) {
-        for (const auto &r : m_all) {
+        for (size_t i = 0; i < allCount(); ++i) {
+            const Row *r = allAt(i);
             if (r->status == RowStatus::Unmodified) continue;
             const bool ins = r->status == RowStatus::Inserted;
             const QVector<QVariant> old = ins ? QVector<QVariant>() : r->orig();
@@ -1396,17 +1457,19 @@ void Dataset::commitUpdates()
 {
     checkBrowse();
     for (const Staged &s : m_staged)
-        for (auto &r : m_all)
-            if (r->seq == s.seq) {
+        for (size_t i = 0; i < allCount(); ++i)
+            if (Row *r = allAt(i); r->seq == s.seq) {
                 for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
                     if (const Field *f = findField(it.key())) r->v()[f->m_index] = it.value();
                 calcRow(*r);
             }
     m_staged.clear();
+    for (Row *r : m_deleted) dropRow(r);
     m_deleted.clear();
-    for (auto &r : m_all) {
+    for (size_t i = 0; i < allCount(); ++i) {
+        Row *r = allAt(i);
         r->status = RowStatus::Unmodified;
-        r->orig().clear();
+        if (r->x) r->x->orig.clear();
     }
     ++m_dataGen;
     Q_EMIT rowChanged(-1);
@@ -1418,33 +1481,47 @@ void Dataset::cancelUpdates()
     if (isEditing()) cancel();
     Q_EMIT aboutToReset();
     m_staged.clear();
-    std::vector<std::unique_ptr<Row>> kept;
-    kept.reserve(m_all.size() + m_deleted.size());
-    for (auto &r : m_all) {
-        if (r->status == RowStatus::Inserted) continue;
+    std::vector<Row *> kept, dropped;
+    kept.reserve(allCount() + m_deleted.size());
+    for (size_t i = 0; i < allCount(); ++i) {
+        Row *r = allAt(i);
+        if (r->status == RowStatus::Inserted) {
+            dropped.push_back(r);
+            continue;
+        }
         if (r->status == RowStatus::Modified) {
             r->v() = r->orig();
-            r->fetched = -1;
+            r->fetched = false;
         }
-        kept.push_back(std::move(r));
+        kept.push_back(r);
     }
-    for (auto &r : m_deleted) {
+    for (Row *r : m_deleted) {
         r->v() = r->orig();
-        r->fetched = -1;
-        kept.push_back(std::move(r));
+        r->fetched = false;
+        kept.push_back(r);
     }
     m_deleted.clear();
-    std::sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a->seq < b->seq; });
-    for (auto &r : kept) {
+    std::sort(kept.begin(), kept.end(), [](const Row *a, const Row *b) { return a->seq < b->seq; });
+    for (Row *r : kept) {
         r->status = RowStatus::Unmodified;
-        r->orig().clear();
+        if (r->x) r->x->orig.clear();
         calcRow(*r);
     }
-    m_all = std::move(kept);
+    for (Row *r : dropped) dropRow(r);
+    // Back to the fetched rows in load order: m_all need not be stored.
+    bool loadedOrder = kept.size() == m_loadedCount;
+    for (size_t i = 0; loadedOrder && i < kept.size(); ++i) loadedOrder = kept[i] == &m_loaded[i];
+    if (loadedOrder) {
+        std::vector<Row *>().swap(m_all);
+        m_allIsLoaded = true;
+    } else {
+        m_all = std::move(kept);
+        m_allIsLoaded = false;
+    }
     rebuildView();
-    m_cur = m_view.empty() ? -1 : std::clamp(m_cur, 0, int(m_view.size()) - 1);
+    m_cur = viewCount() == 0 ? -1 : std::clamp(m_cur, 0, int(viewCount()) - 1);
     m_bof = m_cur <= 0;
-    m_eof = m_view.empty();
+    m_eof = viewCount() == 0;
     Q_EMIT resetDone();
     Q_EMIT currentRowChanged(m_cur);
     if (afterScroll) afterScroll(*this);
@@ -1463,8 +1540,8 @@ bool Dataset::locate(const QString &fields, const QVariant &values, LocateOption
     if (idx.size() > 1 && values.typeId() == QMetaType::QVariantList) want = values.toList();
     else want << values;
     if (want.size() < idx.size()) return false;
-    for (int r = 0; r < int(m_view.size()); ++r) {
-        const Row &row = *m_view[size_t(r)];
+    for (int r = 0; r < int(viewCount()); ++r) {
+        const Row &row = *viewAt(size_t(r));
         bool all = true;
         for (int k = 0; k < idx.size() && all; ++k) all = valuesMatch(cell(row, idx[k]), want[k], options);
         if (all) {
@@ -1492,9 +1569,9 @@ QVariant Dataset::lookup(const QString &keyFields, const QVariant &keyValues, co
     auto it = m_lookupIndex.find(indexName);
     if (it == m_lookupIndex.end()) {
         QHash<QString, int> index;
-        index.reserve(int(m_view.size()));
-        for (int r = int(m_view.size()) - 1; r >= 0; --r) {   // the first row of a key wins
-            const Row &row = *m_view[size_t(r)];
+        index.reserve(int(viewCount()));
+        for (int r = int(viewCount()) - 1; r >= 0; --r) {   // the first row of a key wins
+            const Row &row = *viewAt(size_t(r));
             if (idx.size() == 1) {
                 index.insert(keyText(cell(row, idx[0])), r);
                 continue;
@@ -1511,7 +1588,7 @@ QVariant Dataset::lookup(const QString &keyFields, const QVariant &keyValues, co
         for (int k = 0; k < idx.size(); ++k) key += keyText(want.value(k)) + u'\x1f';
     const auto hit = it->constFind(key);
     if (hit == it->cend()) return typedNull(result);
-    return cell(*m_view[size_t(*hit)], result.m_index);
+    return cell(*viewAt(size_t(*hit)), result.m_index);
 }
 
 void Dataset::setFilter(Predicate predicate)
@@ -1528,9 +1605,9 @@ void Dataset::setFilter(Predicate predicate)
         Q_EMIT resetDone();
         throw;
     }
-    m_cur = m_view.empty() ? -1 : 0;
+    m_cur = viewCount() == 0 ? -1 : 0;
     m_bof = true;
-    m_eof = m_view.empty();
+    m_eof = viewCount() == 0;
     Q_EMIT resetDone();
     Q_EMIT currentRowChanged(m_cur);
     if (afterScroll) afterScroll(*this);

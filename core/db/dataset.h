@@ -155,8 +155,8 @@ public:
     void close();
     void refresh();     // reopens and stays on the same row number
     bool isActive() const { return m_state != Inactive; }
-    bool isEmpty() const { return m_view.empty(); }
-    int recordCount() const { return int(m_view.size()); }   // rows passing the filter
+    bool isEmpty() const { return viewCount() == 0; }
+    int recordCount() const { return int(viewCount()); }   // rows passing the filter
     // Runs the statement and hands each row to `onRow` without keeping it (long exports);
     // inside the callback the fields read that row. Return false to stop.
     void forEachRow(const std::function<bool(const Dataset &)> &onRow);
@@ -280,19 +280,30 @@ Q_SIGNALS:
 
 private:
     friend class Field;
-    // A row read from the server keeps its data values in m_store (`fetched` is its row there)
-    // until it is written; `v` then holds every field's value. For a fetched row `v` is empty
-    // or holds only what the calculated and lookup fields got.
-    // `orig` holds the values as read of a modified or deleted row. Both vectors are made on
-    // first need, so a fetched row that nobody wrote is a few bytes.
+    // A row read from the server keeps its data values in m_store (its row there is `seq`,
+    // the load order) while `fetched` is set, until it is written; `v` then holds every
+    // field's value. For a fetched row `v` is empty or holds only what the calculated and
+    // lookup fields got. `orig` holds the values as read of a modified or deleted row. Both
+    // vectors are made on first need, so a fetched row that nobody wrote is 16 bytes, kept
+    // with the other fetched rows in one array.
     struct Row {
         struct Values {
             QVector<QVariant> v, orig;
         };
+        // The row status in one byte.
+        struct Status {
+            quint8 s = quint8(RowStatus::Unmodified);
+            operator RowStatus() const { return RowStatus(s); }
+            Status &operator=(RowStatus v)
+            {
+                s = quint8(v);
+                return *this;
+            }
+        };
         std::unique_ptr<Values> x;
-        RowStatus status = RowStatus::Unmodified;
-        qint32 fetched = -1;
-        quint64 seq = 0;
+        quint32 seq = 0;        // load order; for a fetched row also its row in m_store
+        Status status;
+        bool fetched = false;   // the data values are those of m_store's row `seq`
         QVector<QVariant> &v() { return values().v; }
         QVector<QVariant> &orig() { return values().orig; }
         const QVector<QVariant> &v() const { return x ? x->v : none(); }
@@ -331,10 +342,18 @@ private:
     void calcRow(QVector<QVariant> &values, const Row *fetched = nullptr);
     void calcRow(Row &r);
     void calcAll();
+    bool hasDerivedFields() const;   // a calculated or lookup field exists
     bool passesFilter(const Row &r) const;
     void rebuildView();
     int viewIndexOf(const Row *r) const;
     size_t allIndexOf(const Row *r) const;
+    size_t allCount() const { return m_allIsLoaded ? m_loadedCount : m_all.size(); }
+    Row *allAt(size_t i) const { return m_allIsLoaded ? &m_loaded[i] : m_all[i]; }
+    size_t viewCount() const { return m_viewIsAll ? allCount() : m_view.size(); }
+    Row *viewAt(size_t i) const { return m_viewIsAll ? allAt(i) : m_view[i]; }
+    std::vector<Row *> &allRows();    // m_all, made when still m_loaded in order
+    void clearRows();                 // drops every row, fetched, new and deleted
+    void dropRow(Row *r);             // frees a row that left every list
     QVariantMap statementParams(const QString &sql, const QVector<QVariant> &values,
                                 const QVector<QVariant> &old) const;
     PgResult runUpdate(const QString &sql, const QVector<QVariant> &values, const QVector<QVariant> &old,
@@ -353,14 +372,24 @@ private:
     QString m_insertSql, m_modifySql, m_deleteSql, m_refreshSql;
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex;   // upper-case name -> index
-    std::vector<std::unique_ptr<Row>> m_all;       // every row in load order
-    std::vector<Row *> m_view;                     // the rows that pass the filter
-    std::vector<std::unique_ptr<Row>> m_deleted;   // cached deletions
+    // The rows. Fetched rows live in m_loaded (one array, never resized while loaded), new
+    // ones in m_added; m_all lists every row in load order and m_view the rows that pass the
+    // filter. While no row was inserted or removed, m_all is m_loaded in order and is not
+    // stored (m_allIsLoaded); while no filter is set, m_view is m_all and is not stored
+    // (m_viewIsAll). Read them through allCount()/allAt() and viewCount()/viewAt(); change
+    // m_all through allRows(), m_view only while !m_viewIsAll.
+    std::unique_ptr<Row[]> m_loaded;
+    size_t m_loadedCount = 0;
+    std::vector<std::unique_ptr<Row>> m_added;
+    std::vector<Row *> m_all;
+    std::vector<Row *> m_view;
+    bool m_allIsLoaded = true, m_viewIsAll = true;
+    std::vector<Row *> m_deleted;                  // cached deletions
     std::vector<Staged> m_staged;                  // values written back by applyUpdates()
     std::unique_ptr<RowStore> m_store;             // the rows as read
     QVector<int> m_storeCol;                       // field index -> column of m_store, -1 none
     int m_fetchFormat = -1;                        // result format that suited the statement last time
-    quint64 m_nextSeq = 1;
+    quint32 m_nextSeq = 0;   // seq of the next new row; restarts with every load
     int m_cur = -1;
     bool m_eof = true, m_bof = true;
     State m_state = Inactive;

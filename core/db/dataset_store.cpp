@@ -139,6 +139,8 @@ struct RowStore::Column {
 };
 
 struct RowStore::Chunk {
+    // A column's values in the chunk. While every value so far is null nothing but the null
+    // map is kept: the fixed array and the offsets are made at the first value.
     struct Part {
         std::unique_ptr<char[]> fixed;       // kChunkRows * width bytes (rows * width once trimmed)
         // Arena start of each row's value, one more at the end: 16-bit while the arena is under
@@ -149,6 +151,7 @@ struct RowStore::Chunk {
         std::vector<quint64> nulls;          // one bit per row, empty while no value is null
 
         bool wide() const { return !offsets32.empty(); }
+        bool hasOffsets() const { return !offsets16.empty() || !offsets32.empty(); }
         quint32 offset(size_t i) const { return wide() ? offsets32[i] : offsets16[i]; }
         void pushOffset(size_t end)
         {
@@ -208,7 +211,7 @@ void RowStore::append(const pg_result *cres, int row)
         if (inChunk != 0)
             for (size_t k = 0; k < m_kinds.size(); ++k) {
                 auto &part = m_chunks.back()->parts[k];
-                if (m_kinds[k].width <= 0) continue;
+                if (m_kinds[k].width <= 0 || !part.fixed) continue;
                 std::unique_ptr<char[]> full(new char[size_t(kChunkRows) * size_t(m_kinds[k].width)]);
                 std::memcpy(full.get(), part.fixed.get(), size_t(inChunk) * size_t(m_kinds[k].width));
                 part.fixed = std::move(full);
@@ -221,16 +224,8 @@ void RowStore::append(const pg_result *cres, int row)
         auto c = std::make_unique<Chunk>();
         c->parts.resize(m_kinds.size());
         const Chunk *prev = m_chunks.empty() ? nullptr : m_chunks.back().get();
-        for (size_t k = 0; k < m_kinds.size(); ++k) {
-            auto &part = c->parts[k];
-            if (m_kinds[k].width > 0) {
-                part.fixed.reset(new char[size_t(kChunkRows) * size_t(m_kinds[k].width)]);
-            } else {
-                part.offsets16.reserve(kChunkRows + 1);
-                part.offsets16.push_back(0);
-                part.arena.reserve(prev ? prev->parts[k].arena.size() + 64 : 4096);
-            }
-        }
+        for (size_t k = 0; k < m_kinds.size(); ++k)
+            if (m_kinds[k].width <= 0) c->parts[k].arena.reserve(prev ? prev->parts[k].arena.size() + 64 : 4096);
         m_chunks.push_back(std::move(c));
     }
     Chunk &chunk = *m_chunks.back();
@@ -245,6 +240,10 @@ void RowStore::append(const pg_result *cres, int row)
         const char *v = PQgetvalue(res, row, int(k));
         const int len = null ? 0 : PQgetlength(res, row, int(k));
         if (col.width > 0) {
+            if (!part.fixed) {
+                if (null) continue;
+                part.fixed.reset(new char[size_t(kChunkRows) * size_t(col.width)]());   // the rows before are null
+            }
             char *out = part.fixed.get() + size_t(inChunk) * size_t(col.width);
             if (null || (len != col.width && col.kind != rowstore::Kind::Numeric)) {
                 std::memset(out, 0, size_t(col.width));
@@ -262,6 +261,11 @@ void RowStore::append(const pg_result *cres, int row)
             default: qToUnaligned(qFromBigEndian<quint64>(v), out); break;
             }
         } else {
+            if (!part.hasOffsets()) {
+                if (null) continue;
+                part.offsets16.reserve(kChunkRows + 1);
+                part.offsets16.assign(size_t(inChunk) + 1, 0);   // the rows before are null, of no length
+            }
             part.arena.insert(part.arena.end(), v, v + len);
             // Text-form values are read by routines that expect the NUL; binary ones by length.
             if (col.kind == rowstore::Kind::Text) part.arena.push_back('\0');
@@ -288,6 +292,7 @@ QVariant RowStore::value(int row, int column) const
     const auto &part = m_chunks[size_t(row >> kChunkShift)]->parts[size_t(column)];
     const int i = row & (kChunkRows - 1);
     const Column &col = m_kinds[size_t(column)];
+    if (col.width > 0 ? !part.fixed : !part.hasOffsets()) return QVariant(QMetaType(metaTypeForOid(oid)));
     if (col.width > 0) {
         const char *p = part.fixed.get() + size_t(i) * size_t(col.width);
         switch (col.kind) {
@@ -337,7 +342,7 @@ size_t RowStore::memoryBytes() const
         const bool trimmed = m_lastTrimmed && ci + 1 == m_chunks.size();
         for (size_t k = 0; k < c->parts.size(); ++k) {
             const auto &part = c->parts[k];
-            n += size_t(trimmed ? std::max(c->rows, 1) : kChunkRows) * size_t(m_kinds[k].width)
+            n += (part.fixed ? size_t(trimmed ? std::max(c->rows, 1) : kChunkRows) * size_t(m_kinds[k].width) : 0)
                  + part.offsets16.capacity() * sizeof(quint16) + part.offsets32.capacity() * sizeof(quint32)
                  + part.arena.capacity() + part.nulls.capacity() * sizeof(quint64);
         }

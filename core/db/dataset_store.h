@@ -2,7 +2,7 @@
 // The rows of an opened dataset as the server sent them: per column, fixed-width values
 // (integers, doubles, numerics as the double they are read as, dates, timestamps, flags) in
 // native byte order and everything else as bytes in an arena with offsets (16-bit while a
-// chunk's arena stays under 64 kB), in chunks of a few thousand rows so that growing never
+// chunk's arena stays under 64 kB), in chunks of a thousand rows so that growing never
 // copies what is already stored. A value becomes a QVariant, typed by its column, only when
 // someone reads it; the conversion gives exactly what PgResult::value() gives for the same
 // column in text form.
@@ -41,7 +41,8 @@ public:
 private:
     struct Column;
     struct Chunk;
-    static constexpr int kChunkShift = 12;
+    // 1024 rows a chunk: 16-bit offsets hold values of up to 64 bytes on average.
+    static constexpr int kChunkShift = 10;
     static constexpr int kChunkRows = 1 << kChunkShift;
 
     QVector<ColumnInfo> m_columns;

@@ -676,9 +676,10 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
                 try {
                     if (!headerSeen) {
                         headerSeen = true;
-                        // A refusal reads the rest of the rows unused: a cancel sent now could
-                        // reach the statement that runs next.
-                        if (!onColumns(columnsOf(res), format == 1)) refused = true;
+                        // Only binary rows can be refused (text rows always suit); a refusal
+                        // reads the rest of the rows unused: a cancel sent now could reach the
+                        // statement that runs next.
+                        if (!onColumns(columnsOf(res), format == 1) && format == 1) refused = true;
                     }
                     if (!refused)
                         for (int r = 0; r < PQntuples(res); ++r) onRow(res, r);

@@ -33,10 +33,13 @@ void GridModel::setSourceModel(QAbstractItemModel *source)
         });
         m_conns << connect(source, &QAbstractItemModel::columnsInserted, this, &GridModel::onSourceReset);
         m_conns << connect(source, &QAbstractItemModel::columnsRemoved, this, &GridModel::onSourceReset);
+        // In identity mode the rows follow the source one to one; the views hear of rows
+        // inserted or removed within (or right after) the rows they have.
         m_conns << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
                            [this](const QModelIndex &p, int first, int last) {
                                if (p.isValid() || !identityMode()) return;
-                               beginInsertRows({}, first, last);
+                               m_insertShown = first <= m_fetched;
+                               if (m_insertShown) beginInsertRows({}, first, last);
                            });
         m_conns << connect(source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &p, int first, int last) {
             if (p.isValid()) return;
@@ -45,13 +48,17 @@ void GridModel::setSourceModel(QAbstractItemModel *source)
             m_order.resize(m_order.size() + size_t(n));
             for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = int(i);
             m_root->last = int(m_order.size());
-            endInsertRows();
+            if (m_insertShown) {
+                m_fetched += n;
+                m_insertShown = false;
+                endInsertRows();
+            }
             emit summariesChanged();
         });
         m_conns << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                            [this](const QModelIndex &p, int first, int last) {
-                               if (p.isValid() || !identityMode()) return;
-                               beginRemoveRows({}, first, last);
+                               if (p.isValid() || !identityMode() || first >= m_fetched) return;
+                               beginRemoveRows({}, first, std::min(last, m_fetched - 1));
                            });
         m_conns << connect(source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &p, int first, int last) {
             if (p.isValid()) return;
@@ -59,7 +66,10 @@ void GridModel::setSourceModel(QAbstractItemModel *source)
             m_order.resize(m_order.size() - size_t(last - first + 1));
             for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = int(i);
             m_root->last = int(m_order.size());
-            endRemoveRows();
+            if (first < m_fetched) {
+                m_fetched -= std::min(last, m_fetched - 1) - first + 1;
+                endRemoveRows();
+            }
             emit summariesChanged();
         });
     }
@@ -199,6 +209,30 @@ void GridModel::setRowStyleFunction(std::function<QString(int)> f)
 }
 
 bool GridModel::identityMode() const { return m_identity; }
+
+// --- rows handed to the views ---------------------------------------------------------
+
+void GridModel::setFetchBatch(int rows)
+{
+    m_batch = std::max(0, rows);
+    if (m_batch == 0) fetchAll();
+}
+
+int GridModel::fetchedRowCount() const { return isFlat() ? m_fetched : shownRowCount(); }
+
+void GridModel::fetchUpTo(int position)
+{
+    if (!isFlat() || position < m_fetched) return;
+    const int total = shownRowCount();
+    int end = total;
+    if (m_batch > 0) end = std::min(total, (position / m_batch + 1) * m_batch);
+    if (end <= m_fetched) return;
+    beginInsertRows({}, m_fetched, end - 1);
+    m_fetched = end;
+    endInsertRows();
+}
+
+void GridModel::fetchAll() { fetchUpTo(shownRowCount() - 1); }
 
 QModelIndex GridModel::sourceIndex(int sourceRow, int column) const
 {
@@ -421,6 +455,8 @@ void GridModel::rebuild()
         build(m_root.get(), 0);
     }
     computeGroupSummaries(m_root.get());
+    const int shown = int(m_order.size());
+    m_fetched = groups.isEmpty() && m_batch > 0 ? std::min(shown, m_batch) : shown;
     endResetModel();
     emit rebuilt();
     emit summariesChanged();
@@ -461,11 +497,13 @@ void GridModel::onSourceReset()
 void GridModel::onSourceDataChanged(const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles)
 {
     if (!tl.isValid()) return;
+    // Only rows the views have are announced.
     if (m_identity) {
-        emit dataChanged(index(tl.row(), tl.column()), index(br.row(), br.column()), roles);
+        const int last = std::min(br.row(), fetchedRowCount() - 1);
+        if (tl.row() <= last) emit dataChanged(index(tl.row(), tl.column()), index(last, br.column()), roles);
     } else {
         for (int r = tl.row(); r <= br.row(); ++r) {
-            const QModelIndex a = indexOfSourceRow(r, tl.column());
+            const QModelIndex a = indexAtPosition(shownPosition(r), tl.column());
             if (a.isValid()) emit dataChanged(a, a.siblingAtColumn(br.column()), roles);
         }
     }
@@ -508,11 +546,17 @@ int GridModel::shownPosition(int srow) const
 
 QModelIndex GridModel::indexOfSourceRow(int srow, int column) const
 {
-    if (srow < 0) return {};
-    int pos = -1;
-    if (m_identity) pos = srow < int(m_order.size()) ? srow : -1;
-    else if (srow < int(m_inverse.size())) pos = m_inverse[size_t(srow)];
+    const int pos = shownPosition(srow);
     if (pos < 0) return {};
+    // The index is one the views can show: a row of a flat list not handed to them yet is
+    // fetched first.
+    if (isFlat() && pos >= m_fetched) const_cast<GridModel *>(this)->fetchUpTo(pos);
+    return indexAtPosition(pos, column);
+}
+
+QModelIndex GridModel::indexAtPosition(int pos, int column) const
+{
+    if (pos < 0 || pos >= int(m_order.size()) || (isFlat() && pos >= m_fetched)) return {};
     const GroupNode *node = m_root.get();
     while (!node->children.empty()) {
         const auto &ch = node->children;
@@ -532,9 +576,7 @@ QModelIndex GridModel::index(int row, int column, const QModelIndex &parent) con
 {
     if (row < 0 || column < 0 || column >= m_columns.size()) return {};
     const GroupNode *p = parent.isValid() ? groupNode(parent) : m_root.get();
-    if (!p) return {};
-    const int count = p->children.empty() ? p->last - p->first : int(p->children.size());
-    if (row >= count) return {};
+    if (!p || row >= childCount(p)) return {};
     return createIndex(row, column, const_cast<GroupNode *>(p));
 }
 
@@ -550,8 +592,13 @@ int GridModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() && parent.column() != 0) return 0;
     const GroupNode *p = parent.isValid() ? groupNode(parent) : m_root.get();
-    if (!p) return 0;
-    return p->children.empty() ? p->last - p->first : int(p->children.size());
+    return p ? childCount(p) : 0;
+}
+
+int GridModel::childCount(const GroupNode *p) const
+{
+    if (!p->children.empty()) return int(p->children.size());
+    return p == m_root.get() ? std::min(p->last - p->first, m_fetched) : p->last - p->first;
 }
 
 int GridModel::columnCount(const QModelIndex &) const { return m_columns.size(); }

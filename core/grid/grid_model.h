@@ -120,6 +120,21 @@ public:
     void setRowStyleFunction(std::function<QString(int sourceRow)> f);
     void rebuild();
 
+    // Rows the views get. Without grouping the views get the shown rows in batches, asked
+    // for by the grid's tree as it scrolls and moves to them (fetchUpTo), so that a long list
+    // is laid out only as far as it is looked at; a group gives its rows all at once. The
+    // shown order, summaries, sorting, filtering and exports always cover every row, and
+    // indexOfSourceRow() hands out any row, fetching up to it first. A batch of 0 gives every
+    // row at once. (Not canFetchMore / fetchMore: a tree view fetches a batch at every layout
+    // and so, in time, every row.)
+    static constexpr int kDefaultFetchBatch = 1024;
+    void setFetchBatch(int rows);
+    int fetchBatch() const { return m_batch; }
+    int fetchedRowCount() const;        // shown rows the views have, group rows not counted
+    bool allFetched() const { return fetchedRowCount() >= shownRowCount(); }
+    void fetchUpTo(int position);       // the views get the shown rows up to this place
+    void fetchAll();
+
     // Shown rows.
     int shownRowCount() const { return int(m_order.size()); }   // rows passing the filter
     int shownSourceRow(int i) const { return m_order[size_t(i)]; }
@@ -169,6 +184,9 @@ private:
     void onSourceDataChanged(const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles);
     bool identityMode() const;
     QModelIndex sourceIndex(int sourceRow, int column) const;
+    int childCount(const GroupNode *p) const;                 // rows under p the views see
+    bool isFlat() const { return m_root->children.empty(); }
+    QModelIndex indexAtPosition(int pos, int column) const;   // invalid when not fetched
 
     QPointer<QAbstractItemModel> m_source;
     QVector<QMetaObject::Connection> m_conns;
@@ -181,4 +199,7 @@ private:
     std::vector<int> m_inverse;         // source row -> place in m_order, -1 when filtered out
     std::unique_ptr<GroupNode> m_root;
     bool m_identity = true;             // m_order is 0..n-1 and follows the source directly
+    int m_batch = kDefaultFetchBatch;
+    int m_fetched = 0;                  // flat list: shown rows the views have
+    bool m_insertShown = false;         // a source insertion in progress reaches the views
 };

@@ -197,6 +197,20 @@ GridTreeView::GridTreeView(GridView *grid, bool fixedPart, QWidget *parent)
 
 QModelIndex GridTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
+    // A flat list comes to the view in batches: a move beyond the rows the view has fetches
+    // the rows it reaches first, so End and Ctrl+End go to the real last row.
+    auto *gm = qobject_cast<GridModel *>(model());
+    if (gm && !gm->allFetched()) {
+        const QModelIndex at = currentIndex();
+        const int row = at.isValid() && !at.parent().isValid() ? at.row() : -1;
+        const int page = viewport()->height() / qMax(1, at.isValid() ? rowHeight(at) : fontMetrics().height()) + 1;
+        switch (action) {
+        case MoveEnd: gm->fetchAll(); break;
+        case MoveDown: gm->fetchUpTo(row + 1); break;
+        case MovePageDown: gm->fetchUpTo(row + page); break;
+        default: break;
+        }
+    }
     const QModelIndex cur = currentIndex();
     if ((action != MoveNext && action != MovePrevious) || !cur.isValid())
         return QTreeView::moveCursor(action, modifiers);
@@ -207,6 +221,18 @@ QModelIndex GridTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers 
         if (!header()->isSectionHidden(l)) return cur.siblingAtColumn(l);
     }
     return cur;
+}
+
+void GridTreeView::selectAll()
+{
+    if (auto *gm = qobject_cast<GridModel *>(model()); gm && selectionMode() != SingleSelection) gm->fetchAll();
+    QTreeView::selectAll();
+}
+
+void GridTreeView::keyboardSearch(const QString &search)
+{
+    if (auto *gm = qobject_cast<GridModel *>(model())) gm->fetchAll();
+    QTreeView::keyboardSearch(search);
 }
 
 void GridTreeView::commitOpenEditor()
@@ -223,6 +249,9 @@ void GridTreeView::commitOpenEditor()
 void GridTreeView::scrollContentsBy(int dx, int dy)
 {
     QTreeView::scrollContentsBy(dx, dy);
+    // Scrolled to the end of the rows it has: the tree gets the next batch.
+    if (dy && !m_fixedPart && verticalScrollBar()->value() >= verticalScrollBar()->maximum())
+        if (auto *gm = qobject_cast<GridModel *>(model()); gm && !gm->allFetched()) gm->fetchUpTo(gm->fetchedRowCount());
     if (dx && m_grid) m_grid->update();
 }
 
@@ -578,7 +607,9 @@ void GridView::expandAll()
     };
     walk(m_model->rootNode());
     m_tree->expandAll();
-    m_fixed->expandAll();
+    // The fixed tree lays out rows only while it is in use (a banded view with fixed columns):
+    // hidden, it takes the open groups over when it is shown.
+    if (!m_fixed->isHidden()) m_fixed->expandAll();
 }
 
 void GridView::collapseAll()
@@ -825,6 +856,7 @@ bool GridView::editCell(int sourceRow, const QString &field)
 
 void GridView::scrollToEnd()
 {
+    m_model->fetchAll();
     if (m_kind == GridViewKind::Card) m_card->scrollToBottom();
     else m_tree->scrollToBottom();
 }
@@ -842,6 +874,8 @@ bool GridView::showColumnChooser()
 void GridView::setViewKind(GridViewKind kind)
 {
     m_kind = kind;
+    // Cards lie side by side, which batches (fetched as a view scrolls down) do not suit.
+    m_model->setFetchBatch(kind == GridViewKind::Card ? 0 : GridModel::kDefaultFetchBatch);
     if (kind == GridViewKind::Card) {
         if (!m_model->groupColumns().isEmpty()) m_model->setGroupColumns({});
         m_stack->setCurrentWidget(m_card);
@@ -894,8 +928,20 @@ int GridView::fixedWidth() const
 void GridView::updateFixedGeometry()
 {
     const bool any = m_kind == GridViewKind::Banded && fixedWidth() > 0;
+    const bool showing = any && m_fixed->isHidden();
     m_fixed->setVisible(any);
     if (!any) return;
+    if (showing) {
+        // The fixed tree takes the main tree's open groups.
+        std::function<void(const GridModel::GroupNode *)> walk = [&](const GridModel::GroupNode *n) {
+            for (const auto &ch : n->children) {
+                const QModelIndex i = m_model->indexOfGroup(ch.get());
+                if (m_fixed->isExpanded(i) != m_tree->isExpanded(i)) m_fixed->setExpanded(i, m_tree->isExpanded(i));
+                walk(ch.get());
+            }
+        };
+        walk(m_model->rootNode());
+    }
     const int fw = m_tree->frameWidth();
     m_fixed->setGeometry(fw, fw, fixedWidth() + (m_tree->rootIsDecorated() ? 0 : 0),
                          m_tree->viewport()->height() + m_tree->header()->height());

@@ -44,6 +44,9 @@ public:
     QWidget *filterBar() const { return m_filterBar; }
     // Writes what an open cell editor holds into the model and closes the editor.
     void commitOpenEditor();
+    // Every row, not only those the view has fetched so far.
+    void selectAll() override;
+    void keyboardSearch(const QString &search) override;
 
 Q_SIGNALS:
     void enterPressed();

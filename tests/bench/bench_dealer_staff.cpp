@@ -113,12 +113,25 @@ int main(int argc, char **argv)
         PQclear(res);
     }
 
+    // The same statement in a plain dataset: the part of the heap the rows themselves take.
+    size_t datasetHeap = 0;
+    for (int round = 0; round < rounds; ++round) {
+        Dataset d;
+        d.setSql(statement);
+        for (auto it = params.cbegin(); it != params.cend(); ++it) d.setParam(it.key(), it.value());
+        const size_t before = heapInUse();
+        d.open();
+        datasetHeap = std::max(datasetHeap, heapInUse() - before);
+    }
+
     std::printf("staff in ISCIUSTA: %d, rows listed: %d, grouped by dealer\n", total, listRows);
     std::printf("list, open to first screen: median %.1f ms over %d rounds\n", median(listMs), rounds);
     std::printf("bare libpq fetch of the same statement: median %.1f ms\n", median(rawMs));
     std::printf("ratio: %.2f (target at most 1.5)\n", median(listMs) / median(rawMs));
     std::printf("raw result text: %.2f MB; heap taken by the list's rows: %.2f MB; ratio %.2f (target at most 2)\n",
                 rawBytes / 1048576.0, heap / 1048576.0, double(heap) / double(rawBytes));
+    std::printf("of which the dataset's open alone: heap %.2f MB (%.2f x the text)\n", datasetHeap / 1048576.0,
+                double(datasetHeap) / double(rawBytes));
     admin.exec(QStringLiteral("DELETE FROM ISCIUSTA WHERE SERVIS_KOD LIKE 'BN%'"));
     admin.exec(QStringLiteral("DELETE FROM SERVISLR WHERE SER_KOD LIKE 'BN%'"));
     SetMainConnection(nullptr);

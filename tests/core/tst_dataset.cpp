@@ -418,6 +418,91 @@ private Q_SLOTS:
         QCOMPARE(ds.fieldNames(), (QStringList{"N", "T"}));
         QCOMPARE(ds.field(QStringLiteral("N")).type(), QMetaType::Int);
     }
+
+    // Inserted, deleted and cancelled rows keep the load order and the filtered view in step,
+    // with and without a filter and with cached updates cancelled or committed.
+    void rowListsFollowInsertsAndDeletes_data()
+    {
+        QTest::addColumn<bool>("filtered");   // H_ORG = 1 shows Bir and Üç
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<QString>("steps");   // i<row>:<name> insert before, a:<name> append, c cancel the new row,
+                                              // d<row> delete, x cancel updates, k apply and commit
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("all");   // after clearing the filter
+        QTest::newRow("new row cancelled") << false << false << "a:Dört c" << QStringList{"Bir", "İki", "Üç"}
+                                           << QStringList{"Bir", "İki", "Üç"};
+        QTest::newRow("insert and delete") << false << false << "i1:Dört d2" << QStringList{"Bir", "Dört", "Üç"}
+                                           << QStringList{"Bir", "Dört", "Üç"};
+        QTest::newRow("filtered insert and delete") << true << false << "i1:Dört d0" << QStringList{"Dört", "Üç"}
+                                                    << QStringList{"İki", "Dört", "Üç"};
+        QTest::newRow("filtered cancel") << true << false << "i0:Dört c d1" << QStringList{"Bir"}
+                                         << QStringList{"Bir", "İki"};
+        QTest::newRow("cached, cancelled") << false << true << "d0 i1:Dört a:Beş x" << QStringList{"Bir", "İki", "Üç"}
+                                           << QStringList{"Bir", "İki", "Üç"};
+        QTest::newRow("filtered, cached, cancelled") << true << true << "d1 a:Beş x" << QStringList{"Bir", "Üç"}
+                                                     << QStringList{"Bir", "İki", "Üç"};
+        QTest::newRow("cached, committed") << false << true << "d0 a:Beş k" << QStringList{"İki", "Üç", "Beş"}
+                                           << QStringList{"İki", "Üç", "Beş"};
+    }
+    void rowListsFollowInsertsAndDeletes()
+    {
+        QFETCH(bool, filtered);
+        QFETCH(bool, cached);
+        QFETCH(QString, steps);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, all);
+        db.execScript(QStringLiteral("DELETE FROM TDS_LINE"));
+        Dataset ds;
+        headStatements(ds);
+        ds.setCachedUpdates(cached);
+        ds.open();
+        if (filtered) ds.setFilter(Dataset::fieldEquals(QStringLiteral("H_ORG"), 1));
+        int next = 10;
+        auto startRow = [&](const QString &name) {
+            ds.setValue(QStringLiteral("H_NO"), next++);
+            ds.setValue(QStringLiteral("H_NAME"), name);
+            ds.setValue(QStringLiteral("H_ORG"), 2);
+        };
+        for (const QString &step : steps.split(u' ')) {
+            if (step != u'c' && ds.isEditing()) ds.post();   // a new row is posted by the next step
+            if (step.startsWith(u'i')) {
+                ds.setRecNo(step.mid(1, step.indexOf(u':') - 1).toInt());
+                ds.insert();
+                startRow(step.mid(step.indexOf(u':') + 1));
+            } else if (step.startsWith(u'a')) {
+                ds.append();
+                startRow(step.mid(2));
+            } else if (step == u'c') {
+                ds.cancel();
+            } else if (step.startsWith(u'd')) {
+                ds.setRecNo(step.mid(1).toInt());
+                ds.deleteRecord();
+            } else if (step == u'x') {
+                ds.cancelUpdates();
+            } else if (step == u'k') {
+                ds.applyUpdates();
+                ds.commitUpdates();
+            }
+        }
+        if (ds.isEditing()) ds.post();
+        auto names = [&] {
+            QStringList l;
+            for (int r = 0; r < ds.recordCount(); ++r) l << ds.rowValue(r, QStringLiteral("H_NAME")).toString();
+            return l;
+        };
+        QCOMPARE(names(), shown);
+        QVERIFY(!ds.isEditing());
+        ds.clearFilter();
+        QCOMPARE(names(), all);
+        QVERIFY(!ds.updatesPending());
+        // The server holds the rows shown, or, after a cancel, the rows as they were.
+        QStringList onServer;
+        const PgResult r = db.exec(QStringLiteral("SELECT H_NAME FROM TDS_HEAD"));
+        for (int i = 0; i < r.rowCount(); ++i) onServer << r.value(i, 0).toString();
+        onServer.sort();
+        all.sort();
+        QCOMPARE(onServer, all);
+    }
 };
 
 VELMORA_TEST_MAIN(TstDataset)

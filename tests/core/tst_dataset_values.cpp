@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -245,25 +246,32 @@ private Q_SLOTS:
         QCOMPARE(ds.rowStatus(row), Dataset::RowStatus::Unmodified);
     }
 
-    // Many rows arrive in chunks: values at the chunk edges, search and filter over them, a
-    // deleted and an inserted row among them.
+    // Many rows arrive in chunks: values at the chunk edges, columns null until midway (or
+    // throughout), search and filter over them, a deleted and an inserted row among them.
     void longResultsKeepEveryRow()
     {
         Dataset ds(&db);
         // UZUN fills more than 64 kB of a chunk's arena, so its offsets turn 32-bit midway.
         ds.setSql(QStringLiteral("SELECT g AS ID, 'Şube ' || g AS AD, date '2026-01-01' + g AS T, "
                                  "CASE WHEN g % 7 = 0 THEN NULL ELSE g * 0.5 END AS TUTAR, "
-                                 "lpad(g::text, 30, 'ğ') AS UZUN "
+                                 "lpad(g::text, 40, 'ğ') AS UZUN, CASE WHEN g > 1500 THEN g END AS GEC, "
+                                 "CASE WHEN g > 1500 THEN 'x' || g WHEN g > 1400 THEN '' END AS GEC_T, "
+                                 "NULL::integer AS HIC, NULL::text AS HIC_T "
                                  "FROM generate_series(1, 20000) g ORDER BY g"));
         ds.setDeleteSql(QStringLiteral("SELECT 1"));
         ds.setInsertSql(QStringLiteral("SELECT 1"));
         ds.setCachedUpdates(true);
         ds.open();
         QCOMPARE(ds.recordCount(), 20000);
-        for (int r : {0, 1200, 4095, 4096, 8191, 8192, 19999}) {
+        for (int r : {0, 1023, 1024, 1200, 1399, 1400, 1499, 1500, 2047, 4095, 4096, 8191, 8192, 19999}) {
             QCOMPARE(ds.rowValue(r, 0).toInt(), r + 1);
             const QString n = QString::number(r + 1);
-            QCOMPARE(ds.rowValue(r, 4).toString(), QStringLiteral("ğ").repeated(30 - n.size()) + n);
+            QCOMPARE(ds.rowValue(r, 4).toString(), QStringLiteral("ğ").repeated(40 - n.size()) + n);
+            QCOMPARE(ds.rowValue(r, 5), r >= 1500 ? QVariant(r + 1) : QVariant(QMetaType(QMetaType::Int)));
+            QCOMPARE(ds.rowValue(r, 6).isNull(), r < 1400);
+            QCOMPARE(ds.rowValue(r, 6).toString(), r >= 1500 ? QStringLiteral("x") + n : QString());
+            QCOMPARE(ds.rowValue(r, 7), QVariant(QMetaType(QMetaType::Int)));
+            QVERIFY(ds.rowValue(r, 8).isNull());
             QCOMPARE(ds.rowValue(r, 1).toString(), QStringLiteral("Şube %1").arg(r + 1));
             QCOMPARE(ds.rowValue(r, 2).toDate(), QDate(2026, 1, 1).addDays(r + 1));
             QCOMPARE(ds.rowValue(r, 3).isNull(), (r + 1) % 7 == 0);
@@ -283,6 +291,19 @@ private Q_SLOTS:
         ds.cancelUpdates();
         QCOMPARE(ds.recordCount(), 20000);
         QCOMPARE(ds.rowValue(12344, 0).toInt(), 12345);
+    }
+
+    // Text rows always suit the reader, whatever it says of binary rows: the statement runs
+    // once, each row arrives once.
+    void textRowsAreFetchedOnce()
+    {
+        db.execScript(QStringLiteral("DROP SEQUENCE IF EXISTS TDV_SEQ; CREATE SEQUENCE TDV_SEQ"));
+        QList<int> seen;
+        db.fetchRows(QStringLiteral("SELECT nextval('TDV_SEQ')::integer FROM generate_series(1, 3)"), {}, 0,
+                     [](const QVector<ColumnInfo> &, bool) { return false; },
+                     [&](const pg_result *res, int row) { seen << QByteArray(PQgetvalue(const_cast<pg_result *>(res), row, 0)).toInt(); });
+        QCOMPARE(seen, (QList<int>{1, 2, 3}));
+        QCOMPARE(db.exec(QStringLiteral("SELECT last_value FROM TDV_SEQ")).value(0, 0).toInt(), 3);
     }
 
     // A statement that fails after many rows leaves the dataset as it was and the

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStandardPaths>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -414,6 +415,83 @@ private Q_SLOTS:
         g.clearSort();
         m->appendRow(QList<QStandardItem *>{new QStandardItem(QStringLiteral("B09"))});
         QCOMPARE(g.rowCount(), 7);
+    }
+
+    // A long flat list reaches the view in batches; the grid still counts, sums, sorts and
+    // moves over every row, and the keys reach rows the view has not fetched yet.
+    void longListComesToTheViewInBatches()
+    {
+        const int n = 1000;
+        GridFixtureModel m(n, 2);
+        m.setHeaderData(0, Qt::Horizontal, QStringLiteral("NO"), FieldRole::Name);
+        m.setHeaderData(0, Qt::Horizontal, int(QMetaType::Int), FieldRole::FieldType);
+        m.setHeaderData(1, Qt::Horizontal, QStringLiteral("AD"), FieldRole::Name);
+        for (int r = 0; r < n; ++r) {
+            setFixtureCell(&m, r, 0, r);
+            setFixtureCell(&m, r, 1, QStringLiteral("Satır %1").arg(r));
+        }
+        GridView g;
+        g.setModel(&m);
+        GridModel *gm = g.gridModel();
+        gm->setFetchBatch(100);
+        gm->rebuild();
+        g.setFooterSummary(QStringLiteral("NO"), SummaryKind::Sum);
+        g.setMultiSelect(true);
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QTreeView *t = g.treeView();
+        QCOMPARE(t->model()->rowCount(), 100);
+        QCOMPARE(g.rowCount(), n);
+        QCOMPARE(g.footerValue(QStringLiteral("NO")).toDouble(), n * (n - 1) / 2.0);
+
+        // Keys: Down past the fetched rows, Page Down, Ctrl+End to the real last row, Home.
+        QVERIFY(g.setCurrentSourceRow(99));
+        QTest::keyClick(t, Qt::Key_Down);
+        QCOMPARE(g.currentSourceRow(), 100);
+        QTest::keyClick(t, Qt::Key_PageDown);
+        QVERIFY(g.currentSourceRow() > 100);
+        QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g.currentSourceRow(), n - 1);
+        QCOMPARE(t->model()->rowCount(), n);
+        QTest::keyClick(t, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(g.currentSourceRow(), 0);
+
+        // A new order starts again with one batch; a row beyond it is fetched when asked for.
+        g.sortBy(QStringLiteral("NO"), Qt::DescendingOrder);
+        QCOMPARE(t->model()->rowCount(), 100);
+        QVERIFY(g.setCurrentSourceRow(3));
+        QCOMPARE(g.currentSourceRow(), 3);
+        QCOMPARE(gm->shownPosition(3), n - 4);
+        QVERIFY(t->model()->rowCount() >= n - 3);
+
+        // Select all takes every row; scrolling to the bottom fetches the next batch.
+        g.clearSort();
+        t->selectAll();
+        QCOMPARE(g.selectedSourceRows().size(), n);
+        g.clearSort();
+        QCOMPARE(t->model()->rowCount(), 100);
+        QCoreApplication::processEvents();   // the view lays the batch out
+        t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+        const int fetched = t->model()->rowCount();
+        QVERIFY(fetched > 100 && fetched < 900);
+
+        // Source rows inserted and removed inside the fetched rows show; beyond them they count only.
+        m.insertRow(10);
+        QCOMPARE(t->model()->rowCount(), fetched + 1);
+        m.insertRow(900);
+        m.removeRow(950);
+        QCOMPARE(t->model()->rowCount(), fetched + 1);
+        QCOMPARE(g.rowCount(), n + 1);
+        m.removeRow(0);
+        QCOMPARE(t->model()->rowCount(), fetched);
+
+        // Grouped rows and cards get every row at once.
+        g.groupBy({QStringLiteral("AD")});
+        QCOMPARE(t->model()->rowCount(), g.groupRowCount());
+        g.groupBy({});
+        g.setViewKind(GridViewKind::Card);
+        QCOMPARE(g.cardView()->model()->columnCount(), g.rowCount());
     }
 };
 
