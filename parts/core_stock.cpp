@@ -471,14 +471,10 @@ void TFormCoreStok::runExcelImport()
         if (file.isEmpty()) return;
         edExcelDosya->setText(file);
     }
-    // The core reader gives the first sheet of a workbook.
-    if (seSayfa->value() != 1) {
-        ShowError(csText("Hata:Yalnız 1 numaralı sayfa okunabilir."));
-        return;
-    }
+    // "Sayfa Nosu" counts the workbook's sheets from 1.
     QVector<QStringList> sheet;
     try {
-        sheet = ExcelReader::readFirstSheet(file);
+        sheet = ExcelReader::readSheet(file, seSayfa->value() - 1).texts();
     } catch (const ExcelError &e) {
         ShowError(QStringLiteral("Hata:") + e.message());
         return;

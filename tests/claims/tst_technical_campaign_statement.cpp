@@ -524,7 +524,12 @@ INSERT INTO KAMPBAK (SASE_NO, KAMP_NO, PAKET_NO, YAP_BAYI, YAP_IENO, YAP_TRH, KA
         QCOMPARE(got, rows);
         QVERIFY(ui->texts().isEmpty());
         if (QTest::currentDataTag() == QLatin1String("no filter")) {
-            QCOMPARE(f.QBakim->rowValue(0, QStringLiteral("KAMP_KOD")).toString().isEmpty(), false);
+            // Other campaigns' usages may come first; the test's own row carries its code.
+            int own = -1;
+            for (int r = 0; r < f.QBakim->recordCount() && own < 0; ++r)
+                if (f.QBakim->rowValue(r, QStringLiteral("SASE_NO")).toString() == QLatin1String("TSTBKV1")) own = r;
+            QVERIFY(own >= 0);
+            QVERIFY(!f.QBakim->rowValue(own, QStringLiteral("KAMP_KOD")).toString().isEmpty());
             f.grid->expandAll();
             f.show();
             SaveScreenshot(&f, QStringLiteral("maintenance_campaign_vehicles.png"));

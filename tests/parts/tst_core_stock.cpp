@@ -240,6 +240,37 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT CORE_MIK FROM STOKC WHERE BAYI_TIP = 'A' AND ARAC_GRP = 1 AND STOK_KOD = 'ABC-001'"_s), 12);
     }
 
+    // "Sayfa Nosu" picks the sheet: the second sheet's rows are read, a sheet the workbook
+    // lacks is refused and caches nothing.
+    void excelImportReadsTheChosenSheet()
+    {
+        ScriptedUiScope ui;
+        const QString file = tmp.filePath(u"two_sheets.xlsx"_s);
+        QProcess p;
+        p.start(u"/usr/bin/python3"_s,
+                {u"-c"_s,
+                 u"import sys\nfrom openpyxl import Workbook\nwb = Workbook()\n"
+                 "wb.active.append(['CS-01', 77])\nws = wb.create_sheet('Ikinci')\n"
+                 "ws.append(['CS-02', 9])\nwb.save(sys.argv[1])\n"_s,
+                 file});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        auto f = openCore();
+        f->btnExcel->click();
+        f->edExcelDosya->setText(file);
+        f->seSayfa->setValue(3);
+        f->btnExcelAktar->click();
+        QVERIFY(ui->lastText().startsWith(u"Hata:"_s));
+        QVERIFY(!f->hasPendingChanges());
+        f->seSayfa->setValue(2);
+        f->cbBaslik->setChecked(false);
+        f->btnExcelAktar->click();
+        QVERIFY(ui->shown(u"Aktarım tamamlandı"_s));
+        QVERIFY(f->QCore->locate(u"STOK_KOD"_s, u"CS-02"_s));
+        QCOMPARE(f->QCore->value(u"CORE_MIK"_s).toInt(), 9);
+        QVERIFY(!f->QCore->locate(u"STOK_KOD"_s, u"CS-01"_s) || f->QCore->value(u"CORE_MIK"_s).toInt() != 77);
+    }
+
     // A quantity that is not a whole number is reported with its row and caches nothing; a
     // file that cannot be read says so.
     void excelImportRefusesBrokenQuantity_data()
