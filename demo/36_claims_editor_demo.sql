@@ -54,7 +54,7 @@ WHERE m.CL_CLAIMNO = 2600000014 AND m.CL_BAYI = '0000600301'
 ON CONFLICT DO NOTHING;
 
 -- A technical bulletin package of the headquarters ('T') whose part a demo claim uses, so the
--- claim list's "Teknik Bülten Parça Kullanan" finds that claim.
+-- claim list's 'Teknik Bülten Parça Kullanan' finds that claim.
 INSERT INTO IPAKET (IPNO, MERBAY, TARIH, ADI, ORG_TIP)
 VALUES (7101, 'T', TIMESTAMP '2026-01-20', 'TEKNİK BÜLTEN AMORTİSÖR DEĞİŞİMİ', 1)
 ON CONFLICT DO NOTHING;

@@ -23,7 +23,7 @@ BEGIN
 END
 $$;
 
--- Claims of the bus dealer on its statement ("E"), one more of each dealer ready ("O", ERP 4).
+-- Claims of the bus dealer on its statement ('E'), one more of each dealer ready ('O', ERP 4).
 INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_SAYFA, CL_ISEMRI, CL_SASE, CL_MOTOR, CL_PLAKA, CL_ARACTIP, CL_MODELYIL,
                     CL_MUSAD, CL_IL, CL_TESLIMTRH, CL_BASTRH, CL_TAMIRTRH, CL_KM, CL_ARIZATRH, CL_ARIZAKM, CL_GONTRH,
                     CL_GARTIP, CL_MER_ONAY, CL_DURUM, CL_KONTTRH, CL_DONUSTRH, CL_AKOD, CL_BKOD, CL_CKOD, CL_SIKAYET1,

@@ -70,7 +70,7 @@ SELECT '120.02.301', '4500104', v.tip, v.no, 10, clock_timestamp() - make_interv
 FROM (VALUES ('C', '4500104', 5), ('J', '8000104', 3), ('R', '4900104', 3), ('M', '9000104', 2)) v(tip, no, gun)
 WHERE NOT EXISTS (SELECT 1 FROM BAYIYPSS s WHERE s.BAYI_KOD = '120.02.301' AND s.BAYI_SIPNO = '000104');
 
--- Back orders and open orders of the bus account: its order lines show "B/O da var".
+-- Back orders and open orders of the bus account: its order lines show 'B/O da var'.
 INSERT INTO BAYIYPBO (KUNNR, ZACLYT, BODAT, ZLEADDATE, MATNR, ERFMG, ERFME, KDAUF, BODRM, BWART, ORG_TIP, UPD_DATE)
 SELECT '120.02.301', '01', CURRENT_DATE - 10, CURRENT_DATE + 5, s.STOK_KOD_NO, 2, 'ADET', '4500090', 'AÇIK', 'STOK', 2, CURRENT_DATE - 1
 FROM STOK s WHERE s.STOK_NO IN (161, 221)

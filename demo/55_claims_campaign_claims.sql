@@ -1,6 +1,6 @@
 -- schema: firm
 -- Demo of the campaign claims to the manufacturer: two technical campaigns whose done rows
--- belong to the two recipients (1 "NORVA FABRIKA" for the automotive bulletin, 2 "QUVAR" for
+-- belong to the two recipients (1 'NORVA FABRIKA' for the automotive bulletin, 2 'QUVAR' for
 -- the bus bulletin). Of each, two rows are already in a campaign work list (51 and 52) and
 -- two wait for one; one automotive row has no recipient, so a preparation leaves it out and
 -- counts it, and one row of each bulletin is not done yet and is not listed.

@@ -2,7 +2,7 @@
 -- Demo of the SMS account, the online calls of the dealers with answers, and the change
 -- history of the demo packages and work orders.
 
--- The SMS account: password "demo1234" scrambled with the default SMS start key. No gateway
+-- The SMS account: password 'demo1234' scrambled with the default SMS start key. No gateway
 -- address is set in the demo installation, so sending tells that the address is missing.
 UPDATE FIRKIM SET SMSKULADI = 'norvasms', SMSSIFRE = '1EFDE8C446C4BEC2', SMS_BAYI = 'NRV01',
        SMS_ORIG1 = 'NORVA', SMS_ORIG2 = 'NORVASERVIS', SMS_ORIG3 = NULL, SMS_DEF_ORIG = 1

@@ -179,7 +179,7 @@ BEGIN
 END $$;
 
 -- FN_GET_SKISKMUS(campaign, special code, rate, warranty start, entry date, 'I' customer
--- discount or 'D' support): the rate of a campaign with a special code. "EDK2020" supports
+-- discount or 'D' support): the rate of a campaign with a special code. 'EDK2020' supports
 -- vehicles that come back after their early years: a vehicle whose warranty started at least
 -- three full years before the entry date gets the rate given, a younger one or one with an
 -- unknown warranty start 0; both kinds follow the same rule. Other codes keep the rate.
@@ -204,22 +204,22 @@ END $$;
 --   KAMP_TIP (empty as 0), group ALT_TIP, DETAYLI (empty as 0) and special code OZEL_KOD.
 --   Work orders: the dealer's orders with KAMPIE_NO = the campaign that are free usages of it
 --   (a KAMPBAK row of the dealer, campaign and order with an empty EX_NO), that entered from
---   60 days before the period start's day up to the period end's day, and, for group "H",
+--   60 days before the period start's day up to the period end's day, and, for group 'H',
 --   whose vehicle's campaign row (MKAMPIEAY) has ONAY_STATU 1, and for DETAYLI 1, whose
 --   vehicle is in the campaign's list with ONAY 1.
 --   Part rows (ISEAYRIN): a package on the line (PAKETNO > 0) or type 0, 2 or 3; warranty type
---   "M" or "K"; type 1 or 4, or a headquarters spare part (STOK.KAYNAK 'T') of the
+--   'M' or 'K'; type 1 or 4, or a headquarters spare part (STOK.KAYNAK 'T') of the
 --   organisation (STOK.ORG_KOD shares its bit); type 3 only parts outside the campaign's part
 --   list (PARAMLIST 'ZZ'/'_SRV_KAMP'), type 2 only parts on it. ISK_MUS / MER_FAT: the oil
 --   rates (ISK_DGR1 / MER_FAT_DGR1) for oil parts (STOK.PAY 'Y', empty counting as 'P'); for
---   special code "EDK2020" FN_GET_SKISKMUS of the parts rates; else the parts rates.
---   Labour rows (ISCILIK): a package or type 0, 2 or 3; warranty type "M" or "K"; a fault code;
+--   special code 'EDK2020' FN_GET_SKISKMUS of the parts rates; else the parts rates.
+--   Labour rows (ISCILIK): a package or type 0, 2 or 3; warranty type 'M' or 'K'; a fault code;
 --   quantity QTY x SURE; the labour rates ISK_ISC / MER_FAT_ISC.
 --   Invoice link of a row: the first line (by invoice date) of the dealer's service invoices
 --   of kinds I, E, D or T for the work order, of the row's type, whose REFSIRA is the row's
---   line number and whose GARANTI_TIP is "M" or "K": SATIS_NO (also FATURANO and FAT_NO) and
+--   line number and whose GARANTI_TIP is 'M' or 'K': SATIS_NO (also FATURANO and FAT_NO) and
 --   its discount ISKONTO as ISK_ORAN. CLAIMNO: the dealer's first claim on the work order.
---   DOC_VAR: a document of group 104 for dealer + "/" + invoice number. UA_VAR '1': the part is
+--   DOC_VAR: a document of group 104 for dealer + '/' + invoice number. UA_VAR '1': the part is
 --   in the product tree (MODELYP) of the vehicle model's production code.
 CREATE OR REPLACE FUNCTION MKAMPEX_ISEMRI_SATIRLARI(P_BAYI varchar, P_KAMPLAR double precision[], P_ORGTIP integer,
                                                     P_TARIH1 timestamp, P_TARIH2 timestamp)
@@ -315,7 +315,7 @@ BEGIN
 END $$;
 
 -- The purchase figures of the bus acceptance on listing rows: for a bus statement
--- (organisation 2), the part rows whose group is not "H" get the dealer's purchases
+-- (organisation 2), the part rows whose group is not 'H' get the dealer's purchases
 -- (FNC_BALISKONTROL2) and its issues before the listing (FNC_SERVIS_SATIS) of their part up
 -- to the period end; other rows keep them empty. Ordered by dealer, part code, entry date.
 CREATE OR REPLACE FUNCTION MKAMPEX_ALIS_EKLE(P_ROWS MKAMPEX_LISTE[], P_BAYI varchar, P_ORGTIP integer,
@@ -384,9 +384,9 @@ END $$;
 -- dealer, and BEL_ISEMRI) whose part is a part line of the form (BELGEFORMD, KALEM_TIP 'P',
 -- first by line number) and was supplied on a parts order of the dealer referring to the form
 -- (BAYIYPSP with REF_BEL_ID = the form and VERILEN_MIKTAR at least the form line's quantity),
--- with warranty type "M" or "K", on a work order that has no campaign and is on no statement
+-- with warranty type 'M' or 'K', on a work order that has no campaign and is on no statement
 -- of the dealer. ISK_MUS = the form line's ISK_ORAN + ISK_ORAN2, MER_FAT = ISK_ORAN2, group
--- "P", KAMPNO = the form. The other columns as in the work-order listing; the statement's rows
+-- 'P', KAMPNO = the form. The other columns as in the work-order listing; the statement's rows
 -- in ZTMPKAMPEXRAPOR are replaced by these rows.
 CREATE OR REPLACE FUNCTION SP_GET_MKAMPEX_PAK(P_BAYI varchar, P_BEL_ID integer, P_EX_NO double precision, P_EXTIP varchar)
 RETURNS SETOF MKAMPEX_LISTE LANGUAGE plpgsql AS $$

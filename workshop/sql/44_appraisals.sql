@@ -45,7 +45,7 @@ ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_MUAYENE_TRH timestamp(3);
 
 -- The check items (1 ticked, 0 not), the tread depths and counts (numbers), the free texts
 -- of the check list and the group notes, and the repair costs (integers). Names are folded
--- with the C rules: the database collation would turn "I" into a dotless "ı".
+-- with the C rules: the database collation would turn 'I' into a dotless 'ı'.
 DO $$
 DECLARE
     c text;

@@ -262,7 +262,7 @@ DROP TRIGGER IF EXISTS ISEMRI_BAKIMTAKIP_UPD ON ISEMRI;
 CREATE TRIGGER ISEMRI_BAKIMTAKIP_UPD AFTER UPDATE ON ISEMRI REFERENCING OLD TABLE AS ESKI NEW TABLE AS YENI
     FOR EACH STATEMENT EXECUTE FUNCTION FN_BAKIMTAKIP_ISEMRI_UPD();
 
--- True when a dealer argument means every dealer ("NORVA", empty or null).
+-- True when a dealer argument means every dealer ('NORVA', empty or null).
 CREATE OR REPLACE FUNCTION FN_TUM_BAYILER(P_BAYI varchar) RETURNS boolean
 LANGUAGE sql IMMUTABLE AS $$
     SELECT P_BAYI IS NULL OR btrim(P_BAYI) = '' OR upper(btrim(P_BAYI)) = 'NORVA';
@@ -270,7 +270,7 @@ $$;
 
 -- The maintenance-reminder list: the current reminders whose expected visit falls from the
 -- start day to the end day, of one dealer or all. P_STATU 1 keeps the reminders with a call
--- result ("İşlem Yapılanlar"); P_STATU_4 1 keeps those without one; 0 and 0 list all.
+-- result ('İşlem Yapılanlar'); P_STATU_4 1 keeps those without one; 0 and 0 list all.
 DROP FUNCTION IF EXISTS SP_GET_BAKIMTAKIPRAPOR(varchar, timestamp, timestamp, integer, integer);
 CREATE FUNCTION SP_GET_BAKIMTAKIPRAPOR(P_BAYI_KOD varchar, P_BAS_TRH timestamp, P_BIT_TRH timestamp,
                                        P_STATU integer, P_STATU_4 integer)
@@ -376,7 +376,7 @@ $$;
 
 -- The 72-hour call-back list: the closed, not cancelled work orders whose closing day
 -- (TAHMINI_TES_TRH) falls from the start day to the end day, of one dealer or all, each with
--- its latest survey. P_STATU 1 keeps the orders with a completed survey ("Anket Yapılanlar").
+-- its latest survey. P_STATU 1 keeps the orders with a completed survey ('Anket Yapılanlar').
 -- Score bands of the recommendation score CEVAP_1: 9-10 positive (TOPLAM_OLUMLU 1), 7-8
 -- passive (TOPLAM_PASIF 1), 0-6 negative (TOPLAM_OLUMSUZ 1); TOPLAM_EVET 1 when the repair
 -- was done in one visit; the invoice is the dealer's service invoice that lists the order.

@@ -1,6 +1,6 @@
 -- schema: firm
--- Devices and special tools: the headquarters catalogue CIHAZAPARAT (kinds 1 "Aparat",
--- 4 "Cihaz", 6 "Ekipman") and the dealers' reported possession BAYICIHAZ (uploaded by the
+-- Devices and special tools: the headquarters catalogue CIHAZAPARAT (kinds 1 'Aparat',
+-- 4 'Cihaz', 6 'Ekipman') and the dealers' reported possession BAYICIHAZ (uploaded by the
 -- dealers, read only here). A new catalogue item takes CA_ID and its kind's CA_SIRANO from the
 -- counters 'CIHAZAPARAT' and 'CIHAZAPARAT_<kind>' of NUMARATOR under their row locks, never
 -- below the largest value stored, so items added at the same moment get distinct numbers.
