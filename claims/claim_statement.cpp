@@ -747,19 +747,23 @@ TFormEkstre::TFormEkstre(QWidget *parent) : QDialog(parent)
     listele();
 }
 
-void TFormEkstre::fillDealers()
+void FillStatementDealers(QComboBox *combo, int organisation)
 {
-    const QString current = cbBayi->currentData().toString();
-    cbBayi->clear();
-    cbBayi->addItem(QString(), QString());
-    const int org = cbOrg->currentData().toInt();
+    const QString current = combo->currentData().toString();
+    combo->clear();
+    combo->addItem(QString(), QString());
     std::unique_ptr<Dataset> q = OpenQuery(QStringLiteral("SELECT SER_KOD, SER_ADI FROM SERVISLR WHERE (:O = 0 OR (ORG_TIP & :O) > 0) "
                                                           "ORDER BY SER_ADI"),
-                                           QVariantList{org});
+                                           QVariantList{organisation});
     q->open();
     for (int r = 0; r < q->recordCount(); ++r)
-        cbBayi->addItem(q->rowValue(r, 0).toString() + QStringLiteral(" ") + q->rowValue(r, 1).toString(), q->rowValue(r, 0));
-    cbBayi->setCurrentIndex(std::max(0, cbBayi->findData(current)));
+        combo->addItem(q->rowValue(r, 0).toString() + QStringLiteral(" ") + q->rowValue(r, 1).toString(), q->rowValue(r, 0));
+    combo->setCurrentIndex(std::max(0, combo->findData(current)));
+}
+
+void TFormEkstre::fillDealers()
+{
+    FillStatementDealers(cbBayi, cbOrg->currentData().toInt());
 }
 
 void TFormEkstre::listele()

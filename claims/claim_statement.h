@@ -37,6 +37,10 @@ struct StatementClaim {
 // false (after its message) when a check stops it; nothing is written before the form saves.
 bool PrepareClaimStatement(const QList<StatementClaim> &claims);
 
+// Fills a statement list's dealer choice: an empty entry, then the dealers of the organisation
+// (all with 0) as "code name", ordered by name; the dealer chosen before stays chosen.
+void FillStatementDealers(QComboBox *combo, int organisation);
+
 // Sums the net values (CI_GUNTUTAR) of the dealer-paid lines (CI_BODE 1) of the dealer's
 // claims with these numbers.
 double ComputeStatementTotal(const QString &dealer, const QList<double> &claimNos);

@@ -1,4 +1,5 @@
 #include "claims/service_campaign_statements.h"
+#include "claims/claim_statement.h"
 
 #include "claims/claims_services.h"
 #include "claims/service_campaign_statement.h"
@@ -261,16 +262,7 @@ void TFormMKampEkstre::setKind(const QString &kind)
 
 void TFormMKampEkstre::fillDealers(QComboBox *combo, int org)
 {
-    const QString current = combo->currentData().toString();
-    combo->clear();
-    combo->addItem(QString(), QString());
-    std::unique_ptr<Dataset> q = OpenQuery(QStringLiteral("SELECT SER_KOD, SER_ADI FROM SERVISLR WHERE (:O = 0 OR (COALESCE(ORG_TIP, 0) & :O) > 0) "
-                                                          "ORDER BY SER_ADI"),
-                                           QVariantList{org});
-    q->open();
-    for (int r = 0; r < q->recordCount(); ++r)
-        combo->addItem(q->rowValue(r, 0).toString() + QStringLiteral(" ") + q->rowValue(r, 1).toString(), q->rowValue(r, 0));
-    combo->setCurrentIndex(std::max(0, combo->findData(current)));
+    FillStatementDealers(combo, org);
 }
 
 void TFormMKampEkstre::listele()

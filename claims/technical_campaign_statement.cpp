@@ -1,4 +1,5 @@
 #include "claims/technical_campaign_statement.h"
+#include "claims/claim_statement.h"
 
 #include "claims/claims_services.h"
 #include "core/data/value_lists.h"
@@ -695,16 +696,7 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
 // The dealers of the organisation chosen (all without one).
 void TFormKampEkstre::fillDealers()
 {
-    const QString current = cbBayi->currentData().toString();
-    cbBayi->clear();
-    cbBayi->addItem(QString(), QString());
-    std::unique_ptr<Dataset> q = OpenQuery(QStringLiteral("SELECT SER_KOD, SER_ADI FROM SERVISLR WHERE (:O = 0 OR (ORG_TIP & :O) > 0) "
-                                                          "ORDER BY SER_ADI"),
-                                           QVariantList{cbOrg->currentData().toInt()});
-    q->open();
-    for (int r = 0; r < q->recordCount(); ++r)
-        cbBayi->addItem(q->rowValue(r, 0).toString() + QStringLiteral(" ") + q->rowValue(r, 1).toString(), q->rowValue(r, 0));
-    cbBayi->setCurrentIndex(std::max(0, cbBayi->findData(current)));
+    FillStatementDealers(cbBayi, cbOrg->currentData().toInt());
 }
 
 void TFormKampEkstre::listele()
