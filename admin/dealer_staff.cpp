@@ -321,14 +321,19 @@ void TFormPersonBr::openTable(bool withName)
         m_columnsReady = true;
     }
     m_grid->expandAll();
+    bool kept = false;
     if (!keepStaff.isEmpty()) {
-        for (int r = 0; r < m_ds.recordCount(); ++r)
+        for (int r = 0; r < m_ds.recordCount() && !kept; ++r)
             if (m_ds.rowValue(r, QStringLiteral("SERVIS_KOD")).toString() == keepDealer &&
                 m_ds.rowValue(r, QStringLiteral("ISCI_KOD")).toString() == keepStaff) {
                 m_ds.setRecNo(r);
-                break;
+                kept = true;
             }
     }
+    // Otherwise the cursor starts on the top row of the list as grouped, not on the first row
+    // of the query somewhere further down.
+    if (!kept && m_grid->gridModel()->shownRowCount() > 0)
+        m_ds.setRecNo(m_grid->gridModel()->shownSourceRow(0));
     if (m_ds.recNo() >= 0)
         m_grid->setCurrentSourceRow(m_ds.recNo());
 }

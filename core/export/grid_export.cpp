@@ -128,7 +128,7 @@ public:
                 row.kind = ExportRow::Group;
                 row.level = ch->level;
                 row.groupText = m->groupRowText(ch);
-                if (m_expand || m_grid->treeView()->isExpanded(m->indexOfGroup(ch))) m_stack.push_back({ch, 0, ch->level + 1});
+                if (m_expand || m_grid->isGroupOpen(ch)) m_stack.push_back({ch, 0, ch->level + 1});
                 return true;
             }
             if (f.i >= n->last - n->first) { m_stack.removeLast(); continue; }

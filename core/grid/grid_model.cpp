@@ -10,7 +10,6 @@
 #include <QFont>
 #include <QRegularExpression>
 #include <algorithm>
-#include <optional>
 
 using namespace GridFormat;
 
@@ -218,18 +217,54 @@ void GridModel::setFetchBatch(int rows)
     if (m_batch == 0) fetchAll();
 }
 
-int GridModel::fetchedRowCount() const { return isFlat() ? m_fetched : shownRowCount(); }
+int GridModel::fetchedRowCount() const { return m_fetched; }
+
+GridModel::GroupNode *GridModel::leafAt(int pos) const
+{
+    GroupNode *node = m_root.get();
+    while (!node->children.empty()) {
+        const auto &ch = node->children;
+        auto it = std::upper_bound(ch.begin(), ch.end(), pos, [](int p, const std::unique_ptr<GroupNode> &n) { return p < n->first; });
+        node = (it - 1)->get();
+    }
+    return node;
+}
+
+QModelIndex GridModel::nodeIndex(const GroupNode *node) const
+{
+    if (!node || !node->parent) return {};
+    return createIndex(node->rowInParent, 0, node->parent);
+}
 
 void GridModel::fetchUpTo(int position)
 {
-    if (!isFlat() || position < m_fetched) return;
+    if (position < m_fetched) return;
     const int total = shownRowCount();
     int end = total;
     if (m_batch > 0) end = std::min(total, (position / m_batch + 1) * m_batch);
-    if (end <= m_fetched) return;
-    beginInsertRows({}, m_fetched, end - 1);
-    m_fetched = end;
-    endInsertRows();
+    // The rows come in shown order, and every step is one insertion the views can follow: a
+    // group they have gets its next rows, or the groups that start from here on (with their
+    // subgroups and rows before the end) appear under a group they already have.
+    while (m_fetched < end) {
+        GroupNode *leaf = leafAt(m_fetched);
+        if (!leaf->parent || leaf->first < m_fetched) {
+            const int stop = std::min(end, leaf->last);
+            beginInsertRows(nodeIndex(leaf), m_fetched - leaf->first, stop - 1 - leaf->first);
+            m_fetched = stop;
+            endInsertRows();
+            continue;
+        }
+        GroupNode *top = leaf;
+        while (top->parent->parent && top->parent->first == m_fetched) top = top->parent;
+        GroupNode *parent = top->parent;
+        const auto &ch = parent->children;
+        const int lastChild = int(std::upper_bound(ch.begin(), ch.end(), end - 1,
+                                                   [](int pos, const std::unique_ptr<GroupNode> &n) { return pos < n->first; }) -
+                                  ch.begin()) - 1;
+        beginInsertRows(nodeIndex(parent), top->rowInParent, lastChild);
+        m_fetched = std::min(end, ch[size_t(lastChild)]->last);
+        endInsertRows();
+    }
 }
 
 void GridModel::fetchAll() { fetchUpTo(shownRowCount() - 1); }
@@ -345,45 +380,69 @@ bool GridModel::passesFilter(int sourceRow) const
 // --- sorting keys ---------------------------------------------------------------
 
 namespace {
+// A key of one cell: texts are ranked among the column's distinct texts (collated once per
+// distinct text, not once per row), so that every comparison is one of numbers.
 struct SortKey {
-    quint8 kind = 0;   // 0 null, 1 number, 2 text
+    quint8 kind = 0;   // 0 null, 1 number, 2 text (num is the text's rank)
     double num = 0;
-    std::optional<QCollatorSortKey> text;
 };
 
-SortKey makeKey(const QVariant &v)
+// The keys of one column over the given rows.
+void makeKeys(const GridModel &m, const std::vector<int> &rows, int column, std::vector<SortKey> &out)
 {
-    SortKey k;
-    if (!v.isValid() || v.isNull()) return k;
-    switch (v.typeId()) {
-    case QMetaType::QDate: k.kind = 1; k.num = double(v.toDate().toJulianDay()) * 86400000.0; return k;
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        k.kind = 1;
-        k.num = double(dt.date().toJulianDay()) * 86400000.0 + dt.time().msecsSinceStartOfDay();
-        return k;
+    QHash<QString, int> textIds;   // distinct text -> id, the id is kept in num until ranked
+    QStringList texts;
+    for (int r : rows) {
+        const QVariant v = m.rawValue(r, column);
+        SortKey &k = out[size_t(r)];
+        if (!v.isValid() || v.isNull()) continue;
+        switch (v.typeId()) {
+        case QMetaType::QDate: k.kind = 1; k.num = double(v.toDate().toJulianDay()) * 86400000.0; continue;
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            k.kind = 1;
+            k.num = double(dt.date().toJulianDay()) * 86400000.0 + dt.time().msecsSinceStartOfDay();
+            continue;
+        }
+        case QMetaType::QTime: k.kind = 1; k.num = v.toTime().msecsSinceStartOfDay(); continue;
+        case QMetaType::Bool: k.kind = 1; k.num = v.toBool() ? 1 : 0; continue;
+        default: break;
+        }
+        if (isNumber(v)) { k.kind = 1; k.num = v.toDouble(); continue; }
+        k.kind = 2;
+        QString text = v.toString();
+        auto it = textIds.constFind(text);
+        if (it == textIds.constEnd()) {
+            it = textIds.insert(text, int(texts.size()));
+            texts << std::move(text);
+        }
+        k.num = it.value();
     }
-    case QMetaType::QTime: k.kind = 1; k.num = v.toTime().msecsSinceStartOfDay(); return k;
-    case QMetaType::Bool: k.kind = 1; k.num = v.toBool() ? 1 : 0; return k;
-    default: break;
+    if (texts.isEmpty()) return;
+    // Rank the distinct texts in collation order; texts the collator holds equal share a rank.
+    std::vector<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(size_t(texts.size()));
+    for (const QString &t : std::as_const(texts)) sortKeys.push_back(GridFormat::collator().sortKey(t));
+    std::vector<int> byOrder(size_t(texts.size()));
+    for (size_t i = 0; i < byOrder.size(); ++i) byOrder[i] = int(i);
+    std::sort(byOrder.begin(), byOrder.end(), [&](int a, int b) { return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) < 0; });
+    std::vector<int> rank(byOrder.size());
+    int current = 0;
+    for (size_t i = 0; i < byOrder.size(); ++i) {
+        if (i > 0 && sortKeys[size_t(byOrder[i - 1])].compare(sortKeys[size_t(byOrder[i])]) != 0) ++current;
+        rank[size_t(byOrder[i])] = current;
     }
-    if (isNumber(v)) { k.kind = 1; k.num = v.toDouble(); return k; }
-    k.kind = 2;
-    k.text = GridFormat::collator().sortKey(v.toString());
-    return k;
+    for (int r : rows) {
+        SortKey &k = out[size_t(r)];
+        if (k.kind == 2) k.num = rank[size_t(k.num)];
+    }
 }
 
 int cmpKey(const SortKey &a, const SortKey &b)
 {
     if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
-    if (a.kind == 1) return a.num < b.num ? -1 : (a.num > b.num ? 1 : 0);
-    if (a.kind == 2) { const int c = a.text->compare(*b.text); return c < 0 ? -1 : (c > 0 ? 1 : 0); }
-    return 0;
+    return a.num < b.num ? -1 : (a.num > b.num ? 1 : 0);
 }
-
-struct GridKeyTable {
-    std::vector<std::vector<SortKey>> keys;   // per key column, indexed by source row
-};
 }  // namespace
 
 void GridModel::rebuild()
@@ -412,7 +471,7 @@ void GridModel::rebuild()
         for (int k = 0; k < keyCols.size(); ++k) {
             auto &vec = keys[size_t(k)];
             vec.resize(size_t(n));
-            for (int r : m_order) vec[size_t(r)] = makeKey(rawValue(r, keyCols[k].first));
+            makeKeys(*this, m_order, keyCols[k].first, vec);
         }
         std::sort(m_order.begin(), m_order.end(), [&](int a, int b) {
             for (int k = 0; k < keyCols.size(); ++k) {
@@ -456,7 +515,7 @@ void GridModel::rebuild()
     }
     computeGroupSummaries(m_root.get());
     const int shown = int(m_order.size());
-    m_fetched = groups.isEmpty() && m_batch > 0 ? std::min(shown, m_batch) : shown;
+    m_fetched = m_batch > 0 ? std::min(shown, m_batch) : shown;
     endResetModel();
     emit rebuilt();
     emit summariesChanged();
@@ -464,6 +523,17 @@ void GridModel::rebuild()
 
 void GridModel::computeGroupSummaries(GroupNode *node)
 {
+    // Groups hold summaries only when a column asks for one.
+    const bool any = std::any_of(m_columns.cbegin(), m_columns.cend(),
+                                 [](const GridColumn &c) { return c.groupSummary != SummaryKind::None; });
+    if (!any) {
+        std::function<void(GroupNode *)> clear = [&](GroupNode *n) {
+            n->summaries.clear();
+            for (auto &ch : n->children) clear(ch.get());
+        };
+        clear(node);
+        return;
+    }
     if (node->level >= 0) {
         node->summaries.fill(QVariant(), m_columns.size());
         for (int c = 0; c < m_columns.size(); ++c)
@@ -550,25 +620,20 @@ QModelIndex GridModel::indexOfSourceRow(int srow, int column) const
     if (pos < 0) return {};
     // The index is one the views can show: a row of a flat list not handed to them yet is
     // fetched first.
-    if (isFlat() && pos >= m_fetched) const_cast<GridModel *>(this)->fetchUpTo(pos);
+    if (pos >= m_fetched) const_cast<GridModel *>(this)->fetchUpTo(pos);
     return indexAtPosition(pos, column);
 }
 
 QModelIndex GridModel::indexAtPosition(int pos, int column) const
 {
-    if (pos < 0 || pos >= int(m_order.size()) || (isFlat() && pos >= m_fetched)) return {};
-    const GroupNode *node = m_root.get();
-    while (!node->children.empty()) {
-        const auto &ch = node->children;
-        auto it = std::upper_bound(ch.begin(), ch.end(), pos, [](int p, const std::unique_ptr<GroupNode> &n) { return p < n->first; });
-        node = (it - 1)->get();
-    }
+    if (pos < 0 || pos >= int(m_order.size()) || pos >= m_fetched) return {};
+    const GroupNode *node = leafAt(pos);
     return createIndex(pos - node->first, column, const_cast<GroupNode *>(node));
 }
 
 QModelIndex GridModel::indexOfGroup(const GroupNode *node, int column) const
 {
-    if (!node || !node->parent) return {};
+    if (!node || !node->parent || node->first >= m_fetched) return {};
     return createIndex(node->rowInParent, column, node->parent);
 }
 
@@ -597,8 +662,15 @@ int GridModel::rowCount(const QModelIndex &parent) const
 
 int GridModel::childCount(const GroupNode *p) const
 {
-    if (!p->children.empty()) return int(p->children.size());
-    return p == m_root.get() ? std::min(p->last - p->first, m_fetched) : p->last - p->first;
+    // Only what the views have been handed: the groups that start, and the rows that lie,
+    // before the fetched place.
+    if (!p->children.empty()) {
+        if (p->last <= m_fetched) return int(p->children.size());
+        const auto &ch = p->children;
+        return int(std::upper_bound(ch.begin(), ch.end(), m_fetched - 1,
+                                    [](int pos, const std::unique_ptr<GroupNode> &n) { return pos < n->first; }) - ch.begin());
+    }
+    return std::max(0, std::min(p->last, m_fetched) - p->first);
 }
 
 int GridModel::columnCount(const QModelIndex &) const { return m_columns.size(); }

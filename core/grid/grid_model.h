@@ -120,17 +120,18 @@ public:
     void setRowStyleFunction(std::function<QString(int sourceRow)> f);
     void rebuild();
 
-    // Rows the views get. Without grouping the views get the shown rows in batches, asked
-    // for by the grid's tree as it scrolls and moves to them (fetchUpTo), so that a long list
-    // is laid out only as far as it is looked at; a group gives its rows all at once. The
-    // shown order, summaries, sorting, filtering and exports always cover every row, and
-    // indexOfSourceRow() hands out any row, fetching up to it first. A batch of 0 gives every
-    // row at once. (Not canFetchMore / fetchMore: a tree view fetches a batch at every layout
-    // and so, in time, every row.)
+    // Rows the views get. The views get the shown rows in batches, in shown order, asked for
+    // by the grid's tree as it scrolls and moves to them (fetchUpTo), so that a long list is
+    // laid out only as far as it is looked at. Grouped, the views have the groups that start
+    // before the fetched place and, of the group it falls in, the rows before it; a group's
+    // summaries and counts still cover all its rows. The shown order, summaries, sorting,
+    // filtering and exports always cover every row, and indexOfSourceRow() hands out any row,
+    // fetching up to it first. A batch of 0 gives every row at once. (Not canFetchMore /
+    // fetchMore: a tree view fetches a batch at every layout and so, in time, every row.)
     static constexpr int kDefaultFetchBatch = 1024;
     void setFetchBatch(int rows);
     int fetchBatch() const { return m_batch; }
-    int fetchedRowCount() const;        // shown rows the views have, group rows not counted
+    int fetchedRowCount() const;        // shown rows the views have (a prefix of the shown order), group rows not counted
     bool allFetched() const { return fetchedRowCount() >= shownRowCount(); }
     void fetchUpTo(int position);       // the views get the shown rows up to this place
     void fetchAll();
@@ -145,7 +146,7 @@ public:
     const GroupNode *groupNode(const QModelIndex &idx) const;   // nullptr for data rows
     int sourceRow(const QModelIndex &idx) const;               // -1 for group rows
     QModelIndex indexOfSourceRow(int sourceRow, int column = 0) const;
-    QModelIndex indexOfGroup(const GroupNode *node, int column = 0) const;
+    QModelIndex indexOfGroup(const GroupNode *node, int column = 0) const;   // invalid while not fetched
 
     // Values.
     QVariant rawValue(int sourceRow, int column) const;
@@ -185,8 +186,9 @@ private:
     bool identityMode() const;
     QModelIndex sourceIndex(int sourceRow, int column) const;
     int childCount(const GroupNode *p) const;                 // rows under p the views see
-    bool isFlat() const { return m_root->children.empty(); }
     QModelIndex indexAtPosition(int pos, int column) const;   // invalid when not fetched
+    GroupNode *leafAt(int pos) const;                         // innermost group (or root) holding a shown place
+    QModelIndex nodeIndex(const GroupNode *node) const;       // index of a group row, invalid for the root
 
     QPointer<QAbstractItemModel> m_source;
     QVector<QMetaObject::Connection> m_conns;
@@ -200,6 +202,6 @@ private:
     std::unique_ptr<GroupNode> m_root;
     bool m_identity = true;             // m_order is 0..n-1 and follows the source directly
     int m_batch = kDefaultFetchBatch;
-    int m_fetched = 0;                  // flat list: shown rows the views have
+    int m_fetched = 0;                  // shown rows the views have: places [0, m_fetched) of m_order
     bool m_insertShown = false;         // a source insertion in progress reaches the views
 };

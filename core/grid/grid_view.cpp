@@ -197,18 +197,27 @@ GridTreeView::GridTreeView(GridView *grid, bool fixedPart, QWidget *parent)
 
 QModelIndex GridTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    // A flat list comes to the view in batches: a move beyond the rows the view has fetches
-    // the rows it reaches first, so End and Ctrl+End go to the real last row.
+    // The rows come to the view in batches: a move beyond the rows the view has fetches the
+    // rows it reaches first, so End and Ctrl+End go to the real last row.
     auto *gm = qobject_cast<GridModel *>(model());
     if (gm && !gm->allFetched()) {
-        const QModelIndex at = currentIndex();
-        const int row = at.isValid() && !at.parent().isValid() ? at.row() : -1;
-        const int page = viewport()->height() / qMax(1, at.isValid() ? rowHeight(at) : fontMetrics().height()) + 1;
-        switch (action) {
-        case MoveEnd: gm->fetchAll(); break;
-        case MoveDown: gm->fetchUpTo(row + 1); break;
-        case MovePageDown: gm->fetchUpTo(row + page); break;
-        default: break;
+        if (action == MoveEnd) {
+            gm->fetchAll();
+        } else if (gm->groupColumns().isEmpty()) {
+            const QModelIndex at = currentIndex();
+            const int row = at.isValid() && !at.parent().isValid() ? at.row() : -1;
+            const int page = viewport()->height() / qMax(1, at.isValid() ? rowHeight(at) : fontMetrics().height()) + 1;
+            if (action == MoveDown) gm->fetchUpTo(row + 1);
+            else if (action == MovePageDown) gm->fetchUpTo(row + page);
+        } else if (action == MoveDown || action == MovePageDown) {
+            // Grouped: a move that ends on the last line the view has takes the next batch
+            // (the next group may start there) until the move ends above the last line.
+            QModelIndex to = QTreeView::moveCursor(action, modifiers);
+            while (!gm->allFetched() && !indexBelow(to).isValid()) {
+                gm->fetchUpTo(gm->fetchedRowCount());
+                to = QTreeView::moveCursor(action, modifiers);
+            }
+            return to;
         }
     }
     const QModelIndex cur = currentIndex();
@@ -253,6 +262,26 @@ void GridTreeView::scrollContentsBy(int dx, int dy)
     if (dy && !m_fixedPart && verticalScrollBar()->value() >= verticalScrollBar()->maximum())
         if (auto *gm = qobject_cast<GridModel *>(model()); gm && !gm->allFetched()) gm->fetchUpTo(gm->fetchedRowCount());
     if (dx && m_grid) m_grid->update();
+}
+
+void GridTreeView::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    // Closed groups can leave the viewport's bottom empty with rows still to come, and then
+    // there is nothing to scroll to: the next batch is fetched once the layout is done.
+    if (m_fixedPart || m_fetchQueued || verticalScrollBar()->value() < verticalScrollBar()->maximum()) return;
+    auto *gm = qobject_cast<GridModel *>(model());
+    if (!gm || gm->allFetched() || gm->groupColumns().isEmpty()) return;
+    m_fetchQueued = true;
+    QMetaObject::invokeMethod(this, &GridTreeView::fetchWhileAtBottom, Qt::QueuedConnection);
+}
+
+void GridTreeView::fetchWhileAtBottom()
+{
+    m_fetchQueued = false;
+    auto *gm = qobject_cast<GridModel *>(model());
+    if (!gm || gm->allFetched() || verticalScrollBar()->value() < verticalScrollBar()->maximum()) return;
+    gm->fetchUpTo(gm->fetchedRowCount());
 }
 
 void GridTreeView::keyPressEvent(QKeyEvent *e)
@@ -384,6 +413,7 @@ GridView::GridView(QWidget *parent, const QString &objectName) : QWidget(parent)
 
     connect(m_model, &GridModel::columnsChanged, this, [this] { rebuildFilterEditors(); applyColumns(); });
     connect(m_model, &GridModel::rebuilt, this, &GridView::onModelRebuilt);
+    connect(m_model, &GridModel::rowsInserted, this, &GridView::openFetchedGroups);
     connect(m_model, &GridModel::summariesChanged, footer, qOverload<>(&QWidget::update));
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) { emit currentRowChanged(m_model->sourceRow(cur)); });
@@ -629,11 +659,19 @@ int GridView::groupRowCount() const
     return n;
 }
 
+bool GridView::isGroupOpen(const GridModel::GroupNode *node) const
+{
+    return node && node->level >= 0 && m_expanded.contains(nodePath(node));
+}
+
 void GridView::restoreExpansion()
 {
     if (m_expanded.isEmpty()) return;
+    // The groups the views have; the others open as they come (openFetchedGroups).
+    const int fetched = m_model->fetchedRowCount();
     std::function<void(const GridModel::GroupNode *)> walk = [&](const GridModel::GroupNode *n) {
         for (const auto &ch : n->children) {
+            if (ch->first >= fetched) break;
             if (m_expanded.contains(nodePath(ch.get()))) {
                 const QModelIndex i = m_model->indexOfGroup(ch.get());
                 m_tree->expand(i);
@@ -643,6 +681,22 @@ void GridView::restoreExpansion()
         }
     };
     walk(m_model->rootNode());
+}
+
+void GridView::openFetchedGroups(const QModelIndex &parent, int first, int last)
+{
+    if (m_expanded.isEmpty()) return;
+    const GridModel::GroupNode *p = parent.isValid() ? m_model->groupNode(parent) : m_model->rootNode();
+    if (!p || p->children.empty()) return;
+    const int fetched = m_model->fetchedRowCount();
+    std::function<void(const GridModel::GroupNode *)> open = [&](const GridModel::GroupNode *n) {
+        if (n->first >= fetched || !m_expanded.contains(nodePath(n))) return;
+        const QModelIndex i = m_model->indexOfGroup(n);
+        m_tree->expand(i);
+        m_fixed->expand(i);
+        for (const auto &ch : n->children) open(ch.get());
+    };
+    for (int r = first; r <= last && r < int(p->children.size()); ++r) open(p->children[size_t(r)].get());
 }
 
 void GridView::onModelRebuilt()
@@ -710,6 +764,7 @@ void GridView::onHeaderClicked(int logical)
 void GridView::setFilterRowVisible(bool on)
 {
     m_filterRowVisible = on;
+    if (on && static_cast<GridFilterBar *>(m_tree->m_filterBar)->edits.size() != m_model->fieldCount()) rebuildFilterEditors();
     m_tree->m_filterBar->setVisible(on && m_kind != GridViewKind::Card);
     static_cast<GridFilterBar *>(m_tree->m_filterBar)->relayout();
 }
@@ -719,6 +774,8 @@ void GridView::rebuildFilterEditors()
     auto *bar = static_cast<GridFilterBar *>(m_tree->m_filterBar);
     qDeleteAll(bar->edits);
     bar->edits.clear();
+    // The editors are made when the filter row is shown: most grids never show it.
+    if (!m_filterRowVisible) return;
     for (int i = 0; i < m_model->fieldCount(); ++i) {
         auto *e = new QLineEdit(bar);
         e->setObjectName(QStringLiteral("flt") + m_model->column(i).fieldName);
@@ -933,8 +990,10 @@ void GridView::updateFixedGeometry()
     if (!any) return;
     if (showing) {
         // The fixed tree takes the main tree's open groups.
+        const int fetched = m_model->fetchedRowCount();
         std::function<void(const GridModel::GroupNode *)> walk = [&](const GridModel::GroupNode *n) {
             for (const auto &ch : n->children) {
+                if (ch->first >= fetched) break;
                 const QModelIndex i = m_model->indexOfGroup(ch.get());
                 if (m_fixed->isExpanded(i) != m_tree->isExpanded(i)) m_fixed->setExpanded(i, m_tree->isExpanded(i));
                 walk(ch.get());

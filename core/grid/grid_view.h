@@ -57,11 +57,16 @@ protected:
     // Tab and Shift+Tab move to the next or previous shown column of the same row.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Rows that end above the bottom of the viewport (closed groups) while more are to come:
+    // the next batch is fetched.
+    void updateGeometries() override;
 
 private:
     friend class GridView;
+    void fetchWhileAtBottom();
     GridView *m_grid;
     bool m_fixedPart;
+    bool m_fetchQueued = false;
     QWidget *m_bands = nullptr;
     QWidget *m_filterBar = nullptr;
     QWidget *m_footer = nullptr;
@@ -111,6 +116,9 @@ public:
     QStringList groupedFields() const;
     void expandAll();
     void collapseAll();
+    // Whether a group is open, also one the views have not been handed yet (it opens as
+    // it comes to them).
+    bool isGroupOpen(const GridModel::GroupNode *node) const;
     int groupRowCount() const;   // group rows at every level
 
     // Sorting.
@@ -186,6 +194,7 @@ private:
     void onHeaderMenu(const QPoint &pos, GridTreeView *t);
     void onModelRebuilt();
     void restoreExpansion();
+    void openFetchedGroups(const QModelIndex &parent, int first, int last);
     void updateFilterBox();
     void updateFixedGeometry();
     void rebuildFilterEditors();

@@ -391,7 +391,7 @@ PrintDocument BuildGridPrint(GridView *grid, const GridPrintOptions &o)
         if (!n->children.empty()) {
             for (const auto &ch : n->children) {
                 d.bands << PrintBand{PrintBand::GroupHeader, ch->level, m->groupRowText(ch.get())};
-                if (o.expandGroups || grid->treeView()->isExpanded(m->indexOfGroup(ch.get()))) walk(ch.get(), depth + 1);
+                if (o.expandGroups || grid->isGroupOpen(ch.get())) walk(ch.get(), depth + 1);
             }
             return;
         }

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
 
     std::vector<double> listMs, rawMs;
     size_t heap = 0, rawBytes = 0;
-    int listRows = 0;
+    int listRows = 0, handed = 0;
     QString statement;
     QVariantMap params;
     for (int round = 0; round < rounds; ++round) {
@@ -75,6 +75,7 @@ int main(int argc, char **argv)
         listMs.push_back(timer.nsecsElapsed() / 1e6);
         heap = std::max(heap, heapInUse() - before);
         listRows = f->table().recordCount();
+        handed = f->grid()->gridModel()->fetchedRowCount();
         statement = f->table().sql();
         params.clear();
         for (const QString &p : f->table().paramNames())
@@ -115,23 +116,28 @@ int main(int argc, char **argv)
 
     // The same statement in a plain dataset: the part of the heap the rows themselves take.
     size_t datasetHeap = 0;
+    std::vector<double> datasetMs;
     for (int round = 0; round < rounds; ++round) {
         Dataset d;
         d.setSql(statement);
         for (auto it = params.cbegin(); it != params.cend(); ++it) d.setParam(it.key(), it.value());
         const size_t before = heapInUse();
+        QElapsedTimer timer;
+        timer.start();
         d.open();
+        datasetMs.push_back(timer.nsecsElapsed() / 1e6);
         datasetHeap = std::max(datasetHeap, heapInUse() - before);
     }
 
-    std::printf("staff in ISCIUSTA: %d, rows listed: %d, grouped by dealer\n", total, listRows);
+    std::printf("staff in ISCIUSTA: %d, rows listed: %d, grouped by dealer, rows handed to the tree: %d\n", total,
+                listRows, handed);
     std::printf("list, open to first screen: median %.1f ms over %d rounds\n", median(listMs), rounds);
     std::printf("bare libpq fetch of the same statement: median %.1f ms\n", median(rawMs));
     std::printf("ratio: %.2f (target at most 1.5)\n", median(listMs) / median(rawMs));
     std::printf("raw result text: %.2f MB; heap taken by the list's rows: %.2f MB; ratio %.2f (target at most 2)\n",
                 rawBytes / 1048576.0, heap / 1048576.0, double(heap) / double(rawBytes));
-    std::printf("of which the dataset's open alone: heap %.2f MB (%.2f x the text)\n", datasetHeap / 1048576.0,
-                double(datasetHeap) / double(rawBytes));
+    std::printf("of which the dataset's open alone: heap %.2f MB (%.2f x the text), median %.1f ms\n",
+                datasetHeap / 1048576.0, double(datasetHeap) / double(rawBytes), median(datasetMs));
     admin.exec(QStringLiteral("DELETE FROM ISCIUSTA WHERE SERVIS_KOD LIKE 'BN%'"));
     admin.exec(QStringLiteral("DELETE FROM SERVISLR WHERE SER_KOD LIKE 'BN%'"));
     SetMainConnection(nullptr);

@@ -1,6 +1,8 @@
 // The grid: formats, Turkish sorting, summaries, grouping, filters, editing, the column
 // chooser, row styles, bands and the saved layout text.
 #include "core/data/field_roles.h"
+#include "core/export/export_table.h"
+#include "core/export/grid_export.h"
 #include "core/grid/grid_dialogs.h"
 #include "core/grid/grid_format.h"
 #include "core/grid/grid_layout.h"
@@ -13,6 +15,7 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <numeric>
 
 class TstGrid : public QObject {
     Q_OBJECT
@@ -486,12 +490,116 @@ private Q_SLOTS:
         m.removeRow(0);
         QCOMPARE(t->model()->rowCount(), fetched);
 
-        // Grouped rows and cards get every row at once.
-        g.groupBy({QStringLiteral("AD")});
-        QCOMPARE(t->model()->rowCount(), g.groupRowCount());
-        g.groupBy({});
+        // Cards get every row at once.
         g.setViewKind(GridViewKind::Card);
         QCOMPARE(g.cardView()->model()->columnCount(), g.rowCount());
+    }
+
+    // The data rows a view reaches by walking the model, in order, as shown places.
+    static QVector<int> walkedPlaces(GridModel *gm, const QModelIndex &parent = {})
+    {
+        QVector<int> places;
+        for (int r = 0; r < gm->rowCount(parent); ++r) {
+            const QModelIndex i = gm->index(r, 0, parent);
+            if (gm->isGroupRow(i)) places += walkedPlaces(gm, i);
+            else places << gm->shownPosition(gm->sourceRow(i));
+        }
+        return places;
+    }
+
+    // A long grouped list (two levels) reaches the view in batches too: the view always has a
+    // prefix of the shown rows, groups marked open open as they arrive, moves and scrolling
+    // fetch on, and the counts and exports cover every row.
+    void longGroupedListComesToTheViewInBatches()
+    {
+        const int n = 1000;
+        GridFixtureModel m(n, 3);
+        const char *names[] = {"NO", "BOLGE", "BAYI"};
+        for (int c = 0; c < 3; ++c) {
+            m.setHeaderData(c, Qt::Horizontal, QString::fromLatin1(names[c]), FieldRole::Name);
+            m.setHeaderData(c, Qt::Horizontal, int(QMetaType::Int), FieldRole::FieldType);
+        }
+        for (int r = 0; r < n; ++r) {
+            setFixtureCell(&m, r, 0, r);
+            setFixtureCell(&m, r, 1, r / 100);   // 10 regions of 10 dealers of 10 rows
+            setFixtureCell(&m, r, 2, r / 10);
+        }
+        GridView g;
+        g.setModel(&m);
+        GridModel *gm = g.gridModel();
+        QAbstractItemModelTester tester(gm, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        gm->setFetchBatch(95);
+        g.setGroupSummary(QStringLiteral("NO"), SummaryKind::Count);
+        g.groupBy({QStringLiteral("BOLGE"), QStringLiteral("BAYI")});
+        g.expandAll();
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QTreeView *t = g.treeView();
+        auto expected = [](int count) {
+            QVector<int> v(count);
+            std::iota(v.begin(), v.end(), 0);
+            return v;
+        };
+        // One batch: region 0, its dealers 0 to 9, of dealer 9 its first five rows.
+        QCOMPARE(gm->fetchedRowCount(), 95);
+        QCOMPARE(walkedPlaces(gm), expected(95));
+        QCOMPARE(gm->rowCount(), 1);
+        const QModelIndex region0 = gm->index(0, 0);
+        QCOMPARE(gm->rowCount(region0), 10);
+        QCOMPARE(gm->rowCount(gm->index(9, 0, region0)), 5);
+        QVERIFY(t->isExpanded(gm->index(9, 0, region0)));
+        QVERIFY(gm->groupRowText(gm->groupNode(gm->index(9, 0, region0))).contains(QStringLiteral("Adet: 10")));
+        QCOMPARE(g.rowCount(), n);
+
+        // Down from the last fetched row goes on into the next batch: five rows of dealer 9,
+        // the group rows of region 1 and dealer 10, then row 100.
+        QVERIFY(g.setCurrentSourceRow(94));
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(t, Qt::Key_Down);
+        QCOMPARE(g.currentSourceRow(), 100);
+        QVERIFY(gm->fetchedRowCount() >= 190);
+        QCOMPARE(walkedPlaces(gm), expected(gm->fetchedRowCount()));
+        QVERIFY(t->isExpanded(gm->index(1, 0)));
+        QVERIFY(t->isExpanded(gm->index(0, 0, gm->index(1, 0))));
+
+        // Scrolling to the bottom fetches the next batch; exports cover every row of the open groups.
+        QCoreApplication::processEvents();
+        const int before = gm->fetchedRowCount();
+        t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+        QVERIFY(gm->fetchedRowCount() > before && gm->fetchedRowCount() < n);
+        QCOMPARE(walkedPlaces(gm), expected(gm->fetchedRowCount()));
+        auto src = gridViewSource(&g, false);
+        src->rewind();
+        ExportRow row;
+        int dataRows = 0, groupRows = 0;
+        while (src->next(row)) {
+            if (row.kind == ExportRow::Data) ++dataRows;
+            if (row.kind == ExportRow::Group) ++groupRows;
+        }
+        QCOMPARE(dataRows, n);
+        QCOMPARE(groupRows, 10 + 100);
+
+        // A new order starts again with one batch, the open groups stay open.
+        g.sortBy(QStringLiteral("NO"), Qt::DescendingOrder);
+        QCOMPARE(gm->fetchedRowCount(), 95);
+        QCOMPARE(walkedPlaces(gm), expected(95));
+        QVERIFY(t->isExpanded(gm->index(0, 0)));
+        QCOMPARE(gm->index(0, 0, gm->index(0, 0, gm->index(0, 0))).data().toInt(), 9);
+        // Ctrl+End reaches the real last row, in a group the view had not had.
+        QVERIFY(g.setCurrentSourceRow(gm->shownSourceRow(0)));
+        QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(gm->allFetched());
+        QCOMPARE(g.currentSourceRow(), gm->shownSourceRow(n - 1));
+        QCOMPARE(walkedPlaces(gm), expected(n));
+
+        // Grouped anew, the groups are closed and leave the viewport's bottom empty: the view
+        // fetches until it is filled, and no further.
+        g.groupBy({QStringLiteral("BAYI")});
+        QCOMPARE(gm->rowCount(), 10);
+        QTRY_VERIFY(gm->rowCount() > 10 && t->verticalScrollBar()->maximum() > 0);
+        QVERIFY(!gm->allFetched());
+        QCOMPARE(walkedPlaces(gm), expected(gm->fetchedRowCount()));
     }
 };
 
