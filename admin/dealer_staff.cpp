@@ -277,16 +277,16 @@ void TFormPersonBr::openTable(bool withName)
             const char *list;
         };
         const QList<Col> cols = {
-            {"SERVIS_KOD", QStringLiteral("Bayi Kodu"), 105, nullptr},
+            {"SERVIS_KOD", QStringLiteral("Bayi Kodu"), 125, nullptr},
             {"ORG_TIP", QStringLiteral("Org."), 65, "cxRepOrg"},
             {"GRUBU", QStringLiteral("Grubu"), 60, "cxStaffGrup"},
             {"BOLUM_AD", QStringLiteral("Bölümü"), 110, nullptr},
-            {"ISCI_KOD", QStringLiteral("Personel Kodu"), 80, nullptr},
+            {"ISCI_KOD", QStringLiteral("Personel Kodu"), 100, nullptr},
             {"ISCI_ADI", QStringLiteral("Adı Soyadı"), 160, nullptr},
-            {"GOREV1", QStringLiteral("Asli Görev"), 110, "cxRepGorev"},
+            {"GOREV1", QStringLiteral("Asli Görev"), 135, "cxRepGorev"},
             {"GOREV2", QStringLiteral("2. Görev"), 100, "cxRepGorev"},
             {"GOREV3", QStringLiteral("3. Görev"), 100, "cxRepGorev"},
-            {"MESLEK_BAS_TRH", QStringLiteral("Meslek Başlama"), 85, nullptr},
+            {"MESLEK_BAS_TRH", QStringLiteral("Meslek Başlama"), 105, nullptr},
             {"IS_BAS_TRH", QStringLiteral("İşe Başlama"), 85, nullptr},
             {"AYRILIS_TRH", QStringLiteral("Ayrılış"), 85, nullptr},
             {"TECRUBE_YIL", QStringLiteral("Tecrübe (Yıl)"), 60, nullptr},

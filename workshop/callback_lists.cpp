@@ -97,13 +97,6 @@ void applyColumns(Dataset *d, const QList<TakipColumn> &shown, const QList<Takip
     for (const TakipColumn &c : hidden) set(c, false);
 }
 
-QStringList columnOrder(const QList<TakipColumn> &cols)
-{
-    QStringList out;
-    for (const TakipColumn &c : cols) out << QString::fromLatin1(c.name);
-    return out;
-}
-
 } // namespace
 
 void RegisterCallBackLists()

@@ -201,6 +201,19 @@ void GridModel::clearFilters()
     rebuild();
 }
 
+QString GridModel::rowStyle(int sourceRow) const
+{
+    QString style = m_rowStyle ? m_rowStyle(sourceRow) : QString();
+    if (style.isEmpty() && m_source) style = m_source->data(sourceIndex(sourceRow, 0), FieldRole::RowStyle).toString();
+    return style;
+}
+
+QColor GridModel::rowBackground(int sourceRow) const
+{
+    const GridStyle *s = GridStyles::instance().find(rowStyle(sourceRow));
+    return s ? s->background : QColor();
+}
+
 void GridModel::setRowStyleFunction(std::function<QString(int)> f)
 {
     m_rowStyle = std::move(f);
@@ -814,8 +827,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole: {
-        QString style = m_rowStyle ? m_rowStyle(srow) : QString();
-        if (style.isEmpty()) style = m_source->data(sourceIndex(srow, 0), FieldRole::RowStyle).toString();
+        const QString style = rowStyle(srow);
         if (role == RowStyleRole) return style;
         const GridStyle *s = GridStyles::instance().find(style);
         if (!s) return role == Qt::FontRole ? m_source->data(sourceIndex(srow, col), role) : QVariant();

@@ -5,6 +5,7 @@
 // group summaries. Group rows are tree nodes; data rows hang under the innermost groups.
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QPointer>
 #include <QVector>
 #include <functional>
@@ -118,6 +119,8 @@ public:
     bool isEditable() const { return m_editable; }
     // A row style computed by the form ("cxStyleCream" ...) from the source row; empty = none.
     void setRowStyleFunction(std::function<QString(int sourceRow)> f);
+    QString rowStyle(int sourceRow) const;        // the row's style name, empty for none
+    QColor rowBackground(int sourceRow) const;    // invalid when the row's style sets none
     void rebuild();
 
     // Rows the views get. The views get the shown rows in batches, in shown order, asked for

@@ -399,8 +399,7 @@ PrintDocument BuildGridPrint(GridView *grid, const GridPrintOptions &o)
             const int srow = m->shownSourceRow(i);
             PrintBand b{PrintBand::Detail, depth};
             for (int c : cols) b.cells << m->displayText(srow, c);
-            const QVariant bg = m->data(m->indexOfSourceRow(srow, 0), Qt::BackgroundRole);
-            if (bg.canConvert<QBrush>()) b.background = bg.value<QBrush>().color();
+            b.background = m->rowBackground(srow);
             d.bands << b;
         }
     };
