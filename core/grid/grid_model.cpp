@@ -232,14 +232,19 @@ void GridModel::setFetchBatch(int rows)
 
 int GridModel::fetchedRowCount() const { return m_fetched; }
 
+// How many of a group's subgroups start at or before a shown place.
+static int childrenStartingBy(const GridModel::GroupNode *node, int pos)
+{
+    const auto &ch = node->children;
+    return int(std::upper_bound(ch.begin(), ch.end(), pos,
+                                [](int p, const std::unique_ptr<GridModel::GroupNode> &n) { return p < n->first; }) -
+               ch.begin());
+}
+
 GridModel::GroupNode *GridModel::leafAt(int pos) const
 {
     GroupNode *node = m_root.get();
-    while (!node->children.empty()) {
-        const auto &ch = node->children;
-        auto it = std::upper_bound(ch.begin(), ch.end(), pos, [](int p, const std::unique_ptr<GroupNode> &n) { return p < n->first; });
-        node = (it - 1)->get();
-    }
+    while (!node->children.empty()) node = node->children[size_t(childrenStartingBy(node, pos) - 1)].get();
     return node;
 }
 
@@ -271,9 +276,7 @@ void GridModel::fetchUpTo(int position)
         while (top->parent->parent && top->parent->first == m_fetched) top = top->parent;
         GroupNode *parent = top->parent;
         const auto &ch = parent->children;
-        const int lastChild = int(std::upper_bound(ch.begin(), ch.end(), end - 1,
-                                                   [](int pos, const std::unique_ptr<GroupNode> &n) { return pos < n->first; }) -
-                                  ch.begin()) - 1;
+        const int lastChild = childrenStartingBy(parent, end - 1) - 1;
         beginInsertRows(nodeIndex(parent), top->rowInParent, lastChild);
         m_fetched = std::min(end, ch[size_t(lastChild)]->last);
         endInsertRows();
@@ -679,9 +682,7 @@ int GridModel::childCount(const GroupNode *p) const
     // before the fetched place.
     if (!p->children.empty()) {
         if (p->last <= m_fetched) return int(p->children.size());
-        const auto &ch = p->children;
-        return int(std::upper_bound(ch.begin(), ch.end(), m_fetched - 1,
-                                    [](int pos, const std::unique_ptr<GroupNode> &n) { return pos < n->first; }) - ch.begin());
+        return childrenStartingBy(p, m_fetched - 1);
     }
     return std::max(0, std::min(p->last, m_fetched) - p->first);
 }
