@@ -269,7 +269,7 @@ void GridTreeView::updateGeometries()
     QTreeView::updateGeometries();
     // Closed groups can leave the viewport's bottom empty with rows still to come, and then
     // there is nothing to scroll to: the next batch is fetched once the layout is done.
-    if (m_fixedPart || m_fetchQueued || verticalScrollBar()->value() < verticalScrollBar()->maximum()) return;
+    if (m_fixedPart || m_fetchQueued || !isVisible() || verticalScrollBar()->value() < verticalScrollBar()->maximum()) return;
     auto *gm = qobject_cast<GridModel *>(model());
     if (!gm || gm->allFetched() || gm->groupColumns().isEmpty()) return;
     m_fetchQueued = true;
@@ -280,7 +280,7 @@ void GridTreeView::fetchWhileAtBottom()
 {
     m_fetchQueued = false;
     auto *gm = qobject_cast<GridModel *>(model());
-    if (!gm || gm->allFetched() || verticalScrollBar()->value() < verticalScrollBar()->maximum()) return;
+    if (!gm || gm->allFetched() || !isVisible() || verticalScrollBar()->value() < verticalScrollBar()->maximum()) return;
     gm->fetchUpTo(gm->fetchedRowCount());
 }
 
