@@ -12,6 +12,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/lookup_helpers.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QApplication>
@@ -28,24 +29,10 @@
 
 namespace {
 
-const QDate kNoDate(1899, 12, 30);
-
 // The overdue rule: approved approval requests older than 15 days, corrections older than 7.
 const char *const kOverdue =
     "((C.CL_MER_ONAY = 'O' AND C.CL_DURUM = 'O' AND C.CL_DONUSTRH < CAST(clock_timestamp() AS timestamp) - interval '15 days') "
     "OR (C.CL_DURUM = 'D' AND C.CL_DONUSTRH < CAST(clock_timestamp() AS timestamp) - interval '7 days'))";
-
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(kNoDate);
-    return d;
-}
 
 bool dateSet(const QDateEdit *d) { return d->date() > kNoDate; }
 
@@ -113,10 +100,10 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     auto *filterBox = new QGroupBox(QStringLiteral("Filtre"), this);
     filterBox->setObjectName(QStringLiteral("gbFiltre"));
     auto *fl = new QGridLayout(filterBox);
-    deGelis1 = dateEdit(filterBox, "deGelis1");
-    deGelis2 = dateEdit(filterBox, "deGelis2");
-    deDonus1 = dateEdit(filterBox, "deDonus1");
-    deDonus2 = dateEdit(filterBox, "deDonus2");
+    deGelis1 = OptionalDateBox(filterBox, "deGelis1");
+    deGelis2 = OptionalDateBox(filterBox, "deGelis2");
+    deDonus1 = OptionalDateBox(filterBox, "deDonus1");
+    deDonus2 = OptionalDateBox(filterBox, "deDonus2");
     fl->addWidget(new QLabel(QStringLiteral("Geliş Tarih Aralığı"), filterBox), 0, 0);
     fl->addWidget(deGelis1, 0, 1);
     fl->addWidget(deGelis2, 0, 2);

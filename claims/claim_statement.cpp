@@ -31,8 +31,6 @@
 
 namespace {
 
-const QDate kStmtNoDate(1899, 12, 30);
-
 void registerStatementLists()
 {
     ValueLists &v = ValueLists::instance();
@@ -265,24 +263,10 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
         QClaimI->open();
     };
 
-    const auto edit = [this](const char *name, const char *field) {
-        auto *e = new DBEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setDataBinding(QExtre, QLatin1String(field));
-        return e;
-    };
-    const auto date = [this](const char *name, const char *field) {
-        auto *e = new DBDateEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setDataBinding(QExtre, QLatin1String(field));
-        return e;
-    };
+    const auto edit = [this](const char *name, const char *field) { return BoundEditor<DBEdit>(this, name, QExtre, field); };
+    const auto date = [this](const char *name, const char *field) { return BoundEditor<DBDateEdit>(this, name, QExtre, field); };
     const auto combo = [this](const char *name, const char *field, const char *list) {
-        auto *c = new DBComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->setValueList(QLatin1String(list));
-        c->setDataBinding(QExtre, QLatin1String(field));
-        return c;
+        return BoundCombo(this, name, QExtre, field, QLatin1String(list));
     };
     edExNo = edit("edExNo", "EX_NO");
     edDonem = edit("edDonem", "EX_DONEM");
@@ -683,18 +667,8 @@ TFormEkstre::TFormEkstre(QWidget *parent) : QDialog(parent)
         for (const ValueListItem &it : l->items()) cbOrg->addItem(it.caption, it.value);
     cbBayi = new QComboBox(this);
     cbBayi->setObjectName(QStringLiteral("cbBayi"));
-    const auto dateEdit = [this](const char *name) {
-        auto *d = new QDateEdit(this);
-        d->setObjectName(QLatin1String(name));
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setCalendarPopup(true);
-        d->setMinimumDate(kStmtNoDate);
-        d->setSpecialValueText(QStringLiteral(" "));
-        d->setDate(kStmtNoDate);
-        return d;
-    };
-    deTarih1 = dateEdit("deTarih1");
-    deTarih2 = dateEdit("deTarih2");
+    deTarih1 = OptionalDateBox(this, "deTarih1");
+    deTarih2 = OptionalDateBox(this, "deTarih2");
     btnListele = NamedButton(this, "btnListele", QStringLiteral("Listele"));
     btnDetay = NamedButton(this, "btnDetay", QStringLiteral("Detay"));
     btnSil = NamedButton(this, "btnSil", QStringLiteral("Sil"));
@@ -783,11 +757,11 @@ void TFormEkstre::listele()
         where << QStringLiteral("AND M.EX_BAYI = :BAYI");
         p.insert(QStringLiteral("BAYI"), cbBayi->currentData().toString());
     }
-    if (deTarih1->date() > kStmtNoDate) {
+    if (deTarih1->date() > kNoDate) {
         where << QStringLiteral("AND M.EX_TARIH2 >= :T1");
         p.insert(QStringLiteral("T1"), deTarih1->date());
     }
-    if (deTarih2->date() > kStmtNoDate) {
+    if (deTarih2->date() > kNoDate) {
         where << QStringLiteral("AND M.EX_TARIH2 <= :T2");
         p.insert(QStringLiteral("T2"), deTarih2->date());
     }

@@ -226,18 +226,8 @@ TFormClaimUreticiEdit::TFormClaimUreticiEdit(const TBayiRec &rec, QWidget *paren
     QExtre->setReadOnly(true);
 
     // --- widgets ---
-    const auto edit = [this](const char *name, const char *field) {
-        auto *e = new DBEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setDataBinding(QClaimM, QLatin1String(field));
-        return e;
-    };
-    const auto date = [this](const char *name, const char *field) {
-        auto *e = new DBDateEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setDataBinding(QClaimM, QLatin1String(field));
-        return e;
-    };
+    const auto edit = [this](const char *name, const char *field) { return BoundEditor<DBEdit>(this, name, QClaimM, field); };
+    const auto date = [this](const char *name, const char *field) { return BoundEditor<DBDateEdit>(this, name, QClaimM, field); };
     const auto spin = [this](const char *name, const char *field) {
         auto *e = new DBSpinEdit(this);
         e->setObjectName(QLatin1String(name));

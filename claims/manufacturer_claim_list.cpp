@@ -12,6 +12,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/check_combo.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QApplication>
@@ -30,8 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QDate kMclNoDate(1899, 12, 30);
 
 // The ready filters: value, caption and condition on the claim C (lines: its CCLAIMI rows of
 // the same dealer; X: its work list).
@@ -89,18 +88,6 @@ void mclRegisterLists()
                                  {90, QStringLiteral("Ekipman Gönderilemedi")}, {91, QStringLiteral("İşemri Gönderilemedi")},
                                  {92, QStringLiteral("Bayi Ödeme Gönderilemedi")}, {98, QStringLiteral("Sap den iade (silinecek)")},
                                  {99, QStringLiteral("Sap den iade (silindi)")}}));
-}
-
-QDateEdit *mclDate(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kMclNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(kMclNoDate);
-    return d;
 }
 
 QComboBox *mclCombo(QWidget *parent, const char *name)
@@ -161,8 +148,8 @@ TFormClaimClaimBr::TFormClaimClaimBr(QWidget *parent) : TFormListeBr(parent)
     box->setObjectName(QStringLiteral("gbFiltre"));
     auto *fl = new QGridLayout(box);
     const auto label = [&](const QString &t, int r, int c) { fl->addWidget(new QLabel(t, box), r, c); };
-    deGelis1 = mclDate(box, "deGelis1");
-    deGelis2 = mclDate(box, "deGelis2");
+    deGelis1 = OptionalDateBox(box, "deGelis1");
+    deGelis2 = OptionalDateBox(box, "deGelis2");
     label(QStringLiteral("Geliş Tarih Aralığı"), 0, 0);
     fl->addWidget(deGelis1, 0, 1);
     fl->addWidget(deGelis2, 0, 2);
@@ -429,11 +416,11 @@ bool TFormClaimClaimBr::filter()
     if (!edServis->text().trimmed().isEmpty())
         add(QStringLiteral("C.CL_BAYI = :BAYI"), QStringLiteral("BAYI"), edServis->text().trimmed());
     // The arrival date is the dealer claim's (a manufacturer copy has none of its own).
-    if (deGelis1->date() > kMclNoDate)
+    if (deGelis1->date() > kNoDate)
         add(QStringLiteral("EXISTS (SELECT 1 FROM CLAIMM G WHERE G.CL_BAYI = C.CL_BAYI AND G.CL_CLAIMNO = C.CL_CLAIMNO "
                            "AND G.CL_GONTRH >= :G1)"),
             QStringLiteral("G1"), QDateTime(deGelis1->date(), QTime(0, 0)));
-    if (deGelis2->date() > kMclNoDate)
+    if (deGelis2->date() > kNoDate)
         add(QStringLiteral("EXISTS (SELECT 1 FROM CLAIMM G WHERE G.CL_BAYI = C.CL_BAYI AND G.CL_CLAIMNO = C.CL_CLAIMNO "
                            "AND G.CL_GONTRH <= :G2)"),
             QStringLiteral("G2"), QDateTime(deGelis2->date(), QTime(23, 59, 59, 999)));
@@ -485,8 +472,8 @@ bool TFormClaimClaimBr::filter()
 void TFormClaimClaimBr::clearFilter()
 {
     edServis->clear();
-    deGelis1->setDate(kMclNoDate);
-    deGelis2->setDate(kMclNoDate);
+    deGelis1->setDate(kNoDate);
+    deGelis2->setDate(kNoDate);
     edAranan->clear();
 }
 

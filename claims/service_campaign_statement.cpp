@@ -802,24 +802,10 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
     Dataset *h = Stmt->QExtre;
 
     // --- header ---
-    const auto edit = [&](const char *name, const char *field) {
-        auto *e = new DBEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setDataBinding(h, QLatin1String(field));
-        return e;
-    };
-    const auto date = [&](const char *name, const char *field) {
-        auto *e = new DBDateEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setDataBinding(h, QLatin1String(field));
-        return e;
-    };
+    const auto edit = [&](const char *name, const char *field) { return BoundEditor<DBEdit>(this, name, h, field); };
+    const auto date = [&](const char *name, const char *field) { return BoundEditor<DBDateEdit>(this, name, h, field); };
     const auto combo = [&](const char *name, const char *field, const QString &list) {
-        auto *c = new DBComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->setValueList(list);
-        c->setDataBinding(h, QLatin1String(field));
-        return c;
+        return BoundCombo(this, name, h, field, list);
     };
     edExNo = edit("edExNo", "EX_NO");
     edDonem = edit("edDonem", "EX_DONEM");

@@ -29,8 +29,6 @@
 
 namespace {
 
-const QDate slNoDate(1899, 12, 30);
-
 QString slS(const char *utf8) { return QString::fromUtf8(utf8); }
 
 template <class F> auto slGuarded(F f)
@@ -43,18 +41,6 @@ template <class F> auto slGuarded(F f)
             ShowError(QStringLiteral("Hata:") + e.message());
         }
     };
-}
-
-QDateEdit *slDateBox(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(slNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(slNoDate);
-    return d;
 }
 
 
@@ -135,8 +121,8 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     cbBayi->setMinimumWidth(260);
     cbStatu = slListBox(this, "cbStatu", QStringLiteral("cxMKampExtreStatu"));
     cbTip = slListBox(this, "cbTip", QStringLiteral("cxRepSerKampGrup"));
-    deTarih1 = slDateBox(this, "deTarih1");
-    deTarih2 = slDateBox(this, "deTarih2");
+    deTarih1 = OptionalDateBox(this, "deTarih1");
+    deTarih2 = OptionalDateBox(this, "deTarih2");
     btnListele = NamedButton(this, "btnListele", slS("Listele"));
     auto *filter = new QHBoxLayout;
     const auto add = [&](const char *caption, QWidget *w) {
@@ -178,8 +164,8 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     cbTopluBayi = new QComboBox(pnlToplu);
     cbTopluBayi->setObjectName(QStringLiteral("cbTopluBayi"));
     cbTopluBayi->setMinimumWidth(260);
-    deTopluT1 = slDateBox(pnlToplu, "deTopluT1");
-    deTopluT2 = slDateBox(pnlToplu, "deTopluT2");
+    deTopluT1 = OptionalDateBox(pnlToplu, "deTopluT1");
+    deTopluT2 = OptionalDateBox(pnlToplu, "deTopluT2");
     btnTopluListele = NamedButton(pnlToplu, "btnTopluListele", slS("Ekstrelenecekleri Listele"));
     btnTopluSec = NamedButton(pnlToplu, "btnTopluSec", slS("Tümünü Seç/Seçimi Kaldır"));
     btnTopluEkstrele = NamedButton(pnlToplu, "btnTopluEkstrele", slS("Seçilenleri Ekstrele"));
@@ -282,11 +268,11 @@ void TFormMKampEkstre::listele()
         where << QStringLiteral("AND M.EX_BAYI = :BAYI");
         p.insert(QStringLiteral("BAYI"), cbBayi->currentData().toString());
     }
-    if (deTarih1->date() > slNoDate) {
+    if (deTarih1->date() > kNoDate) {
         where << QStringLiteral("AND M.EX_TARIH2 >= :T1");
         p.insert(QStringLiteral("T1"), deTarih1->date());
     }
-    if (deTarih2->date() > slNoDate) {
+    if (deTarih2->date() > kNoDate) {
         where << QStringLiteral("AND M.EX_TARIH2 < CAST(:T2 AS date) + 1");
         p.insert(QStringLiteral("T2"), deTarih2->date());
     }
@@ -378,7 +364,7 @@ void TFormMKampEkstre::sendDraftsToDealers(QVector<int> rows)
 
 bool TFormMKampEkstre::listToBeStated()
 {
-    if (deTopluT1->date() <= slNoDate || deTopluT2->date() <= slNoDate) {
+    if (deTopluT1->date() <= kNoDate || deTopluT2->date() <= kNoDate) {
         ShowWarning(slS("Lütfen tarih aralığını giriniz!"));
         return false;
     }

@@ -31,8 +31,6 @@
 
 namespace {
 
-const QDate kSoldNoDate(1899, 12, 30);
-
 // A text array literal for a bound ::text[] parameter, every element quoted.
 QString soldTextArray(const QStringList &items)
 {
@@ -102,18 +100,8 @@ TFormCustomer::TFormCustomer(QWidget *parent) : QDialog(parent)
     edLabel = box("edLabel", QStringLiteral("Sales Report"));
     edFileName = box("edFileName", QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                                             + QStringLiteral("/VDM004")));
-    const auto dateEdit = [this](const char *name) {
-        auto *d = new QDateEdit(this);
-        d->setObjectName(QLatin1String(name));
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setCalendarPopup(true);
-        d->setMinimumDate(kSoldNoDate);
-        d->setSpecialValueText(QStringLiteral(" "));
-        d->setDate(kSoldNoDate);
-        return d;
-    };
-    deBas = dateEdit("deBas");
-    deBit = dateEdit("deBit");
+    deBas = OptionalDateBox(this, "deBas");
+    deBit = OptionalDateBox(this, "deBit");
     ccModel = new CheckCombo(this);
     ccModel->setObjectName(QStringLiteral("ccModel"));
     std::unique_ptr<Dataset> models = OpenQuery(QStringLiteral("SELECT DISTINCT MODEL FROM MODEL WHERE ORG_TIP = 1 AND MODEL IS NOT NULL "
@@ -188,7 +176,7 @@ TFormCustomer::TFormCustomer(QWidget *parent) : QDialog(parent)
 
 void TFormCustomer::listele()
 {
-    if (deBas->date() <= kSoldNoDate || deBit->date() <= kSoldNoDate) {
+    if (deBas->date() <= kNoDate || deBit->date() <= kNoDate) {
         ShowWarning(QStringLiteral("Tarih giriniz!"));
         return;
     }

@@ -33,8 +33,6 @@
 
 namespace {
 
-const QDate kTcsNoDate(1899, 12, 30);
-
 void registerTcsLists()
 {
     ValueLists &v = ValueLists::instance();
@@ -86,18 +84,6 @@ QString tcsCampaignArray(const QString &campaigns)
 
 // A single organisation bit (1, 2, 4 ... 128) is an organisation; anything else is none.
 bool tcsSingleOrganisation(int org) { return org > 0 && org <= 128 && (org & (org - 1)) == 0; }
-
-QDateEdit *tcsDateEdit(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kTcsNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(kTcsNoDate);
-    return d;
-}
 
 // Single windows: an open one is brought to the front (restored when minimised).
 bool tcsRaiseOpen(const QString &name)
@@ -205,24 +191,10 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
     gridLines->addAction(actSatirSil);
     gridLines->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    const auto edit = [this](const char *name, const char *field) {
-        auto *e = new DBEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setDataBinding(QExtre, QLatin1String(field));
-        return e;
-    };
-    const auto date = [this](const char *name, const char *field) {
-        auto *e = new DBDateEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setDataBinding(QExtre, QLatin1String(field));
-        return e;
-    };
+    const auto edit = [this](const char *name, const char *field) { return BoundEditor<DBEdit>(this, name, QExtre, field); };
+    const auto date = [this](const char *name, const char *field) { return BoundEditor<DBDateEdit>(this, name, QExtre, field); };
     const auto combo = [this](const char *name, const char *field, const char *list) {
-        auto *c = new DBComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->setValueList(QLatin1String(list));
-        c->setDataBinding(QExtre, QLatin1String(field));
-        return c;
+        return BoundCombo(this, name, QExtre, field, QLatin1String(list));
     };
     const auto spin = [this](const char *name, const char *field, int decimals) {
         auto *s = new DBSpinEdit(this);
@@ -648,8 +620,8 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
     cbOrg->addItem(QStringLiteral("Otobüs"), 2);
     cbBayi = new QComboBox(this);
     cbBayi->setObjectName(QStringLiteral("cbBayi"));
-    deTarih1 = tcsDateEdit(this, "deTarih1");
-    deTarih2 = tcsDateEdit(this, "deTarih2");
+    deTarih1 = OptionalDateBox(this, "deTarih1");
+    deTarih2 = OptionalDateBox(this, "deTarih2");
     btnListele = NamedButton(this, "btnListele", QStringLiteral("Listele"));
     btnDetay = NamedButton(this, "btnDetay", QStringLiteral("Detay"));
     btnSil = NamedButton(this, "btnSil", QStringLiteral("Sil"));
@@ -715,11 +687,11 @@ void TFormKampEkstre::listele()
         where << QStringLiteral("AND M.EX_BAYI = :BAYI");
         p.insert(QStringLiteral("BAYI"), cbBayi->currentData().toString());
     }
-    if (deTarih1->date() > kTcsNoDate) {
+    if (deTarih1->date() > kNoDate) {
         where << QStringLiteral("AND M.EX_TARIH2 >= :T1");
         p.insert(QStringLiteral("T1"), deTarih1->date());
     }
-    if (deTarih2->date() > kTcsNoDate) {
+    if (deTarih2->date() > kNoDate) {
         where << QStringLiteral("AND M.EX_TARIH2 <= :T2");
         p.insert(QStringLiteral("T2"), deTarih2->date());
     }
@@ -859,8 +831,8 @@ TFormBakimKampanya::TFormBakimKampanya(QWidget *parent) : QDialog(parent)
     FillComboFromSql(cbModel, QStringLiteral("SELECT DISTINCT MODEL, MODEL AS ADI FROM MODEL WHERE COALESCE(MODEL, '') <> '' ORDER BY 1"));
     cbModel->insertItem(0, QString(), QString());
     cbModel->setCurrentIndex(0);
-    deTarih1 = tcsDateEdit(this, "deTarih1");
-    deTarih2 = tcsDateEdit(this, "deTarih2");
+    deTarih1 = OptionalDateBox(this, "deTarih1");
+    deTarih2 = OptionalDateBox(this, "deTarih2");
     chkGenislet = new QCheckBox(QStringLiteral("Genişlet"), this);
     chkGenislet->setObjectName(QStringLiteral("chkGenislet"));
     btnListele = NamedButton(this, "btnListele", QStringLiteral("Listele"));
@@ -899,7 +871,7 @@ void TFormBakimKampanya::listele()
     QBakim->close();
     QBakim->setParam(QStringLiteral("KOD"), edKampKod->text().trimmed());
     QBakim->setParam(QStringLiteral("MODEL"), cbModel->currentData().toString());
-    const auto day = [](QDateEdit *d) { return d->date() > kTcsNoDate ? QVariant(d->date()) : QVariant(QMetaType::fromType<QDate>()); };
+    const auto day = [](QDateEdit *d) { return d->date() > kNoDate ? QVariant(d->date()) : QVariant(QMetaType::fromType<QDate>()); };
     QBakim->setParam(QStringLiteral("T1"), day(deTarih1));
     QBakim->setParam(QStringLiteral("T2"), day(deTarih2));
     QBakim->open();

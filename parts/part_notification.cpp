@@ -803,18 +803,8 @@ TFormRaporStokOner::TFormRaporStokOner(QWidget *parent) : TFormRaporStandart(par
     setObjectName(QStringLiteral("FormRaporStokOner"));
     setWindowTitle(QStringLiteral("Rapor"));
     RegisterPartNotificationLists();
-    auto date = [this](const char *name) {
-        auto *d = new QDateEdit(pnlCriteria);
-        d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setMinimumDate(QDate(1899, 12, 30));
-        d->setSpecialValueText(QStringLiteral(" "));
-        d->setDate(d->minimumDate());
-        return d;
-    };
-    edBasTrh = date("edBasTrh");
-    edBitTrh = date("edBitTrh");
+    edBasTrh = OptionalDateBox(pnlCriteria, "edBasTrh");
+    edBitTrh = OptionalDateBox(pnlCriteria, "edBitTrh");
     chkCevaplanmamis = new QCheckBox(QStringLiteral("Cevaplanmamış Yönlendirmeler"), pnlCriteria);
     chkCevaplanmamis->setObjectName(QStringLiteral("chkCevaplanmamis"));
     chkTamamlanmamis = new QCheckBox(QStringLiteral("Tamamlanmamış İşlemler"), pnlCriteria);

@@ -9,6 +9,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
 #include "core/ui/lookup_helpers.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "workshop/callback_reports.h"
 #include "workshop/work_order.h"
@@ -27,22 +28,17 @@
 
 namespace {
 
-const QDate kNoDate(1899, 12, 30);
 const QDate kFirstReal(1900, 4, 9);   // dates after it are set ("above 100")
 
 bool dateSet(const QDateEdit *d) { return d->date() > kFirstReal; }
 
 QDateEdit *takipDate(QWidget *parent, const char *name, bool emptyAllowed)
 {
+    if (emptyAllowed) return OptionalDateBox(parent, name);
     auto *d = new QDateEdit(parent);
     d->setObjectName(QLatin1String(name));
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     d->setCalendarPopup(true);
-    if (emptyAllowed) {
-        d->setMinimumDate(kNoDate);
-        d->setSpecialValueText(QStringLiteral(" "));
-        d->setDate(kNoDate);
-    }
     return d;
 }
 

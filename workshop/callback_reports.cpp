@@ -7,6 +7,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/lookup_helpers.h"
+#include "core/ui/ui_helpers.h"
 #include "workshop/callback_progress.h"
 #include "workshop/work_order.h"
 
@@ -19,23 +20,10 @@
 
 namespace {
 
-const QDate kRaporNoDate(1899, 12, 30);
 const QDate kRaporFirstReal(1900, 4, 9);
 const QDate kSinceStart(2013, 1, 1);   // "since the beginning" of the drill-downs
 
 bool raporDateSet(const QDateEdit *d) { return d->date() > kRaporFirstReal; }
-
-QDateEdit *reportDate(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kRaporNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(kRaporNoDate);
-    return d;
-}
 
 // Dealer selector and date range in the criteria panel; the dealer list runs on `conn`.
 TakipReportCriteria buildCriteria(QDialog *form, QHBoxLayout *lay, PgConnection *conn, const QString &dateCaption)
@@ -50,8 +38,8 @@ TakipReportCriteria buildCriteria(QDialog *form, QHBoxLayout *lay, PgConnection 
     c.cbBayi = new QComboBox(form);
     c.cbBayi->setObjectName(QStringLiteral("cbBayi"));
     c.cbBayi->setMinimumWidth(240);
-    c.deBas = reportDate(form, "deBas");
-    c.deBit = reportDate(form, "deBit");
+    c.deBas = OptionalDateBox(form, "deBas");
+    c.deBit = OptionalDateBox(form, "deBit");
     lay->addWidget(new QLabel(QStringLiteral("Bayi"), form));
     lay->addWidget(c.cbBayi);
     lay->addWidget(new QLabel(dateCaption, form));

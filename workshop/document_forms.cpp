@@ -12,6 +12,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "workshop/form_building.h"
 #include "workshop/technical_campaigns.h"
@@ -900,17 +901,8 @@ TFormRaporBelgeForm5::TFormRaporBelgeForm5(int formType, const QString &caption,
     setObjectName(QStringLiteral("FormRaporBelgeForm5"));
     setWindowTitle(caption + dfS(" Raporları"));
     auto *cl = criteriaLayout();
-    edTarih1 = new QDateEdit(pnlCriteria);
-    edTarih1->setObjectName(QStringLiteral("edTarih1"));
-    edTarih2 = new QDateEdit(pnlCriteria);
-    edTarih2->setObjectName(QStringLiteral("edTarih2"));
-    for (QDateEdit *e : {edTarih1, edTarih2}) {
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        e->setCalendarPopup(true);
-        e->setMinimumDate(QDate(1899, 12, 30));
-        e->setSpecialValueText(QStringLiteral(" "));
-        e->setDate(e->minimumDate());
-    }
+    edTarih1 = OptionalDateBox(pnlCriteria, "edTarih1");
+    edTarih2 = OptionalDateBox(pnlCriteria, "edTarih2");
     cbStatu = new QComboBox(pnlCriteria);
     cbStatu->setObjectName(QStringLiteral("cbStatu"));
     cbStatu->addItem(QString(), QVariant());
@@ -991,17 +983,8 @@ TFormRaporBelgeForm::TFormRaporBelgeForm(QWidget *parent) : TFormRaporStandart(p
     setObjectName(QStringLiteral("FormRaporBelgeForm"));
     setWindowTitle(dfS("Otobüs 1000 Km Bakım Formu Cevapları"));
     auto *cl = criteriaLayout();
-    edTarih1 = new QDateEdit(pnlCriteria);
-    edTarih1->setObjectName(QStringLiteral("edTarih1"));
-    edTarih2 = new QDateEdit(pnlCriteria);
-    edTarih2->setObjectName(QStringLiteral("edTarih2"));
-    for (QDateEdit *e : {edTarih1, edTarih2}) {
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        e->setCalendarPopup(true);
-        e->setMinimumDate(QDate(1899, 12, 30));
-        e->setSpecialValueText(QStringLiteral(" "));
-        e->setDate(e->minimumDate());
-    }
+    edTarih1 = OptionalDateBox(pnlCriteria, "edTarih1");
+    edTarih2 = OptionalDateBox(pnlCriteria, "edTarih2");
     cl->addWidget(new QLabel(dfS("Tarih"), pnlCriteria));
     cl->addWidget(edTarih1);
     cl->addWidget(edTarih2);

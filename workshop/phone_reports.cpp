@@ -10,6 +10,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "workshop/callback_lists.h"
 #include "workshop/work_order.h"
@@ -28,22 +29,9 @@
 
 namespace {
 
-const QDate kTelNoDate(1899, 12, 30);
 const QDate kTelFirstReal(1900, 4, 9);
 
 bool telDateSet(const QDateEdit *d) { return d->date() > kTelFirstReal; }
-
-QDateEdit *phoneDate(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kTelNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(kTelNoDate);
-    return d;
-}
 
 QPushButton *phoneButton(QWidget *parent, const char *name, const QString &caption)
 {
@@ -464,10 +452,10 @@ TFormTelrpBr::TFormTelrpBr(QWidget *parent) : QDialog(parent)
     auto *fl = new QGridLayout(filter);
     edAdSoyad = new QLineEdit(filter);
     edAdSoyad->setObjectName(QStringLiteral("edAdSoyad"));
-    deAra1 = phoneDate(filter, "deAra1");
-    deAra2 = phoneDate(filter, "deAra2");
-    deIek1 = phoneDate(filter, "deIek1");
-    deIek2 = phoneDate(filter, "deIek2");
+    deAra1 = OptionalDateBox(filter, "deAra1");
+    deAra2 = OptionalDateBox(filter, "deAra2");
+    deIek1 = OptionalDateBox(filter, "deIek1");
+    deIek2 = OptionalDateBox(filter, "deIek2");
     cbStatu = new QComboBox(filter);
     cbStatu->setObjectName(QStringLiteral("cbStatu"));
     cbStatu->addItems({QStringLiteral("Açık"), QStringLiteral("Kapalı"), QStringLiteral("Ulaşılamadı")});
@@ -506,7 +494,7 @@ TFormTelrpBr::TFormTelrpBr(QWidget *parent) : QDialog(parent)
     edAraIeNo = searchEdit("edAraIeNo", QStringLiteral("Aranan I.E. &No"), 0);
     edAraAdSoyad = searchEdit("edAraAdSoyad", QStringLiteral("Aranan &Ad Soyad"), 1);
     edAraPlaka = searchEdit("edAraPlaka", QStringLiteral("Aranan &Plaka"), 2);
-    deAraTarih = phoneDate(search, "deAraTarih");
+    deAraTarih = OptionalDateBox(search, "deAraTarih");
     auto *lt = new QLabel(QStringLiteral("Aranan &Tarih"), search);
     lt->setBuddy(deAraTarih);
     sl->addWidget(lt, 3, 0);

@@ -13,6 +13,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/check_combo.h"
 #include "core/ui/lookup_helpers.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-const QDate kIeNoDate(1899, 12, 30);
-
 // Days open: exit date set -> exit - entry; else an open order -> the server's clock - entry;
 // else closing date - entry; whole days, the fraction dropped.
 const char *const kAcikGun =
@@ -48,19 +47,7 @@ const QStringList &ieSearchColumns()
     return c;
 }
 
-QDateEdit *ieDateEdit(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kIeNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(kIeNoDate);
-    return d;
-}
-
-bool ieDateSet(const QDateEdit *d) { return d->date() > kIeNoDate && IsRealDate(d->date()); }
+bool ieDateSet(const QDateEdit *d) { return d->date() > kNoDate && IsRealDate(d->date()); }
 
 QComboBox *ieCombo(QWidget *parent, const char *name, const QString &list, bool skipZero)
 {
@@ -106,7 +93,7 @@ TFormIEBr::TFormIEBr(QWidget *parent) : TFormListeBr(parent)
     edIsEmriNo = text("edIsEmriNo", QStringLiteral("İş Emri &No"), 1);
     edPlaka = text("edPlaka", QStringLiteral("&Plaka"), 2);
     edSase = text("edSase", QStringLiteral("&Şase"), 3);
-    edTarih = ieDateEdit(quick, "edTarih");
+    edTarih = OptionalDateBox(quick, "edTarih");
     auto *lt = new QLabel(QStringLiteral("Aranan &Tarih"), quick);
     lt->setBuddy(edTarih);
     ql->addWidget(lt, 4, 0);
@@ -116,8 +103,8 @@ TFormIEBr::TFormIEBr(QWidget *parent) : TFormListeBr(parent)
     auto *filter = new QGroupBox(panel);
     filter->setObjectName(QStringLiteral("PanelFiltre"));
     auto *fl = new QGridLayout(filter);
-    deGiris1 = ieDateEdit(filter, "deGiris1");
-    deGiris2 = ieDateEdit(filter, "deGiris2");
+    deGiris1 = OptionalDateBox(filter, "deGiris1");
+    deGiris2 = OptionalDateBox(filter, "deGiris2");
     fl->addWidget(new QLabel(QStringLiteral("Giriş Tarih Aralığı"), filter), 0, 0);
     fl->addWidget(deGiris1, 0, 1);
     fl->addWidget(deGiris2, 0, 2);

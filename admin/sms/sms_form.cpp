@@ -42,8 +42,6 @@ struct SmsAccountRow {
 
 namespace {
 
-const QDate kSmsNoDate(1899, 12, 30);
-
 QString htmlEscape(const QString &s) { return Sms::XmlEscape(s); }
 
 void smsGuarded(const std::function<void()> &step)
@@ -60,22 +58,12 @@ void smsGuarded(const std::function<void()> &step)
     }
 }
 
-QDateEdit *optionalDate(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kSmsNoDate);
-    d->setSpecialValueText(QStringLiteral("  "));
-    d->setDate(kSmsNoDate);
-    return d;
-}
+QDateEdit *optionalDate(QWidget *parent, const char *name) { return OptionalDateBox(parent, name, QStringLiteral("  ")); }
 
 // A date field counts as given when the first two characters of its text are not blank.
 QDate givenDate(const QDateEdit *d)
 {
-    if (d->date() == kSmsNoDate || d->text().left(2).trimmed().isEmpty()) return {};
+    if (d->date() == kNoDate || d->text().left(2).trimmed().isEmpty()) return {};
     return d->date();
 }
 

@@ -666,21 +666,8 @@ bool GridView::isGroupOpen(const GridModel::GroupNode *node) const
 
 void GridView::restoreExpansion()
 {
-    if (m_expanded.isEmpty()) return;
-    // The groups the views have; the others open as they come (openFetchedGroups).
-    const int fetched = m_model->fetchedRowCount();
-    std::function<void(const GridModel::GroupNode *)> walk = [&](const GridModel::GroupNode *n) {
-        for (const auto &ch : n->children) {
-            if (ch->first >= fetched) break;
-            if (m_expanded.contains(nodePath(ch.get()))) {
-                const QModelIndex i = m_model->indexOfGroup(ch.get());
-                m_tree->expand(i);
-                m_fixed->expand(i);
-                walk(ch.get());
-            }
-        }
-    };
-    walk(m_model->rootNode());
+    // The groups the views have; the others open as they come.
+    openFetchedGroups({}, 0, m_model->rowCount() - 1);
 }
 
 void GridView::openFetchedGroups(const QModelIndex &parent, int first, int last)
@@ -694,7 +681,10 @@ void GridView::openFetchedGroups(const QModelIndex &parent, int first, int last)
         const QModelIndex i = m_model->indexOfGroup(n);
         m_tree->expand(i);
         m_fixed->expand(i);
-        for (const auto &ch : n->children) open(ch.get());
+        for (const auto &ch : n->children) {
+            if (ch->first >= fetched) break;
+            open(ch.get());
+        }
     };
     for (int r = first; r <= last && r < int(p->children.size()); ++r) open(p->children[size_t(r)].get());
 }

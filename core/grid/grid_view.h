@@ -194,6 +194,8 @@ private:
     void onHeaderMenu(const QPoint &pos, GridTreeView *t);
     void onModelRebuilt();
     void restoreExpansion();
+    // Opens, in both trees, the groups among these rows (and their subgroups) that the views
+    // have and that are marked open.
     void openFetchedGroups(const QModelIndex &parent, int first, int last);
     void updateFilterBox();
     void updateFixedGeometry();

@@ -10,6 +10,7 @@
 #include "core/print/report_print.h"
 #include "core/data/value_lists.h"
 #include "core/ui/clock.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QAction>
@@ -34,7 +35,6 @@ namespace {
 // The query's parameters, taken from the fields of the same name in the row.
 QVariantMap rowParams(const Dataset &query, const Dataset &row);
 const char *const kTag = "tag";
-const QDate kNoDate(1899, 12, 30);
 
 QString textOf(const QVariant &v)
 {
@@ -335,13 +335,7 @@ void TFormListeBr::SetTanim(int col)
     QWidget *editor = nullptr;
     switch (editorKindFor(col)) {
     case ListSearch::Editor::DateEdit: {
-        auto *d = new QDateEdit;
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setCalendarPopup(true);
-        d->setMinimumDate(kNoDate);
-        d->setSpecialValueText(QStringLiteral(" "));
-        d->setDate(kNoDate);
-        editor = d;
+        editor = OptionalDateBox(nullptr, "");
         break;
     }
     case ListSearch::Editor::Combo: {

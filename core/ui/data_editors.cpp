@@ -241,6 +241,15 @@ DBComboBox::DBComboBox(QWidget *parent)
     connect(this, &QComboBox::activated, this, [this](int i) { m_link.write(itemData(i)); });
 }
 
+DBComboBox *BoundCombo(QWidget *parent, const char *name, Dataset *dataset, const char *field, const QString &list)
+{
+    auto *c = new DBComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setValueList(list);
+    c->setDataBinding(dataset, QLatin1String(field));
+    return c;
+}
+
 void DBComboBox::setValueList(const QString &name)
 {
     m_list = name;

@@ -156,3 +156,16 @@ public:
 private:
     FieldLink m_link;
 };
+
+// An editor of the given kind, named (tests and layouts find it by name) and bound to a field.
+template <class Editor>
+Editor *BoundEditor(QWidget *parent, const char *name, Dataset *dataset, const char *field)
+{
+    auto *e = new Editor(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setDataBinding(dataset, QLatin1String(field));
+    return e;
+}
+
+// A combo box bound to a field, its items from a registered value list (loaded before binding).
+DBComboBox *BoundCombo(QWidget *parent, const char *name, Dataset *dataset, const char *field, const QString &list);

@@ -1,5 +1,6 @@
 #include "core/ui/ui_helpers.h"
 
+#include <QDateEdit>
 #include <QPushButton>
 
 #include "core/runtime/runtime_state.h"
@@ -192,6 +193,18 @@ bool DownloadModule(const QString &address, const QString &targetFile, int timeo
     reply->deleteLater();
     if (!ok) ShowError(name + QStringLiteral(" modülü indirilemedi"));
     return ok;
+}
+
+QDateEdit *OptionalDateBox(QWidget *parent, const char *name, const QString &blankText)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(kNoDate);
+    d->setSpecialValueText(blankText);
+    d->setDate(kNoDate);
+    return d;
 }
 
 QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption)

@@ -3,11 +3,11 @@
 // the temporary folder, a text log beside the program, finding and starting programs, and a
 // module download.
 
+#include <QDate>
 #include <QString>
 
+class QDateEdit;
 class QPushButton;
-class QWidget;
-
 class QWidget;
 
 // True when Caps Lock is locked on (X11 through the XKB state; false where the platform
@@ -49,3 +49,9 @@ bool DownloadModule(const QString &address, const QString &targetFile, int timeo
 // A push button with an object name (tests and layouts find it by name) that Enter in a text
 // box does not press.
 QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption);
+
+// The date an optional date box holds while it shows no date: its minimum.
+inline const QDate kNoDate(1899, 12, 30);
+// An optional date box (criteria, mostly): named, day.month.year with a calendar, showing
+// blankText while it holds kNoDate, and starting so. A date is given when date() > kNoDate.
+QDateEdit *OptionalDateBox(QWidget *parent, const char *name, const QString &blankText = QStringLiteral(" "));
