@@ -1,6 +1,7 @@
 #include "claims/claim_statement.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -65,18 +66,6 @@ bool stmtWriteRight()
     if (CurrentUser.claim == QLatin1String("Y")) return true;
     ShowError(QStringLiteral("Yetkiniz yok!"));
     return false;
-}
-
-template <class F> auto stmtGuarded(F f)
-{
-    return [f] {
-        try {
-            f();
-        } catch (const SilentAbort &) {
-        } catch (const DbError &e) {
-            ShowError(QStringLiteral("Hata:") + e.message());
-        }
-    };
 }
 
 QString stmtMoney(double v) { return FormatDisplayValue(v, QStringLiteral("#,##0.00")); }
@@ -337,12 +326,12 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
     all->addWidget(split, 1);
     all->addLayout(buttons);
 
-    connect(btnEkle, &QPushButton::clicked, this, stmtGuarded([this] { btnEkleClick(); }));
-    connect(btnCikar, &QPushButton::clicked, this, stmtGuarded([this] { btnCikarClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, stmtGuarded([this] { btnSaklaClick(); }));
-    connect(btnIptal, &QPushButton::clicked, this, stmtGuarded([this] { btnIptalClick(); }));
+    connect(btnEkle, &QPushButton::clicked, this, Guarded([this] { btnEkleClick(); }));
+    connect(btnCikar, &QPushButton::clicked, this, Guarded([this] { btnCikarClick(); }));
+    connect(btnSakla, &QPushButton::clicked, this, Guarded([this] { btnSaklaClick(); }));
+    connect(btnIptal, &QPushButton::clicked, this, Guarded([this] { btnIptalClick(); }));
     connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
-    connect(btnYazdir, &QPushButton::clicked, this, stmtGuarded([this] { btnYazdirClick(); }));
+    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
 
     const QVariantList s = SelectRow(QStringLiteral("SELECT CLAIM_KOD, SER_ADI FROM SERVISLR WHERE SER_KOD = :B"), QVariantList{dealer});
     lblBayi->setText(QStringLiteral("Bayi: ") + dealer + QStringLiteral(" ") + s.value(1).toString());
@@ -701,15 +690,15 @@ TFormEkstre::TFormEkstre(QWidget *parent) : QDialog(parent)
     all->addWidget(split, 1);
     all->addLayout(buttons);
 
-    connect(cbOrg, &QComboBox::currentIndexChanged, this, [this] { stmtGuarded([this] { fillDealers(); })(); });
-    connect(btnListele, &QPushButton::clicked, this, stmtGuarded([this] { listele(); }));
-    connect(btnDetay, &QPushButton::clicked, this, stmtGuarded([this] { btnDetayClick(); }));
-    connect(btnSil, &QPushButton::clicked, this, stmtGuarded([this] { deleteCurrent(); }));
-    connect(btnExcel, &QPushButton::clicked, this, stmtGuarded([this] { ExportGrid(QStringLiteral("E"), grid, true); }));
-    connect(btnYazdir, &QPushButton::clicked, this, stmtGuarded([this] { btnYazdirClick(); }));
-    connect(btnKopyala, &QPushButton::clicked, this, stmtGuarded([this] { copySelected(); }));
+    connect(cbOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { fillDealers(); }));
+    connect(btnListele, &QPushButton::clicked, this, Guarded([this] { listele(); }));
+    connect(btnDetay, &QPushButton::clicked, this, Guarded([this] { btnDetayClick(); }));
+    connect(btnSil, &QPushButton::clicked, this, Guarded([this] { deleteCurrent(); }));
+    connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { ExportGrid(QStringLiteral("E"), grid, true); }));
+    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
+    connect(btnKopyala, &QPushButton::clicked, this, Guarded([this] { copySelected(); }));
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
-    connect(grid, &GridView::rowDoubleClicked, this, stmtGuarded([this] { btnDetayClick(); }));
+    connect(grid, &GridView::rowDoubleClicked, this, Guarded([this] { btnDetayClick(); }));
 
     // The user's organisation preset; users of one organisation keep it.
     if (CurrentUser.org_tip == 1 || CurrentUser.org_tip == 2) {

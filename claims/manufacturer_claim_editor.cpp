@@ -1,6 +1,7 @@
 #include "claims/manufacturer_claim_editor.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
@@ -70,18 +71,6 @@ QString mceHeaderUpdate()
 }
 
 bool mcePartType(int type) { return type == 2 || type == 4; }
-
-template <class F> auto mceGuarded(F f)
-{
-    return [f] {
-        try {
-            f();
-        } catch (const SilentAbort &) {
-        } catch (const DbError &e) {
-            ShowError(QStringLiteral("Hata:") + e.message());
-        }
-    };
-}
 
 }   // namespace
 
@@ -433,19 +422,19 @@ TFormClaimUreticiEdit::TFormClaimUreticiEdit(const TBayiRec &rec, QWidget *paren
     all->addWidget(tabs, 1);
     all->addLayout(buttons);
 
-    connect(btnKalemEkle, &QPushButton::clicked, this, mceGuarded([this] { btnKalemEkleClick(); }));
-    connect(btnKalemSil, &QPushButton::clicked, this, mceGuarded([this] { btnKalemSilClick(); }));
-    connect(btnKodSec, &QPushButton::clicked, this, mceGuarded([this] { btnKodSecClick(); }));
-    connect(btnAracSec, &QPushButton::clicked, this, mceGuarded([this] { btnAracSecClick(); }));
-    connect(btnAracKarti, &QPushButton::clicked, this, mceGuarded([this] {
+    connect(btnKalemEkle, &QPushButton::clicked, this, Guarded([this] { btnKalemEkleClick(); }));
+    connect(btnKalemSil, &QPushButton::clicked, this, Guarded([this] { btnKalemSilClick(); }));
+    connect(btnKodSec, &QPushButton::clicked, this, Guarded([this] { btnKodSecClick(); }));
+    connect(btnAracSec, &QPushButton::clicked, this, Guarded([this] { btnAracSecClick(); }));
+    connect(btnAracKarti, &QPushButton::clicked, this, Guarded([this] {
                 if (Neighbours().showVehicleCard) Neighbours().showVehicleCard(QClaimM->value(QStringLiteral("CL_SASE")).toString(), false);
             }));
-    connect(btnOperSec, &QPushButton::clicked, this, mceGuarded([this] { btnOperSecClick(); }));
-    connect(btnSablon, &QPushButton::clicked, this, mceGuarded([this] { btnSablonClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, mceGuarded([this] { btnSaklaClick(); }));
-    connect(btnIptal, &QPushButton::clicked, this, mceGuarded([this] { btnIptalClick(); }));
-    connect(btnKapat, &QPushButton::clicked, this, mceGuarded([this] { btnKapatClick(); }));
-    connect(btnGorunum, &QPushButton::clicked, this, mceGuarded([this] { SaveGridLayout(objectName(), gridHist); }));
+    connect(btnOperSec, &QPushButton::clicked, this, Guarded([this] { btnOperSecClick(); }));
+    connect(btnSablon, &QPushButton::clicked, this, Guarded([this] { btnSablonClick(); }));
+    connect(btnSakla, &QPushButton::clicked, this, Guarded([this] { btnSaklaClick(); }));
+    connect(btnIptal, &QPushButton::clicked, this, Guarded([this] { btnIptalClick(); }));
+    connect(btnKapat, &QPushButton::clicked, this, Guarded([this] { btnKapatClick(); }));
+    connect(btnGorunum, &QPushButton::clicked, this, Guarded([this] { SaveGridLayout(objectName(), gridHist); }));
 
     openAll();
     LoadGridLayout(objectName(), gridHist);

@@ -1,6 +1,7 @@
 #include "claims/service_campaign_statement.h"
 
 #include "claims/campaign_acceptance.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -169,18 +170,6 @@ void scRegisterEditorLists()
                                  {50, scS("Taslak")}, {60, scS("Onaya Gönder")}, {61, scS("Onaya Gönderildi")}}));
     if (!v.find(QStringLiteral("cxMKampOrg")))
         v.put(QStringLiteral("cxMKampOrg"), ValueLists::pairs({{1, scS("Otomotiv")}, {2, scS("Otobüs")}}));
-}
-
-template <class F> auto scGuarded(F f)
-{
-    return [f] {
-        try {
-            f();
-        } catch (const SilentAbort &) {
-        } catch (const DbError &e) {
-            ShowError(QStringLiteral("Hata:") + e.message());
-        }
-    };
 }
 
 QString scNumberText(double n) { return QString::number(n, 'f', 0); }
@@ -931,7 +920,7 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
     del->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     gridLines->addAction(del);
     gridLines->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(del, &QAction::triggered, this, scGuarded([this] { gridDeleteLine(); }));
+    connect(del, &QAction::triggered, this, Guarded([this] { gridDeleteLine(); }));
     lblNot = new QLabel(scS("NOT: Alış/Satış adetleri ektre (Gir.Trh) bitiş tarihi baz alınarak hesaplanmaktadır. Filo kampanyada "
                           "ÜRÜN AĞACINDA olmayan parçalar kırmızı renklidir."),
                         tsDetay);
@@ -993,23 +982,23 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
     all->addLayout(commands);
     all->addWidget(tabs, 1);
 
-    connect(btnEkle, &QPushButton::clicked, this, scGuarded([this] { btnEkleClick(); }));
-    connect(btnPakTalep, &QPushButton::clicked, this, scGuarded([this] { btnPakTalepClick(); }));
-    connect(btnKontrol, &QPushButton::clicked, this, scGuarded([this] { btnKontrolClick(); }));
-    connect(btnExcel, &QPushButton::clicked, this, scGuarded([this] { btnExcelClick(); }));
-    connect(btnBayiAlis, &QPushButton::clicked, this, scGuarded([this] { btnBayiAlisClick(); }));
-    connect(btnParcaEkstre, &QPushButton::clicked, this, scGuarded([this] { btnParcaEkstreClick(); }));
-    connect(btnYPCikis, &QPushButton::clicked, this, scGuarded([this] { btnYPCikisClick(); }));
-    connect(btnYazdir, &QPushButton::clicked, this, scGuarded([this] { btnYazdirClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, scGuarded([this] { btnSaklaClick(); }));
-    connect(btnIptal, &QPushButton::clicked, this, scGuarded([this] { btnIptalClick(); }));
+    connect(btnEkle, &QPushButton::clicked, this, Guarded([this] { btnEkleClick(); }));
+    connect(btnPakTalep, &QPushButton::clicked, this, Guarded([this] { btnPakTalepClick(); }));
+    connect(btnKontrol, &QPushButton::clicked, this, Guarded([this] { btnKontrolClick(); }));
+    connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { btnExcelClick(); }));
+    connect(btnBayiAlis, &QPushButton::clicked, this, Guarded([this] { btnBayiAlisClick(); }));
+    connect(btnParcaEkstre, &QPushButton::clicked, this, Guarded([this] { btnParcaEkstreClick(); }));
+    connect(btnYPCikis, &QPushButton::clicked, this, Guarded([this] { btnYPCikisClick(); }));
+    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
+    connect(btnSakla, &QPushButton::clicked, this, Guarded([this] { btnSaklaClick(); }));
+    connect(btnIptal, &QPushButton::clicked, this, Guarded([this] { btnIptalClick(); }));
     connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
-    connect(btnKalemSil, &QPushButton::clicked, this, scGuarded([this] { btnKalemSilClick(); }));
-    connect(btnListeleIE, &QPushButton::clicked, this, scGuarded([this] { btnListeleIEClick(); }));
-    connect(btnAktarIE, &QPushButton::clicked, this, scGuarded([this] { btnAktarIEClick(); }));
-    connect(btnDokuman, &QPushButton::clicked, this, scGuarded([this] { btnDokumanClick(); }));
-    connect(btnListeleBanko, &QPushButton::clicked, this, scGuarded([this] { btnListeleBankoClick(); }));
-    connect(btnAktarBanko, &QPushButton::clicked, this, scGuarded([this] { btnAktarBankoClick(); }));
+    connect(btnKalemSil, &QPushButton::clicked, this, Guarded([this] { btnKalemSilClick(); }));
+    connect(btnListeleIE, &QPushButton::clicked, this, Guarded([this] { btnListeleIEClick(); }));
+    connect(btnAktarIE, &QPushButton::clicked, this, Guarded([this] { btnAktarIEClick(); }));
+    connect(btnDokuman, &QPushButton::clicked, this, Guarded([this] { btnDokumanClick(); }));
+    connect(btnListeleBanko, &QPushButton::clicked, this, Guarded([this] { btnListeleBankoClick(); }));
+    connect(btnAktarBanko, &QPushButton::clicked, this, Guarded([this] { btnAktarBankoClick(); }));
     connect(ccKampanyalar, &CheckCombo::checkedChanged, this, [this] {
         Stmt->tickedCampaigns.clear();
         for (const QVariant &v : ccKampanyalar->checkedValues()) Stmt->tickedCampaigns << v.toInt();
@@ -1031,7 +1020,7 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
 
     // Choices on the header set the screen and the choice lists.
     connect(h, &Dataset::fieldValueChanged, this, [this](Field *f) {
-        scGuarded([this, f] {
+        RunGuarded([this, f] {
             const QString n = f->name();
             if (n == QLatin1String("EX_TIP")) {
                 applyKind();
@@ -1047,7 +1036,7 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
                 lblKampanyalar->setVisible(many);
                 ccKampanyalar->setVisible(many);
             }
-        })();
+        });
     });
     FilterLookupByOrg(*Stmt->QBayi, QString::number(Stmt->organisation()));
 }
@@ -1235,12 +1224,12 @@ void TFormMKampExtreCreate::btnYazdirClick() { PreviewDocument(statementDocument
 void TFormMKampExtreCreate::runBulk()
 {
     // The steps a user would click: the work-order tab, its listing and transfer, the save.
-    scGuarded([this] {
+    RunGuarded([this] {
         btnEkleClick();
         tabs->setCurrentWidget(tsIsEmri);
         if (btnListeleIE->isEnabled() && Stmt->listWorkOrders()) Stmt->transferWorkOrders(gridIsEmri->currentSourceRow());
         btnSaklaClick();
-    })();
+    });
     m_closeTimer = AppClock().createTimer([this] { close(); }, true);
     m_closeTimer->start(1000);
 }

@@ -3,6 +3,7 @@
 
 #include "claims/claims_services.h"
 #include "claims/service_campaign_statement.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -30,19 +31,6 @@
 namespace {
 
 QString slS(const char *utf8) { return QString::fromUtf8(utf8); }
-
-template <class F> auto slGuarded(F f)
-{
-    return [f] {
-        try {
-            f();
-        } catch (const SilentAbort &) {
-        } catch (const DbError &e) {
-            ShowError(QStringLiteral("Hata:") + e.message());
-        }
-    };
-}
-
 
 // A combo of a registered value list with an empty first item.
 QComboBox *slListBox(QWidget *parent, const char *name, const QString &list)
@@ -215,24 +203,24 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     all->addWidget(pnlToplu, 1);
     all->addLayout(buttons);
 
-    connect(cbOrg, &QComboBox::currentIndexChanged, this, [this] { slGuarded([this] { fillDealers(cbBayi, cbOrg->currentData().toInt()); })(); });
-    connect(btnListele, &QPushButton::clicked, this, slGuarded([this] { listele(); }));
-    connect(btnDetay, &QPushButton::clicked, this, slGuarded([this] { btnDetayClick(); }));
-    connect(grid, &GridView::rowDoubleClicked, this, slGuarded([this] {
+    connect(cbOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { fillDealers(cbBayi, cbOrg->currentData().toInt()); }));
+    connect(btnListele, &QPushButton::clicked, this, Guarded([this] { listele(); }));
+    connect(btnDetay, &QPushButton::clicked, this, Guarded([this] { btnDetayClick(); }));
+    connect(grid, &GridView::rowDoubleClicked, this, Guarded([this] {
                 if (btnDetay->isEnabled()) btnDetayClick();
             }));
-    connect(btnYeni, &QPushButton::clicked, this, slGuarded([this] { btnYeniClick(); }));
-    connect(btnSil, &QPushButton::clicked, this, slGuarded([this] { deleteCurrent(); }));
-    connect(toDealer, &QAction::triggered, this, slGuarded([this] { sendDraftsToDealers(); }));
-    connect(btnExcel, &QPushButton::clicked, this, slGuarded([this] { ExportGrid(QStringLiteral("E"), grid, true); }));
-    connect(btnToplu, &QPushButton::clicked, this, slGuarded([this] {
+    connect(btnYeni, &QPushButton::clicked, this, Guarded([this] { btnYeniClick(); }));
+    connect(btnSil, &QPushButton::clicked, this, Guarded([this] { deleteCurrent(); }));
+    connect(toDealer, &QAction::triggered, this, Guarded([this] { sendDraftsToDealers(); }));
+    connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { ExportGrid(QStringLiteral("E"), grid, true); }));
+    connect(btnToplu, &QPushButton::clicked, this, Guarded([this] {
                 fillDealers(cbTopluBayi, 0);
                 pnlToplu->show();
             }));
     connect(btnTopluKapat, &QPushButton::clicked, pnlToplu, &QWidget::hide);
-    connect(btnTopluListele, &QPushButton::clicked, this, slGuarded([this] { listToBeStated(); }));
-    connect(btnTopluSec, &QPushButton::clicked, this, slGuarded([this] { toggleAll(); }));
-    connect(btnTopluEkstrele, &QPushButton::clicked, this, slGuarded([this] { stateTicked(); }));
+    connect(btnTopluListele, &QPushButton::clicked, this, Guarded([this] { listToBeStated(); }));
+    connect(btnTopluSec, &QPushButton::clicked, this, Guarded([this] { toggleAll(); }));
+    connect(btnTopluEkstrele, &QPushButton::clicked, this, Guarded([this] { stateTicked(); }));
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
 
     ApplyUserOrgType(cbOrg);

@@ -2,6 +2,7 @@
 #include "claims/claim_statement.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -53,18 +54,6 @@ void tcsRequireWrite()
     if (tcsMayWrite()) return;
     ShowError(QStringLiteral("Yetkiniz yok!"));
     throw SilentAbort();
-}
-
-template <class F> auto tcsGuarded(F f)
-{
-    return [f] {
-        try {
-            f();
-        } catch (const SilentAbort &) {
-        } catch (const DbError &e) {
-            ShowError(QStringLiteral("Hata:") + e.message());
-        }
-    };
 }
 
 QString tcsMoney(double v) { return FormatDisplayValue(v, QStringLiteral("#,##0.00")); }
@@ -265,11 +254,11 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
     all->addWidget(gridLines, 1);
     all->addLayout(buttons);
 
-    connect(btnTutar, &QPushButton::clicked, this, tcsGuarded([this] { btnTutarClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, tcsGuarded([this] { btnSaklaClick(); }));
-    connect(btnIptal, &QPushButton::clicked, this, tcsGuarded([this] { btnIptalClick(); }));
-    connect(btnYazdir, &QPushButton::clicked, this, tcsGuarded([this] { btnYazdirClick(); }));
-    connect(actSatirSil, &QAction::triggered, this, tcsGuarded([this] { removeLine(); }));
+    connect(btnTutar, &QPushButton::clicked, this, Guarded([this] { btnTutarClick(); }));
+    connect(btnSakla, &QPushButton::clicked, this, Guarded([this] { btnSaklaClick(); }));
+    connect(btnIptal, &QPushButton::clicked, this, Guarded([this] { btnIptalClick(); }));
+    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
+    connect(actSatirSil, &QAction::triggered, this, Guarded([this] { removeLine(); }));
     connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
 
     QExtre->open();
@@ -651,13 +640,13 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
     all->addWidget(split, 1);
     all->addLayout(buttons);
 
-    connect(cbOrg, &QComboBox::currentIndexChanged, this, [this] { tcsGuarded([this] { fillDealers(); })(); });
-    connect(btnListele, &QPushButton::clicked, this, tcsGuarded([this] { listele(); }));
-    connect(btnDetay, &QPushButton::clicked, this, tcsGuarded([this] { btnDetayClick(); }));
-    connect(btnSil, &QPushButton::clicked, this, tcsGuarded([this] { deleteCurrent(); }));
-    connect(btnExcel, &QPushButton::clicked, this, tcsGuarded([this] { ExportGrid(QStringLiteral("E"), grid, false); }));
+    connect(cbOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { fillDealers(); }));
+    connect(btnListele, &QPushButton::clicked, this, Guarded([this] { listele(); }));
+    connect(btnDetay, &QPushButton::clicked, this, Guarded([this] { btnDetayClick(); }));
+    connect(btnSil, &QPushButton::clicked, this, Guarded([this] { deleteCurrent(); }));
+    connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { ExportGrid(QStringLiteral("E"), grid, false); }));
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
-    connect(grid, &GridView::rowDoubleClicked, this, tcsGuarded([this] { btnDetayClick(); }));
+    connect(grid, &GridView::rowDoubleClicked, this, Guarded([this] { btnDetayClick(); }));
 
     ApplyUserOrgType(cbOrg);
     fillDealers();
@@ -859,10 +848,10 @@ TFormBakimKampanya::TFormBakimKampanya(QWidget *parent) : QDialog(parent)
     all->addWidget(grid, 1);
     all->addLayout(buttons);
 
-    connect(btnListele, &QPushButton::clicked, this, tcsGuarded([this] { listele(); }));
-    connect(edKampKod, &QLineEdit::returnPressed, this, tcsGuarded([this] { listele(); }));
+    connect(btnListele, &QPushButton::clicked, this, Guarded([this] { listele(); }));
+    connect(edKampKod, &QLineEdit::returnPressed, this, Guarded([this] { listele(); }));
     connect(btnExcel, &QPushButton::clicked, this,
-            tcsGuarded([this] { ExportGrid(QStringLiteral("E"), grid, chkGenislet->isChecked()); }));
+            Guarded([this] { ExportGrid(QStringLiteral("E"), grid, chkGenislet->isChecked()); }));
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -25,3 +25,9 @@ void ShowUnhandledError(std::exception_ptr error);
 // Runs an action behind the same barrier (entry routines started outside an event handler);
 // false when it threw.
 bool RunGuarded(const std::function<void()> &action);
+// A slot that runs the action behind that barrier, for connect(button, ..., Guarded([this] { ... })):
+// a silent abort ends it quietly, any other error shows "Hata:" and the message.
+template <class F> auto Guarded(F f)
+{
+    return [f] { RunGuarded(f); };
+}
