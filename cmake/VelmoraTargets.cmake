@@ -42,7 +42,10 @@ function(velmora_subsystem name)
     target_link_libraries(velmora_${name} INTERFACE velmora_core)
     return()
   endif()
-  add_library(velmora_${name} STATIC ${_src} ${_qrc})
+  # Shared, so that each of the many test programs links one small reference to it instead of
+  # copying every subsystem's objects in again.
+  add_library(velmora_${name} SHARED ${_src} ${_qrc})
+  set_target_properties(velmora_${name} PROPERTIES DEFINE_SYMBOL "")
   target_include_directories(velmora_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(velmora_${name} PUBLIC velmora_core)
   target_precompile_headers(velmora_${name} REUSE_FROM velmora_core)
