@@ -40,7 +40,8 @@ private Q_SLOTS:
                  QStringLiteral("değer, \"tırnak\""));
         // Without a file name: the program's own INI.
         SetRegistryValue(QString(), QStringLiteral("S"), QStringLiteral("K"), 1, QStringLiteral("v"));
-        QVERIFY(IniFilePath(QString()).endsWith(QStringLiteral("tst_settings_store.INI")));
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        QVERIFY(IniFilePath(QString()).endsWith(QLatin1Char('/') + program + QStringLiteral(".INI")));
         QVERIFY(QFile::exists(IniFilePath(QString())));
         QCOMPARE(GetRegistryValue(QString(), QStringLiteral("S"), QStringLiteral("K"), 1), QStringLiteral("v"));
         QCOMPARE(GetRegistryValue(QString(), QStringLiteral("S"), QStringLiteral("missing"), 1), QString());
