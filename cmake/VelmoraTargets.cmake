@@ -53,23 +53,24 @@ function(velmora_subsystem name)
   velmora_unity_by_folder(velmora_${name})
 endfunction()
 
-# Every tests/<folder>/tst_<unit>.cpp is one QtTest program and one CTest test, run in its own
-# process on its own database clone. The programs of a folder are built into one executable,
-# tests_<folder>, which runs the program its name asks for: each test is a link
-# <folder>_tst_<unit> to it. Their sources compile in batches, each file inside a namespace of
-# its own so that its classes and helpers never meet another file's; every header a file includes
-# is included once before, outside any namespace (tests_<folder>_prelude.h). A file that must
-# declare something at global scope (Q_DECLARE_METATYPE) compiles on its own.
-function(velmora_add_tests folder)
-  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
-  if(NOT _tests)
-    return()
-  endif()
-  set(_target tests_${folder})
-  set(_prelude ${CMAKE_CURRENT_BINARY_DIR}/${_target}_prelude.h)
+# Builds the programs of one folder (sources, each with its own entry point registered under its
+# file's name) as one executable, and makes a link named <prefix><file> to it for each program:
+# the executable runs the program its own name asks for. Their sources compile in batches, each
+# file inside a namespace of its own so that its classes and helpers never meet another file's;
+# every header a file includes is included once before, outside any namespace
+# (<target>_prelude.h). A file that must declare something at global scope (Q_DECLARE_METATYPE)
+# compiles on its own. Returns the program names in <target>_PROGRAMS.
+function(velmora_grouped_programs target prefix)
+  set(_sources ${ARGN})
+  set(_prelude ${CMAKE_CURRENT_BINARY_DIR}/${target}_prelude.h)
   set(_includes "#pragma once\n")
-  foreach(t ${_tests})
+  foreach(t ${_sources})
     file(STRINGS ${t} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    file(STRINGS ${t} _main REGEX "^[ \t]*int[ \t]+main[ \t]*\\(")
+    if(_main)
+      message(FATAL_ERROR "${t}: a program of a grouped executable starts with VELMORA_TEST_MAIN or "
+                          "VELMORA_TEST_ENTRY_POINT (tests/support/test_registry.h), not main()")
+    endif()
     file(STRINGS ${t} _global REGEX "Q_DECLARE_METATYPE")
     if(_global)
       set_source_files_properties(${t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -84,30 +85,48 @@ function(velmora_add_tests folder)
   endforeach()
   file(CONFIGURE OUTPUT ${_prelude} CONTENT "${_includes}" @ONLY)
 
-  add_executable(${_target} ${_tests} ${CMAKE_SOURCE_DIR}/tests/support/grouped_main.cpp)
-  target_link_libraries(${_target} PRIVATE velmora_testsupport ${ARGN})
-  target_compile_definitions(${_target} PRIVATE VELMORA_GROUPED_TESTS)
-  target_precompile_headers(${_target} REUSE_FROM velmora_testsupport)
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${_target}_autogen/mocs_compilation.cpp
+  add_executable(${target} ${_sources} ${CMAKE_SOURCE_DIR}/tests/support/grouped_main.cpp)
+  target_link_libraries(${target} PRIVATE velmora_testsupport)
+  target_compile_definitions(${target} PRIVATE VELMORA_GROUPED_TESTS)
+  target_precompile_headers(${target} REUSE_FROM velmora_testsupport)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/grouped_main.cpp
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  set_target_properties(${_target} PROPERTIES
+  set_target_properties(${target} PROPERTIES
     UNITY_BUILD ON
     UNITY_BUILD_MODE BATCH
     UNITY_BUILD_BATCH_SIZE 6
     UNITY_BUILD_UNIQUE_ID VELMORA_UNITY_ID
     UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"${_prelude}\"\nnamespace VELMORA_UNITY_ID {"
     UNITY_BUILD_CODE_AFTER_INCLUDE "}")
-  foreach(t ${_tests})
+  set(_names)
+  foreach(t ${_sources})
     get_filename_component(_n ${t} NAME_WE)
-    set(_link ${folder}_${_n})
-    add_custom_command(TARGET ${_target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E create_symlink ${_target} ${_link}
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink ${target} ${prefix}${_n}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)
-    add_test(NAME ${folder}/${_n} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${_link})
+    list(APPEND _names ${_n})
+  endforeach()
+  set(${target}_PROGRAMS ${_names} PARENT_SCOPE)
+endfunction()
+
+# Every tests/<folder>/tst_<unit>.cpp is one QtTest program and one CTest test, run in its own
+# process on its own database clone; the programs of a folder share the executable
+# tests_<folder>, each started through its link <folder>_tst_<unit>.
+function(velmora_add_tests folder)
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
+  if(NOT _tests)
+    return()
+  endif()
+  velmora_grouped_programs(tests_${folder} ${folder}_ ${_tests})
+  if(ARGN)
+    target_link_libraries(tests_${folder} PRIVATE ${ARGN})
+  endif()
+  foreach(_n ${tests_${folder}_PROGRAMS})
+    add_test(NAME ${folder}/${_n} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${folder}_${_n})
     set_tests_properties(${folder}/${_n} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_NAME=${_link}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_NAME=${folder}_${_n}"
       TIMEOUT 600)
   endforeach()
 endfunction()

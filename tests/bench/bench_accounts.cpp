@@ -2,6 +2,7 @@
 // every account read (no search, no group), to the list's first screen; with the memory the
 // opened rows take against the size of their text. Runs against the test database of the
 // environment (see tests/support/test_db.h); the first argument changes the number of rows.
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -32,7 +33,7 @@ qint64 firstScreen(const DatasetModel &m)
 
 }   // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

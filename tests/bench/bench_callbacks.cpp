@@ -4,6 +4,7 @@
 // x 400 items (tab opened, first screen painted); and the heap their rows take against the raw
 // result text. Each round times the form and the bare fetch one after the other; the best and
 // the median round are printed. Runs on the test database of a test run (tests/bench/run-benches.sh).
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/dm/data_module.h"
@@ -46,7 +47,7 @@ struct Figures {
 
 } // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

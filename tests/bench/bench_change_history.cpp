@@ -3,6 +3,7 @@
 // statement, and the heap the open viewer holds against the raw text of the rows.
 // Arguments: rows (default 200000), rounds (default 3). Needs the test database environment
 // that tests/bench/run-benches.sh gives it.
+#include "tests/support/test_registry.h"
 #include "admin/admin_services.h"
 #include "admin/change_history/change_history.h"
 #include "core/app/application.h"
@@ -16,7 +17,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

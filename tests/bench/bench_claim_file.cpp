@@ -3,6 +3,7 @@
 // libpq fetch of the same rows by the same statements (every value read as text). Targets:
 // the simulation within 2x, the stored build within 4x the bare fetch. Runs on the test
 // database of a test run (tests/support/test_db.h); the median of 5 rounds is reported.
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "claims/claim_file.h"
 #include "core/db/pg_connection.h"
@@ -20,7 +21,7 @@ namespace {
 
 }   // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     KeepLocalTimeZoneLoaded();
     QCoreApplication app(argc, argv);

@@ -3,6 +3,7 @@
 // the heap the list's rows take against the size of the raw result text; then the claim
 // editor's open time on one of them. Runs on the test database of a test run
 // (tests/support/test_db.h).
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "claims/claim_editor.h"
 #include "claims/claim_list.h"
@@ -25,7 +26,7 @@
 #include <libpq-fe.h>
 #include <malloc.h>
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

@@ -4,6 +4,7 @@
 // bare libpq fetch of the same statement. Then the draw of a request number among the requests
 // of the year, and the open of one control form. Runs on the test database of a test run
 // (tests/support/test_db.h). Arguments: forms (default 20000), requests (50000).
+#include "tests/support/test_registry.h"
 #include "claims/control_form.h"
 #include "claims/quality_report.h"
 #include "claims/technical_support.h"
@@ -45,7 +46,7 @@ template <class List> void timeList(const char *what, List *list, PgConnection &
 
 }   // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

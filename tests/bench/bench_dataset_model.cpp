@@ -1,5 +1,6 @@
 // Times the grid path over 100 000 rows: filling a dataset, formatting every cell through
 // the model, a filter, a locate near the end and key lookups.
+#include "tests/support/test_registry.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -8,7 +9,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? atoi(argv[1]) : 100000;

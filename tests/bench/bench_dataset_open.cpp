@@ -8,6 +8,7 @@
 // same values kept as a plain QVariant table.
 //
 //   bench_dataset_open [rows]    (default 100000; the test server's environment as for the tests)
+#include "tests/support/test_registry.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/grid/grid_view.h"
@@ -138,7 +139,7 @@ GridTimes gridOperations(QAbstractItemModel *model)
 
 }  // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // "Tümü", grouped by dealer, up to its first screen painted, against a bare libpq fetch of the same
 // statement, and the heap the list's rows take against the size of the raw result text.
 // Runs on the test database of a test run (tests/support/test_db.h).
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "admin/dealer_staff.h"
 #include "core/db/dataset.h"
@@ -20,7 +21,7 @@
 #include <libpq-fe.h>
 #include <malloc.h>
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

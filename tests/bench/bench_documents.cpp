@@ -4,6 +4,7 @@
 // Arguments: rows (default 100000), bytes per attachment (default 204800), rounds (default 3).
 // Needs the test database environment of scripts/run-tests.sh (VELMORA_DB_HOST, ...), which
 // tests/bench/run-benches.sh gives it.
+#include "tests/support/test_registry.h"
 #include "admin/documents/doc_br.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
@@ -31,7 +32,7 @@ long residentKb()
 
 } // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // Export of 100 000 rows x 20 columns to xlsx through the grid export, against a bare
 // libxlsxwriter loop writing the same values with the same options. Prints both times and
 // their ratio (target: at most 1.3).
+#include "tests/support/test_registry.h"
 #include "core/data/field_roles.h"
 #include "core/export/grid_export.h"
 #include "core/grid/grid_view.h"
@@ -78,7 +79,7 @@ double bareLoop(const BenchModel &m, const QString &file)
 }
 }  // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

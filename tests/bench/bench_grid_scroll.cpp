@@ -1,6 +1,7 @@
 // A grid over 100 000 rows: time to open it (model set, shown, painted) and scroll to the
 // last row, and the memory the view takes beyond the model (target: under 1 s, under 50 MB).
 // Also the time of a sort and of a grouping over the same rows.
+#include "tests/support/test_registry.h"
 #include "core/data/field_roles.h"
 #include "core/grid/grid_view.h"
 #include "tests/bench/bench_table_model.h"
@@ -48,7 +49,7 @@ double rssMb()
 }
 }  // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 // time is the reopen of the orders and the first screen of its grid. Runs against the test
 // database of the environment (see tests/support/test_db.h); the first argument changes the
 // number of lines.
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -57,7 +58,7 @@ void measure(PgConnection &db, TFormYPPalixTakip &f, int tab, const char *name)
 
 }   // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

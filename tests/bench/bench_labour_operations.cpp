@@ -3,6 +3,7 @@
 // against a bare libpq fetch of the same statement, and the heap the list's rows take against
 // the size of the raw result text. Runs on the test database of a test run
 // (tests/support/test_db.h).
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -23,7 +24,7 @@
 #include <libpq-fe.h>
 #include <malloc.h>
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // first screen painted, against a bare libpq fetch of the same statement with the same
 // values, and the heap the list's rows take against the size of the raw result text. Runs on
 // the test database of a test run (tests/support/test_db.h).
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "claims/manufacturer_claim_list.h"
 #include "core/db/dataset.h"
@@ -17,7 +18,7 @@
 #include <QTreeView>
 #include <cstdio>
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

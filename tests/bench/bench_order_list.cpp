@@ -3,6 +3,7 @@
 // open, reprice and save of an order of 500 lines in the order window. Runs against the test
 // database of the environment (see tests/support/test_db.h); the first argument changes the
 // number of orders.
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -32,7 +33,7 @@ qint64 firstScreen(QAbstractItemModel *m)
 
 }   // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

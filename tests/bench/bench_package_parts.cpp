@@ -3,6 +3,7 @@
 // take against the size of their text; and a code-prefix search. Runs against the test
 // database of the environment (see tests/support/test_db.h); the first argument changes the
 // number of rows.
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -36,7 +37,7 @@ qint64 firstScreen(QAbstractItemModel *m)
 
 } // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

@@ -5,6 +5,7 @@
 // tests/support/test_db.h; tests/bench/run-benches.sh gives it); the first argument changes the
 // number of rows, the second the rounds. Each round fetches bare and then through the list, so
 // the two figures of a round are of the same moment; the best round of each is reported.
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -51,7 +52,7 @@ void report(const char *what, const Bare &bare, qint64 ms, long kb)
 
 }   // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

@@ -4,6 +4,7 @@
 // file against a bare libpq insert of the same chassis in one transaction. Runs against the
 // test database of the environment (see tests/support/test_db.h); the first argument changes
 // the number of vehicles (at most 65 000, the .xls row limit).
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -23,7 +24,7 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

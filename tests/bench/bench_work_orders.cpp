@@ -5,6 +5,7 @@
 // the other, so a ratio compares figures of the same moment on a shared machine; the best and
 // the median round are printed. Runs on the test database of a test run (tests/support/test_db.h);
 // tests/bench/run-benches.sh gives it that environment.
+#include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -33,7 +34,7 @@ double best(const std::vector<double> &v)
 
 } // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);

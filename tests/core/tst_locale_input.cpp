@@ -251,7 +251,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     // The system locale of a new machine, whatever the test run's own.
     qunsetenv("LC_ALL");

@@ -20,18 +20,7 @@ inline void UseOwnUserFolders(const QString &home)
     }
 }
 
-// A test program's entry point. Built alone it is main(); built with the other programs of its
-// folder into one executable it is registered under its file's name, and the executable runs the
-// program its own name (a link named after the program) asks for.
-#ifdef VELMORA_GROUPED_TESTS
 #include "tests/support/test_registry.h"
-#define VELMORA_TEST_ENTRY_POINT                                                                   \
-    static int velmoraTestEntry(int argc, char **argv);                                            \
-    static const bool velmoraTestRegistered = RegisterTestProgram(__FILE__, &velmoraTestEntry);    \
-    static int velmoraTestEntry(int argc, char **argv)
-#else
-#define VELMORA_TEST_ENTRY_POINT int main(int argc, char **argv)
-#endif
 
 #define VELMORA_TEST_MAIN(TestClass)                                  \
     VELMORA_TEST_ENTRY_POINT                                          \
