@@ -183,10 +183,11 @@ bool ZidarInstance::listen()
                     c->disconnectFromServer();
                     return;
                 }
-                raiseWindow();
+                // The answer first: the later start ends at once, the window comes forward.
                 c->write("ok\n");
                 c->flush();
                 c->disconnectFromServer();
+                raiseWindow();
             });
         }
     });

@@ -29,7 +29,7 @@ public:
     // The local socket of the session: in the user's runtime folder.
     static QString serverName();
     // True when a running Zidar took over; this start then ends.
-    static bool handOver(int timeoutMs = 3000);
+    static bool handOver(int timeoutMs = 5000);
 
     // Listens for later starts. False when the socket cannot be made (then starts are not joined).
     bool listen();
