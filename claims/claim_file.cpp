@@ -251,9 +251,12 @@ void ClaimFileBuilder::buildClaims(const ClaimFileRequest &r)
               lines.push_back(std::move(l));
           });
 
-    // Stores, gathered as array texts and written once the file is whole.
+    // Stores, gathered as array texts and written once the file is whole. A Judgement file
+    // gives the claims their sequence numbers; both kinds give the lines their pages and ids,
+    // by which the result file finds them again.
     Arrays claimStore(4), lineStore(7);
-    const bool storing = judgement && !r.simulate;
+    const bool storingSequence = judgement && !r.simulate;
+    const bool storingLines = !r.simulate;
 
     // The part of the prefix that every record shares.
     const QByteArray head = FixedText(m_set.fileId, 6) + FixedText(m_set.distributorId, 4) + FixedText(m_set.detailId, 2)
@@ -278,7 +281,7 @@ void ClaimFileBuilder::buildClaims(const ClaimFileRequest &r)
                 m_current = NextClaimSequence(m_current);
             }
             m.subSeq = sub.toUtf8();   // the next claim continues from this one
-            if (storing) {
+            if (storingSequence) {
                 claimStore.text(0, m.bayi);
                 claimStore.raw(1, m.claimNo);
                 claimStore.text(2, seq.toUtf8());
@@ -379,7 +382,7 @@ void ClaimFileBuilder::buildClaims(const ClaimFileRequest &r)
                 }
             }
             if (l.kod.trimmed() == "NPN") anyNpn = true;
-            if (storing) {
+            if (storingLines) {
                 lineStore.text(0, l.bayi);
                 lineStore.raw(1, l.claimNo);
                 lineStore.raw(2, QByteArray::number(l.hataNo));
@@ -411,17 +414,24 @@ void ClaimFileBuilder::buildClaims(const ClaimFileRequest &r)
                        + FixedText(m_set.fileLabel, 30) + FixedNumber(m_records.size(), 7);
     }
 
-    if (!storing) return;
+    if (!storingLines) return;
     Transaction tx(m_db);
-    m_db.exec(QStringLiteral("UPDATE CCLAIMM M SET CL_CL_SEQNO = x.s, CL_CL_SUBSEQNO = x.u "
+    // The id arrays of a large work list (8 lines a claim) and the join over them stay in
+    // memory instead of spilling to temporary files; a row that already holds its ids is
+    // not written again.
+    m_db.exec(QStringLiteral("SET LOCAL work_mem = '64MB'"));
+    if (storingSequence)
+        m_db.exec(QStringLiteral("UPDATE CCLAIMM M SET CL_CL_SEQNO = x.s, CL_CL_SUBSEQNO = x.u "
                              "FROM unnest(:B::text[], :N::float8[], :S::text[], :U::text[]) AS x(b, n, s, u) "
-                             "WHERE M.CL_BAYI = x.b AND M.CL_CLAIMNO = x.n"),
+                             "WHERE M.CL_BAYI = x.b AND M.CL_CLAIMNO = x.n "
+                             "AND (M.CL_CL_SEQNO IS DISTINCT FROM x.s OR M.CL_CL_SUBSEQNO IS DISTINCT FROM x.u)"),
               {{QStringLiteral("B"), claimStore.take(0)}, {QStringLiteral("N"), claimStore.take(1)},
                {QStringLiteral("S"), claimStore.take(2)}, {QStringLiteral("U"), claimStore.take(3)}});
     m_db.exec(QStringLiteral("UPDATE CCLAIMI I SET CI_CL_PAGE_ID = x.p, CI_CL_LINE_ID = x.l "
                              "FROM unnest(:B::text[], :N::float8[], :H::int[], :T::int[], :R::int[], :P::int[], :L::text[]) "
                              "AS x(b, n, h, t, r, p, l) WHERE I.CI_BAYI = x.b AND I.CI_CLAIMNO = x.n "
-                             "AND I.CI_HATANO = x.h AND I.CI_TIP = x.t AND I.CI_SIRANO = x.r"),
+                             "AND I.CI_HATANO = x.h AND I.CI_TIP = x.t AND I.CI_SIRANO = x.r "
+                             "AND (I.CI_CL_PAGE_ID IS DISTINCT FROM x.p OR I.CI_CL_LINE_ID IS DISTINCT FROM x.l)"),
               {{QStringLiteral("B"), lineStore.take(0)}, {QStringLiteral("N"), lineStore.take(1)},
                {QStringLiteral("H"), lineStore.take(2)}, {QStringLiteral("T"), lineStore.take(3)},
                {QStringLiteral("R"), lineStore.take(4)}, {QStringLiteral("P"), lineStore.take(5)},

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 ErrorPairs ReadErrorPairs(const ClaimRecord &record, int start)
 {
@@ -128,7 +129,7 @@ struct ClaimResultReader::Impl {
             return true;
         } catch (const DbError &e) {
             q.m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT claim_record"));
-            q.m_errors << errorPrefix + QStringLiteral("/Hata:") + e.message();
+            notStored(errorPrefix + QStringLiteral("/Hata:") + e.message());
             return false;
         }
     }
@@ -141,6 +142,19 @@ struct ClaimResultReader::Impl {
     {
         if (!check) q.m_errors << s;
     }
+    // A line passed over: named in the error memo with its line number.
+    void skipped(const QString &s)
+    {
+        if (!check) q.m_errors << QStringLiteral("Satır %1: ").arg(lineNo) + s;
+    }
+    // A record of a claim that was not stored: named, and the load does not report success.
+    void notStored(const QString &s)
+    {
+        if (check) return;
+        skipped(s);
+        if (!lostLines.contains(lineNo)) lostLines << lineNo;
+    }
+    QList<int> lostLines;   // lines whose claim record was not stored
 
     void errorFile(const ClaimRecord &r, const QString &type);
     // Stores the record's messages (not when simulating, not when the first pair is empty);
@@ -195,7 +209,10 @@ void ClaimResultReader::Impl::errorFile(const ClaimRecord &r, const QString &typ
         log(QStringLiteral("End:") + text(r, 13, 30));
         return;
     }
-    if (type != QLatin1String("D1")) return;
+    if (type != QLatin1String("D1")) {
+        skipped(QStringLiteral("kayıt tipi \"%1\" tanınmadı, satır atlandı").arg(type));
+        return;
+    }
     const QString ws = text(r, 18, 4).trimmed(), seq = text(r, 22, 4), sub = text(r, 26, 1);
     const QString lineId = text(r, 29, 2);
     const int recipient = q.m_opt.recipient;
@@ -208,9 +225,14 @@ void ClaimResultReader::Impl::errorFile(const ClaimRecord &r, const QString &typ
                   {QStringLiteral("Y"), recipient}},
                  &res, QStringLiteral("Error:") + ws + u'/' + seq + u'/' + sub)) {
             const int count = res.value(0, 0).toInt();
-            if (count != 1)
-                logError(QStringLiteral(" Error:") + QStringList{ws, seq, sub, QString::number(count)}.join(u'/')
-                         + QStringLiteral(" record found"));
+            // Campaign records name no manufacturer claim: their count is told, not held
+            // against the load.
+            static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+            const bool campaign = lineId == QLatin1String("EB") || digits.match(lineId).hasMatch();
+            const QString what = QStringLiteral(" Error:") + QStringList{ws, seq, sub, QString::number(count)}.join(u'/')
+                                 + QStringLiteral(" record found");
+            if (count != 1 && campaign) skipped(what);
+            else if (count != 1) notStored(what);
             else
                 claim = res.value(0, 2);
         }
@@ -272,7 +294,10 @@ void ClaimResultReader::Impl::resultFile(const ClaimRecord &r, const QString &ty
         log(QStringLiteral("End:") + text(r, 13, 3));
         return;
     }
-    if (type != QLatin1String("D1")) return;
+    if (type != QLatin1String("D1")) {
+        skipped(QStringLiteral("kayıt tipi \"%1\" tanınmadı, satır atlandı").arg(type));
+        return;
+    }
     const QString rt = text(r, 13, 2).trimmed();
     QString kind;
     if (rt == QLatin1String("HS") || rt == QLatin1String("LS") || rt == QLatin1String("PS")) kind = QStringLiteral("Campaign");
@@ -280,6 +305,7 @@ void ClaimResultReader::Impl::resultFile(const ClaimRecord &r, const QString &ty
     else if (rt.size() == 2 && rt.at(0) == u'X' && rt.at(1) >= u'A' && rt.at(1) <= u'G') kind = QStringLiteral("Explanation");
     else kind = QStringLiteral("Uknown");
     log(kind);
+    if (kind == QLatin1String("Uknown")) skipped(QStringLiteral("kayıt türü \"%1\" tanınmadı, satır atlandı").arg(rt));
     const QString ws = text(r, 19, 4).trimmed(), seq = text(r, 23, 4), sub = text(r, 27, 1);
     const QString pageText = text(r, 28, 2), lineId = text(r, 30, 2);
     const int recipient = q.m_opt.recipient;
@@ -318,8 +344,8 @@ void ClaimResultReader::Impl::resultFile(const ClaimRecord &r, const QString &ty
                                     ":A6, :A7, :RC, :LR, :PR, :J, :RS, :DL, :RF)"),
                      p, &res, QStringLiteral("Error:") + QStringList{ws, seq, text(r, 52, 6), pageText, rt}.join(u'/'))
                 && res.value(0, 0).toInt() == 0)
-                logError(QStringLiteral("Error:") + QStringList{ws, seq, sub, text(r, 52, 6)}.join(u'/')
-                         + QStringLiteral(" claim not found"));
+                notStored(QStringLiteral("Error:") + QStringList{ws, seq, sub, text(r, 52, 6)}.join(u'/')
+                          + QStringLiteral(" claim not found"));
         }
         return;
     }
@@ -341,10 +367,17 @@ void ClaimResultReader::Impl::resultFile(const ClaimRecord &r, const QString &ty
                       {QStringLiteral("PG"), page}, {QStringLiteral("L"), lineId}, {QStringLiteral("CB"), cb},
                       {QStringLiteral("AP"), ap}, {QStringLiteral("DA"), da}},
                      &res,
-                     QStringLiteral("Error:") + QStringList{ws, seq, lastRepair.toString(QStringLiteral("yyMMdd")), pageText, lineId}.join(u'/'))
-                && res.value(0, 0).toInt() < 0)
-                logError(QStringLiteral("Error:") + QStringList{ws, seq, sub, pageText, lineId}.join(u'/')
-                         + QStringLiteral(" claim not found"));
+                     QStringLiteral("Error:") + QStringList{ws, seq, lastRepair.toString(QStringLiteral("yyMMdd")), pageText, lineId}.join(u'/'))) {
+                // No claim, or a claim without a line of that page and line id: the amounts
+                // of the record are not stored.
+                const int changed = res.value(0, 0).toInt();
+                if (changed < 0)
+                    notStored(QStringLiteral("Error:") + QStringList{ws, seq, sub, pageText, lineId}.join(u'/')
+                              + QStringLiteral(" claim not found"));
+                else if (changed == 0)
+                    notStored(QStringLiteral("Error:") + QStringList{ws, seq, sub, pageText, lineId}.join(u'/')
+                              + QStringLiteral(" line not found"));
+            }
         }
         return;
     }
@@ -364,7 +397,10 @@ void ClaimResultReader::Impl::historyLine(const ClaimRecord &r, const QString &t
             log(QStringLiteral("End:") + text(r, 13, 3));
             return;
         }
-        if (type != QLatin1String("D1")) return;
+        if (type != QLatin1String("D1")) {
+            skipped(QStringLiteral("kayıt tipi \"%1\" tanınmadı, satır atlandı").arg(type));
+            return;
+        }
     }
     const QString lineId = text(r, 29, 2).trimmed();
     const QString ws = text(r, 18, 4).trimmed(), seq = text(r, 22, 4), sub = text(r, 26, 1);
@@ -388,7 +424,12 @@ void ClaimResultReader::Impl::historyLine(const ClaimRecord &r, const QString &t
         km = number(r, 55, 6, QStringLiteral("Km"));
         soldText = text(r, 62, 6);
         sold = soldDate(r, 62, 6, QStringLiteral("Satış Tarihi"));
-        if (recipient == 2) year = repair.isValid() ? repair.year() : 0;
+        // The year of the file's claims: 2000 + yy of the repair date, also of "000000".
+        if (recipient == 2) {
+            static const QRegularExpression yy(QStringLiteral("^[0-9]{2}"));
+            if (!yy.match(repairText).hasMatch()) bad(QStringLiteral("Tamir Tarihi"), repairText.trimmed());
+            year = 2000 + repairText.left(2).toInt();
+        }
         log(QStringLiteral("  Chasis No/Fd/Km/Sold:") + QStringList{sase, repairText, kmText, soldText}.join(u'/'));
         return;
     }
@@ -396,7 +437,13 @@ void ClaimResultReader::Impl::historyLine(const ClaimRecord &r, const QString &t
         const QString pos = text(r, 31, 6), a = text(r, 37, 2).trimmed(), b = text(r, 39, 2).trimmed(),
                       c = text(r, 41, 1).trimmed();
         log(QStringLiteral("  Pos.Code/A/B/C:") + QStringList{pos, a, b, c}.join(u'/'));
-        if (year < 1) return;
+        currentClaim = -1;   // the lines that follow go to this claim or to none
+        if (year < 1) {
+            // Only before the first vehicle record of a file without a chosen year.
+            notStored(QStringLiteral("Error:") + QStringList{ws, seq, sub}.join(u'/')
+                      + QStringLiteral(" yıl yok (önce HA kaydı gelmeli), claim yazılmadı"));
+            return;
+        }
         const double no = claimNo(year, ws, recipient, seq);
         log(QStringLiteral("  Claim No:") + QString::number(no, 'f', 0));
         if (!writing()) return;
@@ -422,14 +469,30 @@ void ClaimResultReader::Impl::historyLine(const ClaimRecord &r, const QString &t
         const double qty = number(r, labour ? 39 : 41, 2, QStringLiteral("Miktar"));
         const QString main = labour ? QString() : text(r, 43, 1);
         if (labour) {
-            // Six blanks and two characters: the previous labour code's ending replaced.
-            if (code.startsWith(QStringLiteral("      ")) && !prevLabour8.isEmpty()) code = prevLabour8 + code.mid(6).trimmed();
-            else prevLabour8 = code.trimmed();
+            // Six blanks and two characters: a code whose first 8 characters repeat the
+            // previous labour line's, followed by its last two. Only a previous code shorter
+            // than 8 characters tells what the code was (that same code); a longer one may
+            // have had 8, 9, 10 or more characters, so the field is kept as it stands.
+            const bool shortened = code.startsWith(QStringLiteral("      ")) && !code.trimmed().isEmpty();
+            if (!shortened) {
+                prevLabour8 = code.trimmed();
+                code = code.trimmed();
+            } else if (!prevLabour8.isEmpty() && prevLabour8.size() < 8 && prevLabour8.endsWith(code.trimmed())) {
+                code = prevLabour8;
+            } else {
+                while (code.endsWith(u' ')) code.chop(1);
+            }
+        } else {
+            code = code.trimmed();
         }
-        code = code.trimmed();
         log((labour ? QStringLiteral("  İşçilik  :") : QStringLiteral("  Parça    :")) + lineId + u' ' + code + u' '
             + QString::number(qty) + (labour ? QString() : u' ' + main));
-        if (!writing() || currentClaim < 0) return;
+        if (!writing()) return;
+        if (currentClaim < 0) {
+            notStored(QStringLiteral("Error:") + QStringList{ws, seq, sub, QString::number(page), lineId}.join(u'/')
+                      + QStringLiteral(" claim yazılmadı, kalem de yazılmadı"));
+            return;
+        }
         call(QStringLiteral("SELECT * FROM SP_INS_CCLAIMI_HISTORY(:B, :N, :T, :K, :Q, :PG, :L, :ANA)"),
              {{QStringLiteral("B"), dealer}, {QStringLiteral("N"), currentClaim}, {QStringLiteral("T"), labour ? 1 : 2},
               {QStringLiteral("K"), code}, {QStringLiteral("Q"), qty}, {QStringLiteral("PG"), page},
@@ -442,7 +505,12 @@ void ClaimResultReader::Impl::historyLine(const ClaimRecord &r, const QString &t
         const QString t = text(r, 31, 42).trimmed();
         log(QStringLiteral("  Açıklama :") + t);
         ++expCount;
-        if (!writing() || currentClaim < 0) return;
+        if (!writing()) return;
+        if (currentClaim < 0) {
+            notStored(QStringLiteral("Error:") + QStringList{ws, seq, sub, lineId}.join(u'/')
+                      + QStringLiteral(" claim yazılmadı, açıklama da yazılmadı"));
+            return;
+        }
         call(QStringLiteral("SELECT * FROM SP_UPD_CCLAIM_HISTORY_EXP(:B, :N, :E, :T)"),
              {{QStringLiteral("B"), dealer}, {QStringLiteral("N"), currentClaim}, {QStringLiteral("E"), std::min(expCount, 3)},
               {QStringLiteral("T"), t}},
@@ -454,6 +522,7 @@ void ClaimResultReader::Impl::run(const ClaimRecords &lines, bool history)
 {
     year = history && q.m_opt.recipient == 2 ? 0 : q.m_opt.year;
     currentClaim = -1;
+    lostLines.clear();
     lastRepair = {};
     const int last = int(lines.size()) - 1;
     for (int i = 0; i < lines.size(); ++i) {
@@ -463,18 +532,40 @@ void ClaimResultReader::Impl::run(const ClaimRecords &lines, bool history)
         const QString fileId = text(r, 1, 6), type = text(r, 11, 2);
         if (history) {
             if (fileId == QLatin1String("GDM001")) historyLine(r, type);
+            else if (!r.trimmed().isEmpty()) skipped(QStringLiteral("GDM001 satırı değil, atlandı"));
         } else if (fileId == QLatin1String("GMD104")) {
             errorFile(r, type);
         } else if (fileId == QLatin1String("GMD101")) {
             resultFile(r, type);
+        } else if (!r.trimmed().isEmpty()) {
+            skipped(QStringLiteral("GMD101 ya da GMD104 satırı değil, atlandı"));
         }
     }
 }
 
 namespace {
+// True when the file holds at least one record of the kind the reader reads: a file of
+// another kind, an empty one or random bytes is refused before anything is read.
+bool holdsRecords(const ClaimRecords &lines, bool history)
+{
+    for (const ClaimRecord &r : lines) {
+        const QByteArray id = r.left(6), type = r.mid(10, 2);
+        if (history ? id == "GDM001" : (id == "GMD101" || id == "GMD104"))
+            if (history || type == "H1" || type == "D1" || type == "E1") return true;
+    }
+    return false;
+}
+
 bool runBoth(ClaimResultReader::Impl *d, PgConnection &db, bool simulate, const ClaimRecords &lines, bool history,
              QString &failure)
 {
+    if (!holdsRecords(lines, history)) {
+        failure = lines.isEmpty() || std::all_of(lines.begin(), lines.end(), [](const ClaimRecord &r) { return r.trimmed().isEmpty(); })
+                      ? QStringLiteral("Dosya boş. Dosyadan hiçbir kayıt yazılmadı.")
+                  : history ? QStringLiteral("Dosya bir claim dosyası (GDM001) değil. Dosyadan hiçbir kayıt yazılmadı.")
+                            : QStringLiteral("Dosya bir sonuç (GMD101) ya da hata (GMD104) dosyası değil. Dosyadan hiçbir kayıt yazılmadı.");
+        return false;
+    }
     d->check = true;
     try {
         d->run(lines, history);
@@ -487,12 +578,19 @@ bool runBoth(ClaimResultReader::Impl *d, PgConnection &db, bool simulate, const 
     d->check = false;
     if (simulate) {
         d->run(lines, history);
-        return true;
+    } else {
+        Transaction tx(db);
+        d->run(lines, history);
+        tx.commit();
     }
-    Transaction tx(db);
-    d->run(lines, history);
-    tx.commit();
-    return true;
+    if (d->lostLines.isEmpty()) return true;
+    QStringList numbers;
+    for (int i = 0; i < d->lostLines.size() && i < 10; ++i) numbers << QString::number(d->lostLines[i]);
+    if (d->lostLines.size() > 10) numbers << QStringLiteral("...");
+    failure = QStringLiteral("Dosyanın %1 satırı yazılamadı (satır %2). Ayrıntılar hata listesinde.")
+                  .arg(d->lostLines.size())
+                  .arg(numbers.join(QStringLiteral(", ")));
+    return false;
 }
 }   // namespace
 

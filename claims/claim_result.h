@@ -2,8 +2,11 @@
 // Reading the manufacturer's answers: the result file ("GMD101"), the error file ("GMD104")
 // and an earlier claim data file loaded back as claim history. A file is decoded whole first;
 // a field that cannot be read stops everything with one message naming the line, the field
-// and its text, and nothing is written. The writes then run in one transaction, each record
-// under a savepoint, so a record that fails at the server is logged and the others stay.
+// and its text, and nothing is written; so is a file that holds no record of the kind read
+// (another file, an empty one, random bytes). The writes then run in one transaction, each
+// record under a savepoint, so a record that fails at the server is logged and the others
+// stay. Every line passed over is named in the error log with its line number, and a load
+// in which a record of a claim was not stored returns false.
 
 #include "claims/claim_records.h"
 

@@ -442,13 +442,24 @@ void TFormTDT::setStatus(int status)
         ShowError(QStringLiteral("Onay yetkiniz yok"));
         return;
     }
+    // The status person is the user's personnel id: a code that is no number cannot be it.
+    // Without any code the edit below refuses with its own message.
+    const QVariant person = tdtPersonId();
+    if (person.isNull() && (!CurrentUser.per_kod.trimmed().isEmpty() || QTDT->isEditing())) {
+        ShowError(CurrentUser.per_kod.trimmed().isEmpty()
+                      ? QStringLiteral("Lütfen Kullanıcı haklarından personel kodu ataması yaptırınız!")
+                      : QStringLiteral("Personel kodunuz (%1) sayı değil; statü kişisi yazılamaz. Lütfen Kullanıcı "
+                                       "haklarından personel kodu ataması yaptırınız!")
+                            .arg(CurrentUser.per_kod.trimmed()));
+        return;
+    }
     if (!QTDT->isEditing()) QTDT->edit();
     const QDateTime now = ServerNow();
     if (QTDT->value(QStringLiteral("TDT_ILK_KONT_TRH")).isNull()) {
         QTDT->setValue(QStringLiteral("TDT_ILK_KONT_TRH"), now);
-        QTDT->setValue(QStringLiteral("TDT_ILK_KONT_KISI"), tdtPersonId());
+        QTDT->setValue(QStringLiteral("TDT_ILK_KONT_KISI"), person);
     }
-    QTDT->setValue(QStringLiteral("TDT_STATU_KISI"), tdtPersonId());
+    QTDT->setValue(QStringLiteral("TDT_STATU_KISI"), person);
     QTDT->setValue(QStringLiteral("TDT_STATU_TRH"), now);
     QTDT->setValue(QStringLiteral("TDT_STATU"), status);
 }

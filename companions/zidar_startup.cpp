@@ -16,6 +16,9 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QLocalSocket>
+#include <QStandardPaths>
 
 namespace {
 const QString kNotGiven = QStringLiteral("¢");
@@ -141,10 +144,77 @@ std::unique_ptr<TFormKullaniciHak> StartZidar(const QStringList &args)
     return form;
 }
 
+QString ZidarInstance::serverName()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    return QDir(dir).filePath(QStringLiteral("velmora-zidar"));
+}
+
+bool ZidarInstance::handOver(int timeoutMs)
+{
+    QLocalSocket s;
+    s.connectToServer(serverName());
+    if (!s.waitForConnected(timeoutMs)) return false;
+    s.write("raise\n");
+    if (!s.waitForBytesWritten(timeoutMs)) return false;
+    // The running one answers once its window is in front.
+    while (!s.canReadLine())
+        if (!s.waitForReadyRead(timeoutMs)) return false;
+    return s.readLine().trimmed() == "ok";
+}
+
+bool ZidarInstance::listen()
+{
+    const QString name = serverName();
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server.listen(name)) {
+        // A socket left behind by a Zidar that ended without closing it.
+        if (m_server.serverError() != QAbstractSocket::AddressInUseError) return false;
+        QLocalServer::removeServer(name);
+        if (!m_server.listen(name)) return false;
+    }
+    connect(&m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *c = m_server.nextPendingConnection()) {
+            connect(c, &QLocalSocket::disconnected, c, &QObject::deleteLater);
+            connect(c, &QLocalSocket::readyRead, this, [this, c] {
+                if (!c->canReadLine()) return;
+                if (c->readLine().trimmed() != "raise") {
+                    c->disconnectFromServer();
+                    return;
+                }
+                // The answer first: the later start ends at once, the window comes forward.
+                c->write("ok\n");
+                c->flush();
+                c->disconnectFromServer();
+                raiseWindow();
+            });
+        }
+    });
+    return true;
+}
+
+void ZidarInstance::raiseWindow()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w) w = m_window;
+    if (!w) return;
+    if (w->isMinimized()) w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    Q_EMIT raised(w);
+}
+
 int RunZidar(QApplication &app)
 {
+    // A second start brings the running Zidar forward instead of opening another.
+    if (ZidarInstance::handOver()) return 0;
+    ZidarInstance instance;
+    instance.listen();
     std::unique_ptr<TFormKullaniciHak> form = StartZidar(app.arguments().mid(1));
     if (!form) return 1;
+    instance.setWindow(form.get());
     QObject::connect(form.get(), &QDialog::finished, &app, &QCoreApplication::quit);
     form->show();
     RegisterProgramWindow(QStringLiteral("ZIDAR"), form.get());   // the update program may ask it to close

@@ -166,6 +166,8 @@ qint64 maxArchiveBytes()
     return (ok && v > 0 ? v : 1024) * 1024 * 1024;
 }
 
+QString caFile() { return setting("VELMORA_UPDATE_CA_FILE", QStringLiteral("CaFile")).trimmed(); }
+
 int requestTimeoutMs()
 {
     bool ok = false;

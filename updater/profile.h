@@ -64,4 +64,6 @@ QString proxy();           // VELMORA_UPDATE_PROXY, Proxy ("host:port"); empty: 
 int closeWaitMs();         // VELMORA_UPDATE_CLOSE_WAIT_MS, CloseWaitMs; default 10000
 qint64 maxArchiveBytes();  // VELMORA_UPDATE_MAX_ARCHIVE_MB, MaxArchiveMB; default 1024 MB
 int requestTimeoutMs();    // VELMORA_UPDATE_TIMEOUT_MS, TimeoutMs; default 60000 (no data for that long)
+QString caFile();          // VELMORA_UPDATE_CA_FILE, CaFile: a PEM file of CAs trusted for the update
+                           // server beside the system's; empty: the system's only
 } // namespace UpdaterSettings

@@ -9,6 +9,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcessEnvironment>
+#include <QSslCertificate>
+#include <QSslError>
 #include <memory>
 
 namespace {
@@ -59,6 +61,27 @@ UpdateHttp::UpdateHttp(QObject *parent) : QObject(parent)
     m_nam.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
+bool UpdateHttp::ready(const QUrl &url, QString *error)
+{
+    if (!allowed(url, error)) return false;
+    m_tls = QSslConfiguration::defaultConfiguration();
+    const QString caFile = UpdaterSettings::caFile();
+    if (caFile.isEmpty()) return true;
+    // The installation's CA is trusted beside the system's; a file that cannot be read
+    // stops the request rather than falling back silently.
+    QFile f(caFile);
+    const QList<QSslCertificate> own =
+        f.open(QIODevice::ReadOnly) ? QSslCertificate::fromData(f.readAll(), QSsl::Pem) : QList<QSslCertificate>{};
+    if (own.isEmpty()) {
+        if (error) *error = QStringLiteral("CA dosyası okunamadı: ") + caFile;
+        return false;
+    }
+    QList<QSslCertificate> cas = m_tls.caCertificates();
+    cas += own;
+    m_tls.setCaCertificates(cas);
+    return true;
+}
+
 bool UpdateHttp::allowed(const QUrl &url, QString *error)
 {
     const QString scheme = url.scheme().toLower();
@@ -79,6 +102,7 @@ QNetworkReply *UpdateHttp::send(const QByteArray &verb, const QUrl &url, bool no
     }
     req.setRawHeader("Accept", "text/html, */*");
     if (!userAgent.isEmpty()) req.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    if (url.scheme() == u"https") req.setSslConfiguration(m_tls);
     if (verb == "HEAD") return m_nam.head(req);
     return m_nam.get(req);
 }
@@ -107,7 +131,7 @@ static int statusOf(QNetworkReply *r) { return r->attribute(QNetworkRequest::Htt
 HttpResult UpdateHttp::get(const QUrl &url, bool noCache)
 {
     HttpResult res;
-    if (!allowed(url, &res.error)) return res;
+    if (!ready(url, &res.error)) return res;
     std::unique_ptr<QNetworkReply> reply(send("GET", url, noCache));
     if (!wait(reply.get())) {
         res.error = QStringLiteral("Zaman aşımı: ") + url.toDisplayString();
@@ -129,7 +153,7 @@ qint64 UpdateHttp::GetFileSize(const QUrl &url, bool *failed)
 {
     if (failed) *failed = true;
     QString err;
-    if (!allowed(url, &err)) return -1;
+    if (!ready(url, &err)) return -1;
     std::unique_ptr<QNetworkReply> reply(send("HEAD", url, true));
     if (!wait(reply.get())) return -1;
     const int status = statusOf(reply.get());
@@ -152,7 +176,7 @@ bool UpdateHttp::download(const QUrl &url, const QString &fileName, qint64 limit
         return false;
     };
     QString err;
-    if (!allowed(url, &err)) return failWith(err);
+    if (!ready(url, &err)) return failWith(err);
     QFile out(fileName);
     QFile::remove(fileName);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failWith(out.errorString());
@@ -188,6 +212,10 @@ bool UpdateHttp::download(const QUrl &url, const QString &fileName, qint64 limit
         }
     });
     connect(reply.get(), &QNetworkReply::readyRead, this, drain);
+    QStringList tlsErrors;
+    connect(reply.get(), &QNetworkReply::sslErrors, this, [&](const QList<QSslError> &errors) {
+        for (const QSslError &e : errors) tlsErrors << e.errorString();
+    });
     connect(reply.get(), &QNetworkReply::downloadProgress, this, [&](qint64 done, qint64 total) {
         if (progress) progress(done, total);
     });
@@ -195,15 +223,21 @@ bool UpdateHttp::download(const QUrl &url, const QString &fileName, qint64 limit
     if (finished && !tooLarge && !writeFailed) drain();
     QObject::disconnect(reply.get(), nullptr, this, nullptr);
     out.close();
-    if (!finished) return failWith(QStringLiteral("Zaman aşımı: ") + url.toDisplayString());
+    if (!finished)
+        return failWith(QStringLiteral("zaman aşımı (%1 sn veri gelmedi)").arg(UpdaterSettings::requestTimeoutMs() / 1000.0));
     if (tooLarge) return failWith(QStringLiteral("Arşiv izin verilen boyutu aşıyor: ") + url.toDisplayString());
     if (writeFailed) return failWith(out.errorString());
     const int status = statusOf(reply.get());
-    if (reply->error() != QNetworkReply::NoError) return failWith(reply->errorString());
+    if (status == 404) return failWith(QStringLiteral("sunucuda bulunamadı (HTTP 404)"));
+    if (!tlsErrors.isEmpty() || reply->error() == QNetworkReply::SslHandshakeFailedError)
+        return failWith(QStringLiteral("sertifika doğrulanamadı: ")
+                        + (tlsErrors.isEmpty() ? reply->errorString() : tlsErrors.join(QStringLiteral("; "))));
+    if (reply->error() != QNetworkReply::NoError && status == 0) return failWith(reply->errorString());
     if (status < 200 || status >= 300) return failWith(QStringLiteral("HTTP %1").arg(status));
+    if (reply->error() != QNetworkReply::NoError) return failWith(reply->errorString());
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     if (announced.isValid() && announced.toLongLong() != received)
         return failWith(QStringLiteral("Eksik ya da fazla veri: %1 / %2").arg(received).arg(announced.toLongLong()));
-    if (!sha256.isEmpty() && hash.result() != sha256) return failWith(QStringLiteral("Sağlama değeri tutmuyor"));
+    if (!sha256.isEmpty() && hash.result() != sha256) return failWith(QStringLiteral("sağlama değeri (SHA-256) tutmuyor"));
     return true;
 }

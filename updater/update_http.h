@@ -1,13 +1,14 @@
 #pragma once
 // HTTP of the update program on Qt Network: the version list, the detail query, archive sizes
 // and archive downloads. https is required unless the installation allows plain http; the
-// certificate is checked. Every request takes the proxy from the installation settings, else
+// certificate is checked against the system's CAs and the installation's own CA file. Every request takes the proxy from the installation settings, else
 // from the environment (http_proxy, https_proxy, no_proxy). A request that gets no data for
 // the set time is abandoned; the wait runs on the clock service.
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QSslConfiguration>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -38,15 +39,19 @@ public:
     // (`failed` tells the last two apart).
     qint64 GetFileSize(const QUrl &url, bool *failed = nullptr);
     // Streams the body to `fileName` (owner-only), checking the announced length, the size
-    // limit and, when given, the SHA-256 digest; on failure no file is left.
+    // limit and, when given, the SHA-256 digest; on failure no file is left and `error` says
+    // why: not found, checksum, certificate, time-out, or the transfer's own error.
     bool download(const QUrl &url, const QString &fileName, qint64 limit, const QByteArray &sha256,
                   const std::function<void(qint64 done, qint64 total)> &progress, QString *error);
 
 private:
+    // The address is allowed and the TLS settings are ready (the CA file read).
+    bool ready(const QUrl &url, QString *error);
     QNetworkReply *send(const QByteArray &verb, const QUrl &url, bool noCache, const QByteArray &userAgent = {});
     // Waits for the reply; false when it timed out or the program is ending (the reply is then
     // aborted). `userInput`: the window's buttons stay usable meanwhile ("Vazgeç" of a download).
     bool wait(QNetworkReply *reply, bool userInput = false);
 
     QNetworkAccessManager m_nam;
+    QSslConfiguration m_tls;
 };

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 const QString kVazgecSoruWeb = QStringLiteral("Güncelleme İşleminden Vazgeçmek İstediğinizden Emin misiniz?");
@@ -33,9 +34,10 @@ void TfAna::WebModul_Versiyonlarini_Bul()
     UpdateFlags = QVector<bool>(n, false);
     WebDates = QVector<QDateTime>(n);
     ModuleSizes = QVector<qint64>(n, 0);
-    WaitCursor wait;
+    auto wait = std::make_optional<WaitCursor>();
     const HttpResult r = m_http.get(QUrl(profile.BaseUrl + QStringLiteral("Versiyonlar.txt")), true);
     if (!r.ok) {
+        wait.reset();
         ShowWarning(QStringLiteral("Web Sayfası Bulunamıyor.\nİnternete Bağlı Olduğunuzdan Emin Olunuz.."));
         return;
     }
@@ -235,8 +237,12 @@ bool TfWeb::attempt(int i)
                                         pbModul->setValue(int(done / 1024));
                                     },
                                     &error);
+    else
+        error = QStringLiteral("sürüm listesindeki sağlama değeri geçersiz");
     if (!ok) {
+        // The file that could not be fetched and why, then the module's own line.
         trace(QStringLiteral("down err"));
+        LogEkle(key + QStringLiteral(".tmp modülü indirilemedi: ") + error);
         LogEkle(key + QStringLiteral(" modülü doğrulanamadı. Lütfen güncellemeyi tekrar çalıştırınız"));
         return false;
     }
@@ -269,7 +275,8 @@ void TfWeb::Ileri()
     btnIleri->hide();
     lblMessage->setText(QStringLiteral("Bilgiler Yükleniyor Lütfen Bekleyiniz..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    WaitCursor wait;
+    // Busy while sizes and archives are fetched; not over the question or the lists after it.
+    auto wait = std::make_optional<WaitCursor>();
     int total = 0;
     for (int i = 0; i < p.ModuleCount; ++i) {
         if (!m_ana->UpdateFlags.value(i)) continue;
@@ -307,6 +314,7 @@ void TfWeb::Ileri()
         pbGenel->setValue(pbGenel->value() + 100);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    wait.reset();
     if (!missing.isEmpty() &&
         Ui().ask(MsgKind::Warning, QStringLiteral("İndirilemeyen modüller mevcut indirilmeye devam edilsinmi?"), BtnYesNo) ==
             Answer::Yes) {

@@ -468,6 +468,7 @@ void TFormBelgeForm::build()
     edit("BEL_CARI_IRT", "İrtibat Kişi");
     edit("BEL_CARI_TEL1", "Tel");
     edit("BEL_CARI_TEL2", "Cep");
+    edit("BEL_FAKS", "Faks");
     edit("BEL_VD", "Vergi Dairesi");
     edit("BEL_VNO", "Vergi No");
     edit("BEL_EMAIL", "E-Mail");

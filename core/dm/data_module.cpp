@@ -113,6 +113,8 @@ DmResult TDM1::create(const ConnectionSettings &server, bool lightPass)
     }
 
     InitProgramFolders();
+    // Only the main program (module 1) names a settings file; the companion programs have none.
+    if (ModuleNumber != 1) SettingsFileName.clear();
 
     bool accepted = false;
     bool failed = false;
@@ -424,7 +426,8 @@ void TDM1::fillFullPassLists()
     rebuildListsOf(QStringLiteral("QGartip"));
     fillListFromSql(QStringLiteral("cxClYpDurum"), QStringLiteral("SELECT CC_KOD, CC_AD FROM CLKODTIP WHERE CC_TIP = 20"),
                     RepositoryKind::ImageCombo);
-    readClaimDefaults();
+    // The extended-warranty ratios serve the main program's claims only.
+    if (ModuleNumber == 1) readClaimDefaults();
     DmDataset *db = dataset(QStringLiteral("Qdb"));
     db->setParam(QStringLiteral("DBNAME"), FirmDatabaseName.isEmpty() ? m_main.settings().searchPath : FirmDatabaseName);
     db->setParam(QStringLiteral("SERVERNAME"), m_serverName);

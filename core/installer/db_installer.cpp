@@ -56,12 +56,16 @@ bool DbInstaller::ensureDatabase()
     c.open(admin);
     const bool exists = c.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :N"),
                                {{QStringLiteral("N"), m_opt.server.database}}).rowCount() > 0;
-    if (exists) return false;
-    // The name was checked above; CREATE DATABASE takes no parameters.
-    c.execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
-                                "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8'").arg(m_opt.server.database));
-    m_log << QStringLiteral("veritabanı oluşturuldu: ") + m_opt.server.database;
-    return true;
+    // The name was checked above; CREATE and ALTER DATABASE take no parameters.
+    if (!exists) {
+        c.execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
+                                    "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8'").arg(m_opt.server.database));
+        m_log << QStringLiteral("veritabanı oluşturuldu: ") + m_opt.server.database;
+    }
+    // The grouped lists run several times faster without the server's JIT compilation, which
+    // costs more than it saves on statements of their size.
+    c.execScript(QStringLiteral("ALTER DATABASE %1 SET jit = off").arg(m_opt.server.database));
+    return !exists;
 }
 
 void DbInstaller::applyFile(PgConnection &c, const SqlFile &f, const QString &firmSchema)

@@ -252,7 +252,9 @@ private Q_SLOTS:
             QCOMPARE(storedIds(), simulate ? QString() : QString::fromUtf8(readAll(kGolden + QStringLiteral("judgement_stored.txt"))));
         if (r.type == ClaimFileType::Campaign)
             QCOMPARE(campaignIds(), QString::fromUtf8(readAll(kGolden + QStringLiteral("campaign_stored.txt"))));
-        if (r.type == ClaimFileType::Correction) QCOMPARE(storedIds(), QString());   // nothing stored
+        // A correction file stores no sequence numbers, but the pages and line ids of its lines.
+        if (r.type == ClaimFileType::Correction)
+            QCOMPARE(storedIds(), QStringLiteral("TSTF000001 7100000007 1 1 1 1 LA\nTSTF000001 7100000008 1 2 1 1 PA\n"));
     }
 
     // A store that fails at the server leaves every claim as it was: the build stores in one
@@ -315,7 +317,8 @@ private Q_SLOTS:
             const QString which = c.value(i, 0).toString();
             for (int k = 1; k <= 9; ++k) QVERIFY2(c.value(i, k).toBool(), qPrintable(which + QStringLiteral(" column %1").arg(k)));
             // Each sent line comes back on its page and line id: parts by their first 10
-            // characters, labour by its first 8 or, written as six blanks and an ending, whole.
+            // characters, labour by its first 8 or, written as six blanks and an ending, as
+            // the file holds it.
             const PgResult l = admin.exec(QStringLiteral(
                 "SELECT o.CI_TIP, o.CI_KOD, o.CI_MIKTAR, o.CI_ANA, n.CI_KOD, n.CI_MIKTAR, n.CI_ANA, n.CI_TIP "
                 "FROM CCLAIMI o LEFT JOIN CCLAIMI n ON n.CI_BAYI = o.CI_BAYI AND n.CI_CLAIMNO = :N "
@@ -326,7 +329,8 @@ private Q_SLOTS:
                 const bool labour = l.value(k, 0).toInt() == 1;
                 const QString code = l.value(k, 1).toString(), back = l.value(k, 4).toString();
                 QVERIFY2(!l.isNull(k, 4), qPrintable(which + QLatin1Char(' ') + code));
-                QVERIFY2(labour ? (back == code.left(8) || back == code) : back == code.left(10), qPrintable(which + QLatin1Char(' ') + back));
+                QVERIFY2(labour ? (back == code.left(8) || back == QStringLiteral("      ") + code.right(2)) : back == code.left(10),
+                         qPrintable(which + QLatin1Char(' ') + back));
                 QCOMPARE(l.value(k, 5).toDouble(), QString::fromLatin1(FixedNumber(l.value(k, 2).toDouble(), 2)).toDouble());
                 QCOMPARE(l.value(k, 7).toInt(), labour ? 1 : 2);
                 if (!labour) QCOMPARE(l.value(k, 6).toString(), l.value(k, 3).toString() == QLatin1String("X") ? QStringLiteral("X") : QStringLiteral("-"));

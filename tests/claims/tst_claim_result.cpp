@@ -1,7 +1,10 @@
 // The manufacturer's result and error files and the history load, on files made by hand from
 // the record layouts: every record kind, short lines, LF ends, unknown types, a record that
 // matches two claims, an empty first error pair; a malformed field mid-file refuses the whole
-// file with its line number and changes nothing; simulation writes nothing; the form walk.
+// file with its line number and changes nothing, and so does a file of another kind; lines
+// passed over are named; simulation writes nothing; a correction file's lines reached by the
+// result; the history year of "000000"; repeated labour codes; blank-padded sequence numbers;
+// the form walk.
 #include "claims/claim_file.h"
 #include "claims/claim_result.h"
 #include "claims/claim_result_form.h"
@@ -23,6 +26,14 @@
 #include <QTemporaryDir>
 
 namespace {
+
+// What the error memo names of resultFile() below.
+const QStringList kResultFileErrors{
+    QStringLiteral("Satır 6: Error:0456/B002/A/09/PZ line not found"),
+    QStringLiteral("Satır 9: kayıt türü \"QQ\" tanınmadı, satır atlandı"),
+    QStringLiteral("Satır 10: Error:0123/Z999/A/260302 claim not found"),
+    QStringLiteral("Satır 11: kayıt tipi \"Z9\" tanınmadı, satır atlandı"),
+};
 
 const QString kGolden = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/golden/");
 
@@ -141,7 +152,7 @@ class TstClaimResult : public QObject {
         Rec missing = result(QStringLiteral("H"), QStringLiteral("0123"), QStringLiteral("Z999"), QStringLiteral("A"),
                              QStringLiteral("01"), QStringLiteral("EA"));
         missing.at(52, QStringLiteral("260302"));
-        // A line whose page and line id the claim does not have: nothing changes, nothing logged.
+        // A line whose page and line id the claim does not have: nothing changes; it is named.
         Rec stale = result(QStringLiteral("P"), QStringLiteral("0456"), QStringLiteral("B002"), QStringLiteral("A"),
                            QStringLiteral("09"), QStringLiteral("PZ"));
         stale.at(52, QStringLiteral("0000000100"));
@@ -208,11 +219,14 @@ private Q_SLOTS:
         QVERIFY(!ok);
     }
 
-    // Every record kind of a result file, with short lines and LF ends.
+    // Every record kind of a result file, with short lines and LF ends. The records that were
+    // not stored and the lines passed over are named with their line numbers, and the load
+    // does not report success.
     void resultFileWritesAmountsAndStatus()
     {
         ClaimResultReader reader(db, options());
-        QVERIFY2(reader.readResultOrError(SplitClaimFile(resultFile())), qPrintable(reader.failure()));
+        QVERIFY(!reader.readResultOrError(SplitClaimFile(resultFile())));
+        QCOMPARE(reader.failure(), QStringLiteral("Dosyanın 2 satırı yazılamadı (satır 6, 10). Ayrıntılar hata listesinde."));
         const QVariantList c1 = claim(7100000001, QStringLiteral(
             "CL_L_CBACK_AMT, CL_P_CBACK_AMT, CL_L_APP_AMT, CL_T_APP_AMT, CL_P_DISAPP_AMT, CL_CL_REASON_CODE, CL_L_APP_RATIO, "
             "CL_P_APP_RATIO, CL_CL_JUD_CODE, CL_CL_REASON_CODES, CL_CL_CORR_DL, CL_CL_RFC_SEQ, CL_CL_STATU"));
@@ -251,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(log.contains(QStringLiteral("End:END")));
         QVERIFY(log.contains(QStringLiteral("  Claim No:%1").arg(QString::number(8026e9 + 123e5 + 2001, 'f', 0))));
         QVERIFY(log.contains(QStringLiteral("Açıklama :XA Fren balatası üretici hatası değil")));
-        QCOMPARE(reader.errorLog().join('\n'), QStringLiteral("Error:0123/Z999/A/260302 claim not found"));
+        QCOMPARE(reader.errorLog(), kResultFileErrors);
     }
 
     // A malformed field mid-file: one message with line, field and text; nothing written.
@@ -306,8 +320,8 @@ private Q_SLOTS:
         Rec campaign;
         campaign.at(1, QStringLiteral("GMD104KP01D1EKP010123C010A0101TSTKA000000000001")).at(75, QStringLiteral("K1Campaign refused"));
         ClaimResultReader reader(db, options());
-        QVERIFY2(reader.readResultOrError(SplitClaimFile(file({header.b, eaB, haA, twice.b, laC, campaign.b, trailer.b}))),
-                 qPrintable(reader.failure()));
+        QVERIFY(!reader.readResultOrError(SplitClaimFile(file({header.b, eaB, haA, twice.b, laC, campaign.b, trailer.b}))));
+        QCOMPARE(reader.failure(), QStringLiteral("Dosyanın 1 satırı yazılamadı (satır 4). Ayrıntılar hata listesinde."));
         QCOMPARE(claim(7100000002, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 4);
         QCOMPARE(claim(7100000001, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 4);
         QCOMPARE(claim(7100000003, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 4);
@@ -327,14 +341,15 @@ private Q_SLOTS:
         QCOMPARE(m.value(2, 0).toString(), QStringLiteral("A123"));
         QVERIFY(m.isNull(3, 1));
         QCOMPARE(m.value(3, 3).toInt(), 0);   // campaign lines carry page "00"
-        QVERIFY(reader.errorLog().contains(QStringLiteral(" Error:0123/A123/A/2 record found")));
+        QCOMPARE(reader.errorLog(), (QStringList{QStringLiteral("Satır 4:  Error:0123/A123/A/2 record found"),
+                                                 QStringLiteral("Satır 6:  Error:0123/C010/A/0 record found")}));
         QVERIFY(reader.log().contains(QStringLiteral("Begin:ERRORS").leftJustified(36)));
         QVERIFY(reader.log().contains(QStringLiteral(" Chasis      :TSTCH000000000001")));
         QVERIFY(reader.log().contains(QStringLiteral(" Hatalar     :C3:Chassis unknown     ; C4:Sold date           ")));
     }
 
     // History: recipient 2 takes the year from the repair date and creates nothing before the
-    // first vehicle record; "STOCK" sold dates leave the vehicle without a sold date; a
+    // first vehicle record (naming that record, so the load does not report success); "STOCK" sold dates leave the vehicle without a sold date; a
     // correction file replaces the sub-sequence it carries and leaves the other one.
     void historyLoad()
     {
@@ -358,8 +373,10 @@ private Q_SLOTS:
         ClaimImportOptions o = options(false, 2);
         o.year = 0;
         ClaimResultReader reader(db, o);
-        QVERIFY2(reader.loadHistory(lines), qPrintable(reader.failure()));
-        QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
+        const QString early = QStringLiteral("Satır 3: Error:0123/H001/A yıl yok (önce HA kaydı gelmeli), claim yazılmadı");
+        QVERIFY(!reader.loadHistory(lines));
+        QCOMPARE(reader.failure(), QStringLiteral("Dosyanın 1 satırı yazılamadı (satır 3). Ayrıntılar hata listesinde."));
+        QCOMPARE(reader.errorLog(), QStringList{early});
         const QString q = QStringLiteral("SELECT CL_CLAIMNO, CL_SASE, CL_KM, CL_TESLIMTRH, CL_CL_YIL, CL_CL_EXP1, CL_CL_EXP2, "
                                          "CL_CL_EXP3, CL_ARACTIP, CL_CKOD FROM CCLAIMM WHERE CL_BAYI = 'TSTF000001' AND CL_CL_SEQNO = 'H001' "
                                          "AND CL_CL_ALICI = 2 ORDER BY CL_CL_SUBSEQNO");
@@ -383,7 +400,8 @@ private Q_SLOTS:
         // The correction file replaces what it carries; the claims keep their numbers.
         o.correction = true;
         ClaimResultReader again(db, o);
-        QVERIFY(again.loadHistory(lines));
+        QVERIFY(!again.loadHistory(lines));
+        QCOMPARE(again.errorLog(), QStringList{early});
         c = admin.exec(q);
         QCOMPARE(c.rowCount(), 2);
         QCOMPARE(c.value(1, 0).toDouble(), b);
@@ -398,6 +416,190 @@ private Q_SLOTS:
         ClaimResultReader withoutYear(db, noYear);
         QVERIFY(!withoutYear.loadHistory(lines));
         QCOMPARE(withoutYear.failure(), QStringLiteral("Lütfen dosya yılını seçiniz!"));
+    }
+
+    // A correction file stores the pages and line ids of its lines as a Judgement file does
+    // (not the sequence numbers), so the result file then reaches the corrected line.
+    void correctionLinesReachedByResult_data()
+    {
+        QTest::addColumn<double>("claimNo");
+        QTest::addColumn<QString>("repair");
+        QTest::addColumn<QString>("kind");     // the line's record type in the result file
+        QTest::addColumn<QString>("lineId");
+        QTest::newRow("labour line") << 7100000007.0 << "260201" << "L" << "LA";
+        QTest::newRow("part line") << 7100000008.0 << "260202" << "P" << "PA";
+    }
+    void correctionLinesReachedByResult()
+    {
+        QFETCH(double, claimNo);
+        QFETCH(QString, repair);
+        QFETCH(QString, kind);
+        QFETCH(QString, lineId);
+        ClaimFileBuilder b(db, ClaimFileSettings{});
+        ClaimFileRequest r;
+        r.type = ClaimFileType::Correction;
+        r.recipient = 81;
+        b.build(r);
+        const PgResult ids = admin.exec(QStringLiteral("SELECT CI_CL_PAGE_ID, CI_CL_LINE_ID FROM CCLAIMI WHERE CI_CLAIMNO = :N"),
+                                        {{"N", claimNo}});
+        QCOMPARE(ids.rowCount(), 1);
+        QCOMPARE(ids.value(0, 0).toInt(), 1);
+        QCOMPARE(ids.value(0, 1).toString(), lineId);
+        QCOMPARE(claim(claimNo, QStringLiteral("CL_CL_SEQNO")).value(0).toString(), QStringLiteral("A123"));   // kept
+
+        Rec h = result(QStringLiteral("H"), QStringLiteral("0123"), QStringLiteral("A123"), QStringLiteral("A"),
+                       QStringLiteral("01"), QStringLiteral("EA"));
+        h.at(52, repair).at(123, QStringLiteral("0000004200")).at(187, QStringLiteral("J9"));
+        Rec l = result(kind, QStringLiteral("0123"), QStringLiteral("A123"), QStringLiteral("A"), QStringLiteral("01"), lineId);
+        l.at(32, QStringLiteral("X")).at(52, QStringLiteral("0000000100")).at(62, QStringLiteral("0000004200"))
+            .at(72, QStringLiteral("0000000000"));
+        ClaimResultReader reader(db, options());
+        QVERIFY2(reader.readResultOrError({h.b, l.b}), qPrintable(reader.failure()));
+        QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
+        QCOMPARE(claim(claimNo, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 9);
+        QCOMPARE(admin.exec(QStringLiteral("SELECT CI_CL_APP_AMT FROM CCLAIMI WHERE CI_CLAIMNO = :N"), {{"N", claimNo}})
+                     .value(0, 0).toDouble(), 42.0);
+    }
+
+    // A history claim takes its year from the repair date as 2000 + yy, "000000" too; it is
+    // stored, and the load reports success.
+    void historyYearFromRepairDate_data()
+    {
+        QTest::addColumn<QString>("repair");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QDate>("stored");
+        QTest::newRow("empty repair date") << "000000" << 2000 << QDate();
+        QTest::newRow("a repair date") << "250301" << 2025 << QDate(2025, 3, 1);
+    }
+    void historyYearFromRepairDate()
+    {
+        QFETCH(QString, repair);
+        QFETCH(int, year);
+        QFETCH(QDate, stored);
+        const QString p = QStringLiteral("GDM001KP01D1EKP010123H001A01");
+        Rec ea, ha, hb, la;
+        ea.at(1, p + QStringLiteral("EAW"));
+        ha.at(1, p + QStringLiteral("HATSTH0000000000001 ") + repair + QStringLiteral("001000 240101"));
+        hb.at(1, p + QStringLiteral("HBOP0001A1B1C"));
+        la.at(1, p + QStringLiteral("LAFRT0000101"));
+        ClaimImportOptions o = options(false, 2);
+        o.year = 0;
+        ClaimResultReader reader(db, o);
+        QVERIFY2(reader.loadHistory({ea.b, ha.b, hb.b, la.b}), qPrintable(reader.failure()));
+        QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
+        const double no = (year + 200.0 - 2100) * 1e9 + 123e5 + 8 * 1000 + 1;
+        const QVariantList c = claim(no, QStringLiteral("CL_CL_YIL, CL_TAMIRTRH, (SELECT count(*) FROM CCLAIMI WHERE CI_CLAIMNO = CL_CLAIMNO)"));
+        QCOMPARE(c.value(0).toInt(), year);
+        QCOMPARE(c.value(1).toDate(), stored);
+        QCOMPARE(c.value(2).toInt(), 1);
+    }
+
+    // Two labour lines whose codes share their first 8 characters, the second written as six
+    // blanks and the code's last two: the code comes back only where the file tells it (a
+    // shorter code is that same code); otherwise the field stays as it stands. No code is
+    // made up from the previous one.
+    void repeatedLabourCodes_data()
+    {
+        QTest::addColumn<QString>("first");    // positions 31-38 of the two records as written
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("storedFirst");
+        QTest::addColumn<QString>("storedSecond");
+        QTest::newRow("7 characters, L123456 twice") << "L123456" << "      56" << "L123456" << "L123456";
+        QTest::newRow("2 characters, L7 twice") << "L7" << "      L7" << "L7" << "L7";
+        QTest::newRow("8 characters, L1234567 twice") << "L1234567" << "      67" << "L1234567" << "      67";
+        QTest::newRow("9 characters, A12345679 twice") << "A1234567" << "      79" << "A1234567" << "      79";
+        QTest::newRow("10 characters, LAB1234501 and LAB1234502") << "LAB12345" << "      02" << "LAB12345" << "      02";
+    }
+    void repeatedLabourCodes()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, storedFirst);
+        QFETCH(QString, storedSecond);
+        const QString p = QStringLiteral("GDM001KP01D1EKP010123K001A01");
+        Rec ea, ha, hb, l1, l2;
+        ea.at(1, p + QStringLiteral("EAW"));
+        ha.at(1, p + QStringLiteral("HATSTH0000000000001 260301001000 240101"));
+        hb.at(1, p + QStringLiteral("HBOP0001A1B1C"));
+        l1.at(1, p + QStringLiteral("LA")).at(31, first).at(39, QStringLiteral("01"));
+        l2.at(1, p + QStringLiteral("LB")).at(31, second).at(39, QStringLiteral("02"));
+        ClaimResultReader reader(db, options());
+        QVERIFY2(reader.loadHistory({ea.b, ha.b, hb.b, l1.b, l2.b}), qPrintable(reader.failure()));
+        const PgResult l = admin.exec(QStringLiteral("SELECT CI_KOD FROM CCLAIMI WHERE CI_BAYI = 'TSTF000001' AND CI_CLAIMNO = :N "
+                                                     "ORDER BY CI_CL_LINE_ID"),
+                                      {{"N", (2026.0 + 8100 - 2100) * 1e9 + 123e5 + 11 * 1000 + 1}});
+        QCOMPARE(l.rowCount(), 2);
+        QCOMPARE(l.value(0, 0).toString(), storedFirst);
+        QCOMPARE(l.value(1, 0).toString(), storedSecond);
+    }
+
+    // A file that holds no record of the kind read is refused whole: a message, no row changed.
+    void otherFilesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("history");
+        QTest::addColumn<QString>("message");
+        QByteArray noise;
+        quint32 x = 2463534242u;   // a fixed xorshift sequence: the same bytes every run
+        for (int i = 0; i < 4096; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            noise += char(x & 0xFF);
+        }
+        const QString notResult = QStringLiteral("Dosya bir sonuç (GMD101) ya da hata (GMD104) dosyası değil. Dosyadan hiçbir kayıt yazılmadı.");
+        const QString notClaimFile = QStringLiteral("Dosya bir claim dosyası (GDM001) değil. Dosyadan hiçbir kayıt yazılmadı.");
+        const QString empty = QStringLiteral("Dosya boş. Dosyadan hiçbir kayıt yazılmadı.");
+        QTest::newRow("empty file, result reader") << QByteArray() << false << empty;
+        QTest::newRow("blank lines, history load") << QByteArray("\r\n  \r\n") << true << empty;
+        QTest::newRow("random bytes, result reader") << noise << false << notResult;
+        QTest::newRow("random bytes, history load") << noise << true << notClaimFile;
+        QTest::newRow("a claim data file, result reader")
+            << QByteArray("GDM001KP01H1CLAIMDATA\r\nGDM001KP01D1EKP010123B001A01EAW\r\n") << false << notResult;
+        QTest::newRow("a result file, history load") << QByteArray("GMD101KP01D1H   0123B001A01EA\r\n") << true << notClaimFile;
+    }
+    void otherFilesRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, history);
+        QFETCH(QString, message);
+        const QString before = fingerprint();
+        ClaimResultReader reader(db, options());
+        const ClaimRecords lines = SplitClaimFile(bytes);
+        QVERIFY(!(history ? reader.loadHistory(lines) : reader.readResultOrError(lines)));
+        QCOMPARE(reader.failure(), message);
+        QCOMPARE(fingerprint(), before);
+    }
+
+    // A sequence number stored with the blanks that fill it to its width is found by both
+    // readers.
+    void blankPaddedSequenceFound_data()
+    {
+        QTest::addColumn<bool>("errorFile");
+        QTest::addColumn<int>("status");
+        QTest::newRow("result file") << false << 9;
+        QTest::newRow("error file") << true << 4;
+    }
+    void blankPaddedSequenceFound()
+    {
+        QFETCH(bool, errorFile);
+        QFETCH(int, status);
+        admin.exec(QStringLiteral("UPDATE CCLAIMM SET CL_CL_SEQNO = 'B002           ' WHERE CL_CLAIMNO = 7100000004"));
+        ClaimRecord line;
+        if (errorFile) {
+            line = errorRecord(sentRecord(QStringLiteral("B002"), QStringLiteral("A"), QStringLiteral("HA")), 74,
+                               {{QStringLiteral("C3"), QStringLiteral("Chassis unknown")}});
+        } else {
+            Rec h = result(QStringLiteral("H"), QStringLiteral("0456"), QStringLiteral("B002"), QStringLiteral("A"),
+                           QStringLiteral("01"), QStringLiteral("EA"));
+            h.at(52, QStringLiteral("260305")).at(187, QStringLiteral("J9"));
+            line = h.b;
+        }
+        QVERIFY(!line.isEmpty());
+        ClaimResultReader reader(db, options());
+        QVERIFY2(reader.readResultOrError({line}), qPrintable(reader.failure()));
+        QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
+        QCOMPARE(claim(7100000004, QStringLiteral("CL_CL_STATU")).value(0).toInt(), status);
     }
 
     // The demo's sample answers fit the demo's sent work list.
@@ -478,9 +680,9 @@ private Q_SLOTS:
         QCOMPARE(before, QStringList{QStringLiteral("Lütfen Claim yerini doğru seçiniz!")});
         QCOMPARE(fileLines, 12);
         QCOMPARE(lastYear, QString::number(QDate::currentDate().year()));   // the year list ends at the current year
-        QCOMPARE(after, QStringList());
+        QCOMPARE(after, QStringList{QStringLiteral("Dosyanın 2 satırı yazılamadı (satır 6, 10). Ayrıntılar hata listesinde.")});
         QVERIFY(log.contains(QLatin1String("Uknown")));
-        QCOMPARE(errors, QStringLiteral("Error:0123/Z999/A/260302 claim not found"));
+        QCOMPARE(errors, kResultFileErrors.join(QLatin1Char('\n')));
         QCOMPARE(claim(7100000001, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 9);
     }
 };

@@ -1,7 +1,7 @@
 // Technical support requests: the numbers of headquarters requests (also past the 999th of a
 // year and for two saves at the same moment), the rights of creating, answering and closing,
-// dealer requests, the vehicle pick, "&Vazgeç" and "Kapa&t" after a save, the list's filters
-// and searches, the pool copy and the delete.
+// a personnel code that is no number, dealer requests, the vehicle pick, "&Vazgeç" and
+// "Kapa&t" after a save, the list's filters and searches, the pool copy and the delete.
 #include "claims/claims_services.h"
 #include "claims/technical_support.h"
 #include "core/db/dataset.h"
@@ -208,6 +208,16 @@ private Q_SLOTS:
         TFormTDT h(9002);
         click(h.btnKontrol);
         QCOMPARE(ui->texts(), QStringList{QStringLiteral("Lütfen Kullanıcı haklarından personel kodu ataması yaptırınız!")});
+        // A personnel code that is no number cannot be the status person: a message, no change.
+        user(QStringLiteral("T"), QStringLiteral("T"), 3, QStringLiteral("AB12"));
+        ui->clear();
+        TFormTDT k(9002);
+        click(k.btnKontrol);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("Personel kodunuz (AB12) sayı değil; statü kişisi yazılamaz. Lütfen "
+                                                         "Kullanıcı haklarından personel kodu ataması yaptırınız!")});
+        QVERIFY(!k.QTDT->isEditing());
+        QCOMPARE(requestValue(9002, "TDT_STATU").toInt(), 20);
+        QVERIFY(requestValue(9002, "TDT_STATU_KISI").isNull());
         user(QStringLiteral("H"));
         ui->clear();
         QCOMPARE(ShowTechnicalSupportForm(9001), -1);

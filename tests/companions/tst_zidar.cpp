@@ -1,5 +1,6 @@
 // The administration program's start-up against the test server: the walk of an administrator
-// into the users window, every other way the start-up ends as a table, and the built program.
+// into the users window, every other way the start-up ends as a table, and the built program,
+// whose second start brings the running one forward.
 #include "companions/zidar_startup.h"
 #include "admin/admin_services.h"
 #include "admin/personnel.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -50,10 +53,14 @@ class TestZidar : public QObject {
     Q_OBJECT
     std::unique_ptr<StartupTestEnv> env;
     std::unique_ptr<PgConnection> hq;
+    QTemporaryDir runtimeDir;
 
 private slots:
     void initTestCase()
     {
+        // The single-instance socket lives in this run's own runtime folder.
+        QVERIFY(runtimeDir.isValid());
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
         env = std::make_unique<StartupTestEnv>();
         hq = std::make_unique<PgConnection>();
         hq->open(TestDatabase::instance().adminSettings(QStringLiteral("norvam")));
@@ -86,9 +93,14 @@ private slots:
             return d->result();
         });
         ui->onDialog(QStringLiteral("PassWordDlg"), login(QStringLiteral("admin"), QStringLiteral("YONetim26")));
+        ExtWarrantyRatios = {1.0, 2.0, 3.0};
         std::unique_ptr<TFormKullaniciHak> form = StartZidar({});
         QVERIFY(form);
         QVERIFY(firmShown);
+        // Its data module names no settings file and leaves the extended-warranty ratios unread.
+        QVERIFY(SettingsFileName.isEmpty());
+        QCOMPARE(ExtWarrantyRatios[0], 1.0);
+        QCOMPARE(ExtWarrantyRatios[2], 3.0);
         QVERIFY(ui->drained());
         QCOMPARE(ModuleNumber, 4);
         QCOMPARE(ProgramVersion, 60);
@@ -248,6 +260,35 @@ private slots:
             QCOMPARE(FirmDatabaseName, QStringLiteral("NORVA2026"));
         }
         if (!opens && kind != u"admin") QVERIFY(!HasMainConnection());
+    }
+
+    // A second start of the built program brings the running one's window forward and ends;
+    // with no Zidar running nothing answers.
+    void secondStartRaisesTheFirst()
+    {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Kullanıcı Hakları"));
+        window.showMinimized();
+        {
+            ZidarInstance first;
+            QVERIFY(first.listen());
+            first.setWindow(&window);
+            QSignalSpy raised(&first, &ZidarInstance::raised);
+            QProcess second;
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            second.setProcessEnvironment(e);
+            second.start(QStringLiteral(ZIDAR_PROGRAM), {});
+            QVERIFY(second.waitForStarted(10000));
+            QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 15000);
+            QVERIFY(second.waitForFinished(30000));
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second.exitCode(), 0);
+            QCOMPARE(raised.first().first().value<QWidget *>(), &window);
+            QVERIFY(window.isVisible());
+            QVERIFY(!window.isMinimized());
+        }
+        QVERIFY(!ZidarInstance::handOver(500));
     }
 
     // The built program starts and waits in its firm selection instead of saying it is unavailable.

@@ -69,6 +69,8 @@ private Q_SLOTS:
         QCOMPARE(c.exec(QStringLiteral("SELECT * FROM SP_CHK_SERVER()")).value(0, 0).toString(), QString());
         // The collation is Turkish.
         QCOMPARE(c.exec(QStringLiteral("SELECT upper('ıi')")).value(0, 0).toString(), QStringLiteral("Iİ"));
+        // The database's sessions run without the server's JIT compilation.
+        QCOMPARE(c.exec(QStringLiteral("SHOW jit")).value(0, 0).toString(), QStringLiteral("off"));
 
         const QString before = fingerprint(db);
         DbInstaller(options(db)).run();

@@ -1,5 +1,6 @@
 #include "tests/support/scripted_ui.h"
 
+#include <QGuiApplication>
 #include <QTest>
 
 void ScriptedUi::fail(const QString &what)
@@ -39,13 +40,13 @@ void ScriptedUi::clear()
 
 void ScriptedUi::message(MsgKind kind, const QString &text, const QString &)
 {
-    messages.push_back({kind, text});
+    messages.push_back({kind, text, QGuiApplication::overrideCursor() != nullptr});
     if (m_strictMessages) fail(QStringLiteral("message \"%1\"").arg(text));
 }
 
 Answer ScriptedUi::ask(MsgKind kind, const QString &text, unsigned buttons, const QString &)
 {
-    messages.push_back({kind, text});
+    messages.push_back({kind, text, QGuiApplication::overrideCursor() != nullptr});
     questions << text;
     if (m_answers.isEmpty()) {
         fail(QStringLiteral("question \"%1\"").arg(text));

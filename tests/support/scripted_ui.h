@@ -15,6 +15,7 @@
 struct ShownMessage {
     MsgKind kind;
     QString text;
+    bool busy = false;   // a busy cursor was set while it was shown
 };
 
 class ScriptedUi : public UiService {

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScopeGuard>
 
 using namespace updater_test;
 
@@ -171,7 +173,7 @@ private slots:
         QCOMPARE(q[0].value(QStringLiteral("query")).toString(), QStringLiteral("modul=BAKIM&version=6.0.1"));
     }
 
-    // A first download failing and the second storing: one log line, no question; the stored
+    // A first download failing and the second storing: its failure logged, no question; the stored
     // bytes are the served ones; a HEAD stuck at 2000 bytes is asked ten times.
     void retryThenStore()
     {
@@ -186,7 +188,8 @@ private slots:
         TfWeb *web = startWeb(*ana);
         QVERIFY(web);
         web->btnIleri->click();
-        QCOMPARE(LogLines(), QStringList{QStringLiteral("BAKIM modülü doğrulanamadı. Lütfen güncellemeyi tekrar çalıştırınız")});
+        QCOMPARE(LogLines(), (QStringList{QStringLiteral("BAKIM.tmp modülü indirilemedi: HTTP 500"),
+                                          QStringLiteral("BAKIM modülü doğrulanamadı. Lütfen güncellemeyi tekrar çalıştırınız")}));
         QVERIFY(ui->questions.filter(QStringLiteral("İndirilemeyen")).isEmpty());
         const QVariantList row = stored(QStringLiteral("BAKIM"));
         QCOMPARE(row.value(0).toString(), QStringLiteral("6.0.2"));
@@ -220,41 +223,72 @@ private slots:
     }
 
     // Downloads that must not be stored: the module table keeps its row, no file stays behind.
+    // A failed download logs the file that was not fetched with the reason, then the module's
+    // line; an archive that fails its test logs the test's line. The busy cursor is gone
+    // before the continue question and the module list.
     void refusedDownload_data()
     {
         QTest::addColumn<QByteArray>("extraList");
         QTest::addColumn<QByteArray>("behaviour");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("logLine");
-        const QString down = QStringLiteral("BAKIM modülü doğrulanamadı. Lütfen güncellemeyi tekrar çalıştırınız");
-        const QString rar = QStringLiteral("BAKIM modülü doğrulanamadı(rar). Lütfen güncellemeyi tekrar çalıştırınız");
+        QTest::addColumn<QString>("reason");   // empty: the download succeeds, the test fails
         QTest::newRow("wrong checksum") << QByteArray("BAKIM_SHA256=" + QByteArray(64, '0') + "\n") << QByteArray("{}")
-                                        << "zip" << down;
-        QTest::newRow("malformed checksum") << QByteArray("BAKIM_SHA256=12ab\n") << QByteArray("{}") << "zip" << down;
+                                        << "zip" << "sağlama değeri (SHA-256) tutmuyor";
+        QTest::newRow("malformed checksum") << QByteArray("BAKIM_SHA256=12ab\n") << QByteArray("{}") << "zip"
+                                            << "sürüm listesindeki sağlama değeri geçersiz";
         QTest::newRow("body shorter than announced") << QByteArray() << QByteArray(R"({"BAKIM.rar": {"short": 100}})")
-                                                     << "zip" << down;
+                                                     << "zip" << "";
         QTest::newRow("archive not found") << QByteArray() << QByteArray(R"({"BAKIM.rar": {"status": 404, "head": 404}})")
-                                           << "zip" << down;
-        QTest::newRow("damaged archive") << QByteArray() << QByteArray("{}") << "corrupt-zip" << rar;
-        QTest::newRow("unsafe archive") << QByteArray() << QByteArray("{}") << "dotdot" << rar;
+                                           << "zip" << "sunucuda bulunamadı (HTTP 404)";
+        QTest::newRow("time-out") << QByteArray() << QByteArray(R"({"BAKIM.rar": {"stall": 3}})") << "zip"
+                                  << "zaman aşımı (0.5 sn veri gelmedi)";
+        QTest::newRow("damaged archive") << QByteArray() << QByteArray("{}") << "corrupt-zip" << "";
+        QTest::newRow("unsafe archive") << QByteArray() << QByteArray("{}") << "dotdot" << "";
     }
     void refusedDownload()
     {
         QFETCH(QByteArray, extraList);
         QFETCH(QByteArray, behaviour);
         QFETCH(QString, kind);
-        QFETCH(QString, logLine);
+        QFETCH(QString, reason);
+        const bool shortBody = QByteArray(QTest::currentDataTag()) == "body shorter than announced";
+        const bool tested = reason.isEmpty() && !shortBody;
+        qputenv("VELMORA_UPDATE_TIMEOUT_MS", "500");
+        const auto restore = qScopeGuard([] { qunsetenv("VELMORA_UPDATE_TIMEOUT_MS"); });
         prepare("BAKIM=6.0.2\n" + extraList);
         QVERIFY(!serveArchive(QStringLiteral("BAKIM"), QByteArray("bakim ").repeated(100), kind).isEmpty());
         m_server->setBehaviour(behaviour);
         ScriptedUiScope ui;
         ui->answer(Answer::No);   // do not try again
-        expectLocalListLeft(ui.ui(), nullptr);
+        bool busyOverList = true;
+        ui->onDialog(QStringLiteral("fModuller"), [&busyOverList](QDialog *) {
+            busyOverList = QGuiApplication::overrideCursor() != nullptr;
+            return int(QDialog::Rejected);
+        });
+        ui->answer(Answer::Yes);
         auto ana = newAna();
         TfWeb *web = startWeb(*ana);
         QVERIFY(web);
         web->btnIleri->click();
-        QCOMPARE(LogLines(), (QStringList{logLine, logLine}));
+        const QStringList log = LogLines();
+        QCOMPARE(log.size(), tested ? 2 : 4);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (tested) {
+                QCOMPARE(log[attempt], QStringLiteral("BAKIM modülü doğrulanamadı(rar). Lütfen güncellemeyi tekrar çalıştırınız"));
+                continue;
+            }
+            const QString failed = log[2 * attempt];
+            QVERIFY2(failed.startsWith(QStringLiteral("BAKIM.tmp modülü indirilemedi: ")), qPrintable(failed));
+            if (!reason.isEmpty()) QCOMPARE(failed, QStringLiteral("BAKIM.tmp modülü indirilemedi: ") + reason);
+            else QVERIFY2(failed.size() > 31, qPrintable(failed));   // some reason is given
+            QCOMPARE(log[2 * attempt + 1], QStringLiteral("BAKIM modülü doğrulanamadı. Lütfen güncellemeyi tekrar çalıştırınız"));
+        }
+        const auto question = std::find_if(ui->messages.begin(), ui->messages.end(), [](const ShownMessage &m) {
+            return m.text == QStringLiteral("İndirilemeyen modüller mevcut indirilmeye devam edilsinmi?");
+        });
+        QVERIFY(question != ui->messages.end());
+        QVERIFY(!question->busy);
+        QVERIFY(!busyOverList);
         QCOMPARE(stored(QStringLiteral("BAKIM")).value(0).toString(), QStringLiteral("6.0.1"));
         QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("TEMP/BAKIM.tmp")));
         QVERIFY(!ana->WebUpdate);
@@ -315,6 +349,66 @@ private slots:
             QCOMPARE(r.value(QStringLiteral("headers")).toMap().value(QStringLiteral("host")).toString(),
                      QStringLiteral("guncelleme.invalid"));
         }
+    }
+
+    // The installation's own CA file ([Updater] CaFile): a server whose certificate that CA
+    // signed is trusted for the list and the archives; with another CA file the download is
+    // refused with the certificate as its reason.
+    void trustedCaFile()
+    {
+        const QString dir = m_tmp.path() + QStringLiteral("/ca/");
+        QDir().mkpath(dir);
+        const auto run = [](const QStringList &args) {
+            QProcess p;
+            p.start(QStringLiteral("openssl"), args);
+            return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        };
+        // Two CAs; the server's certificate for 127.0.0.1 is signed by the first.
+        for (const QString ca : {QStringLiteral("ca"), QStringLiteral("other")})
+            QVERIFY(run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Velmora Test " + ca,
+                         "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign",
+                         "-keyout", dir + ca + ".key", "-out", dir + ca + ".pem"}));
+        QVERIFY(run({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", dir + "server.key", "-out",
+                     dir + "server.csr"}));
+        writeFile(dir + QStringLiteral("server.ext"), "subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
+        QVERIFY(run({"x509", "-req", "-in", dir + "server.csr", "-CA", dir + "ca.pem", "-CAkey", dir + "ca.key",
+                     "-CAcreateserial", "-days", "2", "-extfile", dir + "server.ext", "-out", dir + "server.pem"}));
+        UpdateServer tlsServer(m_server->edition(), {dir + QStringLiteral("server.pem"), dir + QStringLiteral("server.key")});
+        QVERIFY(tlsServer.port() > 0);
+
+        prepare("BAKIM=6.0.2\n");
+        const QByteArray archive = serveArchive(QStringLiteral("BAKIM"), "bakim tls");
+        const QString iniPath = m_tmp.path() + QStringLiteral("/install-ca.ini");
+        writeFile(iniPath, "[Updater]\nCaFile=" + (dir + QStringLiteral("ca.pem")).toUtf8() + "\n");
+        qputenv("VELMORA_INSTALL_INI", iniPath.toUtf8());
+        qunsetenv("VELMORA_UPDATE_ALLOW_HTTP");
+        qputenv("VELMORA_UPDATE_HOST", tlsServer.url(QStringLiteral("https")).toUtf8());
+        const auto restore = qScopeGuard([this] {
+            qunsetenv("VELMORA_INSTALL_INI");
+            qputenv("VELMORA_UPDATE_ALLOW_HTTP", "1");
+            qputenv("VELMORA_UPDATE_HOST", m_server->url().toUtf8());
+        });
+        {
+            ScriptedUiScope ui;
+            expectLocalListLeft(ui.ui(), nullptr);
+            auto ana = newAna();
+            TfWeb *web = startWeb(*ana);
+            QVERIFY2(web, qPrintable(ui->texts().join('|')));
+            web->btnIleri->click();
+            QVERIFY2(LogLines().isEmpty(), qPrintable(LogLines().join('|')));
+            QCOMPARE(stored(QStringLiteral("BAKIM")).value(2).toByteArray(), archive);
+        }
+        writeFile(iniPath, "[Updater]\nCaFile=" + (dir + QStringLiteral("other.pem")).toUtf8() + "\n");
+        UpdateHttp http;
+        QString error;
+        QVERIFY(!http.download(QUrl(tlsServer.url(QStringLiteral("https")) + QStringLiteral("/BAKIM.rar")),
+                               m_tmp.path() + QStringLiteral("/ca-refused.tmp"), 1 << 20, {}, {}, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("sertifika doğrulanamadı: ")), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(m_tmp.path() + QStringLiteral("/ca-refused.tmp")));
+        writeFile(iniPath, "[Updater]\nCaFile=" + (dir + QStringLiteral("missing.pem")).toUtf8() + "\n");
+        QVERIFY(!http.download(QUrl(tlsServer.url(QStringLiteral("https")) + QStringLiteral("/BAKIM.rar")),
+                               m_tmp.path() + QStringLiteral("/ca-refused.tmp"), 1 << 20, {}, {}, &error));
+        QCOMPARE(error, QStringLiteral("CA dosyası okunamadı: ") + dir + QStringLiteral("missing.pem"));
     }
 
     // Plain http only where the installation allows it; an untrusted certificate is refused.

@@ -10,6 +10,7 @@ say per file name:
   "fail_get": <k>             the first k GETs answer 500
   "short": <n>                announce the real length but send only n bytes
   "status": <code>            every GET answers that status
+  "stall": <seconds>          GET sends the headers, then nothing for that long
 versiondetay_check.asp answers from ROOT/details/<modul>.txt.
 
 archive KIND OUT NAME=SOURCE...: writes a test archive (SOURCE is a file path or text:...).
@@ -24,6 +25,7 @@ import ssl
 import sys
 import tarfile
 import threading
+import time
 import urllib.parse
 import zipfile
 
@@ -98,6 +100,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not os.path.isfile(path):
             return self.answer(404, b"not found")
         size = os.path.getsize(path)
+        if "stall" in b:
+            self.send_response(200)
+            self.send_header("Content-Length", str(size))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.flush()
+            time.sleep(b["stall"])
+            self.close_connection = True
+            return
         if "short" in b:
             self.send_response(200)
             self.send_header("Content-Length", str(size))

@@ -271,6 +271,25 @@ private Q_SLOTS:
         QVERIFY(ui->shown(QStringLiteral("Kaydı saklayın yada iptal edin!")));
     }
 
+    // The fax number is typed into its box, saved and read back.
+    void faxSavedAndReloaded()
+    {
+        ScriptedUiScope ui;
+        {
+            TFormBelgeForm f(5, 9102);
+            auto *fax = f.findChild<DBEdit *>(QStringLiteral("edBEL_FAKS"));
+            QVERIFY(fax);
+            f.show();
+            fax->setFocus();
+            QTest::keyClicks(fax, QStringLiteral("0212 555 44 33"));
+            QVERIFY(f.save());
+            QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join('|')));
+        }
+        QCOMPARE(value(QStringLiteral("SELECT BEL_FAKS FROM BELGEFORM WHERE BEL_ID = 9102")).toString(), QStringLiteral("0212 555 44 33"));
+        TFormBelgeForm again(5, 9102);
+        QCOMPARE(again.findChild<DBEdit *>(QStringLiteral("edBEL_FAKS"))->text(), QStringLiteral("0212 555 44 33"));
+    }
+
     // A disagreeing vehicle: the save asks; anything but Yes opens the vehicle card and saves
     // nothing.
     void saveWithDisagreeingVehicle()
