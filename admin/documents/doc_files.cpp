@@ -1,6 +1,7 @@
 #include "admin/documents/doc_files.h"
 
 #include "core/db/pg_connection.h"
+#include "core/runtime/private_temp.h"
 #include "core/startup/installation_settings.h"
 
 #include <QDir>
@@ -140,32 +141,13 @@ QString ResizeImageToJpeg(const QString &fileName, const QString &stampText, int
             p.drawText(QRect(5, 0, std::max(size.width() - 5, 1), 16), Qt::AlignLeft | Qt::AlignTop, stampText);
         }
     }
-    const QString out = NewPrivateDocumentFolder() + QFileInfo(fileName).fileName() + QStringLiteral("_resized.jpg");
+    const QString out = NewPrivateTempFolder() + QFileInfo(fileName).fileName() + QStringLiteral("_resized.jpg");
     if (!target.save(out, "JPEG", quality))
         throw DocError(QStringLiteral("Küçültülen resim yazılamadı: %1").arg(QFileInfo(out).fileName()));
     return out;
 }
 
 // --- local files ---
-
-QString PrivateDocumentFolder()
-{
-    static QString folder;
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-    QByteArray templ = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-docs-XXXXXX"));
-    if (!mkdtemp(templ.data())) throw DocError(QStringLiteral("Geçici klasör oluşturulamadı."));
-    chmod(templ.constData(), 0700);
-    folder = QFile::decodeName(templ) + QLatin1Char('/');
-    return folder;
-}
-
-QString NewPrivateDocumentFolder()
-{
-    QByteArray templ = QFile::encodeName(PrivateDocumentFolder() + QStringLiteral("d-XXXXXX"));
-    if (!mkdtemp(templ.data())) throw DocError(QStringLiteral("Geçici klasör oluşturulamadı."));
-    chmod(templ.constData(), 0700);
-    return QFile::decodeName(templ) + QLatin1Char('/');
-}
 
 void CheckRemotePath(const QString &path)
 {

@@ -2,7 +2,7 @@
 // the model, a filter, a locate near the end and key lookups.
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,10 +8,10 @@
 // same values kept as a plain QVariant table.
 //
 //   bench_dataset_open [rows]    (default 100000; the test server's environment as for the tests)
-#include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
-#include "core/grid/grid_view.h"
 #include "core/data/field_roles.h"
+#include "core/db/dataset.h"
+#include "core/grid/dataset_model.h"
+#include "core/grid/grid_view.h"
 #include "tests/support/test_db.h"
 
 #include <QAbstractTableModel>

@@ -5,8 +5,8 @@
 // number of orders.
 #include "core/app/application.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "parts/given_orders.h"

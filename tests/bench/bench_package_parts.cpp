@@ -5,13 +5,13 @@
 // number of rows.
 #include "core/app/application.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
-#include "tests/support/scripted_ui.h"
 #include "tests/bench/bench_support.h"
+#include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "workshop/packages.h"
 
