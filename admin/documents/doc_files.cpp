@@ -4,6 +4,7 @@
 #include "core/runtime/private_temp.h"
 #include "core/startup/installation_settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,9 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// The folder, with a trailing separator; throws DbError when it cannot be made.
+// The folder, with a trailing separator; throws DbError when it cannot be made. It is removed
+// when the program ends, or by the next program to make one when this one died.
 QString PrivateTempFolder();
 // A new, empty, private sub-folder of it (trailing separator), so that each file written
 // there can keep its own name.
