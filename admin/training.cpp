@@ -3,16 +3,17 @@
 #include "admin/admin_services.h"
 #include "admin/admin_widgets.h"
 #include "core/data/value_lists.h"
-#include "core/db/dataset_model.h"
-#include "core/dm/data_module.h"
+#include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
-#include "core/db/db_errors.h"
+#include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
+#include "core/text/text_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QCheckBox>
@@ -89,10 +90,7 @@ QVariant trnNullIfZero(const QVariant &v) { return v.isNull() || v.toInt() <= 0 
 int GradeStatus(double grade, int current)
 {
     // Halves round to the even neighbour: 70.5 gives 70, 71.5 gives 72.
-    const int prev = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(grade);
-    std::fesetround(prev);
+    const double r = RoundHalfEven(grade);
     if (r > 70)
         return 9;
     if (r >= 1)

@@ -6,15 +6,16 @@
 #include "admin/admin_widgets.h"
 #include "admin/dealer_staff.h"
 #include "core/data/value_lists.h"
-#include "core/db/dataset_model.h"
+#include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
-#include "core/db/db_errors.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
+#include "core/text/document_template.h"
 #include "core/ui/ui_service.h"
 
 #include <QComboBox>
@@ -74,19 +75,6 @@ QTableWidgetItem *roItem(const QString &text)
     return it;
 }
 
-QString fieldText(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::QDateTime) {
-        const QDateTime d = v.toDateTime();
-        return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd.MM.yyyy")) : d.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    }
-    if (v.typeId() == QMetaType::Double)
-        return QLocale(QLocale::Turkish).toString(v.toDouble(), 'f', 2);
-    return v.toString();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- invitation template
@@ -117,44 +105,7 @@ QString RenderInvitation(const QString &templ, const QMap<QString, QVariantMap> 
     QString text = templ;
     if (text.startsWith(kTemplateMark))
         text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
-    static const QRegularExpression field(QStringLiteral("\\{([A-Za-z]+)\\.([A-Za-z0-9_]+)\\}"));
-    auto fill = [](const QString &part, const std::function<QString(const QString &, const QString &)> &valueOf) -> QString {
-        QString out;
-        qsizetype pos = 0;
-        auto it = field.globalMatch(part);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            out += part.mid(pos, m.capturedStart() - pos);
-            out += valueOf(m.captured(1), m.captured(2).toUpper());
-            pos = m.capturedEnd();
-        }
-        return out + part.mid(pos);
-    };
-    auto fromSets = [&sets](const QString &set, const QString &col) -> QString { return fieldText(sets.value(set).value(col)); };
-    // The participant block repeats once per participant.
-    const QString open = QStringLiteral("[EgitimKatilim]"), close = QStringLiteral("[/EgitimKatilim]");
-    QString out;
-    qsizetype pos = 0;
-    while (true) {
-        const qsizetype a = text.indexOf(open, pos);
-        const qsizetype b = a < 0 ? -1 : text.indexOf(close, a);
-        if (a < 0 || b < 0) {
-            out += fill(text.mid(pos), fromSets);
-            break;
-        }
-        out += fill(text.mid(pos, a - pos), fromSets);
-        QString block = text.mid(a + open.size(), b - a - open.size());
-        if (block.startsWith(QLatin1Char('\n')))
-            block.remove(0, 1);
-        for (const QVariantMap &p : participants)
-            out += fill(block, [&](const QString &set, const QString &col) -> QString {
-                return set == QLatin1String("EgitimKatilim") ? fieldText(p.value(col)) : fromSets(set, col);
-            });
-        pos = b + close.size();
-        if (pos < text.size() && text.at(pos) == QLatin1Char('\n'))
-            ++pos;
-    }
-    return out;
+    return RenderDocumentTemplate(text, sets, QStringLiteral("EgitimKatilim"), participants);
 }
 
 // ---------------------------------------------------------------- year calendar

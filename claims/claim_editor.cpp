@@ -4,11 +4,10 @@
 #include "core/data/field_roles.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
-#include "core/db/save_helper.h"
 #include "core/dm/data_module.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/pickers/br_kart.h"
 #include "core/pickers/kart_liste_br.h"
@@ -16,11 +15,13 @@
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/services/screen_lock.h"
+#include "core/text/text_helpers.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/save_datasets.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
-#include "workshop/vehicle_frames.h"
+#include "workshop/vehicle_frame_services.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -617,9 +618,9 @@ void TFormClaim2::buildLayout()
         v->addLayout(b);
         pcAlt->addTab(w, QStringLiteral("Kalemler"));
     }
-    frameIsemri = new TFrameAracIsemri(VehicleFrameHost::ClaimEditor);
+    frameIsemri = CreateVehicleFrame(VehicleFrameKind::WorkOrders, VehicleFrameHost::ClaimEditor);
     pcAlt->addTab(frameIsemri, QStringLiteral("Araç Geçmişi (İşemrileri)"));
-    frameClaimler = new TFrameAracClaimler(VehicleFrameHost::ClaimEditor);
+    frameClaimler = CreateVehicleFrame(VehicleFrameKind::Claims, VehicleFrameHost::ClaimEditor);
     pcAlt->addTab(frameClaimler, QStringLiteral("Araç Geçmişi (Talepler)"));
     {
         auto *w = wrap(new QWidget, "tsNotlar");
@@ -1651,14 +1652,6 @@ void TFormClaim2::beforeLinePost(Dataset &d)
     lineArithmetic(d);
 }
 
-double TFormClaim2::RoundHalfEven2(double value)
-{
-    // Cents of the sum, halves to the even cent; the tiny nudge keeps 0.125 as a half.
-    const double cents = value * 100;
-    const double r = std::nearbyint(std::round(cents * 1e6) / 1e6);
-    return r / 100;
-}
-
 double TFormClaim2::ComputeClaimEstimate()
 {
     const double rate = SelectValue(QStringLiteral("SELECT BR_FIYAT_TL FROM FRTFYT WHERE ISC_MOD_KOD = 'ZZ' AND GRUP_KOD = 'G'"), {}, 0)
@@ -1683,7 +1676,7 @@ double TFormClaim2::ComputeClaimEstimate()
             if (kind == 2) partLinePresent = true;
         }
     }
-    estimate = RoundHalfEven2(sum);
+    estimate = RoundHalfEven(sum, 2);
     lblTahmini->setText(money(estimate));
     return estimate;
 }

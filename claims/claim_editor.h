@@ -23,8 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class TFrameAracClaimler;
-class TFrameAracIsemri;
+class VehicleFrame;
 
 class TFormClaim2 : public QDialog {
     Q_OBJECT
@@ -66,7 +65,6 @@ public:
     // --- lines, totals ---
     void ComputeClaimTotals();
     double ComputeClaimEstimate();
-    static double RoundHalfEven2(double value);
     // Assignment modes: 1 dealer payment, 2 manufacturer claim, 3 payment code, 4 all.
     bool assign(int mode);
     void priceUpdate();
@@ -110,8 +108,8 @@ public:
                 *btnOnaySec = nullptr, *btnDosyaSec = nullptr, *btnGoruntule = nullptr, *btnBulten = nullptr;
     QCheckBox *chParcaInc = nullptr;
     GridView *gridLines = nullptr;
-    TFrameAracIsemri *frameIsemri = nullptr;
-    TFrameAracClaimler *frameClaimler = nullptr;
+    VehicleFrame *frameIsemri = nullptr;     // the vehicle's work orders
+    VehicleFrame *frameClaimler = nullptr;   // the vehicle's claims
 
     bool busModel = false;
     int orgTip = 0;   // the claim model's organisation

@@ -2,7 +2,7 @@
 
 #include "claims/claims_services.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/ui_service.h"
 

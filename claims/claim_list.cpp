@@ -7,6 +7,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -273,6 +274,8 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
         if (c.list) f.setValueList(QLatin1String(c.list));
     }
     for (const char *hidden : {"CL_BAYI", "CL_CARI", "CL_STATU"}) TableBr->field(QLatin1String(hidden)).setVisible(false);
+    // Ticked for a claim that came from an approval request.
+    GridCells::of(dbgridbr).setCheckBox(QStringLiteral("ONAYDAN_RAP"), 1, 0);
     TableBr->field(QStringLiteral("CL_CLAIMNO")).setDisplayFormat(QStringLiteral("0000000000"));
     TableBr->field(QStringLiteral("CL_EXNO")).setDisplayFormat(QStringLiteral("000000000"));
     for (const char *money : {"CL_TTT", "CL_KTT"}) TableBr->field(QLatin1String(money)).setDisplayFormat(QStringLiteral(",0.00"));

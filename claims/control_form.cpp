@@ -3,12 +3,11 @@
 #include "claims/claims_services.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
-#include "core/db/save_helper.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_styles.h"
 #include "core/grid/grid_view.h"
@@ -17,9 +16,10 @@
 #include "core/services/neighbours.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/save_datasets.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
-#include "workshop/vehicle_frames.h"
+#include "workshop/vehicle_frame_services.h"
 #include "workshop/workshop_services.h"
 
 #include <QCloseEvent>
@@ -287,7 +287,7 @@ TFormKontrol::TFormKontrol(int formId, QWidget *parent) : QDialog(parent), m_id(
     gridBakim->setFooterVisible(true);
     gridBakim->setFooterSummary(QStringLiteral("IS_EMRI_NO"), SummaryKind::Count, QStringLiteral("0"));
     tabs->addTab(gridBakim, QStringLiteral("Uz.Grn. icin Yapılan Bakımlar"));
-    FrameIsemri = new TFrameAracIsemri(VehicleFrameHost::ControlForm, this);
+    FrameIsemri = CreateVehicleFrame(VehicleFrameKind::WorkOrders, VehicleFrameHost::ControlForm, this);
     tabs->addTab(FrameIsemri, QStringLiteral(" Bakım İş Emirleri"));
     auto *notes = new QWidget(this);
     auto *notesLay = new QHBoxLayout(notes);

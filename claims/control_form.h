@@ -18,7 +18,7 @@ class PrintDocument;
 class QComboBox;
 class QLabel;
 class QTabWidget;
-class TFrameAracIsemri;
+class VehicleFrame;
 
 class TFormKontrol : public QDialog {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
     Dataset *QArac = nullptr;      // the vehicle row of the chassis, cached
     Dataset *QBakim = nullptr;     // maintenance work orders since the maintenance start
     GridView *gridNokta = nullptr, *gridBakim = nullptr;
-    TFrameAracIsemri *FrameIsemri = nullptr;
+    VehicleFrame *FrameIsemri = nullptr;   // the vehicle's work orders
     QTabWidget *tabs = nullptr;
     DBDateEdit *edKonBas = nullptr, *edKonBit = nullptr, *edUzGrnBas = nullptr, *edUzGrnBit = nullptr;
     DBMemo *memoNotlar1 = nullptr, *memoNotlar2 = nullptr;

@@ -3,14 +3,15 @@
 #include "claims/claims_services.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
+#include "core/runtime/personnel_code.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/clock.h"
@@ -94,9 +95,8 @@ void ukrWriteEveryColumn(Dataset *d, const QString &table, const QStringList &ke
 
 QVariant ukrUserNumber()
 {
-    bool ok = false;
-    const int n = CurrentUser.per_kod.trimmed().toInt(&ok);
-    return ok ? QVariant(n) : QVariant();
+    int n = 0;
+    return UserPersonnelNumber(n) ? QVariant(n) : QVariant();
 }
 
 }   // namespace

@@ -3,18 +3,18 @@
 #include "claims/claims_services.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
-#include "workshop/vehicle_frames.h"
+#include "workshop/vehicle_frame_services.h"
 #include "workshop/workshop_services.h"
 
 #include <QCloseEvent>
@@ -292,11 +292,11 @@ TFormTDT::TFormTDT(int requestNo, QWidget *parent) : QDialog(parent), tdtno(requ
     auto *rapor = new QWidget(this);
     (new QVBoxLayout(rapor))->addWidget(memo(rapor, "TDT_TEKNIKRAPOR"));
     tabs->addTab(rapor, QStringLiteral("Teknik Rapor"));
-    FrameIsemri = new TFrameAracIsemri(VehicleFrameHost::SupportRequest, this);
+    FrameIsemri = CreateVehicleFrame(VehicleFrameKind::WorkOrders, VehicleFrameHost::SupportRequest, this);
     tabs->addTab(FrameIsemri, QStringLiteral("İş Emirleri"));
-    FrameClaim = new TFrameAracClaimler(VehicleFrameHost::SupportRequest, this);
+    FrameClaim = CreateVehicleFrame(VehicleFrameKind::Claims, VehicleFrameHost::SupportRequest, this);
     tabs->addTab(FrameClaim, QStringLiteral("Garantileri"));
-    FrameNotlar = new TFrameAracNotlari(VehicleFrameHost::SupportRequest, this);
+    FrameNotlar = CreateVehicleFrame(VehicleFrameKind::Notes, VehicleFrameHost::SupportRequest, this);
     tabs->addTab(FrameNotlar, QStringLiteral("Araç Notları"));
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { guarded([this, index] { tabShown(index); }); });
 

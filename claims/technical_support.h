@@ -14,9 +14,7 @@ class DBMemo;
 class QComboBox;
 class QLabel;
 class QTabWidget;
-class TFrameAracClaimler;
-class TFrameAracIsemri;
-class TFrameAracNotlari;
+class VehicleFrame;
 
 class TFormTDT : public QDialog {
     Q_OBJECT
@@ -27,9 +25,7 @@ public:
     Dataset *QPersonel = nullptr;   // contact and responsible persons of the request's organisation
     QTabWidget *tabs = nullptr, *tabOneri = nullptr;
     QWidget *tabNorvaOneri = nullptr, *tabYeniIscilik = nullptr;
-    TFrameAracIsemri *FrameIsemri = nullptr;
-    TFrameAracClaimler *FrameClaim = nullptr;
-    TFrameAracNotlari *FrameNotlar = nullptr;
+    VehicleFrame *FrameIsemri = nullptr, *FrameClaim = nullptr, *FrameNotlar = nullptr;   // the vehicle's history
     DBEdit *edModelKod = nullptr, *edSure = nullptr;
     DBComboBox *cbTalepTip = nullptr, *cbSiklik = nullptr;
     QLabel *lblPersonel = nullptr, *lblSure = nullptr, *lblSiklik = nullptr;

@@ -2,8 +2,11 @@
 
 #include "claims/claims_services.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/db/main_connection.h"
+#include "core/db/pg_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/grid/dataset_model.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
@@ -33,6 +36,22 @@ void label(Dataset *t, const char *field, const char *caption, const QString &fo
     Field &f = t->field(QLatin1String(field));
     f.setDisplayLabel(QString::fromUtf8(caption)).setOrigin(QStringLiteral("G.") + QLatin1String(field));
     if (!format.isEmpty()) f.setDisplayFormat(format);
+}
+
+// The sub-models with their main model, for the "Alt Model" drop-down of each row.
+void setSubModelDropDown(GridView *grid)
+{
+    const PgResult r =
+        MainConnection().exec(QStringLiteral("SELECT ARC_MODEL_KODU, ARC_MODEL_ADI, MODEL FROM MODEL ORDER BY ARC_MODEL_KODU"));
+    QVector<ValueListItem> items;
+    QVector<QVariant> mainModels;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString code = r.value(i, 0).toString();
+        items.push_back(ValueListItem{code, code + QStringLiteral(" - ") + r.value(i, 1).toString(), code});
+        mainModels << r.value(i, 2);
+    }
+    GridCells::of(grid).setRowDropDown(QStringLiteral("MODEL"),
+                                       FilteredLookupList(grid, QStringLiteral("ANA_MODEL"), items, mainModels));
 }
 
 // The value the list hands back to its opener.
@@ -85,6 +104,8 @@ TFormGrnKosulBr::TFormGrnKosulBr(QWidget *parent) : TFormListeBr(parent)
     TableBr->setDeleteSql(QStringLiteral("DELETE FROM GRNKOSUL WHERE %1").arg(conditionMatch(QStringLiteral("OLD_"))));
     QSil->setSql(QStringLiteral("DELETE FROM GRNKOSUL WHERE %1").arg(conditionMatch(QString())));
 
+    setSubModelDropDown(dbgridbr);
+
     // The grid is edited only while a row is new or being changed.
     connect(TableBr, &Dataset::stateChanged, this, [this](Dataset::State s) {
         if (s == Dataset::Browse || s == Dataset::Inactive) setGridEditing(false);
@@ -98,6 +119,9 @@ void TFormGrnKosulBr::setGridEditing(bool on)
     TableBr->setReadOnly(!allowed);
     DS_BR->setEditable(allowed);
     dbgridbr->setEditable(allowed);
+    // The grid read its columns while the table was read-only: they follow the table now.
+    for (const QString &f : dbgridbr->fieldNames())
+        if (const Field *field = TableBr->findField(f)) dbgridbr->setColumnReadOnly(f, !allowed || field->isReadOnly());
 }
 
 void TFormGrnKosulBr::btnNewClick()
@@ -189,19 +213,15 @@ TFormStokMaliyetList::TFormStokMaliyetList(QWidget *parent) : TFormListeBr(paren
     QSil->setSql(QStringLiteral("DELETE FROM YPMALIYET WHERE ORG_TIP = :ORG_TIP AND TARIH = :TARIH "
                                 "AND STOK_KOD = :STOK_KOD"));
 
-    btnStokSec = new QPushButton(QStringLiteral("YP.Kod Seç"), this);
-    btnStokSec->setObjectName(QStringLiteral("btnStokSec"));
-    btnStokSec->setAutoDefault(false);
-    btnStokSec->setEnabled(bool(Neighbours().pickStockItem));
-    // Beside the delete button in the bottom row.
-    for (QHBoxLayout *row : findChildren<QHBoxLayout *>()) {
-        const int at = row->indexOf(btnDelete);
-        if (at >= 0) {
-            row->insertWidget(at + 1, btnStokSec);
-            break;
-        }
-    }
-    connect(btnStokSec, &QPushButton::clicked, this, [this] { guarded([this] { btnStokSecClick(); }); });
+    // The currency offers the currencies; another code can still be typed.
+    QStringList currencies;
+    const PgResult dvz = MainConnection().exec(QStringLiteral("SELECT DOVIZ_KODU FROM DOVIZ ORDER BY DOVIZ_KODU"));
+    for (int i = 0; i < dvz.rowCount(); ++i) currencies << dvz.value(i, 0).toString();
+    GridCells::of(dbgridbr).setTextDropDown(QStringLiteral("FOB_DVZ"), currencies, true, 5);
+    // The part code cell's button picks the part; it waits for the spare-parts subsystem.
+    GridCells::of(dbgridbr).setButton(
+        QStringLiteral("STOK_KOD"), QStringLiteral("..."), [this](int row) { btnStokSecClick(row); },
+        [this](int) { return editable && bool(Neighbours().pickStockItem); });
 }
 
 void TFormStokMaliyetList::btnDeleteClick()
@@ -209,10 +229,11 @@ void TFormStokMaliyetList::btnDeleteClick()
     deleteok(true);
 }
 
-void TFormStokMaliyetList::btnStokSecClick()
+void TFormStokMaliyetList::btnStokSecClick(int row)
 {
     if (!Neighbours().pickStockItem || !editable) return;
-    if (!TableBr->isActive()) return;
+    if (!TableBr->isActive() || row < 0 || row >= TableBr->recordCount()) return;
+    if (TableBr->recNo() != row) TableBr->setRecNo(row);
     const TypeStok s = Neighbours().pickStockItem(1);
     if (s.StokKod.isEmpty()) return;
     TableBr->edit();

@@ -4,8 +4,6 @@
 
 #include "core/lists/liste_br.h"
 
-class QPushButton;
-
 class TFormGrnKosulBr : public TFormListeBr {
     Q_OBJECT
 public:
@@ -29,11 +27,9 @@ class TFormStokMaliyetList : public TFormListeBr {
 public:
     explicit TFormStokMaliyetList(QWidget *parent = nullptr);
 
-    // Picks a part for the current row (the part code cell's button); disabled until the
-    // spare-parts subsystem provides the stock picker.
-    QPushButton *btnStokSec = nullptr;
-
 public Q_SLOTS:
     void btnDeleteClick() override;
-    void btnStokSecClick();
+    // Picks a part for the row (the part code cell's button, disabled until the spare-parts
+    // subsystem provides the stock picker).
+    void btnStokSecClick(int row);
 };

@@ -1,12 +1,12 @@
 #include "parts/central_stock.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/query_helpers.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/services/erp_request.h"
 #include "core/ui/ui_service.h"
-#include "parts/erp_request.h"
 #include "parts/parts_services.h"
 #include "parts/parts_text.h"
 

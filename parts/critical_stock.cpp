@@ -1,10 +1,10 @@
 #include "parts/critical_stock.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/db_errors.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"

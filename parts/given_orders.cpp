@@ -1,10 +1,10 @@
 #include "parts/given_orders.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"

@@ -1,11 +1,12 @@
 #include "parts/hq_order_tracking.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/export/export_table.h"
 #include "core/export/grid_export.h"
+#include "core/export/rtf_writer.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -154,23 +155,6 @@ QString printDateText(const TrackingOrderPrint &p)
     return QStringLiteral("Döküm Trh: ") + p.printDate.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-// Text for an RTF document: control characters escaped, everything beyond ASCII as a
-// Unicode escape with "?" for readers that know none.
-QString rtfText(const QString &s)
-{
-    QString out;
-    for (const QChar ch : s) {
-        const ushort u = ch.unicode();
-        if (ch == u'\\' || ch == u'{' || ch == u'}') out += u'\\' + QString(ch);
-        else if (u == u'\t') out += QStringLiteral("\\tab ");
-        else if (u == u'\n') out += QStringLiteral("\\line ");
-        else if (u < 0x20) continue;
-        else if (u < 0x80) out += ch;
-        else out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
-    }
-    return out;
-}
-
 // The rows of the print as an export source: the title, the header block, the column heads,
 // the lines and the print date.
 class PrintSource : public ExportSource {
@@ -263,35 +247,26 @@ PrintDocument BuildTrackingPrint(const TrackingOrderPrint &p)
 
 QString WriteTrackingRtf(const TrackingOrderPrint &p, const QString &fileName)
 {
-    return WriteViaTemporary(fileName, [&p](const QString &tmp) -> QString {
-        QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\uc1\\paperw11906\\paperh16838"
-                                     "\\margl1134\\margr1134\\margt1134\\margb1134\\f0\\fs20\n");
-        rtf += QStringLiteral("{\\header\\pard\\tqr\\tx9600 {\\b ") + rtfText(QStringLiteral("Alınan Siparişler")) +
-               QStringLiteral("}\\tab Sayfa {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n");
-        rtf += QStringLiteral("{\\footer\\pard ") + rtfText(printDateText(p)) + QStringLiteral("\\par}\n");
-        rtf += QStringLiteral("\\pard\\tx2200 ");
-        for (const auto &[caption, value] : printHeader(p))
-            rtf += QStringLiteral("{\\b ") + rtfText(caption) + QStringLiteral("}\\tab ") + rtfText(value) + QStringLiteral("\\par\n");
-        rtf += QStringLiteral("\\par\\pard\\tqr\\tx500\\tx800\\tx3200\\tqr\\tx8400\\tx8800 ");
-        const auto line = [&rtf](const QStringList &cells, bool bold) {
-            if (bold) rtf += QStringLiteral("{\\b ");
-            for (int c = 0; c < cells.size(); ++c) {
-                rtf += QStringLiteral("\\tab ");   // the first stop right-aligns the running number
-                rtf += rtfText(cells[c]);
-            }
-            if (bold) rtf += u'}';
-            rtf += QStringLiteral("\\par\n");
-        };
-        line(kPrintHeads, true);
-        for (const QStringList &l : p.lines) line(l, false);
-        rtf += QStringLiteral("}\n");
-        QFile f(tmp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
-        const QByteArray bytes = rtf.toLatin1();   // pure ASCII: everything else is escaped
-        if (f.write(bytes) != bytes.size()) return f.errorString();
-        f.close();
-        return f.error() == QFileDevice::NoError ? QString() : f.errorString();
-    }).error;
+    QString rtf = QStringLiteral("{\\header\\pard\\tqr\\tx9600 {\\b ") + RtfText(QStringLiteral("Alınan Siparişler"))
+                  + QStringLiteral("}\\tab Sayfa ") + RtfPageNumber() + QStringLiteral("\\par}\n");
+    rtf += QStringLiteral("{\\footer\\pard ") + RtfText(printDateText(p)) + QStringLiteral("\\par}\n");
+    rtf += QStringLiteral("\\pard\\tx2200 ");
+    for (const auto &[caption, value] : printHeader(p))
+        rtf +=
+            QStringLiteral("{\\b ") + RtfText(caption) + QStringLiteral("}\\tab ") + RtfText(value) + QStringLiteral("\\par\n");
+    rtf += QStringLiteral("\\par\\pard\\tqr\\tx500\\tx800\\tx3200\\tqr\\tx8400\\tx8800 ");
+    const auto line = [&rtf](const QStringList &cells, bool bold) {
+        if (bold) rtf += QStringLiteral("{\\b ");
+        for (int c = 0; c < cells.size(); ++c) {
+            rtf += QStringLiteral("\\tab ");   // the first stop right-aligns the running number
+            rtf += RtfText(cells[c]);
+        }
+        if (bold) rtf += u'}';
+        rtf += QStringLiteral("\\par\n");
+    };
+    line(kPrintHeads, true);
+    for (const QStringList &l : p.lines) line(l, false);
+    return WriteRtfFile(fileName, RtfDocument(rtf));
 }
 
 QString WriteTrackingXlsx(const TrackingOrderPrint &p, const QString &fileName)

@@ -6,6 +6,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -175,8 +176,8 @@ void TFormFytListFRT::showEvent(QShowEvent *e)
         gridFrtFyt->setEditable(m_canWrite);
         MoveDatasetWithGrid(gridFrtFyt, [this] { return QFrtFyt; });
         MoveGridWithDataset(QFrtFyt, gridFrtFyt);
-        SetValueListEditor(gridFrtFyt, QStringLiteral("ISC_MOD_KOD"), QStringLiteral("cxFrtModel"));
-        SetValueListEditor(gridFrtFyt, QStringLiteral("GRUP_KOD"), QStringLiteral("cxFrtGrupSec"));
+        GridCells::of(gridFrtFyt).setValueListDropDown(QStringLiteral("ISC_MOD_KOD"), QStringLiteral("cxFrtModel"));
+        GridCells::of(gridFrtFyt).setValueListDropDown(QStringLiteral("GRUP_KOD"), QStringLiteral("cxFrtGrupSec"));
         gridFrt->setModel(DSFrt);
         gridFrt->setEditable(m_canWrite);
         MoveDatasetWithGrid(gridFrt, [this] { return QFrt; });

@@ -2,11 +2,11 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
@@ -1141,7 +1141,10 @@ PrintDocument TFormsipver::buildPrint() const
                                 FormatDisplayValue(v("BRM_FYT"), QStringLiteral(",0.00")),
                                 FormatDisplayValue(v("BACK_ORDER"), QStringLiteral("#,##0.##"))});
     }
-    doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Hist.Ay:") + QString::number(6));
+    // The footer: the date, the page number and the history months.
+    doc.page.printDateTime = false;
+    doc.footerFields = {{doc.printedAt.toString(QStringLiteral("dd.MM.yyyy")), Qt::AlignLeft},
+                        {QStringLiteral("Hist.Ay:") + QString::number(6), Qt::AlignRight}};
     return doc;
 }
 

@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/db/db_errors.h"
 #include "core/db/query_helpers.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -165,7 +166,7 @@ void TFormOrderTableBr::showEvent(QShowEvent *e)
         MoveGridWithDataset(QTable, grid);
         for (int i = 0; i < QTable->fieldCount(); ++i) {
             const Field &f = QTable->fieldAt(i);
-            if (!f.valueList().isEmpty()) SetValueListEditor(grid, f.name(), f.valueList());
+            if (!f.valueList().isEmpty()) GridCells::of(grid).setValueListDropDown(f.name(), f.valueList());
         }
     });
 }
@@ -364,6 +365,8 @@ TFormRabatBr::TFormRabatBr(QWidget *parent)
                                         " AND BAYI_KOD = :OLD_BAYI_KOD"));
     QTable->setDeleteSql(QStringLiteral("DELETE FROM RABAT WHERE ORG_TIP = :OLD_ORG_TIP AND RABAT = :OLD_RABAT"
                                         " AND SIP_TIP = :OLD_SIP_TIP AND BAYI_KOD = :OLD_BAYI_KOD"));
+    // The rebate class offers the catch-all class "ZZ"; a part's own class is typed.
+    GridCells::of(grid).setTextDropDown(QStringLiteral("RABAT"), {QStringLiteral("ZZ")}, true, 5);
     // Every delete, from the button or the grid, is asked once more here.
     QTable->beforeDelete = [](Dataset &) {
         if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNo) != Answer::Yes) throw DeleteCancelled{};
@@ -375,16 +378,6 @@ void TFormRabatBr::openTables()
     // The order types come with the table.
     ReadOrderTypeList();
     TFormOrderTableBr::openTables();
-}
-
-void TFormRabatBr::showEvent(QShowEvent *e)
-{
-    TFormOrderTableBr::showEvent(e);
-    // The rebate class offers the catch-all class "ZZ"; a part's own class is typed.
-    if (!m_classEditor && grid->columnIndex(QStringLiteral("RABAT")) >= 0) {
-        m_classEditor = true;
-        SetEditableListEditor(grid, QStringLiteral("RABAT"), {QStringLiteral("ZZ")}, 5);
-    }
 }
 
 void TFormRabatBr::btnDegistirClick()

@@ -82,10 +82,6 @@ public:
 
 protected:
     void openTables() override;
-    void showEvent(QShowEvent *e) override;
-
-private:
-    bool m_classEditor = false;
 };
 
 // "SİPARİŞ ÖDEME KAYITLARI": needs a user of type "A" to write.

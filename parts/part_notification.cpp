@@ -2,10 +2,10 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/dm/data_module.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"

@@ -6,6 +6,7 @@
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/export/grid_viewer.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
@@ -238,7 +239,7 @@ void TFormKotaBr::showEvent(QShowEvent *e)
     TFormOrderTableBr::showEvent(e);
     if (m_editorsSet || grid->columnIndex(QStringLiteral("STOK_KOD")) < 0) return;
     m_editorsSet = true;
-    SetValueListEditor(grid, QStringLiteral("BAYI_KOD"), QStringLiteral("cxYPKotaBayi"));
+    GridCells::of(grid).setValueListDropDown(QStringLiteral("BAYI_KOD"), QStringLiteral("cxYPKotaBayi"));
     grid->setColumnPosition(QStringLiteral("BAYI_ADI"), 1);
     const int col = grid->columnIndex(QStringLiteral("STOK_KOD"));
     auto *d = new PartCodeDelegate(this, grid);

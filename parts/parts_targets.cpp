@@ -5,6 +5,7 @@
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/excel/excel_reader.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/text/text_helpers.h"
@@ -165,7 +166,7 @@ void TFormHedefBr::showEvent(QShowEvent *e)
     TFormOrderTableBr::showEvent(e);
     if (m_editorsSet || grid->columnIndex(QStringLiteral("BAYI_KOD")) < 0) return;
     m_editorsSet = true;
-    SetValueListEditor(grid, QStringLiteral("BAYI_KOD"), QStringLiteral("cxYPHedefBayi"));
+    GridCells::of(grid).setValueListDropDown(QStringLiteral("BAYI_KOD"), QStringLiteral("cxYPHedefBayi"));
     grid->setColumnPosition(QStringLiteral("BAYI_ADI"), 1);
 }
 

@@ -1,8 +1,8 @@
 #include "parts/product_groups.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/query_helpers.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"

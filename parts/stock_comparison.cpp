@@ -1,10 +1,10 @@
 #include "parts/stock_comparison.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/ui/ui_helpers.h"

@@ -2,6 +2,7 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "parts/grid_editing.h"
@@ -71,7 +72,7 @@ TFormAksesuarSipList::TFormAksesuarSipList(QWidget *parent) : TFormListeBrW(pare
                    {QStringLiteral("SIP_ID"), QStringLiteral("STATU"), QStringLiteral("NOTLAR")});
     TableBr->setInsertSql(QString());
     TableBr->setDeleteSql(QString());
-    SetValueListEditor(dbgridbr, QStringLiteral("STATU"), QLatin1String(kWebOrderStatusList));
+    GridCells::of(dbgridbr).setValueListDropDown(QStringLiteral("STATU"), QLatin1String(kWebOrderStatusList));
 
     auto *bar = new QWidget(this);
     auto *bl = new QHBoxLayout(bar);

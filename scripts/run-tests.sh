@@ -6,6 +6,8 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VELMORA_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/install-deps.sh"
 "$ROOT/scripts/build.sh"
+# Subsystems reach each other only through their public headers.
+"$ROOT/scripts/check-boundaries.sh"
 
 umask 077
 # The throwaway server of this run. Run as root, the server runs as the postgres user, which

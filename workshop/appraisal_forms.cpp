@@ -2,18 +2,18 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
-#include "core/db/save_helper.h"
 #include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/save_datasets.h"
 #include "core/ui/ui_service.h"
 #include "workshop/document_forms.h"
-#include "workshop/form_building.h"
 #include "workshop/technical_campaigns.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"
@@ -685,7 +685,7 @@ PrintDocument TFormOBAracEkspertiz::printDocument() const
         d.bands << PrintBand{PrintBand::Detail, 0, {}, {apS("Yaklaşık Onarım Mas. (KDV Dahil) "), apS(it.caption), QForm->field(QLatin1String(it.column)).asString()}};
     d.bands << PrintBand{PrintBand::Summary, 0, {}, {QStringLiteral("Toplam"), QString(), v("MAS_TPL")}};
     line(apS("Açıklama: ") + v("BEL_ACIKLAMA"));
-    line(QStringLiteral("Form No: ") + v("BEL_ID"));
+    d.footerFields << PrintPageField{QStringLiteral("Form No: ") + v("BEL_ID"), Qt::AlignLeft};
     return d;
 }
 

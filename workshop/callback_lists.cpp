@@ -2,9 +2,10 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
@@ -78,16 +79,19 @@ struct TakipColumn {
     const char *format;   // display format, or "@list" for a value list
 };
 
-void applyColumns(Dataset *d, const QList<TakipColumn> &shown, const QList<TakipColumn> &hidden)
+// The marks of the "X" list are check boxes in the grid (ticked for 1); exports and prints
+// keep the list's "X".
+void applyColumns(Dataset *d, GridView *grid, const QList<TakipColumn> &shown, const QList<TakipColumn> &hidden)
 {
     for (int i = 0; i < d->fieldCount(); ++i) d->fieldAt(i).setVisible(false).setHiddenFromChooser(true);
-    auto set = [d](const TakipColumn &c, bool visible) {
+    auto set = [d, grid](const TakipColumn &c, bool visible) {
         Field *f = d->findField(QLatin1String(c.name));
         if (!f) return;
         f->setVisible(visible).setHiddenFromChooser(false);
         if (*c.caption) f->setDisplayLabel(QString::fromUtf8(c.caption));
         if (*c.format == '@') f->setValueList(QLatin1String(c.format + 1));
         else if (*c.format) f->setDisplayFormat(QLatin1String(c.format));
+        if (grid && qstrcmp(c.format, "@cxTakipIsaret") == 0) GridCells::of(grid).setCheckBox(f->name(), 1, 0);
     };
     for (const TakipColumn &c : shown) set(c, true);
     for (const TakipColumn &c : hidden) set(c, false);
@@ -313,7 +317,7 @@ void TFormServisTakipList::defineColumns()
                                     {"ANKET_STATU", "Anket Statu", ""},     {"ANKET_ID", "Anket No", ""},
                                     {"TOPLAM_OLUMLU", "Olumlu", ""},        {"TOPLAM_PASIF", "Pasif", ""},
                                     {"TOPLAM_OLUMSUZ", "Olumsuz", ""},      {"TOPLAM_EVET", "Tekrar", ""}};
-    applyColumns(QListe, shown, hidden);
+    applyColumns(QListe, gridList, shown, hidden);
 }
 
 void TFormServisTakipList::btnRaporClick() { ShowCallBackSummaryReport(0); }
@@ -383,7 +387,7 @@ TFormBakimTakipList::TFormBakimTakipList(QWidget *parent)
     QNote->setSql(QStringLiteral("SELECT * FROM SP_GET_BAKIMTAKIP_NOTE(CAST(:BAYI AS varchar), CAST(:SASE AS varchar), "
                                  "CAST(:BAKIM_TRH AS timestamp), 1)"));
     QNote->describeFields();
-    applyColumns(QNote,
+    applyColumns(QNote, gridNote,
                  {{"SASE_NO", "Şasi Numarası", ""},
                   {"STATU", "Durum", "@cxBakimStatu"},
                   {"STATU_TRH", "Kayıt Zamanı", "dd.MM.yyyy HH:mm"},
@@ -445,7 +449,7 @@ void TFormBakimTakipList::defineColumns()
     const QList<TakipColumn> hidden{{"BAKIM_IE", "", ""},     {"BAKIM_CARI_KOD", "", ""}, {"ORT_BAKIM_GUN", "", ""},
                                     {"ORT_BAKIM_KM", "", ""}, {"BAKIM_PER_AY", "", ""},   {"STATU_KISI", "", ""},
                                     {"KVKK_IZNI", "KVKK İzni", "@cxTakipIsaret"}};
-    applyColumns(QListe, shown, hidden);
+    applyColumns(QListe, gridList, shown, hidden);
 }
 
 void TFormBakimTakipList::btnRaporClick() { ShowMaintenanceReminderReport(0); }

@@ -2,7 +2,7 @@
 // Small layout helpers that the package and campaign forms share.
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "workshop/work_order.h"
 

@@ -1,24 +1,25 @@
 #include "workshop/campaigns.h"
 
+#include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
-#include "core/data/value_lists.h"
 #include "core/dm/data_module.h"
 #include "core/excel/excel_reader.h"
 #include "core/export/grid_export.h"
 #include "core/forms/message_board.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/pivot/pivot_view.h"
+#include "core/runtime/personnel_code.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/check_combo.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/lookup_helpers.h"
 #include "core/ui/ui_service.h"
-#include "workshop/packages.h"
 #include "workshop/campaign_widgets.h"
+#include "workshop/packages.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"
 
@@ -135,13 +136,6 @@ FleetPeriods FleetPeriodNames(const QString &yearText, const QString &monthText)
                                : QString(QString::number(p.year) + QLatin1Char('/') + QString::number(month - 1));
     }
     return p;
-}
-
-bool PersonnelNumber(int &number)
-{
-    bool ok = false;
-    number = CurrentUser.per_kod.trimmed().toInt(&ok);
-    return ok;
 }
 
 QString CampaignDeleteRefusal(double campaignNo)
@@ -272,7 +266,7 @@ TFormKampIEYaz::TFormKampIEYaz(int kind, double number, QWidget *parent) : QDial
         }
         if (d.field(QStringLiteral("ONAY_STATU")).asInteger() == 1 && d.field(QStringLiteral("ONAY_STATU")).oldValue().toInt() != 1) {
             int per = 0;
-            if (PersonnelNumber(per)) d.setValue(QStringLiteral("ONAY_PER"), per);
+            if (UserPersonnelNumber(per)) d.setValue(QStringLiteral("ONAY_PER"), per);
             d.setValue(QStringLiteral("ONAY_TRH"), ServerNow());
         }
     };
@@ -904,7 +898,7 @@ void TFormKampIEYaz::requestErpApproval()
     }
     // The request carries the requester as a number: a login without one cannot send it.
     int per = 0;
-    if (!PersonnelNumber(per)) {
+    if (!UserPersonnelNumber(per)) {
         ShowError(S("Kullanıcının personel kodu tanımlı değil, sap onaya gönderemezsiniz!"));
         return;
     }
@@ -941,7 +935,7 @@ void TFormKampIEYaz::preApprovalApprove()
     if (!QKamp->isEditing()) QKamp->edit();
     QKamp->setValue(QStringLiteral("ON_ONAY_STATU"), 30);
     int per = 0;
-    if (PersonnelNumber(per)) QKamp->setValue(QStringLiteral("ON_ONAY_PER"), per);
+    if (UserPersonnelNumber(per)) QKamp->setValue(QStringLiteral("ON_ONAY_PER"), per);
     QKamp->setValue(QStringLiteral("ON_ONAY_TRH"), ServerNow());
 }
 
@@ -954,7 +948,7 @@ void TFormKampIEYaz::preApprovalReject()
     if (!QKamp->isEditing()) QKamp->edit();
     QKamp->setValue(QStringLiteral("ON_ONAY_STATU"), 40);
     int per = 0;
-    if (PersonnelNumber(per)) QKamp->setValue(QStringLiteral("ON_ONAY_PER"), per);
+    if (UserPersonnelNumber(per)) QKamp->setValue(QStringLiteral("ON_ONAY_PER"), per);
     QKamp->setValue(QStringLiteral("ON_ONAY_TRH"), ServerNow());
 }
 

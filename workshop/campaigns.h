@@ -51,9 +51,6 @@ struct FleetPeriods {
 };
 FleetPeriods FleetPeriodNames(const QString &yearText, const QString &monthText);
 
-// The user's personnel code as a number; false when it is empty or not a whole number.
-bool PersonnelNumber(int &number);
-
 // Why a campaign cannot be deleted ("" when it can): sent to the ERP, used by work orders or
 // by campaign statements.
 QString CampaignDeleteRefusal(double campaignNo);

@@ -2,9 +2,9 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "workshop/callback_progress.h"

@@ -2,19 +2,20 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
-#include "core/db/save_helper.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
+#include "core/runtime/personnel_code.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
+#include "core/ui/save_datasets.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
-#include "workshop/form_building.h"
 #include "workshop/technical_campaigns.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"
@@ -122,13 +123,6 @@ QString DocumentPrintTitle(int formType)
 }
 
 bool StatusAnswerLongEnough(const QString &answer) { return answer.size() >= 4; }
-
-bool PersonnelCodeNumber(const QString &code, int &number)
-{
-    bool ok = false;
-    number = code.trimmed().toInt(&ok);
-    return ok && !code.trimmed().isEmpty();
-}
 
 void GuardFormEdit(int shown, const std::function<int()> &reread, const std::function<void()> &reload,
                    const std::function<QString(int)> &allowed)

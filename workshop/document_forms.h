@@ -46,8 +46,6 @@ QString PrintedQuestionText(const QString &text, int vehicleAge);
 QString DocumentPrintTitle(int formType);
 // An answer long enough for "Red" and "Düzeltme İste" (at least 4 characters).
 bool StatusAnswerLongEnough(const QString &answer);
-// The user's personnel code as a whole number; false when it is not one.
-bool PersonnelCodeNumber(const QString &code, int &number);
 
 // The editing guard shared by the document and appraisal editors: `reread` gives the stored
 // status; when it differs from `shown` the message is shown, `reload` runs and the edit is

@@ -2,10 +2,11 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/sql_search.h"
 #include "core/dm/data_module.h"
+#include "core/grid/dataset_model.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
@@ -508,6 +509,7 @@ TFormTelrpBr::TFormTelrpBr(QWidget *parent) : QDialog(parent)
     gridTelrp->setEditable(false);
     gridTelrp->setModel(DsTelrp);
     gridTelrp->showOnly(order);
+    GridCells::of(gridTelrp).setCheckBox(QStringLiteral("ULASILAMADI"), 1, 0);
     gridTelrp->setFooterVisible(true);
     gridTelrp->setFooterSummary(QStringLiteral("SNO"), SummaryKind::Count);
     LinkGridCursor(gridTelrp, QTelrp);

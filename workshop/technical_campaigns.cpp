@@ -2,19 +2,20 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/excel/excel_reader.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
+#include "core/grid/dataset_model.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/services/numbering.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_service.h"
-#include "workshop/form_building.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"
 
@@ -344,10 +345,13 @@ void TFormKampanya2::build()
     btnKaydet = AddFormButton(this, nav, "btnKaydet", QStringLiteral("Kaydet"));
     btnIptal = AddFormButton(this, nav, "btnIptal", tcS("İptal"));
     btnKampSil = AddFormButton(this, nav, "btnKampSil", tcS("Kampanya Sil"));
-    btnPaketSec = AddFormButton(this, nav, "btnPaketSec", tcS("Paket Seç..."));
     nav->addStretch();
     lay->addLayout(nav);
     gridKamp = DatasetGrid(this, "gridKamp", QKampDoc, false);
+    // The package number cell's button picks the campaign's maintenance package.
+    GridCells::of(gridKamp).setButton(
+        QStringLiteral("PAKETKOD"), QStringLiteral("..."), [this](int row) { pickPackage(row); },
+        [this](int) { return m_write; });
     lay->addWidget(gridKamp, 2);
 
     tabs = new QTabWidget(this);
@@ -415,8 +419,8 @@ void TFormKampanya2::build()
     lay->addLayout(bottom);
 
     // Rights and neighbours decide what can be pressed.
-    for (QPushButton *b : {btnYeni, btnDegistir, btnKaydet, btnIptal, btnKampSil, btnPaketSec, btnExcelSase, btnYapildi,
-                           btnSil, btnExtreHazirla})
+    for (QPushButton *b :
+         {btnYeni, btnDegistir, btnKaydet, btnIptal, btnKampSil, btnExcelSase, btnYapildi, btnSil, btnExtreHazirla})
         b->setEnabled(m_write);
     btnExtreHazirla->setEnabled(m_write && bool(Neighbours().showTechnicalCampaignStatement));
     btnExtreler->setEnabled(m_write && bool(Neighbours().showTechnicalCampaignStatements));
@@ -431,7 +435,6 @@ void TFormKampanya2::build()
     on(btnKaydet, &TFormKampanya2::postCampaign);
     on(btnIptal, &TFormKampanya2::cancelCampaign);
     on(btnKampSil, &TFormKampanya2::deleteCampaign);
-    on(btnPaketSec, &TFormKampanya2::pickPackage);
     on(btnExcelSase, &TFormKampanya2::importChassis);
     on(btnYapildi, &TFormKampanya2::toggleDone);
     on(btnSil, &TFormKampanya2::deleteVehicle);
@@ -528,9 +531,10 @@ void TFormKampanya2::deleteCampaign()
     QKampDoc->deleteRecord();
 }
 
-void TFormKampanya2::pickPackage()
+void TFormKampanya2::pickPackage(int row)
 {
-    if (!m_write || QKampDoc->isEmpty()) return;
+    if (!m_write || QKampDoc->isEmpty() || row < 0 || row >= QKampDoc->recordCount()) return;
+    if (QKampDoc->recNo() != row) QKampDoc->setRecNo(row);
     const double ipno = PickServicePackage(QStringLiteral("T"));
     if (ipno <= 0) return;
     if (!QKampDoc->isEditing()) QKampDoc->edit();

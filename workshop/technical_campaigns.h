@@ -68,7 +68,7 @@ public:
     void postCampaign();
     void cancelCampaign();
     void deleteCampaign();
-    void pickPackage();
+    void pickPackage(int row);   // the package number cell's button
     void importChassis();
     // Imports the chassis of a sheet file (the chooser's result); false when refused.
     bool importChassisFile(const QString &fileName);
@@ -96,11 +96,10 @@ public:
     QLabel *lblToplam = nullptr, *lblGelen = nullptr, *lblKalan = nullptr, *lblGelenYuzde = nullptr,
            *lblKalanYuzde = nullptr;
     QGroupBox *pnlExtre = nullptr;
-    QPushButton *btnYeni = nullptr, *btnDegistir = nullptr, *btnKaydet = nullptr, *btnIptal = nullptr,
-                *btnKampSil = nullptr, *btnPaketSec = nullptr, *btnExcelSase = nullptr, *btnYapildi = nullptr,
-                *btnSil = nullptr, *btnExtreHazirla = nullptr, *btnExtreler = nullptr, *btnExcel = nullptr,
-                *btnSaseAra = nullptr, *btnMusteriTakip = nullptr, *btnExtreYap = nullptr, *btnExtreVazgec = nullptr,
-                *btnKapat = nullptr;
+    QPushButton *btnYeni = nullptr, *btnDegistir = nullptr, *btnKaydet = nullptr, *btnIptal = nullptr, *btnKampSil = nullptr,
+                *btnExcelSase = nullptr, *btnYapildi = nullptr, *btnSil = nullptr, *btnExtreHazirla = nullptr,
+                *btnExtreler = nullptr, *btnExcel = nullptr, *btnSaseAra = nullptr, *btnMusteriTakip = nullptr,
+                *btnExtreYap = nullptr, *btnExtreVazgec = nullptr, *btnKapat = nullptr;
 
 protected:
     void done(int r) override;

@@ -2,14 +2,16 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/export_table.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
+#include "core/runtime/personnel_code.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
+#include "core/text/text_helpers.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
@@ -57,11 +59,6 @@ const char *const kCardRow =
     "SELECT A.*, CAST(NULL AS timestamp(3)) AS GARANTI_BIT_REEL FROM ARAC A WHERE A.SASE_NO = :SASE_NO";
 
 } // namespace
-
-double RoundHalfEven(double amount)
-{
-    return std::nearbyint(amount);   // the default rounding mode sends ties to the even number
-}
 
 TFormAracSakla::TFormAracSakla(const QString &chassis, bool newRecord, QWidget *parent)
     : QDialog(parent), m_chassis(chassis), m_new(newRecord)
@@ -842,9 +839,8 @@ void TFormAracSakla::btnOnaylaClick()
     if (status != 1 && status != 2) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Onaylansın mı?"), BtnYesNoCancel) != Answer::Yes) return;
     // The approver is a headquarters person by number: a login without one approves nothing.
-    bool ok = false;
-    const int person = CurrentUser.per_kod.trimmed().toInt(&ok);
-    if (!ok) {
+    int person = 0;
+    if (!UserPersonnelNumber(person)) {
         ShowError(QStringLiteral("Kullanıcının personel kodu sayı değil; talep onaylanamaz."));
         return;
     }

@@ -25,9 +25,6 @@ class TFrameAracClaimler;
 class TFrameAracIsemri;
 class TFrameAracNotlari;
 
-// An amount as the cost sheet writes it: rounded to a whole number, ties to the even one.
-double RoundHalfEven(double amount);
-
 class TFormAracSakla : public QDialog {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "workshop/vehicle_frames.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/data_editors.h"
 #include "workshop/work_order.h"
@@ -305,4 +305,14 @@ TFrameAracNotlari::TFrameAracNotlari(VehicleFrameHost host, QWidget *parent) : V
     lay->addWidget(gridNotlar, 2);
     lay->addWidget(new QLabel(QStringLiteral("Kampanya Açıklaması"), this));
     lay->addWidget(memoYazi, 1);
+}
+
+VehicleFrame *CreateVehicleFrame(VehicleFrameKind kind, VehicleFrameHost host, QWidget *parent)
+{
+    switch (kind) {
+    case VehicleFrameKind::WorkOrders: return new TFrameAracIsemri(host, parent);
+    case VehicleFrameKind::Claims: return new TFrameAracClaimler(host, parent);
+    case VehicleFrameKind::Notes: return new TFrameAracNotlari(host, parent);
+    }
+    return nullptr;
 }

@@ -1,7 +1,7 @@
 #include "workshop/vehicle_history.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"

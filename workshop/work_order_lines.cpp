@@ -1,9 +1,9 @@
 #include "workshop/work_order_lines.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_styles.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"

@@ -4,9 +4,10 @@
 #include "admin/documents/doc_files.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
+#include "core/runtime/private_temp.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/ui_service.h"
 
@@ -560,7 +561,7 @@ void TFormDocBr::openCurrentDocument()
     if (name.isEmpty()) return;   // a document without a name is not opened
     // Checked before anything is written or any connection is made.
     const QString local = SafeDocumentFileName(storedFileName(name));
-    const QString target = NewPrivateDocumentFolder() + local;
+    const QString target = NewPrivateTempFolder() + local;
     writeDocumentTo(target);
     lastOpenedFile = target;
     Ui().openUrl(QUrl::fromLocalFile(target).toString());

@@ -1,7 +1,8 @@
 #pragma once
 // The file side of the document attachments: the pass-phrase decryption of the FTP password,
-// the picture scaling of new attachments, the private folder that opened and scaled files go
-// to, the checks on stored names, and the fetch of FTP documents over explicit TLS.
+// the picture scaling of new attachments, the checks on stored names, and the fetch of FTP
+// documents over explicit TLS. Opened and scaled files go to the core's private temporary
+// folder (core/runtime/private_temp.h).
 
 #include <QByteArray>
 #include <QSize>
@@ -41,11 +42,6 @@ QString ResizeImageToJpeg(const QString &fileName, const QString &stampText, int
 QSize ResizedImageSize(int width, int height, int maxWidth, int maxHeight);
 
 // --- local files ---
-// The process's private folder (mode 0700) for opened and scaled documents; removed when the
-// program ends, or by the next program to make one when this one died.
-QString PrivateDocumentFolder();
-// A new, empty, private sub-folder of it; each file written there keeps its own name.
-QString NewPrivateDocumentFolder();
 // The last component of a stored name, checked: throws DocError for an empty name, a ".."
 // or "." component, a leading "/" or "\", or control characters.
 QString SafeDocumentFileName(const QString &storedName);

@@ -3,11 +3,12 @@
 #include "admin/admin_services.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
 #include "core/excel/excel_reader.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
@@ -136,7 +137,7 @@ TFormParamsBr::TFormParamsBr(int kind, int mode, QWidget *parent)
     if (m_kind->dealerShown) t.field(QStringLiteral("BAYI")).setVisible(true);
     if (m_kind->kind == 6) t.field(QStringLiteral("KEY2")).setValueList(QStringLiteral("cxOrg")).setRequired(true);
     if (m_kind->kind == 8) {
-        // The grid has no check-box cells: the flag shows as "Evet" / "Hayır".
+        // A check box in the grid; exports and prints say "Evet" / "Hayır".
         if (!ValueLists::instance().find(QStringLiteral("cxGorevEgitim")))
             ValueLists::instance().put(QStringLiteral("cxGorevEgitim"),
                                        ValueLists::pairs({{0, QStringLiteral("Hayır")}, {1, QStringLiteral("Evet")}}));
@@ -180,6 +181,7 @@ TFormParamsBr::TFormParamsBr(int kind, int mode, QWidget *parent)
     auto *root = new QVBoxLayout(this);
     cxGrid1 = new GridView(this, QStringLiteral("cxGrid1"));
     cxGrid1->setModel(DS_Prm);
+    if (m_kind->kind == 8) GridCells::of(cxGrid1).setCheckBox(QStringLiteral("NUM1"), 1, 0);
     DS_Prm->bindView(cxGrid1->treeView());
     root->addWidget(cxGrid1, 3);
     if (m_kind->kind != 99) {

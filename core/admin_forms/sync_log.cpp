@@ -1,9 +1,9 @@
 #include "core/admin_forms/sync_log.h"
 
 #include "core/admin_forms/admin_entries.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/masterdata/admin_common.h"

@@ -1,9 +1,7 @@
 #include "core/db/query_helpers.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
-#include "core/ui/check_combo.h"
 #include "core/ui/clock.h"
 
 #include <QRegularExpression>
@@ -90,8 +88,7 @@ QVariantList SelectRow(const QString &sql, const QVariant &values)
     return nulls;
 }
 
-std::unique_ptr<Dataset> OpenQuery(const QString &sql, const QVariant &values, const QVariant &captions,
-                                   DatasetModel *model)
+std::unique_ptr<Dataset> OpenQuery(const QString &sql, const QVariant &values, const QVariant &captions)
 {
     auto q = std::make_unique<Dataset>(&MainConnection());
     q->setSql(sql);
@@ -105,7 +102,6 @@ std::unique_ptr<Dataset> OpenQuery(const QString &sql, const QVariant &values, c
                                         : QVariantList{captions};
         for (int i = 0; i < labels.size() && i < q->fieldCount(); ++i) q->fieldAt(i).setDisplayLabel(labels[i].toString());
     }
-    if (model) model->setDataset(q.get());
     return q;
 }
 
@@ -162,26 +158,6 @@ QString TextToSqlIn(const QString &lines, bool unquoted)
         if (!l.isEmpty()) items << l;
     }
     return ListToSqlIn(items, unquoted);
-}
-
-QString CheckComboToInList(const CheckCombo &combo, const QString &column, bool andPrefix, bool quotedItems)
-{
-    QStringList items;
-    for (const QString &s : combo.checkedShortCaptions()) items << literal(s, !quotedItems);
-    if (items.isEmpty()) return {};
-    return (andPrefix ? QStringLiteral(" AND") : QString()) + u' ' + column + QStringLiteral(" IN (") +
-           items.join(QStringLiteral(", ")) + u')';
-}
-
-QString CheckComboToInListOrAll(const CheckCombo &combo, const QString &column, bool quotedItems, bool all)
-{
-    QStringList picked = combo.checkedShortCaptions();
-    if (picked.isEmpty() && all)
-        for (int i = 0; i < combo.itemCount(); ++i) picked << combo.itemShortCaption(i);
-    if (picked.isEmpty()) return {};
-    QStringList items;
-    for (const QString &s : picked) items << literal(s, !quotedItems);
-    return u' ' + column + QStringLiteral(" in (") + items.join(u',') + u')';
 }
 
 QDateTime ServerDate()

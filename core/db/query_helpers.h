@@ -10,9 +10,7 @@
 #include <functional>
 #include <memory>
 
-class CheckCombo;
 class Dataset;
-class DatasetModel;
 
 // Runs the statement once.
 void ExecSql(const QString &sql, const QVariant &values = {});
@@ -21,10 +19,9 @@ QVariant SelectValue(const QString &sql, const QVariant &values, const QVariant 
 // Values of the first row in column order (nulls when there is no row).
 QVariantList SelectRow(const QString &sql, const QVariant &values = {});
 // A new, unopened dataset on the main connection with the values bound. With captions (one
-// text or a list) the fields are described from the statement and caption i labels column i;
-// with a model, the model shows the dataset. The caller opens it.
-std::unique_ptr<Dataset> OpenQuery(const QString &sql, const QVariant &values = {}, const QVariant &captions = {},
-                                   DatasetModel *model = nullptr);
+// text or a list) the fields are described from the statement and caption i labels column i.
+// The caller opens it.
+std::unique_ptr<Dataset> OpenQuery(const QString &sql, const QVariant &values = {}, const QVariant &captions = {});
 // Binds one value (integers as int unless they need 64 bits, floats as double, null clears).
 void SetParamValue(Dataset &query, const QString &param, const QVariant &value);
 void ClearQueryParams(Dataset &query);
@@ -38,10 +35,6 @@ int AddSqlCondition(Dataset &query, int line, const QString &condition, bool cle
 // unquoted: numbers as they are, anything else quoted.
 QString ListToSqlIn(const QStringList &items, bool unquoted = false);
 QString TextToSqlIn(const QString &lines, bool unquoted = false);   // one item per non-empty line
-// " [AND] COLUMN IN (a, b)" from the ticked short captions; "" when nothing is ticked.
-QString CheckComboToInList(const CheckCombo &combo, const QString &column, bool andPrefix, bool quoted);
-// " COLUMN in (a,b)"; nothing ticked and `all`: every item; "" when the list stays empty.
-QString CheckComboToInListOrAll(const CheckCombo &combo, const QString &column, bool quoted, bool all);
 // The server's clock; the workstation's when the server gives none.
 QDateTime ServerDate();
 // Copies the columns of the same names (except the names listed in `excluded`) from each

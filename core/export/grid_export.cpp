@@ -2,8 +2,8 @@
 
 #include "core/data/field_roles.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/export/export_table.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_format.h"
 #include "core/grid/grid_view.h"
 #include "core/pivot/pivot_view.h"

@@ -1,9 +1,9 @@
 #include "core/export/grid_viewer.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/query_helpers.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/ui_service.h"
 

@@ -1,8 +1,8 @@
 #include "core/forms/report_standart.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
 #include "core/pivot/pivot_view.h"

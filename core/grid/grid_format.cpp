@@ -108,8 +108,8 @@ QString formatValue(const QVariant &v, const QString &displayFormat, const QStri
     if (!valueListName.isEmpty()) {
         if (const ValueList *vl = ValueLists::instance().find(valueListName)) {
             const int i = vl->indexOf(v);
+            // A value the list does not have shows as stored, not as an empty cell.
             if (i >= 0) return vl->items()[i].caption;
-            return {};
         }
     }
     switch (v.typeId()) {

@@ -33,8 +33,9 @@ struct NumberFormat {
 NumberFormat parseNumberFormat(const QString &fmt);
 QString formatNumber(double v, const NumberFormat &f);
 
-// The text of one value: value list caption when a list is named, else date, date-time,
-// number or plain text. A null value gives an empty text.
+// The text of one value: value list caption when a list is named (a value the list does not
+// have is shown as stored), else date, date-time, number or plain text. A null value gives an
+// empty text.
 QString formatValue(const QVariant &v, const QString &displayFormat = {}, const QString &valueListName = {});
 
 // An Excel number format equivalent to a display format ("#,##0.00"), empty when none.

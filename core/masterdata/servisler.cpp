@@ -2,18 +2,18 @@
 
 #include "core/admin_forms/admin_entries.h"
 #include "core/data/value_lists.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
-#include "core/db/save_helper.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_layout.h"
-#include "core/pickers/kart_liste_br.h"
 #include "core/grid/grid_view.h"
 #include "core/masterdata/admin_common.h"
 #include "core/masterdata/db_binding.h"
+#include "core/pickers/kart_liste_br.h"
 #include "core/runtime/runtime_state.h"
 #include "core/settings/settings_store.h"
+#include "core/ui/save_datasets.h"
 #include "core/ui/ui_service.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "core/pickers/br_kart.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/ui_service.h"
 

@@ -1,9 +1,9 @@
 #include "core/pickers/rehber.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/list_search.h"
 #include "core/ui/ui_service.h"

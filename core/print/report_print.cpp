@@ -104,23 +104,61 @@ static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QP
     }
 }
 
+// The fields of a page header or footer band: those of one alignment side by side, a gap
+// between them, each in its own weight.
+static void drawPageFields(QPainter &p, const PrintDocument::Metrics &m, const QVector<PrintPageField> &fields,
+                           const QRectF &band, Qt::Alignment vertical)
+{
+    const double gap = 3 * m.dpmm;
+    auto fontOf = [&](bool bold) {
+        QFont f = m.small;
+        f.setBold(bold);
+        return f;
+    };
+    for (const Qt::Alignment side : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+        QVector<const PrintPageField *> row;
+        double total = 0;
+        for (const PrintPageField &f : fields) {
+            const Qt::Alignment h = f.align & Qt::AlignHorizontal_Mask;
+            if (h == side || (side == Qt::AlignLeft && !h)) {
+                if (!row.isEmpty()) total += gap;
+                total += QFontMetricsF(fontOf(f.bold), p.device()).horizontalAdvance(f.text);
+                row << &f;
+            }
+        }
+        if (row.isEmpty()) continue;
+        double x = side == Qt::AlignLeft    ? band.left()
+                   : side == Qt::AlignRight ? band.right() - total
+                                            : band.center().x() - total / 2;
+        for (const PrintPageField *f : row) {
+            const QFont font = fontOf(f->bold);
+            p.setFont(font);
+            const double w = QFontMetricsF(font, p.device()).horizontalAdvance(f->text);
+            p.drawText(QRectF(x, band.top(), w + 1, band.height()), int(Qt::AlignLeft | vertical), f->text);
+            x += w + gap;
+        }
+    }
+}
+
 void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages, int first, int last) const
 {
-    // Page header: title at left, date and time at right; footer: the page number.
-    p.setFont(m.small);
+    // Page header: the document's fields, the date and time at right; footer: its fields and
+    // the page number in the middle.
     p.setPen(Qt::black);
-    const double hh = page >= 0 ? m.body.top() : 0;
+    QVector<PrintPageField> head = headerFields, foot = footerFields;
     if (this->page.printDateTime)
-        p.drawText(QRectF(0, 0, m.pageRect.width(), hh), Qt::AlignRight | Qt::AlignTop,
-                   printedAt.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+        head << PrintPageField{printedAt.toString(QStringLiteral("dd.MM.yyyy hh:mm")), Qt::AlignRight, false};
     if (this->page.pageNumbers)
-        p.drawText(QRectF(0, m.body.bottom(), m.pageRect.width(), m.pageRect.height() - m.body.bottom()),
-                   Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Sayfa %1 / %2").arg(page + 1).arg(pages));
+        foot << PrintPageField{QStringLiteral("Sayfa %1 / %2").arg(page + 1).arg(pages), Qt::AlignHCenter, false};
+    drawPageFields(p, m, head, QRectF(0, 0, m.pageRect.width(), m.body.top()), Qt::AlignTop);
+    drawPageFields(p, m, foot, QRectF(0, m.body.bottom(), m.pageRect.width(), m.pageRect.height() - m.body.bottom()),
+                   Qt::AlignBottom);
     double y = m.body.top();
     auto drawCells = [&](const QStringList &cells, double h, const QFont &f, bool header) {
-        p.setFont(f);
-        const QFontMetricsF fm(f, p.device());
         for (int c = 0; c < columns.size(); ++c) {
+            const QFont &cf = !header && columns[c].bold ? m.bold : f;
+            p.setFont(cf);
+            const QFontMetricsF fm(cf, p.device());
             const QRectF cell(m.colX[c], y, m.colW[c], h);
             if (header) {
                 p.fillRect(cell, QColor(225, 225, 225));
@@ -229,6 +267,8 @@ QStringList PrintDocument::texts() const
             out << b.text;
         }
     }
+    for (const auto *fields : {&headerFields, &footerFields})
+        for (const PrintPageField &f : *fields) out << f.text;
     return out;
 }
 
@@ -275,12 +315,28 @@ PrintDocument BuildReport(const ReportLayout &l)
         pc.weight = rf.widthMm > 0 ? rf.widthMm : 30;
         const bool numeric = c >= 0 && f.valueList.isEmpty() && isNumericType(m->headerData(c, Qt::Horizontal, FieldRole::FieldType).toInt());
         pc.align = rf.align ? rf.align : (numeric ? Qt::AlignRight : Qt::AlignLeft);
+        pc.bold = rf.bold;
         d.columns << pc;
         fields << f;
     }
     if (!l.title.isEmpty()) d.bands << PrintBand{PrintBand::Title, 0, l.title};
     if (!l.criteria.isEmpty()) d.bands << PrintBand{PrintBand::Criteria, 0, l.criteria};
     d.bands << PrintBand{PrintBand::ColumnHeader};
+    // Page fields: their text and the first row's value of their field.
+    auto pageFields = [&](const QVector<ReportPageField> &in) {
+        QVector<PrintPageField> out;
+        for (const ReportPageField &pf : in) {
+            QString t = pf.text;
+            const int c = pf.field.isEmpty() ? -1 : modelColumn(m, pf.field);
+            if (c >= 0 && m->rowCount() > 0)
+                t += formatValue(rawOf(m, 0, c), m->headerData(c, Qt::Horizontal, FieldRole::DisplayFormat).toString(),
+                                 m->headerData(c, Qt::Horizontal, FieldRole::ValueListName).toString());
+            out << PrintPageField{t, pf.align, pf.bold};
+        }
+        return out;
+    };
+    d.headerFields = pageFields(l.pageHeader);
+    d.footerFields = pageFields(l.pageFooter);
 
     QVector<int> groupCols;
     for (const auto &g : l.groups) groupCols << modelColumn(m, g.field);

@@ -2,7 +2,8 @@
 // The print engine of every printout: a document is a list of bands (title, criteria line,
 // column headers repeated on each page, group headers, detail rows, group footers with sums,
 // the grand total) laid out on pages with a page header (date and time) and a page footer
-// ("Sayfa n / m"). Documents come from a declarative ReportLayout over a model, or from a
+// ("Sayfa n / m"), each with the document's own fields beside them ("Form No: 12", bold
+// where asked). Documents come from a declarative ReportLayout over a model, or from a
 // grid as it is shown. They go to the preview (QPrintPreviewDialog through Ui().execDialog),
 // a printer, or a PDF file.
 
@@ -43,6 +44,16 @@ struct PrintColumn {
     QString caption;
     double weight = 1;     // share of the width (pixels of the grid column, or millimetres)
     Qt::Alignment align = Qt::AlignLeft;
+    bool bold = false;   // the column's detail cells in bold
+};
+
+// A text of the page header or footer, on every page. Fields of the same alignment follow one
+// another in order; the date and time close the header's right side, the page number sits in
+// the middle of the footer.
+struct PrintPageField {
+    QString text;
+    Qt::Alignment align = Qt::AlignLeft;   // left, centre (AlignHCenter) or right
+    bool bold = false;
 };
 
 struct PrintBand {
@@ -62,6 +73,7 @@ public:
     QString title;
     QVector<PrintColumn> columns;
     QVector<PrintBand> bands;
+    QVector<PrintPageField> headerFields, footerFields;
     QDateTime printedAt = QDateTime::currentDateTime();
 
     // Pages needed on a device set up with this document's page layout.
@@ -69,7 +81,8 @@ public:
     // Paints every page; false when the painter could not start on the device.
     bool render(QPagedPaintDevice *device) const;
     void applyPageLayout(QPagedPaintDevice *device) const;
-    // Texts of every band in order (for tests and plain-text checks).
+    // Texts of every band in order, then those of the header and footer fields (for tests and
+    // plain-text checks).
     QStringList texts() const;
 
     struct Metrics;
@@ -91,6 +104,16 @@ struct ReportField {
     Qt::Alignment align = {};  // empty: right for numbers, left otherwise
     QString format;            // empty: the model's display format
     SummaryKind summary = SummaryKind::None;   // group footers and the grand total
+    bool bold = false;                         // the field's detail cells in bold
+};
+
+// A page header or footer field of a report: its text followed by the value of a field of
+// the report's data (the first row's, formatted as the model shows it), when one is named.
+struct ReportPageField {
+    QString text;
+    QString field;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool bold = false;
 };
 
 struct ReportGroup {
@@ -109,6 +132,7 @@ struct ReportLayout {
     PrintPageSetup page;
     QVector<ReportField> fields;
     QVector<ReportGroup> groups;   // rows are ordered by these fields (stable) before printing
+    QVector<ReportPageField> pageHeader, pageFooter;
     bool grandTotal = true;
     QString grandTotalText = QStringLiteral("Genel Toplam");
     QAbstractItemModel *model = nullptr;

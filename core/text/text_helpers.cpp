@@ -119,13 +119,23 @@ QString DigitsOnly(const QString &text)
     return digits;
 }
 
+double RoundHalfEven(double value, int decimals)
+{
+    if (!std::isfinite(value)) return value;
+    const double scale = std::pow(10.0, decimals);
+    double s = value * scale;
+    if (std::fabs(s) < 1e9) s = std::round(s * 1e6) / 1e6;
+    const double lower = std::floor(s);
+    double r = s - lower == 0.5 ? (std::fmod(lower, 2.0) == 0 ? lower : lower + 1) : std::round(s);
+    if (r == 0) r = 0;   // no "-0"
+    return r / scale;
+}
+
 QString PadNumber(const QString &prefix, int width, QChar pad, double number, NumberRounding rounding)
 {
     if (!std::isfinite(number)) throw DbError(QStringLiteral("Geçersiz sayı: numara oluşturulamadı."));
     // The whole number in decimal digits, also beyond the range of a 64-bit integer.
-    double whole = std::round(number);
-    if (rounding == NumberRounding::HalfToEven && std::fabs(number - std::trunc(number)) == 0.5)
-        whole = 2.0 * std::round(number / 2.0);
+    double whole = rounding == NumberRounding::HalfToEven ? RoundHalfEven(number) : std::round(number);
     if (whole == 0) whole = 0;   // no "-0"
     const QString digits = QString::number(whole, 'f', 0);
     return prefix + digits.rightJustified(width, pad, false);

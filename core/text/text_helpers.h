@@ -33,6 +33,10 @@ QString DigitsOnly(const QString &text);
 // value that is not a finite number. Halves round away from zero unless `rounding` asks for
 // the nearest even number (the claim files to the manufacturer).
 enum class NumberRounding { HalfAwayFromZero, HalfToEven };
+// The value rounded to `decimals` places with halves to the even neighbour (2.5 -> 2,
+// 0.125 -> 0.12), whatever the floating-point rounding mode. A half is taken as written: the
+// value is first brought to the nearest millionth of its last place, so 0.125 stays a half.
+double RoundHalfEven(double value, int decimals = 0);
 QString PadNumber(const QString &prefix, int width, QChar pad, double number,
                   NumberRounding rounding = NumberRounding::HalfAwayFromZero);
 // "yyyyMMdd".

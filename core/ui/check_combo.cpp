@@ -1,6 +1,7 @@
 #include "core/ui/check_combo.h"
 
 #include "core/data/value_lists.h"
+#include "core/db/query_helpers.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
@@ -124,4 +125,25 @@ bool CheckCombo::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+// Each item as ListToSqlIn writes one: numbers as they are when unquoted, texts quoted.
+QString CheckComboToInList(const CheckCombo &combo, const QString &column, bool andPrefix, bool quotedItems)
+{
+    QStringList items;
+    for (const QString &s : combo.checkedShortCaptions()) items << ListToSqlIn({s}, !quotedItems);
+    if (items.isEmpty()) return {};
+    return (andPrefix ? QStringLiteral(" AND") : QString()) + u' ' + column + QStringLiteral(" IN (")
+           + items.join(QStringLiteral(", ")) + u')';
+}
+
+QString CheckComboToInListOrAll(const CheckCombo &combo, const QString &column, bool quotedItems, bool all)
+{
+    QStringList picked = combo.checkedShortCaptions();
+    if (picked.isEmpty() && all)
+        for (int i = 0; i < combo.itemCount(); ++i) picked << combo.itemShortCaption(i);
+    if (picked.isEmpty()) return {};
+    QStringList items;
+    for (const QString &s : picked) items << ListToSqlIn({s}, !quotedItems);
+    return u' ' + column + QStringLiteral(" in (") + items.join(u',') + u')';
 }

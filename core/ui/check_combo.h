@@ -42,3 +42,8 @@ private:
     QStandardItemModel *m_model;
     QString m_valueList;
 };
+
+// " [AND] COLUMN IN (a, b)" from the ticked short captions; "" when nothing is ticked.
+QString CheckComboToInList(const CheckCombo &combo, const QString &column, bool andPrefix, bool quoted);
+// " COLUMN in (a,b)"; nothing ticked and `all`: every item; "" when the list stays empty.
+QString CheckComboToInListOrAll(const CheckCombo &combo, const QString &column, bool quoted, bool all);

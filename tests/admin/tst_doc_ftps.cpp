@@ -5,6 +5,7 @@
 #include "admin/admin_services.h"
 #include "admin/documents/doc_files.h"
 #include "core/db/main_connection.h"
+#include "core/runtime/private_temp.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -46,7 +47,7 @@ QByteArray allBytes()
 int filesNamed(const QString &name)
 {
     int n = 0;
-    QDirIterator it(PrivateDocumentFolder(), {name}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(PrivateTempFolder(), {name}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         ++n;

@@ -5,11 +5,12 @@
 #include "admin/params/params_br.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
-#include "tests/support/scripted_ui.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
@@ -231,6 +232,10 @@ private Q_SLOTS:
         QCOMPARE(f.TableEgitimGor->recordCount(), 1);
         QCOMPARE(f.TableEgitimGor->value(QStringLiteral("EGIT_AD")).toString(), QStringLiteral("Yüksek Voltaj Güvenliği"));
         f.resize(820, 620);
+        // The training flag is a check box over 1 and 0.
+        const GridCellSpec *flag = GridCells::of(f.cxGrid1).spec(QStringLiteral("NUM1"));
+        QVERIFY(flag && flag->kind == GridCellSpec::CheckBox && flag->checkedValue == 1);
+        QVERIFY(f.cxGrid1->treeView()->itemDelegateForColumn(f.cxGrid1->columnIndex(QStringLiteral("NUM1"))));
         SaveScreenshot(&f, QStringLiteral("params_kind8.png"));
     }
 

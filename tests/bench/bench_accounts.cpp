@@ -5,12 +5,12 @@
 #include "tests/support/test_registry.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
+#include "core/grid/dataset_model.h"
 #include "core/runtime/runtime_state.h"
 #include "parts/accounts.h"
-#include "tests/support/test_db.h"
 #include "tests/bench/bench_support.h"
+#include "tests/support/test_db.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

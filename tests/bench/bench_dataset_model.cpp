@@ -3,7 +3,7 @@
 #include "tests/support/test_registry.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

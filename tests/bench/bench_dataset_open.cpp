@@ -9,10 +9,10 @@
 //
 //   bench_dataset_open [rows]    (default 100000; the test server's environment as for the tests)
 #include "tests/support/test_registry.h"
-#include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
-#include "core/grid/grid_view.h"
 #include "core/data/field_roles.h"
+#include "core/db/dataset.h"
+#include "core/grid/dataset_model.h"
+#include "core/grid/grid_view.h"
 #include "tests/support/test_db.h"
 
 #include <QAbstractTableModel>

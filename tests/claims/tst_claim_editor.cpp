@@ -453,9 +453,6 @@ INSERT INTO BAYIYPSPB (MUS_TES, STOK_KOD, MIKTAR, TARIH, ORG_TIP, FAT_NO, SAT_TI
 
     void estimateRoundsHalvesToEven()
     {
-        QCOMPARE(TFormClaim2::RoundHalfEven2(0.125), 0.12);
-        QCOMPARE(TFormClaim2::RoundHalfEven2(0.375), 0.38);
-        QCOMPARE(TFormClaim2::RoundHalfEven2(2.005), 2.0);
         // Claim 1: labour 1.5 h x 1 x 100 + part (100 - 20) / 100 x 400 x 1.05 = 150 + 336.
         ScriptedUiScope ui;
         Editor e(1);

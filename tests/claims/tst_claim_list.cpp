@@ -4,6 +4,7 @@
 #include "claims/claim_list.h"
 #include "claims/claims_services.h"
 #include "core/db/dataset.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"
 #include "core/services/neighbours.h"
@@ -281,6 +282,8 @@ UPDATE CLAIMM SET CL_STATU = 3, CL_ILETDRM = 'G' WHERE CL_BAYI = 'TSTC000001' AN
             QVERIFY(f->filter());
             QCOMPARE(listed(f->TableBr), QStringLiteral("23"));
             QVERIFY(f->btnReddet->isEnabled());
+            // "OnaydanRapor" is a check box, ticked for a claim that came from an approval.
+            QVERIFY(f->dbgridbr->treeView()->itemDelegateForColumn(f->dbgridbr->columnIndex(QStringLiteral("ONAYDAN_RAP"))));
             SaveScreenshot(f, QStringLiteral("claim_list_overdue.png"));
             // Claim 3 is corrected by the dealer after the list was read.
             upload().exec(QStringLiteral("UPDATE CLAIMM SET CL_DURUM = 'U' WHERE CL_BAYI = 'TSTC000001' AND CL_CLAIMNO = 9800000003"));

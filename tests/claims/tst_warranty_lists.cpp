@@ -1,11 +1,13 @@
 // The warranty conditions and part cost lists through their widgets: a condition for a bus
 // main model refused with nothing saved, others saved; a condition with empty chassis bounds
-// deleted; the part cost list empty until a search; the part picker waiting for the spare
-// parts subsystem and, once there, filling the part code.
+// deleted; the sub-model drop-down offering only the row's main model's sub-models; the part
+// cost list empty until a search, its currency drop-down, and the part code cell's button
+// waiting for the spare parts subsystem and, once there, filling the part code.
 #include "claims/claims_services.h"
 #include "claims/warranty_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
@@ -15,6 +17,7 @@
 #include "tests/support/test_main.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -26,6 +29,19 @@ template <class T> T *openList(const char *name)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String(name) && w->isVisible()) return qobject_cast<T *>(w);
     return nullptr;
+}
+// Clicks the button at the right end of a grid cell; its action runs after the click.
+void clickCellButton(GridView *g, int row, const QString &field)
+{
+    const QRect r = g->treeView()->visualRect(g->gridModel()->indexOfSourceRow(row, g->columnIndex(field)));
+    QTest::mouseClick(g->treeView()->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 4, r.center().y()));
+    QCoreApplication::processEvents();
+}
+QStringList comboValues(QComboBox *c)
+{
+    QStringList l;
+    for (int i = 0; i < c->count(); ++i) l << c->itemData(i).toString();
+    return l;
 }
 void closeList(QWidget *w)
 {
@@ -103,6 +119,69 @@ private Q_SLOTS:
         admin.exec(QStringLiteral("DELETE FROM GRNKOSUL WHERE MYIL_BAS = 2031"));
     }
 
+    // "Alt Model" offers the sub-models of the row's own main model only; a sub-model kept
+    // from another main model still shows as stored.
+    void subModelDropDownFollowsTheRowsMainModel()
+    {
+        admin.exec(QStringLiteral("INSERT INTO MODEL (ARC_MODEL_KODU, ARC_MODEL_ADI, MARKA, MODEL, ORG_TIP) VALUES "
+                                  "('CITY16', 'City 1.6 Elite', 'NORVA', 'CITY', 1), "
+                                  "('CARGO22', 'Cargo 2.2 Panel', 'NORVA', 'CARGO', 1)"));
+        const auto cleanup = qScopeGuard([this] {
+            admin.exec(QStringLiteral("DELETE FROM GRNKOSUL WHERE MYIL_BAS = 2032"));
+            admin.exec(QStringLiteral("DELETE FROM MODEL WHERE ARC_MODEL_KODU IN ('CITY16', 'CARGO22')"));
+        });
+        admin.exec(QStringLiteral("INSERT INTO GRNKOSUL (ANA_MODEL, MODEL, MYIL_BAS, GARANTI_YIL) VALUES ('CITY', NULL, 2032, 3)"));
+        ScriptedUiScope ui;
+        ShowWarrantyConditions(0);
+        auto *list = openList<TFormGrnKosulBr>("FormGrnKosulBr");
+        QVERIFY(list);
+        GridView *g = list->dbgridbr;
+        Dataset *t = list->TableBr;
+        QVERIFY(t->locate("MYIL_BAS", 2032));
+        click(list->btnEdit);
+        const int row = t->recNo();
+        const QModelIndex cell = g->gridModel()->indexOfSourceRow(row, g->columnIndex(QStringLiteral("MODEL")));
+        QVERIFY2(g->editCell(row, QStringLiteral("MODEL")),
+                 qPrintable(QStringLiteral("readonly %1 field readonly %2 grid editable %3 source flags %4 editors %5 flags %6 editing %7")
+                                .arg(t->isReadOnly())
+                                .arg(t->field("MODEL").isReadOnly())
+                                .arg(g->isEditable())
+                                .arg(int(g->sourceModel()->flags(g->sourceModel()->index(row, g->columnIndex(QStringLiteral("MODEL"))))))
+                                .arg(g->treeView()->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size())
+                                .arg(int(g->gridModel()->flags(cell)))
+                                .arg(t->isEditing())));
+        auto *c = g->findChild<QComboBox *>(QStringLiteral("cbValueList"));
+        QVERIFY(c);
+        QCOMPARE(comboValues(c), (QStringList{"CITY15", "CITY16"}));
+        QCOMPARE(c->itemText(1), QStringLiteral("CITY16 - City 1.6 Elite"));
+        c->showPopup();
+        SaveScreenshot(list, QStringLiteral("warranty_sub_model_dropdown.png"));
+        c->hidePopup();
+        c->setCurrentIndex(1);
+        g->commitEdits();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        click(list->btnSave);
+        QCOMPARE(admin.exec(QStringLiteral("SELECT MODEL FROM GRNKOSUL WHERE MYIL_BAS = 2032")).value(0, 0).toString(),
+                 QStringLiteral("CITY16"));
+
+        // The main model changes: the list follows it, the stored sub-model stays shown.
+        QVERIFY(t->locate("MYIL_BAS", 2032));
+        click(list->btnEdit);
+        t->setValue("ANA_MODEL", QStringLiteral("CARGO"));
+        QVERIFY(g->editCell(t->recNo(), QStringLiteral("MODEL")));
+        c = g->findChild<QComboBox *>(QStringLiteral("cbValueList"));
+        QVERIFY(c);
+        QCOMPARE(comboValues(c), (QStringList{"CITY16", "CARGO20", "CARGO22"}));
+        QCOMPARE(c->currentText(), QStringLiteral("CITY16"));
+        c->setCurrentIndex(2);
+        g->commitEdits();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(t->value("MODEL").toString(), QStringLiteral("CARGO22"));
+        if (t->isEditing()) t->cancel();
+        closeList(list);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join('|')));
+    }
+
     // A row is found by all eight range columns, empty ones included.
     void conditionWithEmptyBoundsIsDeletedAlone()
     {
@@ -155,8 +234,20 @@ private Q_SLOTS:
         QVERIFY(list->dbgridbr->isMultiSelect());
         SaveScreenshot(list, QStringLiteral("part_costs.png"));
 
-        // Without the spare-parts subsystem the part picker stays disabled.
-        QVERIFY(!list->btnStokSec->isEnabled());
+        // The currency offers the currencies and takes a typed code.
+        QVERIFY(list->dbgridbr->editCell(list->TableBr->recNo(), QStringLiteral("FOB_DVZ")));
+        auto *dvz = list->dbgridbr->findChild<QComboBox *>(QStringLiteral("cbEditableList"));
+        QVERIFY(dvz && dvz->isEditable());
+        QVERIFY(comboValues(dvz).contains(QStringLiteral("USD")));
+        dvz->showPopup();
+        SaveScreenshot(list, QStringLiteral("part_costs_currency.png"));
+        dvz->hidePopup();
+        list->dbgridbr->commitEdits();
+
+        // Without the spare-parts subsystem the part code button does nothing.
+        const GridCellSpec *button = GridCells::of(list->dbgridbr).spec(QStringLiteral("STOK_KOD"));
+        QVERIFY(button && button->kind == GridCellSpec::Button);
+        QVERIFY(!button->enabled(0));
         closeList(list);
 
         const auto unhook = qScopeGuard([] { Neighbours().pickStockItem = {}; });
@@ -170,12 +261,14 @@ private Q_SLOTS:
         };
         ShowPartCostList(0);
         list = openList<TFormStokMaliyetList>("FormStokMaliyetList");
-        QVERIFY(list && list->btnStokSec->isEnabled());
+        QVERIFY(list);
         search = qobject_cast<QLineEdit *>(list->cxTanim.data());
         QTest::keyClicks(search, "TST-002");
         QTest::keyClick(search, Qt::Key_Return);
         QCOMPARE(list->dbgridbr->rowCount(), 1);
-        click(list->btnStokSec);
+        QVERIFY(GridCells::of(list->dbgridbr).spec(QStringLiteral("STOK_KOD"))->enabled(0));
+        SaveScreenshot(list, QStringLiteral("part_costs_code_button.png"));
+        clickCellButton(list->dbgridbr, 0, QStringLiteral("STOK_KOD"));
         QCOMPARE(calls, 1);
         QVERIFY(!list->TableBr->isEditing());
         QCOMPARE(admin.exec(QStringLiteral("SELECT count(*) FROM YPMALIYET WHERE STOK_KOD = 'TST-009' AND ORG_TIP = 2"))

@@ -1,9 +1,9 @@
 // The dataset on a real server: cursor and fields, writes through update statements,
 // cached updates applied inside the caller's transaction, master-detail, search and filters.
+#include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
-#include "core/db/save_helper.h"
-#include "core/data/value_lists.h"
+#include "core/ui/save_datasets.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"

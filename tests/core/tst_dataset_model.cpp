@@ -3,7 +3,7 @@
 #include "core/data/field_roles.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"

@@ -4,9 +4,9 @@
 // as read; long results across many fetch chunks; a statement failing halfway through.
 #include "core/data/field_roles.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/export/export_table.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_db.h"

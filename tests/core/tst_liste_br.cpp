@@ -2,9 +2,9 @@
 // bound values, New / Change / Save / Delete, the close question, select mode, the right
 // letters on the buttons and the statement display.
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/forms/message_board.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_dialogs.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"

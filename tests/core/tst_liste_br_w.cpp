@@ -2,9 +2,9 @@
 // connection; no Save button; setrights disables New, Change and Delete; in-grid edits write
 // back only over the row as it was read.
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br_w.h"
 #include "tests/support/scripted_ui.h"

@@ -4,7 +4,7 @@
 // a typed date from empty and opens its calendar on today.
 #include "core/app/application.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_format.h"
 #include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"

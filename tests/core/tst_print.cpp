@@ -11,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 class TstPrint : public QObject {
@@ -136,6 +137,62 @@ private Q_SLOTS:
         QVERIFY(pdfText(pdf, pages).contains(QStringLiteral("31.080,00")));
         QVERIFY(all.contains(QStringLiteral("Şirket 17 Ğüİ")));
         keepPng(pdf, QStringLiteral("grid"));
+    }
+
+    // Page header and footer fields from the report's data and texts, on every page, each
+    // in its own weight; a bold column prints its cells bold.
+    void pageFieldsOnEveryPage()
+    {
+        GridFixtureModel model(150, 2);
+        model.setHeaderData(0, Qt::Horizontal, QStringLiteral("BEL_ID"), FieldRole::Name);
+        model.setHeaderData(1, Qt::Horizontal, QStringLiteral("ACIKLAMA"), FieldRole::Name);
+        model.setHeaderData(0, Qt::Horizontal, int(QMetaType::Int), FieldRole::FieldType);
+        for (int r = 0; r < 150; ++r) {
+            model.setData(model.index(r, 0), 42 + r);
+            model.setData(model.index(r, 1), QStringLiteral("Satır %1").arg(r));
+        }
+        ReportLayout l;
+        l.model = &model;
+        l.grandTotal = false;
+        l.fields = {{QStringLiteral("BEL_ID"), QStringLiteral("No"), 20},
+                    {QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama"), 80}};
+        l.fields[1].bold = true;
+        l.pageHeader = {{QStringLiteral("Hist.Ay:6"), {}, Qt::AlignLeft, false}};
+        l.pageFooter = {{QStringLiteral("Form No: "), QStringLiteral("BEL_ID"), Qt::AlignLeft, true},
+                        {QStringLiteral("Bayi: B01"), {}, Qt::AlignRight, false}};
+        const PrintDocument d = BuildReport(l);
+        QCOMPARE(d.footerFields.value(0).text, QStringLiteral("Form No: 42"));
+        const QString pdf = m_dir.filePath(QStringLiteral("sayfa.pdf"));
+        QCOMPARE(WritePdf(d, pdf), QString());
+        const int pages = int(pdfText(pdf).count(u'\f'));
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+        for (int p = 1; p <= pages; ++p) {
+            const QStringList lines = pdfText(pdf, p).split(u'\n', Qt::SkipEmptyParts);
+            // The header line holds the text and the date; the footer line the form number,
+            // the page number and the right-hand text, below every row.
+            QVERIFY2(lines.first().contains(QStringLiteral("Hist.Ay:6")) && lines.first().contains(QStringLiteral("20")),
+                     qPrintable(lines.first()));
+            QString footer;
+            for (const QString &line : lines)
+                if (line.contains(QStringLiteral("Sayfa %1 / %2").arg(p).arg(pages))) footer = line;
+            QVERIFY2(footer.contains(QStringLiteral("Form No: 42")) && footer.contains(QStringLiteral("Bayi: B01")),
+                     qPrintable(footer));
+            QVERIFY(lines.indexOf(footer) > lines.indexOf(QRegularExpression(QStringLiteral(".*Satır \\d+.*"))));
+        }
+        // Weights read back from the file: the bold field and the bold column, the rest regular.
+        const QString xml = run(QStringLiteral("pdftohtml"),
+                                {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"), QStringLiteral("-f"),
+                                 QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf});
+        // pdftohtml marks bold text with <b>.
+        auto isBold = [&](const QString &text) {
+            if (xml.contains(QStringLiteral("<b>") + text)) return 1;
+            return xml.contains(text) ? 0 : -1;
+        };
+        QCOMPARE(isBold(QStringLiteral("Form No: 42")), 1);
+        QCOMPARE(isBold(QStringLiteral("Bayi: B01")), 0);
+        QCOMPARE(isBold(QStringLiteral("Satır 0")), 1);
+        QCOMPARE(isBold(QStringLiteral("42")), 0);
+        keepPng(pdf, QStringLiteral("page_fields"));
     }
 
     void previewGoesThroughTheUiService()

@@ -3,10 +3,10 @@
 // ending a modal showing, the second-connection base, the pivot base's export from the pivot
 // tab, and the dealer order log in the grid viewer.
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
 #include "core/export/grid_viewer.h"
 #include "core/forms/report_standart.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_dialogs.h"
 #include "core/grid/grid_view.h"
 #include "core/pivot/pivot_view.h"

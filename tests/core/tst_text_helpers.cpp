@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <cmath>
 
 class TstTextHelpers : public QObject {
     Q_OBJECT
@@ -138,6 +139,36 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(bool, valid);
         QCOMPARE(IsValidEmail(address), valid);
+    }
+
+    // Halves to the even neighbour at any number of places, a decimal half taken as written
+    // (the cost sheet's whole amounts, the claim estimate's cents, the training grades).
+    void roundHalfEven_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("100.5") << 100.5 << 0 << 100.0;
+        QTest::newRow("101.5") << 101.5 << 0 << 102.0;
+        QTest::newRow("50.5") << 50.5 << 0 << 50.0;
+        QTest::newRow("151") << 151.0 << 0 << 151.0;
+        QTest::newRow("-2.5") << -2.5 << 0 << -2.0;
+        QTest::newRow("-3.5") << -3.5 << 0 << -4.0;
+        QTest::newRow("70.5 grade") << 70.5 << 0 << 70.0;
+        QTest::newRow("70.6") << 70.6 << 0 << 71.0;
+        QTest::newRow("0.125 cents") << 0.125 << 2 << 0.12;
+        QTest::newRow("0.375 cents") << 0.375 << 2 << 0.38;
+        QTest::newRow("2.005 a half as written") << 2.005 << 2 << 2.0;
+        QTest::newRow("1.0051 above the half") << 1.0051 << 2 << 1.01;
+        QTest::newRow("-0.4 no minus zero") << -0.4 << 0 << 0.0;
+    }
+    void roundHalfEven()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(double, rounded);
+        QCOMPARE(RoundHalfEven(value, decimals), rounded);
+        QVERIFY(!std::signbit(RoundHalfEven(value, decimals)) || rounded < 0);
     }
 
     void generatedPasswords()

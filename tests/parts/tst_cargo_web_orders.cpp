@@ -4,8 +4,8 @@
 // and above stay hidden until "Tümü"; a status change writes only the follow-up columns, so
 // what the website changed meanwhile in another column survives; a read right only reads.
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/dm/data_module.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/services/neighbours.h"
 #include "parts/cargo_tracking.h"

@@ -3,8 +3,8 @@
 // codes, the back orders of a dealer (answered, never), no back-order request without a
 // dealer, the history, the organisation of a bus user and the code box's letters.
 #include "core/db/dataset.h"
+#include "core/services/erp_request.h"
 #include "parts/central_stock.h"
-#include "parts/erp_request.h"
 #include "parts/parts_services.h"
 #include "parts/parts_text.h"
 #include "tests/parts/parts_fixture.h"

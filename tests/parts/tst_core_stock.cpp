@@ -5,8 +5,8 @@
 // a user without the write right only looks. The critical stock figures follow the work-order
 // rule, and a part is set and withdrawn through the procedures with user and time.
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/dm/data_module.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "parts/core_stock.h"
 #include "parts/critical_stock.h"

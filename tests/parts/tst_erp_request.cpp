@@ -2,7 +2,7 @@
 // answer cases, the single-part reads, the definition poll, errors, the guard, closing the
 // window mid-run, and one run on real timers against the fake on its own thread.
 #include "core/db/query_helpers.h"
-#include "parts/erp_request.h"
+#include "core/services/erp_request.h"
 #include "tests/parts/parts_fixture.h"
 #include "tests/support/fake_erp.h"
 #include "tests/support/scripted_ui.h"

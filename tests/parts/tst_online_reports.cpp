@@ -6,7 +6,7 @@
 // one dealer, the debit and credit columns, the missing choices and the right of the report.
 #include "core/db/dataset.h"
 #include "core/grid/grid_view.h"
-#include "parts/erp_request.h"
+#include "core/services/erp_request.h"
 #include "parts/online_reports.h"
 #include "parts/parts_services.h"
 #include "tests/parts/parts_fixture.h"

@@ -4,9 +4,9 @@
 // button return, the barcode warning, the rate button and the price request to the ERP.
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
+#include "core/services/erp_request.h"
 #include "core/ui/data_editors.h"
 #include "parts/currencies.h"
-#include "parts/erp_request.h"
 #include "parts/parts_services.h"
 #include "parts/stock_card.h"
 #include "tests/parts/parts_fixture.h"

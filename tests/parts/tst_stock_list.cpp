@@ -4,7 +4,7 @@
 // definition request to the ERP answered at the third tick or never.
 #include "core/db/dataset.h"
 #include "core/grid/grid_view.h"
-#include "parts/erp_request.h"
+#include "core/services/erp_request.h"
 #include "parts/parts_services.h"
 #include "parts/stock_card.h"
 #include "parts/stock_list.h"

@@ -275,6 +275,9 @@ private Q_SLOTS:
         for (const QString &t : {QStringLiteral("DETAY EKSPERTİZ FORMU"), QStringLiteral("2.EL EKSPERTİZ"), QStringLiteral("NORVA"),
                                  QStringLiteral("Form No: 9201"), QStringLiteral("Sızdırmazlık")})
             QVERIFY2(text.contains(t), qPrintable(t));
+        // The form number is in the page footer, on the line of the page number.
+        const QStringList footer = text.split(u'\n').filter(QStringLiteral("Sayfa 1 /"));
+        QVERIFY2(!footer.isEmpty() && footer.first().contains(QStringLiteral("Form No: 9201")), qPrintable(text.right(400)));
         if (ScreenshotsWanted()) {
             QProcess q;
             q.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),

@@ -477,7 +477,17 @@ private Q_SLOTS:
                 l->btnSelect->click();
                 return p->result();
             });
-            f->btnPaketSec->click();
+            // The package number cell's button of the campaign's row.
+            {
+                GridView *g = f->gridKamp;
+                const QModelIndex cell =
+                    g->gridModel()->indexOfSourceRow(f->QKampDoc->recNo(), g->columnIndex(QStringLiteral("PAKETKOD")));
+                g->treeView()->scrollTo(cell);
+                const QRect r = g->treeView()->visualRect(cell);
+                QTest::mouseClick(g->treeView()->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 4, r.center().y()));
+                QCoreApplication::processEvents();
+                if (ScreenshotsWanted()) SaveScreenshot(d, QStringLiteral("technical_campaigns_package_button.png"));
+            }
             f->btnKaydet->click();
             ui->fileName(file);
             f->btnExcelSase->click();

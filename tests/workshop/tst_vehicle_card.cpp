@@ -453,23 +453,6 @@ INSERT INTO MKAMPEXD (EX_NO, ISEMRI, TIP, SIRANO, KAMPNO, MIKTAR, MER_FYT, MER_K
         });
         QCOMPARE(value(QStringLiteral("SELECT PLAKA FROM ARAC WHERE SASE_NO = :S"), {{"S", kCar}}).toString(), QStringLiteral("34 TK 001"));
     }
-
-    void roundsTiesToEven_data()
-    {
-        QTest::addColumn<double>("amount");
-        QTest::addColumn<double>("rounded");
-        QTest::newRow("100.5") << 100.5 << 100.0;
-        QTest::newRow("50.5") << 50.5 << 50.0;
-        QTest::newRow("151") << 151.0 << 151.0;
-        QTest::newRow("101.5") << 101.5 << 102.0;
-        QTest::newRow("-2.5") << -2.5 << -2.0;
-    }
-    void roundsTiesToEven()
-    {
-        QFETCH(double, amount);
-        QFETCH(double, rounded);
-        QCOMPARE(RoundHalfEven(amount), rounded);
-    }
 };
 
 VELMORA_TEST_MAIN(TstVehicleCard)

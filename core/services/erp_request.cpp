@@ -1,4 +1,4 @@
-#include "parts/erp_request.h"
+#include "core/services/erp_request.h"
 
 #include "core/db/pg_connection.h"
 #include "core/db/query_helpers.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Building blocks shared by the workshop's forms: a named push button added to a layout, a grid
-// over a dataset with its cursor linked, and field captions that a grid takes over.
+// Building blocks of the forms: a named push button added to a layout, a grid over a dataset
+// with its cursor linked, and field captions that a grid takes over.
 
 #include <QString>
 

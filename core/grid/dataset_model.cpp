@@ -1,4 +1,4 @@
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
 
 #include "core/data/field_roles.h"
 #include "core/data/value_lists.h"
@@ -9,7 +9,7 @@
 #include <QItemSelectionModel>
 
 namespace {
-bool isNumber(QMetaType::Type t)
+bool isNumericField(QMetaType::Type t)
 {
     return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double;
 }
@@ -135,7 +135,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return m_ds->rowValue(index.row(), fi);
     case Qt::TextAlignmentRole: {
         const Field &f = m_ds->fieldAt(fi);
-        if (isNumber(f.type()) && f.valueList().isEmpty()) return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (isNumericField(f.type()) && f.valueList().isEmpty()) return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
     case FieldRole::RowStyle:

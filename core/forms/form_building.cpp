@@ -1,18 +1,17 @@
-#include "workshop/form_building.h"
+#include "core/forms/form_building.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
+#include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
-#include "workshop/work_order.h"
+#include "core/ui/ui_helpers.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
 
 QPushButton *AddFormButton(QWidget *owner, QBoxLayout *lay, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    QPushButton *b = NamedButton(owner, name, caption);
     lay->addWidget(b);
     return b;
 }
@@ -24,7 +23,8 @@ GridView *DatasetGrid(QWidget *owner, const char *name, Dataset *d, bool editabl
     auto *g = new GridView(owner, QLatin1String(name));
     g->setModel(m);
     g->setEditable(editable);
-    LinkGridCursor(g, d);
+    MoveDatasetWithGrid(g, [d] { return d; });
+    MoveGridWithDataset(d, g);
     return g;
 }
 

@@ -1,0 +1,28 @@
+-- schema: firm
+-- The next key of a table keyed by its largest value plus one. The lock is taken per table
+-- and held until the caller's transaction ends, so the insert that uses the number must run
+-- in the same transaction; two connections never get the same number. Only the tables listed
+-- here are accepted; a 16-bit key that would pass 32767 is refused.
+CREATE OR REPLACE FUNCTION SP_NEW_TABLE_KEY(p_table varchar) RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    t varchar := upper(trim(p_table));
+    col varchar;
+    lim integer;
+    n bigint;
+BEGIN
+    CASE t
+        WHEN 'GOREV' THEN col := 'TASK_ID'; lim := 32767;
+        WHEN 'DEPARTMAN' THEN col := 'DEPT_ID'; lim := 32767;
+        WHEN 'PERSONEL' THEN col := 'PERS_ID'; lim := 32767;
+        WHEN 'EGITIMYER' THEN col := 'EYER_ID'; lim := 2147483647;
+        WHEN 'BAYIPOZ' THEN col := 'POZ_ID'; lim := 32767;
+        ELSE RAISE EXCEPTION 'Bilinmeyen tablo: %', p_table;
+    END CASE;
+    PERFORM pg_advisory_xact_lock(hashtext('velmora.key.' || t));
+    EXECUTE format('SELECT COALESCE(MAX(%s), 0)::bigint + 1 FROM %s', col, t) INTO n;
+    IF n > lim THEN
+        RAISE EXCEPTION 'Yeni kayıt numarası % sınırını aşıyor, kayıt eklenemez.', lim;
+    END IF;
+    RETURN n::integer;
+END $$;
