@@ -3,8 +3,9 @@
 // column and a dataset filter, each timed until the grid has painted, the median of 5 rounds.
 // Runs on the test database of a test run (tests/support/test_db.h); built from an older tree
 // too, so that two trees are compared in one run.
+#include "tests/support/test_registry.h"
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
+#include "core/grid/dataset_model.h"
 #include "core/db/pg_connection.h"
 #include "core/grid/grid_view.h"
 #include "tests/support/test_db.h"
@@ -24,7 +25,7 @@ double medianOf(std::vector<double> v)
 }
 } // namespace
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
