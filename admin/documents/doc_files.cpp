@@ -1,6 +1,7 @@
 #include "admin/documents/doc_files.h"
 
 #include "core/db/pg_connection.h"
+#include "core/runtime/runtime_state.h"
 #include "core/startup/installation_settings.h"
 
 #include <QDir>
@@ -150,21 +151,16 @@ QString ResizeImageToJpeg(const QString &fileName, const QString &stampText, int
 
 QString PrivateDocumentFolder()
 {
-    static QString folder;
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-    QByteArray templ = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-docs-XXXXXX"));
-    if (!mkdtemp(templ.data())) throw DocError(QStringLiteral("Geçici klasör oluşturulamadı."));
-    chmod(templ.constData(), 0700);
-    folder = QFile::decodeName(templ) + QLatin1Char('/');
+    const QString folder = PrivateTempFolder();
+    if (folder.isEmpty()) throw DocError(QStringLiteral("Geçici klasör oluşturulamadı."));
     return folder;
 }
 
 QString NewPrivateDocumentFolder()
 {
-    QByteArray templ = QFile::encodeName(PrivateDocumentFolder() + QStringLiteral("d-XXXXXX"));
-    if (!mkdtemp(templ.data())) throw DocError(QStringLiteral("Geçici klasör oluşturulamadı."));
-    chmod(templ.constData(), 0700);
-    return QFile::decodeName(templ) + QLatin1Char('/');
+    const QString folder = NewPrivateTempFolder();
+    if (folder.isEmpty()) throw DocError(QStringLiteral("Geçici klasör oluşturulamadı."));
+    return folder;
 }
 
 void CheckRemotePath(const QString &path)

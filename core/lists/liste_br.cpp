@@ -384,23 +384,29 @@ bool TFormListeBr::deleteok(bool xdel)
 void TFormListeBr::deleteselected()
 {
     if (dbgridbr->isMultiSelect()) {
-        // Keys first: the rows are addressed by key, so running QSil cannot shift them.
-        QVariantList keys;
-        for (int row : dbgridbr->selectedSourceRows())
-            keys << TableBr->rowValue(row, TableBr->field(key_field).index());
         if (QSil->sql().trimmed().isEmpty()) return;
+        // Each delete is bound from the selected row itself (its own key values), taken before
+        // anything runs: a row is never found again by the key field, which need not be unique.
+        QList<QPair<QVariant, QVariantMap>> rows;
+        const int keyIndex = TableBr->field(key_field).index();
+        for (int row : dbgridbr->selectedSourceRows()) {
+            QVariantMap params;
+            for (const QString &name : QSil->paramNames()) {
+                const Field *f = TableBr->findField(name);
+                params.insert(name, f ? TableBr->rowValue(row, f->index()) : QSil->param(name));
+            }
+            rows.append({TableBr->rowValue(row, keyIndex), params});
+        }
         // All rows or none: one transaction, and each statement has to remove exactly its row.
         PgConnection *c = QSil->connection() ? QSil->connection() : listConnection();
         std::optional<Transaction> tx;
         if (!c->inTransaction()) tx.emplace(*c);
-        for (const QVariant &k : keys) {
-            if (!TableBr->locate(key_field, k))
-                throw DbError(QStringLiteral("Silinecek kayıt bulunamadı: ") + k.toString());
-            const int n = c->exec(QSil->sql(), rowParams(*QSil, *TableBr)).affectedRows();
+        for (const auto &r : rows) {
+            const int n = c->exec(QSil->sql(), r.second).affectedRows();
             if (n != 1)
                 throw DbError(QStringLiteral("Kayıt silinemedi (%1 satır etkilendi): %2; hiçbir kayıt silinmedi.")
                                   .arg(n)
-                                  .arg(k.toString()));
+                                  .arg(r.first.toString()));
         }
         if (tx) tx->commit();
     } else {

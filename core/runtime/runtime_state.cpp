@@ -4,6 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdlib.h>
+#include <sys/stat.h>
 
 t_user CurrentUser;
 
@@ -181,6 +186,27 @@ QStringList MakeFirmConnectionParams(const QString &server, const QString &datab
 
 // ---------------------------------------------------------------- folders
 
+QString PrivateTempFolder()
+{
+    static QString folder;
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+    QByteArray templ = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-XXXXXX"));
+    if (!mkdtemp(templ.data())) return {};
+    chmod(templ.constData(), 0700);
+    folder = QFile::decodeName(templ) + QLatin1Char('/');
+    return folder;
+}
+
+QString NewPrivateTempFolder()
+{
+    const QString base = PrivateTempFolder();
+    if (base.isEmpty()) return {};
+    QByteArray templ = QFile::encodeName(base + QStringLiteral("d-XXXXXX"));
+    if (!mkdtemp(templ.data())) return {};
+    chmod(templ.constData(), 0700);
+    return QFile::decodeName(templ) + QLatin1Char('/');
+}
+
 static QString withSlash(const QString &folder)
 {
     QString f = QDir::cleanPath(folder);
@@ -199,9 +225,9 @@ void InitProgramFolders(const QString &programFolder)
     TempFolder = ProgramFolder + QStringLiteral("TEMP/");
     QDir().mkpath(BackupFolder);
     QDir().mkpath(TempFolder);
-    const QString sysTemp = withSlash(QDir::tempPath());
-    GridCustomFile = sysTemp + QStringLiteral("~cxcustom.ini");
-    PivotCustomFile = sysTemp + QStringLiteral("~cxpivot.ini");
+    const QString privateTemp = PrivateTempFolder();
+    GridCustomFile = privateTemp.isEmpty() ? QString() : privateTemp + QStringLiteral("~cxcustom.ini");
+    PivotCustomFile = privateTemp.isEmpty() ? QString() : privateTemp + QStringLiteral("~cxpivot.ini");
     SettingsFileName = ProgramFolder + QStringLiteral("ayarlar.ini");
 }
 
