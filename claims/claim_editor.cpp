@@ -329,6 +329,14 @@ void TFormClaim2::defineDatasets()
                                            "AND NOT (V.CL_BAYI = :CL_BAYI AND V.CL_CLAIMNO = :CL_CLAIMNO) "
                                            "AND V.CI_KOD IN (SELECT I.CI_KOD FROM CLAIMI I WHERE I.CI_BAYI = :CL_BAYI "
                                            "AND I.CI_CLAIMNO = :CL_CLAIMNO) ORDER BY V.CL_CLAIMNO"));
+    // The excluded and repeated parts are shown in grids: their columns by caption.
+    for (Dataset *d : {QExcluded, QRepeated}) {
+        d->describeFields();
+        for (const auto &[field, caption] :
+             {std::pair{"CI_KOD", "Parça Kodu"}, std::pair{"CI_AD", "Parça Adı"}, std::pair{"CL_BAYI", "Bayi"},
+              std::pair{"CL_CLAIMNO", "Talep No"}, std::pair{"CL_DURUM", "Durum"}, std::pair{"CL_MER_ONAY", "Talep Tipi"}})
+            if (Field *f = d->findField(QLatin1String(field))) f->setDisplayLabel(S(caption));
+    }
     QYpHareket = makeDataset(this, "QYpHareket",
                              QStringLiteral("SELECT * FROM SP_GET_CLAIMYP_HAREKET(CAST(:CL_BAYI AS varchar), :CL_CLAIMNO, :ORG_TIP)"));
     QYpHareket->describeFields();

@@ -42,7 +42,10 @@ function(velmora_subsystem name)
     target_link_libraries(velmora_${name} INTERFACE velmora_core)
     return()
   endif()
-  add_library(velmora_${name} STATIC ${_src} ${_qrc})
+  # Shared, so that each of the many test programs links one small reference to it instead of
+  # copying every subsystem's objects in again.
+  add_library(velmora_${name} SHARED ${_src} ${_qrc})
+  set_target_properties(velmora_${name} PROPERTIES DEFINE_SYMBOL "")
   target_include_directories(velmora_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(velmora_${name} PUBLIC velmora_core)
   target_precompile_headers(velmora_${name} REUSE_FROM velmora_core)
@@ -50,22 +53,61 @@ function(velmora_subsystem name)
   velmora_unity_by_folder(velmora_${name})
 endfunction()
 
-# Every tests/<folder>/tst_<unit>.cpp is one QtTest executable and one CTest test.
+# Every tests/<folder>/tst_<unit>.cpp is one QtTest program and one CTest test, run in its own
+# process on its own database clone. The programs of a folder are built into one executable,
+# tests_<folder>, which runs the program its name asks for: each test is a link
+# <folder>_tst_<unit> to it. Their sources compile in batches, each file inside a namespace of
+# its own so that its classes and helpers never meet another file's; every header a file includes
+# is included once before, outside any namespace (tests_<folder>_prelude.h). A file that must
+# declare something at global scope (Q_DECLARE_METATYPE) compiles on its own.
 function(velmora_add_tests folder)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
+  if(NOT _tests)
+    return()
+  endif()
+  set(_target tests_${folder})
+  set(_prelude ${CMAKE_CURRENT_BINARY_DIR}/${_target}_prelude.h)
+  set(_includes "#pragma once\n")
+  foreach(t ${_tests})
+    file(STRINGS ${t} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    file(STRINGS ${t} _global REGEX "Q_DECLARE_METATYPE")
+    if(_global)
+      set_source_files_properties(${t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    foreach(_l ${_lines})
+      if(NOT _l MATCHES "\\.moc\"")
+        string(STRIP "${_l}" _l)
+        string(APPEND _includes "${_l}\n")
+      endif()
+    endforeach()
+  endforeach()
+  file(CONFIGURE OUTPUT ${_prelude} CONTENT "${_includes}" @ONLY)
+
+  add_executable(${_target} ${_tests} ${CMAKE_SOURCE_DIR}/tests/support/grouped_main.cpp)
+  target_link_libraries(${_target} PRIVATE velmora_testsupport ${ARGN})
+  target_compile_definitions(${_target} PRIVATE VELMORA_GROUPED_TESTS)
+  target_precompile_headers(${_target} REUSE_FROM velmora_testsupport)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${_target}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/grouped_main.cpp
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_target_properties(${_target} PROPERTIES
+    UNITY_BUILD ON
+    UNITY_BUILD_MODE BATCH
+    UNITY_BUILD_BATCH_SIZE 6
+    UNITY_BUILD_UNIQUE_ID VELMORA_UNITY_ID
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"${_prelude}\"\nnamespace VELMORA_UNITY_ID {"
+    UNITY_BUILD_CODE_AFTER_INCLUDE "}")
   foreach(t ${_tests})
     get_filename_component(_n ${t} NAME_WE)
-    set(_target ${folder}_${_n})
-    add_executable(${_target} ${t})
-    target_link_libraries(${_target} PRIVATE velmora_testsupport ${ARGN})
-    target_precompile_headers(${_target} REUSE_FROM velmora_testsupport)
-    # A test's moc output is included by its own source; the generated collection file is
-    # empty and would only pay for loading the precompiled header.
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${_target}_autogen/mocs_compilation.cpp
-      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    add_test(NAME ${folder}/${_n} COMMAND ${_target})
+    set(_link ${folder}_${_n})
+    add_custom_command(TARGET ${_target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink ${_target} ${_link}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)
+    add_test(NAME ${folder}/${_n} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${_link})
     set_tests_properties(${folder}/${_n} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_NAME=${_target}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_NAME=${_link}"
       TIMEOUT 600)
   endforeach()
 endfunction()

@@ -42,9 +42,9 @@ TFormDoviz::TFormDoviz(QWidget *parent) : QDialog(parent)
     QKur->addField(QStringLiteral("TARIH"), QMetaType::QDateTime)
         .setDisplayLabel(QStringLiteral("Kur Tarihi")).setDisplayFormat(QStringLiteral("dd.MM.yy HH:mm")).setDisplayWidth(14);
     QKur->addField(QStringLiteral("TLDEGERI_ALIS"), QMetaType::Double)
-        .setDisplayLabel(QStringLiteral("Alış TL Değeri ")).setDisplayFormat(QStringLiteral("#,##0.####")).setDisplayWidth(12);
+        .setDisplayLabel(QStringLiteral("Alış TL Değeri ")).setDisplayFormat(QStringLiteral("#,#")).setDisplayWidth(12);
     QKur->addField(QStringLiteral("TLDEGERI_SATIS"), QMetaType::Double)
-        .setDisplayLabel(QStringLiteral("Satış TL Değeri")).setDisplayFormat(QStringLiteral("#,##0.####")).setDisplayWidth(12);
+        .setDisplayLabel(QStringLiteral("Satış TL Değeri")).setDisplayFormat(QStringLiteral("#,#")).setDisplayWidth(12);
     QKur->setInsertSql(QStringLiteral("INSERT INTO KURDEGER (DOVIZ_KODU, TARIH, TLDEGERI_ALIS, TLDEGERI_SATIS)"
                                       " VALUES (:DOVIZ_KODU, :TARIH, :TLDEGERI_ALIS, :TLDEGERI_SATIS)"));
     QKur->setModifySql(QStringLiteral("UPDATE KURDEGER SET TARIH = :TARIH, TLDEGERI_ALIS = :TLDEGERI_ALIS,"

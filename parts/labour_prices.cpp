@@ -69,9 +69,11 @@ TFormFytListFRT::TFormFytListFRT(QWidget *parent) : QWidget(parent, Qt::Window)
 
     QModel = new Dataset(this);
     QModel->setObjectName(QStringLiteral("QModel"));
-    QModel->setSql(QStringLiteral("SELECT * FROM (SELECT DISTINCT ISCILIK_KOD, MODEL_AD FROM MODELKOD"
-                                  " WHERE COALESCE(ISCILIK_KOD, '') <> '') m"
-                                  " UNION ALL SELECT '1', 'OM-Org' UNION ALL SELECT '2', 'OB-Org' ORDER BY 1, 2"));
+    // The labour models in order, then the two organisations.
+    QModel->setSql(QStringLiteral("SELECT ISCILIK_KOD, MODEL_AD FROM (SELECT DISTINCT ISCILIK_KOD, MODEL_AD, 0 AS SIRA"
+                                  " FROM MODELKOD WHERE COALESCE(ISCILIK_KOD, '') <> ''"
+                                  " UNION ALL SELECT '1', 'OM-Org', 1 UNION ALL SELECT '2', 'OB-Org', 2) m"
+                                  " ORDER BY SIRA, ISCILIK_KOD, MODEL_AD"));
     QModel->setReadOnly(true);
 
     QFrtFyt = new Dataset(this);
@@ -85,7 +87,7 @@ TFormFytListFRT::TFormFytListFRT(QWidget *parent) : QWidget(parent, Qt::Window)
     QFrtFyt->addField(QStringLiteral("GRUP_AD"), QMetaType::QString).setDisplayLabel(QStringLiteral("İşçilk Grubu"))
         .setMaxLength(15).setDisplayWidth(16);
     QFrtFyt->addField(QStringLiteral("BR_FIYAT_TL"), QMetaType::Double).setDisplayLabel(QStringLiteral("Birim Fiyat"))
-        .setDisplayFormat(QStringLiteral("#,##0.00")).setDisplayWidth(12);
+        .setDisplayFormat(QStringLiteral(",0.00##")).setDisplayWidth(12);
     QFrtFyt->addField(QStringLiteral("BR_FYT_USD"), QMetaType::Double).setVisible(false);
     QFrtFyt->setInsertSql(QStringLiteral("INSERT INTO FRTFYT (ISC_MOD_KOD, GRUP_KOD, GRUP_AD, BR_FIYAT_TL, BR_FYT_USD)"
                                          " VALUES (:ISC_MOD_KOD, :GRUP_KOD, :GRUP_AD, :BR_FIYAT_TL, :BR_FYT_USD)"));

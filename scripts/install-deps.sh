@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache mold pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-psql libgl-dev
   libpq-dev postgresql-15 postgresql-contrib
   libxlsxwriter-dev libarchive-dev libcurl4-openssl-dev libfreexl-dev libssl-dev

@@ -102,6 +102,8 @@ TFormCihazAparat::TFormCihazAparat(QWidget *parent) : QWidget(parent, Qt::Window
     btnYenile = button("btnYenile", QStringLiteral("Yenile"));
     top->addStretch(1);
     btnExcel = button("btnExcel", QStringLiteral("Excele Aktar"));
+    // Closing by the button goes through the window's own close, as the close box does.
+    connect(button("btnKapat", QStringLiteral("Kapat")), &QPushButton::clicked, this, &QWidget::close);
     lay->addLayout(top);
 
     PageControl = new QTabWidget(this);

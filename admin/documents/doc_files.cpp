@@ -1,9 +1,9 @@
 #include "admin/documents/doc_files.h"
 
 #include "core/db/pg_connection.h"
-#include "core/runtime/runtime_state.h"
 #include "core/startup/installation_settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +17,9 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
@@ -149,18 +151,56 @@ QString ResizeImageToJpeg(const QString &fileName, const QString &stampText, int
 
 // --- local files ---
 
+namespace {
+QString g_documentFolder;
+
+// The folder goes with the program: an opened attachment (a signed consent among them) does
+// not stay behind in the temporary folder.
+void removeDocumentFolder()
+{
+    if (!g_documentFolder.isEmpty()) QDir(g_documentFolder).removeRecursively();
+    g_documentFolder.clear();
+}
+
+// Folders of programs that ended without removing theirs (a crash, a kill): the process id
+// in the name is no longer running. Only the user's own folders are looked at.
+void removeLeftDocumentFolders()
+{
+    const QDir tmp(QDir::tempPath());
+    const QString prefix = QStringLiteral("velmora-docs-");
+    for (const QFileInfo &fi : tmp.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (fi.isSymLink() || fi.ownerId() != getuid()) continue;
+        bool ok = false;
+        const qint64 pid = fi.fileName().mid(prefix.size()).section(u'-', 0, 0).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == qint64(getpid())) continue;
+        if (kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;   // still running (or not ours to judge)
+        QDir(fi.absoluteFilePath()).removeRecursively();
+    }
+}
+} // namespace
+
 QString PrivateDocumentFolder()
 {
-    const QString folder = PrivateTempFolder();
-    if (folder.isEmpty()) throw DocError(QStringLiteral("Geçici klasör oluşturulamadı."));
-    return folder;
+    if (!g_documentFolder.isEmpty() && QFileInfo(g_documentFolder).isDir()) return g_documentFolder;
+    static const bool cleaned = [] {
+        removeLeftDocumentFolders();
+        qAddPostRoutine(removeDocumentFolder);
+        return true;
+    }();
+    Q_UNUSED(cleaned);
+    QByteArray templ = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-docs-%1-XXXXXX").arg(getpid()));
+    if (!mkdtemp(templ.data())) throw DocError(QStringLiteral("Geçici klasör oluşturulamadı."));
+    chmod(templ.constData(), 0700);
+    g_documentFolder = QFile::decodeName(templ) + QLatin1Char('/');
+    return g_documentFolder;
 }
 
 QString NewPrivateDocumentFolder()
 {
-    const QString folder = NewPrivateTempFolder();
-    if (folder.isEmpty()) throw DocError(QStringLiteral("Geçici klasör oluşturulamadı."));
-    return folder;
+    QByteArray templ = QFile::encodeName(PrivateDocumentFolder() + QStringLiteral("d-XXXXXX"));
+    if (!mkdtemp(templ.data())) throw DocError(QStringLiteral("Geçici klasör oluşturulamadı."));
+    chmod(templ.constData(), 0700);
+    return QFile::decodeName(templ) + QLatin1Char('/');
 }
 
 void CheckRemotePath(const QString &path)

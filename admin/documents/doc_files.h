@@ -41,7 +41,8 @@ QString ResizeImageToJpeg(const QString &fileName, const QString &stampText, int
 QSize ResizedImageSize(int width, int height, int maxWidth, int maxHeight);
 
 // --- local files ---
-// The process's private folder (mode 0700) for opened and scaled documents.
+// The process's private folder (mode 0700) for opened and scaled documents; removed when the
+// program ends, or by the next program to make one when this one died.
 QString PrivateDocumentFolder();
 // A new, empty, private sub-folder of it; each file written there keeps its own name.
 QString NewPrivateDocumentFolder();

@@ -4,7 +4,9 @@
 #include "core/db/pg_connection.h"
 #include "core/ui/ui_service.h"
 
+#include <QLocale>
 #include <QTextStream>
+#include <clocale>
 #include <cstdlib>
 
 namespace {
@@ -73,7 +75,17 @@ int &afterTimeZone(int &argc)
 }
 } // namespace
 
-VelmoraApplication::VelmoraApplication(int &argc, char **argv) : QApplication(afterTimeZone(argc), argv) {}
+void UseTurkishLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    // Qt's start took the system's C locale (setlocale(LC_ALL, "")); numbers go back to "C".
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+VelmoraApplication::VelmoraApplication(int &argc, char **argv) : QApplication(afterTimeZone(argc), argv)
+{
+    UseTurkishLocale();
+}
 
 bool VelmoraApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -12,9 +12,16 @@
 // file is read once. Call it before the first time conversion; VelmoraApplication does.
 void KeepLocalTimeZoneLoaded();
 
+// Makes Turkish the locale of the program whatever the system's: numbers typed and shown,
+// dates, the file chooser and the calendars read "1.234,5" and month names alike. The C
+// library's numeric rules stay "C", so the data layer and the libraries that print numbers
+// with printf (the xlsx writer) keep the point as their decimal mark.
+void UseTurkishLocale();
+
 class VelmoraApplication : public QApplication {
 public:
-    // Sets TZ (KeepLocalTimeZoneLoaded) before Qt starts.
+    // Sets TZ (KeepLocalTimeZoneLoaded) before Qt starts and the Turkish locale
+    // (UseTurkishLocale) once it has.
     VelmoraApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };

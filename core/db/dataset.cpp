@@ -4,6 +4,7 @@
 #include "core/db/dataset_store.h"
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
+#include "core/db/record_use.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -1338,6 +1339,22 @@ void Dataset::post()
     notifyDetails();
 }
 
+namespace {
+// A master record that other rows use is not deleted: its delete statement names the table and
+// key, the declared referring rows are looked for.
+void refuseDeleteOfUsedRecord(const Dataset &ds)
+{
+    const DeleteTarget t = DeleteTargetOf(ds.deleteSql());
+    if (!t.isValid() || RecordReferencesOf(t.table, t.keyColumn).isEmpty()) return;
+    QString name = t.parameter;
+    if (name.startsWith(QLatin1String("OLD_"))) name = name.mid(4);
+    const Field *f = ds.findField(name);
+    PgConnection *c = ds.connection();
+    if (!f || !c) return;
+    if (IsRecordInUse(*c, t.table, t.keyColumn, f->value())) throw DbError(RecordInUseText());
+}
+} // namespace
+
 void Dataset::deleteRecord()
 {
     if (m_state == Insert) { cancel(); return; }
@@ -1347,6 +1364,7 @@ void Dataset::deleteRecord()
     if (beforeDelete) beforeDelete(*this);
     Row *row = viewAt(size_t(m_cur));
     const bool memory = m_sql.trimmed().isEmpty();
+    if (!memory && row->status != RowStatus::Inserted) refuseDeleteOfUsedRecord(*this);
     if (!memory && !m_cached) {
         if (m_deleteSql.trimmed().isEmpty()) throw DbError(QStringLiteral("Kayıt silinemez: silme cümlesi tanımlı değil."));
         PgConnection *c = connection();

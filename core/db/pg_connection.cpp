@@ -307,6 +307,26 @@ void velmoraNoticeReceiver(void *arg, const pg_result *res)
 PgConnection::PgConnection() = default;
 PgConnection::~PgConnection() { close(); }
 
+namespace {
+// A failed connection in the user's words; the client library's own text stays with the
+// error as the server's diagnostics (shown in the statement dump, never on a form).
+DbError connectFailure(const QString &raw)
+{
+    QString text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı.");
+    if (raw.contains(QLatin1String("password authentication failed")) || raw.contains(QLatin1String("no password supplied")))
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: kullanıcı adı veya şifre hatalı.");
+    else if (raw.contains(QLatin1String("database")) && raw.contains(QLatin1String("does not exist")))
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: veritabanı bulunamadı.");
+    else if (raw.contains(QLatin1String("Connection refused")) || raw.contains(QLatin1String("could not connect"))
+             || raw.contains(QLatin1String("timeout")) || raw.contains(QLatin1String("No such file or directory"))
+             || raw.contains(QLatin1String("could not translate host name")))
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: sunucu çalışmıyor veya ulaşılamıyor.");
+    DbError e(text, QStringLiteral("08001"));
+    e.setServerDiagnostics(raw, {}, {}, {});
+    return e;
+}
+} // namespace
+
 void PgConnection::open(const ConnectionSettings &s)
 {
     close();
@@ -323,7 +343,7 @@ void PgConnection::open(const ConnectionSettings &s)
         const QString msg = pgText(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
         m_conn = nullptr;
-        throw DbError(msg, QStringLiteral("08001"));
+        throw connectFailure(msg);
     }
     PQsetNoticeReceiver(m_conn, velmoraNoticeReceiver, this);
     m_cancel = PQgetCancel(m_conn);
@@ -378,8 +398,7 @@ void PgConnection::reconnect()
     if (m_cancel) { PQfreeCancel(m_cancel); m_cancel = nullptr; }
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
-        throw DbError(QStringLiteral("Veritabanı sunucusuna bağlanılamadı: ") + pgText(PQerrorMessage(m_conn)).trimmed(),
-                      QStringLiteral("08001"));
+        throw connectFailure(pgText(PQerrorMessage(m_conn)).trimmed());
     m_cancel = PQgetCancel(m_conn);
     m_txOpen = m_lostInTx = false;
     runSetup();

@@ -69,7 +69,8 @@ NumberFormat parseNumberFormat(const QString &fmt)
     if (dot >= 0) {
         const QString dec = body.mid(dot + 1);
         f.decimals = int(dec.count(u'0') + dec.count(u'#'));
-        f.optionalDecimals = dec.contains(u'#') && !dec.contains(u'0');
+        f.optionalDecimals = dec.contains(u'#');
+        f.minDecimals = int(dec.count(u'0'));
     }
     return f;
 }
@@ -82,7 +83,7 @@ QString formatNumber(double v, const NumberFormat &f)
     if (f.optionalDecimals && f.decimals > 0) {
         const QChar dp = l.decimalPoint().at(0);
         if (s.contains(dp)) {
-            while (s.endsWith(u'0')) s.chop(1);
+            for (int shown = f.decimals; shown > f.minDecimals && s.endsWith(u'0'); --shown) s.chop(1);
             if (s.endsWith(dp)) s.chop(1);
         }
     }
@@ -145,7 +146,10 @@ QString excelNumberFormat(const QString &displayFormat, bool isInteger)
     const NumberFormat f = parseNumberFormat(displayFormat);
     if (!f.valid) return isInteger ? QString() : QString();
     QString s = f.grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
-    if (f.decimals > 0) s += u'.' + QString(f.decimals, f.optionalDecimals ? u'#' : u'0');
+    if (f.decimals > 0) {
+        const int fixed = f.optionalDecimals ? f.minDecimals : f.decimals;
+        s += u'.' + QString(fixed, u'0') + QString(f.decimals - fixed, u'#');
+    }
     auto lit = [](const QString &t) { return t.isEmpty() ? QString() : u'"' + QString(t).replace(u'"', QString()) + u'"'; };
     return lit(f.prefix) + s + lit(f.suffix);
 }
@@ -199,6 +203,13 @@ int compareValues(const QVariant &a, const QVariant &b)
     }
     const int c = collator().compare(a.toString(), b.toString());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+QString numberEditText(const QVariant &v)
+{
+    if (!isNumber(v)) return {};
+    if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float) return v.toString();
+    return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
 }
 
 }  // namespace GridFormat

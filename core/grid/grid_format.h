@@ -27,6 +27,7 @@ struct NumberFormat {
     bool grouping = false;
     int decimals = 0;
     bool optionalDecimals = false;   // "#" after the point: trailing zeros dropped
+    int minDecimals = 0;             // ...down to the "0"s after the point (",0.00##": 2 to 4)
     QString prefix, suffix;
 };
 NumberFormat parseNumberFormat(const QString &fmt);
@@ -45,5 +46,9 @@ int compareValues(const QVariant &a, const QVariant &b);
 
 // Converts a value to double for summaries; false when it is no number.
 bool toNumber(const QVariant &v, double &out);
+
+// A number as a cell editor offers it for typing: Turkish decimal comma, no grouping, all its
+// digits ("400,25", "1234,5"); empty for null.
+QString numberEditText(const QVariant &v);
 
 }  // namespace GridFormat

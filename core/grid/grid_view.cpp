@@ -161,6 +161,33 @@ public:
         s.setHeight(qMax(s.height(), GridRowHeight(o.font)));
         return s;
     }
+
+    // Numbers are typed as text in Turkish ("400,25", "1.234,5") and handed to the model as
+    // typed: the dataset reads them by its own rules and names the field of a wrong one.
+    static bool isNumberCell(const QModelIndex &index)
+    {
+        return GridFormat::isNumericType(index.data(Qt::EditRole).typeId());
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!isNumberCell(index)) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *e = new QLineEdit(parent);
+        e->setFrame(false);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return e;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *e = qobject_cast<QLineEdit *>(editor);
+        if (e && isNumberCell(index)) e->setText(GridFormat::numberEditText(index.data(Qt::EditRole)));
+        else QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *e = qobject_cast<QLineEdit *>(editor);
+        if (e && isNumberCell(index)) model->setData(index, e->text().trimmed(), Qt::EditRole);
+        else QStyledItemDelegate::setModelData(editor, model, index);
+    }
 };
 }   // namespace
 

@@ -3,6 +3,7 @@
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/main_connection.h"
+#include "core/db/record_use.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
 #include "core/forms/message_board.h"
@@ -34,6 +35,7 @@
 namespace {
 // The query's parameters, taken from the fields of the same name in the row.
 QVariantMap rowParams(const Dataset &query, const Dataset &row);
+bool rowInUse(const Dataset &qsil, const Dataset &row, PgConnection &c);
 const char *const kTag = "tag";
 
 QString textOf(const QVariant &v)
@@ -399,6 +401,13 @@ void TFormListeBr::deleteselected()
         }
         // All rows or none: one transaction, and each statement has to remove exactly its row.
         PgConnection *c = QSil->connection() ? QSil->connection() : listConnection();
+        // A used record among them: none is deleted.
+        for (const QVariant &k : keys) {
+            if (TableBr->locate(key_field, k) && rowInUse(*QSil, *TableBr, *c)) {
+                ShowWarning(RecordInUseText());
+                return;
+            }
+        }
         std::optional<Transaction> tx;
         if (!c->inTransaction()) tx.emplace(*c);
         for (const auto &r : rows) {
@@ -519,14 +528,30 @@ QVariantMap rowParams(const Dataset &query, const Dataset &row)
     }
     return params;
 }
+
+// True when the current row of the list is a master record that other rows use.
+bool rowInUse(const Dataset &qsil, const Dataset &row, PgConnection &c)
+{
+    const DeleteTarget t = DeleteTargetOf(qsil.sql());
+    if (!t.isValid()) return false;
+    const QVariantMap params = rowParams(qsil, row);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        if (it.key().compare(t.parameter, Qt::CaseInsensitive) == 0) return IsRecordInUse(c, t.table, t.keyColumn, it.value());
+    return false;
+}
 }   // namespace
 
 void TFormListeBr::runQSil()
 {
     if (QSil->sql().trimmed().isEmpty()) return;
     PgConnection *c = QSil->connection() ? QSil->connection() : listConnection();
+    if (rowInUse(*QSil, *TableBr, *c)) {
+        ShowWarning(RecordInUseText());
+        return;
+    }
     c->exec(QSil->sql(), rowParams(*QSil, *TableBr));
 }
+
 
 int TFormListeBr::kontrolCount()
 {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -214,6 +215,13 @@ static QString withSlash(const QString &folder)
     return f;
 }
 
+QString UserFolder(QStandardPaths::StandardLocation kind)
+{
+    QString root = QStandardPaths::writableLocation(kind);
+    if (root.isEmpty()) root = QDir::homePath();
+    return withSlash(root) + QStringLiteral("velmora/");
+}
+
 void InitProgramFolders(const QString &programFolder)
 {
     QString base = programFolder;
@@ -221,14 +229,19 @@ void InitProgramFolders(const QString &programFolder)
     if (base.isEmpty() && !fromEnv.isEmpty()) base = fromEnv;
     if (base.isEmpty()) base = QCoreApplication::applicationDirPath();
     ProgramFolder = withSlash(base);
-    BackupFolder = ProgramFolder + QStringLiteral("YEDEK/");
-    TempFolder = ProgramFolder + QStringLiteral("TEMP/");
+    // What the program writes for its user lives in the user's own folders, never beside the
+    // program: backups in the data folder, temporary files in the cache, settings in the
+    // configuration folder (XDG_DATA_HOME, XDG_CACHE_HOME, XDG_CONFIG_HOME).
+    BackupFolder = UserFolder(QStandardPaths::GenericDataLocation) + QStringLiteral("YEDEK/");
+    TempFolder = UserFolder(QStandardPaths::GenericCacheLocation) + QStringLiteral("TEMP/");
     QDir().mkpath(BackupFolder);
     QDir().mkpath(TempFolder);
     const QString privateTemp = PrivateTempFolder();
     GridCustomFile = privateTemp.isEmpty() ? QString() : privateTemp + QStringLiteral("~cxcustom.ini");
     PivotCustomFile = privateTemp.isEmpty() ? QString() : privateTemp + QStringLiteral("~cxpivot.ini");
-    SettingsFileName = ProgramFolder + QStringLiteral("ayarlar.ini");
+    const QString settings = UserFolder(QStandardPaths::GenericConfigLocation);
+    QDir().mkpath(settings);
+    SettingsFileName = settings + QStringLiteral("ayarlar.ini");
 }
 
 void ResetRuntimeState()

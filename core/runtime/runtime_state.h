@@ -10,6 +10,7 @@
 #include "core/runtime/records.h"
 
 #include <QDate>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -88,8 +89,8 @@ QStringList MakeFirmConnectionParams(const QString &server, const QString &datab
 
 // --- Folders and files ---
 extern QString ProgramFolder;       // folder of the program file, with a trailing separator
-extern QString BackupFolder;        // ProgramFolder + "YEDEK/"
-extern QString TempFolder;          // ProgramFolder + "TEMP/"
+extern QString BackupFolder;        // the user's data folder + "velmora/YEDEK/"
+extern QString TempFolder;          // the user's cache folder + "velmora/TEMP/"
 extern QString GridCustomFile;      // PrivateTempFolder() + "~cxcustom.ini"
 extern QString PivotCustomFile;     // PrivateTempFolder() + "~cxpivot.ini"
 extern int DefaultSettingsStore;    // 1: the store that settings calls with store -1 use
@@ -106,8 +107,12 @@ QString NewPrivateTempFolder();
 // Sets the folders and files above (the data module calls it as it is created).
 // `programFolder` empty: the folder of the running program file. The environment variable
 // VELMORA_PROGRAM_FOLDER, when set, takes its place, so that an installation whose program
-// folder is read-only keeps its folders and INI files elsewhere. Creates YEDEK and TEMP.
+// folder is read-only keeps its INI files elsewhere. The user's folders (backups, temporary
+// files, the settings file and AYARLAR.INI) are the user's XDG folders, whatever the program
+// folder. Creates YEDEK and TEMP.
 void InitProgramFolders(const QString &programFolder = {});
+// The suite's folder in one of the user's standard places (with a trailing separator).
+QString UserFolder(QStandardPaths::StandardLocation kind);
 
 // Puts every global of this unit back to its initial value (tests, a new login).
 void ResetRuntimeState();

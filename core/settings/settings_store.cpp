@@ -71,6 +71,12 @@ Place place(const QString &fileName, const QString &section, int store)
 QString IniFilePath(const QString &fileName)
 {
     if (fileName.isEmpty()) return programFolder() + programBaseName() + QStringLiteral(".INI");
+    // A settings file named by its full path (SettingsFileName) is that file.
+    if (QFileInfo(fileName).isAbsolute()) return fileName;
+    // The user's own settings (grid layouts, choices) live in the user's settings folder;
+    // the installation's files stay beside the program.
+    if (fileName.compare(QLatin1String("AYARLAR"), Qt::CaseInsensitive) == 0)
+        return UserFolder(QStandardPaths::GenericConfigLocation) + fileName + QStringLiteral(".INI");
     return programFolder() + fileName + QStringLiteral(".INI");
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The settings stores. A store number selects where a value lives:
 //   1  INI file in the program folder: "<file name>.INI", or, without a file name, the program
-//      file's name with ".INI";
+//      file's name with ".INI"; the user's settings file "AYARLAR" is in the user's settings
+//      folder (XDG_CONFIG_HOME/velmora), a file named by its full path is that file;
 //   2  the user's registry-like store (QSettings, native format, user scope, organisation
 //      "Dorvanta", application AppRegistryKey): group "<file name>/<section>" or "<section>";
 //   3  read only: the user store named after the program file, group "<section>" (with a

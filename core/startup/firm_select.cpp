@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -109,6 +110,14 @@ TFormFirmaSec::TFormFirmaSec(QWidget *parent) : QDialog(parent)
         if (ServerName == kExternalAlias) args << QStringLiteral("-OUT");
         Ui().startProgram(Installation::programFolder() + QStringLiteral("Ostrevan"), args);
     }
+    // The dialog comes after the splash: it takes the keyboard as it shows, so Enter chooses at
+    // once without a click or Tab first.
+    m_firm->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        raise();
+        m_firm->setFocus(Qt::ActiveWindowFocusReason);
+    });
     // The update program ends a waiting firm selection through this signal.
     m_closeListener = new FormCloseListener(QStringLiteral("TFormFirmaSec"), [this] { reject(); }, this);
 }

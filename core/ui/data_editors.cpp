@@ -2,8 +2,13 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
+#include <QCalendarWidget>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QKeyEvent>
 
 namespace {
@@ -21,6 +26,48 @@ QString editText(const Field &f)
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
     return f.asString();
+}
+
+// What a box shows while the user is not typing in it: the value in the field's display
+// format ("2.133,50"), or the text it is edited as when the field has no format.
+QString shownText(const Field &f)
+{
+    const QVariant v = f.value();
+    if (v.isNull() || f.displayFormat().isEmpty() || v.typeId() == QMetaType::QString) return editText(f);
+    return FormatDisplayValue(v, f.displayFormat());
+}
+// The caption the user sees beside an editor: its form row's label, or the label left of
+// it in a grid layout. Empty when there is none.
+QString captionBeside(QWidget *editor)
+{
+    for (QWidget *w = editor; w && w->parentWidget(); w = w->parentWidget()) {
+        QLayout *lay = w->parentWidget()->layout();
+        if (auto *form = qobject_cast<QFormLayout *>(lay)) {
+            if (auto *l = qobject_cast<QLabel *>(form->labelForField(w))) return l->text().remove(u'&').trimmed();
+        } else if (auto *grid = qobject_cast<QGridLayout *>(lay)) {
+            const int i = grid->indexOf(w);
+            if (i >= 0) {
+                int row = 0, col = 0, rs = 0, cs = 0;
+                grid->getItemPosition(i, &row, &col, &rs, &cs);
+                if (QLayoutItem *it = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr)
+                    if (auto *l = qobject_cast<QLabel *>(it->widget())) return l->text().remove(u'&').trimmed();
+            }
+        }
+        if (w->isWindow()) break;
+        if (lay && lay->indexOf(w) >= 0) break;   // placed by a layout that names nothing
+    }
+    return {};
+}
+
+// A field without a caption of its own is named in a message by the caption beside its
+// editor ("(Arıza KM)" rather than "(CL_ARIZAKM)").
+QString namedByCaption(const QString &message, const Field &f, QWidget *editor)
+{
+    if (f.displayLabel() != f.name()) return message;
+    const QString caption = captionBeside(editor);
+    if (caption.isEmpty()) return message;
+    QString m = message;
+    return m.replace(u'(' + f.name() + u')', u'(' + caption + u')');
 }
 } // namespace
 
@@ -104,7 +151,7 @@ void FieldLink::write(const QVariant &value)
         field()->setValue(value);
     } catch (const DbError &e) {
         m_writing = false;
-        ShowError(e.message());
+        ShowError(namedByCaption(e.message(), *field(), m_editor));
         refresh();
         return;
     }
@@ -132,7 +179,7 @@ DBEdit::DBEdit(QWidget *parent)
           // The column's length limits the editor unless the form gave it a limit of its own.
           if (f && f->maxLength() > 0 && (maxLength() == 32767 /* Qt's default */ || m_fieldLimit))
               setMaxLength(f->maxLength()), m_fieldLimit = true;
-          setText(f ? editText(*f) : QString());
+          setText(!f ? QString() : hasFocus() && m_link.isWritable() ? editText(*f) : shownText(*f));
       }, [this](bool ro) { setReadOnly(ro); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
@@ -149,10 +196,17 @@ void DBEdit::writePending()
     m_link.write(text());
 }
 
+void DBEdit::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    if (!m_pending) m_link.refresh();   // the value as it is typed, without the display format
+}
+
 void DBEdit::focusOutEvent(QFocusEvent *e)
 {
     writePending();
     QLineEdit::focusOutEvent(e);
+    m_link.refresh();
 }
 
 DBMemo::DBMemo(QWidget *parent)
@@ -183,19 +237,87 @@ void DBMemo::focusOutEvent(QFocusEvent *e)
     QPlainTextEdit::focusOutEvent(e);
 }
 
+OptionalDateEdit::OptionalDateEdit(QWidget *parent, const QString &blankText) : QDateEdit(parent), m_blank(blankText)
+{
+    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    setCalendarPopup(true);
+    setMinimumDate(kNoDate);
+    setSpecialValueText(m_blank);
+    setDate(minimumDate());
+    calendarWidget()->installEventFilter(this);
+}
+
+void OptionalDateEdit::keyPressEvent(QKeyEvent *e)
+{
+    // An empty box has no day, month and year sections to type into: the typed characters
+    // are gathered until they make a whole date.
+    if (isNull() && !isReadOnly()) {
+        const QString t = e->text();
+        if (t.size() == 1 && (t[0].isDigit() || (t[0] == u'.' && !m_typed.isEmpty()))) {
+            m_typed += t;
+            takeTyped();
+            return;
+        }
+        if (e->key() == Qt::Key_Backspace && !m_typed.isEmpty()) {
+            m_typed.chop(1);
+            takeTyped();
+            return;
+        }
+        if (e->key() == Qt::Key_Escape && !m_typed.isEmpty()) {
+            m_typed.clear();
+            takeTyped();
+            return;
+        }
+    }
+    QDateEdit::keyPressEvent(e);
+}
+
+void OptionalDateEdit::takeTyped()
+{
+    const bool dotted = m_typed.contains(u'.');
+    const bool whole = dotted ? m_typed.count(u'.') >= 2 && m_typed.section(u'.', 2).size() >= 4 : m_typed.size() >= 8;
+    if (whole) {
+        const QDate d = QDate::fromString(m_typed, dotted ? QStringLiteral("d.M.yyyy") : QStringLiteral("ddMMyyyy"));
+        m_typed.clear();
+        setSpecialValueText(m_blank);
+        if (d.isValid() && d > minimumDate()) {
+            setDate(d);
+            return;
+        }
+    }
+    setSpecialValueText(m_typed.isEmpty() ? m_blank : m_typed);
+    update();
+}
+
+void OptionalDateEdit::focusOutEvent(QFocusEvent *e)
+{
+    // A date left half typed is no date.
+    if (!m_typed.isEmpty()) {
+        m_typed.clear();
+        setSpecialValueText(m_blank);
+    }
+    QDateEdit::focusOutEvent(e);
+}
+
+bool OptionalDateEdit::eventFilter(QObject *watched, QEvent *e)
+{
+    // The calendar shows the box's date; for an empty box that is the minimum, so it opens
+    // on today's month instead.
+    if (e->type() == QEvent::Show && watched == calendarWidget() && isNull()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+    return QDateEdit::eventFilter(watched, e);
+}
+
 DBDateEdit::DBDateEdit(QWidget *parent)
-    : QDateEdit(parent),
+    : OptionalDateEdit(parent),
       m_link(this, [this] {
           const Field *f = m_link.field();
           const QDate d = f ? f->asDate() : QDate();
           setDate(d.isValid() ? d : minimumDate());
       }, [this](bool ro) { setReadOnly(ro); })
 {
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    setCalendarPopup(true);
-    setMinimumDate(QDate(1899, 12, 30));
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(minimumDate());
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!m_link.isReading()) m_link.write(d == minimumDate() ? QVariant() : QVariant(d));
     });
@@ -207,7 +329,7 @@ void DBDateEdit::keyPressEvent(QKeyEvent *e)
         clearDate();
         return;
     }
-    QDateEdit::keyPressEvent(e);
+    OptionalDateEdit::keyPressEvent(e);
 }
 
 DBCheckBox::DBCheckBox(QWidget *parent)

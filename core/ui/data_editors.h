@@ -42,7 +42,8 @@ private:
     bool m_reading = false, m_writing = false, m_ownReadOnly = false;
 };
 
-// Line edit (also for numbers and dates typed as text).
+// Line edit (also for numbers and dates typed as text). Out of focus it shows the value in
+// the field's display format; in focus, as it is typed ("2133,5").
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -51,6 +52,7 @@ public:
     FieldLink &link() { return m_link; }
 
 protected:
+    void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
@@ -77,15 +79,33 @@ private:
     bool m_pending = false;
 };
 
-// Date in dd.MM.yyyy with a calendar; empty for null (Delete clears it).
-class DBDateEdit : public QDateEdit {
+// A date box that may hold no date: dd.MM.yyyy with a calendar, showing blankText while it
+// holds its minimum date. From empty a date is typed whole, ddMMyyyy with or without dots
+// (what is typed so far shows in the box); the calendar of an empty box opens on today.
+class OptionalDateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit OptionalDateEdit(QWidget *parent = nullptr, const QString &blankText = QStringLiteral(" "));
+    bool isNull() const { return date() == minimumDate(); }
+    void clearDate() { setDate(minimumDate()); }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void takeTyped();
+    QString m_blank, m_typed;
+};
+
+// Date bound to a field; empty for null (Delete clears it).
+class DBDateEdit : public OptionalDateEdit {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget *parent = nullptr);
     void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
     FieldLink &link() { return m_link; }
-    bool isNull() const { return date() == minimumDate(); }
-    void clearDate() { setDate(minimumDate()); }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "core/runtime/runtime_state.h"
+#include "core/ui/data_editors.h"
 #include "core/ui/clock.h"
 #include "core/ui/ui_service.h"
 
@@ -197,13 +198,8 @@ bool DownloadModule(const QString &address, const QString &targetFile, int timeo
 
 QDateEdit *OptionalDateBox(QWidget *parent, const char *name, const QString &blankText)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new OptionalDateEdit(parent, blankText);
     d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kNoDate);
-    d->setSpecialValueText(blankText);
-    d->setDate(kNoDate);
     return d;
 }
 

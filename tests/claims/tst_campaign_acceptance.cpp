@@ -4,6 +4,9 @@
 // minimum of a new statement and the control recomputation.
 #include "claims/campaign_acceptance.h"
 
+#include "tests/support/test_main.h"
+
+#include <QCoreApplication>
 #include <QTest>
 
 Q_DECLARE_METATYPE(CampaignListingKind)
@@ -403,5 +406,10 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCampaignAcceptance)
+VELMORA_TEST_ENTRY_POINT
+{
+    QCoreApplication app(argc, argv);
+    TstCampaignAcceptance tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_campaign_acceptance.moc"

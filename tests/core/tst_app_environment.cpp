@@ -2,6 +2,7 @@
 // (a file chooser, standard buttons) and a private runtime folder when the session has none.
 #include "core/startup/app_environment.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,7 +75,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
+VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

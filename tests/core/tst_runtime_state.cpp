@@ -116,9 +116,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         InitProgramFolders(dir.path());
         QCOMPARE(ProgramFolder, dir.path() + QStringLiteral("/"));
+        // What the program writes for its user goes to the user's folders, not the program's.
+        QCOMPARE(BackupFolder, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/velmora/YEDEK/"));
+        QCOMPARE(TempFolder, qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/velmora/TEMP/"));
+        QCOMPARE(SettingsFileName, qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/velmora/ayarlar.ini"));
         QVERIFY(QDir(BackupFolder).exists());
         QVERIFY(QDir(TempFolder).exists());
-        QCOMPARE(SettingsFileName, ProgramFolder + QStringLiteral("ayarlar.ini"));
+        QCOMPARE(QDir(ProgramFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(MakeFirmConnectionParams(QStringLiteral("S1"), QStringLiteral("norva2026"), QStringLiteral("u")),
                  (QStringList{QStringLiteral("SERVER NAME=S1"), QStringLiteral("DATABASE NAME=norva2026"),
                               QStringLiteral("DATE MODE=1"), QStringLiteral("LANGDRIVER="),

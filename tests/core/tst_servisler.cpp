@@ -5,6 +5,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/grid/grid_view.h"
+#include "core/db/record_use.h"
 #include "core/masterdata/servisler.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/support/screenshot.h"
@@ -25,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
+
+using namespace Qt::StringLiterals;
 
 class TstServisler : public QObject {
     Q_OBJECT
@@ -143,6 +146,64 @@ private Q_SLOTS:
                  QStringLiteral("1/0000600998"));
         db.exec(QStringLiteral("DELETE FROM BAYIMHTP WHERE BAYI_KOD = :K"), k);
         db.exec(QStringLiteral("DELETE FROM SERVISLR WHERE SER_KOD = :K"), k);
+    }
+
+    // A dealer that work orders, staff or claims still name is not deleted; once nothing
+    // refers to it, it is.
+    void usedDealerIsNotDeleted_data()
+    {
+        QTest::addColumn<QString>("refer");
+        QTest::addColumn<QString>("unrefer");
+        QTest::newRow("staff") << u"INSERT INTO ISCIUSTA (SERVIS_KOD, ISCI_KOD, ISCI_ADI) VALUES (:K, '99', 'USTA')"_s
+                               << u"DELETE FROM ISCIUSTA WHERE SERVIS_KOD = :K"_s;
+        QTest::newRow("claim") << u"INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_ISEMRI, CL_SASE, CL_ARACTIP, CL_GARTIP)"
+                                  " VALUES (:K, 990001, '1', 'SASE990001', 'X', 'G')"_s
+                               << u"DELETE FROM CLAIMM WHERE CL_BAYI = :K"_s;
+    }
+    void usedDealerIsNotDeleted()
+    {
+        QFETCH(QString, refer);
+        QFETCH(QString, unrefer);
+        const QVariantMap k{{u"K"_s, u"0000600777"_s}};
+        try {
+            db.exec(u"INSERT INTO SERVISLR (SER_KOD, SER_ADI, SER_ADI2) VALUES (:K, 'KULLANILAN BAYİ', 'KULLANILAN')"_s, k);
+            db.exec(refer, k);
+            QVERIFY(IsRecordInUse(db, u"SERVISLR"_s, u"SER_KOD"_s, k.value(u"K"_s)));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        ScriptedUiScope ui;
+        {
+            TFormServisler f;
+            f.show();
+            QVERIFY(f.dealers().locate(u"SER_KOD"_s, k.value(u"K"_s)));
+            ui->answer(Answer::Yes);
+            click(f, "navDelete");
+            QVERIFY2(ui->shownContaining(u"Bu Kayıt Kullanılmış. Silinemez!"_s), qPrintable(ui->texts().join(u'|')));
+            QCOMPARE(dbValue(u"SELECT COUNT(*) FROM SERVISLR WHERE SER_KOD = :K"_s, k).toInt(), 1);
+            QVERIFY(f.dealers().locate(u"SER_KOD"_s, k.value(u"K"_s)));   // still listed
+            db.exec(unrefer, k);
+            ui->clear();
+            ui->answer(Answer::Yes);
+            click(f, "navDelete");
+            QVERIFY2(!ui->shownContaining(u"Silinemez"_s), qPrintable(ui->texts().join(u'|')));
+            QCOMPARE(dbValue(u"SELECT COUNT(*) FROM SERVISLR WHERE SER_KOD = :K"_s, k).toInt(), 0);
+        }
+        db.exec(u"DELETE FROM SERVISLR WHERE SER_KOD = :K"_s, k);
+    }
+
+    // Every declared referring column exists in the installed schema (a misspelt one would
+    // silently never refuse).
+    void declaredReferencesExist()
+    {
+        for (const auto &[table, key] : DeclaredRecordMasters()) {
+            QVERIFY(dbValue(u"SELECT COUNT(*) FROM information_schema.columns WHERE upper(table_name) = :T"
+                            " AND upper(column_name) = :C"_s, {{u"T"_s, table}, {u"C"_s, key}}).toInt() > 0);
+            for (const RecordReference &r : RecordReferencesOf(table, key))
+                QVERIFY2(dbValue(u"SELECT COUNT(*) FROM information_schema.columns WHERE upper(table_name) = :T"
+                                 " AND upper(column_name) = :C"_s, {{u"T"_s, r.table}, {u"C"_s, r.column}}).toInt() > 0,
+                         qPrintable(r.table + u'.' + r.column));
+        }
     }
 
     void closingWhileEditingIsRefused()

@@ -32,15 +32,20 @@ private Q_SLOTS:
     void iniStore()
     {
         QCOMPARE(GetRegistryValue(QStringLiteral("AYARLAR"), QStringLiteral("GRIDS"), QStringLiteral("X"), 1), QString());
-        QVERIFY(!QFile::exists(ProgramFolder + QStringLiteral("AYARLAR.INI")));   // reading creates nothing
+        // The user's settings file lives in the user's settings folder, never beside the program.
+        const QString ayarlar = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/velmora/AYARLAR.INI");
+        QCOMPARE(IniFilePath(QStringLiteral("AYARLAR")), ayarlar);
+        QVERIFY(!QFile::exists(ayarlar));   // reading creates nothing
         SetRegistryValue(QStringLiteral("AYARLAR"), QStringLiteral("GRIDS"), QStringLiteral("Form.View"), 1,
                          QStringLiteral("değer, \"tırnak\""));
-        QVERIFY(QFile::exists(ProgramFolder + QStringLiteral("AYARLAR.INI")));
+        QVERIFY(QFile::exists(ayarlar));
+        QVERIFY(!QFile::exists(ProgramFolder + QStringLiteral("AYARLAR.INI")));
         QCOMPARE(GetRegistryValue(QStringLiteral("AYARLAR"), QStringLiteral("GRIDS"), QStringLiteral("Form.View"), 1),
                  QStringLiteral("değer, \"tırnak\""));
         // Without a file name: the program's own INI.
         SetRegistryValue(QString(), QStringLiteral("S"), QStringLiteral("K"), 1, QStringLiteral("v"));
-        QVERIFY(IniFilePath(QString()).endsWith(QStringLiteral("tst_settings_store.INI")));
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        QVERIFY(IniFilePath(QString()).endsWith(QLatin1Char('/') + program + QStringLiteral(".INI")));
         QVERIFY(QFile::exists(IniFilePath(QString())));
         QCOMPARE(GetRegistryValue(QString(), QStringLiteral("S"), QStringLiteral("K"), 1), QStringLiteral("v"));
         QCOMPARE(GetRegistryValue(QString(), QStringLiteral("S"), QStringLiteral("missing"), 1), QString());
@@ -88,7 +93,7 @@ private Q_SLOTS:
         InitProgramFolders(ro.path());
         QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner);
         if (QFileInfo(ro.path()).isWritable()) QSKIP("running with rights that ignore folder permissions");
-        QVERIFY_THROWS_EXCEPTION(SettingsError, SetRegistryValue(QStringLiteral("AYARLAR"), QStringLiteral("G"),
+        QVERIFY_THROWS_EXCEPTION(SettingsError, SetRegistryValue(QStringLiteral("KURULUM"), QStringLiteral("G"),
                                                                  QStringLiteral("K"), 1, QStringLiteral("v")));
         QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         InitProgramFolders(m_program.path());
