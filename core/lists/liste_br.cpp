@@ -36,6 +36,7 @@ namespace {
 // The query's parameters, taken from the fields of the same name in the row.
 QVariantMap rowParams(const Dataset &query, const Dataset &row);
 bool rowInUse(const Dataset &qsil, const Dataset &row, PgConnection &c);
+bool paramsInUse(const Dataset &qsil, const QVariantMap &params, PgConnection &c);
 const char *const kTag = "tag";
 
 QString textOf(const QVariant &v)
@@ -402,8 +403,8 @@ void TFormListeBr::deleteselected()
         // All rows or none: one transaction, and each statement has to remove exactly its row.
         PgConnection *c = QSil->connection() ? QSil->connection() : listConnection();
         // A used record among them: none is deleted.
-        for (const QVariant &k : keys) {
-            if (TableBr->locate(key_field, k) && rowInUse(*QSil, *TableBr, *c)) {
+        for (const auto &r : rows) {
+            if (paramsInUse(*QSil, r.second, *c)) {
                 ShowWarning(RecordInUseText());
                 return;
             }
@@ -532,9 +533,14 @@ QVariantMap rowParams(const Dataset &query, const Dataset &row)
 // True when the current row of the list is a master record that other rows use.
 bool rowInUse(const Dataset &qsil, const Dataset &row, PgConnection &c)
 {
+    return paramsInUse(qsil, rowParams(qsil, row), c);
+}
+
+// Whether the record that the delete statement with these parameters removes is used.
+bool paramsInUse(const Dataset &qsil, const QVariantMap &params, PgConnection &c)
+{
     const DeleteTarget t = DeleteTargetOf(qsil.sql());
     if (!t.isValid()) return false;
-    const QVariantMap params = rowParams(qsil, row);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         if (it.key().compare(t.parameter, Qt::CaseInsensitive) == 0) return IsRecordInUse(c, t.table, t.keyColumn, it.value());
     return false;
