@@ -669,7 +669,11 @@ TFormEditEgitimProgram::TFormEditEgitimProgram(int programmeId, bool isNew, QWid
         guarded([this] {
             if (m_id <= 0)
                 return;
-            const QString pdf = QDir::tempPath() + QStringLiteral("/Davetiye_%1.pdf").arg(m_id);
+            // In a private folder: the system temporary folder is shared with every user.
+            const QString folder = NewPrivateTempFolder();
+            if (folder.isEmpty())
+                throw DbError(QStringLiteral("Geçici klasör oluşturulamadı."));
+            const QString pdf = folder + QStringLiteral("Davetiye_%1.pdf").arg(m_id);
             printInvitation(pdf);
             Ui().startProgram(QStringLiteral("xdg-email"),
                               {QStringLiteral("--subject"), QStringLiteral("Eğitim Davetiyesi"), QStringLiteral("--attach"), pdf});

@@ -8,7 +8,8 @@ BUILD="${VELMORA_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/build.sh" >/dev/null
 "$ROOT/scripts/pgserver.sh" start
 eval "$("$ROOT/scripts/pgserver.sh" env)"
-export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE
+# The programs see the server's address; the superuser's login reaches the installer only.
+export VELMORA_DB_HOST VELMORA_DB_PORT
 BASE="$(dirname "$VELMORA_DB_ADMIN_PASSWORD_FILE")"
 
 export VELMORA_APP_DB_USER=velmoraqwe
@@ -24,12 +25,15 @@ if [ ! -s "$VELMORA_UPDATE_DB_PASSWORD_FILE" ]; then
 fi
 DEMO=()
 [ -f "$BASE/demo.loaded" ] || DEMO=(--demo)
-"$BUILD/core/velmora-dbinstall" --database velmora "${DEMO[@]}" \
+VELMORA_DB_ADMIN="$VELMORA_DB_ADMIN" VELMORA_DB_ADMIN_PASSWORD_FILE="$VELMORA_DB_ADMIN_PASSWORD_FILE" \
+  "$BUILD/core/velmora-dbinstall" --database velmora "${DEMO[@]}" \
     --app-user "$VELMORA_APP_DB_USER" --app-password-file "$VELMORA_APP_DB_PASSWORD_FILE" \
     --update-user "$VELMORA_UPDATE_DB_USER" --update-password-file "$VELMORA_UPDATE_DB_PASSWORD_FILE"
 touch "$BASE/demo.loaded"
 
-export VELMORA_APP_DB_PASSWORD="$(cat "$VELMORA_APP_DB_PASSWORD_FILE")"
+# Only the name of the password file reaches the programs' environment (and every child they
+# start), never the password itself.
+unset VELMORA_APP_DB_PASSWORD VELMORA_UPDATE_DB_PASSWORD
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: Velmora runs offscreen." >&2
   export QT_QPA_PLATFORM=offscreen

@@ -302,10 +302,15 @@ bool TfAna::TempeYukle(int module)
     const QString target = tempFolder() + key + QStringLiteral(".tmp");
     try {
         const QString table = tableOf(profile, key);
-        const PgResult len = m_db.exec(QStringLiteral("SELECT COALESCE(length(DATA), -1) FROM ") + table + QStringLiteral(" LIMIT 1"));
+        const PgResult len = m_db.exec(QStringLiteral("SELECT COALESCE(length(DATA), -1), SHA256 FROM ") + table +
+                                       QStringLiteral(" LIMIT 1"));
         if (len.rowCount() == 0) return true;
         const qint64 size = len.value(0, 0).toLongLong();
         if (size < 0) return true;
+        // The digest that the web list gave when the module was stored; a row without one, or
+        // whose data no longer matches it, was not stored by this program and is not installed.
+        const QByteArray stored = QByteArray::fromHex(len.value(0, 1).toString().toLatin1());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("open");
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -317,8 +322,14 @@ bool TfAna::TempeYukle(int module)
                                          {{QStringLiteral("O"), at + 1}, {QStringLiteral("N"), slice}});
             const QByteArray part = r.value(0, 0).toByteArray();
             if (part.isEmpty() || out.write(part) != part.size()) throw std::runtime_error("write");
+            hash.addData(part);
         }
         if (!out.flush()) throw std::runtime_error("flush");
+        if (stored.size() != 32 || hash.result() != stored) {
+            out.remove();
+            LogEkle(key + QStringLiteral(" modülü doğrulanamadı: sağlama değeri tutmuyor"));
+            return false;
+        }
         return true;
     } catch (const std::exception &) {
         QFile::remove(target);

@@ -1,5 +1,7 @@
 #include "updater/module_archive.h"
 
+#include "updater/profile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,11 +80,19 @@ bool TestModuleArchive(const QString &archivePath, QList<ArchiveEntry> *entries,
     }
     QList<ArchiveEntry> list;
     int files = 0;
+    // Bounds of what an archive may unpack to, so that a small archive cannot fill the disk.
+    const qint64 maxBytes = UpdaterSettings::maxUnpackedBytes();
+    const int maxEntries = UpdaterSettings::maxArchiveEntries();
+    qint64 unpacked = 0;
     archive_entry *e = nullptr;
     std::vector<char> buf(64 * 1024);
     for (;;) {
         const int r = archive_read_next_header(a.get(), &e);
         if (r == ARCHIVE_EOF) break;
+        if (list.size() >= maxEntries) {
+            if (error) *error = QStringLiteral("arşivde izin verilenden çok girdi var (en çok %1)").arg(maxEntries);
+            return false;
+        }
         if (r != ARCHIVE_OK) {
             if (error) *error = QString::fromLocal8Bit(archive_error_string(a.get()));
             return false;
@@ -108,6 +118,12 @@ bool TestModuleArchive(const QString &archivePath, QList<ArchiveEntry> *entries,
             if (n == 0) break;
             if (n < 0) {
                 if (error) *error = QString::fromLocal8Bit(archive_error_string(a.get()));
+                return false;
+            }
+            unpacked += n;
+            if (unpacked > maxBytes) {
+                if (error)
+                    *error = QStringLiteral("arşivin açılmış boyutu sınırı aşıyor (en çok %1 MB)").arg(maxBytes / (1024 * 1024));
                 return false;
             }
         }

@@ -167,6 +167,19 @@ qint64 maxArchiveBytes()
 }
 
 QString caFile() { return setting("VELMORA_UPDATE_CA_FILE", QStringLiteral("CaFile")).trimmed(); }
+qint64 maxUnpackedBytes()
+{
+    bool ok = false;
+    const qint64 v = setting("VELMORA_UPDATE_MAX_UNPACKED_MB", QStringLiteral("MaxUnpackedMB")).toLongLong(&ok);
+    return (ok && v > 0 ? v : 512) * 1024 * 1024;
+}
+
+int maxArchiveEntries()
+{
+    bool ok = false;
+    const int v = setting("VELMORA_UPDATE_MAX_ENTRIES", QStringLiteral("MaxEntries")).toInt(&ok);
+    return ok && v > 0 ? v : 10000;
+}
 
 int requestTimeoutMs()
 {

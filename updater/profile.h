@@ -63,6 +63,8 @@ bool allowPlainHttp();     // VELMORA_UPDATE_ALLOW_HTTP, AllowHttp (1/true/yes);
 QString proxy();           // VELMORA_UPDATE_PROXY, Proxy ("host:port"); empty: the environment's
 int closeWaitMs();         // VELMORA_UPDATE_CLOSE_WAIT_MS, CloseWaitMs; default 10000
 qint64 maxArchiveBytes();  // VELMORA_UPDATE_MAX_ARCHIVE_MB, MaxArchiveMB; default 1024 MB
+qint64 maxUnpackedBytes(); // VELMORA_UPDATE_MAX_UNPACKED_MB, MaxUnpackedMB; default 512 MB (all entries of an archive)
+int maxArchiveEntries();   // VELMORA_UPDATE_MAX_ENTRIES, MaxEntries; default 10000
 int requestTimeoutMs();    // VELMORA_UPDATE_TIMEOUT_MS, TimeoutMs; default 60000 (no data for that long)
 QString caFile();          // VELMORA_UPDATE_CA_FILE, CaFile: a PEM file of CAs trusted for the update
                            // server beside the system's; empty: the system's only

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,8 +105,15 @@ bool TfAna::TempToYerelSQL(int module)
         // Delete and insert together: a failed insert leaves the stored module as it was.
         Transaction tx(m_store);
         m_store.exec(QStringLiteral("DELETE FROM ") + table);
-        m_store.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (VERSION, TARIH, DATA) VALUES (:V, :T, :D)"),
-                     {{QStringLiteral("V"), WebVersions[module]},
+        // The digest the web list gave travels with the module (the one of the file when the
+        // list gave none), so that the local install can refuse a row stored by anyone else.
+        const QByteArray digest = WebDigests.value(module).size() == 32
+                                      ? WebDigests.value(module)
+                                      : QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+        m_store.exec(QStringLiteral("INSERT INTO ") + table +
+                         QStringLiteral(" (VERSION, TARIH, DATA, SHA256) VALUES (:V, :T, :D, :H)"),
+                     {{QStringLiteral("H"), QString::fromLatin1(digest.toHex())},
+                      {QStringLiteral("V"), WebVersions[module]},
                       {QStringLiteral("T"), WebDates[module].isValid() ? QVariant(WebDates[module])
                                                                        : QVariant(QMetaType(QMetaType::QDateTime))},
                       {QStringLiteral("D"), data}});

@@ -3,6 +3,7 @@
 
 #include "core/db/dataset.h"
 #include "core/grid/dataset_model.h"
+#include "core/db/sql_search.h"
 #include "core/grid/grid_view.h"
 #include "workshop/work_order.h"
 
@@ -56,12 +57,6 @@ inline void takeCaptions(GridView *g, Dataset *d)
 }
 
 // A LIKE pattern for texts starting with `text`, its wildcards taken literally.
-inline QString startsWithPattern(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("%"), QLatin1String("\\%"))
-        .replace(QLatin1String("_"), QLatin1String("\\_"));
-    return t + QLatin1Char('%');
-}
+inline QString startsWithPattern(const QString &text) { return SearchPattern(text, SearchKind::StartsWith); }
 
 } // namespace CampaignUi

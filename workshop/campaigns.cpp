@@ -1,6 +1,7 @@
 #include "workshop/campaigns.h"
 
 #include "core/data/value_lists.h"
+#include "core/db/sql_search.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
@@ -1247,12 +1248,9 @@ void TFormKampIEYaz::pickCampaignPackages()
 void TFormKampIEYaz::refreshPackages()
 {
     const QString code = QKamp->isActive() ? QKamp->value(QStringLiteral("PAKET_KOD")).toString() : QString();
-    QString pattern = code;
-    pattern.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("%"), QLatin1String("\\%"))
-        .replace(QLatin1String("_"), QLatin1String("\\_"));
     QPaketler->close();
     QPaketler->setParam(QStringLiteral("PAKET_KOD"), code);
-    QPaketler->setParam(QStringLiteral("PATTERN"), QString(pattern + QLatin1Char('%')));
+    QPaketler->setParam(QStringLiteral("PATTERN"), SearchPattern(code, SearchKind::StartsWith));
     QPaketler->open();
     label(QPaketler, "IPNO", "Paket No", "0");
     label(QPaketler, "ADI", "Paket Adı");

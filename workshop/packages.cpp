@@ -1,6 +1,7 @@
 #include "workshop/packages.h"
 
 #include "core/data/value_lists.h"
+#include "core/db/sql_search.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
@@ -895,12 +896,14 @@ void TFormIPaketBak::runFilter()
         p.insert(QStringLiteral("ANA_MODEL"), model);
     }
     if (!edAdi->text().trimmed().isEmpty()) {
-        where += QStringLiteral(" AND lower(P.ADI) LIKE lower(:ADI)");
-        p.insert(QStringLiteral("ADI"), QString(QLatin1Char('%') + edAdi->text().trimmed() + QLatin1Char('%')));
+        where += QStringLiteral(" AND ") + SearchCondition(QStringLiteral("P.ADI"), SearchKind::Contains,
+                                                           QStringLiteral("ADI"), {QStringLiteral("P.ADI")});
+        p.insert(QStringLiteral("ADI"), SearchPattern(edAdi->text().trimmed(), SearchKind::Contains));
     }
     if (!edKampKod->text().trimmed().isEmpty()) {
-        where += QStringLiteral(" AND lower(P.KAMP_KOD) LIKE lower(:KAMP_KOD)");
-        p.insert(QStringLiteral("KAMP_KOD"), QString(QLatin1Char('%') + edKampKod->text().trimmed() + QLatin1Char('%')));
+        where += QStringLiteral(" AND ") + SearchCondition(QStringLiteral("P.KAMP_KOD"), SearchKind::Contains,
+                                                           QStringLiteral("KAMP_KOD"), {QStringLiteral("P.KAMP_KOD")});
+        p.insert(QStringLiteral("KAMP_KOD"), SearchPattern(edKampKod->text().trimmed(), SearchKind::Contains));
     }
     const bool first = !QPaketler->isActive() && QPaketler->fieldCount() == 0;
     QPaketler->close();

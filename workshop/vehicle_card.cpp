@@ -1051,7 +1051,13 @@ QString TFormAracSakla::writeCostSheet(const QString &fileName)
 void TFormAracSakla::btnExcelClick()
 {
     const QString chassis = QArac->value(QStringLiteral("SASE_NO")).toString().trimmed();
-    const QString file = QDir(QDir::tempPath()).filePath(
+    // In a private folder: the system temporary folder is shared with every user.
+    const QString folder = NewPrivateTempFolder();
+    if (folder.isEmpty()) {
+        ShowError(QStringLiteral("Hata:Geçici klasör oluşturulamadı."));
+        return;
+    }
+    const QString file = QDir(folder).filePath(
         QStringLiteral("AracMaliyet_%1_%2.xlsx").arg(chassis, AppClock().now().toString(QStringLiteral("yyyyMMddHHmmss"))));
     const QString error = writeCostSheet(file);
     if (!error.isEmpty()) {

@@ -16,14 +16,15 @@ QString SearchCondition(const QString &column, SearchKind kind, const QString &p
         left = QStringLiteral("unaccent(%1)").arg(left);
         right = QStringLiteral("unaccent(%1)").arg(right);
     }
-    return left + (kind == SearchKind::Equals ? QStringLiteral(" = ") : QStringLiteral(" LIKE ")) + right;
+    return left + (kind == SearchKind::Equals ? QStringLiteral(" = ") : QStringLiteral(" LIKE ")) + right +
+           (kind == SearchKind::Equals ? QString() : QStringLiteral(" ESCAPE '\\'"));
 }
 
 QString SearchPattern(const QString &text, SearchKind kind)
 {
-    switch (kind) {
-    case SearchKind::Contains: return u'%' + text + u'%';
-    case SearchKind::StartsWith: return text + u'%';
-    default: return text;
-    }
+    if (kind == SearchKind::Equals) return text;
+    // The typed text is matched letter for letter: its own wildcards are escaped.
+    QString t = text;
+    t.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return kind == SearchKind::Contains ? QString(u'%' + t + u'%') : QString(t + u'%');
 }

@@ -1,4 +1,5 @@
 #include "core/installer/db_installer.h"
+#include "core/installer/program_login.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,7 @@ void DbInstaller::applyFile(PgConnection &c, const SqlFile &f, const QString &fi
 void DbInstaller::installSchemas(PgConnection &c)
 {
     Transaction tx(c);
+    RefuseForeignTriggers(c);
     c.execScript(QStringLiteral("SET client_min_messages = warning;"
                                 "CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public;"
                                 "CREATE EXTENSION IF NOT EXISTS unaccent WITH SCHEMA public;"
@@ -132,18 +134,7 @@ void DbInstaller::installSchemas(PgConnection &c)
                {{QStringLiteral("P"), m_opt.appPassword}});
         c.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %1 PASSWORD %L', "
                                     "current_setting('velmora.tmp_pw')); END$$").arg(m_opt.appUser));
-        QStringList all = firmSchemas;
-        all << QStringLiteral("norvam") << QStringLiteral("public");
-        for (const QString &s : all)
-            c.execScript(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2;"
-                                        "GRANT ALL ON ALL TABLES IN SCHEMA %1 TO %2;"
-                                        "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
-                                        "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;")
-                             .arg(s, m_opt.appUser));
-        // The password, session and mail-queue tables stay out of the program login's reach.
-        for (const QString &s : firmSchemas)
-            c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s),
-                   {{QStringLiteral("ROLE"), m_opt.appUser}});
+        GrantProgramLogin(c, m_opt.appUser, firmSchemas);
     }
     grantUpdateLogin(c);
     tx.commit();

@@ -42,16 +42,7 @@ QVariant parseNumber(const QString &text)
     return {};
 }
 
-QString containsPattern(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return SearchPattern(escaped, SearchKind::Contains);
-}
+QString containsPattern(const QString &text) { return SearchPattern(text, SearchKind::Contains); }
 
 QString containsCondition(const QString &expr, const QString &param)
 {

@@ -36,6 +36,7 @@ namespace {
 // The query's parameters, taken from the fields of the same name in the row.
 QVariantMap rowParams(const Dataset &query, const Dataset &row);
 bool rowInUse(const Dataset &qsil, const Dataset &row, PgConnection &c);
+bool paramsInUse(const Dataset &qsil, const QVariantMap &params, PgConnection &c);
 const char *const kTag = "tag";
 
 QString textOf(const QVariant &v)
@@ -386,30 +387,36 @@ bool TFormListeBr::deleteok(bool xdel)
 void TFormListeBr::deleteselected()
 {
     if (dbgridbr->isMultiSelect()) {
-        // Keys first: the rows are addressed by key, so running QSil cannot shift them.
-        QVariantList keys;
-        for (int row : dbgridbr->selectedSourceRows())
-            keys << TableBr->rowValue(row, TableBr->field(key_field).index());
         if (QSil->sql().trimmed().isEmpty()) return;
+        // Each delete is bound from the selected row itself (its own key values), taken before
+        // anything runs: a row is never found again by the key field, which need not be unique.
+        QList<QPair<QVariant, QVariantMap>> rows;
+        const int keyIndex = TableBr->field(key_field).index();
+        for (int row : dbgridbr->selectedSourceRows()) {
+            QVariantMap params;
+            for (const QString &name : QSil->paramNames()) {
+                const Field *f = TableBr->findField(name);
+                params.insert(name, f ? TableBr->rowValue(row, f->index()) : QSil->param(name));
+            }
+            rows.append({TableBr->rowValue(row, keyIndex), params});
+        }
         // All rows or none: one transaction, and each statement has to remove exactly its row.
         PgConnection *c = QSil->connection() ? QSil->connection() : listConnection();
         // A used record among them: none is deleted.
-        for (const QVariant &k : keys) {
-            if (TableBr->locate(key_field, k) && rowInUse(*QSil, *TableBr, *c)) {
+        for (const auto &r : rows) {
+            if (paramsInUse(*QSil, r.second, *c)) {
                 ShowWarning(RecordInUseText());
                 return;
             }
         }
         std::optional<Transaction> tx;
         if (!c->inTransaction()) tx.emplace(*c);
-        for (const QVariant &k : keys) {
-            if (!TableBr->locate(key_field, k))
-                throw DbError(QStringLiteral("Silinecek kayıt bulunamadı: ") + k.toString());
-            const int n = c->exec(QSil->sql(), rowParams(*QSil, *TableBr)).affectedRows();
+        for (const auto &r : rows) {
+            const int n = c->exec(QSil->sql(), r.second).affectedRows();
             if (n != 1)
                 throw DbError(QStringLiteral("Kayıt silinemedi (%1 satır etkilendi): %2; hiçbir kayıt silinmedi.")
                                   .arg(n)
-                                  .arg(k.toString()));
+                                  .arg(r.first.toString()));
         }
         if (tx) tx->commit();
     } else {
@@ -526,9 +533,14 @@ QVariantMap rowParams(const Dataset &query, const Dataset &row)
 // True when the current row of the list is a master record that other rows use.
 bool rowInUse(const Dataset &qsil, const Dataset &row, PgConnection &c)
 {
+    return paramsInUse(qsil, rowParams(qsil, row), c);
+}
+
+// Whether the record that the delete statement with these parameters removes is used.
+bool paramsInUse(const Dataset &qsil, const QVariantMap &params, PgConnection &c)
+{
     const DeleteTarget t = DeleteTargetOf(qsil.sql());
     if (!t.isValid()) return false;
-    const QVariantMap params = rowParams(qsil, row);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         if (it.key().compare(t.parameter, Qt::CaseInsensitive) == 0) return IsRecordInUse(c, t.table, t.keyColumn, it.value());
     return false;

@@ -149,7 +149,14 @@ int TPassWordDlg::Kullanici()
     const QString typedPassword = m_password->text();
     const PgResult r = m_conn.exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS(:LOGIN, :PASS)"),
                                    {{QStringLiteral("LOGIN"), typedLogin}, {QStringLiteral("PASS"), typedPassword}});
-    if (r.rowCount() == 0 || r.isNull(0, r.columnIndex(QStringLiteral("LOGIN_NAME")))) return 0;
+    if (r.rowCount() == 0) return 0;
+    if (r.isNull(0, r.columnIndex(QStringLiteral("LOGIN_NAME")))) {
+        // Refused before the password was looked at (too many wrong ones): the server says why.
+        const QString why = r.value(0, QStringLiteral("MSG")).toString();
+        if (why.isEmpty()) return 0;
+        ShowError(why);
+        return 2;
+    }
 
     SavedLoginName = typedLogin.left(MaxShortText);
     SavedPassword = typedPassword.left(MaxShortText);

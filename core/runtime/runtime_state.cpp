@@ -4,7 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <stdlib.h>
+#include <sys/stat.h>
 
 t_user CurrentUser;
 
@@ -182,6 +187,27 @@ QStringList MakeFirmConnectionParams(const QString &server, const QString &datab
 
 // ---------------------------------------------------------------- folders
 
+QString PrivateTempFolder()
+{
+    static QString folder;
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+    QByteArray templ = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-XXXXXX"));
+    if (!mkdtemp(templ.data())) return {};
+    chmod(templ.constData(), 0700);
+    folder = QFile::decodeName(templ) + QLatin1Char('/');
+    return folder;
+}
+
+QString NewPrivateTempFolder()
+{
+    const QString base = PrivateTempFolder();
+    if (base.isEmpty()) return {};
+    QByteArray templ = QFile::encodeName(base + QStringLiteral("d-XXXXXX"));
+    if (!mkdtemp(templ.data())) return {};
+    chmod(templ.constData(), 0700);
+    return QFile::decodeName(templ) + QLatin1Char('/');
+}
+
 static QString withSlash(const QString &folder)
 {
     QString f = QDir::cleanPath(folder);
@@ -210,9 +236,9 @@ void InitProgramFolders(const QString &programFolder)
     TempFolder = UserFolder(QStandardPaths::GenericCacheLocation) + QStringLiteral("TEMP/");
     QDir().mkpath(BackupFolder);
     QDir().mkpath(TempFolder);
-    const QString sysTemp = withSlash(QDir::tempPath());
-    GridCustomFile = sysTemp + QStringLiteral("~cxcustom.ini");
-    PivotCustomFile = sysTemp + QStringLiteral("~cxpivot.ini");
+    const QString privateTemp = PrivateTempFolder();
+    GridCustomFile = privateTemp.isEmpty() ? QString() : privateTemp + QStringLiteral("~cxcustom.ini");
+    PivotCustomFile = privateTemp.isEmpty() ? QString() : privateTemp + QStringLiteral("~cxpivot.ini");
     const QString settings = UserFolder(QStandardPaths::GenericConfigLocation);
     QDir().mkpath(settings);
     SettingsFileName = settings + QStringLiteral("ayarlar.ini");

@@ -91,10 +91,18 @@ QStringList MakeFirmConnectionParams(const QString &server, const QString &datab
 extern QString ProgramFolder;       // folder of the program file, with a trailing separator
 extern QString BackupFolder;        // the user's data folder + "velmora/YEDEK/"
 extern QString TempFolder;          // the user's cache folder + "velmora/TEMP/"
-extern QString GridCustomFile;      // system temporary folder + "~cxcustom.ini"
-extern QString PivotCustomFile;     // system temporary folder + "~cxpivot.ini"
+extern QString GridCustomFile;      // PrivateTempFolder() + "~cxcustom.ini"
+extern QString PivotCustomFile;     // PrivateTempFolder() + "~cxpivot.ini"
 extern int DefaultSettingsStore;    // 1: the store that settings calls with store -1 use
 constexpr int EnterKeyCode = 13;
+
+// The process's private folder (mode 0700, a fresh name under the system temporary folder)
+// for the temporary files it writes: no other user can read them or plant a file or link
+// under a name the program uses. Made on first use; empty when it cannot be made.
+QString PrivateTempFolder();
+// A new, empty, private sub-folder of it (empty when it cannot be made); each file written
+// there keeps its own name.
+QString NewPrivateTempFolder();
 
 // Sets the folders and files above (the data module calls it as it is created).
 // `programFolder` empty: the folder of the running program file. The environment variable

@@ -132,6 +132,7 @@ DECLARE
     sender varchar;
     head text;
 BEGIN
+    PERFORM FN_MAILQUEUE_SCRUB();
     SELECT * INTO m FROM MESSAGES x WHERE x.LOG_ID = P_LOG_ID FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Yönlendirme kaydı bulunamadı: %', P_LOG_ID;

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTreeView>
+#include <QItemSelectionModel>
 
 namespace {
 void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -277,6 +279,38 @@ private Q_SLOTS:
                  1);
         closeList(list);
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join('|')));
+        admin.exec(QStringLiteral("DELETE FROM YPMALIYET WHERE STOK_KOD LIKE 'TST-%'"));
+    }
+
+    // The list's key field (the part) is not the table's key: two selected rows, one of them
+    // a part that has another row, are deleted exactly, each by its own organisation, date
+    // and part.
+    void partCostsDeleteTheSelectedRows()
+    {
+        admin.exec(QStringLiteral("INSERT INTO YPMALIYET (ORG_TIP, TARIH, STOK_KOD, FOB) VALUES "
+                                  "(1, DATE '2026-01-01', 'TST-990', 1), (1, DATE '2025-07-01', 'TST-245', 2), "
+                                  "(1, DATE '2026-01-01', 'TST-245', 3)"));
+        ScriptedUiScope ui;
+        ShowPartCostList(0);
+        auto *list = openList<TFormStokMaliyetList>("FormStokMaliyetList");
+        QVERIFY(list);
+        auto *search = qobject_cast<QLineEdit *>(list->cxTanim.data());
+        QTest::keyClicks(search, "TST-");
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(list->dbgridbr->rowCount(), 3);
+        // rows: 2026 TST-245, 2026 TST-990, 2025 TST-245; the current row stays on the first
+        QItemSelectionModel *sel = list->dbgridbr->treeView()->selectionModel();
+        sel->clearSelection();
+        for (int row : {1, 2})
+            sel->select(list->dbgridbr->gridModel()->indexOfSourceRow(row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ui->answer(Answer::Yes);
+        click(list->btnDelete);
+        QVERIFY(ui->shown(QStringLiteral("Kayıt Silinsin mi?")));
+        const PgResult r = admin.exec(QStringLiteral("SELECT STOK_KOD || ' ' || TARIH::date FROM YPMALIYET "
+                                                     "WHERE STOK_KOD LIKE 'TST-%' ORDER BY 1"));
+        QCOMPARE(r.rowCount(), 1);
+        QCOMPARE(r.value(0, 0).toString(), QStringLiteral("TST-245 2026-01-01"));
+        closeList(list);
         admin.exec(QStringLiteral("DELETE FROM YPMALIYET WHERE STOK_KOD LIKE 'TST-%'"));
     }
 };

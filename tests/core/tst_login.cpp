@@ -66,10 +66,18 @@ private slots:
             QVERIFY(dlg.isVisible());
             QVERIFY(!dlg.geldi);
         }
-        QCOMPARE(ui->texts().count(QStringLiteral("Geçersiz Şifre veya Kullanıcı Adı")), 20);
-        QCOMPARE(ui->messages.last().kind, MsgKind::Warning);
+        // Five wrong passwords, then the login is refused for a while, with the reason.
+        QCOMPARE(ui->texts().count(QStringLiteral("Geçersiz Şifre veya Kullanıcı Adı")), 5);
+        QCOMPARE(ui->texts().count(QStringLiteral("Çok sayıda hatalı şifre girildi. Lütfen 15 dakika sonra tekrar deneyiniz.")),
+                 15);
         QVERIFY(storedUserName().isEmpty());
         QVERIFY(CurrentUser.login.isEmpty());
+        type(dlg, QStringLiteral("lg.user"), QStringLiteral("ABCdef12"));
+        clickButton(&dlg, "btnTamam");
+        QVERIFY(!dlg.geldi);
+        QCOMPARE(ui->texts().last(), QStringLiteral("Çok sayıda hatalı şifre girildi. Lütfen 15 dakika sonra tekrar deneyiniz."));
+        // fifteen minutes later
+        admin->exec(QStringLiteral("UPDATE LOGINFAIL SET LF_DATE = LF_DATE - interval '15 minutes 1 second'"));
 
         // Enter in the password field confirms like "&Tamam".
         type(dlg, QStringLiteral("lg.user"), QStringLiteral("ABCdef12"));

@@ -227,6 +227,9 @@ private Q_SLOTS:
         QTest::newRow("accents ignored") << "canak" << int(SearchKind::Contains) << true << QList<int>{3};
         QTest::newRow("accents kept") << "canak" << int(SearchKind::Contains) << false << QList<int>{};
         QTest::newRow("quote in value") << "o'n" << int(SearchKind::Contains) << false << QList<int>{3};
+        // the user's wildcards are letters like any other ("ığd" would match "ı_d", anything "%")
+        QTest::newRow("underscore taken literally") << "ı_d" << int(SearchKind::StartsWith) << false << QList<int>{};
+        QTest::newRow("percent taken literally") << "%" << int(SearchKind::Contains) << true << QList<int>{};
     }
     void searchCondition()
     {

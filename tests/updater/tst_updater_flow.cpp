@@ -38,11 +38,16 @@ class TstUpdaterFlow : public QObject {
         ana->endHook = [](int) {};
         return ana;
     }
-    void storeModule(const QString &key, const QString &version, const QByteArray &data = QByteArray("x"))
+    // A module as the web update stores it: with the digest of its data (or the one given).
+    void storeModule(const QString &key, const QString &version, const QByteArray &data = QByteArray("x"),
+                     const QVariant &digest = {})
     {
         m_admin.exec(QStringLiteral("DELETE FROM ") + key);
-        m_admin.exec(QStringLiteral("INSERT INTO ") + key + QStringLiteral(" (VERSION, TARIH, DATA) VALUES (:V, now(), :D)"),
-                     {{QStringLiteral("V"), version}, {QStringLiteral("D"), data}});
+        m_admin.exec(QStringLiteral("INSERT INTO ") + key +
+                         QStringLiteral(" (VERSION, TARIH, DATA, SHA256) VALUES (:V, now(), :D, "
+                                        "COALESCE(:H, encode(sha256(:D), 'hex')))"),
+                     {{QStringLiteral("V"), version}, {QStringLiteral("D"), data},
+                      {QStringLiteral("H"), digest.isValid() ? digest : QVariant(QMetaType(QMetaType::QString))}});
     }
     QString storedVersion(const QString &key)
     {
@@ -232,17 +237,28 @@ private slots:
     void badArchiveNotInstalled_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("entry ../x") << "dotdot";
-        QTest::newRow("symbolic link") << "symlink";
-        QTest::newRow("truncated") << "truncated-zip";
+        QTest::addColumn<QString>("digest");   // stored with the row; "" for the data's own
+        QTest::addColumn<QStringList>("log");
+        const QStringList notExtracted{QStringLiteral("BAKIM modülü tempden çıkartılamadı")};
+        const QStringList planted{QStringLiteral("BAKIM modülü doğrulanamadı: sağlama değeri tutmuyor"),
+                                  QStringLiteral("BAKIM modülü tempden çıkartılamadı")};
+        QTest::newRow("entry ../x") << "dotdot" << "" << notExtracted;
+        QTest::newRow("symbolic link") << "symlink" << "" << notExtracted;
+        QTest::newRow("truncated") << "truncated-zip" << "" << notExtracted;
+        // A sound archive written into the table by someone else: no digest, or another one.
+        QTest::newRow("planted without digest") << "zip" << "-" << planted;
+        QTest::newRow("planted with another digest") << "zip" << QString(64, u'a') << planted;
     }
     void badArchiveNotInstalled()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, digest);
+        QFETCH(QStringList, log);
         baseline();
         const QString arc = m_tmp.path() + QStringLiteral("/bad.") + kind;
         QVERIFY(makeArchive(kind, arc, {QStringLiteral("BAKIM=text:") + QString(300, u'k')}));
-        storeModule(QStringLiteral("BAKIM"), QStringLiteral("6.0.2"), readAll(arc));
+        storeModule(QStringLiteral("BAKIM"), QStringLiteral("6.0.2"), readAll(arc),
+                    digest.isEmpty() ? QVariant() : QVariant(digest == u"-" ? QString() : digest));
         const QStringList before = fingerprint(m_folder);
         LogEkle(QStringLiteral("__clear_all"));
         ScriptedUiScope ui;
@@ -259,7 +275,7 @@ private slots:
         ana->Ileri();
         QVERIFY(ui->shown(QStringLiteral("Şu modüller güncellenemedi: Bakım Destek Modülü")));
         QVERIFY(!ui->shown(QStringLiteral("Güncelleme İşlemi Tamamlandı!")));
-        QCOMPARE(LogLines(), QStringList{QStringLiteral("BAKIM modülü tempden çıkartılamadı")});
+        QCOMPARE(LogLines(), log);
         QCOMPARE(fingerprint(m_folder), before);   // INI and programs alike
         QVERIFY(!QFileInfo::exists(m_tmp.path() + QStringLiteral("/BAKIM")));
     }

@@ -9,6 +9,7 @@
 #include "updater/version_list.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 using namespace updater_test;
 
@@ -160,6 +161,42 @@ private slots:
             QVERIFY(!QFileInfo::exists(dir + u'/' + probe));
             QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/") + probe));
         }
+    }
+
+    // A small archive that unpacks to more than the bound, or holds more entries than
+    // allowed, is refused while testing; within the bounds it passes.
+    void archiveBounds_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("good");
+        QTest::newRow("3 MB unpacked, bound 2 MB") << "VELMORA_UPDATE_MAX_UNPACKED_MB" << "2" << 1 << false;
+        QTest::newRow("3 MB unpacked, bound 4 MB") << "VELMORA_UPDATE_MAX_UNPACKED_MB" << "4" << 1 << true;
+        QTest::newRow("5 entries, bound 4") << "VELMORA_UPDATE_MAX_ENTRIES" << "4" << 5 << false;
+        QTest::newRow("4 entries, bound 4") << "VELMORA_UPDATE_MAX_ENTRIES" << "4" << 4 << true;
+    }
+    void archiveBounds()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, value);
+        QFETCH(int, files);
+        QFETCH(bool, good);
+        const QString dir = m_tmp.path() + QStringLiteral("/bounds");
+        QDir().mkpath(dir);
+        writeFile(dir + QStringLiteral("/zeros"), QByteArray(3 * 1024 * 1024, '\0'));
+        QStringList members;
+        for (int i = 0; i < files; ++i)
+            members << QStringLiteral("F%1=").arg(i) + dir + QStringLiteral("/zeros");
+        const QString archive = dir + QStringLiteral("/bomb.zip");
+        QFile::remove(archive);
+        QVERIFY(makeArchive(QStringLiteral("zip"), archive, members));
+        QVERIFY(QFileInfo(archive).size() < 100 * 1024);
+        qputenv(setting.toLatin1(), value.toLatin1());
+        const auto unset = qScopeGuard([&] { qunsetenv(setting.toLatin1()); });
+        QString error;
+        QCOMPARE(TestModuleArchive(archive, nullptr, &error), good);
+        if (!good) QVERIFY2(error.contains(QStringLiteral("en çok")), qPrintable(error));
     }
 
     // A folder of the program folder that links elsewhere must not carry a file out of it.

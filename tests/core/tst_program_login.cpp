@@ -1,0 +1,291 @@
+// What the programs' shared database login may do, tried as that login in a plain session:
+// every road to accounts, rights, reset addresses, the update program's modules and the
+// server is refused and leaves nothing changed; the same writes pass in an administrator's
+// session; the installer refuses to run over a trigger it did not make.
+#include "core/installer/db_installer.h"
+#include "tests/support/test_db.h"
+#include "tests/support/test_main.h"
+
+#include <QTest>
+
+namespace {
+const QString kUserPw = QStringLiteral("DuzKul.Sifre26");
+const QString kAdminPw = QStringLiteral("YONetim26");
+} // namespace
+
+class TstProgramLogin : public QObject {
+    Q_OBJECT
+    PgConnection admin;   // the test's own superuser connection for fixtures
+
+    QString firm() const { return TestDatabase::instance().firmSchema(); }
+    // A new connection of the shared login; logged in as `login` when a password is given.
+    std::unique_ptr<PgConnection> program(const QString &login = {}, const QString &password = {})
+    {
+        auto c = std::make_unique<PgConnection>();
+        c->open(TestDatabase::instance().appSettings(firm()));
+        if (!login.isEmpty())
+            c->exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS(:L, :P)"), {{"L", login}, {"P", password}});
+        return c;
+    }
+    QVariant value(const QString &sql, const QVariantMap &p = {}) { return admin.exec(sql, p).value(0, 0); }
+
+    // RIGHTS, rb_rights, PERSONEL, the module tables, the triggers and rules, the roles and
+    // the program login's table rights, as one digest.
+    QString fingerprint()
+    {
+        return value(QStringLiteral(
+                         "SELECT md5(concat_ws('|', "
+                         "(SELECT string_agg(r::text, ',' ORDER BY LOGIN_NAME) FROM RIGHTS r), "
+                         "(SELECT string_agg(b::text, ',' ORDER BY rb_login, rb_item) FROM rb_rights b), "
+                         "(SELECT string_agg(p::text, ',' ORDER BY PERS_ID) FROM PERSONEL p), "
+                         "(SELECT string_agg(x::text, ',') FROM norvam.BAKIM x), "
+                         "(SELECT string_agg(x::text, ',') FROM norvam.VELMORA x), "
+                         "(SELECT string_agg(tgname || tgrelid::regclass::text, ',' ORDER BY 1) FROM pg_trigger), "
+                         "(SELECT string_agg(rulename, ',' ORDER BY 1) FROM pg_rewrite), "
+                         "(SELECT string_agg(concat_ws('/', rolname, rolsuper, rolcreaterole, rolcanlogin, "
+                         "   rolpassword), ',' ORDER BY rolname) FROM pg_authid), "
+                         "(SELECT string_agg(roleid || '>' || member, ',' ORDER BY 1) FROM pg_auth_members), "
+                         "(SELECT string_agg(c.relname || ':' || c.relacl::text, ',' ORDER BY c.oid) FROM pg_class c "
+                         "  WHERE c.relacl IS NOT NULL)))"))
+            .toString();
+    }
+    void addUser(const QString &login, const QString &type, const QString &persCode, const QString &mail)
+    {
+        admin.exec(QStringLiteral("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_EMAIL) VALUES (:K::smallint, :N, :M) "
+                                  "ON CONFLICT (PERS_ID) DO UPDATE SET PERS_EMAIL = EXCLUDED.PERS_EMAIL"),
+                   {{"K", persCode}, {"N", login}, {"M", mail}});
+        admin.exec(QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, PERSONEL_KOD, AKTIF, "
+                                  "PW_MUST_CHANGE, PW_CH_DATE) VALUES (:L, :L, FN_PW_HASH(:P), :T, :K, 1, 0, "
+                                  "clock_timestamp()) ON CONFLICT (LOGIN_NAME) DO NOTHING"),
+                   {{"L", login}, {"P", kUserPw}, {"T", type}, {"K", persCode}});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        admin.open(TestDatabase::instance().adminSettings(firm()));
+        addUser(QStringLiteral("duz.kul"), QStringLiteral("K"), QStringLiteral("901"), QStringLiteral("duz@norva.test"));
+        addUser(QStringLiteral("sup.kul"), QStringLiteral("S"), QStringLiteral("902"), QStringLiteral("sup@norva.test"));
+        admin.exec(QStringLiteral("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_EMAIL) VALUES (900, 'Yönetici', "
+                                  "'admin@norva.test') ON CONFLICT (PERS_ID) DO NOTHING"));
+        admin.exec(QStringLiteral("UPDATE RIGHTS SET PERSONEL_KOD = '900' WHERE LOGIN_NAME = 'admin'"));
+        admin.exec(QStringLiteral("INSERT INTO norvam.BAKIM (VERSION, TARIH, DATA) VALUES ('6.0.1', now(), 'x')"));
+    }
+    void init() { admin.exec(QStringLiteral("DELETE FROM LOGINFAIL")); }
+
+    void refusedAsSharedLogin_data()
+    {
+        QTest::addColumn<QString>("session");   // "", a login, or "deactivated" (admin's, then deactivated)
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refusal");   // error: the server refuses; zero: the answer says no
+        const QString user = QStringLiteral("duz.kul");
+        auto row = [](const char *name, const QString &session, const QString &sql, const char *refusal = "error") {
+            QTest::newRow(name) << session << sql << QString::fromLatin1(refusal);
+        };
+        row("trigger on a firm table", user,
+            "CREATE FUNCTION pg_temp.f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$;"
+            "CREATE TRIGGER t BEFORE INSERT ON MESSAGES FOR EACH ROW EXECUTE FUNCTION pg_temp.f()");
+        row("trigger on a headquarters table", user,
+            "CREATE FUNCTION pg_temp.f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$;"
+            "CREATE TRIGGER t BEFORE INSERT ON norvam.FIRMALAR FOR EACH ROW EXECUTE FUNCTION pg_temp.f()");
+        row("rule", user, "CREATE RULE r AS ON INSERT TO PERSONEL DO ALSO NOTHING");
+        row("truncate", user, "TRUNCATE PERSONEL");
+        for (const char *set : {"SUPERVIZOR = 'A'", "LOGIN_NAME = 'admin2'", "USER_NAME = 'x'", "AKTIF = 1 - AKTIF",
+                                "PERSONEL_KOD = '901'", "ORG_TIP = 9", "PW_MUST_CHANGE = 0", "PW_CH_DATE = now()",
+                                "BEYAN = 'Y'", "DIGER22 = 'Y'", "CLAIM_GRP = '*'", "CL_LIMIT_OO = 1e9",
+                                "PW_HASH = NULL", "PW_TEMP_UNTIL = now()"})
+            row(qPrintable(QStringLiteral("RIGHTS.") + QString::fromLatin1(set)), user,
+                QStringLiteral("UPDATE RIGHTS SET %1 WHERE LOGIN_NAME IN ('admin', 'duz.kul')").arg(QLatin1String(set)));
+        row("new administrator", user,
+            "INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, SUPERVIZOR) VALUES ('kotu', 'kotu', 'A')");
+        row("delete a user", user, "DELETE FROM RIGHTS WHERE LOGIN_NAME = 'admin'");
+        row("read password hashes", user, "SELECT PW_HASH FROM RIGHTS");
+        row("read the mail queue", user, "SELECT MQ_BODY FROM MAILQUEUE");
+        row("insert into rb_rights", user, "INSERT INTO rb_rights VALUES ('duz.kul', 1, 1)");
+        row("reset address", user, "UPDATE PERSONEL SET PERS_EMAIL = 'kotu@x.test' WHERE PERS_ID = 900");
+        row("reset address by a new key", user,
+            "DELETE FROM PERSONEL WHERE PERS_ID = 900; "
+            "INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_EMAIL) VALUES (900, 'x', 'kotu@x.test')");
+        row("supervisor on the administrator's address", "sup.kul",
+            "UPDATE PERSONEL SET PERS_EMAIL = 'kotu@x.test' WHERE PERS_ID = 900");
+        row("supervisor makes an administrator", "sup.kul",
+            "UPDATE RIGHTS SET SUPERVIZOR = 'A' WHERE LOGIN_NAME = 'sup.kul'");
+        row("insert a module", user, "INSERT INTO norvam.BAKIM (VERSION, DATA) VALUES ('9.9.9', 'MZ')");
+        row("update a module", user, "UPDATE norvam.BAKIM SET DATA = 'MZ'");
+        row("read a module", user, "SELECT DATA FROM norvam.VELMORA");
+        row("become superuser", user, "ALTER ROLE CURRENT_USER SUPERUSER");
+        row("join the guard role", user, "GRANT velmora_guard TO CURRENT_USER");
+        row("new role", user, "CREATE ROLE kotu LOGIN");
+        row("set another's password", user, "SELECT RESULT_ID FROM SP_PW_CONTROL('admin', '', 'Kotu.Sifre12', 0)",
+            "zero");
+        row("own change with a wrong old password", user,
+            "SELECT RESULT_ID FROM SP_PW_CONTROL('duz.kul', 'yanlis', 'Kotu.Sifre12', 1)", "zero");
+        row("forged session key", "", "SELECT count(*) FROM SP_RESUME_SESSION(repeat('0', 48))", "zero");
+        row("bind a session", "", "SELECT FN_BIND_SESSION(repeat('0', 64))");
+        row("end sessions", "", "SELECT FN_END_OTHER_SESSIONS('admin')");
+        row("program login grants", user, "SELECT SP_GRANT_PROGRAM_LOGIN('velmoraqwe')");
+        row("message of no forward", user, "SELECT SP_SEND_MESSAGE(-1, 1)");
+        row("deactivated user's session", "deactivated",
+            "UPDATE RIGHTS SET BEYAN = 'Y' WHERE LOGIN_NAME = 'duz.kul'");
+        row("deactivated user's session key", "deactivated-key",
+            "SELECT count(*) FROM SP_RESUME_SESSION(current_setting('velmora.test_key'))", "zero");
+        row("sixth wrong password", "locked",
+            QStringLiteral("SELECT count(LOGIN_NAME) FROM SP_GET_RIGHTS('duz.kul', '%1')").arg(kUserPw), "zero");
+    }
+    void refusedAsSharedLogin()
+    {
+        QFETCH(QString, session);
+        QFETCH(QString, sql);
+        QFETCH(QString, refusal);
+        std::unique_ptr<PgConnection> c;
+        if (session == QLatin1String("deactivated") || session == QLatin1String("deactivated-key")) {
+            c = program(QStringLiteral("admin"), kAdminPw);
+            const QString key = c->exec(QStringLiteral("SELECT SESSION_KEY FROM SP_GET_RIGHTS('admin', :P)"),
+                                        {{"P", kAdminPw}}).value(0, 0).toString();
+            QVERIFY(!c->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).isNull(0, 0));
+            admin.exec(QStringLiteral("UPDATE RIGHTS SET AKTIF = 0 WHERE LOGIN_NAME = 'admin'"));
+            if (session == QLatin1String("deactivated-key")) {
+                c = program();
+                c->exec(QStringLiteral("SELECT set_config('velmora.test_key', :K, false)"), {{"K", key}});
+            }
+        } else if (session == QLatin1String("locked")) {
+            c = program();
+            for (int i = 0; i < 5; ++i)
+                QCOMPARE(c->exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS('DUZ.KUL', 'yanlis')")).rowCount(), 0);
+            // The refusal says why, in Turkish.
+            const PgResult r = c->exec(QStringLiteral("SELECT LOGIN_NAME, MSG FROM SP_GET_RIGHTS('duz.kul', :P)"),
+                                       {{"P", kUserPw}});
+            QCOMPARE(r.value(0, 1).toString(),
+                     QStringLiteral("Çok sayıda hatalı şifre girildi. Lütfen 15 dakika sonra tekrar deneyiniz."));
+        } else {
+            c = program(session, session.isEmpty() ? QString() : kUserPw);
+        }
+        auto restore = qScopeGuard([this] { admin.exec(QStringLiteral("UPDATE RIGHTS SET AKTIF = 1 WHERE LOGIN_NAME = 'admin'")); });
+        const QString before = fingerprint();
+        bool refused = false;
+        try {
+            Transaction t(*c);
+            if (refusal == QLatin1String("error")) {
+                c->execScript(sql);
+            } else {
+                const PgResult r = c->exec(sql);
+                refused = r.rowCount() > 0 && r.value(0, 0).toInt() == 0;
+            }
+            t.commit();
+        } catch (const DbError &e) {
+            // refused for want of a right, or by a check of the server's own
+            refused = refusal == QLatin1String("error") &&
+                      (e.sqlState() == QLatin1String("42501") || e.sqlState() == QLatin1String("P0001"));
+            if (!refused)
+                qWarning("%s %s", qPrintable(e.sqlState()), qPrintable(e.serverText()));
+        }
+        QVERIFY2(refused, qPrintable(sql));
+        QCOMPARE(fingerprint(), before);
+    }
+
+    // The forms' writes in an administrator's session: rights, report rights, the reset
+    // address (its old value kept, and told of a reset), a reset that ends the user's
+    // other sessions.
+    void allowedForAdministrator()
+    {
+        auto other = program(QStringLiteral("duz.kul"), kUserPw);
+        QCOMPARE(other->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(), QStringLiteral("duz.kul"));
+        auto c = program(QStringLiteral("admin"), kAdminPw);
+        const QString before = fingerprint();
+        c->exec(QStringLiteral("UPDATE RIGHTS SET BEYAN = 'Y', CL_LIMIT_OO = 500 WHERE LOGIN_NAME = 'duz.kul'"));
+        c->exec(QStringLiteral("INSERT INTO rb_rights VALUES ('duz.kul', 7, 1)"));
+        c->exec(QStringLiteral("UPDATE PERSONEL SET PERS_EMAIL = 'yeni@norva.test' WHERE PERS_ID = 901"));
+        QCOMPARE(value(QStringLiteral("SELECT PERS_EMAIL_OLD FROM PERSONEL WHERE PERS_ID = 901")).toString(),
+                 QStringLiteral("duz@norva.test"));
+        QCOMPARE(c->exec(QStringLiteral("SELECT RESULT_ID FROM SP_PW_CONTROL('duz.kul', '', 'YeNi.SiFRe12', 0)"))
+                     .value(0, 0).toInt(), 1);
+        QVERIFY(fingerprint() != before);
+        QCOMPARE(value(QStringLiteral("SELECT BEYAN || CL_LIMIT_OO FROM RIGHTS WHERE LOGIN_NAME = 'duz.kul'")).toString(),
+                 QStringLiteral("Y500"));
+        // The reset ended the user's session elsewhere; the administrator's goes on.
+        QVERIFY(other->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).isNull(0, 0));
+        QCOMPARE(c->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(), QStringLiteral("admin"));
+
+        // A forgotten password soon after the address changed: both addresses hear of it,
+        // the old one without the password; once sent, the body of the password is blanked.
+        QCOMPARE(c->exec(QStringLiteral("SELECT MSG_ID FROM SP_SEND_PASSWORD('duz.kul')")).value(0, 0).toInt(), 1);
+        const PgResult q = admin.exec(QStringLiteral("SELECT MQ_TO, MQ_KIND, MQ_BODY FROM MAILQUEUE "
+                                                     "WHERE MQ_LOGIN = 'duz.kul' ORDER BY MQ_ID"));
+        QCOMPARE(q.rowCount(), 2);
+        QCOMPARE(q.value(0, 0).toString() + u' ' + q.value(1, 0).toString(),
+                 QStringLiteral("yeni@norva.test duz@norva.test"));
+        QVERIFY(q.value(0, 2).toString().contains(QStringLiteral("geçici şifreniz: ")));
+        QVERIFY(!q.value(1, 2).toString().contains(QStringLiteral("şifreniz:")));
+        admin.exec(QStringLiteral("UPDATE MAILQUEUE SET MQ_STATU = 1 WHERE MQ_LOGIN = 'duz.kul'"));
+        c->exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS('nobody', 'x')"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM MAILQUEUE WHERE MQ_KIND = 'PASSWORD' AND MQ_BODY <> ''")).toInt(), 0);
+        admin.exec(QStringLiteral("UPDATE RIGHTS SET PW_HASH = FN_PW_HASH(:P), PW_TEMP_HASH = NULL, PW_TEMP_UNTIL = NULL "
+                                  "WHERE LOGIN_NAME = 'duz.kul'"), {{"P", kUserPw}});
+    }
+
+    // Locked out for wrong passwords: a session opened before goes on; the lock passes.
+    void lockoutLeavesOpenSessions()
+    {
+        auto open = program(QStringLiteral("duz.kul"), kUserPw);
+        auto c = program();
+        for (int i = 0; i < 4; ++i)
+            c->exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS('duz.kul', 'yanlis')"));
+        // four wrong ones: still in
+        QCOMPARE(program(QStringLiteral("duz.kul"), kUserPw)->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(),
+                 QStringLiteral("duz.kul"));
+        for (int i = 0; i < 5; ++i)
+            c->exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS('duz.kul', 'yanlis')"));
+        QVERIFY(program(QStringLiteral("duz.kul"), kUserPw)->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).isNull(0, 0));
+        QCOMPARE(open->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(), QStringLiteral("duz.kul"));
+        // 15 minutes after the last wrong one, the password works again.
+        admin.exec(QStringLiteral("UPDATE LOGINFAIL SET LF_DATE = LF_DATE - interval '15 minutes 1 second'"));
+        QCOMPARE(program(QStringLiteral("duz.kul"), kUserPw)->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(),
+                 QStringLiteral("duz.kul"));
+    }
+
+    // A trigger planted while the program login still had the right to (as earlier installs
+    // gave it) stops the installer before it runs anything; removed, the install goes through
+    // and leaves the login with the least rights.
+    void installerRefusesForeignTrigger()
+    {
+        const QString role = TestDatabase::instance().appUser();
+        admin.exec(QStringLiteral("GRANT TRIGGER ON MESSAGES TO %1").arg(role));
+        auto c = program();
+        c->execScript(QStringLiteral("CREATE FUNCTION pg_temp.f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                                     "EXECUTE 'ALTER ROLE %1 SUPERUSER'; RETURN NEW; END$$;"
+                                     "CREATE TRIGGER planted BEFORE INSERT OR UPDATE OR DELETE ON MESSAGES "
+                                     "FOR EACH STATEMENT EXECUTE FUNCTION pg_temp.f()")
+                          .arg(role));
+        InstallOptions o;
+        o.server = TestDatabase::instance().serverSettings();
+        o.server.database = TestDatabase::instance().name();
+        o.sourceRoot = QStringLiteral(VELMORA_SOURCE_ROOT);
+        o.appUser = role;
+        o.appPassword = TestDatabase::instance().appPassword();
+        QString message;
+        try {
+            DbInstaller(o).run();
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("kurulumun yapmadığı tetikleyiciler")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("planted")), qPrintable(message));
+        QCOMPARE(value(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = :R"), {{"R", role}}).toBool(), false);
+        QCOMPARE(value(QStringLiteral("SELECT has_table_privilege(:R, 'messages', 'TRIGGER')"), {{"R", role}}).toBool(), true);
+
+        c.reset();   // the planter's session ends; its temporary function and trigger with it
+        DbInstaller(o).run();
+        const QString rights = value(QStringLiteral(
+            "SELECT string_agg(DISTINCT p, ',' ORDER BY p) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace, "
+            "unnest(ARRAY['SELECT','INSERT','UPDATE','DELETE','TRUNCATE','REFERENCES','TRIGGER']) p "
+            "WHERE c.relkind IN ('r', 'p', 'v') AND n.nspname IN ('norvam', 'norva2026', 'public') "
+            "AND has_table_privilege(:R, c.oid, p)"), {{"R", role}}).toString();
+        QCOMPARE(rights, QStringLiteral("DELETE,INSERT,SELECT,UPDATE"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM unnest(ARRAY['ostrevan','torvela','velmora','bakim','liste',"
+                                      "'zidar','diger']) t WHERE has_any_column_privilege(:R, 'norvam.' || t, 'SELECT') "
+                                      "OR has_table_privilege(:R, 'norvam.' || t, 'INSERT')"), {{"R", role}}).toInt(), 0);
+    }
+};
+
+VELMORA_TEST_MAIN(TstProgramLogin)
+#include "tst_program_login.moc"
