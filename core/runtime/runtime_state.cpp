@@ -1,4 +1,5 @@
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/private_temp.h"
 
 #include "core/db/pg_connection.h"
 
@@ -186,27 +187,6 @@ QStringList MakeFirmConnectionParams(const QString &server, const QString &datab
 }
 
 // ---------------------------------------------------------------- folders
-
-QString PrivateTempFolder()
-{
-    static QString folder;
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-    QByteArray templ = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-XXXXXX"));
-    if (!mkdtemp(templ.data())) return {};
-    chmod(templ.constData(), 0700);
-    folder = QFile::decodeName(templ) + QLatin1Char('/');
-    return folder;
-}
-
-QString NewPrivateTempFolder()
-{
-    const QString base = PrivateTempFolder();
-    if (base.isEmpty()) return {};
-    QByteArray templ = QFile::encodeName(base + QStringLiteral("d-XXXXXX"));
-    if (!mkdtemp(templ.data())) return {};
-    chmod(templ.constData(), 0700);
-    return QFile::decodeName(templ) + QLatin1Char('/');
-}
 
 static QString withSlash(const QString &folder)
 {

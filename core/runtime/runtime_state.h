@@ -96,13 +96,8 @@ extern QString PivotCustomFile;     // PrivateTempFolder() + "~cxpivot.ini"
 extern int DefaultSettingsStore;    // 1: the store that settings calls with store -1 use
 constexpr int EnterKeyCode = 13;
 
-// The process's private folder (mode 0700, a fresh name under the system temporary folder)
-// for the temporary files it writes: no other user can read them or plant a file or link
-// under a name the program uses. Made on first use; empty when it cannot be made.
-QString PrivateTempFolder();
-// A new, empty, private sub-folder of it (empty when it cannot be made); each file written
-// there keeps its own name.
-QString NewPrivateTempFolder();
+// The process's private temporary folder and its sub-folders.
+#include "core/runtime/private_temp.h"
 
 // Sets the folders and files above (the data module calls it as it is created).
 // `programFolder` empty: the folder of the running program file. The environment variable
