@@ -281,7 +281,8 @@ private slots:
             second.start(QStringLiteral(ZIDAR_PROGRAM), {});
             QVERIFY(second.waitForStarted(10000));
             QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 15000);
-            QVERIFY(second.waitForFinished(30000));
+            // It may have ended already while the signal was awaited.
+            QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(30000));
             QCOMPARE(second.exitStatus(), QProcess::NormalExit);
             QCOMPARE(second.exitCode(), 0);
             QCOMPARE(raised.first().first().value<QWidget *>(), &window);
