@@ -137,6 +137,7 @@ void DbInstaller::installSchemas(PgConnection &c)
         GrantProgramLogin(c, m_opt.appUser, firmSchemas);
     }
     grantUpdateLogin(c);
+    grantReportLogin(c, firmSchemas);
     tx.commit();
 }
 
@@ -155,6 +156,29 @@ void DbInstaller::grantUpdateLogin(PgConnection &c)
     c.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %1 PASSWORD %L', "
                                 "current_setting('velmora.tmp_pw')); END$$;"
                                 "GRANT velmora_update_modules TO %1;").arg(m_opt.updateUser));
+}
+
+// The user-defined reports' login: SELECT on the data tables, nothing on the password,
+// session and mail-queue tables, the password columns or the update program's modules, and
+// read-only transactions by default (the reports start READ ONLY transactions themselves).
+void DbInstaller::grantReportLogin(PgConnection &c, const QStringList &firmSchemas)
+{
+    if (m_opt.reportUser.isEmpty()) return;
+    static const QRegularExpression ok(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!ok.match(m_opt.reportUser).hasMatch())
+        throw DbError(QStringLiteral("Geçersiz kullanıcı adı: ") + m_opt.reportUser);
+    if (m_opt.reportUser == m_opt.appUser || m_opt.reportUser == m_opt.updateUser)
+        throw DbError(QStringLiteral("Rapor kullanıcısı başka bir kullanıcıyla aynı olamaz: ") + m_opt.reportUser);
+    c.exec(QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                          "CREATE ROLE %1 LOGIN; END IF; END$$").arg(m_opt.reportUser));
+    c.exec(QStringLiteral("SELECT set_config('velmora.tmp_pw', :P, true)"),
+           {{QStringLiteral("P"), m_opt.reportPassword}});
+    c.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %1 PASSWORD %L', "
+                                "current_setting('velmora.tmp_pw')); END$$;"
+                                "ALTER ROLE %1 NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION NOBYPASSRLS;"
+                                "ALTER ROLE %1 SET default_transaction_read_only = on;")
+                     .arg(m_opt.reportUser));
+    GrantReadOnlyLogin(c, m_opt.reportUser, firmSchemas);
 }
 
 void DbInstaller::run()

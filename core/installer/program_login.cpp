@@ -49,3 +49,32 @@ void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &
     for (const QString &s : firmSchemas)
         c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), role}});
 }
+
+void GrantReadOnlyLogin(PgConnection &c, const QString &role, const QStringList &firmSchemas)
+{
+    // Names were checked by the caller against ^[a-z_][a-z0-9_]*$.
+    QStringList all = firmSchemas;
+    all << QStringLiteral("norvam") << QStringLiteral("public");
+    for (const QString &s : all)
+        c.execScript(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2;"
+                                    "REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM %2;"
+                                    "REVOKE CREATE ON SCHEMA %1 FROM %2;"
+                                    "GRANT USAGE ON SCHEMA %1 TO %2;"
+                                    "GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2;")
+                         .arg(s, role));
+    for (const QString &t : UpdateModuleTables())
+        c.execScript(QStringLiteral("REVOKE ALL ON norvam.%1 FROM %2").arg(t, role));
+    for (const QString &s : firmSchemas) {
+        c.execScript(QStringLiteral("REVOKE ALL ON %1.RIGHTS, %1.PWHISTORY, %1.MAILQUEUE, %1.LOGINSESSION, "
+                                    "%1.LOGINBACKEND, %1.LOGINFAIL FROM %2")
+                         .arg(s, role));
+        const PgResult cols = c.exec(QStringLiteral(
+            "SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position) FROM information_schema.columns "
+            "WHERE table_schema = :S AND table_name = 'rights' "
+            "AND column_name NOT IN ('pw_hash', 'pw_temp_hash', 'pw_temp_until', 'pw_send_date')"),
+            {{QStringLiteral("S"), s.toLower()}});
+        const QString list = cols.value(0, 0).toString();
+        if (!list.isEmpty()) c.execScript(QStringLiteral("GRANT SELECT (%1) ON %2.RIGHTS TO %3").arg(list, s, role));
+    }
+}
+
