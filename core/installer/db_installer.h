@@ -48,6 +48,7 @@ private:
     void applyFile(PgConnection &c, const SqlFile &f, const QString &firmSchema);
     void grantUpdateLogin(PgConnection &c);
     void grantReportLogin(PgConnection &c, const QStringList &firmSchemas);
+    static void ensureLoginRole(PgConnection &c, const QString &role, const QString &password);
 
     InstallOptions m_opt;
     QStringList m_log;

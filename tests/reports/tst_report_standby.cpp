@@ -92,7 +92,19 @@ private Q_SLOTS:
             std::thread &t;
             ~Join() { stop = true; t.join(); }
         } join{stop, writer};
-        // The standby follows: the first row arrives there within a few seconds.
+        // The standby follows: it replays up to the probe's row (under a full test run, with
+        // every test's database made on the main server, that may take a while).
+        const QString lsn = db().exec(u"SELECT pg_current_wal_lsn()::text"_s).value(0, 0).toString();
+        {
+            PgConnection s;
+            s.open(ReportServerSettings(MainConnection().settings()));
+            QElapsedTimer wait;
+            wait.start();
+            while (!s.exec(u"SELECT pg_last_wal_replay_lsn() >= CAST(:L AS pg_lsn)"_s, {{u"L"_s, lsn}}).value(0, 0).toBool()) {
+                QVERIFY2(wait.elapsed() < 240000, "the standby did not replay the probe's row");
+                QThread::msleep(200);
+            }
+        }
         Dataset d(&db());
         d.setSql(u"SELECT inet_server_port() AS PORT, pg_is_in_recovery() AS STANDBY, "
                  "(SELECT count(*) FROM ZZ_STANDBY_PROBE WHERE N = 1) AS SEEN, pg_sleep(0.3) AS PAUSE"_s);
@@ -110,6 +122,8 @@ private Q_SLOTS:
         QCOMPARE(d.value(u"PORT"_s).toInt(), standbyPort());
         QCOMPARE(d.value(u"STANDBY"_s).toBool(), true);
         QVERIFY(written > 0);
+        // The second-connection report windows bind the data module's reports connection.
+        QCOMPARE(DM1().ReportConnection().exec(u"SELECT inet_server_port()"_s).value(0, 0).toInt(), standbyPort());
     }
 
     void userReportWriteRefusedByTheStandbyItself()

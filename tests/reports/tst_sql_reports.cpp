@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -261,6 +262,27 @@ private Q_SLOTS:
         QVERIFY2(ui->shownContaining(u"abc"_s), qPrintable(ui->texts().join(u" | "_s)));
         QVERIFY(!f.QSonuc->isActive());
         QCOMPARE(f.mSql->toPlainText(), u"SELECT 1 AS A WHERE :DT_Tarih IS NULL OR TRUE"_s);
+        // A cancel ends a long run; the window stays usable and runs the next statement.
+        f.mSql->setPlainText(u"SELECT pg_sleep(15) AS X"_s);
+        f.parseparams();
+        bool cancelled = false;
+        QTimer::singleShot(700, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == u"ReportProgress"_s && w->isVisible()) {
+                    w->findChild<QPushButton *>(u"btnIptal"_s)->click();
+                    cancelled = true;
+                }
+        });
+        QElapsedTimer t;
+        t.start();
+        f.btnCalistir->click();
+        QVERIFY(cancelled);
+        QVERIFY(t.elapsed() < 10000);
+        QVERIFY(!f.QSonuc->isActive());
+        f.mSql->setPlainText(u"SELECT 7 AS N"_s);
+        f.parseparams();
+        f.btnCalistir->click();
+        QCOMPARE(f.QSonuc->value(u"N"_s).toInt(), 7);
         // "Sil" removes it.
         f.selectReport(id);
         press(&f, Qt::Key_F4);
