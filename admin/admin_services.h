@@ -68,6 +68,17 @@ int ShowOnlineCalls(int mode);
 // user's rights ("Yetkiniz Yok!"). Returns the chosen row's id on OK, else -1.
 int ShowParameterList(int listKind, int mode);
 
+// The criteria dialog "PDKS Rapor" of the two attendance reports; GeriDon '0' when cancelled.
+TSorgu GetPdksReportCriteria();
+// The attendance efficiency report "AYLIK PDKS PERSONEL VERİMLİLİK RAPORU" for the criteria,
+// modal; "Hareket Bilgisi Yok" when there are no rows.
+void ShowPdksEfficiencyReport(const TSorgu &criteria);
+// The workshop capacity report "AYLIK KAPASİTE RAPORU", the same way.
+void PdksKapasite(const TSorgu &criteria);
+
+// Single window "FormPersonelListeler": the dealers' staff list and personnel efficiency reports.
+void ShowPersonnelLists();
+
 // A new personnel turnover report window "Personel Sirkülasyon Raporu", non-modal.
 void ShowPersonnelTurnoverReport();
 
