@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -96,6 +97,7 @@ QString VehicleStatusMappingFile() { return UserFolder(QStandardPaths::GenericCo
 
 void SaveVehicleStatusMapping(const QString &fileName, const QVector<VehicleStatusColumn> &columns)
 {
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
     const ExportWriteResult r = WriteTextViaTemporary(fileName, [&](QTextStream &out) {
         for (const VehicleStatusColumn &c : columns)
             if (!c.target.isEmpty()) out << c.column << '=' << c.target << '\n';

@@ -403,7 +403,8 @@ PrintDocument TFormPdksAylikVerList::print(bool perDealer) const
                      QStringLiteral("GVZ"), QStringLiteral("Satılan")};
     for (int w = 1; w <= 10; ++w) caps << QStringLiteral("W%1").arg(w);
     caps << QStringLiteral("Etkin %") << QStringLiteral("Verim %");
-    for (int i = 0; i < caps.size(); ++i) doc.columns.append({caps[i], i == 0 ? 4.0 : 1.0, i == 0 ? Qt::AlignLeft : Qt::AlignRight});
+    for (int i = 0; i < caps.size(); ++i)
+        doc.columns.append({caps[i], i == 0 ? 3.0 : (i < 4 || i > 13) ? 1.5 : 1.1, i == 0 ? Qt::AlignLeft : Qt::AlignRight});
     doc.bands.append(PrintBand(PrintBand::Title, 0, windowTitle()));
     doc.bands.append(PrintBand(PrintBand::Criteria, 0, m_heading == windowTitle()
                                                            ? m_criteria.trh1.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") +

@@ -270,7 +270,8 @@ PrintDocument TFormPerVerList::efficiencyPrint() const
     doc.title = QStringLiteral("PERSONEL VERİMLİLİK RAPORU");
     QStringList caps{"Personel", "Çalışılan", "Ücretli", "Çalış.%", "Ger.Ver.", "Atel. V. %", "Satılan S.", "İşçi Ver %"};
     for (int w = 1; w <= 9; ++w) caps << QStringLiteral("W%1").arg(w);
-    for (int i = 0; i < caps.size(); ++i) doc.columns.append({caps[i], i == 0 ? 4.0 : 1.0, i == 0 ? Qt::AlignLeft : Qt::AlignRight});
+    for (int i = 0; i < caps.size(); ++i)
+        doc.columns.append({caps[i], i == 0 ? 3.0 : i < 8 ? 1.6 : 1.0, i == 0 ? Qt::AlignLeft : Qt::AlignRight});
     doc.bands.append(PrintBand(PrintBand::Title, 0, doc.title));
     doc.bands.append(PrintBand(PrintBand::Criteria, 0, m_heading));
     doc.bands.append(PrintBand(PrintBand::ColumnHeader));

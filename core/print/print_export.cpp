@@ -92,7 +92,7 @@ QString WritePrintRtf(const PrintDocument &doc, const QString &fileName)
         at += (c.weight > 0 ? c.weight : 1) / std::max(1.0, total) * width;
         cellDefs += QStringLiteral("\\cellx%1").arg(int(at));
     }
-    const auto row = [&](const QStringList &cells, bool bold) {
+    const auto row = [&](const QStringList &cells, bool bold) -> QString {
         QString r = cellDefs + QLatin1Char('\n');
         for (int i = 0; i < doc.columns.size(); ++i) {
             const bool right = (doc.columns[i].align & Qt::AlignRight) != 0;

@@ -133,7 +133,7 @@ private Q_SLOTS:
         writeXlsx(x, QJsonArray{QJsonArray{"STOK_KOD", "Kaynak", "ONER_KOD", "MODEL_YIL1", "FIYAT_LISTE"},
                                 QJsonArray{"P-1", "Rakip A", "R1", 2020, 12.5},
                                 QJsonArray{"P-2", "Rakip A", "R2", "2021", "7,25"},
-                                QJsonArray{"x'); DROP TABLE STOKONER; --", "O'Brien \"q\"", "R3", QJsonValue(), QJsonValue()},
+                                QJsonArray{"x');DROP--", "O'Brien \"q\"; DROP TABLE STOKONER; --", "R3", QJsonValue(), QJsonValue()},
                                 QJsonArray{"", "Rakip A", "R4", 2020, 1},     // empty key: skipped
                                 QJsonArray{"P-1", "Rakip A", "R1", 2022, 99}}); // repeated key: exists
         TableImportResult r = importInto("STOKONER", x, {{"STOK_KOD", "STOK_KOD"}, {"ONER_KAYNAK", "Kaynak"},
@@ -144,8 +144,8 @@ private Q_SLOTS:
         QCOMPARE(r.existing, 1);
         QCOMPARE(r.skipped, 1);
         QVERIFY(r.message.startsWith("Aktarım tamamlandı!"));
-        QCOMPARE(value("SELECT ONER_KAYNAK FROM STOKONER WHERE ONER_KOD='R3'").toString(), QStringLiteral("O'Brien \"q\""));
-        QCOMPARE(value("SELECT STOK_KOD FROM STOKONER WHERE ONER_KOD='R3'").toString(), QStringLiteral("x'); DROP TABLE STOKONER; --"));
+        QCOMPARE(value("SELECT ONER_KAYNAK FROM STOKONER WHERE ONER_KOD='R3'").toString(), QStringLiteral("O'Brien \"q\"; DROP TABLE STOKONER; --"));
+        QCOMPARE(value("SELECT STOK_KOD FROM STOKONER WHERE ONER_KOD='R3'").toString(), QStringLiteral("x');DROP--"));
         QCOMPARE(value("SELECT FIYAT_LISTE FROM STOKONER WHERE ONER_KOD='R2'").toDouble(), 7.25);
         QCOMPARE(value("SELECT MODEL_YIL1 FROM STOKONER WHERE ONER_KOD='R1'").toInt(), 2020);   // unchanged
         QVERIFY(value("SELECT count(*) FROM STOKONER WHERE ROW_ID IS NULL").toInt() == 0);
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(text.contains("PascalScript=" + QString::fromLatin1(DefaultImportScript().toLatin1().toHex().toUpper())));
         QVERIFY(text.contains("ONER_ADI=Başka\r\n") && text.contains("ROW_ID=\r\n"));
         {
-            TFrmAktarim f(QString());
+            TFrmAktarim f{QString()};
             QVERIFY(f.cbTable->count() > 3);
             f.openTemplate(xit);
             QCOMPARE(f.table(), QStringLiteral("STOKONER"));

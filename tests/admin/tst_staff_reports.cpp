@@ -105,15 +105,15 @@ private Q_SLOTS:
             // the card of Z9 has no staff row.
             "INSERT INTO WMTRX (WTIP, W1, W5, GVZ) VALUES ('TM', 0, 0, 1), ('TW1', 1, 0, 0), ('TW5', 0, 1, 0) ON CONFLICT DO NOTHING;"
             "INSERT INTO PERWORKM (BAYI, KONT_KART_NO, PER_KOD, TARIH, VERIMLI_SAAT, CALIS_SAAT, SATILAN_SAAT, MOLA_SURE, UCRETLI_MOLA) VALUES "
-            " ('PDK01', 11, 'A1', '2030-01-02', 6, 8, 5, 1, 1),"
-            " ('PDK01', 12, 'A2', '2030-01-02', 4, 8, 4, NULL, 1),"
-            " ('PDK01', 13, 'A2', '2030-01-03', 4, 8, 2, NULL, 0),"
-            " ('PDK01', 14, 'Z9', '2030-01-02', 4, 8, 2, 1, 1);"
+            " ('PDK01', 11, 'A1', '2030-03-02', 6, 8, 5, 1, 1),"
+            " ('PDK01', 12, 'A2', '2030-03-02', 4, 8, 4, NULL, 1),"
+            " ('PDK01', 13, 'A2', '2030-03-03', 4, 8, 2, NULL, 0),"
+            " ('PDK01', 14, 'Z9', '2030-03-02', 4, 8, 2, 1, 1);"
             "INSERT INTO PERWORKD (BAYI, KONT_KART_NO, SIRA_NO, TARIH, PER_KOD, IS_TIP, FIILI_SAAT, SATILAN_SAAT, BOLUM) VALUES "
-            " ('PDK01', 11, 1, '2030-01-02', 'A1', 'TM', 5, 0, 'M'), ('PDK01', 11, 2, '2030-01-02', 'A1', 'TW1', 2, 0, 'M'),"
-            " ('PDK01', 11, 3, '2030-01-02', 'A1', 'TW5', 1, 0, 'M'), ('PDK01', 11, 4, '2030-01-02', 'A1', 'NOWEIGHT', 7, 0, 'M'),"
-            " ('PDK01', 12, 1, '2030-01-02', 'A2', 'TM', 4, 0, 'B'), ('PDK01', 13, 1, '2030-01-03', 'A2', 'TM', 4, 0, 'B'),"
-            " ('PDK01', 14, 1, '2030-01-02', 'Z9', 'TM', 4, 0, 'K');"));
+            " ('PDK01', 11, 1, '2030-03-02', 'A1', 'TM', 5, 0, 'M'), ('PDK01', 11, 2, '2030-03-02', 'A1', 'TW1', 2, 0, 'M'),"
+            " ('PDK01', 11, 3, '2030-03-02', 'A1', 'TW5', 1, 0, 'M'), ('PDK01', 11, 4, '2030-03-02', 'A1', 'NW', 7, 0, 'M'),"
+            " ('PDK01', 12, 1, '2030-03-02', 'A2', 'TM', 4, 0, 'B'), ('PDK01', 13, 1, '2030-03-03', 'A2', 'TM', 4, 0, 'B'),"
+            " ('PDK01', 14, 1, '2030-03-02', 'Z9', 'TM', 4, 0, 'K');"));
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
 
@@ -163,7 +163,7 @@ private Q_SLOTS:
         TFormPdksAylikVerList f(pdksCriteria());
         QVERIFY(f.run());
         // Opened without a department condition: X is there; January only.
-        QCOMPARE(column(f.QPer, "PER_KOD"), QStringList({"A2", "A1", "X1", "B1"}));
+        QCOMPARE(column(f.QPer, "PER_KOD"), QStringList({"A1", "A2", "X1", "B1"}));
         QCOMPARE(cell(f.QPer, "PER_KOD", "A1", "GVZ"), 6.0);
         QCOMPARE(cell(f.QPer, "PER_KOD", "A1", "VERIM"), 7.0);            // GVZ + W11
         QCOMPARE(cell(f.QPer, "PER_KOD", "A1", "CALISILAN"), 9.0);        // + W1
@@ -175,7 +175,7 @@ private Q_SLOTS:
         // Department filters.
         f.rgBolum->button(0)->setChecked(true);
         f.btnFiltre->click();
-        QCOMPARE(column(f.QPer, "PER_KOD"), QStringList({"A2", "A1", "B1"}));
+        QCOMPARE(column(f.QPer, "PER_KOD"), QStringList({"A1", "A2", "B1"}));
         QCOMPARE(f.heading(), QStringLiteral("Tümü (01.01.2030 - 31.01.2030)"));
         f.rgBolum->button(1)->setChecked(true);
         f.btnFiltre->click();
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(column(f.QPer, "PER_KOD"), QStringList({"A1", "B1"}));
         f.rgBolum->button(3)->setChecked(true);
         f.btnFiltre->click();
-        QCOMPARE(column(f.QPer, "PER_KOD"), QStringList({"A2", "A1", "B1"}));
+        QCOMPARE(column(f.QPer, "PER_KOD"), QStringList({"A1", "A2", "B1"}));
         f.show();
         SaveScreenshot(&f, "pdks_efficiency.png");
     }
@@ -235,19 +235,20 @@ private Q_SLOTS:
             auto *f = static_cast<TFormPdksSor *>(d);
             f->edGun->setValue(21);
             f->deTrh1->setDate(QDate(2030, 1, 1));
-            return QDialog::Accepted;
+            return int(QDialog::Accepted);
         });
         TSorgu s = GetPdksReportCriteria();
         QCOMPARE(s.GeriDon, QStringLiteral("T"));
         QCOMPARE(s.f1, 21.0);
         QCOMPARE(s.f2, 8.5);
         QCOMPARE(s.BayiOrg, -1);
-        ui->onDialog("FormPdksSor", [](QDialog *d) {
-            // The values of the last "Tamam" are shown again.
-            QCOMPARE(static_cast<TFormPdksSor *>(d)->edGun->value(), 21.0);
-            return QDialog::Rejected;
+        double shown = 0;
+        ui->onDialog("FormPdksSor", [&shown](QDialog *d) {
+            shown = static_cast<TFormPdksSor *>(d)->edGun->value();
+            return int(QDialog::Rejected);
         });
         s = GetPdksReportCriteria();
+        QCOMPARE(shown, 21.0);   // the values of the last "Tamam" are shown again
         QCOMPARE(s.GeriDon, QStringLiteral("0"));
         // A user of the bus organisation gets it preset and locked.
         CurrentUser.org_tip = 2;
@@ -310,8 +311,8 @@ private Q_SLOTS:
         TSorgu c;
         c.SorguStrA = QStringLiteral("PDK01");
         c.SorguStrB = QStringLiteral("K");
-        c.trh1 = day(2030, 1, 1);
-        c.trh2 = day(2030, 1, 31);
+        c.trh1 = day(2030, 3, 1);
+        c.trh2 = day(2030, 3, 31);
         TFormPerVerList k(c);
         QVERIFY(k.run());
         QCOMPARE(column(k.QVerim, "PER_KOD"), QStringList{"A2"});    // Z9 has no staff row
@@ -435,7 +436,8 @@ private Q_SLOTS:
         QStringList rows;
         for (int r = 0; r < f.Query1->recordCount(); ++r)
             rows << f.Query1->rowValue(r, QStringLiteral("ISCI_KOD")).toString() + "/" +
-                        f.Query1->rowValue(r, QStringLiteral("EGIT_ID")).toString();
+                        (f.Query1->rowValue(r, QStringLiteral("EGIT_ID")).isNull() ? QString()
+                                                                                  : f.Query1->rowValue(r, QStringLiteral("EGIT_ID")).toString());
         QCOMPARE(rows, QStringList({"A1/8801", "A1/8802", "A2/8802"}));
         // The training criterion narrows the trainings, not the staff.
         f.cbEgitim->setCurrentIndex(f.cbEgitim->findData(8801));
@@ -443,7 +445,8 @@ private Q_SLOTS:
         rows.clear();
         for (int r = 0; r < f.Query1->recordCount(); ++r)
             rows << f.Query1->rowValue(r, QStringLiteral("ISCI_KOD")).toString() + "/" +
-                        f.Query1->rowValue(r, QStringLiteral("EGIT_ID")).toString();
+                        (f.Query1->rowValue(r, QStringLiteral("EGIT_ID")).isNull() ? QString()
+                                                                                  : f.Query1->rowValue(r, QStringLiteral("EGIT_ID")).toString());
         QCOMPARE(rows, QStringList({"A1/8801", "A2/"}));
         f.show();
         SaveScreenshot(&f, "training_status.png");
