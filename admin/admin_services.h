@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
+
 
 // Dealer staff list "BAYİ PERSONELİ KAYITLARI" (ISCIUSTA), modal. Nothing chosen: empty
 // BayiKod, KodStr, IlkStr, SonStr and Kod2Str.
@@ -78,6 +80,8 @@ void PdksKapasite(const TSorgu &criteria);
 
 // Single window "FormPersonelListeler": the dealers' staff list and personnel efficiency reports.
 void ShowPersonnelLists();
+// The same window, found or created, not yet shown.
+QWidget *PersonnelListsWindow();
 
 // A new personnel turnover report window "Personel Sirkülasyon Raporu", non-modal.
 void ShowPersonnelTurnoverReport();

@@ -7,6 +7,7 @@
 #include "core/export/export_table.h"
 #include "core/runtime/runtime_state.h"
 #include "core/text/cp1254.h"
+#include "core/ui/busy_cursor.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
@@ -786,20 +787,15 @@ void TFrmAktarim::btnImportClick()
         runScript = true;
     }
     pbImport->setValue(0);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     TableImportResult r;
-    try {
+    {
+        BusyCursor busy;
         r = RunTableImport(DM1().ADOConnection1(), m_sheet, m_table, m_columns, mapping, m_script, runScript,
                            [this](int p) {
                                pbImport->setValue(p);
                                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                            });
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        pbImport->setValue(0);
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     if (!r.done) {
         pbImport->setValue(0);
         return ShowWarning(r.message);

@@ -5,7 +5,9 @@
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/export/export_table.h"
+#include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/busy_cursor.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
@@ -320,15 +322,11 @@ void TFormMMAktar::btnImportClick()
     if (!chassis) return ShowWarning(QStringLiteral("Şaseyi belirtiniz!"));
     const ExcelSheet sheet = ExcelReader::readSheet(m_file);
     mmErrors->clear();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     VehicleStatusImportResult r;
-    try {
+    {
+        BusyCursor busy;
         r = ImportVehicleStatuses(MainConnection(), sheet, columns);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     mmErrors->setPlainText(r.errors.join(QLatin1Char('\n')));
     if (!r.committed) {
         ShowError(r.checked ? QStringLiteral("Aktarılamayan satırlar var; hiçbir kayıt aktarılmadı.")
@@ -338,16 +336,4 @@ void TFormMMAktar::btnImportClick()
     ShowInfo(QString::number(r.imported) + QStringLiteral(" adet kayıt aktarıldı."));
 }
 
-void ShowVehicleStatusImport()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("FormMMAktar") && qobject_cast<TFormMMAktar *>(w)) {
-            if (w->isMinimized()) w->showNormal();
-            w->show();
-            w->raise();
-            w->activateWindow();
-            return;
-        }
-    auto *f = new TFormMMAktar;
-    f->show();
-}
+void ShowVehicleStatusImport() { ShowSingleInstance<TFormMMAktar>(QStringLiteral("FormMMAktar")); }

@@ -10,6 +10,7 @@
 #include "core/grid/grid_format.h"
 #include "core/grid/grid_view.h"
 #include "core/print/print_export.h"
+#include "core/ui/busy_cursor.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
@@ -366,15 +367,11 @@ bool TFormPdksAylikVerList::run(int department)
                             false, m_criteria.Bayi);
         if (department >= 0) AddSqlLine(*d, kDepartmentLine, PdksDepartments().at(department).condition);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        BusyCursor busy;
         QPer->open();
         QBayi->open();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     const QStringList dealerCols{"SER_ADI2", "BAYI_KOD", "SATILAN_SURE", "CALISILAN", "GVZ", "VERIM", "URETKENLIK", "KAPASITE",
                                  "VERIMLILIK", "ETKINLIK", "I", "W1", "W2", "W3", "W4", "W5", "W6", "W7", "W8", "W9",
                                  "W10", "W11", "W12", "W13", "W0", "FIIL_SURE", "C"};

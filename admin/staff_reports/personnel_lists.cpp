@@ -10,6 +10,7 @@
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_format.h"
 #include "core/grid/grid_view.h"
+#include "core/masterdata/admin_common.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
@@ -381,15 +382,10 @@ TSorgu TFormPersonelListeler::efficiencyCriteria(const QString &department) cons
     return s;
 }
 
-void ShowPersonnelLists()
+QWidget *PersonnelListsWindow()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("FormPersonelListeler") && qobject_cast<TFormPersonelListeler *>(w)) {
-            if (w->isMinimized()) w->showNormal();
-            w->show();
-            w->raise();
-            w->activateWindow();
-            return;
-        }
-    (new TFormPersonelListeler)->show();
+    QWidget *w = FindTopLevel(QStringLiteral("FormPersonelListeler"));
+    return qobject_cast<TFormPersonelListeler *>(w) ? w : new TFormPersonelListeler;
 }
+
+void ShowPersonnelLists() { BringToFront(PersonnelListsWindow()); }
