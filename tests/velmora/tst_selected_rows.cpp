@@ -18,8 +18,6 @@
 
 using namespace WorkshopFixture;
 
-namespace {
-
 // One list: how its rows come in, how a row's key reads, the action on the selection and
 // the statement that shows what the action touched.
 struct ListCase {
@@ -87,8 +85,6 @@ ListCase cargoTracking()
 }
 
 ListCase listCase(const QString &name) { return name == QLatin1String("work orders") ? workOrders() : cargoTracking(); }
-
-} // namespace
 
 class TstSelectedRows : public QObject {
     Q_OBJECT
