@@ -13,6 +13,8 @@
 #include "workshop/callback_reports.h"
 #include "workshop/workshop_services.h"
 
+#include <map>
+#include <memory>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -318,8 +320,16 @@ private Q_SLOTS:
             "INSERT INTO SERFAT (BAYI_KOD, SATIS_NO, FYILI, TARIH) VALUES ('TST0000002', 'F1', 2026, now());"
             "INSERT INTO SERFATDT (BAYI_KOD, SATIS_NO, FYILI, PARCA_ISCILIK, PI_KOD, IENO, MIKTAR, GER_TUT, ISK_TUT) VALUES "
             "('TST0000002', 'F1', 2026, 'I', 'L1', 'W1', 1, 1000, 100), ('TST0000002', 'F1', 2026, 'P', 'P1', 'W1', 2, 500, 0);"));
-        const auto run = [](const QString &user, const QVariant &dealer) {
-            return upload().exec(QStringLiteral("SELECT BAKIM_SERVIS_KOD, BOLGE, ARAMA_ADET, ARANAN, ARANMA_YUZDE, GIRIS_ADET, "
+        // each user on a workstation of his own: the work table rows are the session's
+        std::map<QString, std::unique_ptr<PgConnection>> workstation;
+        const auto run = [&workstation](const QString &user, const QVariant &dealer) {
+            std::unique_ptr<PgConnection> &c = workstation[user];
+            if (!c) {
+                c = std::make_unique<PgConnection>();
+                c->open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
+                BindTestSession(*c, user);
+            }
+            return c->exec(QStringLiteral("SELECT BAKIM_SERVIS_KOD, BOLGE, ARAMA_ADET, ARANAN, ARANMA_YUZDE, GIRIS_ADET, "
                                                 "ARAC_ADET, TUTAR_ISC, TUTAR_YP, TUTAR FROM SP_GET_BAKIPTAKIPPERFORMANS(NULL, NULL, "
                                                 ":D, :U) WHERE BOLGE LIKE 'TSTBOLGE%' ORDER BY BOLGE, BAKIM_SERVIS_KOD NULLS LAST"),
                                  params({{"D", dealer}, {"U", user}}));

@@ -37,6 +37,7 @@ inline void startDataModule()
     QVERIFY(r == DmResult::Accepted);
     // as after a login: the server's procedures record this user
     BindTestSession(MainConnection(), CurrentUser.login);
+    if (DM1().UniConnection1().isOpen()) BindTestSession(DM1().UniConnection1(), CurrentUser.login);
 }
 
 inline void setUser(const QString &isemri, const QString &type, int org = 3)

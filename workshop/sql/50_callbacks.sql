@@ -504,7 +504,8 @@ $$;
 --   master at their cost price (MALIYET_FYT_TL × MIKTAR), TUTAR = labour + parts.
 -- Dealer rows first, then per region a row without dealer code; dealers of the region with
 -- no reminder do not appear. The user's ZTMP_BAKIMTAKIP rows are replaced by the won orders
--- since the beginning, in the same transaction.
+-- since the beginning, in the same transaction; the user is the login of the server-side
+-- session (the database login without one), not P_USERID.
 DROP FUNCTION IF EXISTS SP_GET_BAKIPTAKIPPERFORMANS(timestamp, timestamp, varchar, varchar);
 CREATE FUNCTION SP_GET_BAKIPTAKIPPERFORMANS(P_TRH_BAS timestamp, P_TRH_BIT timestamp, P_BAYI_KOD varchar,
                                             P_USERID varchar)
@@ -517,14 +518,17 @@ RETURNS TABLE (BAKIM_SERVIS_KOD varchar, SER_ADI2 varchar, SEHIR varchar, BOLGE 
                T_TUTAR_ORJ double precision, T_TUTAR double precision)
 LANGUAGE plpgsql AS $$
 #variable_conflict use_column
+DECLARE
+    -- the rows are the session login's, whatever user the caller names
+    who varchar := LEFT(COALESCE(FN_SESSION_LOGIN(), session_user), 50);
 BEGIN
     IF P_USERID IS NULL OR btrim(P_USERID) = '' THEN
         RAISE EXCEPTION 'Kullanıcı belirtilmedi.' USING ERRCODE = '22023';
     END IF;
-    DELETE FROM ZTMP_BAKIMTAKIP Z WHERE Z.USERID = P_USERID;
+    DELETE FROM ZTMP_BAKIMTAKIP Z WHERE Z.USERID = who;
     INSERT INTO ZTMP_BAKIMTAKIP (USERID, BAKIM_SERVIS_KOD, BOLGE, SASE_NO, BAKIM_TRH, TAH_GELIS_TRH, SERVIS_KOD,
                                  IS_EMRI_NO, ARAC_GIRIS_TRH, SATIS_NO, TUTAR_ISC, TUTAR_YP, TUTAR_ORJ)
-    SELECT P_USERID, B.BAKIM_SERVIS_KOD, S.BOLGE, B.SASE_NO, B.BAKIM_TRH, B.TAH_GELIS_TRH, W.SERVIS_KOD, W.IS_EMRI_NO,
+    SELECT who, B.BAKIM_SERVIS_KOD, S.BOLGE, B.SASE_NO, B.BAKIM_TRH, B.TAH_GELIS_TRH, W.SERVIS_KOD, W.IS_EMRI_NO,
            W.ARAC_GIRIS_TRH, F.SATIS_NO, COALESCE(F.ISC, 0), COALESCE(F.YP, 0), COALESCE(F.ORJ, 0)
     FROM BAKIMTAKIP B
     LEFT JOIN SERVISLR S ON S.SER_KOD = B.BAKIM_SERVIS_KOD
@@ -555,7 +559,7 @@ BEGIN
                COALESCE(Z.TUTAR_ISC, 0) AS ISC, COALESCE(Z.TUTAR_YP, 0) AS YP, COALESCE(Z.TUTAR_ORJ, 0) AS ORJ
         FROM BAKIMTAKIP B
         LEFT JOIN SERVISLR S ON S.SER_KOD = B.BAKIM_SERVIS_KOD
-        LEFT JOIN ZTMP_BAKIMTAKIP Z ON Z.USERID = P_USERID AND Z.BAKIM_SERVIS_KOD = B.BAKIM_SERVIS_KOD
+        LEFT JOIN ZTMP_BAKIMTAKIP Z ON Z.USERID = who AND Z.BAKIM_SERVIS_KOD = B.BAKIM_SERVIS_KOD
                                    AND Z.SASE_NO = B.SASE_NO AND Z.BAKIM_TRH = B.BAKIM_TRH
         WHERE (FN_TUM_BAYILER(P_BAYI_KOD) OR B.BAKIM_SERVIS_KOD = P_BAYI_KOD)
           AND B.TAH_GELIS_TRH IS NOT NULL AND (P_TRH_BIT IS NULL OR B.TAH_GELIS_TRH <= P_TRH_BIT)
