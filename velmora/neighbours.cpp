@@ -47,6 +47,12 @@ void ConnectNeighbours()
     });
     TBakimForm::setCommand(QStringLiteral("AraDurumImport1"), [] { ShowVehicleStatusImport(); });
     n.showExcelImport = ShowExcelImport;
+    n.getAttendanceCriteria = [](TSorgu &criteria) { criteria = GetPdksReportCriteria(); };
+    n.showAttendanceReport = [](int kind, const TSorgu &criteria) {
+        if (kind == 2) PdksKapasite(criteria);
+        else ShowPdksEfficiencyReport(criteria);
+    };
+    n.personnelListsMenu = [] { return PersonnelListsWindow(); };
     n.showDocuments = ShowDocuments;
     n.showChangeHistory = ShowChangeHistory;
     n.showSmsForContact = ShowSmsForContact;

@@ -359,6 +359,10 @@ private Q_SLOTS:
         ConnectNeighbours();
         QVERIFY(bool(Neighbours().startConnectionSetup) && bool(Neighbours().startRightsAdministration));
         QVERIFY(bool(Neighbours().showExcelImport));   // cargo tracking's and the vehicle cost list's "Excelden Al"
+        // The reports launcher's attendance reports and personnel lists.
+        QVERIFY(bool(Neighbours().getAttendanceCriteria) && bool(Neighbours().showAttendanceReport));
+        QVERIFY(Neighbours().personnelListsMenu && Neighbours().personnelListsMenu()->objectName() == u"FormPersonelListeler"_s);
+        delete Neighbours().personnelListsMenu();
         {
             ScriptedUiScope ui;
             Neighbours().startConnectionSetup();
