@@ -535,6 +535,7 @@ void GridView::setColumnWidth(const QString &field, int pixels)
 {
     WITH_COLUMN(field);
     c.width = pixels;
+    c.widthFixed = true;
     applyColumns();
 }
 
@@ -729,6 +730,7 @@ void GridView::onModelRebuilt()
         else t->header()->setSortIndicator(sorts.first().first, sorts.first().second);
     }
     m_tree->m_footer->update();
+    applyColumns();   // the rows that arrived may need wider columns
 }
 
 void GridView::sortBy(const QString &field, Qt::SortOrder order, bool add)
@@ -1033,10 +1035,32 @@ bool GridView::eventFilter(QObject *o, QEvent *e)
     return QWidget::eventFilter(o, e);
 }
 
+void GridView::fitColumnWidths()
+{
+    // Columns nobody sized get at least the width of their caption (with room for the sort
+    // mark) and of the texts of the first shown rows, so that neither is cut short; they only
+    // grow, and a text alone never makes a column wider than kMaxFit.
+    constexpr int kSampleRows = 50, kMaxFit = 420, kCellPadding = 14, kHeaderPadding = 30;
+    const QFontMetrics cellFm(m_tree->font());
+    const QFontMetrics headFm(m_tree->header()->font());
+    const int rows = std::min(kSampleRows, m_model->shownRowCount());
+    for (int c = 0; c < m_model->fieldCount(); ++c) {
+        GridColumn &col = m_model->columnRef(c);
+        if (col.widthFixed || !col.visible) continue;
+        int need = headFm.horizontalAdvance(col.caption) + kHeaderPadding;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = m_model->displayText(m_model->shownSourceRow(r), c);
+            if (!text.isEmpty()) need = std::max(need, std::min(kMaxFit, cellFm.horizontalAdvance(text) + kCellPadding));
+        }
+        if (need > col.width) col.width = need;
+    }
+}
+
 void GridView::applyColumns()
 {
     if (m_applying) return;
     m_applying = true;
+    fitColumnWidths();
     m_model->normalizePositions();
     const QVector<int> order = m_model->orderedColumns(true);
     const bool banded = m_kind == GridViewKind::Banded;
@@ -1077,6 +1101,7 @@ void GridView::onSectionResized(int logical, int, int newSize)
 {
     if (m_applying || logical < 0 || logical >= m_model->fieldCount()) return;
     m_model->columnRef(logical).width = newSize;
+    m_model->columnRef(logical).widthFixed = true;   // the user's width stays
     m_applying = true;
     for (QTreeView *t : {static_cast<QTreeView *>(m_tree), static_cast<QTreeView *>(m_fixed)})
         if (t->header()->sectionSize(logical) != newSize) t->header()->resizeSection(logical, newSize);
