@@ -438,7 +438,11 @@ GridView::GridView(QWidget *parent, const QString &objectName) : QWidget(parent)
     l->addWidget(m_filterBox);
     l->addWidget(m_stack, 1);
 
-    connect(m_model, &GridModel::columnsChanged, this, [this] { rebuildFilterEditors(); applyColumns(); });
+    connect(m_model, &GridModel::columnsChanged, this, [this] {
+        rebuildFilterEditors();
+        fitColumnWidths();
+        applyColumns();
+    });
     connect(m_model, &GridModel::rebuilt, this, &GridView::onModelRebuilt);
     connect(m_model, &GridModel::rowsInserted, this, &GridView::openFetchedGroups);
     connect(m_model, &GridModel::summariesChanged, footer, qOverload<>(&QWidget::update));
@@ -730,7 +734,8 @@ void GridView::onModelRebuilt()
         else t->header()->setSortIndicator(sorts.first().first, sorts.first().second);
     }
     m_tree->m_footer->update();
-    applyColumns();   // the rows that arrived may need wider columns
+    fitColumnWidths();   // the rows that arrived may need wider columns
+    applyColumns();
 }
 
 void GridView::sortBy(const QString &field, Qt::SortOrder order, bool add)
@@ -1060,7 +1065,6 @@ void GridView::applyColumns()
 {
     if (m_applying) return;
     m_applying = true;
-    fitColumnWidths();
     m_model->normalizePositions();
     const QVector<int> order = m_model->orderedColumns(true);
     const bool banded = m_kind == GridViewKind::Banded;

@@ -310,6 +310,7 @@ private Q_SLOTS:
         QVERIFY(!k.NavInsert->isEnabled());
         // The consent list names its module instead of showing its number.
         const int kvkk = addDoc(111, 0, QStringLiteral("kvkk.pdf"), "K");
+        k.TableDoc->close();
         k.TableDoc->open();
         QVERIFY(k.TableDoc->locate(QStringLiteral("ROW_ID"), kvkk));
         QCOMPARE(k.TableDoc->field(QStringLiteral("DOC_GRP")).displayText(), QStringLiteral("İş Emri"));

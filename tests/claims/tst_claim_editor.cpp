@@ -436,7 +436,8 @@ GRANT ALL ON TST_FAIL_ONCE TO PUBLIC;
         for (GridView *g : e.form->findChildren<GridView *>())
             for (const QString &f : g->visibleFields())
                 if (columnName.match(g->column(f)->caption).hasMatch()) raw << g->objectName() + QLatin1Char('.') + g->column(f)->caption;
-        QVERIFY2(raw.isEmpty(), qPrintable(raw.join(QStringLiteral(", "))));
+        for (const QString &r : raw) qWarning("raw caption %s", qPrintable(r));
+        QCOMPARE(raw.size(), 0);
     }
 
     // The purchase check of a bus claim with its detail: the selected part's sales on the

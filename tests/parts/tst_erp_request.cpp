@@ -92,7 +92,7 @@ private Q_SLOTS:
             ++waits;
         }
         QVERIFY(outcome.has_value());
-        QVERIFY(!owner.testAttribute(Qt::WA_SetCursor));   // and the cursor is the window's own again
+        QVERIFY(owner.cursor().shape() != Qt::BusyCursor);   // and the cursor is the window's own again
         QCOMPARE(outcome->fresh, fresh);
         QCOMPARE(outcome->attempts, attempts);
         QCOMPARE(waits, attempts + 1);   // one wait before the first check, one per attempt

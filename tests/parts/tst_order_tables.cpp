@@ -228,27 +228,28 @@ private Q_SLOTS:
         db.execScript(u"DELETE FROM BAYIYPSP WHERE SIP_KOD = 'TST-ODE';"
                       "INSERT INTO BAYIYPSP (BAYI_KOD, SIP_KOD, ODE_TIP) VALUES ('0000600210', 'TST-ODE', '0090');"
                       "INSERT INTO SIPODE (SIPODE_KOD, SIPODE_AD) VALUES ('0030', '30 Gün');"_s);
+        CurrentUser.u_type = u"A"_s;   // the tables are the administrators'
         ScriptedUiScope ui;
         TFormSipTipBr types;
         types.show();
         QVERIFY(types.QTable->locate(u"SIPTIP_KOD"_s, u"S"_s));   // a discount rate names it
         ui->answer(Answer::Yes);
-        types.btnSilClick();
+        types.btnSil->click();
         QVERIFY(ui->shownContaining(u"Bu Kayıt Kullanılmış. Silinemez!"_s));
         QVERIFY(types.QTable->locate(u"SIPTIP_KOD"_s, u"A"_s));
         ui->answer(Answer::Yes);
-        types.btnSilClick();
+        types.btnSil->click();
         QCOMPARE(db.exec(u"SELECT string_agg(SIPTIP_KOD, ',') FROM SIPTIP"_s).value(0, 0).toString(), u"S"_s);
         ui->clear();
         TFormSipOdeBr payments;
         payments.show();
         QVERIFY(payments.QTable->locate(u"SIPODE_KOD"_s, u"0090 "_s) || payments.QTable->locate(u"SIPODE_KOD"_s, u"0090"_s));
         ui->answer(Answer::Yes);
-        payments.btnSilClick();
+        payments.btnSil->click();
         QVERIFY(ui->shownContaining(u"Bu Kayıt Kullanılmış. Silinemez!"_s));
         QVERIFY(payments.QTable->locate(u"SIPODE_KOD"_s, u"0030 "_s) || payments.QTable->locate(u"SIPODE_KOD"_s, u"0030"_s));
         ui->answer(Answer::Yes);
-        payments.btnSilClick();
+        payments.btnSil->click();
         QCOMPARE(db.exec(u"SELECT string_agg(trim(SIPODE_KOD), ',') FROM SIPODE"_s).value(0, 0).toString(), u"0090"_s);
         QVERIFY(ui->drained());
         db.exec(u"DELETE FROM BAYIYPSP WHERE SIP_KOD = 'TST-ODE'"_s);
