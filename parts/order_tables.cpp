@@ -428,8 +428,10 @@ TFormSipOdeBr::TFormSipOdeBr(QWidget *parent)
                                         " VALUES (:SIPODE_KOD, :SIPODE_AD, :SIPODE_ISK1, :SIPODE_ISK2, :SIPODE_ISK3)"));
     QTable->setModifySql(QStringLiteral("UPDATE SIPODE SET SIPODE_KOD = :SIPODE_KOD, SIPODE_AD = :SIPODE_AD,"
                                         " SIPODE_ISK1 = :SIPODE_ISK1, SIPODE_ISK2 = :SIPODE_ISK2, SIPODE_ISK3 = :SIPODE_ISK3"
-                                        " WHERE SIPODE_KOD = :OLD_SIPODE_KOD"));
-    QTable->setDeleteSql(QStringLiteral("DELETE FROM SIPODE WHERE SIPODE_KOD = :OLD_SIPODE_KOD"));
+                                        " WHERE SIPODE_KOD = :OLD_SIPODE_KOD::bpchar"));
+    // The code is a fixed-width text read with its trailing blanks: compared as such, a code
+    // shorter than five letters still finds its row.
+    QTable->setDeleteSql(QStringLiteral("DELETE FROM SIPODE WHERE SIPODE_KOD = :OLD_SIPODE_KOD::bpchar"));
 }
 
 void TFormSipOdeBr::btnSecClick()
