@@ -10,6 +10,7 @@
 #include "core/login/password_dlg.h"
 #include "core/runtime/runtime_state.h"
 #include "core/settings/settings_store.h"
+#include "core/startup/client_aliases.h"
 #include "core/startup/installation_settings.h"
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/screenshot.h"
@@ -262,6 +263,13 @@ private slots:
         if (!opens && kind != u"admin") QVERIFY(!HasMainConnection());
     }
 
+    // The built program starts srvsetup when the external alias is missing, and srvsetup's
+    // message waits for a person: with the alias in place no such process outlives the test.
+    static void writeExternalAlias()
+    {
+        ClientAliasStore().write(kExternalAlias, kLibTcp + QStringLiteral(",127.0.0.1,1"));
+    }
+
     // A second start of the built program brings the running one's window forward and ends;
     // with no Zidar running nothing answers.
     void secondStartRaisesTheFirst()
@@ -274,6 +282,7 @@ private slots:
             QVERIFY(first.listen());
             first.setWindow(&window);
             QSignalSpy raised(&first, &ZidarInstance::raised);
+            writeExternalAlias();
             QProcess second;
             QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
             e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -295,6 +304,7 @@ private slots:
     // The built program starts and waits in its firm selection instead of saying it is unavailable.
     void builtProgramRuns()
     {
+        writeExternalAlias();
         QProcess p;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
