@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
@@ -443,7 +444,11 @@ THqEditor::THqEditor(HqKind kind, bool isNew, const QVariantMap &values, QWidget
         form->addRow(QStringLiteral("Görev ID"), m_id);
         form->addRow(QStringLiteral("Görev Adı"), m_name);
         m_name->setMaxLength(30);
-        addText(QStringLiteral("TASK_EXP"), QStringLiteral("Görev Açıklama"), 32767);
+        m_memo = new QPlainTextEdit(this);
+        m_memo->setObjectName(QStringLiteral("edt_TASK_EXP"));
+        m_memo->setTabChangesFocus(true);
+        m_memo->setPlainText(m_values.value(QStringLiteral("TASK_EXP")).toString());
+        form->addRow(QStringLiteral("Görev Açıklama"), m_memo);
         break;
     case HqKind::Department:
         form->addRow(QStringLiteral("Dep.No"), m_id);
@@ -547,6 +552,8 @@ bool THqEditor::save()
             v[it.key()] = it.value()->text();
     if (m_aktif)
         v[QStringLiteral("AKTIF")] = m_aktif->isChecked() ? 1 : 0;
+    if (m_memo)
+        v[QStringLiteral("TASK_EXP")] = m_memo->toPlainText();
     PgConnection &c = MainConnection();
     try {
         Transaction tr(c);

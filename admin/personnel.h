@@ -13,6 +13,7 @@
 class DatasetModel;
 class GridView;
 class QCheckBox;
+class QPlainTextEdit;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -96,4 +97,5 @@ private:
     QMap<QString, QLineEdit *> m_refNames;
     QComboBox *m_org = nullptr;
     QCheckBox *m_aktif = nullptr;
+    QPlainTextEdit *m_memo = nullptr;   // the duty's description, a memo of several lines
 };

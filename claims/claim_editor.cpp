@@ -1,6 +1,7 @@
 #include "claims/claim_editor.h"
 
 #include "claims/claims_services.h"
+#include "core/forms/form_building.h"
 #include "core/data/field_roles.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
@@ -398,6 +399,31 @@ void TFormClaim2::defineDatasets()
                                          "JOIN IPAKET K ON K.IPNO = P.IPNO AND K.MERBAY = 'T' JOIN KAMPDOC D ON D.PAKETKOD = P.IPNO "
                                          "WHERE P.STOK_KOD_NO IN (SELECT I.CI_KOD FROM CLAIMI I WHERE I.CI_BAYI = :CL_BAYI AND "
                                          "I.CI_CLAIMNO = :CL_CLAIMNO AND I.CI_TIP IN (2, 4)) ORDER BY D.DOC_NO"));
+    // The side tabs' grids head their columns with captions, not with the columns' names.
+    using Caption = std::pair<const char *, const char *>;
+    const auto caption = [](Dataset *d, std::initializer_list<Caption> captions) {
+        if (d->fieldCount() == 0) d->describeFields();
+        for (const auto &[field, text] : captions) SetFieldCaption(d, field, text);
+    };
+    caption(QKampanya, {{"DOC_NO", "Dosya No"}, {"KAMPKOD", "Kamp. Kod"}, {"TARIH", "Tarih"}, {"YAZI", "Açıklama"},
+                        {"YAPILDI", "İşlem Yapıldı"}, {"YAP_BAYI", "Yapan Bayi"}, {"YAP_TRH", "Yapılış Tarihi"}});
+    caption(QAracNot, {{"SASE_NO", "Şase No"}, {"INS_DATE", "Kayıt Tarihi"}, {"INS_USER", "Kayıt Eden"},
+                       {"UPD_DATE", "Değişiklik Tarihi"}, {"UPD_USER", "Değiştiren"}, {"NOTLAR", "Notlar"}});
+    caption(QYpSatis, {{"TARIH", "Tarih"}, {"SATIS_NO", "Fatura No"}, {"FAT_TUR", "Fatura Türü"}, {"GARANTI_TIP", "Garanti Tipi"},
+                       {"IENO", "İş Emri No"}, {"MIKTAR", "Miktar"}});
+    caption(QYpAlis, {{"TARIH", "Tarih"}, {"FAT_NO", "Fatura No"}, {"TES_NO", "Teslimat No"}, {"MIKTAR", "Miktar"}, {"FIYAT", "Fiyat"}});
+    caption(QClaimReq, {{"REQ_ID", "İstek No"}, {"CL_BAYI", "Bayi"}, {"CL_CLAIMNO", "Talep No"}, {"ISTEK_TIP", "İstek Tipi"},
+                        {"ISTEK_KANAL", "İstek Kanalı"}, {"ISTEK_PERKOD", "İsteyen"}, {"CEVAP_TRH", "Cevap Tarihi"},
+                        {"CEVAP_PERKOD", "Cevaplayan"}, {"CEVAP_NOT", "Cevap"}});
+    caption(QCClaimM, {{"CL_SASE", "Şase No"}, {"CL_MOTOR", "Motor No"}, {"CL_ARACTIP", "Araç Tipi"}, {"CL_GARTIP", "Grn.Tip"},
+                       {"CL_ARIZATRH", "Arıza Tarihi"}, {"CL_ARIZAKM", "Arıza Km"}, {"CL_TAMIRTRH", "Tamir Tarihi"},
+                       {"CL_KM", "Km"}, {"CL_AKOD", "A Kodu"}, {"CL_BKOD", "B Kodu"}, {"CL_CKOD", "C Kodu"},
+                       {"CL_CL_SEQNO", "Sıra No"}, {"CL_CL_ALICI", "Claim Alıcı"}, {"CL_CL_STATU", "Üretici Durumu"}});
+    caption(QCClaimI, {{"CI_TIP", "Tip"}, {"CI_KOD", "Kalem Kodu"}, {"CI_AD", "Kalem Adı"}, {"CI_MIKTAR", "Miktar"},
+                       {"CI_TUTAR", "Tutar"}, {"CI_CL_SUBSEQNO", "Alt Sıra No"}, {"CI_CL_COST", "Maliyet"},
+                       {"CI_CL_APP_AMT", "Onaylanan"}, {"CI_CL_DISAPP_AMT", "Onaylanmayan"}});
+    caption(QBulten, {{"DOC_NO", "Dosya No"}, {"STOK_KOD_NO", "Parça Kodu"}, {"STOK_ADI_TR", "Parça Adı"}, {"MIKTAR", "Miktar"},
+                      {"IPNO", "Paket No"}});
     // The small read-only lists follow the header.
     for (Dataset *d : {QServis, QCari, QBayiPers, QMerPers, QArac, QModel, QKampanya, QAracNot, QExcluded, QRepeated,
                        QPerformans, QClaimReq})

@@ -261,7 +261,7 @@ QString TFormCustomer::dosyaOlustur()
     }
     const QString path = QDir::fromNativeSeparators(edFileName->text().trimmed()) + u'_' + edDate->text() + QStringLiteral(".txt");
     WriteClaimFile(path, records);
-    Ui().openUrl(QUrl::fromLocalFile(path).toString());
+    OpenLocalFile(path);
     ShowInfo(QString::number(vehicles.size()) + QStringLiteral(" adet Müşteri dosyaya kaydedildi!"));
     try {
         SetRegistryValue(QString(), QStringLiteral("SECIM"), QStringLiteral("ClaimDosyaModel"), StoreDefault,

@@ -3,7 +3,9 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
+#include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/db/record_use.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -381,10 +383,10 @@ void TFormCariBr::btnSilClick()
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
     if (!QCari->isActive() || QCari->isEmpty()) return;
     const QString code = QCari->value(QStringLiteral("CARI_KOD")).toString();
-    const bool used = SelectValue(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM CARIHRK WHERE CARI_KOD = :KOD)"
-                                                 " OR EXISTS (SELECT 1 FROM ISEMRI WHERE SERVIS_KOD = :KOD) THEN 1 ELSE 0 END"),
-                                  code, 0)
-                          .toInt() == 1;
+    // Movements and work orders (as the service code) keep an account.
+    DeclareRecordReferences(QStringLiteral("CARI"), QStringLiteral("CARI_KOD"),
+                            {{QStringLiteral("CARIHRK"), QStringLiteral("CARI_KOD")}, {QStringLiteral("ISEMRI"), QStringLiteral("SERVIS_KOD")}});
+    const bool used = IsRecordInUse(MainConnection(), QStringLiteral("CARI"), QStringLiteral("CARI_KOD"), code);
     if (used) {
         Ui().ask(MsgKind::Information, QStringLiteral("Bu Cari ile ilgili işlem var.Silinemez!"), BtnCancel);
         return;

@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/db/db_errors.h"
 #include "core/db/query_helpers.h"
+#include "core/db/record_use.h"
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -248,6 +249,11 @@ bool TFormOrderTableBr::eventFilter(QObject *watched, QEvent *event)
 TFormSipTipBr::TFormSipTipBr(QWidget *parent)
     : TFormOrderTableBr(QStringLiteral("FormSipTipBr"), QStringLiteral("SİPARİŞ TİPİ KAYITLARI"), isAdminUser(), parent)
 {
+    // An order type that discount rates, rebates or dealers' orders name is not deleted.
+    DeclareRecordReferences(QStringLiteral("SIPTIP"), QStringLiteral("SIPTIP_KOD"),
+                            {{QStringLiteral("ISKORAN"), QStringLiteral("SIP_TIP")},
+                             {QStringLiteral("RABAT"), QStringLiteral("SIP_TIP")},
+                             {QStringLiteral("BAYIYPSP"), QStringLiteral("SIP_TIP")}});
     QTable->setSql(QStringLiteral("SELECT SIPTIP_KOD, SIPTIP_AD, SIPTIP_ISKA, SIPTIP_ISKB, SIPTIP_ISKC, SIPTIP_ISKD,"
                                   " GUN1, GUN2, GUN3, GUN4, GUN5, GUN6, GUN7 FROM SIPTIP ORDER BY SIPTIP_KOD"));
     QTable->addField(QStringLiteral("SIPTIP_KOD"), QMetaType::QString).setDisplayLabel(QStringLiteral("TipKod"))
@@ -404,6 +410,10 @@ void TFormRabatBr::btnSilClick()
 TFormSipOdeBr::TFormSipOdeBr(QWidget *parent)
     : TFormOrderTableBr(QStringLiteral("FormSipOdeBr"), QStringLiteral("SİPARİŞ ÖDEME KAYITLARI"), isAdminUser(), parent)
 {
+    // A payment type that orders carry is not deleted.
+    DeclareRecordReferences(QStringLiteral("SIPODE"), QStringLiteral("SIPODE_KOD"),
+                            {{QStringLiteral("VERSIPMA"), QStringLiteral("ODE_TIP")},
+                             {QStringLiteral("BAYIYPSP"), QStringLiteral("ODE_TIP")}});
     QTable->setSql(QStringLiteral("SELECT SIPODE_KOD, SIPODE_AD, SIPODE_ISK1, SIPODE_ISK2, SIPODE_ISK3 FROM SIPODE"
                                   " ORDER BY SIPODE_KOD"));
     QTable->addField(QStringLiteral("SIPODE_KOD"), QMetaType::QString).setDisplayLabel(QStringLiteral("Ödeme kod"))
@@ -418,8 +428,10 @@ TFormSipOdeBr::TFormSipOdeBr(QWidget *parent)
                                         " VALUES (:SIPODE_KOD, :SIPODE_AD, :SIPODE_ISK1, :SIPODE_ISK2, :SIPODE_ISK3)"));
     QTable->setModifySql(QStringLiteral("UPDATE SIPODE SET SIPODE_KOD = :SIPODE_KOD, SIPODE_AD = :SIPODE_AD,"
                                         " SIPODE_ISK1 = :SIPODE_ISK1, SIPODE_ISK2 = :SIPODE_ISK2, SIPODE_ISK3 = :SIPODE_ISK3"
-                                        " WHERE SIPODE_KOD = :OLD_SIPODE_KOD"));
-    QTable->setDeleteSql(QStringLiteral("DELETE FROM SIPODE WHERE SIPODE_KOD = :OLD_SIPODE_KOD"));
+                                        " WHERE SIPODE_KOD = :OLD_SIPODE_KOD::bpchar"));
+    // The code is a fixed-width text read with its trailing blanks: compared as such, a code
+    // shorter than five letters still finds its row.
+    QTable->setDeleteSql(QStringLiteral("DELETE FROM SIPODE WHERE SIPODE_KOD = :OLD_SIPODE_KOD::bpchar"));
 }
 
 void TFormSipOdeBr::btnSecClick()

@@ -1,7 +1,9 @@
 #include "parts/product_groups.h"
 
 #include "core/db/dataset.h"
+#include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/db/record_use.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -15,6 +17,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -27,6 +30,8 @@ namespace {
 
 TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
 {
+    // A group that a part carries stays.
+    DeclareRecordReferences(QStringLiteral("GRUP"), QStringLiteral("GRUP_KODU"), {{QStringLiteral("STOK"), QStringLiteral("GRUP_NO")}});
     setObjectName(QStringLiteral("FormGrupBr"));
     setWindowTitle(QStringLiteral("GRUP KAYITLARI"));
     resize(560, 520);
@@ -70,6 +75,11 @@ TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
         lblAranan->setVisible(!t.isEmpty());
     };
     dbgGrup->treeView()->installEventFilter(this);
+    // Moving to another column clears the typed text as well.
+    connect(dbgGrup->treeView()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &now, const QModelIndex &before) {
+                if (!m_typing && now.column() != before.column()) clearSearch();
+            });
 
     btnSec = NamedButton(this, "btnSec", QStringLiteral("&Seç"));
     btnSec->setVisible(false);
@@ -125,12 +135,29 @@ bool TFormGrupBr::eventFilter(QObject *watched, QEvent *event)
             guardedErp([this] { btnYeniClick(); });
             return true;
         }
-        if (watched == dbgGrup->treeView() && search->key(k)) return true;
+        if (watched == dbgGrup->treeView()) {
+            // The search's own move to the found row is not the user's column change.
+            m_typing = true;
+            const bool used = search->key(k);
+            m_typing = false;
+            if (used) return true;
+        }
     } else if (watched == dbgGrup->treeView() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        search->clear();
-        lblAranan->setVisible(false);
+        clearSearch();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFormGrupBr::mousePressEvent(QMouseEvent *e)
+{
+    clearSearch();
+    QDialog::mousePressEvent(e);
+}
+
+void TFormGrupBr::clearSearch()
+{
+    search->clear();
+    lblAranan->setVisible(false);
 }
 
 void TFormGrupBr::btnSecClick()
@@ -175,9 +202,8 @@ void TFormGrupBr::btnSilClick()
     if (!QGrup->isActive() || QGrup->isEmpty()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
     const QString code = QGrup->value(QStringLiteral("GRUP_KODU")).toString();
-    // A group that a part carries stays.
-    if (SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE GRUP_NO = :KOD LIMIT 1"), code, 0).toInt() == 1) {
-        ShowWarning(QStringLiteral("Bu Kayıt Kullanılmış. Silinemez!"));
+    if (IsRecordInUse(MainConnection(), QStringLiteral("GRUP"), QStringLiteral("GRUP_KODU"), code)) {
+        ShowWarning(RecordInUseText());
         return;
     }
     ExecSql(QStringLiteral("DELETE FROM GRUP WHERE GRUP_KODU = :KOD"), code);

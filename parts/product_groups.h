@@ -36,10 +36,13 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *e) override;   // a click on the panel around the grid
 
 private:
     void takeReturned(const QString &code);
+    void clearSearch();
     int m_mode = 0;
+    bool m_typing = false;
 };
 
 class TGrupForm : public QDialog {

@@ -444,7 +444,12 @@ void TFormBelgeForm::build()
     lblPersonel = new QLabel(head);
     lblPersonel->setObjectName(QStringLiteral("lblPersonel"));
     place(QString(), lblPersonel);
-    if (m_type == 1) edit("BEL_ONAY_PER", "Onaylayan");
+    if (m_type == 1) {
+        edit("BEL_ONAY_PER", "Onaylayan");
+        lblOnaylayan = new QLabel(head);
+        lblOnaylayan->setObjectName(QStringLiteral("lblOnaylayan"));
+        place(QString(), lblOnaylayan);
+    }
     edit("BEL_SASE_NO", "Şase No");
     edit("BEL_MOTOR_NO", "Motor No");
     edit("BEL_MODEL", "Model");
@@ -635,6 +640,8 @@ void TFormBelgeForm::reload()
     if (m_exists) {
         const QVariant name = QPersonel->lookup(QStringLiteral("ISCI_KOD"), QForm->value(QStringLiteral("BEL_PER_KOD")), QStringLiteral("ISCI_ADI"));
         lblPersonel->setText(name.toString());
+        if (lblOnaylayan)
+            lblOnaylayan->setText(QPersonel->lookup(QStringLiteral("ISCI_KOD"), QForm->value(QStringLiteral("BEL_ONAY_PER")), QStringLiteral("ISCI_ADI")).toString());
     }
     QParca->close();
     QParca->setParam(QStringLiteral("BEL_ID"), m_exists && isStatusType() ? m_no : -1);

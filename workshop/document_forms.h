@@ -108,6 +108,7 @@ public:
     QWidget *tabBilgi = nullptr, *tabKontrol = nullptr, *tabParca = nullptr, *tabHasar = nullptr;
     DBMemo *memNot1 = nullptr, *memNot2 = nullptr, *memCevap = nullptr;
     QLabel *lblNot1 = nullptr, *lblNot2 = nullptr, *lblModelAdi = nullptr, *lblBayiAdi = nullptr, *lblPersonel = nullptr;
+    QLabel *lblOnaylayan = nullptr;   // the approving technician's name (type 1)
     QGroupBox *pnlStatu = nullptr;
     QPushButton *btnKaydet = nullptr, *btnVazgec = nullptr, *btnKapat = nullptr, *btnOnayla = nullptr, *btnRed = nullptr,
                 *btnDuzelt = nullptr, *btnParcaEkle = nullptr, *btnParcaExcel = nullptr, *btnSorgula = nullptr,

@@ -1064,7 +1064,7 @@ void TFormAracSakla::btnExcelClick()
         ShowError(QStringLiteral("Hata:") + error);
         return;
     }
-    Ui().openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString());
+    OpenLocalFile(file);
 }
 
 // ------------------------------------------------------------------------ entry routine

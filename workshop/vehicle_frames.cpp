@@ -67,14 +67,18 @@ const QList<FrameColumn> &frameWorkOrderColumns()
                              {"ARAC_GIRIS_TRH", "Giriş Trh", "", 0}, {"TAHMINI_TES_TRH", "Çıkış", "", 0},
                              {"PLAKA_NO", "Plaka", "", 0}, {"ARAC_TIP", "Araç Model", "", 0}, {"ARAC_MODEL", "Md.Yıl", "", 0},
                              {"SASI_NO", "Şase", "", 0}, {"MOTOR_NO", "Motor", "", 0}, {"TESLIM_TRH", "Tes.Trh", "", 0},
-                             {"GARANTI_BITIS", "Garanti Bitiş", "", 0}, {"PAR_TOP_TUTAR", "", "#,##0.00", 0},
-                             {"IS_TOP_TUTAR", "", "#,##0.00", 0}, {"TOP_TUTAR", "", "#,##0.00", 0}, {"KAPANDI", "", "", 0},
-                             {"AY", "", "", 0}, {"YIL", "", "", 0}};
-        static const char *const talimat[] = {"MUSTALIM_1", "MUSTALIM_2", "MUSTALIM_3", "MUSTALIM_4", "MUSTALIM_5",
-                                               "MUSTALIM_6", "MUSTALIM_7", "MUSTALIM_8", "MUSTALIM_9", "MUSTALIM_10"};
-        for (const char *t : talimat) l.append({t, "", "", 0});
-        l += QList<FrameColumn>{{"GENEL_DUR", "", "", 0}, {"TEKRAR", "", "", 0}, {"IPTAL", "", "", 0}, {"FYILI", "", "", 0},
-                  {"TESLIM_EDEN", "", "", 0}, {"TESLIM_ED_TEL", "", "", 0}, {"RENK_KOD", "RenkKod", "", 0},
+                             {"GARANTI_BITIS", "Garanti Bitiş", "", 0}, {"PAR_TOP_TUTAR", "Parça Tutarı", "#,##0.00", 0},
+                             {"IS_TOP_TUTAR", "İşçilik Tutarı", "#,##0.00", 0}, {"TOP_TUTAR", "Toplam Tutar", "#,##0.00", 0},
+                             {"KAPANDI", "Kapandı", "", 0}, {"AY", "Ay", "", 0}, {"YIL", "Yıl", "", 0}};
+        // Captions where the list names none, so that no column is headed by its name.
+        static const char *const talimat[][2] = {{"MUSTALIM_1", "Talimat1"}, {"MUSTALIM_2", "Talimat2"}, {"MUSTALIM_3", "Talimat3"},
+                                                 {"MUSTALIM_4", "Talimat4"}, {"MUSTALIM_5", "Talimat5"}, {"MUSTALIM_6", "Talimat6"},
+                                                 {"MUSTALIM_7", "Talimat7"}, {"MUSTALIM_8", "Talimat8"}, {"MUSTALIM_9", "Talimat9"},
+                                                 {"MUSTALIM_10", "Talimat10"}};
+        for (const auto &t : talimat) l.append({t[0], t[1], "", 0});
+        l += QList<FrameColumn>{{"GENEL_DUR", "Açıklama", "", 0}, {"TEKRAR", "Tekrar", "", 0}, {"IPTAL", "İptal", "", 0},
+                  {"FYILI", "Fatura Yılı", "", 0}, {"TESLIM_EDEN", "Teslim Eden", "", 0}, {"TESLIM_ED_TEL", "Teslim Eden Tel", "", 0},
+                  {"RENK_KOD", "RenkKod", "", 0},
                   {"BAYI_INS_DATE", "Kayıt Tarihi", "", 0}, {"BAYI_INS_USER", "Kayıt Eden", "", 0}};
         return l;
     }();

@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/db/record_use.h"
 #include "core/db/sql_search.h"
 #include "core/export/grid_export.h"
 #include "core/grid/grid_view.h"
@@ -290,29 +291,15 @@ void TFormAracBr::btnDeleteClick()
 
 bool TFormAracBr::deleteVehicle(const QString &chassis)
 {
-    // Every table that refers to a vehicle by chassis, where the table exists in this build.
-    struct Ref {
-        const char *table;
-        const char *column;
-    };
-    static const Ref refs[] = {{"ISEMRI", "SASI_NO"},   {"ASATIS", "SASE_NO"},    {"CLAIMM", "CL_SASE"},
-                               {"BASATIS", "SASE_NO"},  {"MKAMPIEAY", "SASE_NO"}, {"KAMPANYA", "SASE_NO"}};
-    bool used = false;
-    for (const Ref &r : refs) {
-        const bool exists = SelectValue(QStringLiteral("SELECT to_regclass(:T) IS NOT NULL"),
-                                        QVariantList{QString::fromLatin1(r.table).toLower()}, false)
-                                .toBool();
-        if (!exists) continue;
-        // Table and column names come from the fixed list above, never from input.
-        if (SelectValue(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :SASE LIMIT 1")
-                            .arg(QLatin1String(r.table), QLatin1String(r.column)),
-                        QVariantList{chassis}, 0)
-                .toInt()
-            != 0) {
-            used = true;
-            break;
-        }
-    }
+    // Every table that refers to a vehicle by chassis (those this database has).
+    DeclareRecordReferences(QStringLiteral("ARAC"), QStringLiteral("SASE_NO"),
+                            {{QStringLiteral("ISEMRI"), QStringLiteral("SASI_NO")},
+                             {QStringLiteral("ASATIS"), QStringLiteral("SASE_NO")},
+                             {QStringLiteral("CLAIMM"), QStringLiteral("CL_SASE")},
+                             {QStringLiteral("BASATIS"), QStringLiteral("SASE_NO")},
+                             {QStringLiteral("MKAMPIEAY"), QStringLiteral("SASE_NO")},
+                             {QStringLiteral("KAMPANYA"), QStringLiteral("SASE_NO")}});
+    const bool used = IsRecordInUse(MainConnection(), QStringLiteral("ARAC"), QStringLiteral("SASE_NO"), chassis);
     if (used) {
         Ui().ask(MsgKind::Information, QStringLiteral("Bu Araç ile ilgili işlem var.Silinemez!"), BtnCancel);
         return false;

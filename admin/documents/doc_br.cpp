@@ -5,6 +5,7 @@
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
+#include "core/db/record_use.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/private_temp.h"
@@ -45,7 +46,25 @@ void registerDocumentLists()
     ValueLists &v = ValueLists::instance();
     if (!v.find(QStringLiteral("cxDocModul")))
         v.put(QStringLiteral("cxDocModul"),
-              ValueLists::pairs({{0, QStringLiteral("Genel")}, {10, QStringLiteral("Satış")}, {20, QStringLiteral("Servis")}}));
+              ValueLists::pairs({{0, QStringLiteral("Genel")},
+                                 {10, QStringLiteral("Satış")},
+                                 {20, QStringLiteral("Servis")},
+                                 // The callers' modules by their owning record, so that no list
+                                 // shows a bare module number.
+                                 {101, QStringLiteral("Garanti Talebi")},
+                                 {102, QStringLiteral("TDT Formu")},
+                                 {104, QStringLiteral("Servis Faturası")},
+                                 {105, QStringLiteral("Eğitim")},
+                                 {106, QStringLiteral("Eğitim Programı")},
+                                 {107, QStringLiteral("Döküman ve Kontrol Formu")},
+                                 {108, QStringLiteral("Ürün Kalite Raporu")},
+                                 {109, QStringLiteral("Parça İade Talebi")},
+                                 {110, QStringLiteral("Servis Kampanyası")},
+                                 {111, QStringLiteral("İş Emri")},
+                                 {112, QStringLiteral("Araç Kartı Talebi")},
+                                 {113, QStringLiteral("Talep Onay Dosyası")},
+                                 {114, QStringLiteral("Araç Satış Faturası")},
+                                 {115, QStringLiteral("Yedek Parça Siparişi")}}));
     if (!v.find(QStringLiteral("cxDocTip")))
         v.put(QStringLiteral("cxDocTip"),
               ValueLists::pairs({{30, QStringLiteral("ARAÇ-RUHSAT")},
@@ -254,6 +273,13 @@ void TFormDocBr::run(const std::function<void()> &step)
 
 void TFormDocBr::openDocuments()
 {
+    // An attachment that a dealer message names stays until the message lets it go.
+    DeclareRecordReferences(QStringLiteral("BINDOC"), QStringLiteral("ROW_ID"),
+                            {{QStringLiteral("BAYIMSG"), QStringLiteral("MSG_DOC1")},
+                             {QStringLiteral("BAYIMSG"), QStringLiteral("MSG_DOC2")},
+                             {QStringLiteral("BAYIMSG"), QStringLiteral("MSG_DOC3")},
+                             {QStringLiteral("BAYIMSG"), QStringLiteral("MSG_DOC4")},
+                             {QStringLiteral("BAYIMSG"), QStringLiteral("MSG_DOC5")}});
     m_canWrite = DocumentWriteAllowed(module, CurrentUser);
     m_readOnly = module == 111 || (module == 108 && subType == 1) || !m_canWrite;
     m_browse = (module == 101 || module == 102) && !reference.isNull() && reference.toDouble() == 0 && documentId < 1;
@@ -304,6 +330,7 @@ void TFormDocBr::openDocuments()
         TableDoc->setReadOnly(true);
         m_readOnly = true;
         TableDoc->setMaster(QMaster);
+        updateButtons();   // nothing is listed yet: no edit button may look usable
         return;
     }
     TableDoc->setReadOnly(m_readOnly);
@@ -564,7 +591,7 @@ void TFormDocBr::openCurrentDocument()
     const QString target = NewPrivateTempFolder() + local;
     writeDocumentTo(target);
     lastOpenedFile = target;
-    Ui().openUrl(QUrl::fromLocalFile(target).toString());
+    OpenLocalFile(target);
 }
 
 void TFormDocBr::saveCurrentAs()

@@ -412,7 +412,13 @@ void TFormMsgCreate::showSlots()
     for (int i = 0; i < 5; ++i) {
         const Field *f = QMsgEdit->findField(QStringLiteral("MSG_DOC%1").arg(i + 1));
         const int id = f ? f->asInteger() : 0;
-        lblDoc[i]->setText(id > 0 ? QString::number(id) : QString());
+        // The attachment by its name; a number whose document is gone is shown as it is.
+        QString text;
+        if (id > 0)
+            text = SelectValue(QStringLiteral("SELECT DOC_NAME FROM BINDOC WHERE ROW_ID = :ID AND DOC_GRP = 0"),
+                               id, QString::number(id))
+                       .toString();
+        lblDoc[i]->setText(text);
     }
 }
 

@@ -226,7 +226,7 @@ void TBakimForm::showHelp()
         ShowWarning(QStringLiteral("Yardım dosyası bulunamadı: ") + QDir::toNativeSeparators(path));
         return;
     }
-    Ui().openUrl(QUrl::fromLocalFile(path).toString());
+    OpenLocalFile(path);
 }
 
 void TBakimForm::newServerConnection()

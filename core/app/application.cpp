@@ -1,5 +1,6 @@
 #include "core/app/application.h"
 
+#include "core/app/window_placement.h"
 #include "core/db/dataset.h"
 #include "core/db/pg_connection.h"
 #include "core/ui/ui_service.h"
@@ -85,6 +86,7 @@ void UseTurkishLocale()
 VelmoraApplication::VelmoraApplication(int &argc, char **argv) : QApplication(afterTimeZone(argc), argv)
 {
     UseTurkishLocale();
+    InstallWindowPlacement(this);
 }
 
 bool VelmoraApplication::notify(QObject *receiver, QEvent *event)

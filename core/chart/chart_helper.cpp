@@ -17,6 +17,7 @@
 #include <QStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <cmath>
 
 static int fieldColumn(QAbstractItemModel *m, const QString &field)
 {
@@ -26,6 +27,25 @@ static int fieldColumn(QAbstractItemModel *m, const QString &field)
         if (n.compare(field, Qt::CaseInsensitive) == 0) return c;
     }
     return -1;
+}
+
+void SetWholeNumberAxis(QValueAxis *axis, double minValue, double maxValue)
+{
+    double lo = std::floor(std::min(minValue, 0.0)), hi = std::ceil(std::max(maxValue, 0.0));
+    if (hi <= lo) hi = lo + 1;
+    const double rough = (hi - lo) / 5.0;
+    double step = 1;
+    if (rough > 1) {
+        const double p = std::pow(10.0, std::floor(std::log10(rough)));
+        const double f = rough / p;
+        step = (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * p;
+    }
+    lo = std::floor(lo / step) * step;
+    hi = std::ceil(hi / step) * step;
+    axis->setRange(lo, hi);
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setTickCount(int(std::llround((hi - lo) / step)) + 1);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
 }
 
 ChartData CollectChartData(QAbstractItemModel *model, const QString &categoryField, const QStringList &valueFields)
@@ -186,9 +206,7 @@ void ChartView::rebuild()
         bs->attachAxis(axisX);
         bs->attachAxis(axisY);
     }
-    axisY->setRange(minV, maxV > minV ? maxV * 1.05 : minV + 1);
-    axisY->applyNiceNumbers();
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
+    SetWholeNumberAxis(axisY, minV, maxV);
     QChart *old = m_view->chart();
     m_view->setChart(c);
     if (old && old != c) delete old;

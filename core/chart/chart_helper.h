@@ -10,6 +10,7 @@ class QAbstractItemModel;
 class QChart;
 class QChartView;
 class QComboBox;
+class QValueAxis;
 
 enum class ChartKind { Bar, StackedBar, HorizontalBar, Line };
 
@@ -22,6 +23,11 @@ struct ChartData {
 // Sums the value columns per distinct category, categories in their first-seen order.
 // Fields are addressed by FieldRole::Name (else header text), case-insensitive.
 ChartData CollectChartData(QAbstractItemModel *model, const QString &categoryField, const QStringList &valueFields);
+
+// A value axis over [minValue, maxValue] whose ticks are whole numbers 1, 2 or 5 times a power
+// of ten apart (at least 1), about five of them, labelled without decimals: counts and amounts
+// never show the same label twice.
+void SetWholeNumberAxis(QValueAxis *axis, double minValue, double maxValue);
 
 class ChartView : public QWidget {
     Q_OBJECT

@@ -13,6 +13,14 @@
 
 namespace {
 
+// A required field is missing when it is null or a text of nothing but blanks: an emptied
+// text box is as empty as one never filled.
+bool isMissingValue(const QVariant &v)
+{
+    if (v.isNull()) return true;
+    return v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty();
+}
+
 const QLocale &turkish()
 {
     static const QLocale l(QLocale::Turkish, QLocale::Turkey);
@@ -1297,7 +1305,7 @@ void Dataset::post()
     Q_EMIT aboutToPost();
     if (beforePost) beforePost(*this);
     for (const auto &f : m_fields)
-        if (f->m_kind == FieldKind::Data && f->m_required && m_buffer.value(f->m_index).isNull())
+        if (f->m_kind == FieldKind::Data && f->m_required && isMissingValue(m_buffer.value(f->m_index)))
             throw DbError(QStringLiteral("'%1' alanı boş bırakılamaz.").arg(f->displayLabel()));
     CheckFieldValues(*this);
 

@@ -342,7 +342,7 @@ void ExportGrid(const QString &kind, GridView *grid, bool expand)
     const QString file = exportFileName(chosen, k);
     const QString err = WriteGridExport(grid, k, file, expand);
     if (!err.isEmpty()) { reportFailure(file, err); return; }
-    Ui().openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString());
+    OpenLocalFile(file);
 }
 
 void ExportPivotGrid(const QString &kind, PivotView *pivot, bool expand)
@@ -363,7 +363,7 @@ void ExportPivotGrid(const QString &kind, PivotView *pivot, bool expand)
     const QString file = exportFileName(chosen, k);
     const QString err = WritePivotExport(pivot, k, file, expand);
     if (!err.isEmpty()) { reportFailure(file, err); return; }
-    Ui().openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString());
+    OpenLocalFile(file);
 }
 
 // --- menus ---------------------------------------------------------------------------

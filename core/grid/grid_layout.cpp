@@ -56,7 +56,10 @@ void ApplyGridColumnStates(GridView *view, const QList<GridColumnState> &states,
         col.groupIndex = s.groupIndex < 0 ? -1 : s.groupIndex;
         col.sortIndex = s.sortIndex < 0 ? -1 : s.sortIndex;
         col.sortOrder = s.sortOrder == 1 ? ColumnSort::Ascending : (s.sortOrder == 2 ? ColumnSort::Descending : ColumnSort::None);
-        if (s.width > 0) col.width = s.width;
+        if (s.width > 0) {
+            col.width = s.width;
+            col.widthFixed = true;
+        }
     }
     std::stable_sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
         if (a.pos != b.pos) return a.pos < b.pos;

@@ -403,11 +403,17 @@ struct SortKey {
     double num = 0;
 };
 
-// The keys of one column over the given rows.
+// The keys of one column over the given rows. Texts are collated through their sort keys;
+// while the column's texts repeat, each distinct text is collated once (a hash finds the
+// repeats), and once the first rows show them nearly all distinct the hash is dropped, as it
+// would only cost time: every text then gets its own entry and equal ones share their rank.
 void makeKeys(const GridModel &m, const std::vector<int> &rows, int column, std::vector<SortKey> &out)
 {
-    QHash<QString, int> textIds;   // distinct text -> id, the id is kept in num until ranked
+    constexpr int kProbeRows = 2048;   // texts looked at before deciding whether repeats pay
+    QHash<QString, int> textIds;       // distinct text -> entry, the entry is kept in num until ranked
     QStringList texts;
+    bool dedupe = true;
+    int textRows = 0;
     for (int r : rows) {
         const QVariant v = m.rawValue(r, column);
         SortKey &k = out[size_t(r)];
@@ -427,15 +433,24 @@ void makeKeys(const GridModel &m, const std::vector<int> &rows, int column, std:
         if (isNumber(v)) { k.kind = 1; k.num = v.toDouble(); continue; }
         k.kind = 2;
         QString text = v.toString();
+        if (!dedupe) {
+            k.num = double(texts.size());
+            texts << std::move(text);
+            continue;
+        }
         auto it = textIds.constFind(text);
         if (it == textIds.constEnd()) {
             it = textIds.insert(text, int(texts.size()));
             texts << std::move(text);
         }
         k.num = it.value();
+        if (++textRows == kProbeRows && texts.size() * 4 > textRows * 3) {
+            dedupe = false;
+            textIds = {};
+        }
     }
     if (texts.isEmpty()) return;
-    // Rank the distinct texts in collation order; texts the collator holds equal share a rank.
+    // Rank the entries in collation order; texts the collator holds equal share a rank.
     std::vector<QCollatorSortKey> sortKeys;
     sortKeys.reserve(size_t(texts.size()));
     for (const QString &t : std::as_const(texts)) sortKeys.push_back(GridFormat::collator().sortKey(t));
@@ -452,6 +467,32 @@ void makeKeys(const GridModel &m, const std::vector<int> &rows, int column, std:
         SortKey &k = out[size_t(r)];
         if (k.kind == 2) k.num = rank[size_t(k.num)];
     }
+}
+
+// One key column whose keys are nulls and ranked texts only: the rows are put in order by
+// counting (nulls, then rank by rank), which keeps the rows of a rank in their order as the
+// comparison sort's tie rule does. False when the keys are of another kind.
+bool orderByRanks(std::vector<int> &order, const std::vector<SortKey> &keys, bool descending)
+{
+    int maxRank = -1;
+    for (int r : order) {
+        const SortKey &k = keys[size_t(r)];
+        if (k.kind == 1) return false;
+        if (k.kind == 2) maxRank = std::max(maxRank, int(k.num));
+    }
+    // Slot 0 holds the nulls, slot 1 + rank the texts; descending reverses their order.
+    const int slotCount = maxRank + 2;
+    std::vector<int> start(size_t(slotCount) + 1, 0);
+    const auto slotOf = [&](const SortKey &k) {
+        const int s = k.kind == 2 ? 1 + int(k.num) : 0;
+        return descending ? slotCount - 1 - s : s;
+    };
+    for (int r : order) ++start[size_t(slotOf(keys[size_t(r)])) + 1];
+    for (int s = 0; s < slotCount; ++s) start[size_t(s) + 1] += start[size_t(s)];
+    std::vector<int> sorted(order.size());
+    for (int r : order) sorted[size_t(start[size_t(slotOf(keys[size_t(r)]))]++)] = r;
+    order.swap(sorted);
+    return true;
 }
 
 int cmpKey(const SortKey &a, const SortKey &b)
@@ -489,7 +530,8 @@ void GridModel::rebuild()
             vec.resize(size_t(n));
             makeKeys(*this, m_order, keyCols[k].first, vec);
         }
-        std::sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+        const bool counted = keyCols.size() == 1 && orderByRanks(m_order, keys[0], keyCols[0].second);
+        if (!counted) std::sort(m_order.begin(), m_order.end(), [&](int a, int b) {
             for (int k = 0; k < keyCols.size(); ++k) {
                 int c = cmpKey(keys[size_t(k)][size_t(a)], keys[size_t(k)][size_t(b)]);
                 if (keyCols[k].second) c = -c;

@@ -28,6 +28,7 @@ struct GridColumn {
     bool hiddenFromChooser = false;
     bool readOnly = false;
     int width = 100;              // pixels
+    bool widthFixed = false;      // sized by the program, the user or a saved layout: never fitted
     int position = 0;             // place among all columns (hidden ones too)
     int groupIndex = -1;
     int sortIndex = -1;

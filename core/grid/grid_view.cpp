@@ -438,7 +438,11 @@ GridView::GridView(QWidget *parent, const QString &objectName) : QWidget(parent)
     l->addWidget(m_filterBox);
     l->addWidget(m_stack, 1);
 
-    connect(m_model, &GridModel::columnsChanged, this, [this] { rebuildFilterEditors(); applyColumns(); });
+    connect(m_model, &GridModel::columnsChanged, this, [this] {
+        rebuildFilterEditors();
+        fitColumnWidths();
+        applyColumns();
+    });
     connect(m_model, &GridModel::rebuilt, this, &GridView::onModelRebuilt);
     connect(m_model, &GridModel::rowsInserted, this, &GridView::openFetchedGroups);
     connect(m_model, &GridModel::summariesChanged, footer, qOverload<>(&QWidget::update));
@@ -535,6 +539,7 @@ void GridView::setColumnWidth(const QString &field, int pixels)
 {
     WITH_COLUMN(field);
     c.width = pixels;
+    c.widthFixed = true;
     applyColumns();
 }
 
@@ -729,6 +734,8 @@ void GridView::onModelRebuilt()
         else t->header()->setSortIndicator(sorts.first().first, sorts.first().second);
     }
     m_tree->m_footer->update();
+    fitColumnWidths();   // the rows that arrived may need wider columns
+    applyColumns();
 }
 
 void GridView::sortBy(const QString &field, Qt::SortOrder order, bool add)
@@ -1033,6 +1040,27 @@ bool GridView::eventFilter(QObject *o, QEvent *e)
     return QWidget::eventFilter(o, e);
 }
 
+void GridView::fitColumnWidths()
+{
+    // Columns nobody sized get at least the width of their caption (with room for the sort
+    // mark) and of the texts of the first shown rows, so that neither is cut short; they only
+    // grow, and a text alone never makes a column wider than kMaxFit.
+    constexpr int kSampleRows = 50, kMaxFit = 420, kCellPadding = 14, kHeaderPadding = 30;
+    const QFontMetrics cellFm(m_tree->font());
+    const QFontMetrics headFm(m_tree->header()->font());
+    const int rows = std::min(kSampleRows, m_model->shownRowCount());
+    for (int c = 0; c < m_model->fieldCount(); ++c) {
+        GridColumn &col = m_model->columnRef(c);
+        if (col.widthFixed || !col.visible) continue;
+        int need = headFm.horizontalAdvance(col.caption) + kHeaderPadding;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = m_model->displayText(m_model->shownSourceRow(r), c);
+            if (!text.isEmpty()) need = std::max(need, std::min(kMaxFit, cellFm.horizontalAdvance(text) + kCellPadding));
+        }
+        if (need > col.width) col.width = need;
+    }
+}
+
 void GridView::applyColumns()
 {
     if (m_applying) return;
@@ -1077,6 +1105,7 @@ void GridView::onSectionResized(int logical, int, int newSize)
 {
     if (m_applying || logical < 0 || logical >= m_model->fieldCount()) return;
     m_model->columnRef(logical).width = newSize;
+    m_model->columnRef(logical).widthFixed = true;   // the user's width stays
     m_applying = true;
     for (QTreeView *t : {static_cast<QTreeView *>(m_tree), static_cast<QTreeView *>(m_fixed)})
         if (t->header()->sectionSize(logical) != newSize) t->header()->resizeSection(logical, newSize);

@@ -171,6 +171,7 @@ public:
 
     // Re-applies the column definitions to the views (after direct edits).
     void applyColumns();
+    void fitColumnWidths();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

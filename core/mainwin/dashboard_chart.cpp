@@ -1,4 +1,5 @@
 #include "core/mainwin/dashboard_chart.h"
+#include "core/chart/chart_helper.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -126,14 +127,7 @@ void TDashboardChart::rebuild()
     auto *axisY = new QValueAxis;
     double maxV = 0;
     for (double v : std::as_const(m_totals)) maxV = std::max(maxV, v);
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
-    if (maxV > 0) {
-        axisY->setRange(0, maxV);
-        axisY->applyNiceNumbers();
-    } else {
-        axisY->setRange(0, 5);
-        axisY->setTickCount(6);
-    }
+    SetWholeNumberAxis(axisY, 0, maxV > 0 ? maxV : 5);
 
     if (m_diagram == Line) {
         auto *s = new QLineSeries;

@@ -41,6 +41,7 @@ bool ErpRun::start(Form form, Steps steps, Done done, int waitMs)
 {
     if (m_busy) return false;
     m_busy = true;
+    showBusy(true);
     m_form = form;
     m_steps = std::move(steps);
     m_done = std::move(done);
@@ -91,6 +92,7 @@ void ErpRun::finish(bool fresh, bool error)
     if (m_timer) m_timer->stop();
     m_timer.reset();
     m_busy = false;
+    showBusy(false);
     Outcome o;
     o.fresh = fresh;
     o.error = error;
@@ -102,11 +104,29 @@ void ErpRun::finish(bool fresh, bool error)
     if (done) done(o);
 }
 
+void ErpRun::showBusy(bool on)
+{
+    // The owner window shows the busy cursor while the answer is awaited; the other windows
+    // and the owner itself keep working, so no cursor is forced on the whole program.
+    if (!m_owner || on == m_showingBusy) return;
+    m_showingBusy = on;
+    if (on) {
+        m_ownCursor = m_owner->testAttribute(Qt::WA_SetCursor);
+        m_previousCursor = m_owner->cursor();
+        m_owner->setCursor(Qt::BusyCursor);
+    } else if (m_ownCursor) {
+        m_owner->setCursor(m_previousCursor);
+    } else {
+        m_owner->unsetCursor();
+    }
+}
+
 void ErpRun::cancel()
 {
     if (m_timer) m_timer->stop();
     m_timer.reset();
     m_busy = false;
+    showBusy(false);
     m_done = nullptr;
     m_steps = Steps();
 }

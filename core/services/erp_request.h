@@ -2,7 +2,7 @@
 // The one runner of the online questions to the distributor's ERP. A question is a request
 // (committed at once on the main connection, so the ERP side sees it), then waits on the
 // core clock with a freshness check after each, until the answer is fresh or the attempts
-// are used up. The window stays responsive meanwhile; closing the owner window ends a run,
+// are used up. The window stays responsive meanwhile and shows the busy cursor; closing the owner window ends a run,
 // and a second run is refused while one is going.
 //
 // Three forms:
@@ -11,6 +11,7 @@
 //   poll    request, then a check on every tick of a fixed interval, at most 6 checks; the
 //           7th tick reports the time-out.
 
+#include <QCursor>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -76,6 +77,7 @@ protected:
 private:
     void tick();
     void finish(bool fresh, bool error);
+    void showBusy(bool on);
 
     QPointer<QWidget> m_owner;
     std::unique_ptr<ClockTimer> m_timer;
@@ -85,4 +87,6 @@ private:
     QDateTime m_requestTime;
     bool m_busy = false;
     int m_attempts = 0;   // checks done so far
+    bool m_showingBusy = false, m_ownCursor = false;
+    QCursor m_previousCursor;
 };

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -105,3 +107,12 @@ bool WidgetUiService::startProgram(const QString &program, const QStringList &ar
 }
 
 bool WidgetUiService::openUrl(const QString &url) { return QDesktopServices::openUrl(QUrl::fromUserInput(url)); }
+
+bool OpenLocalFile(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (Ui().openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()).toString())) return true;
+    ShowError(QStringLiteral("Dosya açılamadı: %1\nBu dosya türünü açacak bir uygulama bulunamadı. Dosya şurada duruyor: %2")
+                  .arg(fi.fileName(), QDir::toNativeSeparators(fi.absolutePath())));
+    return false;
+}

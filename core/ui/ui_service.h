@@ -65,3 +65,6 @@ inline void ShowInfo(const QString &t) { Ui().message(MsgKind::Information, t); 
 inline void ShowWarning(const QString &t) { Ui().message(MsgKind::Warning, t); }
 inline void ShowError(const QString &t) { Ui().message(MsgKind::Error, t); }
 inline bool AskYesNo(const QString &t) { return Ui().ask(MsgKind::Confirmation, t, BtnYesNo) == Answer::Yes; }
+// Opens a local file with the desktop's default application; when none can open it, says so
+// (naming the file) instead of doing nothing. True when an application was started.
+bool OpenLocalFile(const QString &path);

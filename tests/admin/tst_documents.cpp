@@ -283,6 +283,13 @@ private Q_SLOTS:
         f.reference = 9;
         f.openDocuments();
         f.TableDoc->edit();
+        // An emptied "Tanım" is refused by name and the row stays in edit with what was typed.
+        for (const QString &blank : {QString(), QStringLiteral("   ")}) {
+            f.TableDoc->setValue(QStringLiteral("DOC_DESC"), blank);
+            f.NavPost->click();
+            QVERIFY2(s->lastText().contains(QStringLiteral("'Tanım' alanı boş bırakılamaz.")), qPrintable(s->lastText()));
+            QVERIFY(f.TableDoc->isEditing());
+        }
         f.TableDoc->setValue(QStringLiteral("DOC_DESC"), QStringLiteral("Kampanya planı"));
         f.NavPost->click();
         QCOMPARE(db.exec(QStringLiteral("SELECT DOC_DESC FROM BINDOC WHERE ROW_ID = :I"), {{QStringLiteral("I"), id}}).value(0, 0).toString(),
@@ -301,6 +308,12 @@ private Q_SLOTS:
         k.reference = QVariant();
         k.openDocuments();
         QVERIFY(!k.NavInsert->isEnabled());
+        // The consent list names its module instead of showing its number.
+        const int kvkk = addDoc(111, 0, QStringLiteral("kvkk.pdf"), "K");
+        k.TableDoc->close();
+        k.TableDoc->open();
+        QVERIFY(k.TableDoc->locate(QStringLiteral("ROW_ID"), kvkk));
+        QCOMPARE(k.TableDoc->field(QStringLiteral("DOC_GRP")).displayText(), QStringLiteral("İş Emri"));
     }
 
     void approvalFileKeepsItsRow()
@@ -341,6 +354,12 @@ private Q_SLOTS:
         // Two openings never share a file.
         QCOMPARE(ShowDocuments(0, 0, id, 0), 0);
         QVERIFY(s->openedUrls.at(0) != s->openedUrls.at(1));
+        // No application for the file: the user is told which file and where it was written.
+        s->openUrlSucceeds = false;
+        QCOMPARE(ShowDocuments(0, 0, id, 0), 0);
+        QVERIFY2(s->lastText().startsWith(QStringLiteral("Dosya açılamadı: duyuru.pdf")), qPrintable(s->lastText()));
+        s->openUrlSucceeds = true;
+        s->openedUrls.removeLast();
         // A stored name that climbs out of the folder is refused before anything is written.
         db.exec(QStringLiteral("UPDATE BINDOC SET DOC_NAME = '../../etc/x' WHERE ROW_ID = :I"), {{QStringLiteral("I"), id}});
         QCOMPARE(ShowDocuments(0, 0, id, 0), 0);
@@ -386,6 +405,10 @@ private Q_SLOTS:
         QVERIFY(!f.PanelMaster->isHidden());
         QVERIFY(!f.QMaster->isActive());
         QVERIFY(!f.TableDoc->isActive());   // nothing before "Listele"
+        // and no edit button looks usable before it
+        for (QAbstractButton *b : {static_cast<QAbstractButton *>(f.NavInsert), static_cast<QAbstractButton *>(f.NavDelete),
+                                   static_cast<QAbstractButton *>(f.NavPost), static_cast<QAbstractButton *>(f.btnOpen)})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         f.resize(1000, 620);
         SaveScreenshot(&f, QStringLiteral("documents_browse_empty.png"));
 

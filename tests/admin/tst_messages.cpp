@@ -1,6 +1,7 @@
 // Dealer messages: the defaults of a new message, "Pasif Yap", the document slots, the read
 // log the dealers' program writes, and the write right checked again on save.
 #include "admin/admin_services.h"
+#include "admin/documents/doc_br.h"
 #include "admin/messages/bayi_msg.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
                 return d->result();
             });
             f.btnSec[4]->click();
+            QCOMPARE(f.lblDoc[4]->text(), QStringLiteral("ek.pdf"));   // the document's name, not its number
             f.btnAc[0]->click();   // an empty slot opens nothing
             QVERIFY(s->openedUrls.isEmpty());
             f.btnAc[4]->click();
@@ -96,6 +98,18 @@ private Q_SLOTS:
             f.btnKaydet->click();
         }
         QCOMPARE(db.exec(QStringLiteral("SELECT MSG_DOC5 FROM BAYIMSG WHERE MSG_ID = :I"), {{QStringLiteral("I"), id}}).value(0, 0).toInt(), doc);
+        {
+            // The attachment a message names is not deleted from the documents list.
+            TFormDocBr docs;
+            docs.module = 0;
+            docs.reference = 0;
+            docs.openDocuments();
+            QVERIFY(docs.TableDoc->locate(QStringLiteral("ROW_ID"), doc));
+            s->answer(Answer::Yes);
+            docs.NavDelete->click();
+            QVERIFY(s->shownContaining(QStringLiteral("Bu Kayıt Kullanılmış. Silinemez!")));
+            QCOMPARE(db.exec(QStringLiteral("SELECT count(*) FROM BINDOC WHERE ROW_ID = :I"), {{QStringLiteral("I"), doc}}).value(0, 0).toInt(), 1);
+        }
         // The dealers' program writes the read log; the list shows it for the current message.
         db.exec(QStringLiteral("INSERT INTO BAYIMSGLOG (MSG_ID, BAYI_KOD, KULLANICI, TARIH) VALUES (:I, '0000600210', 'SERVIS1', '2026-12-15 10:30')"),
                 {{QStringLiteral("I"), id}});

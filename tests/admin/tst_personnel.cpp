@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include <thread>
@@ -93,14 +94,14 @@ private Q_SLOTS:
             if (!ui->shown("Adı Bilgisini Vermeden Kayıt Saklanamaz.") || d->result() == QDialog::Accepted)
                 return int(QDialog::Rejected);
             setText(d, "edtName", "Servis Müdürü");
-            setText(d, "edt_TASK_EXP", "Servislerin yönetimi");
+            child<QPlainTextEdit>(d, "edt_TASK_EXP")->setPlainText("Servislerin yönetimi\nve denetimi");
             click(d, "btnSakla");
             return d->result();
         });
         click(&list, "btnNew");
         QVERIFY(ui->drained());
         QCOMPARE(value("SELECT TASK_ID || ':' || TASK_NAME || ':' || TASK_EXP FROM GOREV").toString(),
-                 QString("1:Servis Müdürü:Servislerin yönetimi"));
+                 QString("1:Servis Müdürü:Servislerin yönetimi\nve denetimi"));
         ui->onDialog("FormGorevSakla", [&](QDialog *d) {
             setText(d, "edtName", "Bölge Müdürü");
             click(d, "btnSakla");

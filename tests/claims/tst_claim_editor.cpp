@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -415,6 +416,28 @@ GRANT ALL ON TST_FAIL_ONCE TO PUBLIC;
         QCOMPARE(e->QClaimI->value(QStringLiteral("CI_BODE")).toInt(), 2);
         e->pcAlt->setCurrentIndex(0);
         SaveScreenshot(e.form.get(), QStringLiteral("claim_editor_captions.png"));
+    }
+
+    // Every grid of the editor, on every page, heads its shown columns with captions, never
+    // with the column names of the statement.
+    void gridsShowCaptions()
+    {
+        ScriptedUiScope ui;
+        Editor e(1);
+        e.form->resize(1400, 900);
+        e.form->show();
+        const QRegularExpression columnName(QStringLiteral("^[A-Z0-9]+(_[A-Z0-9]+)+$"));
+        QStringList raw;
+        for (QTabWidget *tabs : e.form->findChildren<QTabWidget *>())
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+            }
+        for (GridView *g : e.form->findChildren<GridView *>())
+            for (const QString &f : g->visibleFields())
+                if (columnName.match(g->column(f)->caption).hasMatch()) raw << g->objectName() + QLatin1Char('.') + g->column(f)->caption;
+        for (const QString &r : raw) qWarning("raw caption %s", qPrintable(r));
+        QCOMPARE(raw.size(), 0);
     }
 
     // The purchase check of a bus claim with its detail: the selected part's sales on the

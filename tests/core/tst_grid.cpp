@@ -110,6 +110,38 @@ private Q_SLOTS:
         QCOMPARE(g.gridModel()->sortColumns().value(0), qMakePair(c, Qt::DescendingOrder));
     }
 
+    // A large text column, past the rows the key builder looks at before it stops looking for
+    // repeats: the order is the collator's in both directions, nulls first ascending and last
+    // descending, and equal texts keep the rows' own order.
+    void sortsManyTextsInTurkishOrder()
+    {
+        const QStringList names{QStringLiteral("Çağrı"), QStringLiteral("Şükrü"), QStringLiteral("ılgaz"), QStringLiteral("İpek"),
+                                QStringLiteral("Ömer"), QStringLiteral("oya"), QStringLiteral("Uğur"), QStringLiteral("Zeki")};
+        QStandardItemModel m(6000, 2);
+        m.setHorizontalHeaderLabels({QStringLiteral("ADI"), QStringLiteral("NO")});
+        for (int r = 0; r < m.rowCount(); ++r) {
+            // Distinct texts first, then repeats of them, and a null now and then.
+            const QString text = names[r % 8] + QLatin1Char(' ') + QString::number((r % 4000) * 7919 % 10007);
+            m.setData(m.index(r, 0), r % 97 == 5 ? QVariant() : QVariant(text), Qt::EditRole);
+            m.setData(m.index(r, 1), r, Qt::EditRole);
+        }
+        GridView g;
+        g.setModel(&m);
+        const QCollator &c = GridFormat::collator();
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            g.sortBy(QStringLiteral("ADI"), order);
+            const GridModel *gm = g.gridModel();
+            QCOMPARE(gm->shownRowCount(), 6000);
+            for (int i = 1; i < gm->shownRowCount(); ++i) {
+                const int a = gm->shownSourceRow(i - 1), b = gm->shownSourceRow(i);
+                const QVariant va = m.index(a, 0).data(Qt::EditRole), vb = m.index(b, 0).data(Qt::EditRole);
+                int cmp = va.isNull() ? (vb.isNull() ? 0 : -1) : (vb.isNull() ? 1 : c.compare(va.toString(), vb.toString()));
+                if (order == Qt::DescendingOrder) cmp = -cmp;
+                QVERIFY2(cmp < 0 || (cmp == 0 && a < b), qPrintable(QStringLiteral("%1 / %2").arg(va.toString(), vb.toString())));
+            }
+        }
+    }
+
     void footerSummaries_data()
     {
         QTest::addColumn<QString>("field");

@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QValueAxis>
+#include <cmath>
 
 class TstGridWindows : public QObject {
     Q_OBJECT
@@ -99,6 +101,33 @@ private Q_SLOTS:
         page->close();
         empty->close();
         QTRY_VERIFY(!page && !empty);
+    }
+
+    // Value axes tick on whole numbers, never labelling the same number twice.
+    void wholeNumberTicks_data()
+    {
+        QTest::addColumn<double>("minValue");
+        QTest::addColumn<double>("maxValue");
+        QTest::addColumn<QString>("labels");
+        QTest::newRow("counts up to 2") << 0.0 << 2.0 << "0,1,2";
+        QTest::newRow("counts up to 7") << 0.0 << 7.0 << "0,2,4,6,8";
+        QTest::newRow("fractional top") << 0.0 << 2.4 << "0,1,2,3";
+        QTest::newRow("amounts") << 0.0 << 2133.5 << "0,500,1000,1500,2000,2500";
+        QTest::newRow("negative part") << -3.0 << 9.0 << "-5,0,5,10";
+        QTest::newRow("nothing") << 0.0 << 0.0 << "0,1";
+    }
+    void wholeNumberTicks()
+    {
+        QFETCH(double, minValue);
+        QFETCH(double, maxValue);
+        QFETCH(QString, labels);
+        QValueAxis axis;
+        SetWholeNumberAxis(&axis, minValue, maxValue);
+        QStringList shown;
+        const double step = (axis.max() - axis.min()) / (axis.tickCount() - 1);
+        for (int i = 0; i < axis.tickCount(); ++i) shown << QString::asprintf("%.0f", axis.min() + i * step);
+        QCOMPARE(shown.join(u','), labels);
+        QCOMPARE(step, std::round(step));
     }
 
     void chartSumsPerCategoryAndSwitchesKind()

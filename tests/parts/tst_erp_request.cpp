@@ -84,6 +84,7 @@ private Q_SLOTS:
         QVERIFY(run.start(ErpRun::Form::Common, backOrderSteps(kDealer), [&](const ErpRun::Outcome &o) { outcome = o; }, 1000));
         // The request is in the queue before the first wait, where the ERP can see it.
         QCOMPARE(erp->requestCount(u"ERPREQ"_s, u"BAYIYPBO"_s), 1);
+        QCOMPARE(owner.cursor().shape(), Qt::BusyCursor);   // the wait is shown
         int waits = 0;
         for (int k = 0; k <= 14 && run.busy(); ++k) {
             erp->beforeCheck(k);
@@ -91,6 +92,7 @@ private Q_SLOTS:
             ++waits;
         }
         QVERIFY(outcome.has_value());
+        QVERIFY(owner.cursor().shape() != Qt::BusyCursor);   // and the cursor is the window's own again
         QCOMPARE(outcome->fresh, fresh);
         QCOMPARE(outcome->attempts, attempts);
         QCOMPARE(waits, attempts + 1);   // one wait before the first check, one per attempt
@@ -246,6 +248,7 @@ private Q_SLOTS:
     {
         ManualClockScope clock;
         QDialog owner;
+        owner.setCursor(Qt::IBeamCursor);
         owner.show();
         ErpRun run(&owner);
         int done = 0;
@@ -255,6 +258,7 @@ private Q_SLOTS:
         clock->advance(1000);
         owner.reject();
         QVERIFY(!run.busy());
+        QCOMPARE(owner.cursor().shape(), Qt::IBeamCursor);   // the form's own cursor is back
         QCOMPARE(clock->activeTimers(), 0);
         erp->answerBackOrders(kDealer, u"ZZ"_s, {});
         clock->advance(30000);

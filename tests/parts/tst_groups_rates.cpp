@@ -162,6 +162,16 @@ private Q_SLOTS:
         QTest::keyClicks(g.dbgGrup->treeView(), u"mo"_s);
         QCOMPARE(g.QGrup->value(u"GRUP_KODU"_s).toString(), u"MOTOR"_s);
         QCOMPARE(g.lblAranan->text(), u"Aranan: mo"_s);
+        // Another column clears the text; so does a click on the panel around the grid.
+        QTreeView *t = g.dbgGrup->treeView();
+        t->setCurrentIndex(t->currentIndex().siblingAtColumn(1));
+        QVERIFY(!g.lblAranan->isVisible());
+        QTest::keyClicks(t, u"f"_s);
+        QCOMPARE(g.lblAranan->text(), u"Aranan: f"_s);
+        QTest::mouseClick(&g, Qt::LeftButton, {}, QPoint(2, g.height() - 2));
+        QVERIFY(!g.lblAranan->isVisible());
+        QTest::keyClicks(t, u"m"_s);
+        QCOMPARE(g.lblAranan->text(), u"Aranan: m"_s);   // started again from nothing
         TFormDoviz d;
         d.show();
         QTest::keyClicks(d.gridDoviz->treeView(), u"usx"_s);

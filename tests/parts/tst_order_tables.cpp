@@ -222,6 +222,47 @@ private Q_SLOTS:
         QCOMPARE(f.result.Tip1, u"A"_s);
     }
 
+    // An order type or payment type that other rows name is not deleted; an unused one is.
+    void usedCodesStay()
+    {
+        db.execScript(u"DELETE FROM BAYIYPSP WHERE SIP_KOD = 'TST-ODE';"
+                      "INSERT INTO BAYIYPSP (BAYI_KOD, SIP_KOD, ODE_TIP) VALUES ('0000600210', 'TST-ODE', '0090');"
+                      "INSERT INTO SIPODE (SIPODE_KOD, SIPODE_AD) VALUES ('Z999', 'Kullanılmayan');"
+                      "INSERT INTO SIPTIP (SIPTIP_KOD, SIPTIP_AD) VALUES ('X', 'Kullanılmayan');"_s);
+        CurrentUser.u_type = u"A"_s;   // the tables are the administrators'
+        ScriptedUiScope ui;
+        TFormSipTipBr types;
+        types.show();
+        QVERIFY(types.QTable->locate(u"SIPTIP_KOD"_s, u"S"_s));   // a discount rate names it
+        ui->answer(Answer::Yes);
+        types.btnSil->click();
+        QVERIFY(ui->shownContaining(u"Bu Kayıt Kullanılmış. Silinemez!"_s));
+        QVERIFY(types.QTable->locate(u"SIPTIP_KOD"_s, u"X"_s));
+        ui->answer(Answer::Yes);
+        types.btnSil->click();
+        QCOMPARE(db.exec(u"SELECT string_agg(SIPTIP_KOD, ',' ORDER BY SIPTIP_KOD) FROM SIPTIP"_s).value(0, 0).toString(), u"A,S"_s);
+        ui->clear();
+        TFormSipOdeBr payments;
+        payments.show();
+        QVERIFY(payments.QTable->locate(u"SIPODE_KOD"_s, u"0090 "_s) || payments.QTable->locate(u"SIPODE_KOD"_s, u"0090"_s));
+        ui->answer(Answer::Yes);
+        payments.btnSil->click();
+        QVERIFY(ui->shownContaining(u"Bu Kayıt Kullanılmış. Silinemez!"_s));
+        QVERIFY(payments.QTable->locate(u"SIPODE_KOD"_s, u"Z999 "_s) || payments.QTable->locate(u"SIPODE_KOD"_s, u"Z999"_s));
+        ui->answer(Answer::Yes);
+        payments.btnSil->click();
+        QCOMPARE(db.exec(u"SELECT count(*) FROM SIPODE WHERE SIPODE_KOD = 'Z999'"_s).value(0, 0).toInt(), 0);
+        QCOMPARE(db.exec(u"SELECT count(*) FROM SIPODE WHERE SIPODE_KOD = '0090'"_s).value(0, 0).toInt(), 1);
+        // A code shorter than the column is changed in place as well.
+        QVERIFY(payments.QTable->locate(u"SIPODE_KOD"_s, u"0090 "_s) || payments.QTable->locate(u"SIPODE_KOD"_s, u"0090"_s));
+        payments.QTable->edit();
+        payments.QTable->setValue(u"SIPODE_AD"_s, u"90 Gün Vadeli"_s);
+        payments.QTable->post();
+        QCOMPARE(db.exec(u"SELECT SIPODE_AD FROM SIPODE WHERE SIPODE_KOD = '0090'"_s).value(0, 0).toString(), u"90 Gün Vadeli"_s);
+        QVERIFY(ui->drained());
+        db.exec(u"DELETE FROM BAYIYPSP WHERE SIP_KOD = 'TST-ODE'"_s);
+    }
+
     // The entry routines: cancelled gives SorguInt -1; a pick of a payment type its code.
     void entryRoutines()
     {

@@ -109,7 +109,7 @@ bool ScriptedUi::startProgram(const QString &program, const QStringList &args)
 bool ScriptedUi::openUrl(const QString &url)
 {
     openedUrls << url;
-    return true;
+    return openUrlSucceeds;
 }
 
 ScriptedUiScope::ScriptedUiScope()

@@ -41,6 +41,7 @@ public:
     QStringList questions;
     QList<QStringList> startedPrograms;   // program followed by its arguments
     QStringList openedUrls;
+    bool openUrlSucceeds = true;   // false: as on a desktop with no application for the file
     QStringList texts() const;
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
     bool shown(const QString &text) const;     // a message or question with exactly this text

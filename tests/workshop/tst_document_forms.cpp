@@ -236,6 +236,22 @@ private Q_SLOTS:
         }
     }
 
+    // A type-1 check form names its approving technician beside the code, as the preparer is named.
+    void type1NamesTheTechnician()
+    {
+        upload().execScript(QStringLiteral(
+            "INSERT INTO ISCIUSTA (SERVIS_KOD, ISCI_KOD, ISCI_ADI) VALUES ('TSTDF', 'P2', 'Onaylayan Teknisyen') ON CONFLICT DO NOTHING;"
+            "INSERT INTO BELGEFORM (BEL_ID, BEL_TIP, BEL_BAYI, BEL_SIRA_NO, BEL_TARIH, BEL_PER_KOD, BEL_ONAY_PER, BEL_SASE_NO, BEL_STATU) "
+            "VALUES (9110, 1, 'TSTDF', 10, TIMESTAMP '2026-05-10', 'P1', 'P2', 'TSTDF-SASE', 0);"));
+        ScriptedUiScope ui;
+        TFormBelgeForm f(1, 9110);
+        QVERIFY(f.lblOnaylayan);
+        QCOMPARE(f.lblOnaylayan->text(), QStringLiteral("Onaylayan Teknisyen"));
+        QCOMPARE(f.lblPersonel->text(), QStringLiteral("Hazırlayan Usta"));
+        TFormBelgeForm other(2, 9101);
+        QVERIFY(!other.lblOnaylayan);   // other types have no technician box
+    }
+
     // A type-2 form without answers lists the active questions of the type.
     void unansweredQuestions()
     {
