@@ -3,10 +3,12 @@
 // with its cursor linked, and field captions that a grid takes over.
 
 #include <QString>
+#include <functional>
 
 class Dataset;
 class GridView;
 class QBoxLayout;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -20,3 +22,10 @@ void SetFieldCaption(Dataset *d, const char *field, const char *caption, const c
 // Takes the captions, formats, value lists and visibility of the dataset's fields into the
 // grid's columns.
 void ApplyFieldCaptions(GridView *g, Dataset *d);
+
+// The navigator of a grid that edits its dataset directly: add, delete (after "Kayıt
+// Silinsin mi?"), post, cancel and refresh, as tool buttons named <prefix>Ekle, <prefix>Sil,
+// <prefix>Kaydet, <prefix>Iptal and <prefix>Yenile, each behind the error barrier.
+// `beforeAdd` (optional) runs first when a row is added.
+QHBoxLayout *DatasetNavigator(QWidget *owner, const QString &prefix, Dataset *d, GridView *g,
+                              std::function<void()> beforeAdd = {});
