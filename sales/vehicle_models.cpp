@@ -610,7 +610,8 @@ const QStringList &modelSearchColumns()
     return c;
 }
 
-enum ModelLine { SelectLine, FromLine, WhereLine, SearchLine, FilterLine, OrderLine };
+// The statement line the search replaces.
+constexpr int kModelSearchLine = 3;
 
 } // namespace
 
@@ -717,11 +718,11 @@ void TFormModelBr::search()
     const QString text = edAranan->text().trimmed();
     TableBr->close();
     if (text.isEmpty()) {
-        setSqlLine(SearchLine, QString());
+        setSqlLine(kModelSearchLine, QString());
     } else {
         QStringList any;
         for (const QString &c : modelSearchColumns()) any << SearchCondition(c, SearchKind::Contains, QStringLiteral("ARANAN"), modelSearchColumns());
-        setSqlLine(SearchLine, QStringLiteral("AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+        setSqlLine(kModelSearchLine, QStringLiteral("AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
         TableBr->setParam(QStringLiteral("ARANAN"), SearchPattern(text, SearchKind::Contains));
     }
     TableBr->open();

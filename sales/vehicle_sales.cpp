@@ -29,7 +29,8 @@
 
 namespace {
 
-enum SaleLine { SelectLine, FromLine, WhereLine, OrgLine, FilterLine, OrderLine };
+// Slots of the statement behind "WHERE 1=1": the organisation, then the filter.
+constexpr int kSaleOrgLine = 3, kSaleFilterLine = 4;
 
 const QStringList &saleSearchColumns()
 {
@@ -201,12 +202,12 @@ void TFormSatisBakA::rebuild(const QString &filter, const QVariantMap &params)
     TableBr->clearParams();
     const QVariant org = cxOrg->currentData();
     if (org.isValid() && org.toInt() > 0) {
-        setSqlLine(OrgLine, QStringLiteral(" AND ( SERVISLR.ORG_TIP & :ORG_TIP ) > 0 "));
+        setSqlLine(kSaleOrgLine, QStringLiteral(" AND ( SERVISLR.ORG_TIP & :ORG_TIP ) > 0 "));
         TableBr->setParam(QStringLiteral("ORG_TIP"), org.toInt());
     } else {
-        setSqlLine(OrgLine, QString());
+        setSqlLine(kSaleOrgLine, QString());
     }
-    setSqlLine(FilterLine, filter);
+    setSqlLine(kSaleFilterLine, filter);
     for (auto it = params.begin(); it != params.end(); ++it) TableBr->setParam(it.key(), it.value());
     TableBr->open();
     TableBr->first();
@@ -459,7 +460,7 @@ bool TFormAracSatis::openSale(double no)
     for (auto it = m_sale.begin(); it != m_sale.end(); ++it) {
         const QVariant &v = it.value();
         const bool date = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
-        show(it.key(), date ? dateText(v) : v.toString());
+        show(it.key(), v.isNull() ? QString() : date ? dateText(v) : v.toString());
     }
     for (const char *m : {"BRUTTUT", "INR_YUZD", "INDIRIM", "KDVTUT", "NETTUT", "USD_TUTAR"})
         show(QLatin1String(m), money(m_sale.value(QLatin1String(m))));
@@ -469,7 +470,7 @@ bool TFormAracSatis::openSale(double no)
     show(QStringLiteral("ARA_TOPLAM"), money(m_sale.value(QStringLiteral("BRUTTUT")).toDouble()
                                              - m_sale.value(QStringLiteral("INR_YUZD")).toDouble()));
     show(QStringLiteral("FIRMA_ADI"), m_buyer.value(QStringLiteral("FIRMA_ADI")).toString());
-    for (auto it = m_vehicle.begin(); it != m_vehicle.end(); ++it) show(it.key(), it.value().toString());
+    for (auto it = m_vehicle.begin(); it != m_vehicle.end(); ++it) show(it.key(), it.value().isNull() ? QString() : it.value().toString());
 
     QAksesuar->close();
     QAksesuar->setParam(QStringLiteral("MODEL_KOD"), m_vehicle.value(QStringLiteral("MODEL_KOD")));

@@ -6,6 +6,10 @@
 #include "core/runtime/runtime_state.h"
 #include "tests/support/test_db.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 inline t_user SalesUser(const QString &write = QStringLiteral("Y"), int org = 3)
 {
     t_user u;
@@ -49,4 +53,16 @@ inline void LoadSalesMasters(PgConnection &db)
         " ('MUZIK', 'Müzik Sistemi', 6000, 9000, 20, true);"
         "INSERT INTO MODELAKS (MODEL_KOD, AKS_KOD) VALUES ('CITY15', 'KLM');"
         "INSERT INTO ARCAKS (SASE_NO, AKS_KOD) SELECT min(SASE_NO), 'PASPAS' FROM ARAC;"));
+}
+
+// Types the text into the widget letter by letter, as key events carrying each letter (the
+// Turkish ones too, which have no key of their own).
+inline void TypeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
 }

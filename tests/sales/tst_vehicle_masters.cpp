@@ -44,7 +44,7 @@ void type(TFormMasterSakla *card, const QString &field, const QVariant &value)
     if (auto *e = qobject_cast<DBEdit *>(w)) {
         e->setFocus();
         e->selectAll();
-        QTest::keyClicks(e, value.toString());
+        TypeText(e, value.toString());
         e->clearFocus();
     } else if (auto *c = qobject_cast<QComboBox *>(w)) {
         const int i = c->findData(value);

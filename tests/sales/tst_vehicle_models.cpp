@@ -40,7 +40,7 @@ void typeInto(TFormModelSakla *card, const QString &column, const QString &text)
     QVERIFY2(e, qPrintable(column));
     e->setFocus();
     e->selectAll();
-    QTest::keyClicks(e, text);
+    TypeText(e, text);
     e->clearFocus();
 }
 
@@ -111,7 +111,7 @@ private Q_SLOTS:
             const QString name = cols.value(i, 0).toString(), type = cols.value(i, 1).toString();
             const int len = cols.value(i, 2).toInt();
             QString v;
-            if (type == u"character varying"_s) v = u"'"_s + (u"X"_s + name.toUpper()).left(len) + u"'"_s;
+            if (type == u"character varying"_s) v = u"'"_s + QString(u"X"_s + name.toUpper()).left(len) + u"'"_s;
             else if (type == u"double precision"_s) v = QString::number(10.25 + i);
             else if (type == u"smallint"_s || type == u"integer"_s) v = QString::number(i + 1);
             else if (type == u"boolean"_s) v = u"true"_s;
@@ -382,7 +382,7 @@ private Q_SLOTS:
             readOnly = card->isReadOnly() && !card->btnSakla->isEnabled() && !card->btnAksesuar->isEnabled()
                        && !card->btnRenk->isEnabled() && !card->btnResim->isEnabled() && !card->btnKur->isEnabled();
             auto *e = qobject_cast<DBEdit *>(card->editor(u"ARC_MODEL_ADI"_s));
-            QTest::keyClicks(e, u"x"_s);
+            TypeText(e, u"x"_s);
             QTest::mouseClick(card->btnSakla, Qt::LeftButton);
             QTest::keyClick(d, Qt::Key_Escape);
             return d->result();
@@ -398,6 +398,7 @@ private Q_SLOTS:
     {
         Neighbours().pickVehicleModel = PickVehicleModel;
         Neighbours().pickColor = PickColor;
+        CurrentUser.diger04 = u"Y"_s;   // the vehicle card's own right
         const QString chassis = db.exec(u"SELECT min(SASE_NO) FROM ARAC"_s).value(0, 0).toString();
         ScriptedUiScope ui;
         bool enabled = false;

@@ -198,15 +198,17 @@ private Q_SLOTS:
         QFETCH(QString, portfolio);
         ScriptedUiScope ui;
         ui->answer(Answer::Yes);
+        bool steps = true;
         ui->onDialog(u"FormSatisBakA"_s, [&](QDialog *d) {
             auto *f = static_cast<TFormSatisBakA *>(d);
             QTest::mouseClick(f->btnFiltreKaldir, Qt::LeftButton);
-            QVERIFY(f->TableBr->locate(u"SATIS_NO"_s, sale));
+            steps = steps && (f->TableBr->locate(u"SATIS_NO"_s, sale));
             QTest::mouseClick(f->btnDelete, Qt::LeftButton);
-            QVERIFY(!f->TableBr->locate(u"SATIS_NO"_s, sale));
+            steps = steps && (!f->TableBr->locate(u"SATIS_NO"_s, sale));
             return int(QDialog::Rejected);
         });
         ShowVehicleSales();
+        QVERIFY(steps);
         QCOMPARE(ui->texts(), QStringList{u"Satış Silinsin mi?"_s});
         const QVariantMap no{{u"N"_s, sale}};
         QCOMPARE(db.exec(u"SELECT count(*) FROM ASATIS WHERE SATIS_NO = :N"_s, no).value(0, 0).toInt(), 0);
@@ -218,7 +220,7 @@ private Q_SLOTS:
             const PgResult r = db.exec(u"SELECT SASE_NO, SATIS_NO, SATIS_TRH, SATIS_CARI, ALIS_NO, REZERV FROM ARCPRTFY WHERE SASE_NO = :S"_s,
                                        {{u"S"_s, chassis}});
             QStringList cells;
-            for (const QVariant &v : r.rowValues(0)) cells << v.toString();
+            for (const QVariant &v : r.rowValues(0)) cells << (v.isNull() ? QString() : v.toString());
             QVERIFY2(cells.join(u'|').startsWith(portfolio), qPrintable(cells.join(u'|')));
             if (chassis == u"TST1"_s) QCOMPARE(r.value(0, u"REZERV"_s).toBool(), true);   // reservation stays
         }
@@ -234,14 +236,16 @@ private Q_SLOTS:
         const QString before = state();
         ScriptedUiScope ui;
         ui->answer(Answer::Yes);
+        bool steps = true;
         ui->onDialog(u"FormSatisBakA"_s, [&](QDialog *d) {
             auto *f = static_cast<TFormSatisBakA *>(d);
-            QVERIFY(f->TableBr->locate(u"SATIS_NO"_s, 7001.0));
+            steps = steps && (f->TableBr->locate(u"SATIS_NO"_s, 7001.0));
             QTest::mouseClick(f->btnDelete, Qt::LeftButton);
-            QVERIFY(f->TableBr->locate(u"SATIS_NO"_s, 7001.0));
+            steps = steps && (f->TableBr->locate(u"SATIS_NO"_s, 7001.0));
             return int(QDialog::Rejected);
         });
         ShowVehicleSales();
+        QVERIFY(steps);
         db.execScript(u"DROP TRIGGER tst_refuse_sale_delete ON ASATIS; DROP FUNCTION tst_refuse_sale_delete();"_s);
         QCOMPARE(ui->texts(), (QStringList{u"Satış Silinsin mi?"_s, u"Satış Silinmedi!"_s}));
         QCOMPARE(ui->messages.last().kind, MsgKind::Error);
@@ -256,15 +260,16 @@ private Q_SLOTS:
             CurrentUser = SalesUser(right ? u"Y"_s : u"H"_s);
             ScriptedUiScope ui;
             if (right) ui->answer(Answer::No);
-            bool enabled = true;
+            bool enabled = true, steps = true;
             ui->onDialog(u"FormSatisBakA"_s, [&](QDialog *d) {
                 auto *f = static_cast<TFormSatisBakA *>(d);
-                QVERIFY(f->TableBr->locate(u"SATIS_NO"_s, 7001.0));
+                steps = steps && (f->TableBr->locate(u"SATIS_NO"_s, 7001.0));
                 enabled = f->btnDelete->isEnabled();
                 QTest::mouseClick(f->btnDelete, Qt::LeftButton);
                 return int(QDialog::Rejected);
             });
             ShowVehicleSales();
+            QVERIFY(steps);
             QCOMPARE(enabled, right);
             QCOMPARE(ui->texts(), right ? QStringList{u"Satış Silinsin mi?"_s} : QStringList());
         }
@@ -327,9 +332,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"fatura.pdf"_s);
         QCOMPARE(WritePdf(f.invoice(), pdf), QString());
-        const QString text = pdfText(pdf);
-        for (const QString &p : present) QVERIFY2(text.contains(p), qPrintable(p + u"\n"_s + text));
-        for (const QString &a : absent) QVERIFY2(!text.contains(a), qPrintable(a + u"\n"_s + text));
+        // The layout's runs of blanks count as one.
+        const QString text = pdfText(pdf).simplified();
+        for (const QString &p : present) QVERIFY2(text.contains(p.simplified()), qPrintable(p + u"\n"_s + text));
+        for (const QString &a : absent) QVERIFY2(!text.contains(a.simplified()), qPrintable(a + u"\n"_s + text));
         if (ScreenshotsWanted()) {
             const QString dirName = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
             QFile::copy(pdf, dirName + u"/sales_invoice_"_s + QString::number(sale, 'f', 0) + u".pdf"_s);
