@@ -11,7 +11,6 @@
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
-#include "sales/sales_rights.h"
 #include "sales/sales_services.h"
 
 #include <QBoxLayout>
@@ -72,27 +71,6 @@ void setCaptions(Dataset *d, std::initializer_list<std::pair<const char *, const
     for (const auto &[f, c] : captions) SetFieldCaption(d, f, c);
 }
 
-bool closeWithUnsaved(const QList<Dataset *> &sets, const QList<GridView *> &grids)
-{
-    for (GridView *g : grids) g->commitEdits();
-    bool unsaved = false;
-    for (Dataset *d : sets) {
-        Q_EMIT d->aboutToPost();
-        if (d->isEditing() && !d->isModified()) d->cancel();
-        if (d->isEditing()) unsaved = true;
-    }
-    if (!unsaved) return true;
-    const Answer a = Ui().ask(MsgKind::Warning, QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"), BtnYesNoCancel);
-    if (a == Answer::Cancel) return false;
-    bool ok = true;
-    for (Dataset *d : sets) {
-        if (!d->isEditing()) continue;
-        if (a == Answer::No) d->cancel();
-        else if (!RunGuarded([d] { d->post(); })) ok = false;
-    }
-    return ok;
-}
-
 } // namespace
 
 int CopyAllFeatures(int brandModelId)
@@ -122,14 +100,14 @@ QString ComparisonSql()
 
 // --- the feature register -----------------------------------------------------------------
 
-TFormAracKarsilastirma::TFormAracKarsilastirma(QWidget *parent) : QWidget(parent)
+TFormAracKarsilastirma::TFormAracKarsilastirma(QWidget *parent) : EditorWindow(parent)
 {
     registerFeatureLists();
     setObjectName(QStringLiteral("FormAracKarsilastirma"));
     setWindowTitle(QStringLiteral("Araç Özellikleri"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1200, 700);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Özellik Grubu"), this));
     cxGrup = new QComboBox(this);
@@ -277,13 +255,13 @@ TFormAracKarsilastirma::TFormAracKarsilastirma(QWidget *parent) : QWidget(parent
     p3->addWidget(gridRakip, 1);
     PageControl->addTab(page3, QStringLiteral(" Araç Rakipleri Tanımları "));
 
-    auto *buttons = new QHBoxLayout;
-    btnAktar = AddFormButton(this, buttons, "btnAktar", QStringLiteral("Tüm Özellikleri Aktar"));
-    buttons->addStretch(1);
-    btnKapat = AddFormButton(this, buttons, "btnKapat", QStringLiteral("Kapat"));
-    lay->addLayout(buttons);
-    connect(btnAktar, &QPushButton::clicked, this, Guarded([this] { btnAktarClick(); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
+    btnAktar = addButton("btnAktar", QStringLiteral("Tüm Özellikleri Aktar"), [this] { btnAktarClick(); });
+    btnKapat = addCloseButton();
+    // Every way out asks about a row the grids hold unsaved.
+    setCloseRule([this, ask = AskToSaveUnsaved({QMarkaModel, QModelOz, QOzellik, QRakip})] {
+        for (GridView *g : {gridMarkaModel, gridModelOz, gridOzellik, gridRakip}) g->commitEdits();
+        return ask();
+    });
     connect(cxGrup, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { setGroup(group()); }); });
 
     QMarkaModel->first();
@@ -313,7 +291,7 @@ void TFormAracKarsilastirma::setGroup(const QString &g)
 void TFormAracKarsilastirma::openValues()
 {
     if (QModelOz->isEditing()) QModelOz->post();
-    const QVariant id = HasCurrentRow(QMarkaModel) ? QMarkaModel->value(QStringLiteral("MM_ID")) : QVariant();
+    const QVariant id = QMarkaModel->hasCurrentRow() ? QMarkaModel->value(QStringLiteral("MM_ID")) : QVariant();
     QModelOz->close();
     QModelOz->setParam(QStringLiteral("MM_ID"), id.isNull() ? QVariant(-1) : id);
     QModelOz->setParam(QStringLiteral("GRUP"), group());
@@ -322,30 +300,11 @@ void TFormAracKarsilastirma::openValues()
 
 void TFormAracKarsilastirma::btnAktarClick()
 {
-    if (!HasCurrentRow(QMarkaModel) || QMarkaModel->value(QStringLiteral("MM_ID")).isNull()) return;
+    if (!QMarkaModel->hasCurrentRow() || QMarkaModel->value(QStringLiteral("MM_ID")).isNull()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Tüm özellikleri aktarmak istiyor musunuz?"), BtnYesNoCancel) != Answer::Yes)
         return;
     CopyAllFeatures(QMarkaModel->value(QStringLiteral("MM_ID")).toInt());
     openValues();
-}
-
-void TFormAracKarsilastirma::closeEvent(QCloseEvent *e)
-{
-    bool ok = true;
-    if (!RunGuarded([&] { ok = closeWithUnsaved({QMarkaModel, QModelOz, QOzellik, QRakip},
-                                               {gridMarkaModel, gridModelOz, gridOzellik, gridRakip}); }))
-        ok = false;
-    if (ok) e->accept();
-    else e->ignore();
-}
-
-void TFormAracKarsilastirma::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void ShowVehicleFeatures()
@@ -358,14 +317,14 @@ void ShowVehicleFeatures()
 
 // --- the brand comparison -----------------------------------------------------------------
 
-TFormAracKarsilastirma2::TFormAracKarsilastirma2(QWidget *parent) : QWidget(parent)
+TFormAracKarsilastirma2::TFormAracKarsilastirma2(QWidget *parent) : EditorWindow(parent)
 {
     registerFeatureLists();
     setObjectName(QStringLiteral("FormAracKarsilastirma2"));
     setWindowTitle(QStringLiteral("Marka Karşılaştırması"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1200, 700);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *top = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
         auto *box = new QVBoxLayout;
@@ -400,11 +359,7 @@ TFormAracKarsilastirma2::TFormAracKarsilastirma2(QWidget *parent) : QWidget(pare
     ApplyFieldCaptions(gridKarsilastir, QKarsilastir);
     highlightHeadings(gridKarsilastir, QKarsilastir);
     lay->addWidget(gridKarsilastir, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnKapat = AddFormButton(this, buttons, "btnKapat", QStringLiteral("Kapat"));
-    lay->addLayout(buttons);
-    connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
+    btnKapat = addCloseButton();
     connect(cxGrup, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { runComparison(); }); });
 
     // Our models: those that have competitors.
@@ -451,15 +406,6 @@ void TFormAracKarsilastirma2::runComparison()
         const QString caption = cbModel[i]->currentData().isValid() ? cbModel[i]->currentText() : QStringLiteral("%1.Araç").arg(i + 1);
         gridKarsilastir->setColumnCaption(QStringLiteral("ARAC%1").arg(i + 1), caption);
     }
-}
-
-void TFormAracKarsilastirma2::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void ShowBrandComparison()

@@ -4,6 +4,8 @@
 // TFormAracKarsilastirma2 "Marka Karşılaştırması" (one model beside up to three competitors,
 // one row per feature).
 
+#include "core/forms/editor_form.h"
+
 #include <QWidget>
 
 class Dataset;
@@ -21,7 +23,7 @@ int CopyAllFeatures(int brandModelId);
 // any of them has.
 QString ComparisonSql();
 
-class TFormAracKarsilastirma : public QWidget {
+class TFormAracKarsilastirma : public EditorWindow {
     Q_OBJECT
 public:
     explicit TFormAracKarsilastirma(QWidget *parent = nullptr);
@@ -38,18 +40,11 @@ public:
     // Reads the feature values of the current brand-model again.
     void openValues();
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
-    void openCatalogue();
-    void openCompetitors();
-    void fillLists();
     bool m_askCopy = false;   // a new brand-model was just saved
 };
 
-class TFormAracKarsilastirma2 : public QWidget {
+class TFormAracKarsilastirma2 : public EditorWindow {
     Q_OBJECT
 public:
     explicit TFormAracKarsilastirma2(QWidget *parent = nullptr);
@@ -63,9 +58,6 @@ public:
     // A box got a value (box 0 also reloads the competitors of the other three).
     void modelChosen(int box);
     void runComparison();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void fillCompetitors();

@@ -11,11 +11,14 @@
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
-#include "sales/sales_rights.h"
+#include "core/runtime/user_rights.h"
+#include "sales/sales_queries.h"
 #include "sales/sales_services.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 
@@ -70,7 +73,7 @@ const MasterTable &ColourTable()
         m.usedMessage = QStringLiteral("Bu Renk Kodu Araç Kayıtlarına İşlenmiş.Silinemez!");
         m.usedKind = int(MsgKind::Information);
         m.searchField = QStringLiteral("ARC_RENK_ADI");
-        m.mayWrite = [] { return HasRight(CurrentUser.arac_al); };
+        m.mayWrite = [] { return Rights::CanWrite(CurrentUser.arac_al); };
         MasterField tip{QStringLiteral("RENK_TIP"), QStringLiteral("İç/Dış"), QStringLiteral("Renk Tipi"),
                         MasterField::Choice, 1, QStringLiteral("cxRenkTip"), {}};
         MasterField model{QStringLiteral("MODEL_KOD"), QStringLiteral("Model Kod"), QStringLiteral("Araç Model"),
@@ -99,7 +102,7 @@ const MasterTable &VehicleTypeTable()
         m.usageSql = QStringLiteral("SELECT count(*) FROM MODEL WHERE MODEL = :KOD");
         m.usedMessage = QStringLiteral("Kayıt kullanılmış. silinemez!");
         m.usedKind = int(MsgKind::Error);
-        m.mayWrite = [] { return HasRight(CurrentUser.arac_al) && HasRight(CurrentUser.diger05); };
+        m.mayWrite = [] { return Rights::CanWrite(CurrentUser.arac_al) && Rights::CanWrite(CurrentUser.diger05); };
         MasterField brand{QStringLiteral("MARKA"), QStringLiteral("Marka"), QStringLiteral("Marka"), MasterField::Lookup, 15,
                           QStringLiteral("SELECT MARKA_KOD AS KOD, URETICI AS AD FROM MARKALAR ORDER BY MARKA_KOD"), {}};
         MasterField org{QStringLiteral("ORG_TIP"), QStringLiteral("Organizasyon"), QStringLiteral("Organizasyon"),
@@ -132,7 +135,7 @@ const MasterTable &TariffTable()
         m.usedMessage = QStringLiteral("Bu Kayıt Model Kartında Kullanılmakta. Silinemez!");
         m.usedKind = int(MsgKind::Information);
         // The Part leaves tariffs unguarded; they follow the write right of the vehicle masters.
-        m.mayWrite = [] { return HasRight(CurrentUser.diger05); };
+        m.mayWrite = [] { return Rights::CanWrite(CurrentUser.diger05); };
         m.fields = {text("TARIFE_KOD", QStringLiteral("Kod"), QStringLiteral("Tarife Kodu"), 11),
                     number("MODEL_YIL", QStringLiteral("ModelYıl"), QStringLiteral("Araç Model Yılı")),
                     text("TARIFE_AD", QStringLiteral("Açıklama"), QStringLiteral("Tarife Açıklama"), 40),
@@ -164,12 +167,13 @@ const MasterTable &AccessoryTable()
         m.usedMessage = QStringLiteral("Bu Aksesuar Model Kayıtlarına yada Araç a İşlenmiş.Silinemez!");
         m.usedKind = int(MsgKind::Information);
         // The Part leaves the accessory upkeep unguarded; it follows the vehicle masters' right.
-        m.mayWrite = [] { return HasRight(CurrentUser.diger05); };
+        m.mayWrite = [] { return Rights::CanWrite(CurrentUser.diger05); };
         m.fields = {text("AKSESUAR_KODU", QStringLiteral("Aksesuar Kodu"), QStringLiteral("Aksesuar Kodu"), 11),
                     text("AKSESUAR_ADI", QStringLiteral("Aksesuar Adı"), QStringLiteral("Aksesuar Adı"), 40),
                     number("ALIS_TL", {}, QStringLiteral("Alış Fiyat"), kMoney),
                     number("SATIS_TL", {}, QStringLiteral("Satış Fiyat"), kMoney),
                     number("KDV", {}, QStringLiteral("KDV"))};
+        m.navigator = true;
         m.newValues = {{QStringLiteral("SEC"), false}};
         m.savedValues = {{QStringLiteral("SEC"), false}};
         return m;
@@ -180,7 +184,7 @@ const MasterTable &AccessoryTable()
 // --- the card ---------------------------------------------------------------------------
 
 TFormMasterSakla::TFormMasterSakla(const MasterTable &table, const QVariantMap &key, QWidget *parent)
-    : QDialog(parent), m_table(table)
+    : EditorDialog(parent), m_table(table)
 {
     registerMasterLists();
     setObjectName(QStringLiteral("Form") + table.name + QStringLiteral("Sakla"));
@@ -208,7 +212,7 @@ TFormMasterSakla::TFormMasterSakla(const MasterTable &table, const QVariantMap &
         for (auto it = table.newValues.begin(); it != table.newValues.end(); ++it) d.setValue(it.key(), it.value());
     };
 
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *title = new QLabel(table.cardTitle, this);
     title->setObjectName(QStringLiteral("lblBaslik"));
     QFont bold = title->font();
@@ -258,15 +262,9 @@ TFormMasterSakla::TFormMasterSakla(const MasterTable &table, const QVariantMap &
         form->addRow(f.cardCaption, w);
     }
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
-    buttons->addWidget(btnSakla);
-    buttons->addWidget(btnVazgec);
-    lay->addLayout(buttons);
-    connect(btnSakla, &QPushButton::clicked, this, Guarded([this] { btnSaklaClick(); }));
-    connect(btnVazgec, &QPushButton::clicked, this, Guarded([this] { btnVazgecClick(); }));
+    btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
+    setCloseRule([this] { return closeRule(); });
 
     const bool write = !table.mayWrite || table.mayWrite();
     if (!write) {
@@ -287,7 +285,7 @@ QWidget *TFormMasterSakla::editor(const QString &field) const
 
 bool TFormMasterSakla::save()
 {
-    Q_EMIT QKayit->aboutToPost();
+    QKayit->writePendingEdits();
     const QString code = QKayit->value(m_table.codeField()).toString().trimmed();
     if (code.isEmpty()) {
         ShowInfo(m_table.emptyCodeMessage);
@@ -311,19 +309,19 @@ bool TFormMasterSakla::save()
 
 void TFormMasterSakla::btnSaklaClick()
 {
-    if (save()) QDialog::done(QDialog::Accepted);
+    if (save()) closeForm(QDialog::Accepted);
 }
 
 void TFormMasterSakla::btnVazgecClick()
 {
     m_discard = true;
-    done(QDialog::Rejected);
+    if (!closeForm(QDialog::Rejected)) m_discard = false;
 }
 
 bool TFormMasterSakla::closeRule()
 {
     if (!m_discard && QKayit->isEditing()) {
-        Q_EMIT QKayit->aboutToPost();
+        QKayit->writePendingEdits();
         if (QKayit->isModified()) {
             const Answer a = Ui().ask(MsgKind::Warning, QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"),
                                       BtnYesNoCancel);
@@ -334,15 +332,6 @@ bool TFormMasterSakla::closeRule()
     m_discard = false;
     if (QKayit->isEditing()) QKayit->cancel();
     return true;
-}
-
-void TFormMasterSakla::done(int r)
-{
-    bool ok = true;
-    RunGuarded([&] { ok = closeRule(); }) || (ok = false);
-    if (!ok) return;
-    // A row saved on the way out counts as saved.
-    QDialog::done(savedKey.isEmpty() ? r : QDialog::Accepted);
 }
 
 QVariantMap EditMasterRow(const MasterTable &table, const QVariantMap &key)
@@ -393,6 +382,25 @@ TFormMasterBr::TFormMasterBr(const MasterTable &table, int mode, QWidget *parent
             bottom->insertWidget(0, btnSelect);
     }
     btnNew->installEventFilter(this);
+    if (table.navigator) {
+        auto *nav = new QHBoxLayout;
+        auto step = [&](const char *name, const QString &text, std::function<void()> act) {
+            auto *b = new QToolButton(this);
+            b->setObjectName(QLatin1String(name));
+            b->setText(text);
+            connect(b, &QToolButton::clicked, this, Guarded([this, act] {
+                if (TableBr->isActive()) act();
+            }));
+            nav->addWidget(b);
+        };
+        step("navFirst", QStringLiteral("|<"), [this] { TableBr->first(); });
+        step("navPrior", QStringLiteral("<"), [this] { TableBr->prior(); });
+        step("navNext", QStringLiteral(">"), [this] { TableBr->next(); });
+        step("navLast", QStringLiteral(">|"), [this] { TableBr->last(); });
+        step("navRefresh", QStringLiteral("↻"), [this] { TableBr->refresh(); });
+        nav->addStretch(1);
+        static_cast<QVBoxLayout *>(layout())->insertLayout(1, nav);
+    }
     const bool write = !table.mayWrite || table.mayWrite();
     for (QPushButton *b : {btnNew, btnEdit, btnDelete}) b->setEnabled(write);
 }
@@ -409,7 +417,7 @@ QString TFormMasterBr::run()
 QVariantMap TFormMasterBr::currentKey() const
 {
     QVariantMap key;
-    if (!HasCurrentRow(TableBr)) return key;
+    if (!TableBr->hasCurrentRow()) return key;
     for (const QString &k : m_table.keyFields) key.insert(k, TableBr->value(k));
     return key;
 }
@@ -420,6 +428,15 @@ void TFormMasterBr::locateKey(const QVariantMap &key)
     QVariantList values;
     for (const QString &k : m_table.keyFields) values << key.value(k);
     TableBr->locate(m_table.keyFields.join(u';'), values.size() == 1 ? values.first() : QVariant(values));
+}
+
+bool TFormMasterBr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == btnNew && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert) {
+        RunGuarded([this] { btnNewClick(); });
+        return true;
+    }
+    return TFormListeBr::eventFilter(watched, event);
 }
 
 void TFormMasterBr::btnNewClick()
@@ -433,7 +450,7 @@ void TFormMasterBr::btnNewClick()
 
 void TFormMasterBr::btnEditClick()
 {
-    if (!btnEdit->isEnabled() || !HasCurrentRow(TableBr)) return;
+    if (!btnEdit->isEnabled() || !TableBr->hasCurrentRow()) return;
     const QVariantMap saved = EditMasterRow(m_table, currentKey());
     if (saved.isEmpty()) return;
     dbgridbr->setFocus();
@@ -442,7 +459,7 @@ void TFormMasterBr::btnEditClick()
 
 void TFormMasterBr::btnDeleteClick()
 {
-    if (!btnDelete->isEnabled() || !HasCurrentRow(TableBr)) return;
+    if (!btnDelete->isEnabled() || !TableBr->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
     const QVariantMap key = currentKey();
     const QString code = key.value(m_table.codeField()).toString();

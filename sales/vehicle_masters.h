@@ -5,9 +5,9 @@
 // description: their captions, columns, editors, key, empty-code message, usage check and
 // write right.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,6 +44,7 @@ struct MasterTable {
     int usedKind = 0;        // MsgKind
     QString searchField;     // the list's search column; empty: no search box
     std::function<bool()> mayWrite;   // New, Change and Delete
+    bool navigator = false;  // the list has first / previous / next / last / refresh buttons
     QList<MasterField> fields;
     // Values a new row starts with, and values every save writes.
     QVariantMap newValues, savedValues;
@@ -60,7 +61,7 @@ const MasterTable &AccessoryTable();
 // The card of one row of a master table: "&Sakla" posts it ("Aynı Kodlu Kayıt Var." on a
 // refused post, the card staying open with what was typed), "&Vazgeç" drops it. Every other
 // way out asks whether to save a changed row.
-class TFormMasterSakla : public QDialog {
+class TFormMasterSakla : public EditorDialog {
     Q_OBJECT
 public:
     // `key`: the key values of the row to edit, empty for a new row.
@@ -75,10 +76,8 @@ public:
     void btnSaklaClick();
     void btnVazgecClick();
 
-protected:
-    void done(int r) override;
-
 private:
+    // The card's close rule: "&Vazgeç" drops the row, any other way out asks first.
     bool closeRule();
     // Posts the row; false (after the message) when it stays open.
     bool save();
@@ -107,6 +106,10 @@ public Q_SLOTS:
     void btnNewClick() override;
     void btnEditClick() override;
     void btnDeleteClick() override;
+
+protected:
+    // Insert on the focused "Yeni Kayıt" acts as the button.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     const MasterTable &m_table;

@@ -14,7 +14,8 @@
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
-#include "sales/sales_rights.h"
+#include "core/runtime/user_rights.h"
+#include "sales/sales_queries.h"
 #include "sales/sales_services.h"
 
 #include <QBoxLayout>
@@ -71,11 +72,11 @@ QString picturesKey() { return QStringLiteral("ModelKart"); }
 
 // --- the check list -----------------------------------------------------------------------
 
-TFormAksSec::TFormAksSec(QWidget *parent) : QDialog(parent)
+TFormAksSec::TFormAksSec(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormAksSec"));
     resize(420, 480);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     lblBaslik = new QLabel(this);
     lblBaslik->setObjectName(QStringLiteral("lblBaslik"));
     lay->addWidget(lblBaslik);
@@ -83,15 +84,8 @@ TFormAksSec::TFormAksSec(QWidget *parent) : QDialog(parent)
     CheckList->setObjectName(QStringLiteral("CheckList"));
     CheckList->setFont(QFont(QStringLiteral("Monospace")));
     lay->addWidget(CheckList, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("Vazgeç"));
-    buttons->addWidget(btnSakla);
-    buttons->addWidget(btnVazgec);
-    lay->addLayout(buttons);
-    connect(btnSakla, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { closeForm(QDialog::Accepted); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("Vazgeç"), [this] { closeForm(QDialog::Rejected); });
 }
 
 void TFormAksSec::addLine(const QString &code, const QString &text, bool ticked)
@@ -128,13 +122,13 @@ const TFormModelSakla::Detail &TFormModelSakla::colourDetail()
     return d;
 }
 
-TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *parent) : QDialog(parent)
+TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *parent) : EditorDialog(parent)
 {
     registerModelLists();
     registerClaimVehicleTypes();
     setObjectName(QStringLiteral("FormModelSakla"));
     setWindowTitle(QStringLiteral("Model-Tip Kayıt"));
-    m_readOnly = !HasRight(CurrentUser.diger05);
+    m_readOnly = !Rights::CanWrite(CurrentUser.diger05);
 
     // The whole row: columns the card does not show are written back as they were read.
     QModel = new Dataset(&MainConnection(), this);
@@ -166,7 +160,7 @@ TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *p
     for (const char *f : {"MBAK_ILK_KM", "MBAK_PER_KM"}) QModel->field(QLatin1String(f)).setDisplayFormat(QStringLiteral("#,##0"));
     if (!QModel->isEmpty()) m_storedCode = QModel->value(QStringLiteral("ARC_MODEL_KODU")).toString();
 
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *title = new QLabel(QStringLiteral("Araç Model Kartı"), this);
     title->setObjectName(QStringLiteral("lblBaslik"));
     QFont bold = title->font();
@@ -329,22 +323,11 @@ TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *p
         drawPicture();
     });
 
-    auto *buttons = new QHBoxLayout;
-    btnAksesuar = NamedButton(this, "btnAksesuar", QStringLiteral("Aksesuar Seç"));
-    btnRenk = NamedButton(this, "btnRenk", QStringLiteral("Renk Seç"));
-    buttons->addWidget(btnAksesuar);
-    buttons->addWidget(btnRenk);
-    buttons->addStretch(1);
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("Vazgeç"));
-    buttons->addWidget(btnSakla);
-    buttons->addWidget(btnVazgec);
-    lay->addLayout(buttons);
-
-    connect(btnSakla, &QPushButton::clicked, this, Guarded([this] { btnSaklaClick(); }));
-    connect(btnVazgec, &QPushButton::clicked, this, Guarded([this] { btnVazgecClick(); }));
-    connect(btnAksesuar, &QPushButton::clicked, this, Guarded([this] { btnAksesuarClick(); }));
-    connect(btnRenk, &QPushButton::clicked, this, Guarded([this] { btnRenkClick(); }));
+    btnAksesuar = addButton("btnAksesuar", QStringLiteral("Aksesuar Seç"), [this] { btnAksesuarClick(); });
+    btnRenk = addButton("btnRenk", QStringLiteral("Renk Seç"), [this] { btnRenkClick(); });
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("Vazgeç"), [this] { btnVazgecClick(); });
+    setCloseRule([this] { return closeRule(); });
     connect(btnResim, &QPushButton::clicked, this, Guarded([this] { btnResimClick(); }));
     connect(btnTavSec, &QPushButton::clicked, this, Guarded([this] { btnTavSecClick(); }));
     connect(btnKur, &QPushButton::clicked, this, Guarded([this] { btnKurClick(); }));
@@ -524,7 +507,7 @@ void TFormModelSakla::drawPicture()
 
 bool TFormModelSakla::save()
 {
-    Q_EMIT QModel->aboutToPost();
+    QModel->writePendingEdits();
     const QString code = QModel->value(QStringLiteral("ARC_MODEL_KODU")).toString().trimmed();
     if (code.isEmpty()) {
         ShowInfo(QStringLiteral("Model Kodu Bilgisini Vermeden Kayıt Saklanamaz."));
@@ -556,19 +539,19 @@ bool TFormModelSakla::save()
 
 void TFormModelSakla::btnSaklaClick()
 {
-    if (save()) QDialog::done(QDialog::Accepted);
+    if (save()) closeForm(QDialog::Accepted);
 }
 
 void TFormModelSakla::btnVazgecClick()
 {
     m_discard = true;
-    done(QDialog::Rejected);
+    if (!closeForm(QDialog::Rejected)) m_discard = false;
 }
 
 bool TFormModelSakla::closeRule()
 {
     if (!m_discard && QModel->isEditing()) {
-        Q_EMIT QModel->aboutToPost();
+        QModel->writePendingEdits();
         if (QModel->isModified()) {
             const Answer a = Ui().ask(MsgKind::Warning, QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"),
                                       BtnYesNoCancel);
@@ -583,14 +566,6 @@ bool TFormModelSakla::closeRule()
     m_pendingColours.reset();
     m_pendingPicture.reset();
     return true;
-}
-
-void TFormModelSakla::done(int r)
-{
-    bool ok = true;
-    if (!RunGuarded([&] { ok = closeRule(); })) ok = false;
-    if (!ok) return;
-    QDialog::done(result.isEmpty() ? r : QDialog::Accepted);
 }
 
 QString EditVehicleModel(const QString &code, bool newRecord)
@@ -665,8 +640,8 @@ TFormModelBr::TFormModelBr(int mode, QWidget *parent) : TFormListeBr(parent), m_
     // In-grid edits: the report text with `arac_sat`, the claim type with `claim`, the
     // technical-support type always; written at once for the row's old code.
     for (const QString &f : TableBr->fieldNames()) TableBr->field(f).setReadOnly(true);
-    TableBr->field(QStringLiteral("RAPOR_TEXT1")).setReadOnly(!HasRight(CurrentUser.arac_sat));
-    TableBr->field(QStringLiteral("CLAIM_ARCTIP")).setReadOnly(!HasRight(CurrentUser.claim));
+    TableBr->field(QStringLiteral("RAPOR_TEXT1")).setReadOnly(!Rights::CanWrite(CurrentUser.arac_sat));
+    TableBr->field(QStringLiteral("CLAIM_ARCTIP")).setReadOnly(!Rights::CanWrite(CurrentUser.claim));
     TableBr->field(QStringLiteral("YEDEK6")).setReadOnly(false);
     TableBr->setModifySql(QStringLiteral("UPDATE MODEL SET RAPOR_TEXT1 = :RAPOR_TEXT1, CLAIM_ARCTIP = :CLAIM_ARCTIP,"
                                          " YEDEK6 = :YEDEK6 WHERE ARC_MODEL_KODU = :OLD_ARC_MODEL_KODU"));
@@ -679,7 +654,7 @@ TFormModelBr::TFormModelBr(int mode, QWidget *parent) : TFormListeBr(parent), m_
     btnSelect->setText(QStringLiteral("Seç"));
     btnSave->hide();
     btnPrint->hide();
-    const bool write = HasRight(CurrentUser.diger05);
+    const bool write = Rights::CanWrite(CurrentUser.diger05);
     for (QPushButton *b : {btnNew, btnEdit, btnDelete}) b->setEnabled(write);
     btnExport->setEnabled(CurrentUser.u_type == QLatin1String("A"));
 
@@ -744,13 +719,13 @@ void TFormModelBr::btnNewClick()
 
 void TFormModelBr::btnEditClick()
 {
-    if (!btnEdit->isEnabled() || !HasCurrentRow(TableBr)) return;
+    if (!btnEdit->isEnabled() || !TableBr->hasCurrentRow()) return;
     takeReturned(EditVehicleModel(TableBr->value(key_field).toString(), false));
 }
 
 void TFormModelBr::btnDeleteClick()
 {
-    if (!btnDelete->isEnabled() || !HasCurrentRow(TableBr)) return;
+    if (!btnDelete->isEnabled() || !TableBr->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
     const QVariantMap kod{{QStringLiteral("KOD"), TableBr->value(key_field)}};
     if (SalesValue(QStringLiteral("SELECT 1 FROM ARAC WHERE ARC_MODEL_KODU = :KOD LIMIT 1"), kod, 0).toInt() == 1) {

@@ -3,10 +3,10 @@
 // accessories, colours and picture, the check-list dialog TFormAksSec that chooses them, and
 // the model list and picker TFormModelBr "ARAÇ MODEL KAYITLARI".
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 
 #include <QByteArray>
-#include <QDialog>
 #include <QStringList>
 #include <optional>
 
@@ -20,7 +20,7 @@ class QScrollArea;
 
 // A check list of codes: one line per code, ticked or not; "Sakla" returns OK, "Vazgeç"
 // Cancel.
-class TFormAksSec : public QDialog {
+class TFormAksSec : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormAksSec(QWidget *parent = nullptr);
@@ -32,7 +32,7 @@ public:
     QPushButton *btnSakla = nullptr, *btnVazgec = nullptr;
 };
 
-class TFormModelSakla : public QDialog {
+class TFormModelSakla : public EditorDialog {
     Q_OBJECT
 public:
     TFormModelSakla(const QString &code, bool newRecord, QWidget *parent = nullptr);
@@ -64,9 +64,6 @@ public:
     void mainModelChosen();
     // The exchange-rate action with a picked rate.
     void applyRate(double rate);
-
-protected:
-    void done(int r) override;
 
 private:
     struct Detail {

@@ -13,7 +13,8 @@
 #include "core/services/neighbours.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
-#include "sales/sales_rights.h"
+#include "core/runtime/user_rights.h"
+#include "sales/sales_queries.h"
 #include "sales/sales_services.h"
 
 #include <QBoxLayout>
@@ -153,7 +154,7 @@ TFormSatisBakA::TFormSatisBakA(QWidget *parent) : TFormListeBr(parent)
     for (QPushButton *b : {btnNew, btnEdit, btnSave}) b->hide();
     if (auto *bottom = qobject_cast<QBoxLayout *>(btnNew->parentWidget()->layout()->itemAt(2)->layout()))
         bottom->insertWidget(0, btnSelect);
-    btnDelete->setEnabled(HasRight(CurrentUser.arac_sat));
+    btnDelete->setEnabled(Rights::CanWrite(CurrentUser.arac_sat));
 
     setSqlLines({QStringLiteral("SELECT SATIS.SATIS_NO, SATIS.CARIKOD, CARI.FIRMA_ADI, SATIS.TIP, SATIS.FATARIH, SATIS.FATIRSNO,"
                                 " SATIS.MODEL_KOD, MODEL.ARC_MODEL_ADI, SATIS.SASE_NO, SATIS.OTPA, SATIS.BRUTTUT, SATIS.INDIRIM,"
@@ -279,14 +280,14 @@ bool TFormSatisBakA::eventFilter(QObject *watched, QEvent *event)
 
 void TFormSatisBakA::btnSelectClick()
 {
-    if (!HasCurrentRow(TableBr)) return;
+    if (!TableBr->hasCurrentRow()) return;
     const double no = TableBr->value(QStringLiteral("SATIS_NO")).toDouble();
     if (no > 0) ShowVehicleSale(0, no);
 }
 
 void TFormSatisBakA::btnDeleteClick()
 {
-    if (!btnDelete->isEnabled() || !HasCurrentRow(TableBr)) return;
+    if (!btnDelete->isEnabled() || !TableBr->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Satış Silinsin mi?"), BtnYesNo) != Answer::Yes) return;
     const double no = TableBr->value(QStringLiteral("SATIS_NO")).toDouble();
     try {
@@ -345,12 +346,12 @@ struct Shown {
 
 } // namespace
 
-TFormAracSatis::TFormAracSatis(QWidget *parent) : QDialog(parent)
+TFormAracSatis::TFormAracSatis(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormAracSatis"));
     setWindowTitle(QStringLiteral("Araç Satış"));
     resize(1100, 660);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *top = new QHBoxLayout;
     lay->addLayout(top, 1);
     auto group = [&](const QString &caption, const QList<Shown> &values) {
@@ -404,25 +405,17 @@ TFormAracSatis::TFormAracSatis(QWidget *parent) : QDialog(parent)
     accessories->setMaximumHeight(170);
     lay->addWidget(accessories);
 
-    auto *buttons = new QHBoxLayout;
-    btnAracKarti = NamedButton(this, "btnAracKarti", QStringLiteral("Araç Kartı"));
-    btnModelKarti = NamedButton(this, "btnModelKarti", QStringLiteral("Model Kartı"));
-    btnFaturaKes = NamedButton(this, "btnFaturaKes", QStringLiteral("Fatura Kes"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    for (QPushButton *b : {btnAracKarti, btnModelKarti, btnFaturaKes}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(btnKapat);
-    lay->addLayout(buttons);
-    connect(btnAracKarti, &QPushButton::clicked, this, Guarded([this] {
+    // The sale is shown read-only: nothing to keep, every way out just closes.
+    btnAracKarti = addButton("btnAracKarti", QStringLiteral("Araç Kartı"), [this] {
         const QString chassis = m_sale.value(QStringLiteral("SASE_NO")).toString();
         if (!chassis.isEmpty() && Neighbours().showVehicleCard) Neighbours().showVehicleCard(chassis, false);
-    }));
-    connect(btnModelKarti, &QPushButton::clicked, this, Guarded([this] {
+    });
+    btnModelKarti = addButton("btnModelKarti", QStringLiteral("Model Kartı"), [this] {
         const QString model = m_vehicle.value(QStringLiteral("MODEL_KOD")).toString();
         if (!model.isEmpty()) EditVehicleModel(model, false);
-    }));
-    connect(btnFaturaKes, &QPushButton::clicked, this, Guarded([this] { PreviewDocument(invoice(), this); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    });
+    btnFaturaKes = addButton("btnFaturaKes", QStringLiteral("Fatura Kes"), [this] { PreviewDocument(invoice(), this); });
+    btnKapat = addCloseButton(QStringLiteral("Kapat"), "btnKapat");
 }
 
 bool TFormAracSatis::openSale(double no)

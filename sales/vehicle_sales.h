@@ -3,10 +3,10 @@
 // list report, deleting a sale with its account movement and portfolio marks) and the sale
 // window TFormAracSatis "Araç Satış" that shows one sale read-only and prints its invoice.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
 
-#include <QDialog>
 #include <QVariantMap>
 
 class QDateEdit;
@@ -53,7 +53,7 @@ private:
     void rebuild(const QString &filter, const QVariantMap &params);
 };
 
-class TFormAracSatis : public QDialog {
+class TFormAracSatis : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormAracSatis(QWidget *parent = nullptr);

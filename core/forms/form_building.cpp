@@ -95,6 +95,8 @@ QHBoxLayout *DatasetNavigator(QWidget *owner, const QString &prefix, Dataset *d,
     });
     lay->addStretch(1);
     return lay;
+}
+
 void DefineFields(Dataset *d, std::initializer_list<FieldColumn> columns)
 {
     for (const FieldColumn &c : columns) {
