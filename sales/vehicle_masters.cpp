@@ -12,7 +12,7 @@
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "core/runtime/user_rights.h"
-#include "sales/sales_queries.h"
+#include "sales/sales_forms.h"
 #include "sales/sales_services.h"
 
 #include <QBoxLayout>
@@ -208,6 +208,10 @@ TFormMasterSakla::TFormMasterSakla(const MasterTable &table, const QVariantMap &
     QKayit->setModifySql(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                              .arg(table.table, sets.join(u", "), keyCondition(table, QStringLiteral("OLD_"))));
     for (const QString &k : table.keyFields) QKayit->setParam(QStringLiteral("K_") + k, key.value(k));
+    // Values every save writes (the accessory's selection mark).
+    QKayit->beforePost = [&table](Dataset &d) {
+        for (auto it = table.savedValues.begin(); it != table.savedValues.end(); ++it) d.setValue(it.key(), it.value());
+    };
     QKayit->onNewRecord = [&table](Dataset &d) {
         for (auto it = table.newValues.begin(); it != table.newValues.end(); ++it) d.setValue(it.key(), it.value());
     };
@@ -264,7 +268,7 @@ TFormMasterSakla::TFormMasterSakla(const MasterTable &table, const QVariantMap &
 
     btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
     btnVazgec = addButton("btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
-    setCloseRule([this] { return closeRule(); });
+    setCloseRule(CardCloseRule(QKayit, m_discard, [this] { save(); }));
 
     const bool write = !table.mayWrite || table.mayWrite();
     if (!write) {
@@ -285,23 +289,7 @@ QWidget *TFormMasterSakla::editor(const QString &field) const
 
 bool TFormMasterSakla::save()
 {
-    QKayit->writePendingEdits();
-    const QString code = QKayit->value(m_table.codeField()).toString().trimmed();
-    if (code.isEmpty()) {
-        ShowInfo(m_table.emptyCodeMessage);
-        return false;
-    }
-    // An unchanged row is not saved, and the card stays open.
-    if (!QKayit->isEditing() || !QKayit->isModified()) return false;
-    QKayit->setValue(m_table.codeField(), code);
-    for (auto it = m_table.savedValues.begin(); it != m_table.savedValues.end(); ++it) QKayit->setValue(it.key(), it.value());
-    try {
-        QKayit->post();
-    } catch (const DbError &) {
-        // The row stays in edit with what was typed.
-        Ui().ask(MsgKind::Warning, QStringLiteral("Aynı Kodlu Kayıt Var."), BtnCancel);
-        return false;
-    }
+    if (!SaveCardRow(QKayit, m_table.codeField(), m_table.emptyCodeMessage)) return false;
     savedKey.clear();
     for (const QString &k : m_table.keyFields) savedKey.insert(k, QKayit->value(k));
     return true;
@@ -316,22 +304,6 @@ void TFormMasterSakla::btnVazgecClick()
 {
     m_discard = true;
     if (!closeForm(QDialog::Rejected)) m_discard = false;
-}
-
-bool TFormMasterSakla::closeRule()
-{
-    if (!m_discard && QKayit->isEditing()) {
-        QKayit->writePendingEdits();
-        if (QKayit->isModified()) {
-            const Answer a = Ui().ask(MsgKind::Warning, QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"),
-                                      BtnYesNoCancel);
-            if (a == Answer::Cancel) return false;
-            if (a == Answer::Yes) return save();
-        }
-    }
-    m_discard = false;
-    if (QKayit->isEditing()) QKayit->cancel();
-    return true;
 }
 
 QVariantMap EditMasterRow(const MasterTable &table, const QVariantMap &key)

@@ -77,8 +77,6 @@ public:
     void btnVazgecClick();
 
 private:
-    // The card's close rule: "&Vazgeç" drops the row, any other way out asks first.
-    bool closeRule();
     // Posts the row; false (after the message) when it stays open.
     bool save();
 

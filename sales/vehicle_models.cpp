@@ -15,7 +15,7 @@
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
 #include "core/runtime/user_rights.h"
-#include "sales/sales_queries.h"
+#include "sales/sales_forms.h"
 #include "sales/sales_services.h"
 
 #include <QBoxLayout>
@@ -327,7 +327,7 @@ TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *p
     btnRenk = addButton("btnRenk", QStringLiteral("Renk Seç"), [this] { btnRenkClick(); });
     btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
     btnVazgec = addButton("btnVazgec", QStringLiteral("Vazgeç"), [this] { btnVazgecClick(); });
-    setCloseRule([this] { return closeRule(); });
+    setCloseRule(CardCloseRule(QModel, m_discard, [this] { save(); }));
     connect(btnResim, &QPushButton::clicked, this, Guarded([this] { btnResimClick(); }));
     connect(btnTavSec, &QPushButton::clicked, this, Guarded([this] { btnTavSecClick(); }));
     connect(btnKur, &QPushButton::clicked, this, Guarded([this] { btnKurClick(); }));
@@ -483,12 +483,17 @@ void TFormModelSakla::btnResimClick()
     if (!isStored()) {
         m_pendingPicture = data;
     } else {
-        MainConnection().exec(QStringLiteral("INSERT INTO RESIMLER (KOD, TIP, RESIM) VALUES (:KOD, 'M', :RESIM)"
-                                             " ON CONFLICT (KOD, TIP) DO UPDATE SET RESIM = EXCLUDED.RESIM"),
-                              {{QStringLiteral("KOD"), m_storedCode}, {QStringLiteral("RESIM"), data}});
+        writePicture(m_storedCode, data);
     }
     m_picture = data;
     drawPicture();
+}
+
+void TFormModelSakla::writePicture(const QString &model, const QByteArray &data)
+{
+    MainConnection().exec(QStringLiteral("INSERT INTO RESIMLER (KOD, TIP, RESIM) VALUES (:KOD, 'M', :RESIM)"
+                                         " ON CONFLICT (KOD, TIP) DO UPDATE SET RESIM = EXCLUDED.RESIM"),
+                          {{QStringLiteral("KOD"), model}, {QStringLiteral("RESIM"), data}});
 }
 
 void TFormModelSakla::drawPicture()
@@ -507,33 +512,18 @@ void TFormModelSakla::drawPicture()
 
 bool TFormModelSakla::save()
 {
-    QModel->writePendingEdits();
-    const QString code = QModel->value(QStringLiteral("ARC_MODEL_KODU")).toString().trimmed();
-    if (code.isEmpty()) {
-        ShowInfo(QStringLiteral("Model Kodu Bilgisini Vermeden Kayıt Saklanamaz."));
-        return false;
-    }
-    if (!QModel->isEditing() || !QModel->isModified()) return false;
-    QModel->setValue(QStringLiteral("ARC_MODEL_KODU"), code);
-    // The row, and for a new model its ticks and picture, in one transaction.
-    Transaction tx(MainConnection());
-    try {
-        QModel->post();
-    } catch (const DbError &) {
-        Ui().ask(MsgKind::Warning, QStringLiteral("Aynı Kodlu Kayıt Var."), BtnCancel);
-        return false;
-    }
-    if (m_pendingAccessories) writeDetail(accessoryDetail(), code, *m_pendingAccessories);
-    if (m_pendingColours) writeDetail(colourDetail(), code, *m_pendingColours);
-    if (m_pendingPicture)
-        MainConnection().exec(QStringLiteral("INSERT INTO RESIMLER (KOD, TIP, RESIM) VALUES (:KOD, 'M', :RESIM)"
-                                             " ON CONFLICT (KOD, TIP) DO UPDATE SET RESIM = EXCLUDED.RESIM"),
-                              {{QStringLiteral("KOD"), code}, {QStringLiteral("RESIM"), *m_pendingPicture}});
-    tx.commit();
+    // For a new model its ticks and picture go in with it.
+    const bool saved = SaveCardRow(QModel, QStringLiteral("ARC_MODEL_KODU"),
+                                   QStringLiteral("Model Kodu Bilgisini Vermeden Kayıt Saklanamaz."), [this](const QString &code) {
+        if (m_pendingAccessories) writeDetail(accessoryDetail(), code, *m_pendingAccessories);
+        if (m_pendingColours) writeDetail(colourDetail(), code, *m_pendingColours);
+        if (m_pendingPicture) writePicture(code, *m_pendingPicture);
+    });
+    if (!saved) return false;
     m_pendingAccessories.reset();
     m_pendingColours.reset();
     m_pendingPicture.reset();
-    result = code;
+    result = QModel->value(QStringLiteral("ARC_MODEL_KODU")).toString();
     return true;
 }
 
@@ -546,26 +536,6 @@ void TFormModelSakla::btnVazgecClick()
 {
     m_discard = true;
     if (!closeForm(QDialog::Rejected)) m_discard = false;
-}
-
-bool TFormModelSakla::closeRule()
-{
-    if (!m_discard && QModel->isEditing()) {
-        QModel->writePendingEdits();
-        if (QModel->isModified()) {
-            const Answer a = Ui().ask(MsgKind::Warning, QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"),
-                                      BtnYesNoCancel);
-            if (a == Answer::Cancel) return false;
-            if (a == Answer::Yes) return save();
-        }
-    }
-    m_discard = false;
-    if (QModel->isEditing()) QModel->cancel();
-    // A new model's ticks and picture go with it.
-    m_pendingAccessories.reset();
-    m_pendingColours.reset();
-    m_pendingPicture.reset();
-    return true;
 }
 
 QString EditVehicleModel(const QString &code, bool newRecord)

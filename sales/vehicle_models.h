@@ -75,9 +75,9 @@ private:
     void chooseDetail(const Detail &d, std::optional<QStringList> &pending);
     void writeDetail(const Detail &d, const QString &model, const QStringList &codes);
     void drawPicture();
+    void writePicture(const QString &model, const QByteArray &data);
     bool isStored() const;   // the model row exists in the table
     bool save();
-    bool closeRule();
 
     bool m_readOnly = false;
     bool m_discard = false;

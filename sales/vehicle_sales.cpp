@@ -14,7 +14,7 @@
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "core/runtime/user_rights.h"
-#include "sales/sales_queries.h"
+#include "sales/sales_forms.h"
 #include "sales/sales_services.h"
 
 #include <QBoxLayout>

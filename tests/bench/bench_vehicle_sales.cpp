@@ -18,18 +18,6 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace {
-
-qint64 firstScreenOf(QAbstractItemModel *m)
-{
-    qint64 chars = 0;
-    for (int r = 0; r < qMin(40, m->rowCount()); ++r)
-        for (int col = 0; col < m->columnCount(); ++col) chars += m->index(r, col).data().toString().size();
-    return chars;
-}
-
-}   // namespace
-
 VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -71,7 +59,7 @@ VELMORA_TEST_ENTRY_POINT
         QElapsedTimer t;
         t.start();
         list.btnFiltreKaldirClick();   // every sale, no dates
-        firstScreenOf(list.dbgridbr->sourceModel());
+        firstScreen(list.dbgridbr->sourceModel());
         listMs.push_back(double(t.elapsed()));
         heap = heapInUse() - before;
     }
