@@ -48,6 +48,8 @@ void ConnectNeighbours()
     });
     n.pickColor = PickColor;
     n.pickVehicleModel = PickVehicleModel;
+    TBakimForm::setCommand(QStringLiteral("AraDurumImport1"), [] { ShowVehicleStatusImport(); });
+    n.showExcelImport = ShowExcelImport;
     n.showDocuments = ShowDocuments;
     n.showChangeHistory = ShowChangeHistory;
     n.showSmsForContact = ShowSmsForContact;
