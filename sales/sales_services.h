@@ -8,6 +8,12 @@
 
 class QWidget;
 
+// The amount rounded to a whole number (halves away from zero) in Turkish number words,
+// capitals written together, as invoices print them under their totals ("BİNİKİYÜZELLİ").
+// Empty for an amount that rounds to zero, for negative amounts and for 19 digits and more.
+QString AmountToWords(double amount);
+QString AmountToWords(qint64 amount);
+
 // Active bank credit rates KREDIORAN (bank 0 = all banks). Select mode is modal and returns
 // the chosen ORAN_ID; browse mode is non-modal and returns -1 at once.
 int PickBankCreditRate(int mode, int bank);
@@ -16,22 +22,43 @@ int PickBankCreditRate(int mode, int bank);
 // Returns the chosen colour code; empty when nothing chosen.
 QString PickColor(int mode);
 
+// Colour card "Renk Kayıt" for the row (colour type, model code, colour code), or a new row.
+// Returns the saved colour code; empty when left without saving.
+QString EditColor(const QString &colourType, const QString &modelCode, const QString &colourCode, bool newRecord);
+
+// Vehicle type card "Araç Tipi Kayıt"; returns the saved MODEL_KOD, empty when not saved.
+QString EditVehicleType(const QString &code, bool newRecord);
+
+// Registration cost tariff card "Tescil Masrafları"; returns the saved TARIFE_KOD, empty
+// when not saved.
+QString EditRegistrationTariff(const QString &code, bool newRecord);
+
+// Accessory card "Aksesuar Kayıt"; returns the saved AKSESUAR_KODU, empty when not saved.
+QString EditVehicleAccessory(const QString &code, bool newRecord);
+
+// Model card "Model-Tip Kayıt" for the code, or a new model; read-only unless `diger05` is
+// "Y". Returns the saved model code; empty when left without saving.
+QString EditVehicleModel(const QString &code, bool newRecord);
+
 // Potential customer list POTANMUS, modal. Nothing chosen: empty BayiKod, KayitNo -1 and
 // empty KayitKod.
 TBayiRec PickPotentialCustomer(int mode);
 
-// Registration cost tariffs TAVERGI, modal. Returns the chosen tariff code; empty when nothing
+// Registration cost tariffs TAVERGI, modal; new, change and delete need `diger05` "Y". Returns the chosen tariff code; empty when nothing
 // chosen.
 QString PickRegistrationTariff(int mode);
 
-// Accessories AKSESUAR, modal. Durum 0 when nothing chosen.
+// Accessories AKSESUAR "ARAÇ AKSESUAR KAYITLARI", modal; new, change and delete need
+// `diger05` "Y". Mode 1 picks: Durum 1 with the chosen code, name, prices and VAT rate;
+// Durum 0 when nothing chosen (always in mode 0).
 TypeSec PickVehicleAccessory(int mode);
 
 // Model list "ARAÇ MODEL KAYITLARI", modal; new, change and delete need `diger05` "Y".
 // Returns the chosen ARC_MODEL_KODU; empty when nothing chosen.
 QString PickVehicleModel(int mode);
 
-// Vehicle types MODELKOD, modal; new, change and delete only with right "Y".
+// Vehicle types MODELKOD "ARAÇ TİPLERİ", modal; new, change and delete need `arac_al` and
+// `diger05` "Y".
 // Returns the chosen type code; empty when nothing chosen.
 QString PickVehicleType(int mode);
 
@@ -111,8 +138,13 @@ void ShowVehicleFeatures();
 // pick button. Returns the chosen value or -1.
 int ShowVehicleOrderList(const QString &dealerCode, int year, int month, int statusItem);
 
-// Past vehicle sales, modal. Returns the chosen sale number or 0.
-double ShowVehicleSales();
+// Stored vehicle sales "Eski Satışlar", modal: filter, export, print, delete a sale ("Satış
+// Sil" needs `arac_sat` "Y") and open one.
+void ShowVehicleSales();
+
+// The sale window "Araç Satış", read-only, on the sale number (mode 0); modal. Returns the
+// shown SATIS_NO (0 when there is no such sale).
+double ShowVehicleSale(int mode, double saleNo);
 
 // Form class TFormArcSpPO "FormArcSpPO": vehicle order detail and quota; shown non-modally,
 // only hides when closed.

@@ -19,6 +19,7 @@
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
 #include "reports/reports_services.h"
+#include "sales/sales_services.h"
 #include "workshop/workshop_services.h"
 
 #include <QHash>
@@ -135,7 +136,8 @@ std::vector<MainCommand> buildTable()
            [](TAnaForm &) { ShowWorkOrderList(0); });
     t.tile("btnYP", QStringLiteral("Yedek Parça"), Yes, Granted(&U::stok), "ShowStockList(0)",
            [](TAnaForm &) { ShowStockList(0); });
-    t.tile("btnAracSatis", QStringLiteral("Araç Satış"), Yes, carSales, "ShowVehicleSales()", Waits);
+    t.tile("btnAracSatis", QStringLiteral("Araç Satış"), Yes, carSales, "ShowVehicleSales()",
+           [](TAnaForm &) { ShowVehicleSales(); });
     t.tile("btnYPSiparis", QStringLiteral("YP Bayi Siparişleri"), Yes, Among(&U::al_sip, "YON"),
            "CreateTFormYPPalixTakip(main window), modal, frees itself",
            [](TAnaForm &w) { Ui().execDialog(CreateTFormYPPalixTakip(&w)); })
@@ -226,12 +228,16 @@ std::vector<MainCommand> buildTable()
            "ShowVehicleOrderList(\"\", current year, 1, 0)", Waits);
     t.item("AracKart1", QStringLiteral("Araç Kartı"), Yes, Granted(&U::arac_al) && Granted(&U::diger04),
            "PickVehicle(0, 1, 0)", [](TAnaForm &) { PickVehicle(0, 1, 0); });
-    t.item("AracTip1", QStringLiteral("Araç Tip"), No, Among(&U::diger05, "Y"), "PickVehicleType(0)", Waits);
-    t.item("Model1", QStringLiteral("Model"), Yes, Among(&U::diger05, "Y"), "PickVehicleModel(0)", Waits);
-    t.item("Renk1", QStringLiteral("Renk"), No, Among(&U::diger05, "Y"), "PickColor(0)", Waits);
-    t.item("Aksesuar1", QStringLiteral("Aksesuar"), No, Among(&U::diger05, "Y"), "PickVehicleAccessory(0)", Waits);
+    t.item("AracTip1", QStringLiteral("Araç Tip"), No, Among(&U::diger05, "Y"), "PickVehicleType(0)",
+           [](TAnaForm &) { PickVehicleType(0); });
+    t.item("Model1", QStringLiteral("Model"), Yes, Among(&U::diger05, "Y"), "PickVehicleModel(0)",
+           [](TAnaForm &) { PickVehicleModel(0); });
+    t.item("Renk1", QStringLiteral("Renk"), No, Among(&U::diger05, "Y"), "PickColor(0)",
+           [](TAnaForm &) { PickColor(0); });
+    t.item("Aksesuar1", QStringLiteral("Aksesuar"), No, Among(&U::diger05, "Y"), "PickVehicleAccessory(0)",
+           [](TAnaForm &) { PickVehicleAccessory(0); });
     t.item("TAVTarifeleri1", QStringLiteral("Tescil Masraflari"), No, Among(&U::diger05, "Y"),
-           "PickRegistrationTariff(0)", Waits);
+           "PickRegistrationTariff(0)", [](TAnaForm &) { PickRegistrationTariff(0); });
     t.submenu("PotansiyelMteri1", QStringLiteral("Potansiyel Müşteri"));
     t.item("SatinalmaTercihleri1", QStringLiteral("Satinalma Tercihleri"), No, userType("A"),
            "ShowPreferenceList(1, 0)", Waits);
@@ -443,8 +449,10 @@ std::vector<MainCommand> buildTable()
            "ShowDocumentFormList(7, 0)", [](TAnaForm &) { ShowDocumentFormList(7, 0); });
 
     t.menu(QStringLiteral("Pazarlama"));
-    t.item("AraKarlatrma1", QStringLiteral("Araç Özellikleri"), Yes, marketing, "ShowVehicleFeatures()", Waits);
-    t.item("AraKarlatr1", QStringLiteral("Araç Karsilastir"), Yes, marketing, "ShowBrandComparison()", Waits);
+    t.item("AraKarlatrma1", QStringLiteral("Araç Özellikleri"), Yes, marketing, "ShowVehicleFeatures()",
+           [](TAnaForm &) { ShowVehicleFeatures(); });
+    t.item("AraKarlatr1", QStringLiteral("Araç Karsilastir"), Yes, marketing, "ShowBrandComparison()",
+           [](TAnaForm &) { ShowBrandComparison(); });
     t.item("BayiAktifZiyaretPlan1", QStringLiteral("Bayi Aktif Ziyaret Planı"), Yes, marketing,
            "ShowDealerVisitPlans(0)", Waits);
     t.item("SatisTeklif1", QStringLiteral("Filo Satış Teklif"), Yes,

@@ -10,6 +10,7 @@
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
+#include "sales/sales_services.h"
 #include "workshop/workshop_services.h"
 
 #include <QWidget>
@@ -45,6 +46,8 @@ void ConnectNeighbours()
         f->raise();
         f->activateWindow();
     });
+    n.pickColor = PickColor;
+    n.pickVehicleModel = PickVehicleModel;
     TBakimForm::setCommand(QStringLiteral("AraDurumImport1"), [] { ShowVehicleStatusImport(); });
     n.showExcelImport = ShowExcelImport;
     n.getAttendanceCriteria = [](TSorgu &criteria) { criteria = GetPdksReportCriteria(); };

@@ -4,12 +4,15 @@
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
+#include "core/app/application.h"
 #include "core/ui/ui_helpers.h"
+#include "core/ui/ui_service.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 QPushButton *AddFormButton(QWidget *owner, QBoxLayout *lay, const char *name, const QString &caption)
 {
@@ -47,6 +50,51 @@ void ApplyFieldCaptions(GridView *g, Dataset *d)
         if (!f.valueList().isEmpty()) g->setColumnValueList(f.name(), f.valueList());
         g->setColumnVisible(f.name(), f.isVisible());
     }
+}
+
+QHBoxLayout *DatasetNavigator(QWidget *owner, const QString &prefix, Dataset *d, GridView *g, std::function<void()> beforeAdd)
+{
+    auto *lay = new QHBoxLayout;
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const char *name, const QString &text, const QString &tip, std::function<void()> act) {
+        auto *b = new QToolButton(owner);
+        b->setObjectName(prefix + QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(tip);
+        QObject::connect(b, &QToolButton::clicked, owner, Guarded(act));
+        lay->addWidget(b);
+    };
+    add("Ekle", QStringLiteral("+"), QStringLiteral("Ekle"), [d, g, beforeAdd] {
+        if (beforeAdd) beforeAdd();
+        g->commitEdits();
+        if (d->isEditing()) d->post();
+        d->append();
+        g->editCell(d->recNo());
+    });
+    add("Sil", QStringLiteral("-"), QStringLiteral("Sil"), [d, g] {
+        g->commitEdits();
+        if (!d->isActive() || d->isEmpty()) return;
+        if (d->state() == Dataset::Insert) {
+            d->cancel();
+            return;
+        }
+        if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNo) != Answer::Yes) return;
+        if (d->isEditing()) d->cancel();
+        d->deleteRecord();
+    });
+    add("Kaydet", QStringLiteral("✓"), QStringLiteral("Kaydet"), [d, g] {
+        g->commitEdits();
+        if (d->isEditing()) d->post();
+    });
+    add("Iptal", QStringLiteral("✗"), QStringLiteral("İptal"), [d] {
+        if (d->isEditing()) d->cancel();
+    });
+    add("Yenile", QStringLiteral("↻"), QStringLiteral("Yenile"), [d] {
+        if (d->isEditing()) d->post();
+        d->refresh();
+    });
+    lay->addStretch(1);
+    return lay;
 }
 
 void DefineFields(Dataset *d, std::initializer_list<FieldColumn> columns)

@@ -6,10 +6,12 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <functional>
 
 class Dataset;
 class GridView;
 class QBoxLayout;
+class QHBoxLayout;
 class QGridLayout;
 class QPushButton;
 class QWidget;
@@ -25,6 +27,12 @@ void SetFieldCaption(Dataset *d, const char *field, const char *caption, const c
 // grid's columns.
 void ApplyFieldCaptions(GridView *g, Dataset *d);
 
+// The navigator of a grid that edits its dataset directly: add, delete (after "Kayıt
+// Silinsin mi?"), post, cancel and refresh, as tool buttons named <prefix>Ekle, <prefix>Sil,
+// <prefix>Kaydet, <prefix>Iptal and <prefix>Yenile, each behind the error barrier.
+// `beforeAdd` (optional) runs first when a row is added.
+QHBoxLayout *DatasetNavigator(QWidget *owner, const QString &prefix, Dataset *d, GridView *g,
+                              std::function<void()> beforeAdd = {});
 // One field of a dataset as a row of a table (texts UTF-8; empty members leave the field as
 // it is). Written with designated initialisers:
 //   {.name = "FRT_KODU", .caption = "İşçilik Kod", .width = 14, .readOnly = true}

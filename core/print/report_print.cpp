@@ -47,6 +47,11 @@ static double bandHeight(const PrintBand &b, double rowH, double titleH, double 
     case PrintBand::ColumnHeader: return headerH;
     case PrintBand::GroupFooter:
     case PrintBand::Summary: return rowH * 1.15;
+    case PrintBand::Blocks: {
+        qsizetype lines = 1;
+        for (const QString &c : b.cells) lines = qMax(lines, c.count(u'\n') + 1);
+        return rowH * double(lines) + rowH * 0.5;
+    }
     default: return rowH;
     }
 }
@@ -209,6 +214,25 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
             p.drawLine(QPointF(0, y + h), QPointF(m.pageRect.width(), y + h));
             p.setPen(Qt::black);
             break;
+        case PrintBand::Blocks: {
+            const qsizetype n = qMax<qsizetype>(1, b.cells.size());
+            const double gap = 3 * m.dpmm, w = (m.pageRect.width() - gap * double(n - 1)) / double(n);
+            p.setFont(m.normal);
+            for (qsizetype c = 0; c < b.cells.size(); ++c) {
+                if (b.cells[c].isEmpty()) continue;
+                const QRectF box(double(c) * (w + gap), y, w, h - m.rowH * 0.25);
+                p.setPen(QColor(150, 150, 150));
+                p.drawRect(box);
+                p.setPen(Qt::black);
+                double ly = box.top() + m.rowH * 0.1;
+                for (const QString &line : b.cells[c].split(u'\n')) {
+                    p.drawText(QRectF(box.left() + m.dpmm, ly, box.width() - 2 * m.dpmm, m.rowH), Qt::AlignLeft | Qt::AlignVCenter,
+                               line);
+                    ly += m.rowH;
+                }
+            }
+            break;
+        }
         case PrintBand::GroupFooter:
         case PrintBand::Summary: {
             p.setPen(Qt::black);

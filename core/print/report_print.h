@@ -57,7 +57,10 @@ struct PrintPageField {
 };
 
 struct PrintBand {
-    enum Kind { Title, Criteria, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary };
+    // Blocks: text blocks side by side across the page (an address beside the document's
+    // numbers), one per cell, their lines separated by "\n"; an empty cell leaves its share
+    // blank. The band is as high as its longest block.
+    enum Kind { Title, Criteria, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, Blocks };
     PrintBand() = default;
     PrintBand(Kind k, int lvl = 0, QString t = {}, QStringList c = {}) : kind(k), level(lvl), text(std::move(t)), cells(std::move(c)) {}
     Kind kind = Detail;

@@ -23,14 +23,6 @@
 
 namespace {
 
-qint64 firstScreen(QAbstractItemModel *m)
-{
-    qint64 chars = 0;
-    for (int r = 0; r < qMin(40, m->rowCount()); ++r)
-        for (int col = 0; col < m->columnCount(); ++col) chars += m->index(r, col).data().toString().size();
-    return chars;
-}
-
 void measure(PgConnection &db, TFormYPPalixTakip &f, int tab, const char *name)
 {
     f.TabControl1->setCurrentIndex(tab);

@@ -21,18 +21,6 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace {
-
-qint64 firstScreen(QAbstractItemModel *m)
-{
-    qint64 chars = 0;
-    for (int r = 0; r < qMin(40, m->rowCount()); ++r)
-        for (int col = 0; col < m->columnCount(); ++col) chars += m->index(r, col).data().toString().size();
-    return chars;
-}
-
-}   // namespace
-
 VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -27,14 +27,6 @@ namespace {
 
 long heapKb() { return long(mallinfo2().uordblks / 1024); }
 
-qint64 firstScreen(QAbstractItemModel *m)
-{
-    qint64 chars = 0;
-    for (int r = 0; r < qMin(40, m->rowCount()); ++r)
-        for (int col = 0; col < m->columnCount(); ++col) chars += m->index(r, col).data().toString().size();
-    return chars;
-}
-
 } // namespace
 
 VELMORA_TEST_ENTRY_POINT

@@ -3,6 +3,7 @@
 // libpq fetch every list is measured against.
 #include "core/db/pg_connection.h"
 
+#include <QAbstractItemModel>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -99,3 +100,12 @@ inline double bareXlsxLoop(const std::vector<QVariant> &values, int rows, int co
     return t.nsecsElapsed() / 1e9;
 }
 
+
+// Reads what a list's first screen shows: the texts of its first 40 rows, every column.
+inline qint64 firstScreen(QAbstractItemModel *m)
+{
+    qint64 chars = 0;
+    for (int r = 0; r < qMin(40, m->rowCount()); ++r)
+        for (int col = 0; col < m->columnCount(); ++col) chars += m->index(r, col).data().toString().size();
+    return chars;
+}

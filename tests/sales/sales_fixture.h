@@ -1,0 +1,68 @@
+#pragma once
+// The sales tests' common ground: the firm schema on the main connection, a user with the
+// vehicle-sales rights the case needs, and a small known set of vehicle masters.
+#include "core/db/main_connection.h"
+#include "core/db/pg_connection.h"
+#include "core/runtime/runtime_state.h"
+#include "tests/support/test_db.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+inline t_user SalesUser(const QString &write = QStringLiteral("Y"), int org = 3)
+{
+    t_user u;
+    u.login = QStringLiteral("satis");
+    u.name = QStringLiteral("Satış Sorumlusu");
+    u.u_type = QStringLiteral("A");
+    u.diger05 = write;
+    u.arac_al = QStringLiteral("Y");
+    u.arac_sat = write;
+    u.claim = QStringLiteral("Y");
+    u.org_tip = qint16(org);
+    return u;
+}
+
+inline ConnectionSettings SalesDbSettings()
+{
+    return TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema());
+}
+
+// Colours, vehicle types, tariffs and accessories with one used and one unused row each: the
+// colour BYZ of CITY15 is on a vehicle, the type CITY and the tariff T2026 on a model, the
+// accessory KLM on a model and PASPAS on a vehicle.
+inline void LoadSalesMasters(PgConnection &db)
+{
+    db.execScript(QStringLiteral(
+        "DELETE FROM RENK; DELETE FROM MODELAKS; DELETE FROM ARCAKS; DELETE FROM MODELRNK; DELETE FROM AKSESUAR;"
+        "DELETE FROM TAVERGI; DELETE FROM MODELKOD WHERE MODEL_KOD NOT IN ('CITY', 'CARGO', 'TOURLINE');"
+        "INSERT INTO MODELKOD (MODEL_KOD, MODEL_AD, MARKA, ISCILIK_KOD, BAK_ILK_KM, BAK_PER_KM, KONT_KM, ORG_TIP)"
+        " VALUES ('BOSTIP', 'Kullanılmayan Tip', 'NORVA', 'B1', 500, 10000, 1000, 1);"
+        "UPDATE MODELKOD SET BAK_ILK_KM = 500, BAK_PER_KM = 15000, KONT_KM = 1000 WHERE MODEL_KOD = 'CITY';"
+        "INSERT INTO RENK (RENK_TIP, MODEL_KOD, ARC_RENK_KODU, ARC_RENK_ADI) VALUES"
+        " ('D', 'CITY15', 'BYZ', 'Beyaz'), ('I', 'CITY15', 'BYZ', 'Beyaz Döşeme'), ('I', 'CITY15', 'SYH', 'Siyah Döşeme'),"
+        " ('D', 'CARGO20', 'BYZ', 'Buz Beyaz'), ('D', 'TOUR13', 'GRI', 'Gümüş Gri');"
+        "UPDATE ARAC SET ARC_RENK_KODU = NULL WHERE ARC_RENK_KODU IN ('SYH', 'GRI');"
+        "UPDATE ARAC SET ARC_RENK_KODU = 'BYZ' WHERE SASE_NO = (SELECT min(SASE_NO) FROM ARAC);"
+        "INSERT INTO TAVERGI (TARIFE_KOD, TARIFE_AD, MODEL_YIL, CKF, SIGORTA, BANDROL, TESCIL, DIGER1, DIGER2) VALUES"
+        " ('T2026', 'Binek 2026', 2026, 150, 4200, 900, 2800, 0, 0), ('T2025', 'Binek 2025', 2025, 140, 4000, 850, 2600, 0, 0);"
+        "UPDATE MODEL SET TAV_KOD = NULL; UPDATE MODEL SET TAV_KOD = 'T2026' WHERE ARC_MODEL_KODU = 'CITY15';"
+        "INSERT INTO AKSESUAR (AKSESUAR_KODU, AKSESUAR_ADI, ALIS_TL, SATIS_TL, KDV, SEC) VALUES"
+        " ('KLM', 'Klima', 18000, 24000, 20, false), ('PASPAS', 'Paspas Takımı', 800, 1200, 20, false),"
+        " ('MUZIK', 'Müzik Sistemi', 6000, 9000, 20, true);"
+        "INSERT INTO MODELAKS (MODEL_KOD, AKS_KOD) VALUES ('CITY15', 'KLM');"
+        "INSERT INTO ARCAKS (SASE_NO, AKS_KOD) SELECT min(SASE_NO), 'PASPAS' FROM ARAC;"));
+}
+
+// Types the text into the widget letter by letter, as key events carrying each letter (the
+// Turkish ones too, which have no key of their own).
+inline void TypeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
