@@ -20,6 +20,8 @@ struct InstallOptions {
     QString appPassword;
     QString updateUser;                 // login of the update program; created when given
     QString updatePassword;
+    QString reportUser;                 // read-only login of the user-defined reports; created when given
+    QString reportPassword;
 };
 
 // One SQL file with the schema it belongs to ("norvam" or "firm"), read from its first line
@@ -45,6 +47,8 @@ private:
     void installSchemas(PgConnection &c);
     void applyFile(PgConnection &c, const SqlFile &f, const QString &firmSchema);
     void grantUpdateLogin(PgConnection &c);
+    void grantReportLogin(PgConnection &c, const QStringList &firmSchemas);
+    static void ensureLoginRole(PgConnection &c, const QString &role, const QString &password);
 
     InstallOptions m_opt;
     QStringList m_log;

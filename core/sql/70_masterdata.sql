@@ -179,14 +179,22 @@ CREATE TABLE IF NOT EXISTS rb_item (
 );
 CREATE TABLE IF NOT EXISTS SQLRAPOR (RAP_ID integer PRIMARY KEY);
 ALTER TABLE SQLRAPOR ADD COLUMN IF NOT EXISTS RAP_BASLIK varchar(100);
+-- The user-defined SQL reports of the reports subsystem: section (always 9999 there), the
+-- statement, the grid and pivot layouts, and two designs carried along unchanged.
+ALTER TABLE SQLRAPOR ADD COLUMN IF NOT EXISTS RAP_BOLUM integer;
+ALTER TABLE SQLRAPOR ADD COLUMN IF NOT EXISTS RAP_SQL text;
+ALTER TABLE SQLRAPOR ADD COLUMN IF NOT EXISTS RAP_GRID text;
+ALTER TABLE SQLRAPOR ADD COLUMN IF NOT EXISTS RAP_PIVOT text;
+ALTER TABLE SQLRAPOR ADD COLUMN IF NOT EXISTS RAP_PRN_DIZAYN text;
+ALTER TABLE SQLRAPOR ADD COLUMN IF NOT EXISTS RAP_RAP_DIZAYN text;
 CREATE TABLE IF NOT EXISTS rb_rights (
     rb_login  varchar(32) NOT NULL,
     rb_item   integer NOT NULL,
     rb_yetki  integer,
     PRIMARY KEY (rb_login, rb_item)
 );
--- The report-designer rights are given and taken in an administrator's session only
--- (FN_REQUIRE_ADMIN_SESSION of the users' file).
+-- The report rights (RAPPER, rb_rights) are given and taken in an administrator's session
+-- only (FN_REQUIRE_ADMIN_SESSION of the users' file).
 CREATE OR REPLACE FUNCTION TRG_RB_RIGHTS_GUARD() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -195,4 +203,7 @@ BEGIN
 END$$;
 DROP TRIGGER IF EXISTS RB_RIGHTS_GUARD ON rb_rights;
 CREATE TRIGGER RB_RIGHTS_GUARD BEFORE INSERT OR UPDATE OR DELETE ON rb_rights
+    FOR EACH ROW EXECUTE FUNCTION TRG_RB_RIGHTS_GUARD();
+DROP TRIGGER IF EXISTS RAPPER_GUARD ON RAPPER;
+CREATE TRIGGER RAPPER_GUARD BEFORE INSERT OR UPDATE OR DELETE ON RAPPER
     FOR EACH ROW EXECUTE FUNCTION TRG_RB_RIGHTS_GUARD();
