@@ -108,7 +108,6 @@ void ensureValueLists()
         if (!lists.find(QString::fromLatin1(name)))
             lists.put(QString::fromLatin1(name), ValueLists::pairs(items));
     };
-    put("cxOrg", {{0, QStringLiteral("-")}, {1, QStringLiteral("Otomotiv")}, {2, QStringLiteral("Otobüs")}});
     put("cxRepEgitimTip", {{1, QStringLiteral("Eğitim/Kurs")}, {2, QStringLiteral("Sertifika")}, {3, QStringLiteral("Seminer")}});
     put("cxRepEgitimStatu", {{1, QStringLiteral("Taslak")},
                              {2, QStringLiteral("Plan")},
@@ -149,11 +148,6 @@ void ensureValueLists()
         }
         lists.put(QStringLiteral("cxRepGorev"), items);
     }
-}
-
-QDateTime serverNow()
-{
-    return MainConnection().exec(QStringLiteral("SELECT clock_timestamp()::timestamp(3)")).value(0, 0).toDateTime();
 }
 
 QString trainingRight() { return CurrentUser.diger20.trimmed().toUpper(); }

@@ -32,8 +32,6 @@ QVariant dateValue(const QDateTimeEdit *e);   // null when empty
 
 // Registers the value lists of the staff and training forms that are not there yet.
 void ensureValueLists();
-// The database server's clock.
-QDateTime serverNow();
 // The training right `diger20` and the personnel right `personel` of the current user.
 QString trainingRight();
 QString personnelRight();

@@ -2,6 +2,7 @@
 
 #include "admin/admin_services.h"
 #include "admin/admin_widgets.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
@@ -372,7 +373,7 @@ TFormBayiOrgSema::TFormBayiOrgSema(QWidget *parent) : QDialog(parent)
         b->setEnabled(write);
     if (!write)
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_dealer, &QComboBox::activated, this, [this] { guarded([this] { showDealer(comboValue(m_dealer).toString()); }); });
+    connect(m_dealer, &QComboBox::activated, this, [this] { RunGuarded([this] { showDealer(comboValue(m_dealer).toString()); }); });
     connect(m_fit, &QCheckBox::toggled, this, [this](bool on) {
         m_dealerChart->setFit(on);
         m_templateChart->setFit(on);
@@ -382,17 +383,17 @@ TFormBayiOrgSema::TFormBayiOrgSema(QWidget *parent) : QDialog(parent)
         m_templateChart->setHorizontal(on);
     });
     connect(m_tabs, &QTabWidget::currentChanged, this, [printBtn](int i) { printBtn->setVisible(i == 0); });
-    connect(printBtn, &QPushButton::clicked, this, [this] { guarded([this] { print(); }); });
+    connect(printBtn, &QPushButton::clicked, this, [this] { RunGuarded([this] { print(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(ins, &QPushButton::clicked, this, [this] { addPosition(); });
-    connect(del, &QPushButton::clicked, this, [this] { guarded([this] { deletePosition(); }); });
-    connect(post, &QPushButton::clicked, this, [this] { guarded([this] { saveTemplate(); }); });
+    connect(del, &QPushButton::clicked, this, [this] { RunGuarded([this] { deletePosition(); }); });
+    connect(post, &QPushButton::clicked, this, [this] { RunGuarded([this] { saveTemplate(); }); });
     // The template chart is edited in place: a new title, or a position dropped on another.
     m_templateChart->setEditable(write);
     connect(m_templateChart, &TOrgChart::nodeRenamed, this,
-            [this](const QString &key, const QString &text) { guarded([&] { renamePosition(key, text); }); });
+            [this](const QString &key, const QString &text) { RunGuarded([&] { renamePosition(key, text); }); });
     connect(m_templateChart, &TOrgChart::nodeMoved, this,
-            [this](const QString &key, const QString &parent) { guarded([&] { movePosition(key, parent); }); });
+            [this](const QString &key, const QString &parent) { RunGuarded([&] { movePosition(key, parent); }); });
     loadTemplate();
     showDealer(comboValue(m_dealer).toString());
     resize(1100, 700);
@@ -558,7 +559,7 @@ void TFormBayiOrgSema::print()
 
 void ShowDealerOrgChart()
 {
-    guarded([] {
+    RunGuarded([] {
         TFormBayiOrgSema form;
         form.setWindowState(Qt::WindowMaximized);
         Ui().execDialog(&form);

@@ -2,6 +2,7 @@
 
 #include "admin/admin_services.h"
 #include "admin/admin_widgets.h"
+#include "core/app/application.h"
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
@@ -155,10 +156,10 @@ TFormPersonBr::TFormPersonBr(bool selectMode, QWidget *parent) : QDialog(parent)
     m_btnEdit->setEnabled(m_read);
     m_btnDelete->setEnabled(m_write);
 
-    auto rerun = [this] { guarded([this] { openTable(false); }); };
+    auto rerun = [this] { RunGuarded([this] { openTable(false); }); };
     connect(m_bayiOrg, &QComboBox::activated, this, [this, rerun] {
         // The dealer box offers the dealers of the chosen organisation only.
-        guarded([this] {
+        RunGuarded([this] {
             const int org = comboValue(m_bayiOrg).toInt();
             fillCombo(m_bayi,
                       QStringLiteral("SELECT SER_KOD, COALESCE(SER_ADI2, SER_ADI, SER_KOD) || ' (' || SER_KOD || ')' "
@@ -172,21 +173,21 @@ TFormPersonBr::TFormPersonBr(bool selectMode, QWidget *parent) : QDialog(parent)
     connect(m_gorev, &QComboBox::activated, this, rerun);
     connect(m_state, &QButtonGroup::idClicked, this, [this](int id) {
         m_working = id;
-        guarded([this] { openTable(true); });
+        RunGuarded([this] { openTable(true); });
     });
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { guarded([this] { openTable(true); }); });
-    connect(m_btnSelect, &QPushButton::clicked, this, [this] { guarded([this] { onSelect(); }); });
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { openTable(true); }); });
+    connect(m_btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { onSelect(); }); });
     connect(m_btnExcel, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        RunGuarded([this] {
             if (m_write)
                 ExportGrid(QStringLiteral("E"), m_grid, true);
         });
     });
-    connect(m_btnNew, &QPushButton::clicked, this, [this] { guarded([this] { onNew(); }); });
-    connect(m_btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { onEdit(); }); });
-    connect(m_btnDelete, &QPushButton::clicked, this, [this] { guarded([this] { onDelete(); }); });
+    connect(m_btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { onNew(); }); });
+    connect(m_btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { onEdit(); }); });
+    connect(m_btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { onDelete(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto act = [this] { guarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
+    auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
     connect(m_grid, &GridView::rowDoubleClicked, this, act);
     connect(m_grid, &GridView::enterPressed, this, act);
     connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
@@ -217,7 +218,7 @@ void TFormPersonBr::showEvent(QShowEvent *e)
     if (!m_shownOnce) {
         m_shownOnce = true;
         if (!m_ds.isActive())
-            guarded([this] { openTable(false); });
+            RunGuarded([this] { openTable(false); });
     }
 }
 
@@ -230,8 +231,8 @@ void TFormPersonBr::setWorkingState(int state)
 
 void TFormPersonBr::openTable(bool withName)
 {
-    const QString keepDealer = m_ds.isActive() && !m_ds.isEmpty() ? m_ds.value(QStringLiteral("SERVIS_KOD")).toString() : QString();
-    const QString keepStaff = m_ds.isActive() && !m_ds.isEmpty() ? m_ds.value(QStringLiteral("ISCI_KOD")).toString() : QString();
+    const QString keepDealer = m_ds.hasCurrentRow() ? m_ds.value(QStringLiteral("SERVIS_KOD")).toString() : QString();
+    const QString keepStaff = m_ds.hasCurrentRow() ? m_ds.value(QStringLiteral("ISCI_KOD")).toString() : QString();
     QString where;
     QVariantMap p;
     const int bayiOrg = comboValue(m_bayiOrg).toInt();
@@ -348,7 +349,7 @@ void TFormPersonBr::openTable(bool withName)
 void TFormPersonBr::onSelect()
 {
     m_result = TDonPara();
-    if (m_ds.isActive() && !m_ds.isEmpty()) {
+    if (m_ds.hasCurrentRow()) {
         m_result.BayiKod = m_ds.value(QStringLiteral("SERVIS_KOD")).toString();
         m_result.KodStr = m_ds.value(QStringLiteral("ISCI_KOD")).toString();
         m_result.IlkStr = m_ds.value(QStringLiteral("ISCI_ADI")).toString();
@@ -366,7 +367,7 @@ void TFormPersonBr::onNew()
 
 void TFormPersonBr::onEdit()
 {
-    if (m_read && m_ds.isActive() && !m_ds.isEmpty())
+    if (m_read && m_ds.hasCurrentRow())
         runCard(false);
 }
 
@@ -403,7 +404,7 @@ void TFormPersonBr::runCard(bool isNew)
 // and reads its rows again.
 void TFormPersonBr::onDelete()
 {
-    if (!m_write || !m_ds.isActive() || m_ds.isEmpty())
+    if (!m_write || !m_ds.hasCurrentRow())
         return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes)
         return;
@@ -539,7 +540,7 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
     photoBox->addWidget(clear);
     photoBox->addStretch();
     header->addLayout(photoBox);
-    connect(pick, &QPushButton::clicked, this, [this] { guarded([this] { choosePicture(); }); });
+    connect(pick, &QPushButton::clicked, this, [this] { RunGuarded([this] { choosePicture(); }); });
     connect(clear, &QPushButton::clicked, this, [this] { clearPicture(); });
 
     auto *form = new QGridLayout;
@@ -636,14 +637,14 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
     cbar->addStretch();
     cv->addLayout(cbar);
     connect(add, &QPushButton::clicked, this, [this] { addCourse(); });
-    connect(choose, &QPushButton::clicked, this, [this] { guarded([this] { chooseTraining(m_courses->currentRow()); }); });
+    connect(choose, &QPushButton::clicked, this, [this] { RunGuarded([this] { chooseTraining(m_courses->currentRow()); }); });
     connect(del, &QPushButton::clicked, this, [this] {
         if (!m_readOnly && m_courses->currentRow() >= 0)
             m_courses->removeRow(m_courses->currentRow());
     });
     connect(m_courses, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
         if (c == 1)
-            guarded([this, r] { chooseTraining(r); });
+            RunGuarded([this, r] { chooseTraining(r); });
     });
     for (auto *b : {add, choose, del})
         b->setEnabled(!m_readOnly);
@@ -675,10 +676,10 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
         b->setMaximumWidth(36);
         bar->addWidget(b);
     }
-    connect(m_navFirst, &QPushButton::clicked, this, [this] { guarded([this] { moveTo(0); }); });
-    connect(m_navPrior, &QPushButton::clicked, this, [this] { guarded([this] { moveTo(m_index - 1); }); });
-    connect(m_navNext, &QPushButton::clicked, this, [this] { guarded([this] { moveTo(m_index + 1); }); });
-    connect(m_navLast, &QPushButton::clicked, this, [this] { guarded([this] { moveTo(int(m_rows.size()) - 1); }); });
+    connect(m_navFirst, &QPushButton::clicked, this, [this] { RunGuarded([this] { moveTo(0); }); });
+    connect(m_navPrior, &QPushButton::clicked, this, [this] { RunGuarded([this] { moveTo(m_index - 1); }); });
+    connect(m_navNext, &QPushButton::clicked, this, [this] { RunGuarded([this] { moveTo(m_index + 1); }); });
+    connect(m_navLast, &QPushButton::clicked, this, [this] { RunGuarded([this] { moveTo(int(m_rows.size()) - 1); }); });
     auto *post = button(this, "btnPost", QStringLiteral("Kaydet"));
     auto *cancel = button(this, "btnCancel", QStringLiteral("İptal"));
     auto *kapat = button(this, "btnKapat", QStringLiteral("Kapat"));
@@ -691,9 +692,9 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
     cancel->setEnabled(!m_readOnly);
     pick->setEnabled(!m_readOnly);
     clear->setEnabled(!m_readOnly);
-    connect(post, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { guarded([this] { load(); }); });
-    connect(kapat, &QPushButton::clicked, this, [this] { guarded([this] { onKapat(); }); });
+    connect(post, &QPushButton::clicked, this, [this] { RunGuarded([this] { save(); }); });
+    connect(cancel, &QPushButton::clicked, this, [this] { RunGuarded([this] { load(); }); });
+    connect(kapat, &QPushButton::clicked, this, [this] { RunGuarded([this] { onKapat(); }); });
 
     if (m_readOnly)
         for (QWidget *w : std::as_const(m_fields)) {

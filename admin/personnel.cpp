@@ -2,6 +2,7 @@
 
 #include "admin/admin_services.h"
 #include "admin/dealer_org_chart.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
@@ -10,6 +11,7 @@
 #include "core/lists/liste_br.h"
 #include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
@@ -66,11 +68,6 @@ void ensureHqValueLists()
 {
     EnsureAdminValueLists();
     ValueLists &lists = ValueLists::instance();
-    if (!lists.find(QStringLiteral("cxRepOrg")))
-        lists.put(QStringLiteral("cxRepOrg"), ValueLists::pairs({{0, QStringLiteral("-")},
-                                                                  {1, QStringLiteral("OM")},
-                                                                  {2, QStringLiteral("OB")},
-                                                                  {3, QStringLiteral("OM+OB")}}));
     if (!lists.find(QStringLiteral("cxPersAktif")))
         lists.put(QStringLiteral("cxPersAktif"), ValueLists::pairs({{1, QStringLiteral("✔")}, {0, QString()}}));
 }
@@ -89,7 +86,7 @@ THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplaces
     setObjectName(t.formName);
     setWindowTitle(t.title);
     ensureHqValueLists();
-    m_admin = CurrentUser.u_type == QLatin1String("A");
+    m_admin = Rights::IsAdministrator();
 
     switch (kind) {
     case HqKind::Duty:
@@ -122,7 +119,7 @@ THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplaces
         m_active->setObjectName(QStringLiteral("chkAktif"));
         m_active->setChecked(true);
         top->addWidget(m_active);
-        connect(m_active, &QCheckBox::toggled, this, [this] { guarded([this] { openTable(); }); });
+        connect(m_active, &QCheckBox::toggled, this, [this] { RunGuarded([this] { openTable(); }); });
     }
     root->addLayout(top);
 
@@ -142,10 +139,10 @@ THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplaces
         m_tabs->addTab(m_chart, QStringLiteral("Organizasyon Şeması"));
         root->addWidget(m_tabs, 1);
         connect(m_chart, &TOrgChart::nodeRenamed, this, [this](const QString &key, const QString &text) {
-            guarded([&] { renamePerson(key.toInt(), text); });
+            RunGuarded([&] { renamePerson(key.toInt(), text); });
         });
         connect(m_chart, &TOrgChart::nodeMoved, this, [this](const QString &key, const QString &parent) {
-            guarded([&] { movePerson(key.toInt(), parent.toInt()); });
+            RunGuarded([&] { movePerson(key.toInt(), parent.toInt()); });
         });
     } else {
         root->addWidget(m_grid, 1);
@@ -166,12 +163,12 @@ THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplaces
     if (kind == HqKind::Person)
         for (auto *b : {m_btnNew, m_btnEdit, m_btnDelete})
             b->setEnabled(m_admin);
-    connect(m_btnSelect, &QPushButton::clicked, this, [this] { guarded([this] { onSelect(); }); });
-    connect(m_btnNew, &QPushButton::clicked, this, [this] { guarded([this] { onNew(); }); });
-    connect(m_btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { onEdit(); }); });
-    connect(m_btnDelete, &QPushButton::clicked, this, [this] { guarded([this] { onDelete(); }); });
+    connect(m_btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { onSelect(); }); });
+    connect(m_btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { onNew(); }); });
+    connect(m_btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { onEdit(); }); });
+    connect(m_btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { onDelete(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto act = [this] { guarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
+    auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
     connect(m_grid, &GridView::rowDoubleClicked, this, act);
     connect(m_grid, &GridView::enterPressed, this, act);
     connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
@@ -194,7 +191,7 @@ THqListBr::~THqListBr() = default;
 void THqListBr::openTable()
 {
     const HqTable &t = hqTable(m_kind);
-    const QVariant keep = m_ds.isActive() && !m_ds.isEmpty() ? m_ds.value(t.key) : QVariant();
+    const QVariant keep = m_ds.hasCurrentRow() ? m_ds.value(t.key) : QVariant();
     m_ds.close();
     if (m_kind == HqKind::Person) {
         const bool activeOnly = m_active->isChecked() && !(m_idReplacesActive && m_personId > 0);
@@ -317,7 +314,7 @@ bool THqListBr::eventFilter(QObject *o, QEvent *e)
 
 void THqListBr::onSelect()
 {
-    m_selected = m_ds.isActive() && !m_ds.isEmpty() ? m_ds.value(hqTable(m_kind).key).toInt() : 0;
+    m_selected = m_ds.hasCurrentRow() ? m_ds.value(hqTable(m_kind).key).toInt() : 0;
     accept();
 }
 
@@ -332,7 +329,7 @@ void THqListBr::onEdit()
 {
     if (m_kind == HqKind::Person && !m_admin)
         return;
-    if (!m_ds.isActive() || m_ds.isEmpty())
+    if (!m_ds.hasCurrentRow())
         return;
     runEditor(false);
 }
@@ -359,7 +356,7 @@ bool THqListBr::runEditor(bool isNew)
 
 void THqListBr::onDelete()
 {
-    if (!m_ds.isActive() || m_ds.isEmpty())
+    if (!m_ds.hasCurrentRow())
         return;
     const HqTable &t = hqTable(m_kind);
     const QVariantMap p{{QStringLiteral("ID"), m_ds.value(t.key)}};
@@ -437,7 +434,7 @@ THqEditor::THqEditor(HqKind kind, bool isNew, const QVariantMap &values, QWidget
         m_edits[field] = num;
         m_refNames[field] = name;
         form->addRow(caption, row);
-        connect(b, &QPushButton::clicked, this, [this, field] { guarded([&] { pick(field); }); });
+        connect(b, &QPushButton::clicked, this, [this, field] { RunGuarded([&] { pick(field); }); });
     };
     switch (kind) {
     case HqKind::Duty:
@@ -672,7 +669,7 @@ TSorgu pickPerson(int mode, int personId, bool idReplacesActive)
     ClearSorgu(s);
     s.SorguInt = -1;
     THqListBr list(HqKind::Person, mode == 1, personId, idReplacesActive);
-    guarded([&] {
+    RunGuarded([&] {
         list.openTable();
         if (!list.table().isEmpty())
             list.runEditor(false);

@@ -2,6 +2,7 @@
 
 #include "admin/admin_services.h"
 #include "admin/admin_widgets.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
@@ -145,7 +146,7 @@ TTrainingListBr::TTrainingListBr(TrainingKind kind, bool selectMode, int id, QWi
         m_active->setObjectName(QStringLiteral("chkAktif"));
         m_active->setChecked(true);
         top->addWidget(m_active);
-        connect(m_active, &QCheckBox::toggled, this, [this] { guarded([this] { openTable(); }); });
+        connect(m_active, &QCheckBox::toggled, this, [this] { RunGuarded([this] { openTable(); }); });
     }
     root->addLayout(top);
     m_grid = new GridView(this, QStringLiteral("TableBr"));
@@ -169,12 +170,12 @@ TTrainingListBr::TTrainingListBr(TrainingKind kind, bool selectMode, int id, QWi
     m_btnNew->setEnabled(m_right == QLatin1String("Y"));
     m_btnEdit->setEnabled(m_right == QLatin1String("Y") || m_right == QLatin1String("O"));
     m_btnDelete->setEnabled(m_right == QLatin1String("Y"));
-    connect(m_btnSelect, &QPushButton::clicked, this, [this] { guarded([this] { onSelect(); }); });
-    connect(m_btnNew, &QPushButton::clicked, this, [this] { guarded([this] { onNew(); }); });
-    connect(m_btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { onEdit(); }); });
-    connect(m_btnDelete, &QPushButton::clicked, this, [this] { guarded([this] { onDelete(); }); });
+    connect(m_btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { onSelect(); }); });
+    connect(m_btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { onNew(); }); });
+    connect(m_btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { onEdit(); }); });
+    connect(m_btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { onDelete(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto act = [this] { guarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
+    auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
     connect(m_grid, &GridView::rowDoubleClicked, this, act);
     connect(m_grid, &GridView::enterPressed, this, act);
     connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
@@ -193,7 +194,7 @@ TTrainingListBr::~TTrainingListBr() = default;
 void TTrainingListBr::openTable()
 {
     const KindInfo &t = info(m_kind);
-    const QVariant keep = m_ds.isActive() && !m_ds.isEmpty() ? m_ds.value(t.key) : QVariant();
+    const QVariant keep = m_ds.hasCurrentRow() ? m_ds.value(t.key) : QVariant();
     m_ds.close();
     m_ds.setParam(QStringLiteral("ID"), m_id);
     if (m_active)
@@ -270,7 +271,7 @@ bool TTrainingListBr::eventFilter(QObject *o, QEvent *e)
 
 void TTrainingListBr::onSelect()
 {
-    m_selected = m_ds.isActive() && !m_ds.isEmpty() ? m_ds.value(info(m_kind).key).toInt() : 0;
+    m_selected = m_ds.hasCurrentRow() ? m_ds.value(info(m_kind).key).toInt() : 0;
     accept();
 }
 
@@ -282,7 +283,7 @@ void TTrainingListBr::onNew()
 
 void TTrainingListBr::onEdit()
 {
-    if (!m_ds.isActive() || m_ds.isEmpty())
+    if (!m_ds.hasCurrentRow())
         return;
     if (m_right != QLatin1String("Y") && m_right != QLatin1String("O"))
         return;
@@ -314,7 +315,7 @@ bool TTrainingListBr::runEditor(bool isNew)
 
 void TTrainingListBr::onDelete()
 {
-    if (m_right != QLatin1String("Y") || !m_ds.isActive() || m_ds.isEmpty())
+    if (m_right != QLatin1String("Y") || !m_ds.hasCurrentRow())
         return;
     if (Ui().ask(MsgKind::Confirmation, kDeleteAsk, BtnYesNoCancel) != Answer::Yes)
         return;
@@ -523,7 +524,7 @@ TTrainingEditor::TTrainingEditor(TrainingKind kind, bool isNew, int id, QWidget 
             };
             showName();
             connect(b, &QPushButton::clicked, this, [this, showName] {
-                guarded([&] {
+                RunGuarded([&] {
                     const TSorgu s = PickHqPersonnel(1, 0);
                     if (s.SorguInt > 0) {
                         m_values[QStringLiteral("PERS_ID")] = s.SorguInt;
@@ -543,7 +544,7 @@ TTrainingEditor::TTrainingEditor(TrainingKind kind, bool isNew, int id, QWidget 
         auto *docs = button(this, "btnDokuman", QStringLiteral("Dokümanlar"));
         bar->addWidget(docs);
         connect(docs, &QPushButton::clicked, this, [this] {
-            guarded([this] {
+            RunGuarded([this] {
                 if (m_id > 0)
                     ShowDocuments(105, m_id, 0, 0);
             });
@@ -665,7 +666,7 @@ bool TTrainingEditor::save()
 
 void TTrainingEditor::onSakla()
 {
-    guarded([this] {
+    RunGuarded([this] {
         if (save())
             accept();
     });
@@ -689,7 +690,7 @@ TSorgu pickTraining(TrainingKind kind, int mode, int id)
     }
     if (id > 0) {
         // One record's editor; the list itself stays hidden and nothing is returned.
-        guarded([&] {
+        RunGuarded([&] {
             if (!list.table().isEmpty()) {
                 const QString r = trainingRight();
                 if (r == QLatin1String("Y") || r == QLatin1String("O")) {

@@ -5,10 +5,12 @@
 #include "admin/admin_services.h"
 #include "admin/admin_widgets.h"
 #include "admin/dealer_staff.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
+#include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
@@ -257,7 +259,7 @@ TFormEgitimProgramBr::TFormEgitimProgramBr(bool selectMode, int id, QWidget *par
                   {{QStringLiteral("ORG"), org.isNull() ? QVariant(0) : org}});
     };
     fillTrainings();
-    connect(m_org, &QComboBox::activated, this, [fillTrainings] { guarded(fillTrainings); });
+    connect(m_org, &QComboBox::activated, this, [fillTrainings] { RunGuarded(fillTrainings); });
 
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl"));
@@ -299,13 +301,13 @@ TFormEgitimProgramBr::TFormEgitimProgramBr(bool selectMode, int id, QWidget *par
     m_btnNew->setEnabled(m_right == QLatin1String("Y"));
     m_btnEdit->setEnabled(m_right == QLatin1String("Y") || m_right == QLatin1String("O"));
     m_btnDelete->setEnabled(m_right == QLatin1String("Y"));
-    connect(btnList, &QPushButton::clicked, this, [this] { guarded([this] { listele(); }); });
-    connect(m_btnSelect, &QPushButton::clicked, this, [this] { guarded([this] { onSelect(); }); });
-    connect(m_btnNew, &QPushButton::clicked, this, [this] { guarded([this] { onNew(); }); });
-    connect(m_btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { onEdit(); }); });
-    connect(m_btnDelete, &QPushButton::clicked, this, [this] { guarded([this] { onDelete(); }); });
+    connect(btnList, &QPushButton::clicked, this, [this] { RunGuarded([this] { listele(); }); });
+    connect(m_btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { onSelect(); }); });
+    connect(m_btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { onNew(); }); });
+    connect(m_btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { onEdit(); }); });
+    connect(m_btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { onDelete(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto act = [this] { guarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
+    auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
     connect(m_grid, &GridView::rowDoubleClicked, this, act);
     connect(m_grid, &GridView::enterPressed, this, act);
     connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
@@ -320,12 +322,12 @@ TFormEgitimProgramBr::~TFormEgitimProgramBr() = default;
 void TFormEgitimProgramBr::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    guarded([this] { listele(); });
+    RunGuarded([this] { listele(); });
 }
 
 void TFormEgitimProgramBr::listele()
 {
-    const QVariant keep = m_ds.isActive() && !m_ds.isEmpty() ? m_ds.value(QStringLiteral("EPR_ID")) : QVariant();
+    const QVariant keep = m_ds.hasCurrentRow() ? m_ds.value(QStringLiteral("EPR_ID")) : QVariant();
     QString where;
     QVariantMap p;
     if (m_id > 0) {
@@ -413,7 +415,7 @@ void TFormEgitimProgramBr::listele()
 
 void TFormEgitimProgramBr::onSelect()
 {
-    m_selected = m_ds.isActive() && !m_ds.isEmpty() ? m_ds.value(QStringLiteral("EPR_ID")).toInt() : 0;
+    m_selected = m_ds.hasCurrentRow() ? m_ds.value(QStringLiteral("EPR_ID")).toInt() : 0;
     accept();
 }
 
@@ -430,7 +432,7 @@ void TFormEgitimProgramBr::onNew()
 
 void TFormEgitimProgramBr::onEdit()
 {
-    if ((m_right != QLatin1String("Y") && m_right != QLatin1String("O")) || !m_ds.isActive() || m_ds.isEmpty())
+    if ((m_right != QLatin1String("Y") && m_right != QLatin1String("O")) || !m_ds.hasCurrentRow())
         return;
     TFormEditEgitimProgram editor(m_ds.value(QStringLiteral("EPR_ID")).toInt(), false, this);
     Ui().execDialog(&editor);
@@ -439,7 +441,7 @@ void TFormEgitimProgramBr::onEdit()
 
 void TFormEgitimProgramBr::onDelete()
 {
-    if (m_right != QLatin1String("Y") || !m_ds.isActive() || m_ds.isEmpty())
+    if (m_right != QLatin1String("Y") || !m_ds.hasCurrentRow())
         return;
     if (Ui().ask(MsgKind::Confirmation, kProgDeleteAsk, BtnYesNoCancel) != Answer::Yes)
         return;
@@ -461,7 +463,7 @@ TSorgu PickTrainingProgramme(int mode, int programmeId)
     ClearSorgu(s);
     s.SorguInt = -1;
     if (programmeId > 0) {
-        guarded([&] {
+        RunGuarded([&] {
             const QString r = trainingRight();
             const bool exists = MainConnection()
                                     .exec(QStringLiteral("SELECT 1 FROM EGITIMPR WHERE EPR_ID = :ID"),
@@ -634,7 +636,7 @@ TFormEditEgitimProgram::TFormEditEgitimProgram(int programmeId, bool isNew, QWid
     root->addLayout(bar);
 
     // Choosing a training, start, status, trainer or location acts at once.
-    connect(training, &QComboBox::activated, this, [this, training] { guarded([&] { chooseTraining(comboValue(training)); }); });
+    connect(training, &QComboBox::activated, this, [this, training] { RunGuarded([&] { chooseTraining(comboValue(training)); }); });
     connect(bas, &QDateTimeEdit::dateTimeChanged, this, [this, bas, bit] {
         if (m_loading)
             return;
@@ -644,8 +646,8 @@ TFormEditEgitimProgram::TFormEditEgitimProgram(int programmeId, bool isNew, QWid
         if (end.isValid())
             setDateValue(bit, end);
     });
-    connect(status, &QComboBox::activated, this, [this, status] { guarded([&] { setStatus(comboValue(status)); }); });
-    connect(place, &QComboBox::activated, this, [this] { guarded([this] { showLocation(); }); });
+    connect(status, &QComboBox::activated, this, [this, status] { RunGuarded([&] { setStatus(comboValue(status)); }); });
+    connect(place, &QComboBox::activated, this, [this] { RunGuarded([this] { showLocation(); }); });
     connect(m_parts, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *it) {
         if (m_loading || it->column() != PcPuan)
             return;
@@ -655,18 +657,18 @@ TFormEditEgitimProgram::TFormEditEgitimProgram(int programmeId, bool isNew, QWid
         if (ok)
             setGrade(it->row(), g2);
     });
-    connect(addPart, &QPushButton::clicked, this, [this] { guarded([this] { addParticipant(); }); });
-    connect(delPart, &QPushButton::clicked, this, [this] { guarded([this] { deleteParticipant(m_parts->currentRow()); }); });
+    connect(addPart, &QPushButton::clicked, this, [this] { RunGuarded([this] { addParticipant(); }); });
+    connect(delPart, &QPushButton::clicked, this, [this] { RunGuarded([this] { deleteParticipant(m_parts->currentRow()); }); });
     connect(docs, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        RunGuarded([this] {
             if (m_id > 0)
                 ShowDocuments(106, m_id, 0, 0);
         });
     });
-    connect(inv, &QToolButton::clicked, this, [this] { guarded([this] { printInvitation(); }); });
-    connect(letter, &QAction::triggered, this, [this] { guarded([this] { printInvitation(); }); });
+    connect(inv, &QToolButton::clicked, this, [this] { RunGuarded([this] { printInvitation(); }); });
+    connect(letter, &QAction::triggered, this, [this] { RunGuarded([this] { printInvitation(); }); });
     connect(mail, &QAction::triggered, this, [this] {
-        guarded([this] {
+        RunGuarded([this] {
             if (m_id <= 0)
                 return;
             // In a private folder: the system temporary folder is shared with every user.
@@ -679,9 +681,9 @@ TFormEditEgitimProgram::TFormEditEgitimProgram(int programmeId, bool isNew, QWid
                               {QStringLiteral("--subject"), QStringLiteral("Eğitim Davetiyesi"), QStringLiteral("--attach"), pdf});
         });
     });
-    connect(excel, &QAction::triggered, this, [this] { guarded([this] { exportInvitationData(); }); });
-    connect(design, &QPushButton::clicked, this, [this] { guarded([this] { designInvitation(); }); });
-    connect(sakla, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
+    connect(excel, &QAction::triggered, this, [this] { RunGuarded([this] { exportInvitationData(); }); });
+    connect(design, &QPushButton::clicked, this, [this] { RunGuarded([this] { designInvitation(); }); });
+    connect(sakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { save(); }); });
     connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
 
     for (auto *w : {addPart, delPart, sakla, design})
@@ -855,7 +857,7 @@ void TFormEditEgitimProgram::setStatus(const QVariant &status)
     bool ok = false;
     const int per = CurrentUser.per_kod.trimmed().toInt(&ok);
     m_statuKisi = ok && per > 0 && per <= 32767 ? QVariant(per) : QVariant();
-    m_statuTrh = serverNow();
+    m_statuTrh = ServerNow();
 }
 
 void TFormEditEgitimProgram::setGrade(int row, double grade)

@@ -1,6 +1,7 @@
 #include "claims/campaign_claims.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -8,6 +9,7 @@
 #include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/ui_service.h"
 
 #include <QComboBox>
@@ -114,14 +116,14 @@ TFormClServisKampanya::TFormClServisKampanya(QWidget *parent) : TFormListeBr(par
     btnHazirla = new QPushButton(QStringLiteral("Çalışma Listesi Hazırla"), box);
     btnHazirla->setObjectName(QStringLiteral("btnHazirla"));
     btnHazirla->setAutoDefault(false);
-    btnHazirla->setEnabled(CurrentUser.dispoz == QLatin1String("Y"));
+    btnHazirla->setEnabled(Rights::CanWrite(CurrentUser.dispoz));
     fl->addWidget(btnFiltrele, 1, col++);
     fl->setColumnStretch(col++, 1);
     fl->addWidget(btnHazirla, 1, col);
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, box);
 
-    connect(btnFiltrele, &QPushButton::clicked, this, [this] { guarded([this] { btnFiltreleClick(); }); });
-    connect(btnHazirla, &QPushButton::clicked, this, [this] { guarded([this] { btnHazirlaClick(); }); });
+    connect(btnFiltrele, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnFiltreleClick(); }); });
+    connect(btnHazirla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnHazirlaClick(); }); });
 
     // The list starts empty: "Filtrele" puts the done rows and the chosen filters in.
     setSqlLines({QStringLiteral("SELECT K.DOC_NO, D.TARIH, D.AKTIF, D.KAMPKOD, D.PAKETKOD, D.ORG_TIP, K.SASE_NO, K.YAP_BAYI, "
@@ -224,7 +226,7 @@ QVector<int> TFormClServisKampanya::shownKampIds() const
 
 void TFormClServisKampanya::btnHazirlaClick()
 {
-    if (CurrentUser.dispoz != QLatin1String("Y")) return;
+    if (!Rights::CanWrite(CurrentUser.dispoz)) return;
     const QVector<int> ids = shownKampIds();
     if (ids.isEmpty()) {
         ShowWarning(QStringLiteral("Kayıt bulunamadı!"));
@@ -234,7 +236,7 @@ void TFormClServisKampanya::btnHazirlaClick()
     try {
         made = PrepareCampaignWorkLists(MainConnection(), ids);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     try {
@@ -250,7 +252,7 @@ void TFormClServisKampanya::btnHazirlaClick()
 
 void TFormClServisKampanya::btnSelectClick()
 {
-    if (!isShown(btnSelect) || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!isShown(btnSelect) || !TableBr->hasCurrentRow()) return;
     TFormListeBr::btnSelectClick();
 }
 
@@ -265,7 +267,7 @@ QString ShowCampaignClaimList(int mode)
         f->loadPickers();
     } catch (const DbError &e) {
         delete f;
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return {};
     }
     const QVariant chosen = f->createform(mode > 0, mode > 0, false, false, false, false);

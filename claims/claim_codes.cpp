@@ -1,6 +1,7 @@
 #include "claims/claim_codes.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/dm/data_module.h"
 #include "core/grid/dataset_model.h"
@@ -29,16 +30,6 @@ TFormFctBr *g_openList = nullptr;
 const QString kDuplicate = QStringLiteral("Aynı Kodlu Kayıt Var.");
 const QString kEmptyCode = QStringLiteral("Hasar Kodu Bilgisini Vermeden Kayıt Saklanamaz.");
 const QString kDigits = QStringLiteral("Rakam giriniz!");
-
-// Runs a user action; a database error is shown instead of leaving the event loop.
-void fctGuarded(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
-    }
-}
 
 QString lowerTr(const QString &s)
 {
@@ -170,7 +161,7 @@ TFormFctBr::TFormFctBr(int codeType, int mode, QWidget *parent) : QDialog(parent
     dbgrid->setModel(DS);
     dbgrid->setEditable(false);
     connect(dbgrid, &GridView::currentRowChanged, this, [this](int row) {
-        fctGuarded([this, row] {
+        RunGuarded([this, row] {
             if (row >= 0 && Table->isActive() && Table->recNo() != row) Table->setRecNo(row);
         });
     });
@@ -180,8 +171,8 @@ TFormFctBr::TFormFctBr(int codeType, int mode, QWidget *parent) : QDialog(parent
     connect(Table, &Dataset::resetDone, this, [this] {
         if (Table->recNo() >= 0) dbgrid->setCurrentSourceRow(Table->recNo());
     });
-    connect(dbgrid, &GridView::rowDoubleClicked, this, [this](int) { fctGuarded([this] { openCurrent(); }); });
-    connect(dbgrid, &GridView::enterPressed, this, [this] { fctGuarded([this] { openCurrent(); }); });
+    connect(dbgrid, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { openCurrent(); }); });
+    connect(dbgrid, &GridView::enterPressed, this, [this] { RunGuarded([this] { openCurrent(); }); });
 
     auto *bottom = new QHBoxLayout;
     auto mk = [this, bottom](const char *name, const QString &caption) {
@@ -203,13 +194,13 @@ TFormFctBr::TFormFctBr(int codeType, int mode, QWidget *parent) : QDialog(parent
     lay->addWidget(dbgrid, 1);
     lay->addLayout(bottom);
 
-    connect(btnNew, &QPushButton::clicked, this, [this] { fctGuarded([this] { btnNewClick(); }); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { fctGuarded([this] { btnEditClick(); }); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { fctGuarded([this] { btnDeleteClick(); }); });
-    connect(btnSelect, &QPushButton::clicked, this, [this] { fctGuarded([this] { btnSelectClick(); }); });
+    connect(btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnNewClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEditClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDeleteClick(); }); });
+    connect(btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSelectClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(edtKod, &QLineEdit::textEdited, this, [this](const QString &t) { fctGuarded([this, t] { searchCode(t); }); });
-    connect(edtAd, &QLineEdit::textEdited, this, [this](const QString &t) { fctGuarded([this, t] { searchName(t); }); });
+    connect(edtKod, &QLineEdit::textEdited, this, [this](const QString &t) { RunGuarded([this, t] { searchCode(t); }); });
+    connect(edtAd, &QLineEdit::textEdited, this, [this](const QString &t) { RunGuarded([this, t] { searchName(t); }); });
     edtKod->installEventFilter(this);
     edtAd->installEventFilter(this);
     btnNew->installEventFilter(this);
@@ -232,7 +223,7 @@ bool TFormFctBr::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (watched == btnNew && k->key() == Qt::Key_Insert) {
-            fctGuarded([this] { btnNewClick(); });
+            RunGuarded([this] { btnNewClick(); });
             return true;
         }
         if (watched == edtKod || watched == edtAd) {
@@ -240,13 +231,13 @@ bool TFormFctBr::eventFilter(QObject *watched, QEvent *event)
             switch (k->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                fctGuarded([this, edit] { searchEnter(edit->text()); });
+                RunGuarded([this, edit] { searchEnter(edit->text()); });
                 return true;
             case Qt::Key_Up:
-                fctGuarded([this] { Table->prior(); });
+                RunGuarded([this] { Table->prior(); });
                 return true;
             case Qt::Key_Down:
-                fctGuarded([this] { Table->next(); });
+                RunGuarded([this] { Table->next(); });
                 return true;
             default:
                 break;
@@ -259,7 +250,7 @@ bool TFormFctBr::eventFilter(QObject *watched, QEvent *event)
 void TFormFctBr::searchCode(const QString &text)
 {
     // The nearest code: the first one (in code order) that does not sort before the text.
-    if (!Table->isActive() || Table->isEmpty()) return;
+    if (!Table->hasCurrentRow()) return;
     const int col = Table->field(QStringLiteral("CC_KOD")).index();
     int best = Table->recordCount() - 1;
     for (int r = 0; r < Table->recordCount(); ++r) {
@@ -273,7 +264,7 @@ void TFormFctBr::searchCode(const QString &text)
 
 void TFormFctBr::searchName(const QString &text)
 {
-    if (!Table->isActive() || Table->isEmpty() || text.isEmpty()) return;
+    if (!Table->hasCurrentRow() || text.isEmpty()) return;
     const int col = Table->field(QStringLiteral("CC_AD")).index();
     const QString wanted = lowerTr(text);
     for (int r = 0; r < Table->recordCount(); ++r) {
@@ -286,7 +277,7 @@ void TFormFctBr::searchName(const QString &text)
 
 void TFormFctBr::searchEnter(const QString &text)
 {
-    if (Table->isActive() && !Table->isEmpty() && Table->value(QStringLiteral("CC_KOD")).toString() == text)
+    if (Table->hasCurrentRow() && Table->value(QStringLiteral("CC_KOD")).toString() == text)
         openCurrent();
     else
         dbgrid->setFocus();
@@ -315,7 +306,7 @@ void TFormFctBr::btnNewClick()
 
 void TFormFctBr::btnEditClick()
 {
-    if (!Table->isActive() || Table->isEmpty()) return;
+    if (!Table->hasCurrentRow()) return;
     QString code;
     EditClaimCode(m_type, false, code);
     if (!code.isEmpty()) afterChange();
@@ -325,14 +316,14 @@ void TFormFctBr::btnDeleteClick()
 {
     // Claims that use the code keep it in their columns.
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
-    if (Table->isActive() && !Table->isEmpty()) Table->deleteRecord();
+    if (Table->hasCurrentRow()) Table->deleteRecord();
     Table->refresh();
     RefreshLookup(QStringLiteral("CLKODTIP"), m_type);
 }
 
 void TFormFctBr::btnSelectClick()
 {
-    if (!Table->isActive() || Table->isEmpty()) return;
+    if (!Table->hasCurrentRow()) return;
     result.KodStr = Table->value(QStringLiteral("CC_KOD")).toString();
     result.IlkStr = Table->value(QStringLiteral("CC_AD")).toString();
     result.SonStr = Table->value(QStringLiteral("CC_ENG")).toString();
@@ -345,7 +336,7 @@ void ShowClaimCodeTable(int codeType, int mode, TDonPara &result)
     try {
         f = new TFormFctBr(codeType, mode);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         result.IlkStr.clear();
         result.SonStr.clear();
         return;
@@ -426,7 +417,7 @@ TFormFCTSakla::TFormFCTSakla(int codeType, bool isNew, Dataset *table, QWidget *
     }
     edtKod->installEventFilter(this);
 
-    connect(btnSakla, &QPushButton::clicked, this, [this] { fctGuarded([this] { btnSaklaClick(); }); });
+    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
     connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -468,7 +459,7 @@ void TFormFCTSakla::btnSaklaClick()
         if (e.sqlState() == QLatin1String("23505"))
             Ui().ask(MsgKind::Warning, kDuplicate, BtnCancel);
         else
-            ShowError(QStringLiteral("Hata:") + e.message());
+            ShowFailure(e.message());
         return;
     }
     savedCode = code;

@@ -1,6 +1,7 @@
 #include "claims/claim_editor.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/forms/form_building.h"
 #include "core/data/field_roles.h"
 #include "core/data/value_lists.h"
@@ -14,6 +15,7 @@
 #include "core/pickers/kart_liste_br.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/services/screen_lock.h"
 #include "core/text/text_helpers.h"
@@ -721,7 +723,7 @@ void TFormClaim2::buildLayout()
             const bool shown = pcAlt->currentWidget() && pcAlt->currentWidget()->objectName() == QLatin1String("tsYpAlis");
             for (Dataset *d : {QYpSatis, QYpAlis}) {
                 d->close();
-                if (!shown || !QYpHareket->isActive() || QYpHareket->isEmpty()) continue;
+                if (!shown || !QYpHareket->hasCurrentRow()) continue;
                 d->setParam(QStringLiteral("BAYI"), QClaimM->value(QStringLiteral("CL_BAYI")));
                 d->setParam(QStringLiteral("KOD"), QYpHareket->value(QStringLiteral("CI_KOD")));
                 d->setParam(QStringLiteral("ORG"), orgTip);
@@ -1026,7 +1028,7 @@ void TFormClaim2::buildLayout()
         if (f->name() == QLatin1String("CL_INCELE")) chParcaInc->setChecked(f->asInteger() == 1);
     });
     auto showStatu = [this] {
-        const QVariant v = QClaimM->isActive() && !QClaimM->isEmpty() ? QClaimM->value(QStringLiteral("CL_STATU")) : QVariant();
+        const QVariant v = QClaimM->hasCurrentRow() ? QClaimM->value(QStringLiteral("CL_STATU")) : QVariant();
         edStatu->setText(v.isNull() ? QString() : statuCaption(v.toInt()));
     };
     connect(QClaimM, &Dataset::resetDone, this, showStatu);
@@ -1295,12 +1297,12 @@ void TFormClaim2::tabShown(int index)
 
 void TFormClaim2::beforeHeaderEdit()
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowWarning(QStringLiteral("Yetkiniz yok!"));
         throw SilentAbort();
     }
     if (QClaimM->field(QStringLiteral("CL_DURUM")).asString() == QLatin1String("E")) {
-        if (CurrentUser.u_type != QLatin1String("A") && CurrentUser.u_type != QLatin1String("S")) {
+        if (!Rights::IsAdministrator() && !Rights::IsSupervisor()) {
             ShowWarning(QStringLiteral("Ekstrelenmiş garanti değiştirilemez!"));
             throw SilentAbort();
         }
@@ -1337,7 +1339,7 @@ void TFormClaim2::setStatu(int statu) { QClaimM->setValue(QStringLiteral("CL_STA
 void TFormClaim2::updateButtons()
 {
     // Every button stays enabled: a reader's change is answered by the header's edit check.
-    btnSapAl->setEnabled(QClaimM->isActive() && !QClaimM->isEmpty());
+    btnSapAl->setEnabled(QClaimM->hasCurrentRow());
 }
 
 bool TFormClaim2::eventFilter(QObject *watched, QEvent *e)
@@ -1682,7 +1684,7 @@ double TFormClaim2::ComputeClaimEstimate()
 {
     const double rate = SelectValue(QStringLiteral("SELECT BR_FIYAT_TL FROM FRTFYT WHERE ISC_MOD_KOD = 'ZZ' AND GRUP_KOD = 'G'"), {}, 0)
                             .toDouble();
-    const double discount = QServis->isActive() && !QServis->isEmpty() ? QServis->field(QStringLiteral("CLAIM_PRC_ISK")).asFloat() : 18;
+    const double discount = QServis->hasCurrentRow() ? QServis->field(QStringLiteral("CLAIM_PRC_ISK")).asFloat() : 18;
     double sum = 0;
     lineWithoutPayCode = false;
     partLinePresent = false;
@@ -1957,7 +1959,7 @@ bool TFormClaim2::save()
 
 bool TFormClaim2::deleteClaim()
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowWarning(QStringLiteral("Yetkiniz yok!"));
         return false;
     }
@@ -2162,12 +2164,12 @@ void TFormClaim2::sendPartsRequest(const QString &how)
         const QString file = Ui().saveFileName(QStringLiteral("Dosyaya Kaydet"), name, QStringLiteral("PDF (*.pdf)"));
         if (file.isEmpty()) return;
         const QString err = WritePdf(doc, file);
-        if (!err.isEmpty()) ShowError(QStringLiteral("Hata:") + err);
+        if (!err.isEmpty()) ShowFailure(err);
     } else if (how == QLatin1String("E-mail")) {
         const QString file = QDir::temp().filePath(name);
         const QString err = WritePdf(doc, file);
         if (!err.isEmpty()) {
-            ShowError(QStringLiteral("Hata:") + err);
+            ShowFailure(err);
             return;
         }
         if (!Ui().startProgram(QStringLiteral("xdg-email"), {QStringLiteral("--subject"), doc.title, QStringLiteral("--attach"), file}))
@@ -2181,7 +2183,7 @@ void TFormClaim2::sendPartsRequest(const QString &how)
 
 void ShowClaimEditor(const TBayiRec &rec)
 {
-    if (CurrentUser.claim != QLatin1String("Y") && CurrentUser.claim != QLatin1String("O")) {
+    if (!Rights::CanWrite(CurrentUser.claim) && !Rights::Is(CurrentUser.claim, "O")) {
         ShowWarning(QStringLiteral("Yetkiniz yok!"));
         return;
     }

@@ -1,6 +1,7 @@
 #include "claims/claim_history.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
@@ -104,7 +105,7 @@ void ShowClaimHistory(const QString &dealerCode, double claimNo)
         if (!form) form = new TFormClaimGecmis;
         form->showClaim(dealerCode, claimNo);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     if (form->isMinimized()) form->showNormal();

@@ -3,6 +3,7 @@
 #include "claims/claim_editor.h"
 #include "claims/claim_statement.h"
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -219,15 +220,15 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     btnReddet->setEnabled(false);
     btnServisSec->setEnabled(bool(Neighbours().pickAccountRecord));
 
-    connect(btnFiltrele, &QPushButton::clicked, this, [this] { guarded([this] { filter(); }); });
+    connect(btnFiltrele, &QPushButton::clicked, this, [this] { RunGuarded([this] { filter(); }); });
     connect(btnFiltreSil, &QPushButton::clicked, this, [this] { clearFilter(); });
-    connect(btnReddet, &QPushButton::clicked, this, [this] { guarded([this] { btnReddetClick(); }); });
-    connect(btnYaz, &QPushButton::clicked, this, [this] { guarded([this] { btnYazClick(); }); });
-    connect(btnGecmis, &QPushButton::clicked, this, [this] { guarded([this] { btnGecmisClick(); }); });
-    connect(btnServisSec, &QPushButton::clicked, this, [this] { guarded([this] { btnServisSecClick(); }); });
-    connect(btnEkstreHazirla, &QPushButton::clicked, this, [this] { guarded([this] { btnEkstreHazirlaClick(); }); });
-    connect(btnEkstreListesi, &QPushButton::clicked, this, [] { guarded([] { ShowClaimStatementList(); }); });
-    connect(btnGorunum, &QPushButton::clicked, this, [this] { guarded([this] { SaveGridLayout(objectName(), dbgridbr); }); });
+    connect(btnReddet, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnReddetClick(); }); });
+    connect(btnYaz, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYazClick(); }); });
+    connect(btnGecmis, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnGecmisClick(); }); });
+    connect(btnServisSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnServisSecClick(); }); });
+    connect(btnEkstreHazirla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEkstreHazirlaClick(); }); });
+    connect(btnEkstreListesi, &QPushButton::clicked, this, [] { RunGuarded([] { ShowClaimStatementList(); }); });
+    connect(btnGorunum, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveGridLayout(objectName(), dbgridbr); }); });
 
     setSqlLines({QStringLiteral(
                      "SELECT M.ORG_TIP, C.CL_BAYI, S.SER_ADI, C.CL_MER_ONAY, C.CL_DURUM, C.CL_SONDURUM, "
@@ -325,7 +326,7 @@ void TFormClaimPalxBr::FormShow()
             cbBayiDurum->setCurrentText(QStringLiteral("Süreyi Aşanlar"));
         }
     }
-    guarded([this] { filter(); });
+    RunGuarded([this] { filter(); });
     if (!m_layoutLoaded) {
         m_layoutLoaded = true;
         LoadGridLayout(objectName(), dbgridbr);
@@ -457,7 +458,7 @@ void TFormClaimPalxBr::clearFilter()
 
 int TFormClaimPalxBr::rejectSelected()
 {
-    if (m_running || !TableBr->isActive() || TableBr->isEmpty()) return 0;
+    if (m_running || !TableBr->hasCurrentRow()) return 0;
     m_running = true;
     int done = 0;
     QVector<int> rows = dbgridbr->selectedSourceRows();
@@ -511,7 +512,7 @@ void TFormClaimPalxBr::btnReddetClick()
 
 void TFormClaimPalxBr::btnGecmisClick()
 {
-    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!TableBr->hasCurrentRow()) return;
     const QVariant no = TableBr->value(QStringLiteral("CL_CLAIMNO"));
     if (no.isNull()) return;
     ShowClaimHistory(TableBr->value(QStringLiteral("CL_BAYI")).toString(), no.toDouble());
@@ -526,7 +527,7 @@ void TFormClaimPalxBr::btnServisSecClick()
 
 void TFormClaimPalxBr::btnSelectClick()
 {
-    if (!isShown(btnSelect) || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!isShown(btnSelect) || !TableBr->hasCurrentRow()) return;
     TFormListeBr::btnSelectClick();
 }
 
@@ -537,7 +538,7 @@ void TFormClaimPalxBr::btnEditClick()
         btnSelectClick();
         return;
     }
-    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!TableBr->hasCurrentRow()) return;
     TBayiRec rec;
     rec.BayiKod = TableBr->value(QStringLiteral("CL_BAYI")).toString();
     rec.KayitNo = TableBr->value(QStringLiteral("CL_CLAIMNO")).toDouble();
@@ -551,7 +552,7 @@ void TFormClaimPalxBr::btnEditClick()
 
 int TFormClaimPalxBr::printSelected()
 {
-    if (m_running || !TableBr->isActive() || TableBr->isEmpty()) return 0;
+    if (m_running || !TableBr->hasCurrentRow()) return 0;
     m_running = true;
     QVector<int> rows = dbgridbr->selectedSourceRows();
     if (rows.isEmpty() && TableBr->recNo() >= 0) rows << TableBr->recNo();
@@ -593,7 +594,7 @@ void TFormClaimPalxBr::btnDeleteClick() { ShowWarning(QStringLiteral("Yetkiniz y
 
 void TFormClaimPalxBr::btnEkstreHazirlaClick()
 {
-    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!TableBr->hasCurrentRow()) return;
     QList<StatementClaim> claims;
     for (int row : dbgridbr->selectedSourceRows())
         claims << StatementClaim{TableBr->rowValue(row, QStringLiteral("CL_BAYI")).toString(),

@@ -2,9 +2,11 @@
 
 #include "claims/claim_result.h"
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/clock.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -151,7 +153,7 @@ TFormClaimResult::TFormClaimResult(QWidget *parent) : QDialog(parent)
             try {
                 f();
             } catch (const DbError &e) {
-                ShowError(QStringLiteral("Hata:") + e.message());
+                ShowFailure(e.message());
             }
         };
     };
@@ -241,7 +243,7 @@ void TFormClaimResult::BtnReverseClick() { run(true); }
 
 void ShowClaimResultImport()
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return;
     }
@@ -249,7 +251,7 @@ void ShowClaimResultImport()
     try {
         f = new TFormClaimResult;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     Ui().execDialog(f);

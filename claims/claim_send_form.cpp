@@ -2,9 +2,11 @@
 
 #include "claims/claims_services.h"
 #include "claims/sold_date_file.h"
+#include "core/app/application.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -42,7 +44,7 @@ template <class F> void guardedSend(F &&f)
     try {
         f();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
     }
 }
 
@@ -294,7 +296,7 @@ void TFormClaimSend::btnHazirlaClick()
         m_built = builder.records();
         m_writable = true;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
     }
     QStringList text;
     text.reserve(builder.records().size());
@@ -327,7 +329,7 @@ void TFormClaimSend::btnYazClick()
 
 void ShowClaimFilePreparation()
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return;
     }
@@ -335,7 +337,7 @@ void ShowClaimFilePreparation()
     try {
         f = new TFormClaimSend;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     Ui().execDialog(f);

@@ -14,6 +14,7 @@
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -63,7 +64,7 @@ QString stmtClaimNo(double n) { return QString::number(n, 'f', 0); }
 
 bool stmtWriteRight()
 {
-    if (CurrentUser.claim == QLatin1String("Y")) return true;
+    if (Rights::CanWrite(CurrentUser.claim)) return true;
     ShowError(QStringLiteral("Yetkiniz yok!"));
     return false;
 }
@@ -85,7 +86,7 @@ double ComputeStatementTotal(const QString &dealer, const QList<double> &claimNo
 
 bool PrepareClaimStatement(const QList<StatementClaim> &claims)
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowWarning(QStringLiteral("Yetkiniz yok!"));
         return false;
     }
@@ -189,7 +190,7 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
     QExtre->field(QStringLiteral("EX_NO")).setReadOnly(true).setDisplayFormat(QStringLiteral("000000000"));
     QExtre->field(QStringLiteral("EX_BAYI")).setReadOnly(true);
     QExtre->beforeEdit = [](Dataset &) {
-        if (CurrentUser.claim != QLatin1String("Y")) {
+        if (!Rights::CanWrite(CurrentUser.claim)) {
             ShowError(QStringLiteral("Yetkiniz yok!"));
             throw SilentAbort();
         }
@@ -395,7 +396,7 @@ QList<double> TFormExtreCreate::claimNumbers() const
 
 void TFormExtreCreate::checkRight()
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         throw SilentAbort();
     }
@@ -440,7 +441,7 @@ void TFormExtreCreate::btnEkleClick()
 
 void TFormExtreCreate::btnCikarClick()
 {
-    if (!QLines->isActive() || QLines->isEmpty()) return;
+    if (!QLines->hasCurrentRow()) return;
     checkRight();
     QLines->deleteRecord();
 }
@@ -492,7 +493,7 @@ bool TFormExtreCreate::btnSaklaClick()
             for (auto it = typed.cbegin(); it != typed.cend(); ++it)
                 if (it.key() != QLatin1String("EX_ID")) QExtre->setValue(it.key(), it.value());
         }
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
     QLines->commitUpdates();
@@ -566,7 +567,7 @@ void TFormExtreCreate::btnYazdirClick() { PreviewDocument(statementDocument(), t
 
 double ShowClaimStatement(const QString &dealer, const QString &claimList, int claimCount, int extendedCount, double exNo)
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return -1;
     }
@@ -574,7 +575,7 @@ double ShowClaimStatement(const QString &dealer, const QString &claimList, int c
     try {
         f = std::make_unique<TFormExtreCreate>(dealer, claimList, claimCount, extendedCount, exNo);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     if (!f->valid()) return -1;
@@ -754,7 +755,7 @@ void TFormEkstre::listele()
         where << QStringLiteral("AND M.EX_TARIH2 <= :T2");
         p.insert(QStringLiteral("T2"), deTarih2->date());
     }
-    const QVariant keep = QEkstre->isActive() && !QEkstre->isEmpty() ? QEkstre->value(QStringLiteral("EX_NO")) : QVariant();
+    const QVariant keep = QEkstre->hasCurrentRow() ? QEkstre->value(QStringLiteral("EX_NO")) : QVariant();
     QEkstre->close();
     QString sql = QEkstre->sql();
     sql = sql.left(sql.indexOf(QStringLiteral(" WHERE "))) + u' ' + where.join(u' ')
@@ -768,7 +769,7 @@ void TFormEkstre::listele()
 
 void TFormEkstre::btnDetayClick()
 {
-    if (!QEkstre->isActive() || QEkstre->isEmpty()) return;
+    if (!QEkstre->hasCurrentRow()) return;
     const double no = QEkstre->value(QStringLiteral("EX_NO")).toDouble();
     if (no == 0) return;
     ShowClaimStatement(QEkstre->value(QStringLiteral("EX_BAYI")).toString(), QString(), 0, 0, no);
@@ -778,7 +779,7 @@ void TFormEkstre::btnDetayClick()
 bool TFormEkstre::deleteCurrent()
 {
     if (!stmtWriteRight()) return false;
-    if (!QEkstre->isActive() || QEkstre->isEmpty()) return false;
+    if (!QEkstre->hasCurrentRow()) return false;
     if (QEkstre->value(QStringLiteral("EX_STATU")).toInt() == 40) {
         ShowWarning(QStringLiteral("Statüsü silmeye uygun değil!"));
         return false;
@@ -805,7 +806,7 @@ bool TFormEkstre::deleteCurrent()
         db.exec(QStringLiteral("DELETE FROM CLAIMEXM WHERE EX_NO = :EX_NO"), p);
         tx.commit();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
     listele();
@@ -815,7 +816,7 @@ bool TFormEkstre::deleteCurrent()
 int TFormEkstre::copySelected(QVector<int> rows)
 {
     if (!stmtWriteRight()) return 0;
-    if (!QEkstre->isActive() || QEkstre->isEmpty()) return 0;
+    if (!QEkstre->hasCurrentRow()) return 0;
     if (rows.isEmpty()) rows = grid->selectedSourceRows();
     if (rows.isEmpty()) rows << QEkstre->recNo();
     PgConnection &db = MainConnection();
@@ -841,7 +842,7 @@ PrintDocument TFormEkstre::printDocument() const
     PrintDocument doc;
     doc.page.orientation = QPageLayout::Portrait;
     doc.title = QStringLiteral("GARANTİ TALEP EKSTRESİ");
-    if (!QEkstre->isActive() || QEkstre->isEmpty()) return doc;
+    if (!QEkstre->hasCurrentRow()) return doc;
     const QString dealer = QEkstre->value(QStringLiteral("EX_BAYI")).toString();
     const double no = QEkstre->value(QStringLiteral("EX_NO")).toDouble();
     doc.columns = {{QStringLiteral("Sıra"), 6}, {QStringLiteral("Tip"), 12}, {QStringLiteral("Kod"), 18}, {QStringLiteral("Adı"), 40},
@@ -890,13 +891,13 @@ PrintDocument TFormEkstre::printDocument() const
 
 void TFormEkstre::btnYazdirClick()
 {
-    if (!QEkstre->isActive() || QEkstre->isEmpty()) return;
+    if (!QEkstre->hasCurrentRow()) return;
     PreviewDocument(printDocument(), this);
 }
 
 void ShowClaimStatementList()
 {
-    if (CurrentUser.claim != QLatin1String("Y") && CurrentUser.claim != QLatin1String("O")) {
+    if (!Rights::CanWrite(CurrentUser.claim) && !Rights::Is(CurrentUser.claim, "O")) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return;
     }
@@ -916,7 +917,7 @@ void ShowClaimStatementList()
         f = new TFormEkstre(QApplication::activeModalWidget());
         f->setWindowFlag(Qt::Window);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     f->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,6 +2,7 @@
 
 #include "claims/claims_services.h"
 #include "claims/manufacturer_browse.h"
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
@@ -9,6 +10,7 @@
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/services/numbering.h"
 #include "core/ui/data_editors.h"
@@ -81,7 +83,7 @@ void TFormClaimSablonBr::btnEditClick()
 
 void TFormClaimSablonBr::btnDeleteClick()
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return;
     }
@@ -104,8 +106,9 @@ int PickClaimTemplate(int mode)
 
 // --- editor ---
 
-TFormClaimSablon::TFormClaimSablon(int templateId, QWidget *parent) : QDialog(parent), m_id(templateId)
+TFormClaimSablon::TFormClaimSablon(int templateId, QWidget *parent) : EditorDialog(parent), m_id(templateId)
 {
+    setCloseRule([this] { return RefuseUnsaved({QHeader, QLines}, QStringLiteral("Değişiklikleri saklayın yada iptal edin!"))(); });
     setObjectName(QStringLiteral("FormClaimSablon"));
     setWindowTitle(QStringLiteral("Claim Şablonu"));
     resize(900, 560);
@@ -256,7 +259,7 @@ TFormClaimSablon::TFormClaimSablon(int templateId, QWidget *parent) : QDialog(pa
             try {
                 f();
             } catch (const DbError &e) {
-                ShowError(QStringLiteral("Hata:") + e.message());
+                ShowFailure(e.message());
             }
         };
     };
@@ -299,7 +302,7 @@ void TFormClaimSablon::btnEkleClick()
 
 void TFormClaimSablon::btnSilClick()
 {
-    if (!QLines->isActive() || QLines->isEmpty()) return;
+    if (!QLines->hasCurrentRow()) return;
     if (!QHeader->isEditing()) QHeader->edit();
     QLines->deleteRecord();
 }
@@ -334,7 +337,7 @@ void TFormClaimSablon::btnKodSecClick()
 
 void TFormClaimSablon::btnSaklaClick()
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return;
     }
@@ -346,7 +349,7 @@ void TFormClaimSablon::btnSaklaClick()
         if (QHeader->isEditing()) QHeader->post();
         tx.commit();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata :") + e.message());
+        ShowFailure(e.message());
         return;
     }
     QLines->commitUpdates();
@@ -363,19 +366,9 @@ void TFormClaimSablon::btnIptalClick()
 
 void TFormClaimSablon::btnKapatClick() { close(); }
 
-void TFormClaimSablon::closeEvent(QCloseEvent *e)
-{
-    if (QHeader->isEditing() || QLines->updatesPending()) {
-        ShowWarning(QStringLiteral("Değişiklikleri saklayın yada iptal edin!"));
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
-
 void ShowClaimTemplateEditor(int templateId)
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return;
     }
@@ -383,7 +376,7 @@ void ShowClaimTemplateEditor(int templateId)
     try {
         f = new TFormClaimSablon(templateId);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     f->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,6 +2,7 @@
 // Claim templates (CLAIMT with lines CLAIMTI): the browse and picker TFormClaimSablonBr and
 // the editor TFormClaimSablon.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 
 #include <QDialog>
@@ -22,7 +23,7 @@ public Q_SLOTS:
     void btnDeleteClick() override;
 };
 
-class TFormClaimSablon : public QDialog {
+class TFormClaimSablon : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormClaimSablon(int templateId, QWidget *parent = nullptr);
@@ -45,9 +46,6 @@ public Q_SLOTS:
     void btnSaklaClick();
     void btnIptalClick();
     void btnKapatClick();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void reopen();

@@ -1,6 +1,7 @@
 #include "claims/control_form.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -13,6 +14,7 @@
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
@@ -67,7 +69,7 @@ void registerControlLists()
 
 bool kfCanWrite()
 {
-    if (CurrentUser.claim == QLatin1String("Y")) return true;
+    if (Rights::CanWrite(CurrentUser.claim)) return true;
     ShowError(QStringLiteral("Yetkiniz yok!"));
     return false;
 }
@@ -81,7 +83,7 @@ template <class F> void kfConnectClick(QPushButton *b, QObject *ctx, F f)
             f();
         } catch (const SilentAbort &) {
         } catch (const DbError &e) {
-            ShowError(QStringLiteral("Hata:") + e.message());
+            ShowFailure(e.message());
         }
     });
 }
@@ -102,8 +104,9 @@ const QString kfMaintenanceSince = QStringLiteral(
 
 // ------------------------------------------------------------------------------ the form
 
-TFormKontrol::TFormKontrol(int formId, QWidget *parent) : QDialog(parent), m_id(formId)
+TFormKontrol::TFormKontrol(int formId, QWidget *parent) : EditorDialog(parent), m_id(formId)
 {
+    setCloseRule([this] { return RefuseUnsaved({QKontrol, QNokta, QArac})(); });
     registerControlLists();
     setObjectName(QStringLiteral("FormKontrol"));
     setWindowTitle(QStringLiteral("Uzatılmış Garanti Kontrol Formu"));
@@ -308,7 +311,7 @@ TFormKontrol::TFormKontrol(int formId, QWidget *parent) : QDialog(parent), m_id(
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (tabs->widget(index) == FrameIsemri && !m_frameLoaded) {
             m_frameLoaded = true;
-            guarded([this] { FrameIsemri->open(); });
+            RunGuarded([this] { FrameIsemri->open(); });
         }
     });
 
@@ -437,7 +440,7 @@ void TFormKontrol::openMaintenance()
 void TFormKontrol::beforeFormEdit()
 {
     if (m_loading) return;
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         throw SilentAbort();
     }
@@ -658,28 +661,11 @@ void TFormKontrol::btnVazgecClick()
     done(QDialog::Rejected);
 }
 
-void TFormKontrol::btnKapatClick()
-{
-    if (isEditing()) {
-        ShowWarning(QStringLiteral("Kaydı saklayın yada iptal edin!"));
-        return;
-    }
-    done(m_saved && m_id > 0 ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void TFormKontrol::closeEvent(QCloseEvent *e)
-{
-    if (isEditing()) {
-        ShowWarning(QStringLiteral("Kaydı saklayın yada iptal edin!"));
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
+void TFormKontrol::btnKapatClick() { closeForm(m_saved && m_id > 0 ? QDialog::Accepted : QDialog::Rejected); }
 
 int ShowControlForm(int formId)
 {
-    if (CurrentUser.claim != QLatin1String("Y") && CurrentUser.claim != QLatin1String("O")) {
+    if (!Rights::CanWrite(CurrentUser.claim) && !Rights::Is(CurrentUser.claim, "O")) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return -1;
     }
@@ -687,7 +673,7 @@ int ShowControlForm(int formId)
     try {
         f = new TFormKontrol(formId);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     const int r = Ui().execDialog(f);
@@ -780,12 +766,12 @@ TFormKontrolBr::TFormKontrolBr(QWidget *parent) : TFormListeBr(parent)
     fl->addWidget(btnTumu);
     fl->addStretch(1);
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, filters);
-    connect(btnAcik, &QPushButton::clicked, this, [this] { guarded([this] { applyFilter(0); }); });
+    connect(btnAcik, &QPushButton::clicked, this, [this] { RunGuarded([this] { applyFilter(0); }); });
     connect(cbStatu, &QComboBox::currentIndexChanged, this, [this] {
-        if (!signalsBlocked()) guarded([this] { applyFilter(1); });
+        if (!signalsBlocked()) RunGuarded([this] { applyFilter(1); });
     });
-    connect(btnBakimTamam, &QPushButton::clicked, this, [this] { guarded([this] { applyFilter(2); }); });
-    connect(btnTumu, &QPushButton::clicked, this, [this] { guarded([this] { applyFilter(3); }); });
+    connect(btnBakimTamam, &QPushButton::clicked, this, [this] { RunGuarded([this] { applyFilter(2); }); });
+    connect(btnTumu, &QPushButton::clicked, this, [this] { RunGuarded([this] { applyFilter(3); }); });
 }
 
 void TFormKontrolBr::applyFilter(int kind)
@@ -815,7 +801,7 @@ void TFormKontrolBr::applyFilter(int kind)
 
 void TFormKontrolBr::btnEditClick()
 {
-    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!TableBr->hasCurrentRow()) return;
     const int id = TableBr->value(QStringLiteral("KF_ID")).toInt();
     if (ShowControlForm(id) <= 0) {
         locatekeyvalue(id);
@@ -831,7 +817,7 @@ void TFormKontrolBr::btnEditClick()
 
 void TFormKontrolBr::btnDeleteClick()
 {
-    if (!TableBr->isActive() || TableBr->isEmpty() || !kfCanWrite()) return;
+    if (!TableBr->hasCurrentRow() || !kfCanWrite()) return;
     const int status = TableBr->value(QStringLiteral("KF_STATU")).toInt();
     if (status > 10 && status != 90) {
         ShowWarning(QStringLiteral("İşlem görmüş Kontrol formu silinemez!"));
@@ -860,7 +846,7 @@ void TFormKontrolBr::btnExportClick()
 
 void ShowControlFormList()
 {
-    if (CurrentUser.claim != QLatin1String("Y") && CurrentUser.claim != QLatin1String("O")) {
+    if (!Rights::CanWrite(CurrentUser.claim) && !Rights::Is(CurrentUser.claim, "O")) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return;
     }
@@ -874,6 +860,6 @@ void ShowControlFormList()
         f->btnNew->setEnabled(false);   // new forms come only from the dealers
         f->createform(true, true, true, true, false, false);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
     }
 }

@@ -4,6 +4,7 @@
 // headquarters decides them, follows the maintenance work orders since the approval and extends
 // the vehicle's warranty.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 
 #include <QDate>
@@ -20,7 +21,7 @@ class QLabel;
 class QTabWidget;
 class VehicleFrame;
 
-class TFormKontrol : public QDialog {
+class TFormKontrol : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormKontrol(int formId, QWidget *parent = nullptr);
@@ -58,9 +59,6 @@ public Q_SLOTS:
     void btnAracKartiClick();
     void btnVazgecClick();
     void btnKapatClick();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void load();

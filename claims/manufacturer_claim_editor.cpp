@@ -11,6 +11,7 @@
 #include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/services/numbering.h"
 #include "core/ui/data_editors.h"
@@ -82,8 +83,9 @@ qint64 HandClaimNumber(const QString &firmYearText, qint64 counter)
     return (year * 10000 + 9999) * 10000 + counter;
 }
 
-TFormClaimUreticiEdit::TFormClaimUreticiEdit(const TBayiRec &rec, QWidget *parent) : QDialog(parent), m_rec(rec), m_org(rec.OrgTip)
+TFormClaimUreticiEdit::TFormClaimUreticiEdit(const TBayiRec &rec, QWidget *parent) : EditorDialog(parent), m_rec(rec), m_org(rec.OrgTip)
 {
+    setCloseRule([this] { return RefuseUnsaved({QClaimM, QClaimI}, QStringLiteral("Değişiklikleri saklayın yada iptal edin!"))(); });
     setObjectName(QStringLiteral("FormClaimUreticiEdit"));
     setWindowTitle(QStringLiteral("Üretici Claim"));
     resize(1200, 760);
@@ -107,7 +109,7 @@ TFormClaimUreticiEdit::TFormClaimUreticiEdit(const TBayiRec &rec, QWidget *paren
     for (const char *c : kMceShownColumns) QClaimM->field(QLatin1String(c)).setReadOnly(true);
     QClaimM->field(QStringLiteral("CL_CLAIMNO")).setDisplayFormat(QStringLiteral("0000000000"));
     QClaimM->beforeEdit = [](Dataset &) {
-        if (CurrentUser.claim != QLatin1String("Y")) {
+        if (!Rights::CanWrite(CurrentUser.claim)) {
             ShowError(QStringLiteral("Yetkiniz yok!"));
             throw SilentAbort();
         }
@@ -538,14 +540,14 @@ void TFormClaimUreticiEdit::btnKalemEkleClick()
 
 void TFormClaimUreticiEdit::btnKalemSilClick()
 {
-    if (!QClaimI->isActive() || QClaimI->isEmpty()) return;
+    if (!QClaimI->hasCurrentRow()) return;
     headerEdit();
     QClaimI->deleteRecord();
 }
 
 void TFormClaimUreticiEdit::btnKodSecClick()
 {
-    if (!QClaimI->isActive() || QClaimI->isEmpty()) return;
+    if (!QClaimI->hasCurrentRow()) return;
     const int type = QClaimI->value(QStringLiteral("CI_TIP")).toInt();
     if (mcePartType(type)) {
         if (!Neighbours().pickStockItem) return;
@@ -650,7 +652,7 @@ void TFormClaimUreticiEdit::applyTemplate(int templateId)
 
 bool TFormClaimUreticiEdit::btnSaklaClick()
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return false;
     }
@@ -697,19 +699,9 @@ void TFormClaimUreticiEdit::btnIptalClick()
 
 void TFormClaimUreticiEdit::btnKapatClick() { close(); }
 
-void TFormClaimUreticiEdit::closeEvent(QCloseEvent *e)
-{
-    if (QClaimM->isEditing() || QClaimM->updatesPending() || QClaimI->updatesPending()) {
-        ShowWarning(QStringLiteral("Değişiklikleri saklayın yada iptal edin!"));
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
-
 TFormClaimUreticiEdit *ShowManufacturerClaimEditor(const TBayiRec &rec)
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return nullptr;
     }
@@ -733,7 +725,7 @@ TFormClaimUreticiEdit *ShowManufacturerClaimEditor(const TBayiRec &rec)
     } catch (const SilentAbort &) {
         return nullptr;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return nullptr;
     }
     f->setAttribute(Qt::WA_DeleteOnClose);

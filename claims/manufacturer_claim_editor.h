@@ -4,6 +4,7 @@
 // the result amounts and codes, the manufacturer's error messages and the vehicle's notes.
 // Non-modal; several may be open, one per claim.
 
+#include "core/forms/editor_form.h"
 #include "core/runtime/records.h"
 
 #include <QDialog>
@@ -23,7 +24,7 @@ class QTabWidget;
 // counter outside 1..9999 throws DbError with a message (it would run into the nines).
 qint64 HandClaimNumber(const QString &firmYearText, qint64 counter);
 
-class TFormClaimUreticiEdit : public QDialog {
+class TFormClaimUreticiEdit : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormClaimUreticiEdit(const TBayiRec &rec, QWidget *parent = nullptr);
@@ -63,9 +64,6 @@ public Q_SLOTS:
     void applyVehicle(const QString &chassis);
     // Adds the template's lines (and fault codes) to the claim, cached.
     void applyTemplate(int templateId);
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void openAll();

@@ -2,6 +2,7 @@
 
 #include "claims/claims_services.h"
 #include "claims/manufacturer_claim_editor.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -10,6 +11,7 @@
 #include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/check_combo.h"
 #include "core/ui/ui_helpers.h"
@@ -114,7 +116,7 @@ void mclFillSql(QComboBox *c, const QString &sql)
 
 bool mclWriteRight()
 {
-    if (CurrentUser.claim == QLatin1String("Y")) return true;
+    if (Rights::CanWrite(CurrentUser.claim)) return true;
     ShowWarning(QStringLiteral("Yetkiniz yok!"));
     return false;
 }
@@ -302,24 +304,24 @@ TFormClaimClaimBr::TFormClaimClaimBr(QWidget *parent) : TFormListeBr(parent)
     btnClose->setText(QStringLiteral("Kapat"));
     btnSelect->setText(QStringLiteral("Seç"));
 
-    connect(btnFiltrele, &QPushButton::clicked, this, [this] { guarded([this] { filter(); }); });
+    connect(btnFiltrele, &QPushButton::clicked, this, [this] { RunGuarded([this] { filter(); }); });
     connect(btnFiltreSil, &QPushButton::clicked, this, [this] { clearFilter(); });
-    connect(btnServisSec, &QPushButton::clicked, this, [this] { guarded([this] { btnServisSecClick(); }); });
-    connect(btnGorunum, &QPushButton::clicked, this, [this] { guarded([this] { SaveGridLayout(objectName(), dbgridbr); }); });
-    connect(btnSecilenler, &QToolButton::clicked, this, [this] { guarded([this] { openSelected(); }); });
-    connect(aYaz, &QAction::triggered, this, [this] { guarded([this] { openSelected(); }); });
+    connect(btnServisSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnServisSecClick(); }); });
+    connect(btnGorunum, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveGridLayout(objectName(), dbgridbr); }); });
+    connect(btnSecilenler, &QToolButton::clicked, this, [this] { RunGuarded([this] { openSelected(); }); });
+    connect(aYaz, &QAction::triggered, this, [this] { RunGuarded([this] { openSelected(); }); });
     connect(aAtama, &QAction::triggered, this, [this] {
         if (mclWriteRight() && !m_running) panelAtama->show();
     });
-    connect(aTeslim, &QAction::triggered, this, [this] { guarded([this] { teslimClick(); }); });
-    connect(aSablon, &QAction::triggered, this, [this] { guarded([this] { sablonClick(); }); });
-    connect(btnAta, &QPushButton::clicked, this, [this] { guarded([this] { btnAtaClick(); }); });
+    connect(aTeslim, &QAction::triggered, this, [this] { RunGuarded([this] { teslimClick(); }); });
+    connect(aSablon, &QAction::triggered, this, [this] { RunGuarded([this] { sablonClick(); }); });
+    connect(btnAta, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAtaClick(); }); });
     connect(btnVazgec, &QPushButton::clicked, panelAtama, &QWidget::hide);
     auto *altD = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
-    connect(altD, &QShortcut::activated, this, [this] { guarded([this] { btnEditClick(); }); });
+    connect(altD, &QShortcut::activated, this, [this] { RunGuarded([this] { btnEditClick(); }); });
     auto *altS = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
     connect(altS, &QShortcut::activated, this, [this] {
-        if (tag() == 1) guarded([this] { btnSelectClick(); });
+        if (tag() == 1) RunGuarded([this] { btnSelectClick(); });
     });
 
     setSqlLines({QStringLiteral(
@@ -493,7 +495,7 @@ QVector<int> TFormClaimClaimBr::chosenRows() const
 
 void TFormClaimClaimBr::btnSelectClick()
 {
-    if (!isShown(btnSelect) || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!isShown(btnSelect) || !TableBr->hasCurrentRow()) return;
     TFormListeBr::btnSelectClick();
 }
 
@@ -503,7 +505,7 @@ void TFormClaimClaimBr::btnEditClick()
         btnSelectClick();
         return;
     }
-    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!TableBr->hasCurrentRow()) return;
     TBayiRec rec;
     rec.BayiKod = TableBr->value(QStringLiteral("CL_BAYI")).toString();
     rec.KayitNo = TableBr->value(QStringLiteral("CL_CLAIMNO")).toDouble();
@@ -520,7 +522,7 @@ void TFormClaimClaimBr::btnNewClick()
 
 void TFormClaimClaimBr::btnDeleteClick()
 {
-    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!TableBr->hasCurrentRow()) return;
     if (TableBr->value(QStringLiteral("CL_CL_STATU")).toInt() > 0) {
         ShowWarning(QStringLiteral("İşlem görmüş claim silinemez!. Silmek için \"Yeni\" statüsüne alınız."));
         return;
@@ -542,7 +544,7 @@ void TFormClaimClaimBr::btnDeleteClick()
 
 void TFormClaimClaimBr::openSelected()
 {
-    if (m_running || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (m_running || !TableBr->hasCurrentRow()) return;
     m_running = true;
     const QVector<int> rows = chosenRows();
     for (int row : rows) {
@@ -586,7 +588,7 @@ int TFormClaimClaimBr::assign(const QVector<int> &rows, const QVariant &recipien
         }
         tx.commit();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     return changed;
@@ -628,7 +630,7 @@ int TFormClaimClaimBr::updateDeliveryDates(const QVector<int> &rows)
                       .rowCount();
         tx.commit();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     return changed;
@@ -699,7 +701,7 @@ void TFormClaimClaimBr::sablonClick()
 
 double ShowManufacturerClaimList(int mode, const QString &warrantyType)
 {
-    if (CurrentUser.claim != QLatin1String("Y") && CurrentUser.claim != QLatin1String("O")) {
+    if (!Rights::CanWrite(CurrentUser.claim) && !Rights::Is(CurrentUser.claim, "O")) {
         ShowWarning(QStringLiteral("Yetkiniz yok!"));
         return -1;
     }
@@ -714,7 +716,7 @@ double ShowManufacturerClaimList(int mode, const QString &warrantyType)
         f->setsomethings();
         key = f->createform(true, mode == 1, false, true, false, true);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     return key.isNull() || !key.isValid() ? -1 : key.toDouble();

@@ -1,6 +1,7 @@
 #include "claims/quality_report.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -13,6 +14,7 @@
 #include "core/print/report_print.h"
 #include "core/runtime/personnel_code.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
@@ -60,7 +62,7 @@ void registerReportLists()
                                                       QStringLiteral("Turizm"), QStringLiteral("Personel")}));
 }
 
-bool ukrWriter() { return CurrentUser.diger06 == QLatin1String("Y"); }
+bool ukrWriter() { return Rights::CanWrite(CurrentUser.diger06); }
 
 template <class F> void ukrConnectClick(QPushButton *b, QObject *ctx, F f)
 {
@@ -69,7 +71,7 @@ template <class F> void ukrConnectClick(QPushButton *b, QObject *ctx, F f)
             f();
         } catch (const SilentAbort &) {
         } catch (const DbError &e) {
-            ShowError(QStringLiteral("Hata:") + e.message());
+            ShowFailure(e.message());
         }
     });
 }
@@ -145,8 +147,8 @@ TFormbrUKR::TFormbrUKR(QWidget *parent) : TFormListeBr(parent)
             l->insertWidget(at, btnEkstre);
             break;
         }
-    connect(btnEkstre, &QPushButton::clicked, this, [this] { guarded([this] { btnEkstreClick(); }); });
-    connect(btnEkstreler, &QPushButton::clicked, this, [this] { guarded([this] { btnEkstrelerClick(); }); });
+    connect(btnEkstre, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEkstreClick(); }); });
+    connect(btnEkstreler, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEkstrelerClick(); }); });
 
     auto *filters = new QWidget(this);
     auto *fl = new QHBoxLayout(filters);
@@ -162,7 +164,7 @@ TFormbrUKR::TFormbrUKR(QWidget *parent) : TFormListeBr(parent)
     fl->addStretch(1);
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, filters);
     connect(cbStatu, &QComboBox::currentIndexChanged, this, [this] {
-        guarded([this] {
+        RunGuarded([this] {
             TableBr->close();
             TableBr->setParam(QStringLiteral("STATU"), cbStatu->currentData().toInt());
             TableBr->open();
@@ -176,7 +178,7 @@ void TFormbrUKR::setsomethings()
     btnEdit->setEnabled(writer);
     btnNew->setEnabled(writer);
     btnEkstre->setEnabled(writer);
-    btnEkstreler->setEnabled(writer || CurrentUser.diger06 == QLatin1String("O"));
+    btnEkstreler->setEnabled(writer || Rights::Is(CurrentUser.diger06, "O"));
 }
 
 void TFormbrUKR::btnNewClick()
@@ -188,7 +190,7 @@ void TFormbrUKR::btnNewClick()
 
 void TFormbrUKR::btnEditClick()
 {
-    if (!btnEdit->isEnabled() || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!btnEdit->isEnabled() || !TableBr->hasCurrentRow()) return;
     const QString dealer = TableBr->value(QStringLiteral("UKR_BAYI")).toString();
     const int no = TableBr->value(QStringLiteral("UKR_ID")).toInt();
     ShowQualityReportEditor(dealer, no);
@@ -234,15 +236,16 @@ int ShowQualityReportList(int mode)
         const QVariant chosen = f->createform(true, false, true, true, false, true);
         return chosen.isValid() && !chosen.isNull() ? chosen.toInt() : 0;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return 0;
     }
 }
 
 // ------------------------------------------------------------------------------ report editor
 
-TFormUKR::TFormUKR(const QString &dealerCode, int reportNo, QWidget *parent) : QDialog(parent)
+TFormUKR::TFormUKR(const QString &dealerCode, int reportNo, QWidget *parent) : EditorDialog(parent)
 {
+    setCloseRule([this] { return RefuseUnsaved({QUkr, QUkrD}, QStringLiteral("Lütfen kayıt işlemi sakla/vazgeç yaptıktan sonra çıkış yapınız!"))(); });
     registerReportLists();
     setObjectName(QStringLiteral("FormUKR"));
     setWindowTitle(QStringLiteral("ÜKR Formu"));
@@ -578,23 +581,13 @@ void TFormUKR::btnDokumanClick()
     Neighbours().showDocuments(108, reference, 0, 0);
 }
 
-void TFormUKR::closeEvent(QCloseEvent *e)
-{
-    if (QUkr->isEditing() || QUkrD->isEditing()) {
-        ShowWarning(QStringLiteral("Lütfen kayıt işlemi sakla/vazgeç yaptıktan sonra çıkış yapınız!"));
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
-
 int ShowQualityReportEditor(const QString &dealerCode, int reportNo)
 {
     TFormUKR *f = nullptr;
     try {
         f = new TFormUKR(dealerCode, reportNo);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return 0;
     }
     const int r = Ui().execDialog(f);
@@ -759,7 +752,7 @@ void TFormUkrExtreCreate::btnSaklaClick()
             for (auto it = typed.cbegin(); it != typed.cend(); ++it)
                 if (it.key() != QLatin1String("EX_NO")) QEx->setValue(it.key(), it.value());
         }
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     m_no = QEx->value(QStringLiteral("EX_NO")).toInt();
@@ -806,7 +799,7 @@ int CreateQualityReportStatement(const QList<QPair<QString, int>> &reports, int 
     try {
         f = new TFormUkrExtreCreate(reports, statementNo);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     const int r = Ui().execDialog(f);
@@ -902,7 +895,7 @@ void TFormUkrEkstreList::btnSilClick()
         db.exec(QStringLiteral("DELETE FROM UKREXM WHERE EX_NO = :EX_NO"), p);
         tx.commit();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     QList_->close();
@@ -923,6 +916,6 @@ void ShowQualityReportStatements()
         f->show();
         f->raise();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
     }
 }

@@ -3,6 +3,7 @@
 // report list TFormbrUKR, the report editor TFormUKR, the statement editor TFormUkrExtreCreate
 // and the statement list TFormUkrEkstreList.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 
 #include <QDialog>
@@ -36,7 +37,7 @@ public Q_SLOTS:
     void btnExportClick() override;
 };
 
-class TFormUKR : public QDialog {
+class TFormUKR : public EditorDialog {
     Q_OBJECT
 public:
     TFormUKR(const QString &dealerCode, int reportNo, QWidget *parent = nullptr);
@@ -61,9 +62,6 @@ public Q_SLOTS:
     void btnAracSaklaClick();
     void btnAracVazgecClick();
     void btnDokumanClick();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void openVehicles();

@@ -13,6 +13,7 @@
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/check_combo.h"
 #include "core/ui/clock.h"
@@ -265,7 +266,7 @@ void ServiceCampaignStatement::defineLines()
     QLines->field(QStringLiteral("MER_KBL")).setReadOnly(false);
     QLines->field(QStringLiteral("MER_KBL_ADET")).setReadOnly(false);
     // The customer price is corrected by administrators only; they alone see the originals.
-    const bool admin = CurrentUser.u_type == QLatin1String("A");
+    const bool admin = Rights::IsAdministrator();
     QLines->field(QStringLiteral("MUS_FYT")).setReadOnly(!admin);
     QLines->field(QStringLiteral("MER_KBL_BAK")).setVisible(admin);
     QLines->field(QStringLiteral("MER_KBL_ADET_BAK")).setVisible(admin);
@@ -286,7 +287,7 @@ void ServiceCampaignStatement::defineLines()
 
 void ServiceCampaignStatement::rememberRow()
 {
-    if (!QLines->isActive() || QLines->isEmpty()) return;
+    if (!QLines->hasCurrentRow()) return;
     m_rowKbl = QLines->value(QStringLiteral("MER_KBL"));
     m_rowKblAdet = QLines->value(QStringLiteral("MER_KBL_ADET"));
     m_rowFyt = QLines->value(QStringLiteral("MUS_FYT"));
@@ -344,7 +345,7 @@ int ServiceCampaignStatement::campaignNo() const { return qRound(QExtre->value(Q
 
 bool ServiceCampaignStatement::isNew() const
 {
-    if (!QExtre->isActive() || QExtre->isEmpty()) return false;
+    if (!QExtre->hasCurrentRow()) return false;
     return QExtre->state() == Dataset::Insert || QExtre->rowStatus(QExtre->recNo()) == Dataset::RowStatus::Inserted;
 }
 
@@ -675,7 +676,7 @@ void ServiceCampaignStatement::control()
 
 bool ServiceCampaignStatement::removeLine(bool byButton)
 {
-    if (!QLines->isActive() || QLines->isEmpty()) return false;
+    if (!QLines->hasCurrentRow()) return false;
     if (byButton) {
         if (!isDraft()) {
             ShowWarning(scS("Statu uygun değil yalnız taslak durumunda işlem yapabilirsiniz!"));
@@ -734,7 +735,7 @@ bool ServiceCampaignStatement::save()
         tx.commit();
     } catch (const DbError &e) {
         // The cached header and lines stay as they were typed.
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
     QExtre->commitUpdates();
@@ -782,8 +783,14 @@ GridView *scStatementGrid(QWidget *owner, const char *name, Dataset *d, bool edi
 
 TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCount, double exNo, const QString &kind,
                                              int campaignNo, const QDate &start, const QDate &end, QWidget *parent)
-    : QDialog(parent)
+    : EditorDialog(parent)
 {
+    // Unsaved lines count as a change too: closing would lose them without a word.
+    setCloseRule([this] {
+        if (m_dropped) return true;
+        gridLines->commitEdits();
+        return RefuseUnsaved({Stmt->QExtre, Stmt->QLines}, scS("Değişiklik mevcut. Devam etmek için saklayın yada iptal edin!"))();
+    });
     setObjectName(QStringLiteral("FormMKampExtreCreate"));
     setWindowTitle(scS("Servis Kampanyası Ekstresi"));
     resize(1280, 760);
@@ -1149,7 +1156,7 @@ QString TFormMKampExtreCreate::currentPartCode() const
 {
     QWidget *t = tabs->currentWidget();
     Dataset *d = t == tsKontrol ? Stmt->QKontrol : (t == tsIsEmri || t == tsBanko) ? Stmt->QListe : Stmt->QLines;
-    if (!d->isActive() || d->isEmpty()) return {};
+    if (!d->hasCurrentRow()) return {};
     const bool listing = d == Stmt->QListe;
     return d->value(listing ? QStringLiteral("STOK_KOD_NO") : QStringLiteral("PI_KOD")).toString();
 }
@@ -1179,7 +1186,7 @@ void TFormMKampExtreCreate::btnYPCikisClick()
 void TFormMKampExtreCreate::btnDokumanClick()
 {
     Dataset *l = Stmt->QListe;
-    if (!Neighbours().showDocuments || !l->isActive() || l->isEmpty()) return;
+    if (!Neighbours().showDocuments || !l->hasCurrentRow()) return;
     const QString reference = l->value(QStringLiteral("SERVIS_KOD")).toString() + u'/' + l->value(QStringLiteral("FATURANO")).toString();
     Neighbours().showDocuments(104, reference, 0, 0);
 }
@@ -1236,26 +1243,11 @@ void TFormMKampExtreCreate::runBulk()
 
 bool TFormMKampExtreCreate::bulkClosePending() const { return m_closeTimer && m_closeTimer->isActive(); }
 
-void TFormMKampExtreCreate::closeEvent(QCloseEvent *e)
-{
-    if (!m_dropped) {
-        gridLines->commitEdits();
-        Dataset *h = Stmt->QExtre, *l = Stmt->QLines;
-        // Unsaved lines count as a change too: closing would lose them without a word.
-        if (h->isEditing() || h->updatesPending() || l->isEditing() || l->updatesPending()) {
-            ShowWarning(scS("Değişiklik mevcut. Devam etmek için saklayın yada iptal edin!"));
-            e->ignore();
-            return;
-        }
-    }
-    QDialog::closeEvent(e);
-}
-
 double ShowServiceCampaignStatement(const QString &dealer, const QString &usageText, int usageCount, double exNo,
                                     const QString &kind, int campaignNo, const QDate &start, const QDate &end)
 {
     Q_UNUSED(usageText);
-    if (CurrentUser.diger18 != QLatin1String("Y") && CurrentUser.diger18 != QLatin1String("E")) {
+    if (!Rights::CanWrite(CurrentUser.diger18) && !Rights::Is(CurrentUser.diger18, "E")) {
         ShowInfo(QStringLiteral("Yetkiniz yok!"));
         return -1;
     }
@@ -1263,7 +1255,7 @@ double ShowServiceCampaignStatement(const QString &dealer, const QString &usageT
     try {
         f = std::make_unique<TFormMKampExtreCreate>(dealer, usageCount, exNo, kind, campaignNo, start, end);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     if (exNo < 0 && campaignNo > 0) f->runBulk();

@@ -9,6 +9,7 @@
 // statement number and recomputes the totals, all in one transaction with the lines and the
 // header; a failure leaves lines, header, marks and totals as they were.
 
+#include "core/forms/editor_form.h"
 #include "claims/campaign_acceptance.h"
 
 #include <QDate>
@@ -125,7 +126,7 @@ private:
     friend class TFormMKampExtreCreate;
 };
 
-class TFormMKampExtreCreate : public QDialog {
+class TFormMKampExtreCreate : public EditorDialog {
     Q_OBJECT
 public:
     TFormMKampExtreCreate(const QString &dealer, int usageCount, double exNo, const QString &kind, int campaignNo,
@@ -175,9 +176,6 @@ public Q_SLOTS:
     void btnParcaEkstreClick();
     void btnYPCikisClick();
     void btnDokumanClick();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void afterTransfer();

@@ -14,6 +14,7 @@
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/lookup_helpers.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -41,7 +42,7 @@ QComboBox *slListBox(QWidget *parent, const char *name, const QString &list)
     return c;
 }
 
-bool slWriteRight() { return CurrentUser.diger18 == QLatin1String("Y") || CurrentUser.diger18 == QLatin1String("E"); }
+bool slWriteRight() { return Rights::CanWrite(CurrentUser.diger18) || Rights::Is(CurrentUser.diger18, "E"); }
 
 }   // namespace
 
@@ -273,7 +274,7 @@ void TFormMKampEkstre::listele()
         p.insert(QStringLiteral("TIP"), cbTip->currentData().toString());
     }
     where << (m_kind == QLatin1String("B") ? QStringLiteral("AND M.EX_TIP = 'B'") : QStringLiteral("AND COALESCE(M.EX_TIP, '') <> 'B'"));
-    const QVariant keep = QEkstre->isActive() && !QEkstre->isEmpty() ? QEkstre->value(QStringLiteral("EX_NO")) : QVariant();
+    const QVariant keep = QEkstre->hasCurrentRow() ? QEkstre->value(QStringLiteral("EX_NO")) : QVariant();
     QEkstre->close();
     QStringList lines = QEkstre->sql().split(u'\n');
     lines[1] = where.join(u' ');
@@ -286,7 +287,7 @@ void TFormMKampEkstre::listele()
 
 void TFormMKampEkstre::btnDetayClick()
 {
-    if (!QEkstre->isActive() || QEkstre->isEmpty()) return;
+    if (!QEkstre->hasCurrentRow()) return;
     const double no = QEkstre->value(QStringLiteral("EX_NO")).toDouble();
     if (no == 0) return;
     ShowServiceCampaignStatement(QString(), QString(), 0, no, m_kind, 0, {}, {});
@@ -305,7 +306,7 @@ bool TFormMKampEkstre::deleteCurrent()
         ShowInfo(QStringLiteral("Yetkiniz yok!"));
         return false;
     }
-    if (!QEkstre->isActive() || QEkstre->isEmpty()) return false;
+    if (!QEkstre->hasCurrentRow()) return false;
     const auto deletable = [](const QVariant &status) {
         const int s = status.toInt();
         return status.isNull() || !(s > 10 && s < 50);
@@ -326,7 +327,7 @@ bool TFormMKampEkstre::deleteCurrent()
         }
         tx.commit();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
     listele();
@@ -335,7 +336,7 @@ bool TFormMKampEkstre::deleteCurrent()
 
 void TFormMKampEkstre::sendDraftsToDealers(QVector<int> rows)
 {
-    if (!QEkstre->isActive() || QEkstre->isEmpty()) return;
+    if (!QEkstre->hasCurrentRow()) return;
     if (rows.isEmpty()) rows = grid->selectedSourceRows();
     if (rows.isEmpty()) rows << QEkstre->recNo();
     if (Ui().ask(MsgKind::Confirmation, slS("Seçilen taslaklar bayiye gönderilecektir. Devam etmek istiyor musunuz?"), BtnYesNoCancel)
@@ -382,7 +383,7 @@ bool TFormMKampEkstre::listToBeStated()
 
 void TFormMKampEkstre::toggleAll()
 {
-    if (!QToplu->isActive() || QToplu->isEmpty()) return;
+    if (!QToplu->hasCurrentRow()) return;
     bool all = true;
     for (int r = 0; r < QToplu->recordCount(); ++r) all = all && QToplu->rowValue(r, QStringLiteral("SEC")).toBool();
     for (int r = 0; r < QToplu->recordCount(); ++r) {
@@ -396,7 +397,7 @@ void TFormMKampEkstre::toggleAll()
 
 void TFormMKampEkstre::stateTicked()
 {
-    if (!QToplu->isActive() || QToplu->isEmpty()) return;
+    if (!QToplu->hasCurrentRow()) return;
     if (QToplu->isEditing()) QToplu->post();
     if (Ui().ask(MsgKind::Confirmation, slS("Toplu ektreleme işlemine başlansın mı?"), BtnYesNoCancel) != Answer::Yes) return;
     const QDate t1 = deTopluT1->date(), t2 = deTopluT2->date();
@@ -441,7 +442,7 @@ void ShowServiceCampaignStatements(const QString &statementKind)
         f->listele();
     } catch (const DbError &e) {
         delete f;
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     f->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,7 @@
 #include "claims/sold_date_file.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
@@ -163,7 +164,7 @@ TFormCustomer::TFormCustomer(QWidget *parent) : QDialog(parent)
             try {
                 f();
             } catch (const DbError &e) {
-                ShowError(QStringLiteral("Hata:") + e.message());
+                ShowFailure(e.message());
             }
         };
     };
@@ -245,7 +246,7 @@ bool TFormCustomer::soldDateGuncelle()
 
 QString TFormCustomer::dosyaOlustur()
 {
-    if (!QList1->isActive() || QList1->isEmpty()) {
+    if (!QList1->hasCurrentRow()) {
         ShowError(QStringLiteral("Eksik Müşteri Bilgisi Var"));
         return {};
     }
@@ -278,7 +279,7 @@ void ShowSoldDateList()
     try {
         f = std::make_unique<TFormCustomer>();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     Ui().execDialog(f.get());

@@ -14,6 +14,7 @@
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/lookup_helpers.h"
 #include "core/ui/ui_helpers.h"
@@ -47,7 +48,7 @@ void registerTcsLists()
                                  {40, QStringLiteral("SAP ye Aktarildi")}}));
 }
 
-bool tcsMayWrite() { return CurrentUser.dispoz == QLatin1String("Y"); }
+bool tcsMayWrite() { return Rights::CanWrite(CurrentUser.dispoz); }
 
 void tcsRequireWrite()
 {
@@ -374,7 +375,7 @@ void TFormKampExtreCreate::btnTutarClick()
 
 void TFormKampExtreCreate::removeLine()
 {
-    if (!m_valid || !QLines->isActive() || QLines->isEmpty()) return;
+    if (!m_valid || !QLines->hasCurrentRow()) return;
     checkRight();
     QLines->deleteRecord();
 }
@@ -425,7 +426,7 @@ bool TFormKampExtreCreate::btnSaklaClick()
             for (auto it = typed.cbegin(); it != typed.cend(); ++it)
                 if (it.key() != QLatin1String("EX_ID")) QExtre->setValue(it.key(), it.value());
         }
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
     QLines->commitUpdates();
@@ -525,7 +526,7 @@ double ShowTechnicalCampaignStatement(const QString &dealerCode, const QString &
         f = std::make_unique<TFormKampExtreCreate>(dealerCode, vehicleCount, campaigns, organisation, statementNo,
                                                    QApplication::activeModalWidget());
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     const int r = Ui().execDialog(f.get());
@@ -684,7 +685,7 @@ void TFormKampEkstre::listele()
         where << QStringLiteral("AND M.EX_TARIH2 <= :T2");
         p.insert(QStringLiteral("T2"), deTarih2->date());
     }
-    const QVariant keep = QEkstre->isActive() && !QEkstre->isEmpty() ? QEkstre->value(QStringLiteral("EX_NO")) : QVariant();
+    const QVariant keep = QEkstre->hasCurrentRow() ? QEkstre->value(QStringLiteral("EX_NO")) : QVariant();
     QEkstre->close();
     QString sql = QEkstre->sql();
     sql = sql.left(sql.indexOf(QStringLiteral(" WHERE "))) + u' ' + where.join(u' ') + QStringLiteral(" ORDER BY M.EX_NO DESC");
@@ -697,7 +698,7 @@ void TFormKampEkstre::listele()
 
 void TFormKampEkstre::btnDetayClick()
 {
-    if (!QEkstre->isActive() || QEkstre->isEmpty()) return;
+    if (!QEkstre->hasCurrentRow()) return;
     const double no = QEkstre->value(QStringLiteral("EX_NO")).toDouble();
     if (no == 0) return;
     ShowTechnicalCampaignStatement(QString(), QString(), 0, QString(), 0, no);
@@ -706,7 +707,7 @@ void TFormKampEkstre::btnDetayClick()
 
 bool TFormKampEkstre::deleteCurrent()
 {
-    if (!QEkstre->isActive() || QEkstre->isEmpty()) return false;
+    if (!QEkstre->hasCurrentRow()) return false;
     const double no = QEkstre->value(QStringLiteral("EX_NO")).toDouble();
     if (no == 0) return false;
     if (!tcsMayWrite()) {
@@ -726,7 +727,7 @@ bool TFormKampEkstre::deleteCurrent()
         db.exec(QStringLiteral("SELECT * FROM SP_KAMPEX_DELETE(:EX_NO)"), {{QStringLiteral("EX_NO"), no}});
         tx.commit();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
     listele();
@@ -742,7 +743,7 @@ void ShowTechnicalCampaignStatements()
         // the modal window does not block it.
         f = new TFormKampEkstre(QApplication::activeModalWidget());
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     tcsShowWindow(f);
@@ -873,7 +874,7 @@ void ShowMaintenanceCampaignVehicles()
     try {
         f = new TFormBakimKampanya(QApplication::activeModalWidget());
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     tcsShowWindow(f);

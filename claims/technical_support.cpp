@@ -1,6 +1,7 @@
 #include "claims/technical_support.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -10,6 +11,7 @@
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
@@ -42,11 +44,6 @@ void registerRequestLists()
         v.put(QStringLiteral("cxTDTAktar"), ValueLists::pairs({{1, QStringLiteral("Aktar")}, {0, QStringLiteral("Aktarma")}}));
 }
 
-bool tdtRight(const QString &right, const char *letters)
-{
-    return right.size() == 1 && QString::fromLatin1(letters).contains(right);
-}
-
 template <class F> void tdtConnectClick(QPushButton *b, QObject *ctx, F f)
 {
     QObject::connect(b, &QPushButton::clicked, ctx, [f] {
@@ -54,7 +51,7 @@ template <class F> void tdtConnectClick(QPushButton *b, QObject *ctx, F f)
             f();
         } catch (const SilentAbort &) {
         } catch (const DbError &e) {
-            ShowError(QStringLiteral("Hata:") + e.message());
+            ShowFailure(e.message());
         }
     });
 }
@@ -82,8 +79,9 @@ Dataset *tdtProblemAreas()
 
 // ------------------------------------------------------------------------------ the form
 
-TFormTDT::TFormTDT(int requestNo, QWidget *parent) : QDialog(parent), tdtno(requestNo)
+TFormTDT::TFormTDT(int requestNo, QWidget *parent) : EditorDialog(parent), tdtno(requestNo)
 {
+    setCloseRule([this] { return RefuseUnsaved({QTDT})(); });
     registerRequestLists();
     setObjectName(QStringLiteral("FormTDT"));
     setWindowTitle(QStringLiteral("TDT Formu"));
@@ -298,7 +296,7 @@ TFormTDT::TFormTDT(int requestNo, QWidget *parent) : QDialog(parent), tdtno(requ
     tabs->addTab(FrameClaim, QStringLiteral("Garantileri"));
     FrameNotlar = CreateVehicleFrame(VehicleFrameKind::Notes, VehicleFrameHost::SupportRequest, this);
     tabs->addTab(FrameNotlar, QStringLiteral("Araç Notları"));
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { guarded([this, index] { tabShown(index); }); });
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([this, index] { tabShown(index); }); });
 
     btnKaydet = NamedButton(this, "btnKaydet", QStringLiteral("&Kaydet"));
     btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
@@ -328,13 +326,13 @@ TFormTDT::TFormTDT(int requestNo, QWidget *parent) : QDialog(parent), tdtno(requ
     tdtConnectClick(btnDokuman, this, [this] { btnDokumanClick(); });
     connect(QTDT, &Dataset::fieldValueChanged, this, [this](Field *f) {
         if (f->name() == QLatin1String("TDT_TALEP_TIP")) typeChanged();
-        if (f->name() == QLatin1String("TDT_ORG")) guarded([this] { openPersons(); });
+        if (f->name() == QLatin1String("TDT_ORG")) RunGuarded([this] { openPersons(); });
     });
 
     // Showing: open the request; a new one starts a row, which needs the right to insert.
     QTDT->open();
     if (requestNo == 0 || QTDT->isEmpty()) {
-        if (!tdtRight(CurrentUser.diger17, "NYT")) {
+        if (!Rights::Is(CurrentUser.diger17, "NYT")) {
             ShowError(QStringLiteral("Yetkiniz yok!"));
             throw SilentAbort();
         }
@@ -412,7 +410,7 @@ void TFormTDT::beforeRequestEdit()
         ShowError(QStringLiteral("Lütfen Kullanıcı haklarından personel kodu ataması yaptırınız!"));
         throw SilentAbort();
     }
-    if (!tdtRight(CurrentUser.diger17, "YT")) {
+    if (!Rights::Is(CurrentUser.diger17, "YT")) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         throw SilentAbort();
     }
@@ -438,7 +436,7 @@ void TFormTDT::beforeRequestPost()
 
 void TFormTDT::setStatus(int status)
 {
-    if (status == 60 && CurrentUser.diger17 != QLatin1String("T")) {
+    if (status == 60 && !Rights::Is(CurrentUser.diger17, "T")) {
         ShowError(QStringLiteral("Onay yetkiniz yok"));
         return;
     }
@@ -524,14 +522,7 @@ void TFormTDT::btnVazgecClick()
     }
 }
 
-void TFormTDT::btnKapatClick()
-{
-    if (QTDT->isEditing()) {
-        ShowWarning(QStringLiteral("Kaydı saklayın yada iptal edin!"));
-        return;
-    }
-    done(tdtno > 0 ? QDialog::Accepted : QDialog::Rejected);
-}
+void TFormTDT::btnKapatClick() { closeForm(tdtno > 0 ? QDialog::Accepted : QDialog::Rejected); }
 
 void TFormTDT::btnDokumanClick()
 {
@@ -544,19 +535,9 @@ void TFormTDT::btnDokumanClick()
     Neighbours().showDocuments(102, QString::number(no.toInt()), 0, 0);
 }
 
-void TFormTDT::closeEvent(QCloseEvent *e)
-{
-    if (QTDT->isEditing()) {
-        ShowWarning(QStringLiteral("Kaydı saklayın yada iptal edin!"));
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
-
 int ShowTechnicalSupportForm(int requestNo)
 {
-    if (!tdtRight(CurrentUser.diger17, "ONYT")) {
+    if (!Rights::Is(CurrentUser.diger17, "ONYT")) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return -1;
     }
@@ -567,7 +548,7 @@ int ShowTechnicalSupportForm(int requestNo)
     } catch (const SilentAbort &) {
         return -1;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     const int r = Ui().execDialog(f);
@@ -664,7 +645,7 @@ TFormTDTBr::TFormTDTBr(QWidget *parent) : TFormListeBr(parent)
             l->insertWidget(l->indexOf(btnExport) + 1, btnHavuz);
             break;
         }
-    connect(btnHavuz, &QPushButton::clicked, this, [this] { guarded([this] { btnHavuzClick(); }); });
+    connect(btnHavuz, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnHavuzClick(); }); });
 
     auto *filters = new QWidget(this);
     filters->setObjectName(QStringLiteral("PanelFiltre"));
@@ -699,16 +680,16 @@ TFormTDTBr::TFormTDTBr(QWidget *parent) : TFormListeBr(parent)
     fl->addStretch(1);
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, filters);
 
-    connect(btnAcik, &QPushButton::clicked, this, [this] { guarded([this] { statusFilter(0); }); });
-    connect(btnTumu, &QPushButton::clicked, this, [this] { guarded([this] { statusFilter(2); }); });
+    connect(btnAcik, &QPushButton::clicked, this, [this] { RunGuarded([this] { statusFilter(0); }); });
+    connect(btnTumu, &QPushButton::clicked, this, [this] { RunGuarded([this] { statusFilter(2); }); });
     connect(cbStatu, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling) guarded([this] { statusFilter(1); });
+        if (!m_filling) RunGuarded([this] { statusFilter(1); });
     });
     for (QComboBox *c : {cbBolum, cbAnaModel, cbModel})
         connect(c, &QComboBox::currentIndexChanged, this, [this, c] {
             if (m_filling) return;
             if (c == cbAnaModel) fillModels();
-            guarded([this] { areaModelFilter(); });
+            RunGuarded([this] { areaModelFilter(); });
         });
 }
 
@@ -724,7 +705,7 @@ void TFormTDTBr::setsomethings()
 {
     m_filling = true;
     const auto done = qScopeGuard([this] { m_filling = false; });
-    const bool manager = tdtRight(CurrentUser.diger17, "YT");
+    const bool manager = Rights::Is(CurrentUser.diger17, "YT");
     btnExport->setEnabled(manager);
     btnHavuz->setEnabled(manager);
     TableBr->setParam(QStringLiteral("ORG"), tdtUserOrg());
@@ -820,15 +801,15 @@ void TFormTDTBr::btnNewClick()
 
 void TFormTDTBr::btnEditClick()
 {
-    if (!btnEdit->isEnabled() || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!btnEdit->isEnabled() || !TableBr->hasCurrentRow()) return;
     const int no = ShowTechnicalSupportForm(TableBr->value(QStringLiteral("TDT_NO")).toInt());
     if (no > 0) showOnly(no);
 }
 
 void TFormTDTBr::btnDeleteClick()
 {
-    if (!btnDelete->isEnabled() || !TableBr->isActive() || TableBr->isEmpty()) return;
-    if (!tdtRight(CurrentUser.diger17, "YT")) {
+    if (!btnDelete->isEnabled() || !TableBr->hasCurrentRow()) return;
+    if (!Rights::Is(CurrentUser.diger17, "YT")) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return;
     }
@@ -848,7 +829,7 @@ void TFormTDTBr::btnHavuzClick()
 
 int ShowTechnicalSupportRequests()
 {
-    if (!tdtRight(CurrentUser.diger17, "ONYT")) {
+    if (!Rights::Is(CurrentUser.diger17, "ONYT")) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return -1;
     }
@@ -863,7 +844,7 @@ int ShowTechnicalSupportRequests()
         f->setsomethings();
         chosen = f->createform(true, true, true, true, false, false);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     return chosen.isValid() && !chosen.isNull() ? 0 : -1;

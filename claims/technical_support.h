@@ -3,6 +3,7 @@
 // Dealer requests arrive through the dealers' transfer; headquarters requests carry the
 // dealer code "DMS" and get their numbers when first saved.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ class QLabel;
 class QTabWidget;
 class VehicleFrame;
 
-class TFormTDT : public QDialog {
+class TFormTDT : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormTDT(int requestNo, QWidget *parent = nullptr);
@@ -46,9 +47,6 @@ public Q_SLOTS:
     void btnVazgecClick();
     void btnKapatClick();
     void btnDokumanClick();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void beforeRequestEdit();

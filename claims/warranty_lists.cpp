@@ -1,6 +1,7 @@
 #include "claims/warranty_lists.h"
 
 #include "claims/claims_services.h"
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
@@ -170,7 +171,7 @@ QString ShowWarrantyConditions(int mode)
         f->setsomethings();
         chosen = f->createform(mode > 0, mode > 0, true, true, false, false);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return {};
     }
     return chosenText(chosen);
@@ -252,7 +253,7 @@ QString ShowPartCostList(int mode)
         f->setsomethings();
         chosen = f->createform(mode > 0, mode > 0, false, true, true, true);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return {};
     }
     return chosenText(chosen);

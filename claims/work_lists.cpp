@@ -2,6 +2,7 @@
 
 #include "claims/claims_services.h"
 #include "claims/manufacturer_browse.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -10,6 +11,7 @@
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/numbering.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
@@ -44,7 +46,7 @@ void workListLabel(Dataset *t, const char *field, const char *caption, const QSt
 
 bool canWriteClaims()
 {
-    if (CurrentUser.claim == QLatin1String("Y")) return true;
+    if (Rights::CanWrite(CurrentUser.claim)) return true;
     ShowError(QStringLiteral("Yetkiniz yok!"));
     return false;
 }
@@ -118,7 +120,7 @@ void TFormClaimUrtExtreBr::btnEditClick()
 
 void TFormClaimUrtExtreBr::btnDeleteClick()
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return;
     }
@@ -169,7 +171,7 @@ TFormUrtExtreCreate::TFormUrtExtreCreate(double exNo, QWidget *parent) : QDialog
         d.setValue(QStringLiteral("EX_TIP"), 1);
     };
     QExtre->beforePost = [](Dataset &) {
-        if (CurrentUser.claim != QLatin1String("Y")) throw DbError(QStringLiteral("Yetkiniz yok!"));
+        if (!Rights::CanWrite(CurrentUser.claim)) throw DbError(QStringLiteral("Yetkiniz yok!"));
     };
 
     QClaims = new Dataset(this);
@@ -256,7 +258,7 @@ TFormUrtExtreCreate::TFormUrtExtreCreate(double exNo, QWidget *parent) : QDialog
             try {
                 f();
             } catch (const DbError &e) {
-                ShowError(QStringLiteral("Hata:") + e.message());
+                ShowFailure(e.message());
             }
         };
     };
@@ -329,7 +331,7 @@ void TFormUrtExtreCreate::btnSaklaClick()
 
 int ShowWorkListEditor(double exNo)
 {
-    if (CurrentUser.claim != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.claim)) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return -1;
     }
@@ -337,7 +339,7 @@ int ShowWorkListEditor(double exNo)
     try {
         f = new TFormUrtExtreCreate(exNo);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     Ui().execDialog(f);

@@ -1,6 +1,7 @@
 #include "companions/zidar_startup.h"
 
 #include "admin/admin_services.h"
+#include "core/app/application.h"
 #include "core/admin_forms/users_list.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
@@ -67,7 +68,7 @@ bool firmFromCommandLine(const QString &firm)
         FirmConnectionParams = MakeFirmConnectionParams(ServerName, FirmDatabaseName, DbUserName);
         return true;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
 }
@@ -79,7 +80,7 @@ bool createDataModule()
     try {
         r = DM1Create(ServerConnectionSettings(ServerName, FirmDatabaseName, DbUserName, DbPassword));
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         r = DmResult::Failed;
     }
     if (r == DmResult::Accepted) return true;

@@ -1,6 +1,7 @@
 #include "parts/accounts.h"
 #include "core/ui/ui_helpers.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -10,6 +11,7 @@
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
@@ -88,7 +90,7 @@ void registerAccountLists()
 
 bool hasCardRight()
 {
-    return CurrentUser.cari == QLatin1String("Y");
+    return Rights::CanWrite(CurrentUser.cari);
 }
 
 }   // namespace
@@ -150,7 +152,7 @@ TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
     grupButtons->button(2)->setChecked(true);
     connect(grupButtons, &QButtonGroup::idClicked, this, [this](int id) {
         const QString letter = grupButtons->button(id)->property("letter").toString();
-        guardedErp([this, letter] { chooseGroup(letter); });
+        RunGuarded([this, letter] { chooseGroup(letter); });
     });
 
     auto *nav = new QHBoxLayout;
@@ -158,7 +160,7 @@ TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
         auto *b = NamedButton(this, name, QLatin1String(text));
         const QString n = QLatin1String(name);
         connect(b, &QPushButton::clicked, this, [this, n] {
-            guardedErp([this, n] {
+            RunGuarded([this, n] {
                 if (!QCari->isActive()) return;
                 if (n == QLatin1String("navFirst")) QCari->first();
                 else if (n == QLatin1String("navPrior")) QCari->prior();
@@ -175,7 +177,7 @@ TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
     MoveDatasetWithGrid(dbgCari, [this] { return QCari; });
     MoveGridWithDataset(QCari, dbgCari);
     connect(dbgCari, &GridView::rowDoubleClicked, this, [this](int) {
-        guardedErp([this] {
+        RunGuarded([this] {
             if (m_mode == 1) btnSecClick();
             else if (btnDegistir->isEnabled()) btnDegistirClick();
         });
@@ -198,11 +200,11 @@ TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
     lay->addLayout(bottom);
 
     // "&Seç" and "&Değiştir" act on a click only when the button has the focus.
-    connect(btnSec, &QPushButton::clicked, this, [this] { if (btnSec->hasFocus()) guardedErp([this] { btnSecClick(); }); });
+    connect(btnSec, &QPushButton::clicked, this, [this] { if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); }); });
     connect(btnDegistir, &QPushButton::clicked, this,
-            [this] { if (btnDegistir->hasFocus()) guardedErp([this] { btnDegistirClick(); }); });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { guardedErp([this] { btnYeniClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSilClick(); }); });
+            [this] { if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); }); });
+    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYeniClick(); }); });
+    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -290,7 +292,7 @@ bool TFormCariBr::eventFilter(QObject *watched, QEvent *event)
             auto *k = static_cast<QKeyEvent *>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 const SearchBox b = kind;
-                guardedErp([this, b] { enterInBox(b); });
+                RunGuarded([this, b] { enterInBox(b); });
                 return true;
             }
             m_enteredBox = nullptr;
@@ -350,7 +352,7 @@ void TFormCariBr::search(SearchBox box, const QString &text)
 
 void TFormCariBr::btnSecClick()
 {
-    if (!QCari->isActive() || QCari->isEmpty()) return;
+    if (!QCari->hasCurrentRow()) return;
     SEC = QCari->value(QStringLiteral("CARI_KOD")).toString();
     SEC2.CariKod = SEC;
     SEC2.CariAd = QCari->value(QStringLiteral("FIRMA_ADI")).toString();
@@ -369,7 +371,7 @@ void TFormCariBr::takeReturnedCode(const QString &code)
 
 void TFormCariBr::btnDegistirClick()
 {
-    const QString code = QCari->isActive() && !QCari->isEmpty() ? QCari->value(QStringLiteral("CARI_KOD")).toString() : QString();
+    const QString code = QCari->hasCurrentRow() ? QCari->value(QStringLiteral("CARI_KOD")).toString() : QString();
     takeReturnedCode(EditAccountCard(code, false));
 }
 
@@ -381,7 +383,7 @@ void TFormCariBr::btnYeniClick()
 void TFormCariBr::btnSilClick()
 {
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
-    if (!QCari->isActive() || QCari->isEmpty()) return;
+    if (!QCari->hasCurrentRow()) return;
     const QString code = QCari->value(QStringLiteral("CARI_KOD")).toString();
     // Movements and work orders (as the service code) keep an account.
     DeclareRecordReferences(QStringLiteral("CARI"), QStringLiteral("CARI_KOD"),
@@ -472,7 +474,7 @@ void TFormCariSakla::build(bool codeEditable)
     city->setListSource(QSehir, QStringLiteral("SEHIR"), QStringLiteral("SEHIR"));
     city->setDataBinding(QCariKart, QStringLiteral("ILI"));
     m_editors.insert(QStringLiteral("ILI"), city);
-    connect(city, QOverload<int>::of(&QComboBox::activated), this, [this] { guardedErp([this] { cityLeft(); }); });
+    connect(city, QOverload<int>::of(&QComboBox::activated), this, [this] { RunGuarded([this] { cityLeft(); }); });
 
     auto *card = new QWidget(this);
     auto *g = new QGridLayout(card);
@@ -539,9 +541,9 @@ void TFormCariSakla::build(bool codeEditable)
     buttons->addStretch(1);
     buttons->addWidget(btnSakla);
     buttons->addWidget(btnVazgec);
-    connect(btnSonKod, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSonKodClick(); }); });
-    connect(btnSakla, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { guardedErp([this] { btnVazgecClick(); }); });
+    connect(btnSonKod, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSonKodClick(); }); });
+    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
+    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
 
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(title);
@@ -607,7 +609,7 @@ void TFormCariSakla::btnVazgecClick()
 void TFormCariSakla::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        guardedErp([this] { btnVazgecClick(); });
+        RunGuarded([this] { btnVazgecClick(); });
         return;
     }
     QDialog::keyPressEvent(e);

@@ -1,5 +1,6 @@
 #include "parts/cargo_tracking.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
@@ -32,7 +33,7 @@ TFormKargoTakipList::TFormKargoTakipList(QWidget *parent) : TFormListeBr(parent)
     for (int i = 0; i < layout()->count(); ++i)
         if (auto *bottom = qobject_cast<QHBoxLayout *>(layout()->itemAt(i)->layout()); bottom && bottom->indexOf(btnExport) >= 0)
             bottom->insertWidget(bottom->indexOf(btnExport) + 1, btnExcelAl);
-    connect(btnExcelAl, &QPushButton::clicked, this, [this] { guardedErp([this] { btnExcelAlClick(); }); });
+    connect(btnExcelAl, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnExcelAlClick(); }); });
 }
 
 void TFormKargoTakipList::setsomethings() {}
@@ -49,7 +50,7 @@ void TFormKargoTakipList::btnNewClick()
 
 void TFormKargoTakipList::btnDeleteClick()
 {
-    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!TableBr->hasCurrentRow()) return;
     deleteok(true);
 }
 
@@ -66,7 +67,7 @@ void TFormKargoTakipList::btnExcelAlClick()
 QString ShowCargoTracking(int mode)
 {
     QString chosen;
-    guardedErp([&] {
+    RunGuarded([&] {
         auto *f = new TFormKargoTakipList;
         f->setrights(0, CurrentUser.satis);
         f->setkeyfield(QStringLiteral("BELGE_NO"));

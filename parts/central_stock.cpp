@@ -1,10 +1,12 @@
 #include "parts/central_stock.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/erp_request.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
@@ -174,8 +176,8 @@ TFormMerkezYPStok::TFormMerkezYPStok(QWidget *parent) : QDialog(parent)
     gridAlternatif = resultGrid(this, "gridAlternatif", QAlternatif);
     for (GridView *g : {gridMerkez, gridBayiStok, gridBayiSiparis, gridBayiBO, gridAlternatif})
         connect(g, &GridView::rowDoubleClicked, this, [this](int) {
-            guardedErp([this] {
-                if (running() || !QMerkez->isActive() || QMerkez->isEmpty()) return;
+            RunGuarded([this] {
+                if (running() || !QMerkez->hasCurrentRow()) return;
                 const int row = gridMerkez->currentSourceRow();
                 if (row >= 0) QMerkez->setRecNo(row);
                 const QString code = QMerkez->value(QStringLiteral("STOK_KOD")).toString();
@@ -186,7 +188,7 @@ TFormMerkezYPStok::TFormMerkezYPStok(QWidget *parent) : QDialog(parent)
     lstGecmis = new QListWidget(this);
     lstGecmis->setObjectName(QStringLiteral("lstGecmis"));
     connect(lstGecmis, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *it) { guardedErp([this, it] { if (!running()) queryCode(it->text()); }); });
+            [this](QListWidgetItem *it) { RunGuarded([this, it] { if (!running()) queryCode(it->text()); }); });
 
     auto *history = new QGroupBox(QStringLiteral("Sorgulama Geçmişi"), this);
     (new QVBoxLayout(history))->addWidget(lstGecmis);
@@ -213,9 +215,9 @@ TFormMerkezYPStok::TFormMerkezYPStok(QWidget *parent) : QDialog(parent)
     runBackOrders = new ErpRun(this);
     runBackOrders->setObjectName(QStringLiteral("runBackOrders"));
 
-    connect(btnSorgula, &QPushButton::clicked, this, [this] { guardedErp([this] { query(); }); });
+    connect(btnSorgula, &QPushButton::clicked, this, [this] { RunGuarded([this] { query(); }); });
     connect(btnSec, &QPushButton::clicked, this, [this] {
-        guardedErp([this] {
+        RunGuarded([this] {
             const TypeStok s = PickStockItem(1);
             if (s.StokKod.isEmpty()) return;
             edParcaKodu->setText(s.StokKod);
@@ -260,7 +262,7 @@ bool TFormMerkezYPStok::eventFilter(QObject *watched, QEvent *event)
     if (watched == edParcaKodu && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            guardedErp([this] { if (btnSorgula->isEnabled()) query(); });
+            RunGuarded([this] { if (btnSorgula->isEnabled()) query(); });
             return true;
         }
     }
@@ -312,7 +314,7 @@ void TFormMerkezYPStok::query()
                 finished();
                 return;
             }
-            guardedErp([this] { afterStock(); });
+            RunGuarded([this] { afterStock(); });
         }))
         btnSorgula->setEnabled(true);
 }
@@ -347,7 +349,7 @@ void TFormMerkezYPStok::afterStock()
     if (!runBackOrders->start(ErpRun::Form::Common, std::move(steps), [this, dealer, code](const ErpRun::Outcome &o) {
             if (!o.error) {
                 if (o.fresh) {
-                    guardedErp([this, dealer, code] {
+                    RunGuarded([this, dealer, code] {
                         QBayiBO->setParam(QStringLiteral("BAYI"), dealer);
                         QBayiBO->setParam(QStringLiteral("KOD"), code);
                         QBayiBO->open();
@@ -377,7 +379,7 @@ void TFormMerkezYPStok::done(int r)
 
 void ShowCentralStockQuery(const QString &partCode, const QString &dealerCode, const QString &workOrderNo)
 {
-    if (CurrentUser.stok != QLatin1String("O") && CurrentUser.stok != QLatin1String("Y")) return;
+    if (!Rights::Is(CurrentUser.stok, "O") && !Rights::CanWrite(CurrentUser.stok)) return;
     // One window per program run, found again by its name and kept between uses.
     TFormMerkezYPStok *f = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())

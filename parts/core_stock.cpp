@@ -1,5 +1,6 @@
 #include "parts/core_stock.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
@@ -51,8 +52,9 @@ QSpinBox *csSpin(QWidget *parent, const char *name, int value)
 
 }   // namespace
 
-TFormCoreStok::TFormCoreStok(QWidget *parent) : QWidget(parent, Qt::Window)
+TFormCoreStok::TFormCoreStok(QWidget *parent) : EditorWindow(parent, Qt::Window)
 {
+    setCloseRule([this] { return canLeave(); });
     setObjectName(QStringLiteral("FormCoreStok"));
     setWindowTitle(csText("Core Stok Girişi"));
     resize(900, 760);
@@ -153,7 +155,7 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : QWidget(parent, Qt::Window)
             && action != QLatin1String("next") && action != QLatin1String("last"))
             b->setEnabled(false);
         nav->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, action] { guardedErp([this, action] { navigate(action); }); });
+        connect(b, &QPushButton::clicked, this, [this, action] { RunGuarded([this, action] { navigate(action); }); });
     }
     nav->addStretch(1);
     nav->addWidget(new QLabel(csText("Kayıt Adet:"), DBNavigator1));
@@ -242,16 +244,16 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : QWidget(parent, Qt::Window)
     lay->addWidget(gridStok, 2);
     edAranan->installEventFilter(this);
 
-    connect(rgServisTipi, &QButtonGroup::idClicked, this, [this] { guardedErp([this] { filterClicked(); }); });
-    connect(rgAracGrubu, &QButtonGroup::idClicked, this, [this] { guardedErp([this] { filterClicked(); }); });
+    connect(rgServisTipi, &QButtonGroup::idClicked, this, [this] { RunGuarded([this] { filterClicked(); }); });
+    connect(rgAracGrubu, &QButtonGroup::idClicked, this, [this] { RunGuarded([this] { filterClicked(); }); });
     connect(QCore, &Dataset::resetDone, this, &TFormCoreStok::updateCount);
     connect(QCore, &Dataset::rowInserted, this, &TFormCoreStok::updateCount);
     connect(QCore, &Dataset::rowRemoved, this, &TFormCoreStok::updateCount);
-    connect(gridStok, &GridView::rowDoubleClicked, this, [this](int) { guardedErp([this] { addCurrentPart(); }); });
-    connect(gridStok, &GridView::enterPressed, this, [this] { guardedErp([this] { addCurrentPart(); }); });
-    connect(btnSakla, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { guardedErp([this] { btnVazgecClick(); }); });
-    connect(btnSifirla, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSifirlaClick(); }); });
+    connect(gridStok, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { addCurrentPart(); }); });
+    connect(gridStok, &GridView::enterPressed, this, [this] { RunGuarded([this] { addCurrentPart(); }); });
+    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
+    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
+    connect(btnSifirla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSifirlaClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
     connect(btnExcel, &QPushButton::clicked, this, [this] { pnlExcel->show(); });
     connect(btnExcelKapat, &QPushButton::clicked, this, [this] { pnlExcel->hide(); });
@@ -259,7 +261,7 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : QWidget(parent, Qt::Window)
         const QString file = Ui().openFileName(csText("Excel Dosyası"), QString(), csText("Excel dosyası (*.xls *.xlsx)"));
         if (!file.isEmpty()) edExcelDosya->setText(file);
     });
-    connect(btnExcelAktar, &QPushButton::clicked, this, [this] { guardedErp([this] { runExcelImport(); }); });
+    connect(btnExcelAktar, &QPushButton::clicked, this, [this] { RunGuarded([this] { runExcelImport(); }); });
 }
 
 TFormCoreStok::~TFormCoreStok()
@@ -340,7 +342,7 @@ void TFormCoreStok::searchPartsByName(const QString &text)
 
 void TFormCoreStok::addCurrentPart()
 {
-    if (!QStok->isActive() || QStok->isEmpty()) return;
+    if (!QStok->hasCurrentRow()) return;
     addPart(QStok->value(QStringLiteral("STOK_KOD_NO")).toString(), QStok->value(QStringLiteral("STOK_ADI_TR")).toString());
 }
 
@@ -476,7 +478,7 @@ void TFormCoreStok::runExcelImport()
     try {
         sheet = ExcelReader::readSheet(file, seSayfa->value() - 1).texts();
     } catch (const ExcelError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     importSheet(sheet, seKodSutun->value(), seCoreSutun->value(), cbBaslik->isChecked());
@@ -486,7 +488,7 @@ void TFormCoreStok::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (hasPendingChanges()) return;
-    guardedErp([this] {
+    RunGuarded([this] {
         // Every showing starts on service type A and cars.
         rgServisTipi->button(0)->setChecked(true);
         rgAracGrubu->button(0)->setChecked(true);
@@ -497,16 +499,10 @@ void TFormCoreStok::showEvent(QShowEvent *e)
     });
 }
 
-void TFormCoreStok::closeEvent(QCloseEvent *e)
+bool TFormCoreStok::canLeave()
 {
     gridCore->commitEdits();
-    if (QCore->isEditing() && !QCore->isModified()) QCore->cancel();
-    if (hasPendingChanges()) {
-        ShowWarning(csText(kCsPending));
-        e->ignore();
-        return;
-    }
-    QWidget::closeEvent(e);
+    return RefuseUnsaved({QCore}, csText(kCsPending))();
 }
 
 bool TFormCoreStok::eventFilter(QObject *watched, QEvent *event)
@@ -524,7 +520,7 @@ bool TFormCoreStok::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    guardedErp([this, box] {
+    RunGuarded([this, box] {
         const QString text = box->text();
         if (box == edAranan) {
             locateTyped(text.trimmed());
@@ -532,7 +528,7 @@ bool TFormCoreStok::eventFilter(QObject *watched, QEvent *event)
             searchPartsByName(text);
         } else if (box == edStokKodu) {
             // The code of the part list's current row adds that part; any other text searches.
-            const QString current = QStok->isActive() && !QStok->isEmpty()
+            const QString current = QStok->hasCurrentRow()
                                         ? QStok->value(QStringLiteral("STOK_KOD_NO")).toString() : QString();
             if (!current.isEmpty() && current.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
                 addCurrentPart();
@@ -545,7 +541,7 @@ bool TFormCoreStok::eventFilter(QObject *watched, QEvent *event)
 
 void ShowCoreStockEntry()
 {
-    guardedErp([] {
+    RunGuarded([] {
         QWidget *f = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FormCoreStok") && qobject_cast<TFormCoreStok *>(w)) f = w;

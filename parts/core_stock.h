@@ -3,6 +3,7 @@
 // kept as cached updates until "Sakla", filled from the part list below it or from an Excel
 // sheet. A single window that is hidden, not freed, when closed.
 
+#include "core/forms/editor_form.h"
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -19,7 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 
-class TFormCoreStok : public QWidget {
+class TFormCoreStok : public EditorWindow {
     Q_OBJECT
 public:
     explicit TFormCoreStok(QWidget *parent = nullptr);
@@ -83,10 +84,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The close rule, asked by every way out.
+    bool canLeave();
     void filterClicked();
     void updateCount();
     void navigate(const QString &action);

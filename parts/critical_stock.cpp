@@ -1,5 +1,6 @@
 #include "parts/critical_stock.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/db_errors.h"
 #include "core/dm/data_module.h"
@@ -33,7 +34,7 @@ const char *const kKritikMonths[] = {"Oca", "Şub", "Mar", "Nis", "May", "Haz", 
 
 }   // namespace
 
-TFormKritikStokList::TFormKritikStokList(QWidget *parent) : QWidget(parent, Qt::Window)
+TFormKritikStokList::TFormKritikStokList(QWidget *parent) : EditorWindow(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormKritikStokList"));
     setWindowTitle(kritikText("Kritik Stok Listesi"));
@@ -141,16 +142,14 @@ TFormKritikStokList::TFormKritikStokList(QWidget *parent) : QWidget(parent, Qt::
     pnlEdit->hide();
     lay->addWidget(pnlEdit);
 
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &QWidget::close);
     connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnYenile, &QPushButton::clicked, this, [this] { guardedErp([this] { btnYenileClick(); }); });
-    connect(btnEkle, &QPushButton::clicked, this, [this] { guardedErp([this] { btnEkleClick(); }); });
-    connect(btnDuzenle, &QPushButton::clicked, this, [this] { guardedErp([this] { btnDuzenleClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSilClick(); }); });
-    connect(btnKaydet, &QPushButton::clicked, this, [this] { guardedErp([this] { btnKaydetClick(); }); });
+    connect(btnYenile, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYenileClick(); }); });
+    connect(btnEkle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEkleClick(); }); });
+    connect(btnDuzenle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDuzenleClick(); }); });
+    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
+    connect(btnKaydet, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnKaydetClick(); }); });
     connect(btnIptal, &QPushButton::clicked, this, [this] { btnIptalClick(); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { guardedErp([this] { ExportGrid(QStringLiteral("E"), gridRapor, true); }); });
+    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { ExportGrid(QStringLiteral("E"), gridRapor, true); }); });
 }
 
 TFormKritikStokList::~TFormKritikStokList()
@@ -173,7 +172,7 @@ void TFormKritikStokList::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (m_opened) return;
     m_opened = true;
-    guardedErp([this] { btnYenileClick(); });
+    RunGuarded([this] { btnYenileClick(); });
 }
 
 void TFormKritikStokList::btnYenileClick()
@@ -202,7 +201,7 @@ void TFormKritikStokList::btnEkleClick()
 
 void TFormKritikStokList::btnDuzenleClick()
 {
-    if (!QRapor->isActive() || QRapor->isEmpty()) return;
+    if (!QRapor->hasCurrentRow()) return;
     edParcaKodu->setText(QRapor->value(QStringLiteral("STOK_KOD_NO")).toString());
     edParcaAdi->setText(QRapor->value(QStringLiteral("STOK_ADI_TR")).toString());
     seTavsiye->setValue(int(qRound64(QRapor->value(QStringLiteral("TAVSIYE_STOK")).toDouble())));
@@ -214,7 +213,7 @@ void TFormKritikStokList::btnKaydetClick()
 {
     // Without a chosen dealer the part is set for the service of the current row.
     QString service = dealerCode();
-    if (service.isEmpty() && QRapor->isActive() && !QRapor->isEmpty())
+    if (service.isEmpty() && QRapor->hasCurrentRow())
         service = QRapor->value(QStringLiteral("SERVIS_KOD")).toString();
     const QString part = edParcaKodu->text().trimmed();
     if (service.isEmpty() || part.isEmpty()) return;
@@ -231,7 +230,7 @@ void TFormKritikStokList::btnIptalClick()
 
 void TFormKritikStokList::btnSilClick()
 {
-    if (!QRapor->isActive() || QRapor->isEmpty()) return;
+    if (!QRapor->hasCurrentRow()) return;
     const QString part = QRapor->value(QStringLiteral("STOK_KOD_NO")).toString();
     if (part.isEmpty()) return;
     if (Ui().ask(MsgKind::Confirmation, kritikText("Seçilen parça listeden silinsin mi?"), BtnYesNoCancel) != Answer::Yes)
@@ -262,7 +261,7 @@ void TFormKritikStokList::setStatus(const QString &serviceCode, const QString &p
 
 void ShowCriticalStockList()
 {
-    guardedErp([] {
+    RunGuarded([] {
         QWidget *f = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FormKritikStokList") && qobject_cast<TFormKritikStokList *>(w)) f = w;

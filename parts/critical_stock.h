@@ -4,6 +4,7 @@
 // sets or withdraws per part (SP_SET_CEKIRDEKVERI_STATU), both on the second connection. A
 // single window that frees itself when closed.
 
+#include "core/forms/editor_form.h"
 #include <QWidget>
 
 class Dataset;
@@ -14,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-class TFormKritikStokList : public QWidget {
+class TFormKritikStokList : public EditorWindow {
     Q_OBJECT
 public:
     explicit TFormKritikStokList(QWidget *parent = nullptr);

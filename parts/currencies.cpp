@@ -1,10 +1,12 @@
 #include "parts/currencies.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/clock.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
@@ -53,7 +55,7 @@ TFormDoviz::TFormDoviz(QWidget *parent) : QDialog(parent)
     QKur->setDeleteSql(QStringLiteral("DELETE FROM KURDEGER WHERE DOVIZ_KODU = :OLD_DOVIZ_KODU AND TARIH = :OLD_TARIH"));
     QKur->setMaster(QDoviz);
     // Entering rates needs the rates right "Y"; others only look and pick.
-    QKur->setReadOnly(CurrentUser.dov_kur != QLatin1String("Y"));
+    QKur->setReadOnly(!Rights::CanWrite(CurrentUser.dov_kur));
     QKur->onNewRecord = [this](Dataset &ds) {
         ds.setValue(QStringLiteral("DOVIZ_KODU"), QDoviz->value(QStringLiteral("DOVIZ_KODU")));
         ds.setValue(QStringLiteral("TARIH"), QDateTime(edVarsayilanTarih->date(), edVarsayilanSaat->time()));
@@ -108,7 +110,7 @@ TFormDoviz::TFormDoviz(QWidget *parent) : QDialog(parent)
     btnKapat = new QPushButton(QStringLiteral("&Kapat"), this);
     btnKapat->setObjectName(QStringLiteral("btnKapat"));
     for (QPushButton *b : {btnSec, btnKapat}) b->setAutoDefault(false);
-    connect(btnSec, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSecClick(); }); });
+    connect(btnSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSecClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *left = new QVBoxLayout;
@@ -158,7 +160,7 @@ void TFormDoviz::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (m_opened) return;
     m_opened = true;
-    guardedErp([this] {
+    RunGuarded([this] {
         QDoviz->open();
         QKur->open();
         if (btnSec->isVisible() && !ARAMA.isEmpty() && QDoviz->locate(QStringLiteral("DOVIZ_KODU"), ARAMA, Dataset::CaseInsensitive)) {
@@ -177,14 +179,14 @@ void TFormDoviz::showEvent(QShowEvent *e)
 void TFormDoviz::btnSecClick()
 {
     if (QKur->isEditing()) QKur->post();
-    if (!QKur->isActive() || QKur->isEmpty()) return;
+    if (!QKur->hasCurrentRow()) return;
     DovizKuruTL = QKur->value(QStringLiteral("TLDEGERI_SATIS")).toDouble();
     accept();
 }
 
 void TFormDoviz::done(int r)
 {
-    if (QKur->isEditing()) guardedErp([this] { QKur->post(); });
+    if (QKur->isEditing()) RunGuarded([this] { QKur->post(); });
     QKur->close();
     QDoviz->close();
     m_opened = false;
@@ -199,12 +201,12 @@ bool TFormDoviz::eventFilter(QObject *watched, QEvent *event)
             if (search->key(k)) return true;
         } else if (watched == gridKur->treeView() && !QKur->isReadOnly()) {
             if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
-                guardedErp([this] { QKur->append(); });
+                RunGuarded([this] { QKur->append(); });
                 return true;
             }
             if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
-                guardedErp([this] {
-                    if (!QKur->isActive() || QKur->isEmpty()) return;
+                RunGuarded([this] {
+                    if (!QKur->hasCurrentRow()) return;
                     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) == Answer::Yes)
                         QKur->deleteRecord();
                 });

@@ -1,11 +1,13 @@
 #include "parts/distributor_interface.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "parts/order_document.h"
@@ -31,7 +33,7 @@ QString SentOrderStatusText(int statu)
 
 void TFormsipver::statusQuery()
 {
-    if (!Table1->isActive() || Table1->isEmpty()) return;
+    if (!Table1->hasCurrentRow()) return;
     if (isEditingSomething()) {   // the query reloads the order
         ShowWarning(QStringLiteral("Değişikliği Saklayın yada İptal Ediniz!"));
         return;
@@ -43,7 +45,7 @@ void TFormsipver::statusQuery()
         reopenHeader();
         return;
     }
-    if (CurrentUser.al_sip != QLatin1String("Y")) return;
+    if (!Rights::CanWrite(CurrentUser.al_sip)) return;
     if (TableAyrinti->isEmpty()) {
         ShowError(QStringLiteral("Aktarılacak Parça Bilgisi Bulunamadı!"));
         return;
@@ -170,8 +172,8 @@ TFormGonderilenSip::TFormGonderilenSip(TFormsipver *order) : QDialog(order), m_o
     btnYenile = NamedButton(this, "btnYenile", QStringLiteral("Yenile"));
     btnSil = NamedButton(this, "btnSil", QStringLiteral("Siparişi Sil"));
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
-    connect(btnYenile, &QPushButton::clicked, this, [this] { guardedErp([this] { btnYenileClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSilClick(); }); });
+    connect(btnYenile, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYenileClick(); }); });
+    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     const auto box = [this](const QString &title, QWidget *w) {
@@ -226,12 +228,12 @@ void TFormGonderilenSip::closeFlowAndMessages()
 
 int TFormGonderilenSip::firstState() const
 {
-    return QSipDurum->isActive() && !QSipDurum->isEmpty() ? QSipDurum->rowValue(0, QStringLiteral("STATU")).toInt() : 0;
+    return QSipDurum->hasCurrentRow() ? QSipDurum->rowValue(0, QStringLiteral("STATU")).toInt() : 0;
 }
 
 QString TFormGonderilenSip::firstDistributorNo() const
 {
-    return QSipDurum->isActive() && !QSipDurum->isEmpty() ? QSipDurum->rowValue(0, QStringLiteral("SAP_SIPNO")).toString().trimmed()
+    return QSipDurum->hasCurrentRow() ? QSipDurum->rowValue(0, QStringLiteral("SAP_SIPNO")).toString().trimmed()
                                                           : QString();
 }
 

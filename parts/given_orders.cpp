@@ -1,5 +1,6 @@
 #include "parts/given_orders.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
@@ -8,6 +9,7 @@
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "parts/order_document.h"
@@ -169,7 +171,7 @@ TFormSipVerBak::TFormSipVerBak(QWidget *parent) : QDialog(parent)
     lay->addLayout(bottom);
 
     const auto on = [this](QPushButton *b, std::function<void()> f) {
-        connect(b, &QPushButton::clicked, this, [f] { guardedErp(f); });
+        connect(b, &QPushButton::clicked, this, [f] { RunGuarded(f); });
     };
     on(btnYeni, [this] { btnYeniClick(); });
     on(btnDetay, [this] { btnDetayClick(); });
@@ -179,20 +181,20 @@ TFormSipVerBak::TFormSipVerBak(QWidget *parent) : QDialog(parent)
     on(btnFiltreKaldir, [this] { btnFiltreKaldirClick(); });
     on(btnParcaSec, [this] { btnParcaSecClick(); });
     on(btnSec, [this] {
-        if (QSip->isActive() && !QSip->isEmpty()) chosen = QSip->field(QStringLiteral("SIPARIS_NO")).asFloat();
+        if (QSip->hasCurrentRow()) chosen = QSip->field(QStringLiteral("SIPARIS_NO")).asFloat();
         accept();
     });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
-    connect(edSipNo, &QLineEdit::returnPressed, this, [this] { guardedErp([this] { sipNoEntered(); }); });
-    connect(cbBayi, &QComboBox::activated, this, [this](int) { guardedErp([this] { dealerChosen(); }); });
-    connect(gridSip, &GridView::rowDoubleClicked, this, [this](int) { guardedErp([this] { if (btnDetay->isEnabled()) btnDetayClick(); }); });
-    connect(gridSip, &GridView::enterPressed, this, [this] { guardedErp([this] { if (btnDetay->isEnabled()) btnDetayClick(); }); });
+    connect(edSipNo, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { sipNoEntered(); }); });
+    connect(cbBayi, &QComboBox::activated, this, [this](int) { RunGuarded([this] { dealerChosen(); }); });
+    connect(gridSip, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { if (btnDetay->isEnabled()) btnDetayClick(); }); });
+    connect(gridSip, &GridView::enterPressed, this, [this] { RunGuarded([this] { if (btnDetay->isEnabled()) btnDetayClick(); }); });
     applyRights();
 }
 
 void TFormSipVerBak::applyRights()
 {
-    const bool write = CurrentUser.al_sip == QLatin1String("Y");
+    const bool write = Rights::CanWrite(CurrentUser.al_sip);
     for (QPushButton *b : {btnYeni, btnDetay, btnSil, btnExcel}) b->setEnabled(write);
     btnSec->setVisible(mode > 0);
 }
@@ -202,7 +204,7 @@ void TFormSipVerBak::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        guardedErp([this] { btnFiltreleClick(); });
+        RunGuarded([this] { btnFiltreleClick(); });
     }
 }
 
@@ -292,14 +294,14 @@ void TFormSipVerBak::btnYeniClick() { SiparisAc(-1); }
 
 void TFormSipVerBak::btnDetayClick()
 {
-    if (!QSip->isActive() || QSip->isEmpty()) return;
+    if (!QSip->hasCurrentRow()) return;
     const double no = QSip->field(QStringLiteral("SIPARIS_NO")).asFloat();
     if (no > 0) SiparisAc(no);
 }
 
 void TFormSipVerBak::btnSilClick()
 {
-    if (!QSip->isActive() || QSip->isEmpty() || CurrentUser.al_sip != QLatin1String("Y")) return;
+    if (!QSip->hasCurrentRow() || !Rights::CanWrite(CurrentUser.al_sip)) return;
     const QString refused = QStringLiteral("Aktarılmış sipariş silinemez!");
     if (QSip->field(QStringLiteral("TED_AKTAR")).asInteger() > 0) {
         ShowWarning(refused);
@@ -329,7 +331,7 @@ void TFormSipVerBak::btnExcelClick() { ExportGrid(QStringLiteral("E"), gridSip, 
 
 int ShowPartsOrderList(const QString &dealerCode, int tag, bool multiSelect)
 {
-    if (CurrentUser.al_sip != QLatin1String("Y") && CurrentUser.al_sip != QLatin1String("O")) return tag > 0 ? -1 : 0;
+    if (!Rights::CanWrite(CurrentUser.al_sip) && !Rights::Is(CurrentUser.al_sip, "O")) return tag > 0 ? -1 : 0;
     auto *f = new TFormSipVerBak(nullptr);
     f->dealerFilter = dealerCode.trimmed();
     f->mode = tag;

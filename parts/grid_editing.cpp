@@ -1,5 +1,6 @@
 #include "parts/grid_editing.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/db_errors.h"
 #include "core/ui/ui_service.h"
@@ -16,7 +17,7 @@ bool RowEditModel::setData(const QModelIndex &index, const QVariant &value, int 
         return true;
     } catch (const DbError &e) {
         // The row keeps its edit state and what was typed before.
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "parts/hq_order_tracking.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
@@ -10,6 +11,7 @@
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/clock.h"
@@ -498,7 +500,7 @@ TFormYPPalixTakip::TFormYPPalixTakip(QWidget *owner) : QDialog(owner)
             [this, menu](const QPoint &pos) { menu->exec(gridSipM->treeView()->viewport()->mapToGlobal(pos)); });
 
     const auto on = [this](auto *sender, auto signal, std::function<void()> f) {
-        connect(sender, signal, this, [f] { guardedErp(f); });
+        connect(sender, signal, this, [f] { RunGuarded(f); });
     };
     on(btnFiltrele, &QPushButton::clicked, [this] { btnFiltreleClick(); });
     on(btnFiltreKaldir, &QPushButton::clicked, [this] { btnFiltreKaldirClick(); });
@@ -516,14 +518,14 @@ TFormYPPalixTakip::TFormYPPalixTakip(QWidget *owner) : QDialog(owner)
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnRaporKapat, &QPushButton::clicked, this, &QDialog::reject);
     connect(TabControl1, &QTabBar::currentChanged, this, [this](int) {
-        if (m_ready) guardedErp([this] { TabControl1Change(); });
+        if (m_ready) RunGuarded([this] { TabControl1Change(); });
     });
 
     btnDokuman->setEnabled(bool(Neighbours().showDocuments));
     applyRights();
-    guardedErp([this] { fillDealers(); });
+    RunGuarded([this] { fillDealers(); });
 
-    Timer1 = AppClock().createTimer([this] { guardedErp([this] { Timer1Timer(); }); });
+    Timer1 = AppClock().createTimer([this] { RunGuarded([this] { Timer1Timer(); }); });
     Timer1->start(TimerIntervalMs);
 }
 
@@ -572,7 +574,7 @@ void TFormYPPalixTakip::showEvent(QShowEvent *e)
     if (m_shown) return;
     m_shown = true;
     m_ready = true;
-    guardedErp([this] {
+    RunGuarded([this] {
         if (!QSipM->isActive()) {
             btnFiltreleClick();   // prepares the filter line
             TabControl1Change();
@@ -600,7 +602,7 @@ void TFormYPPalixTakip::openList()
 void TFormYPPalixTakip::reopenList()
 {
     QVariantList key;
-    if (QSipM->isActive() && !QSipM->isEmpty())
+    if (QSipM->hasCurrentRow())
         key = {QSipM->field(QStringLiteral("BAYI_KOD")).value(), QSipM->field(QStringLiteral("SIP_KOD")).value()};
     for (Dataset *d : {QSipD, QLog, QBelgeS, QBelgeB}) d->close();
     QSipM->close();
@@ -614,8 +616,8 @@ void TFormYPPalixTakip::TabControl1Change()
     const int tab = currentTab();
     if (tab < 0 || tab >= TrackingTabs().size()) return;
     const TrackingTab &t = TrackingTabs()[tab];
-    const bool write = CurrentUser.al_sip == QLatin1String("Y");
-    Onayla1->setEnabled(CurrentUser.al_sip == QLatin1String("N") && tab == 5);
+    const bool write = Rights::CanWrite(CurrentUser.al_sip);
+    Onayla1->setEnabled(Rights::Is(CurrentUser.al_sip, "N") && tab == 5);
     btnSil->setEnabled(write && (tab == 1 || tab == 4 || tab == 5));
     for (Dataset *d : {QSipD, QLog, QBelgeS, QBelgeB}) d->close();
     QSipM->close();
@@ -691,7 +693,7 @@ void TFormYPPalixTakip::changeState(int fromStatu, int toStatu, int user)
 
 void TFormYPPalixTakip::OnaylaClick()
 {
-    if (!Onayla1->isEnabled() || !Onayla1->isVisible() || !QSipM->isActive() || QSipM->isEmpty()) return;
+    if (!Onayla1->isEnabled() || !Onayla1->isVisible() || !QSipM->hasCurrentRow()) return;
     int user = 0;
     if (!approvalUser(user)) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Siparişi Onaylamak İstiyor musunuz?"), BtnYesNoCancel) != Answer::Yes)
@@ -701,7 +703,7 @@ void TFormYPPalixTakip::OnaylaClick()
 
 void TFormYPPalixTakip::IptalClick()
 {
-    if (!Iptal1->isEnabled() || !Iptal1->isVisible() || !QSipM->isActive() || QSipM->isEmpty()) return;
+    if (!Iptal1->isEnabled() || !Iptal1->isVisible() || !QSipM->hasCurrentRow()) return;
     int user = 0;
     if (!approvalUser(user)) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Sipariş İptal Edilecek ?"), BtnYesNoCancel) != Answer::Yes) return;
@@ -710,7 +712,7 @@ void TFormYPPalixTakip::IptalClick()
 
 void TFormYPPalixTakip::btnSilClick()
 {
-    if (!btnSil->isEnabled() || btnSil->isHidden() || !QSipM->isActive() || QSipM->isEmpty()) return;
+    if (!btnSil->isEnabled() || btnSil->isHidden() || !QSipM->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Sipariş Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
     MainConnection().exec(
         QStringLiteral("DELETE FROM BAYIYPSP WHERE BAYI_KOD=:BAYI_KOD AND SIP_KOD=:SIP_KOD AND STATU IN (2,4,9)"),
@@ -721,7 +723,7 @@ void TFormYPPalixTakip::btnSilClick()
 
 void TFormYPPalixTakip::btnSapKontrolClick()
 {
-    if (CurrentUser.al_sip != QLatin1String("Y")) return;
+    if (!Rights::CanWrite(CurrentUser.al_sip)) return;
     const int org = chosenOrg();
     // Recent orders with a quotation number but no ERP order document yet, whose quotation is
     // not queued for its documents already; the document is matched as in the orders list.
@@ -762,7 +764,7 @@ void TFormYPPalixTakip::btnSapKontrolClick()
 
 void TFormYPPalixTakip::btnDokumanClick()
 {
-    if (!Neighbours().showDocuments || !QSipM->isActive() || QSipM->isEmpty()) return;
+    if (!Neighbours().showDocuments || !QSipM->hasCurrentRow()) return;
     const QVariant no = QSipM->field(QStringLiteral("BAYI_SIPNO")).value();
     const QString number = no.isNull() ? QString() : QString::number(qRound64(no.toDouble()));
     const QString reference = QSipM->field(QStringLiteral("BAYI_KOD")).asString().trimmed() + u'/' + number;
@@ -790,7 +792,7 @@ TrackingOrderPrint TFormYPPalixTakip::selectedOrderPrint() const
 {
     TrackingOrderPrint p;
     p.printDate = AppClock().today();
-    if (!QSipM->isActive() || QSipM->isEmpty()) return p;
+    if (!QSipM->hasCurrentRow()) return p;
     const auto f = [this](const char *n) { return QSipM->field(QLatin1String(n)).value(); };
     p.dealerCode = f("BAYI_KOD").toString();
     p.dealerName = f("SER_ADI2").toString();
@@ -808,7 +810,7 @@ TrackingOrderPrint TFormYPPalixTakip::selectedOrderPrint() const
 
 void TFormYPPalixTakip::btnSecileniDokClick()
 {
-    if (!QSipM->isActive() || QSipM->isEmpty()) return;
+    if (!QSipM->hasCurrentRow()) return;
     const TrackingOrderPrint p = selectedOrderPrint();
     struct Kind { const char *title, *ext; };
     static const Kind kinds[] = {{"Worde Aktar", "rtf"}, {"Excele Aktar", "xlsx"}, {"Metin Belgesi Olarak Sakla", "txt"}};
@@ -831,7 +833,7 @@ void TFormYPPalixTakip::btnSecileniDokClick()
     const QString error = ext == QLatin1String("rtf")    ? WriteTrackingRtf(p, file)
                           : ext == QLatin1String("xlsx") ? WriteTrackingXlsx(p, file)
                                                          : WriteTrackingText(p, file);
-    if (!error.isEmpty()) ShowError(QStringLiteral("Hata:") + error);
+    if (!error.isEmpty()) ShowFailure(error);
 }
 
 QDialog *CreateTFormYPPalixTakip(QWidget *owner)

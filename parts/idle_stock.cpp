@@ -1,6 +1,7 @@
 #include "parts/idle_stock.h"
 #include "core/ui/ui_helpers.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
@@ -48,7 +49,7 @@ const QString kHintName = QStringLiteral("Benzer Parça Adlarını Görebilmek i
 
 }   // namespace
 
-TFormAtilSorgula::TFormAtilSorgula(QWidget *parent) : QWidget(parent, Qt::Window)
+TFormAtilSorgula::TFormAtilSorgula(QWidget *parent) : EditorWindow(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormAtilSorgula"));
     setWindowTitle(QStringLiteral("Atıl Stoklar "));
@@ -96,7 +97,7 @@ TFormAtilSorgula::TFormAtilSorgula(QWidget *parent) : QWidget(parent, Qt::Window
     cbBayi->setObjectName(QStringLiteral("cbBayi"));
     cbBayi->setMinimumWidth(300);
     connect(cbBayiOrg, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_shownOnce) guardedErp([this] { fillDealers(); });
+        if (m_shownOnce) RunGuarded([this] { fillDealers(); });
     });
 
     auto *sort = new QGroupBox(QStringLiteral("Sıralama Seçeneği"), this);
@@ -109,7 +110,7 @@ TFormAtilSorgula::TFormAtilSorgula(QWidget *parent) : QWidget(parent, Qt::Window
     sl->addWidget(rbBayiKod);
     sl->addWidget(rbStokKod);
     connect(rbStokKod, &QRadioButton::toggled, this, [this] {
-        if (m_hasResult) guardedErp([this] { runQuery(m_lastBox); });
+        if (m_hasResult) RunGuarded([this] { runQuery(m_lastBox); });
     });
 
     btnSec = new QPushButton(QStringLiteral("S&eç"), this);
@@ -119,8 +120,8 @@ TFormAtilSorgula::TFormAtilSorgula(QWidget *parent) : QWidget(parent, Qt::Window
     btnKapat = new QPushButton(QStringLiteral("&Kapat"), this);
     btnKapat->setObjectName(QStringLiteral("btnKapat"));
     for (QPushButton *b : {btnSec, btnExcel, btnKapat}) b->setAutoDefault(false);
-    connect(btnSec, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSecClick(); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { guardedErp([this] { ExportGrid(QStringLiteral("E"), grid, false); }); });
+    connect(btnSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSecClick(); }); });
+    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { ExportGrid(QStringLiteral("E"), grid, false); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
 
     grid = new GridView(this, QStringLiteral("gridAtil"));
@@ -187,7 +188,7 @@ void TFormAtilSorgula::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (m_shownOnce) return;
     m_shownOnce = true;
-    guardedErp([this] { fillDealers(); });
+    RunGuarded([this] { fillDealers(); });
     edParcaKod->setFocus();
 }
 
@@ -277,7 +278,7 @@ bool TFormAtilSorgula::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                guardedErp([this, box] { enterInBox(box == edParcaKod ? Box::Code : Box::Name); });
+                RunGuarded([this, box] { enterInBox(box == edParcaKod ? Box::Code : Box::Name); });
                 return true;
             }
         }
@@ -299,7 +300,7 @@ void ShowIdleStockQuery()
 
 // ---------------------------------------------------------------- dealer risk
 
-TFormRisk::TFormRisk(QWidget *parent) : QWidget(parent, Qt::Window)
+TFormRisk::TFormRisk(QWidget *parent) : EditorWindow(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormRisk"));
     setWindowTitle(QStringLiteral("Bayi Risk-Teminatlar"));
@@ -320,13 +321,13 @@ TFormRisk::TFormRisk(QWidget *parent) : QWidget(parent, Qt::Window)
     cbOrg->setCurrentIndex(-1);
     ApplyUserOrgType(cbOrg);
     connect(cbOrg, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_shownOnce) guardedErp([this] { fillDealers(); });
+        if (m_shownOnce) RunGuarded([this] { fillDealers(); });
     });
     btnRapor = new QPushButton(QStringLiteral("&Rapor Al"), this);
     btnRapor->setObjectName(QStringLiteral("btnRapor"));
     btnKapat = new QPushButton(QStringLiteral("&Kapat"), this);
     btnKapat->setObjectName(QStringLiteral("btnKapat"));
-    connect(btnRapor, &QPushButton::clicked, this, [this] { guardedErp([this] { btnRaporClick(); }); });
+    connect(btnRapor, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnRaporClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Bayi"), cbBayi);
@@ -362,7 +363,7 @@ void TFormRisk::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (m_shownOnce) return;
     m_shownOnce = true;
-    guardedErp([this] {
+    RunGuarded([this] {
         fillDealers();
         const PgResult r = MainConnection().exec(QStringLiteral("SELECT KKT_ID, KKT_AD FROM BAYIRTKKT ORDER BY KKT_ID"));
         cbKKT->clear();

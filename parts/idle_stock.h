@@ -3,6 +3,7 @@
 // part code or part name, dealer and organisations; and TFormRisk, the dealer risk and
 // collateral report's choices.
 
+#include "core/forms/editor_form.h"
 #include <QStringList>
 #include <QVariantList>
 #include <QWidget>
@@ -16,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TFormAtilSorgula : public QWidget {
+class TFormAtilSorgula : public EditorWindow {
 public:
     explicit TFormAtilSorgula(QWidget *parent = nullptr);
     ~TFormAtilSorgula() override;
@@ -53,7 +54,7 @@ private:
     bool m_shownOnce = false;
 };
 
-class TFormRisk : public QWidget {
+class TFormRisk : public EditorWindow {
 public:
     explicit TFormRisk(QWidget *parent = nullptr);
     QComboBox *cbBayi = nullptr, *cbKKT = nullptr, *cbOrg = nullptr;

@@ -1,5 +1,6 @@
 #include "parts/labour_prices.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/db_errors.h"
@@ -10,6 +11,7 @@
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/ui_service.h"
 #include "parts/grid_editing.h"
 #include "parts/parts_services.h"
@@ -59,14 +61,15 @@ QString LabourGroupCaption(const QString &letter)
 
 // ---------------------------------------------------------------- pricing
 
-TFormFytListFRT::TFormFytListFRT(QWidget *parent) : QWidget(parent, Qt::Window)
+TFormFytListFRT::TFormFytListFRT(QWidget *parent) : EditorWindow(parent, Qt::Window)
 {
+    setCloseRule([this] { return canLeave(); });
     setObjectName(QStringLiteral("FormFytListFRT"));
     setWindowTitle(QStringLiteral("FRT Fiyatlandırma"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 640);
     registerGroupLists();
-    m_canWrite = CurrentUser.frt_fiyat == QLatin1String("Y");
+    m_canWrite = Rights::CanWrite(CurrentUser.frt_fiyat);
 
     QModel = new Dataset(this);
     QModel->setObjectName(QStringLiteral("QModel"));
@@ -144,7 +147,7 @@ TFormFytListFRT::TFormFytListFRT(QWidget *parent) : QWidget(parent, Qt::Window)
     bottom->addStretch(1);
     bottom->addWidget(btnKapat);
     lay->addLayout(bottom);
-    connect(btnGuncelle, &QPushButton::clicked, this, [this] { guardedErp([this] { btnGuncelleClick(); }); });
+    connect(btnGuncelle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnGuncelleClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -170,7 +173,7 @@ void TFormFytListFRT::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (m_opened) return;
     m_opened = true;
-    guardedErp([this] {
+    RunGuarded([this] {
         openTables();
         gridFrtFyt->setModel(DSFrtFyt);
         gridFrtFyt->setEditable(m_canWrite);
@@ -192,21 +195,14 @@ bool TFormFytListFRT::postPending()
         try {
             ds->post();
         } catch (const DbError &e) {
-            ShowError(QStringLiteral("Hata:") + e.message());
+            ShowFailure(e.message());
             return false;
         }
     }
     return true;
 }
 
-void TFormFytListFRT::closeEvent(QCloseEvent *e)
-{
-    if (!postPending()) {
-        e->ignore();
-        return;
-    }
-    QWidget::closeEvent(e);
-}
+bool TFormFytListFRT::canLeave() { return postPending(); }
 
 void TFormFytListFRT::btnGuncelleClick()
 {
@@ -264,7 +260,7 @@ void TFormYpFrtBr::setsomethings() {}
 
 void ShowPartLabourTable(const QString &labourModelCode)
 {
-    if (CurrentUser.frtfct == QLatin1String("H")) {
+    if (Rights::Is(CurrentUser.frtfct, "H")) {
         ShowError(QStringLiteral("Yetkiniz Yok!"));
         return;
     }
@@ -319,7 +315,7 @@ TFormYPSecFrt::TFormYPSecFrt(const QString &partCode, QWidget *parent) : QDialog
 
 void TFormYPSecFrt::btnSecClick()
 {
-    if (!QArizaPar->isActive() || QArizaPar->isEmpty()) return;
+    if (!QArizaPar->hasCurrentRow()) return;
     result = QArizaPar->value(QStringLiteral("IZP_KODU")).toString();
     accept();
 }
@@ -327,7 +323,7 @@ void TFormYPSecFrt::btnSecClick()
 QString PickFaultCodeByPart(const QString &partCode)
 {
     QString out;
-    guardedErp([&] {
+    RunGuarded([&] {
         TFormYPSecFrt f(partCode);
         if (Ui().execDialog(&f) == QDialog::Accepted) out = f.result;
     });

@@ -4,6 +4,7 @@
 // TFormYpFrtBr "Parça - İşçilik Tablosu" (the part-labour table STOKFRT, read only) and
 // TFormYPSecFrt "Yedek Parçaya Göre Arıza Seç" (the fault codes of one part).
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 
 #include <QDialog>
@@ -19,7 +20,7 @@ class QPushButton;
 // M Mekanik, Y Yol Yardımı; any other letter shows itself.
 QString LabourGroupCaption(const QString &letter);
 
-class TFormFytListFRT : public QWidget {
+class TFormFytListFRT : public EditorWindow {
 public:
     explicit TFormFytListFRT(QWidget *parent = nullptr);
     ~TFormFytListFRT() override;
@@ -37,9 +38,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The close rule, asked by every way out.
+    bool canLeave();
     bool postPending();
     bool m_opened = false;
     bool m_canWrite = false;

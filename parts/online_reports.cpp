@@ -1,5 +1,6 @@
 #include "parts/online_reports.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/db_errors.h"
@@ -179,15 +180,15 @@ TFormSapBoDurum::TFormSapBoDurum(QWidget *parent) : QDialog(parent)
     aBO->setObjectName(QStringLiteral("mnuExcelBO"));
     QAction *aSip = menu->addAction(QStringLiteral("Sipariş Durum Raporu"));
     aSip->setObjectName(QStringLiteral("mnuExcelSip"));
-    connect(aBO, &QAction::triggered, this, [this] { guardedErp([this] { ExportGrid(QStringLiteral("E"), gridBO, false); }); });
-    connect(aSip, &QAction::triggered, this, [this] { guardedErp([this] { ExportGrid(QStringLiteral("E"), gridSip, false); }); });
+    connect(aBO, &QAction::triggered, this, [this] { RunGuarded([this] { ExportGrid(QStringLiteral("E"), gridBO, false); }); });
+    connect(aSip, &QAction::triggered, this, [this] { RunGuarded([this] { ExportGrid(QStringLiteral("E"), gridSip, false); }); });
     btnExcel->setMenu(menu);
     connect(btnExcel, &QToolButton::clicked, this, [this] {
-        if (organisation() != 2) guardedErp([this] { ExportGrid(QStringLiteral("E"), gridBO, false); });
+        if (organisation() != 2) RunGuarded([this] { ExportGrid(QStringLiteral("E"), gridBO, false); });
     });
 
-    connect(btnBoRapor, &QPushButton::clicked, this, [this] { guardedErp([this] { btnBoRaporClick(); }); });
-    connect(btnSonRapor, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSonRaporClick(); }); });
+    connect(btnBoRapor, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnBoRaporClick(); }); });
+    connect(btnSonRapor, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSonRaporClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbOrg, &QComboBox::currentIndexChanged, this, [this] { showOrgPanel(organisation()); });
 
@@ -336,7 +337,7 @@ void TFormSapBoDurum::btnBoRaporClick()
             return;
         }
         // The back orders are read also when the answer is not fresh.
-        guardedErp([&] { readBackOrders(dealer, org); });
+        RunGuarded([&] { readBackOrders(dealer, org); });
         if (org != 2) {
             btnBoRapor->setEnabled(true);
             return;
@@ -349,7 +350,7 @@ void TFormSapBoDurum::btnBoRaporClick()
         open.check = freshFrom(QStringLiteral("SP_GET_BAYIYPSDRM_DATE"), dealer, org);
         runSip->start(ErpRun::Form::Common, std::move(open), [this, dealer, org](const ErpRun::Outcome &o2) {
             btnBoRapor->setEnabled(true);
-            if (!o2.error) guardedErp([&] { readOpenOrders(dealer, org); });
+            if (!o2.error) RunGuarded([&] { readOpenOrders(dealer, org); });
         });
     });
 }
@@ -373,7 +374,7 @@ void TFormSapBoDurum::showEvent(QShowEvent *e)
     if (m_shownOnce) return;
     m_shownOnce = true;
     // Showing repeats the last report, when an organisation is set.
-    if (organisation() > 0) guardedErp([this] { btnSonRaporClick(); });
+    if (organisation() > 0) RunGuarded([this] { btnSonRaporClick(); });
 }
 
 bool TFormSapBoDurum::eventFilter(QObject *watched, QEvent *event)
@@ -381,7 +382,7 @@ bool TFormSapBoDurum::eventFilter(QObject *watched, QEvent *event)
     if (watched == edBayiKod && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            guardedErp([this] { btnBoRaporClick(); });
+            RunGuarded([this] { btnBoRaporClick(); });
             return true;
         }
     }
@@ -408,7 +409,7 @@ void BoDurumGoster(const QString &dealerCode, int orgType)
 
 // ---------------------------------------------------------------- account statement
 
-TFormSapCariEkstre::TFormSapCariEkstre(QWidget *parent) : QWidget(parent, Qt::Window)
+TFormSapCariEkstre::TFormSapCariEkstre(QWidget *parent) : EditorWindow(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormSapCariEkstre"));
     setWindowTitle(QStringLiteral("Online Cari Hareket Raporu"));
@@ -478,7 +479,7 @@ TFormSapCariEkstre::TFormSapCariEkstre(QWidget *parent) : QWidget(parent, Qt::Wi
     fillOrgCombo(cbOrg);
     ApplyUserOrgType(cbOrg);
     connect(cbOrg, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_shownOnce) guardedErp([this] { fillDealers(); });
+        if (m_shownOnce) RunGuarded([this] { fillDealers(); });
     });
     deBas = new QDateEdit(this);
     deBas->setObjectName(QStringLiteral("deBas"));
@@ -507,9 +508,9 @@ TFormSapCariEkstre::TFormSapCariEkstre(QWidget *parent) : QWidget(parent, Qt::Wi
                              this);
     lblAciklama->setObjectName(QStringLiteral("lblAciklama"));
     lblAciklama->setWordWrap(true);
-    connect(btnRapor, &QPushButton::clicked, this, [this] { guardedErp([this] { btnRaporClick(); }); });
-    connect(btnSonRapor, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSonRaporClick(); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { guardedErp([this] { ExportGrid(QStringLiteral("E"), grid, false); }); });
+    connect(btnRapor, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnRaporClick(); }); });
+    connect(btnSonRapor, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSonRaporClick(); }); });
+    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { ExportGrid(QStringLiteral("E"), grid, false); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
 
     grid = new GridView(this, QStringLiteral("gridExtre"));
@@ -597,7 +598,7 @@ void TFormSapCariEkstre::showEvent(QShowEvent *e)
     const QDate today = AppClock().today();
     deBas->setDate(today.addDays(-7));
     deBit->setDate(today);
-    guardedErp([this] { fillDealers(); });
+    RunGuarded([this] { fillDealers(); });
 }
 
 void TFormSapCariEkstre::readStatement(const QVariant &reqId)
@@ -655,7 +656,7 @@ void TFormSapCariEkstre::btnRaporClick()
             ShowWarning(QStringLiteral("Rapor hazırlanamadı lütfen tekrar deneyiniz."));
             return;
         }
-        guardedErp([this] { readStatement(requestId); });
+        RunGuarded([this] { readStatement(requestId); });
     });
 }
 

@@ -4,6 +4,7 @@
 // open order lines) and TFormSapCariEkstre "Online Cari Hareket Raporu" (the account
 // statement of a date range).
 
+#include "core/forms/editor_form.h"
 #include <QDateTime>
 #include <QDialog>
 #include <QWidget>
@@ -62,7 +63,7 @@ private:
     bool m_shownOnce = false;
 };
 
-class TFormSapCariEkstre : public QWidget {
+class TFormSapCariEkstre : public EditorWindow {
 public:
     explicit TFormSapCariEkstre(QWidget *parent = nullptr);
     ~TFormSapCariEkstre() override;

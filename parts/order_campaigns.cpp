@@ -1,5 +1,6 @@
 #include "parts/order_campaigns.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
 #include "core/grid/dataset_model.h"
@@ -69,7 +70,7 @@ TFormBrSpForm::TFormBrSpForm(QWidget *parent) : QDialog(parent)
     connect(edYpKod, &QLineEdit::returnPressed, this, [this] { locateCode(edYpKod->text()); });
     btnAktar = NamedButton(this, "btnAktar", QStringLiteral("Siparişe Aktar"));
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    connect(btnAktar, &QPushButton::clicked, this, [this] { guardedErp([this] { btnAktarClick(); }); });
+    connect(btnAktar, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAktarClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::hide);
 
     auto *top = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "parts/order_document.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -11,6 +12,7 @@
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -83,12 +85,6 @@ QString numberList(const QVector<double> &nos)
     QStringList l;
     for (double n : nos) l << QString::number(n, 'f', 0);
     return l.join(u',');
-}
-
-QDateTime serverNow()
-{
-    return SelectValue(QStringLiteral("SELECT clock_timestamp()::timestamp(3)"), {}, QDateTime::currentDateTime())
-        .toDateTime();
 }
 
 const char *kHeaderColumns =
@@ -205,8 +201,13 @@ QString OrderOrganisationCheck(double orderNo, int org, bool packCheck)
 
 // --- the window ----------------------------------------------------------------------------
 
-TFormsipver::TFormsipver(QWidget *parent) : QDialog(parent)
+TFormsipver::TFormsipver(QWidget *parent) : EditorDialog(parent)
 {
+    setCloseRule([this] {
+        if (!RefuseUnsaved({Table1, TableAyrinti}, QStringLiteral("Değişikliği Saklayın yada İptal Ediniz!"))()) return false;
+        if (Oneri) Oneri->hide();
+        return true;
+    });
     ensureOrderLists();
     setObjectName(QStringLiteral("Formsipver"));
     setWindowTitle(QStringLiteral("Verilen Siparisler"));
@@ -268,7 +269,7 @@ TFormsipver::TFormsipver(QWidget *parent) : QDialog(parent)
     lay->addLayout(buttons);
 
     const auto on = [this](QPushButton *b, std::function<void()> f) {
-        connect(b, &QPushButton::clicked, this, [f] { guardedErp(f); });
+        connect(b, &QPushButton::clicked, this, [f] { RunGuarded(f); });
     };
     on(btnDegistir, [this] { btnDegistirClick(); });
     on(btnSakla, [this] { btnSaklaClick(); });
@@ -473,7 +474,7 @@ void TFormsipver::buildLines()
     connect(dbgAyrinti, &GridView::cellClicked, this, [this](int, const QString &) {});
     connect(dbgAyrinti->treeView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &ix) {
         const int fi = DSAyrinti->fieldIndexOfColumn(ix.column());
-        if (fi >= 0 && TableAyrinti->fieldAt(fi).name() == QLatin1String("ACIKLAMA")) guardedErp([this] { editNote(); });
+        if (fi >= 0 && TableAyrinti->fieldAt(fi).name() == QLatin1String("ACIKLAMA")) RunGuarded([this] { editNote(); });
     });
 
     btnStokKarti = NamedButton(this, "btnStokKarti", QStringLiteral("Stok Kartı"));
@@ -492,7 +493,7 @@ void TFormsipver::buildLines()
 
 double TFormsipver::orderNo() const
 {
-    return Table1->isActive() && !Table1->isEmpty() ? Table1->field(QStringLiteral("SIPARIS_NO")).asFloat() : -1;
+    return Table1->hasCurrentRow() ? Table1->field(QStringLiteral("SIPARIS_NO")).asFloat() : -1;
 }
 QString TFormsipver::account() const { return Table1->field(QStringLiteral("CARI_KODU")).asString().trimmed(); }
 int TFormsipver::organisation() const { return Table1->field(QStringLiteral("ORG_TIP")).asInteger(); }
@@ -563,7 +564,7 @@ void TFormsipver::showAccountName()
 void TFormsipver::refreshStates()
 {
     if (!Table1 || !TableAyrinti || !btnDegistir) return;
-    const bool active = Table1->isActive() && !Table1->isEmpty();
+    const bool active = Table1->hasCurrentRow();
     const bool editing = Table1->isEditing();
     const int ted = transferState();
     btnDegistir->setEnabled(active && !editing);
@@ -582,7 +583,7 @@ void TFormsipver::refreshStates()
 
 void TFormsipver::headerBeforeEdit()
 {
-    if (CurrentUser.al_sip != QLatin1String("Y")) throw SilentAbort();
+    if (!Rights::CanWrite(CurrentUser.al_sip)) throw SilentAbort();
     if (m_forced) return;
     const int ted = transferState();
     if (ted == 0 || ted == 11) return;
@@ -602,7 +603,7 @@ void TFormsipver::headerBeforePost()
                                         Table1->field(QStringLiteral("KAMP_KOD")).asString()));
     if (Table1->field(QStringLiteral("ISKONTO")).isNull()) Table1->setValue(QStringLiteral("ISKONTO"), 0.0);
     Table1->setValue(QStringLiteral("AKTARILDI"), false);
-    Table1->setValue(QStringLiteral("UPD_DATE"), serverNow());
+    Table1->setValue(QStringLiteral("UPD_DATE"), ServerNow());
     Table1->setValue(QStringLiteral("UPD_USER"), CurrentUser.login);
 }
 
@@ -633,7 +634,7 @@ void TFormsipver::headerFieldChanged(const QString &field)
 
 void TFormsipver::newOrder()
 {
-    if (CurrentUser.al_sip != QLatin1String("Y")) return;   // inserting needs the order right
+    if (!Rights::CanWrite(CurrentUser.al_sip)) return;   // inserting needs the order right
     const double no = NextCounterOn(MainConnection(), QStringLiteral("NEWSPVER"), QStringLiteral("YENINO"));
     Table1->cancelUpdates();
     Table1->close();
@@ -676,7 +677,7 @@ void TFormsipver::btnBayiSecClick()
 
 void TFormsipver::btnDegistirClick()
 {
-    if (!Table1->isActive() || Table1->isEmpty()) return;
+    if (!Table1->hasCurrentRow()) return;
     ensureHeaderEdit();
     m_oldType = orderType();
     m_oldTerm = Table1->field(QStringLiteral("ODE_TIP")).asString().trimmed();
@@ -758,7 +759,7 @@ void TFormsipver::lineBeforePost()
         }
     }
     if (d.state() == Dataset::Edit) {
-        d.setValue(QStringLiteral("UPD_DATE"), serverNow());
+        d.setValue(QStringLiteral("UPD_DATE"), ServerNow());
         d.setValue(QStringLiteral("UPD_USER"), CurrentUser.login);
     }
 }
@@ -843,7 +844,7 @@ void TFormsipver::takeCampaignCode(const QString &code)
 
 void TFormsipver::editNote()
 {
-    if (!TableAyrinti->isActive() || TableAyrinti->isEmpty()) return;
+    if (!TableAyrinti->hasCurrentRow()) return;
     const QString caption = TableAyrinti->field(QStringLiteral("ACIKLAMA")).displayLabel();
     QString text = TableAyrinti->field(QStringLiteral("ACIKLAMA")).asString();
     const QString before = text;
@@ -901,7 +902,7 @@ void TFormsipver::iskontouygula()
 // price otherwise (the same rule as a new line).
 void TFormsipver::btnFiyatGuncelleClick()
 {
-    if (!TableAyrinti->isActive() || TableAyrinti->isEmpty()) return;
+    if (!TableAyrinti->hasCurrentRow()) return;
     dbgAyrinti->commitEdits();
     if (TableAyrinti->isEditing()) TableAyrinti->post();
     QVector<double> nos;
@@ -1010,7 +1011,7 @@ bool TFormsipver::btnSaklaClick()
             } catch (const SilentAbort &) {
                 return false;
             } catch (const DbError &e) {
-                ShowError(QStringLiteral("Hata:") + e.message());
+                ShowFailure(e.message());
                 return false;
             }
         }
@@ -1062,26 +1063,6 @@ void TFormsipver::btnVazgecClick()
         }
     }
     refreshStates();
-}
-
-void TFormsipver::closeEvent(QCloseEvent *e)
-{
-    if (isEditingSomething()) {
-        ShowWarning(QStringLiteral("Değişikliği Saklayın yada İptal Ediniz!"));
-        e->ignore();
-        return;
-    }
-    if (Oneri) Oneri->hide();
-    QDialog::closeEvent(e);
-}
-
-void TFormsipver::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {   // closing goes through the close check
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 // --- other buttons -------------------------------------------------------------------------
@@ -1196,7 +1177,7 @@ TFormFiyatKontrol::TFormFiyatKontrol(double orderNo, int org, QWidget *parent) :
 
 double SiparisAc(double orderNo)
 {
-    if (CurrentUser.al_sip != QLatin1String("Y")) return -1;
+    if (!Rights::CanWrite(CurrentUser.al_sip)) return -1;
     TFormsipver f;
     if (orderNo < 0) f.newOrder();
     else f.openOrder(orderNo);

@@ -6,6 +6,7 @@
 // status query of handed-over orders and the sent-order window live in
 // parts/distributor_interface.cpp; the campaign list in parts/order_campaigns.cpp.
 
+#include "core/forms/editor_form.h"
 #include <QDateTime>
 #include <QDialog>
 #include <QHash>
@@ -63,7 +64,7 @@ constexpr int MaxOrderLines = 500;
 // Registers the value lists of the order forms (organisations, transfer and interface states).
 void EnsureOrderValueLists();
 
-class TFormsipver : public QDialog {
+class TFormsipver : public EditorDialog {
 public:
     explicit TFormsipver(QWidget *parent = nullptr);
     ~TFormsipver() override;
@@ -150,8 +151,6 @@ public:
     QDateTime loadedUpdDate() const { return m_loadedUpdDate; }
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -3,6 +3,7 @@
 // window's context menu.
 #include "parts/order_document.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
 #include "core/grid/dataset_model.h"
@@ -63,13 +64,13 @@ void TFormsipver::buildSearch()
     MoveDatasetWithGrid(dbgStok, [this] { return QStok; });
     MoveGridWithDataset(QStok, dbgStok);
     connect(dbgStok, &GridView::rowDoubleClicked, this, [this](int) {
-        guardedErp([this] {
+        RunGuarded([this] {
             if (Oneri && Oneri->isVisible()) Oneri->grid->setFocus();
             else addCurrentPart();
         });
     });
     QStok->afterScroll = [this](Dataset &) {
-        if (dbgStok->treeView()->hasFocus()) guardedErp([this] { showSuggestions(); });
+        if (dbgStok->treeView()->hasFocus()) RunGuarded([this] { showSuggestions(); });
     };
 
     lblAraMod = new QLabel(this);
@@ -85,7 +86,7 @@ void TFormsipver::buildSearch()
         auto *a = new QAction(text, this);
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [f] { guardedErp(f); });
+        connect(a, &QAction::triggered, this, [f] { RunGuarded(f); });
         addAction(a);
         return a;
     };
@@ -116,7 +117,7 @@ bool TFormsipver::eventFilter(QObject *watched, QEvent *event)
             const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
             const bool f9 = k->key() == Qt::Key_F9 && m_searchMode == SearchMode::Barcode;
             if (enter || f9) {
-                guardedErp([this] { runSearch(); });
+                RunGuarded([this] { runSearch(); });
                 return true;
             }
             m_secondEnter = false;
@@ -202,7 +203,7 @@ void TFormsipver::addCurrentPart(double quantity)
         cbOrgTip->setFocus();
         return;
     }
-    if (!QStok->isActive() || QStok->isEmpty()) return;
+    if (!QStok->hasCurrentRow()) return;
     if (!Table1->isActive() || (Table1->isEmpty() && Table1->state() != Dataset::Insert)) return;
     const QString code = QStok->field(QStringLiteral("STOK_KOD_NO")).asString().trimmed().left(18);
     const QString type = orderType();
@@ -230,7 +231,7 @@ void TFormsipver::addCurrentPart(double quantity)
 
 void TFormsipver::findNewCode()
 {
-    if (!QStok->isActive() || QStok->isEmpty()) return;
+    if (!QStok->hasCurrentRow()) return;
     const QString next = QStok->field(QStringLiteral("YENI_KOD")).asString().trimmed();
     if (next.isEmpty()) return;
     setSearchMode(SearchMode::Code);
@@ -241,9 +242,9 @@ void TFormsipver::findNewCode()
 void TFormsipver::centralStockQuery()
 {
     QString code;
-    if (QStok->isActive() && !QStok->isEmpty() && !dbgAyrinti->treeView()->hasFocus())
+    if (QStok->hasCurrentRow() && !dbgAyrinti->treeView()->hasFocus())
         code = QStok->field(QStringLiteral("STOK_KOD_NO")).asString().trimmed();
-    else if (TableAyrinti->isActive() && !TableAyrinti->isEmpty())
+    else if (TableAyrinti->hasCurrentRow())
         code = TableAyrinti->field(QStringLiteral("STOK_KODU")).asString().trimmed();
     if (code.isEmpty()) return;
     ShowCentralStockQuery(code, QString(), QString());
@@ -251,7 +252,7 @@ void TFormsipver::centralStockQuery()
 
 void TFormsipver::showSuggestions()
 {
-    if (!Oneri || !QStok->isActive() || QStok->isEmpty()) return;
+    if (!Oneri || !QStok->hasCurrentRow()) return;
     const auto blank = [this](const char *f) { return QStok->field(QLatin1String(f)).asString().trimmed().isEmpty(); };
     if (blank("YENI_KOD") && blank("MUADIL_KOD") && blank("YERLI_KOD")) {
         Oneri->hide();
@@ -294,7 +295,7 @@ TFormOneri::TFormOneri(TFormsipver *owner) : QWidget(owner, Qt::Tool | Qt::Windo
     grid->setModel(m);
     MoveDatasetWithGrid(grid, [this] { return QOneri; });
     connect(grid, &GridView::rowDoubleClicked, this, [this](int) {
-        guardedErp([this] {
+        RunGuarded([this] {
             if (!m_owner || QOneri->isEmpty()) return;
             const QString chosen = QOneri->field(QStringLiteral("STOK_KOD_NO")).asString().trimmed();
             const QString current = m_owner->QStok->field(QStringLiteral("STOK_KOD_NO")).asString().trimmed();

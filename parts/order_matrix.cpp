@@ -1,5 +1,6 @@
 #include "parts/order_matrix.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/db_errors.h"
 #include "core/grid/grid_cursor.h"
@@ -26,8 +27,9 @@ const char *const kBandCaptions[] = {"0 - A", "A+1 - B", "B+1 - C", "C+1 - D", "
 QString bandField(int i) { return QStringLiteral("A%1").arg(i + 1); }
 }   // namespace
 
-TFormStokAyPrm::TFormStokAyPrm(QWidget *parent) : QWidget(parent, Qt::Window)
+TFormStokAyPrm::TFormStokAyPrm(QWidget *parent) : EditorWindow(parent, Qt::Window)
 {
+    setCloseRule([this] { return canLeave(); });
     setObjectName(QStringLiteral("FormStokAyPrm"));
     setWindowTitle(QStringLiteral("Sipariş Stok/Hafta Parametre Matrisi"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -77,7 +79,7 @@ TFormStokAyPrm::TFormStokAyPrm(QWidget *parent) : QWidget(parent, Qt::Window)
                             || action == QLatin1String("post") || action == QLatin1String("cancel")))
             b->setEnabled(false);
         nav->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, action] { guardedErp([this, action] { navigate(action); }); });
+        connect(b, &QPushButton::clicked, this, [this, action] { RunGuarded([this, action] { navigate(action); }); });
     }
     nav->addStretch(1);
     lay->addWidget(DBNavigator1);
@@ -111,13 +113,13 @@ TFormStokAyPrm::TFormStokAyPrm(QWidget *parent) : QWidget(parent, Qt::Window)
     lay->addWidget(PageControl1, 1);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
-        guardedErp([this, page] {
+        RunGuarded([this, page] {
             if (QMatrix->isEditing()) QMatrix->post();
             if (page == 0) showCoefficients();
             else showBounds();
         });
     });
-    connect(btnTalepSakla, &QPushButton::clicked, this, [this] { guardedErp([this] { btnTalepSaklaClick(); }); });
+    connect(btnTalepSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnTalepSaklaClick(); }); });
 }
 
 TFormStokAyPrm::~TFormStokAyPrm()
@@ -177,7 +179,7 @@ void TFormStokAyPrm::navigate(const QString &action)
     else if (!m_canWrite) return;
     else if (action == QLatin1String("insert")) QMatrix->append();
     else if (action == QLatin1String("delete")) {
-        if (QMatrix->isActive() && !QMatrix->isEmpty() && AskYesNo(QStringLiteral("Kayıt Silinsin mi?")))
+        if (QMatrix->hasCurrentRow() && AskYesNo(QStringLiteral("Kayıt Silinsin mi?")))
             QMatrix->deleteRecord();
     } else if (action == QLatin1String("post")) {
         gridKatsayi->commitEdits();
@@ -192,25 +194,23 @@ void TFormStokAyPrm::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (m_opened) return;
     m_opened = true;
-    guardedErp([this] { showCoefficients(); });
+    RunGuarded([this] { showCoefficients(); });
 }
 
-void TFormStokAyPrm::closeEvent(QCloseEvent *e)
+bool TFormStokAyPrm::canLeave()
 {
     gridKatsayi->commitEdits();
     if (QMatrix->isEditing()) {
         try {
             QMatrix->post();
         } catch (const SilentAbort &) {
-            e->ignore();
-            return;
+            return false;
         } catch (const DbError &err) {
-            ShowError(QStringLiteral("Hata:") + err.message());
-            e->ignore();
-            return;
+            ShowFailure(err.message());
+            return false;
         }
     }
-    QWidget::closeEvent(e);
+    return true;
 }
 
 QWidget *CreateTFormStokAyPrm(QWidget *owner)

@@ -3,6 +3,7 @@
 // The row with FIYAT 0 holds the upper bounds of the seven demand bands ("Talep Adetleri");
 // every other row holds a price level's order coefficient per band ("Sipariş Katsayıları").
 
+#include "core/forms/editor_form.h"
 #include <QWidget>
 
 class DBEdit;
@@ -12,7 +13,7 @@ class GridView;
 class QPushButton;
 class QTabWidget;
 
-class TFormStokAyPrm : public QWidget {
+class TFormStokAyPrm : public EditorWindow {
     Q_OBJECT
 public:
     explicit TFormStokAyPrm(QWidget *parent = nullptr);
@@ -38,9 +39,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The close rule, asked by every way out.
+    bool canLeave();
     void navigate(const QString &action);
     bool m_opened = false;
     bool m_canWrite = false;

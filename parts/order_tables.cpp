@@ -1,5 +1,6 @@
 #include "parts/order_tables.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/db_errors.h"
@@ -9,6 +10,7 @@
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/ui_service.h"
 #include "parts/grid_editing.h"
 #include "parts/parts_services.h"
@@ -40,7 +42,7 @@ void registerFixedLists()
         v.put(QStringLiteral("cxYPGun"), ValueLists::pairs({{0, QString()}, {1, QStringLiteral("✓")}}));
 }
 
-bool isAdminUser() { return CurrentUser.u_type == QLatin1String("A"); }
+bool isAdminUser() { return Rights::IsAdministrator(); }
 
 }   // namespace
 
@@ -85,7 +87,7 @@ TFormOrderTableBr::TFormOrderTableBr(const QString &objectName, const QString &c
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
-        connect(b, &QToolButton::clicked, this, [act] { guardedErp(act); });
+        connect(b, &QToolButton::clicked, this, [act] { RunGuarded(act); });
         top->addWidget(b);
     };
     navButton("navFirst", QStringLiteral("|<"), [this] { if (QTable->isActive()) QTable->first(); });
@@ -119,13 +121,13 @@ TFormOrderTableBr::TFormOrderTableBr(const QString &objectName, const QString &c
     for (QPushButton *b : {btnYeni, btnDegistir, btnSil}) b->setEnabled(canWrite);
     btnYeni->setShortcut(QKeySequence(Qt::Key_Insert));
 
-    connect(btnSec, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSecClick(); }); });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { guardedErp([this] { btnYeniClick(); }); });
-    connect(btnDegistir, &QPushButton::clicked, this, [this] { guardedErp([this] { btnDegistirClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSilClick(); }); });
+    connect(btnSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSecClick(); }); });
+    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYeniClick(); }); });
+    connect(btnDegistir, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDegistirClick(); }); });
+    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
     connect(grid, &GridView::rowDoubleClicked, this, [this](int) {
-        if (btnSec->isVisible()) guardedErp([this] { btnSecClick(); });
+        if (btnSec->isVisible()) RunGuarded([this] { btnSecClick(); });
     });
     grid->treeView()->installEventFilter(this);
 }
@@ -159,7 +161,7 @@ void TFormOrderTableBr::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (m_opened) return;
     m_opened = true;
-    guardedErp([this] {
+    RunGuarded([this] {
         openTables();
         grid->setModel(DSTable);
         grid->setEditable(m_canWrite);
@@ -180,7 +182,7 @@ bool TFormOrderTableBr::postPending()
         QTable->post();
         return true;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
 }
@@ -226,7 +228,7 @@ void TFormOrderTableBr::btnDegistirClick()
 
 void TFormOrderTableBr::btnSilClick()
 {
-    if (!m_canWrite || !QTable->isActive() || QTable->isEmpty()) return;
+    if (!m_canWrite || !QTable->hasCurrentRow()) return;
     if (!AskYesNo(QStringLiteral("Kayıt Silinsin mi?"))) return;
     QTable->deleteRecord();
     QTable->refresh();
@@ -237,7 +239,7 @@ bool TFormOrderTableBr::eventFilter(QObject *watched, QEvent *event)
     if (watched == grid->treeView() && event->type() == QEvent::KeyPress && m_canWrite) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
-            guardedErp([this] { btnSilClick(); });
+            RunGuarded([this] { btnSilClick(); });
             return true;
         }
     }
@@ -299,7 +301,7 @@ bool TFormSipTipBr::codeLocked() const
 
 void TFormSipTipBr::btnSecClick()
 {
-    if (!postPending() || !QTable->isActive() || QTable->isEmpty()) return;
+    if (!postPending() || !QTable->hasCurrentRow()) return;
     result.SorguInt = 0;
     result.Tip1 = QTable->value(QStringLiteral("SIPTIP_KOD")).toString();
     accept();
@@ -348,7 +350,7 @@ void TFormIskontoBr::btnSecClick()
 
 TFormRabatBr::TFormRabatBr(QWidget *parent)
     : TFormOrderTableBr(QStringLiteral("FormRabatBr"), QStringLiteral("Yedek Parça Rabatları"),
-                        CurrentUser.stok == QLatin1String("Y"), parent)
+                        Rights::CanWrite(CurrentUser.stok), parent)
 {
     QTable->setSql(QStringLiteral("SELECT ORG_TIP, RABAT, SIP_TIP, ISK_ORAN, BAYI_KOD FROM RABAT"
                                   " ORDER BY ORG_TIP, RABAT, SIP_TIP, BAYI_KOD"));
@@ -388,14 +390,14 @@ void TFormRabatBr::openTables()
 
 void TFormRabatBr::btnDegistirClick()
 {
-    if (!canWrite() || !QTable->isActive() || QTable->isEmpty()) return;
+    if (!canWrite() || !QTable->hasCurrentRow()) return;
     QTable->edit();
     grid->treeView()->setFocus();
 }
 
 void TFormRabatBr::btnSilClick()
 {
-    if (!canWrite() || !QTable->isActive() || QTable->isEmpty()) return;
+    if (!canWrite() || !QTable->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Silmek istiyor musunuz?"), BtnYesNo) != Answer::Yes) return;
     try {
         QTable->deleteRecord();
@@ -436,7 +438,7 @@ TFormSipOdeBr::TFormSipOdeBr(QWidget *parent)
 
 void TFormSipOdeBr::btnSecClick()
 {
-    if (!postPending() || !QTable->isActive() || QTable->isEmpty()) return;
+    if (!postPending() || !QTable->hasCurrentRow()) return;
     result.SorguInt = 0;
     result.Tip1 = QTable->value(QStringLiteral("SIPODE_KOD")).toString().trimmed();
     accept();

@@ -1,5 +1,6 @@
 #include "parts/part_notification.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -10,6 +11,7 @@
 #include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/lookup_helpers.h"
 #include "core/ui/ui_helpers.h"
@@ -60,11 +62,6 @@ const char *const kCardColumns[] = {
     "TAKIP_NOT",   "TAKIP_EMAIL",  "TAKIP_STATU"};
 
 QString userStamp() { return CutText(QStringLiteral("NORVA/") + CurrentUser.name, 30); }
-
-bool rightAmong(const QString &right, const char *letters)
-{
-    return !right.isEmpty() && QString::fromLatin1(letters).contains(right.left(1));
-}
 
 // The user's personnel code as a number; 0 when it is none.
 int personnelId()
@@ -342,14 +339,14 @@ void TFormStokOner::build()
     bottom->addWidget(btnIptal);
     lay->addLayout(bottom);
 
-    connect(btnGorevAtama, &QPushButton::clicked, this, [this] { guardedErp([this] { setStatus(2); }); });
-    connect(btnKapandi, &QPushButton::clicked, this, [this] { guardedErp([this] { setStatus(3); }); });
-    connect(btnRet, &QPushButton::clicked, this, [this] { guardedErp([this] { setStatus(9); }); });
+    connect(btnGorevAtama, &QPushButton::clicked, this, [this] { RunGuarded([this] { setStatus(2); }); });
+    connect(btnKapandi, &QPushButton::clicked, this, [this] { RunGuarded([this] { setStatus(3); }); });
+    connect(btnRet, &QPushButton::clicked, this, [this] { RunGuarded([this] { setStatus(9); }); });
     connect(btnSakla, &QPushButton::clicked, this, [this] { btnSaklaClick(); });
     connect(btnIptal, &QPushButton::clicked, this, [this] { btnIptalClick(); });
-    connect(btnYonlendirmeEkle, &QPushButton::clicked, this, [this] { guardedErp([this] { btnYonlendirmeEkleClick(); }); });
-    connect(btnCevapla, &QPushButton::clicked, this, [this] { guardedErp([this] { btnCevaplaClick(); }); });
-    connect(btnPanelOk, &QPushButton::clicked, this, [this] { guardedErp([this] { btnPanelOkClick(); }); });
+    connect(btnYonlendirmeEkle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYonlendirmeEkleClick(); }); });
+    connect(btnCevapla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnCevaplaClick(); }); });
+    connect(btnPanelOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnPanelOkClick(); }); });
     connect(btnPanelVazgec, &QPushButton::clicked, this, [this] { hidePanel(); });
     connect(QStokOner, &Dataset::stateChanged, this, [this](Dataset::State) { updateButtons(); });
     connect(QStokOner, &Dataset::fieldValueChanged, this, [this](Field *f) {
@@ -396,7 +393,7 @@ void TFormStokOner::refreshStatu2()
 void TFormStokOner::updateButtons()
 {
     const bool editing = QStokOner->isEditing();
-    const bool saved = QStokOner->isActive() && !QStokOner->isEmpty()
+    const bool saved = QStokOner->hasCurrentRow()
                        && !(QStokOner->state() == Dataset::Insert) && QStokOner->value(QStringLiteral("ROW_ID")).toInt() > 0;
     for (QPushButton *b : {btnGorevAtama, btnKapandi, btnRet}) b->setEnabled(!m_readOnly && QStokOner->isActive());
     btnSakla->setEnabled(!m_readOnly && editing);
@@ -425,7 +422,7 @@ bool TFormStokOner::btnSaklaClick()
     } catch (const SilentAbort &) {
         return false;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
     accept();
@@ -466,7 +463,7 @@ void TFormStokOner::btnYonlendirmeEkleClick()
 
 void TFormStokOner::btnCevaplaClick()
 {
-    if (m_readOnly || !QMessages->isActive() || QMessages->isEmpty()) return;
+    if (m_readOnly || !QMessages->hasCurrentRow()) return;
     if (!QMessages->value(QStringLiteral("RESPONSE_DATE")).isNull()) {
         ShowWarning(QStringLiteral("Mesaj zaten cevaplanmış!"));
         return;
@@ -560,11 +557,11 @@ void TFormStokOner::hidePanel()
 
 void EditPartNotification(int rowId)
 {
-    if (!rightAmong(CurrentUser.al_sip, "YON")) {
+    if (!Rights::Is(CurrentUser.al_sip, "YON")) {
         ShowWarning(QStringLiteral("Yetkiniz yok!"));
         return;
     }
-    guardedErp([rowId] {
+    RunGuarded([rowId] {
         TFormStokOner f;
         f.openRow(rowId);
         Ui().execDialog(&f);
@@ -606,8 +603,8 @@ TFormStokOnerBr::TFormStokOnerBr(int requestType, QWidget *parent) : TFormListeB
     GorunumuSakla1->setObjectName(QStringLiteral("GorunumuSakla1"));
     connect(GorunumuSakla1, &QAction::triggered, this, [this] { saveLayout(); });
     connect(cbDurum, &QComboBox::currentIndexChanged, this,
-            [this] { guardedErp([this] { setStatusChoice(cbDurum->currentData().toInt()); }); });
-    connect(btnParcaSec, &QPushButton::clicked, this, [this] { guardedErp([this] { pickPart(); }); });
+            [this] { RunGuarded([this] { setStatusChoice(cbDurum->currentData().toInt()); }); });
+    connect(btnParcaSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickPart(); }); });
     connect(btnRapor, &QPushButton::clicked, this, [this] {
         if (canWrite()) ShowPartNotificationReport();
     });
@@ -666,7 +663,7 @@ TFormStokOnerBr::TFormStokOnerBr(int requestType, QWidget *parent) : TFormListeB
     key_field = QStringLiteral("ROW_ID");
 }
 
-bool TFormStokOnerBr::canWrite() const { return rightAmong(CurrentUser.al_sip, "YN"); }
+bool TFormStokOnerBr::canWrite() const { return Rights::Is(CurrentUser.al_sip, "YN"); }
 
 QString TFormStokOnerBr::statusCondition(int choice)
 {
@@ -718,7 +715,7 @@ void TFormStokOnerBr::btnNewClick() { dbgridbr->setFocus(); }
 
 void TFormStokOnerBr::btnEditClick()
 {
-    if (!btnEdit->isEnabled() || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!btnEdit->isEnabled() || !TableBr->hasCurrentRow()) return;
     dbgridbr->commitEdits();
     if (TableBr->isEditing()) TableBr->post();
     setkeyvalue(QVariant());
@@ -728,7 +725,7 @@ void TFormStokOnerBr::btnEditClick()
 
 void TFormStokOnerBr::pickPart()
 {
-    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!TableBr->hasCurrentRow()) return;
     if (!canWrite()) {
         ShowWarning(QStringLiteral("Yetkiniz yok! (Alınan sipariş)"));
         return;
@@ -751,7 +748,7 @@ void TFormStokOnerBr::pickPart()
 
 void TFormStokOnerBr::btnDeleteClick()
 {
-    if (!btnDelete->isEnabled() || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!btnDelete->isEnabled() || !TableBr->hasCurrentRow()) return;
     const int status = TableBr->value(QStringLiteral("TALEP_STATU")).toInt();
     if (status == 2 || status == 3) {
         ShowWarning(QStringLiteral("Onaylanan kayıt silinemez!"));
@@ -775,12 +772,12 @@ void TFormStokOnerBr::TableBrAfterPost() { TFormListeBr::TableBrAfterPost(); }
 
 int ShowPartNotifications(int mode, int statusFilter, int requestType)
 {
-    if (!rightAmong(CurrentUser.al_sip, "YON")) {
+    if (!Rights::Is(CurrentUser.al_sip, "YON")) {
         ShowWarning(QStringLiteral("Yetkiniz yok!"));
         return -1;
     }
     int chosen = -1;
-    guardedErp([&] {
+    RunGuarded([&] {
         auto *f = new TFormStokOnerBr(requestType);
         f->setrights(0);
         f->setkeyfield(QStringLiteral("ROW_ID"));
@@ -816,7 +813,7 @@ TFormRaporStokOner::TFormRaporStokOner(QWidget *parent) : TFormRaporStandart(par
     criteriaLayout()->addWidget(chkCevaplanmamis);
     criteriaLayout()->addWidget(chkTamamlanmamis);
     criteriaLayout()->addStretch(1);
-    connect(btnList, &QPushButton::clicked, this, [this] { guardedErp([this] { btnListClick(); }); });
+    connect(btnList, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnListClick(); }); });
 
     Query1->setSql(QStringLiteral(
         "SELECT STOKONER.*, MS.LOG_DATE, MS.SENTTO, MS.MESSAGE, MS.RESPONSE_DATE, MS.RESPONSE_MSG,"
@@ -867,7 +864,7 @@ void TFormRaporStokOner::btnListClick()
 
 void ShowPartNotificationReport()
 {
-    guardedErp([] {
+    RunGuarded([] {
         auto *f = new TFormRaporStokOner;
         f->setAttribute(Qt::WA_DeleteOnClose);
         f->show();

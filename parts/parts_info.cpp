@@ -1,5 +1,6 @@
 #include "parts/parts_info.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
@@ -63,7 +64,7 @@ TFormInfoBr::TFormInfoBr(int infoType, QWidget *parent) : TFormListeBr(parent), 
     bl->addWidget(btnParcaSec);
     bl->addStretch(1);
     if (auto *v = qobject_cast<QVBoxLayout *>(layout())) v->insertWidget(1, bar);
-    connect(btnParcaSec, &QPushButton::clicked, this, [this] { guardedErp([this] { pickPart(); }); });
+    connect(btnParcaSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickPart(); }); });
 }
 
 void TFormInfoBr::setsomethings() {}
@@ -119,7 +120,7 @@ void ShowPartInfoMessages(int infoType)
         ShowWarning(QStringLiteral("Yetkiniz Yok!"));
         return;
     }
-    guardedErp([infoType] {
+    RunGuarded([infoType] {
         auto *f = new TFormInfoBr(infoType);
         f->setrights(0);
         f->setkeyfield(QStringLiteral("INFO_ID"));

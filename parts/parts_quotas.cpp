@@ -1,5 +1,6 @@
 #include "parts/parts_quotas.h"
 
+#include "core/app/application.h"
 #include "core/data/field_roles.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
@@ -9,6 +10,7 @@
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/clock.h"
 #include "core/ui/ui_service.h"
 #include "parts/grid_editing.h"
@@ -52,7 +54,7 @@ public:
         w->setFocusProxy(e);
         TFormKotaBr *form = m_form;
         QObject::connect(b, &QToolButton::clicked, w, [form, e] {
-            guardedErp([form, e] {
+            RunGuarded([form, e] {
                 form->pickPart();
                 e->setText(form->QTable->value(QStringLiteral("STOK_KOD")).toString());
             });
@@ -137,7 +139,7 @@ void SetupDealerColumns(Dataset *table, Dataset *dealers, const QString &listNam
 }
 
 TFormKotaBr::TFormKotaBr(QWidget *parent)
-    : TFormOrderTableBr(QStringLiteral("FormKotaBr"), QStringLiteral("Malzeme Kota"), CurrentUser.al_sip == QLatin1String("Y"),
+    : TFormOrderTableBr(QStringLiteral("FormKotaBr"), QStringLiteral("Malzeme Kota"), Rights::CanWrite(CurrentUser.al_sip),
                         parent)
 {
     registerQuarterList();
@@ -195,12 +197,12 @@ TFormKotaBr::TFormKotaBr(QWidget *parent)
             b->setText(text);
             b->setToolTip(tip);
             b->setEnabled(canWrite());
-            connect(b, &QToolButton::clicked, this, [act] { guardedErp(act); });
+            connect(b, &QToolButton::clicked, this, [act] { RunGuarded(act); });
             InsertNavButton(this, refresh, b);
         };
         nav("navInsert", QStringLiteral("+"), QStringLiteral("Ekle"), [this] { btnYeniClick(); });
         nav("navDelete", QStringLiteral("−"), QStringLiteral("Sil"), [this] {
-            if (!canWrite() || !QTable->isActive() || QTable->isEmpty()) return;
+            if (!canWrite() || !QTable->hasCurrentRow()) return;
             try {
                 QTable->deleteRecord();
             } catch (const QuotaDeleteCancelled &) {
@@ -217,7 +219,7 @@ TFormKotaBr::TFormKotaBr(QWidget *parent)
     btnRapor->setObjectName(QStringLiteral("btnRapor"));
     btnRapor->setAutoDefault(false);
     InsertListButton(this, btnSil, btnRapor);
-    connect(btnRapor, &QPushButton::clicked, this, [this] { guardedErp([this] { btnRaporClick(); }); });
+    connect(btnRapor, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnRaporClick(); }); });
 }
 
 TFormKotaBr::~TFormKotaBr() = default;
@@ -249,14 +251,14 @@ void TFormKotaBr::showEvent(QShowEvent *e)
 
 void TFormKotaBr::btnDegistirClick()
 {
-    if (!canWrite() || !QTable->isActive() || QTable->isEmpty()) return;
+    if (!canWrite() || !QTable->hasCurrentRow()) return;
     QTable->edit();
     grid->treeView()->setFocus();
 }
 
 void TFormKotaBr::btnSilClick()
 {
-    if (!canWrite() || !QTable->isActive() || QTable->isEmpty()) return;
+    if (!canWrite() || !QTable->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Silmek istiyor musunuz?"), BtnYesNo) != Answer::Yes) return;
     try {
         QTable->deleteRecord();
@@ -277,7 +279,7 @@ void TFormKotaBr::pickPart()
 
 void TFormKotaBr::btnRaporClick()
 {
-    if (!postPending() || !QTable->isActive() || QTable->isEmpty()) return;
+    if (!postPending() || !QTable->hasCurrentRow()) return;
     QRapor->close();
     QRapor->setParam(QStringLiteral("BAYI_KOD"), QTable->value(QStringLiteral("BAYI_KOD")));
     QRapor->setParam(QStringLiteral("YIL"), QTable->value(QStringLiteral("YIL")).toInt());

@@ -1,5 +1,6 @@
 #include "parts/parts_targets.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/db_errors.h"
@@ -8,6 +9,7 @@
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/clock.h"
 #include "core/ui/ui_service.h"
@@ -94,7 +96,7 @@ QString ImportDealerCode(const QString &cellText)
 }
 
 TFormHedefBr::TFormHedefBr(int organisation, QWidget *parent)
-    : TFormOrderTableBr(QStringLiteral("FormHedefBr"), QStringLiteral("Yedek Parça Hedefleri"), CurrentUser.satis == QLatin1String("Y"),
+    : TFormOrderTableBr(QStringLiteral("FormHedefBr"), QStringLiteral("Yedek Parça Hedefleri"), Rights::CanWrite(CurrentUser.satis),
                         parent),
       m_org(organisation == 2 ? 2 : 1)
 {
@@ -135,7 +137,7 @@ TFormHedefBr::TFormHedefBr(int organisation, QWidget *parent)
     btnExcel->setAutoDefault(false);
     btnExcel->setEnabled(canWrite());
     InsertListButton(this, btnSil, btnExcel);
-    connect(btnExcel, &QPushButton::clicked, this, [this] { guardedErp([this] { btnExcelClick(); }); });
+    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnExcelClick(); }); });
 
     mmHata = new QPlainTextEdit(this);
     mmHata->setObjectName(QStringLiteral("mmHata"));
@@ -188,14 +190,14 @@ void TFormHedefBr::copyMemo()
 
 void TFormHedefBr::btnDegistirClick()
 {
-    if (!canWrite() || !QTable->isActive() || QTable->isEmpty()) return;
+    if (!canWrite() || !QTable->hasCurrentRow()) return;
     QTable->edit();
     grid->treeView()->setFocus();
 }
 
 void TFormHedefBr::btnSilClick()
 {
-    if (!canWrite() || !QTable->isActive() || QTable->isEmpty()) return;
+    if (!canWrite() || !QTable->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Silmek istiyor musunuz?"), BtnYesNo) != Answer::Yes) return;
     try {
         QTable->deleteRecord();

@@ -18,15 +18,6 @@ QString LikePrefix(const QString &text)
     return out + u'%';
 }
 
-void guardedErp(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
-    }
-}
-
 QString CentralStockCodeText(const QString &typed)
 {
     QString out = typed;

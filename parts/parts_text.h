@@ -12,9 +12,6 @@ class QWidget;
 // The LIKE pattern "text%" with the wildcards and the escape character of the typed text
 // taken literally (PostgreSQL's default escape is the backslash).
 QString LikePrefix(const QString &text);
-// Runs a handler of a user action; a database error shows "Hata:" and the message and the
-// form keeps what was typed.
-void guardedErp(const std::function<void()> &handler);
 // The part-code box of the distributor stock query: "ç" "ö" "ü" "ğ" "ı" become "Ç" "O" "U"
 // "G" "I", and "ş" becomes "Ş", as the other letters of the box are upper case.
 QString CentralStockCodeText(const QString &typed);

@@ -1,5 +1,6 @@
 #include "parts/product_groups.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
@@ -8,6 +9,7 @@
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -48,7 +50,7 @@ TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
-        connect(b, &QToolButton::clicked, this, [act] { guardedErp(act); });
+        connect(b, &QToolButton::clicked, this, [act] { RunGuarded(act); });
         nav->addWidget(b);
     };
     navButton("navFirst", QStringLiteral("|<"), [this] { if (QGrup->isActive()) QGrup->first(); });
@@ -67,7 +69,7 @@ TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
     MoveDatasetWithGrid(dbgGrup, [this] { return QGrup; });
     MoveGridWithDataset(QGrup, dbgGrup);
     connect(dbgGrup, &GridView::rowDoubleClicked, this, [this](int) {
-        guardedErp([this] { btnSec->isVisible() ? btnSecClick() : btnDegistirClick(); });
+        RunGuarded([this] { btnSec->isVisible() ? btnSecClick() : btnDegistirClick(); });
     });
     search = new TypeAheadSearch(QGrup, QStringLiteral("GRUP_KODU"));
     search->textChanged = [this](const QString &t) {
@@ -92,11 +94,11 @@ TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
     bottom->addStretch(1);
     bottom->addWidget(btnKapat);
     btnYeni->installEventFilter(this);
-    connect(btnSec, &QPushButton::clicked, this, [this] { if (btnSec->hasFocus()) guardedErp([this] { btnSecClick(); }); });
+    connect(btnSec, &QPushButton::clicked, this, [this] { if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); }); });
     connect(btnDegistir, &QPushButton::clicked, this,
-            [this] { if (btnDegistir->hasFocus()) guardedErp([this] { btnDegistirClick(); }); });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { guardedErp([this] { btnYeniClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSilClick(); }); });
+            [this] { if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); }); });
+    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYeniClick(); }); });
+    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *lay = new QVBoxLayout(this);
@@ -121,9 +123,9 @@ void TFormGrupBr::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     // The group table is parts master data: changes need the stock right "Y".
-    const bool write = CurrentUser.stok == QLatin1String("Y");
+    const bool write = Rights::CanWrite(CurrentUser.stok);
     for (QPushButton *b : {btnYeni, btnDegistir, btnSil}) b->setEnabled(write);
-    if (!QGrup->isActive()) guardedErp([this] { QGrup->open(); QGrup->first(); });
+    if (!QGrup->isActive()) RunGuarded([this] { QGrup->open(); QGrup->first(); });
     dbgGrup->setFocus();
 }
 
@@ -132,7 +134,7 @@ bool TFormGrupBr::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (watched == btnYeni && k->key() == Qt::Key_Insert) {
-            guardedErp([this] { btnYeniClick(); });
+            RunGuarded([this] { btnYeniClick(); });
             return true;
         }
         if (watched == dbgGrup->treeView()) {
@@ -162,7 +164,7 @@ void TFormGrupBr::clearSearch()
 
 void TFormGrupBr::btnSecClick()
 {
-    if (!QGrup->isActive() || QGrup->isEmpty()) return;
+    if (!QGrup->hasCurrentRow()) return;
     secim = QGrup->value(QStringLiteral("GRUP_KODU")).toString();
     accept();
 }
@@ -187,7 +189,7 @@ void TFormGrupBr::takeReturned(const QString &code)
 
 void TFormGrupBr::btnDegistirClick()
 {
-    if (!btnDegistir->isEnabled() || !QGrup->isActive() || QGrup->isEmpty()) return;
+    if (!btnDegistir->isEnabled() || !QGrup->hasCurrentRow()) return;
     takeReturned(EditProductGroup(QGrup->value(QStringLiteral("GRUP_KODU")).toString(), false));
 }
 
@@ -199,7 +201,7 @@ void TFormGrupBr::btnYeniClick()
 
 void TFormGrupBr::btnSilClick()
 {
-    if (!QGrup->isActive() || QGrup->isEmpty()) return;
+    if (!QGrup->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
     const QString code = QGrup->value(QStringLiteral("GRUP_KODU")).toString();
     if (IsRecordInUse(MainConnection(), QStringLiteral("GRUP"), QStringLiteral("GRUP_KODU"), code)) {
@@ -243,7 +245,7 @@ TGrupForm::TGrupForm(const QString &code, bool newRecord, QWidget *parent) : QDi
     btnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), this);
     btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
     for (QPushButton *b : {btnSakla, btnVazgec}) b->setAutoDefault(false);
-    connect(btnSakla, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSaklaClick(); }); });
+    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
     connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *form = new QFormLayout;

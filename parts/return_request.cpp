@@ -1,5 +1,6 @@
 #include "parts/return_request.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -127,7 +128,7 @@ TFormIadeTalepBr::TFormIadeTalepBr(QWidget *parent) : TFormListeBr(parent)
     bl->addStretch(1);
     if (auto *v = qobject_cast<QVBoxLayout *>(layout())) v->insertWidget(1, bar);
     connect(cbStatu, &QComboBox::currentIndexChanged, this,
-            [this] { guardedErp([this] { setStatusChoice(cbStatu->currentData().toInt()); }); });
+            [this] { RunGuarded([this] { setStatusChoice(cbStatu->currentData().toInt()); }); });
 
     btnEdit->setText(QStringLiteral("&Düzenle"));
     btnDelete->setText(QStringLiteral("Sil"));
@@ -198,7 +199,7 @@ void TFormIadeTalepBr::btnSelectClick()
 {
     // Enter in the grid chooses the current request in any mode.
     const Field *f = TableBr->findField(key_field);
-    secim = f && TableBr->isActive() && !TableBr->isEmpty() ? f->value() : QVariant();
+    secim = f && TableBr->hasCurrentRow() ? f->value() : QVariant();
     done(QDialog::Accepted);
 }
 
@@ -211,7 +212,7 @@ void TFormIadeTalepBr::btnNewClick()
 
 void TFormIadeTalepBr::btnEditClick()
 {
-    if (!canWrite() || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!canWrite() || !TableBr->hasCurrentRow()) return;
     setkeyvalue(QVariant());
     EditReturnRequest(TableBr->value(QStringLiteral("TALEP_NO")).toInt());
     locatekeyvalue(QVariant());
@@ -219,7 +220,7 @@ void TFormIadeTalepBr::btnEditClick()
 
 void TFormIadeTalepBr::btnDeleteClick()
 {
-    if (!canWrite() || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!canWrite() || !TableBr->hasCurrentRow()) return;
     const int st = TableBr->value(QStringLiteral("TALEP_STATU")).toInt();
     if (st != 10 && st != 30 && st != 50) {
         statusRefused();
@@ -250,7 +251,7 @@ int ShowReturnRequests(int mode)
         return -1;
     }
     int chosen = -1;
-    guardedErp([&] {
+    RunGuarded([&] {
         auto *f = new TFormIadeTalepBr;
         f->setrights(0);
         f->setkeyfield(QStringLiteral("TALEP_NO"));
@@ -468,8 +469,8 @@ void TFormIadeTalep::build()
 
     auto g = [this](void (TFormIadeTalep::*m)()) {
         return [this, m] {
-            guardedErp([this, m] { (this->*m)(); });
-            guardedErp([this] { updateVirtualPurchase(); });
+            RunGuarded([this, m] { (this->*m)(); });
+            RunGuarded([this] { updateVirtualPurchase(); });
         };
     };
     connect(btnOnayla, &QPushButton::clicked, this, g(&TFormIadeTalep::btnOnaylaClick));
@@ -481,17 +482,17 @@ void TFormIadeTalep::build()
     connect(btnDokuman, &QPushButton::clicked, this, g(&TFormIadeTalep::btnDokumanClick));
     connect(btnSakla, &QPushButton::clicked, this, [this] {
         btnSaklaClick();
-        guardedErp([this] { updateVirtualPurchase(); });
+        RunGuarded([this] { updateVirtualPurchase(); });
     });
     connect(btnIptal, &QPushButton::clicked, this, [this] { btnIptalClick(); });
     connect(btnExcel, &QPushButton::clicked, this, [this] { ExportGrid(QStringLiteral("E"), gridLines, true); });
-    connect(QTalep, &Dataset::stateChanged, this, [this](Dataset::State) { guardedErp([this] { updateVirtualPurchase(); }); });
+    connect(QTalep, &Dataset::stateChanged, this, [this](Dataset::State) { RunGuarded([this] { updateVirtualPurchase(); }); });
     btnDokuman->setEnabled(bool(Neighbours().showDocuments));
 }
 
 int TFormIadeTalep::status() const
 {
-    return QTalep->isActive() && !QTalep->isEmpty() ? QTalep->value(QStringLiteral("TALEP_STATU")).toInt() : 0;
+    return QTalep->hasCurrentRow() ? QTalep->value(QStringLiteral("TALEP_STATU")).toInt() : 0;
 }
 
 void TFormIadeTalep::reopen(int talepNo)
@@ -579,10 +580,10 @@ bool TFormIadeTalep::btnSaklaClick()
     } catch (const SilentAbort &) {
         return false;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
-    guardedErp([this, no] { reopen(no); });
+    RunGuarded([this, no] { reopen(no); });
     return true;
 }
 
@@ -604,7 +605,7 @@ void TFormIadeTalep::done(int r)
 
 void TFormIadeTalep::updateVirtualPurchase()
 {
-    if (!QTalep->isActive() || QTalep->isEmpty()) return;
+    if (!QTalep->hasCurrentRow()) return;
     const QString dealer = QTalep->value(QStringLiteral("TALEP_BAYI")).toString();
     const int no = QTalep->value(QStringLiteral("TALEP_NO")).toInt();
     m_virtual = QTalep->state() == Dataset::Insert
@@ -679,7 +680,7 @@ void EditReturnRequest(int talepNo)
         ShowWarning(QStringLiteral("Yetkiniz yok!"));
         return;
     }
-    guardedErp([talepNo] {
+    RunGuarded([talepNo] {
         TFormIadeTalep f;
         f.openRequest(talepNo);
         Ui().execDialog(&f);

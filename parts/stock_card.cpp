@@ -1,5 +1,6 @@
 #include "parts/stock_card.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -7,6 +8,7 @@
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/erp_request.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
@@ -159,7 +161,7 @@ TFormStokSakla::~TFormStokSakla() = default;
 
 bool TFormStokSakla::writable() const
 {
-    return CurrentUser.stok == QLatin1String("Y");
+    return Rights::CanWrite(CurrentUser.stok);
 }
 
 void TFormStokSakla::openRow(double stokNo)
@@ -354,10 +356,10 @@ void TFormStokSakla::build()
     btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
     btnDovizKuru = NamedButton(this, "btnDovizKuru", QStringLiteral("Döviz Kuru Seç"));
     btnSapFiyat = NamedButton(this, "btnSapFiyat", QStringLiteral("Sap den Fiyat Güncelle"));
-    connect(btnSakla, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { guardedErp([this] { btnVazgecClick(); }); });
-    connect(btnDovizKuru, &QPushButton::clicked, this, [this] { guardedErp([this] { btnDovizKuruClick(); }); });
-    connect(btnSapFiyat, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSapFiyatClick(); }); });
+    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
+    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
+    connect(btnDovizKuru, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDovizKuruClick(); }); });
+    connect(btnSapFiyat, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSapFiyatClick(); }); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnDovizKuru);
     buttons->addWidget(btnSapFiyat);
@@ -378,11 +380,11 @@ void TFormStokSakla::build()
 
     auto *code = static_cast<DBEdit *>(editor(QStringLiteral("STOK_KOD_NO")));
     code->setMaxLength(18);
-    connect(code, &QLineEdit::editingFinished, this, [this, code] { guardedErp([this, code] { partCodeLeft(code->text()); }); });
+    connect(code, &QLineEdit::editingFinished, this, [this, code] { RunGuarded([this, code] { partCodeLeft(code->text()); }); });
     auto *barcode = static_cast<DBEdit *>(editor(QStringLiteral("BARKOD")));
     barcode->setMaxLength(36);
     connect(barcode, &QLineEdit::editingFinished, this,
-            [this, barcode] { guardedErp([this, barcode] { barcodeLeft(barcode->text()); }); });
+            [this, barcode] { RunGuarded([this, barcode] { barcodeLeft(barcode->text()); }); });
     editor(QStringLiteral("ALIS_FYT_DOVIZ"))->installEventFilter(this);
     static_cast<DBEdit *>(editor(QStringLiteral("STOK_ADI_TR")))->setMaxLength(60);
 }
@@ -392,7 +394,7 @@ bool TFormStokSakla::eventFilter(QObject *watched, QEvent *event)
     if (watched == editor(QStringLiteral("ALIS_FYT_DOVIZ")) && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            guardedErp([this] { purchasePriceEntered(); });
+            RunGuarded([this] { purchasePriceEntered(); });
             return true;
         }
     }
@@ -480,7 +482,7 @@ void TFormStokSakla::btnSaklaClick()
 void TFormStokSakla::btnVazgecClick()
 {
     if (QStokKart->isEditing()) QStokKart->cancel();
-    result = QStokKart->isActive() && !QStokKart->isEmpty() ? QStokKart->value(QStringLiteral("STOK_KOD_NO")).toString()
+    result = QStokKart->hasCurrentRow() ? QStokKart->value(QStringLiteral("STOK_KOD_NO")).toString()
                                                           : QString();
     done(QDialog::Accepted);
 }
@@ -488,7 +490,7 @@ void TFormStokSakla::btnVazgecClick()
 void TFormStokSakla::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        guardedErp([this] { btnVazgecClick(); });
+        RunGuarded([this] { btnVazgecClick(); });
         return;
     }
     QDialog::keyPressEvent(e);
@@ -543,7 +545,7 @@ void TFormStokSakla::btnSapFiyatClick()
         if (o.error) return;
         if (o.fresh) {
             // The ERP's answer replaces what is on the card; unsaved changes are dropped.
-            guardedErp([this, stokNo] {
+            RunGuarded([this, stokNo] {
                 if (QStokKart->isEditing()) QStokKart->cancel();
                 openRow(stokNo);
             });

@@ -1,5 +1,6 @@
 #include "parts/stock_comparison.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
@@ -81,15 +82,15 @@ TFormSipVerAtil::TFormSipVerAtil(const QString &dealer, const QString &orderKey,
         b->setText(caption);
         b->setPopupMode(QToolButton::InstantPopup);
         auto *m = new QMenu(b);
-        connect(m->addAction(QStringLiteral("Atıl Stok")), &QAction::triggered, this, [act] { guardedErp([act] { act(true); }); });
-        connect(m->addAction(QStringLiteral("Merkez Sorgulama")), &QAction::triggered, this, [act] { guardedErp([act] { act(false); }); });
+        connect(m->addAction(QStringLiteral("Atıl Stok")), &QAction::triggered, this, [act] { RunGuarded([act] { act(true); }); });
+        connect(m->addAction(QStringLiteral("Merkez Sorgulama")), &QAction::triggered, this, [act] { RunGuarded([act] { act(false); }); });
         b->setMenu(m);
         return b;
     };
     btnYazdir = menuButton("btnYazdir", QStringLiteral("&Yazdır"), [this](bool idle) { print(idle); });
     btnExcel = menuButton("btnExcel", QStringLiteral("&Excele Aktar"), [this](bool idle) { exportGrid(idle); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnYenile, &QPushButton::clicked, this, [this] { guardedErp([this] { btnYenileClick(); }); });
+    connect(btnYenile, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYenileClick(); }); });
 
     const auto box = [this](const QString &title, QWidget *w) {
         auto *g = new QGroupBox(title, this);
@@ -118,7 +119,7 @@ void TFormSipVerAtil::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (!m_requested) {
         m_requested = true;
-        guardedErp([this] { requestAndRead(); });
+        RunGuarded([this] { requestAndRead(); });
     }
 }
 

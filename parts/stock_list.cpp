@@ -1,5 +1,6 @@
 #include "parts/stock_list.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
@@ -8,6 +9,7 @@
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/erp_request.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -108,7 +110,7 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
-        connect(b, &QToolButton::clicked, this, [act] { guardedErp(act); });
+        connect(b, &QToolButton::clicked, this, [act] { RunGuarded(act); });
         nav->addWidget(b);
     };
     navButton("navFirst", QStringLiteral("|<"), [this] { if (QStok->isActive()) QStok->first(); });
@@ -129,7 +131,7 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
     MoveDatasetWithGrid(dbgStok, [this] { return QStok; });
     MoveGridWithDataset(QStok, dbgStok);
     connect(dbgStok, &GridView::rowDoubleClicked, this, [this](int) {
-        guardedErp([this] {
+        RunGuarded([this] {
             if (m_mode == 1) btnSecClick();
             else if (btnDegistir->isEnabled()) btnDegistirClick();
         });
@@ -155,15 +157,15 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
 
     // "&Seç" and "&Değiştir" act on a click only when the button has the focus; the access
     // key pressed elsewhere does nothing.
-    connect(btnSec, &QPushButton::clicked, this, [this] { if (btnSec->hasFocus()) guardedErp([this] { btnSecClick(); }); });
+    connect(btnSec, &QPushButton::clicked, this, [this] { if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); }); });
     connect(btnDegistir, &QPushButton::clicked, this,
-            [this] { if (btnDegistir->hasFocus()) guardedErp([this] { btnDegistirClick(); }); });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { guardedErp([this] { btnYeniClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSilClick(); }); });
-    connect(btnFiyatGecmisi, &QPushButton::clicked, this, [this] { guardedErp([this] { btnFiyatGecmisiClick(); }); });
-    connect(btnMerkezStok, &QPushButton::clicked, this, [this] { guardedErp([this] { btnMerkezStokClick(); }); });
-    connect(btnSapGuncelle, &QPushButton::clicked, this, [this] { guardedErp([this] { btnSapGuncelleClick(); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { guardedErp([this] { btnExcelClick(); }); });
+            [this] { if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); }); });
+    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYeniClick(); }); });
+    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
+    connect(btnFiyatGecmisi, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnFiyatGecmisiClick(); }); });
+    connect(btnMerkezStok, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnMerkezStokClick(); }); });
+    connect(btnSapGuncelle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSapGuncelleClick(); }); });
+    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnExcelClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     CheckTimer = new ErpRun(this);
@@ -188,9 +190,9 @@ void TFormStokBr::showEvent(QShowEvent *e)
 
 void TFormStokBr::applyRights()
 {
-    const bool write = CurrentUser.stok == QLatin1String("Y");
+    const bool write = Rights::CanWrite(CurrentUser.stok);
     for (QPushButton *b : {btnYeni, btnDegistir, btnSil, btnExcel}) b->setEnabled(write);
-    btnFiyatGecmisi->setEnabled(CurrentUser.stok_fiyat == QLatin1String("Y") || CurrentUser.stok_fiyat == QLatin1String("O"));
+    btnFiyatGecmisi->setEnabled(Rights::CanWrite(CurrentUser.stok_fiyat) || Rights::Is(CurrentUser.stok_fiyat, "O"));
 }
 
 bool TFormStokBr::eventFilter(QObject *watched, QEvent *event)
@@ -198,7 +200,7 @@ bool TFormStokBr::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (watched == btnYeni && k->key() == Qt::Key_Insert) {
-            guardedErp([this] { btnYeniClick(); });
+            RunGuarded([this] { btnYeniClick(); });
             return true;
         }
         const SearchBox kinds[] = {SearchBox::Code, SearchBox::Name, SearchBox::OldCode};
@@ -207,11 +209,11 @@ bool TFormStokBr::eventFilter(QObject *watched, QEvent *event)
             if (watched != boxes[i]) continue;
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 const QString text = boxes[i]->text();
-                guardedErp([this, i, text, &kinds] { search(kinds[i], text); });
+                RunGuarded([this, i, text, &kinds] { search(kinds[i], text); });
                 return true;
             }
             if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && QStok->isActive()) {
-                guardedErp([this, k] { k->key() == Qt::Key_Up ? QStok->prior() : QStok->next(); });
+                RunGuarded([this, k] { k->key() == Qt::Key_Up ? QStok->prior() : QStok->next(); });
                 return true;
             }
         }
@@ -254,13 +256,13 @@ void TFormStokBr::refreshList()
 
 QString TFormStokBr::currentCode() const
 {
-    if (!QStok->isActive() || QStok->isEmpty()) return QString();
+    if (!QStok->hasCurrentRow()) return QString();
     return QStok->value(QStringLiteral("STOK_KOD_NO")).toString();
 }
 
 void TFormStokBr::btnSecClick()
 {
-    if (!QStok->isActive() || QStok->isEmpty()) return;
+    if (!QStok->hasCurrentRow()) return;
     SEC = QStok->value(QStringLiteral("STOK_NO")).toDouble();
     SEC2.StokNo = SEC;
     SEC2.StokKod = QStok->value(QStringLiteral("STOK_KOD_NO")).toString();
@@ -279,7 +281,7 @@ void TFormStokBr::takeReturnedCode(const QString &code)
 
 void TFormStokBr::btnDegistirClick()
 {
-    if (!QStok->isActive() || QStok->isEmpty()) return;
+    if (!QStok->hasCurrentRow()) return;
     takeReturnedCode(EditStockCard(false, QStok->value(QStringLiteral("STOK_NO")).toDouble()));
 }
 
@@ -292,7 +294,7 @@ void TFormStokBr::btnYeniClick()
 void TFormStokBr::btnSilClick()
 {
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
-    if (!QStok->isActive() || QStok->isEmpty()) return;
+    if (!QStok->hasCurrentRow()) return;
     const QString code = currentCode();
     const QVariant stokNo = QStok->value(QStringLiteral("STOK_NO"));
     // Every STOK row of the code is deleted, so every one of them must be free of movements.
@@ -346,7 +348,7 @@ void TFormStokBr::btnSapGuncelleClick()
     CheckTimer->start(ErpRun::Form::Poll, std::move(steps), [this](const ErpRun::Outcome &o) {
         if (o.error) return;
         if (o.fresh) {
-            guardedErp([this] { refreshList(); });
+            RunGuarded([this] { refreshList(); });
             ShowInfo(QStringLiteral("Tanım/Fiyat güncellendi."));
         } else {
             ShowInfo(QStringLiteral("Tanım/Fiyat güncelleme işlemi zaman aşımına uğradı, Parça SAP de tanımsız olabilir!"));

@@ -1,5 +1,6 @@
 #include "parts/stock_voucher.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
@@ -142,12 +143,12 @@ TFormBrStokDuzeltme::TFormBrStokDuzeltme(QWidget *parent) : QDialog(parent)
 
     connect(cbBayi, &QComboBox::currentIndexChanged, this, [this] {
         m_dealerChosen = true;
-        guardedErp([this] { refreshList(); });
+        RunGuarded([this] { refreshList(); });
     });
-    connect(gridFis, &GridView::rowDoubleClicked, this, [this](int) { guardedErp([this] { refreshList(); }); });
-    connect(btnOnayRed, &QToolButton::clicked, this, [this] { guardedErp([this] { refreshList(); }); });
-    connect(Onayla1, &QAction::triggered, this, [this] { guardedErp([this] { answer(QStringLiteral("O")); }); });
-    connect(Ret1, &QAction::triggered, this, [this] { guardedErp([this] { answer(QStringLiteral("R")); }); });
+    connect(gridFis, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { refreshList(); }); });
+    connect(btnOnayRed, &QToolButton::clicked, this, [this] { RunGuarded([this] { refreshList(); }); });
+    connect(Onayla1, &QAction::triggered, this, [this] { RunGuarded([this] { answer(QStringLiteral("O")); }); });
+    connect(Ret1, &QAction::triggered, this, [this] { RunGuarded([this] { answer(QStringLiteral("R")); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
     refreshList();
 }
@@ -161,7 +162,7 @@ TFormBrStokDuzeltme::~TFormBrStokDuzeltme()
 void TFormBrStokDuzeltme::refreshList()
 {
     const QString dealer = cbBayi->currentData().toString();
-    const QVariant key = QFis->isActive() && !QFis->isEmpty()
+    const QVariant key = QFis->hasCurrentRow()
                              ? QVariant(QVariantList{QFis->value(QStringLiteral("BAYI_KOD")), QFis->value(QStringLiteral("YIL")),
                                                      QFis->value(QStringLiteral("HRKNO"))})
                              : QVariant();
@@ -175,7 +176,7 @@ void TFormBrStokDuzeltme::refreshList()
 
 void TFormBrStokDuzeltme::answer(const QString &status)
 {
-    if (!QFis->isActive() || QFis->isEmpty()) return;
+    if (!QFis->hasCurrentRow()) return;
     const QString verb = status == QLatin1String("O") ? QStringLiteral("Onaylamak") : QStringLiteral("Reddetmek");
     const Answer a = Ui().ask(MsgKind::Confirmation,
                               QStringLiteral("Stok düzenleme fişini ") + verb + QStringLiteral(" istiyor musunuz?"),
@@ -191,7 +192,7 @@ void TFormBrStokDuzeltme::answer(const QString &status)
 
 int ShowStockCountSlips()
 {
-    guardedErp([] {
+    RunGuarded([] {
         TFormBrStokDuzeltme f;
         Ui().execDialog(&f);
     });

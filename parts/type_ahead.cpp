@@ -56,7 +56,7 @@ bool TypeAheadSearch::key(int key, const QString &text)
     m_text += text;
     if (m_text.size() > m_max) m_text.clear();
     position();
-    if (!m_text.isEmpty() && m_list && m_list->isActive() && !m_list->isEmpty()) {
+    if (!m_text.isEmpty() && m_list && m_list->hasCurrentRow()) {
         const QString found = m_list->value(m_field).toString();
         if (typeAheadFold(found.left(int(m_text.size()))) != typeAheadFold(m_text)) {
             m_text.chop(1);
@@ -75,7 +75,7 @@ void TypeAheadSearch::clear()
 
 void TypeAheadSearch::position()
 {
-    if (!m_list || !m_list->isActive() || m_list->isEmpty()) return;
+    if (!m_list || !m_list->hasCurrentRow()) return;
     QStringList codes;
     const int idx = m_list->field(m_field).index();
     for (int r = 0; r < m_list->recordCount(); ++r) codes << m_list->rowValue(r, idx).toString();

@@ -1,5 +1,6 @@
 #include "parts/web_orders.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/grid/grid_cells.h"
@@ -82,7 +83,7 @@ TFormAksesuarSipList::TFormAksesuarSipList(QWidget *parent) : TFormListeBrW(pare
     bl->addWidget(cbTumu);
     bl->addStretch(1);
     if (auto *v = qobject_cast<QVBoxLayout *>(layout())) v->insertWidget(1, bar);
-    connect(cbTumu, &QCheckBox::toggled, this, [this](bool all) { guardedErp([this, all] { setShowAll(all); }); });
+    connect(cbTumu, &QCheckBox::toggled, this, [this](bool all) { RunGuarded([this, all] { setShowAll(all); }); });
     // Ahead of the base's own filter: no in-grid inserting or deleting.
     dbgridbr->treeView()->installEventFilter(this);
 }
@@ -93,7 +94,7 @@ void TFormAksesuarSipList::setShowAll(bool all)
 {
     dbgridbr->commitEdits();
     if (TableBr->isEditing()) TableBr->post();
-    const QVariant key = TableBr->isActive() && !TableBr->isEmpty() ? TableBr->value(key_field) : QVariant();
+    const QVariant key = TableBr->hasCurrentRow() ? TableBr->value(key_field) : QVariant();
     setSqlLine(4, all ? QString() : QLatin1String(kOpenOrdersLine));
     TableBr->close();
     TableBr->open();
@@ -118,7 +119,7 @@ bool TFormAksesuarSipList::eventFilter(QObject *watched, QEvent *event)
 QString ShowWebAccessoryOrders(int mode)
 {
     QString chosen;
-    guardedErp([&] {
+    RunGuarded([&] {
         auto *f = new TFormAksesuarSipList;
         f->setrights(0, CurrentUser.al_sip);
         f->setkeyfield(QStringLiteral("SIP_ID"));

@@ -1,5 +1,6 @@
 #include "updater/updater_forms.h"
 
+#include "core/app/application.h"
 #include "core/ui/busy_cursor.h"
 #include "core/ui/ui_service.h"
 #include "updater/module_archive.h"
@@ -393,7 +394,7 @@ void TfAciklama::Sakla()
     if (name.isEmpty()) return;
     QFile f(name + QStringLiteral(".txt"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ShowError(QStringLiteral("Hata:") + f.errorString());
+        ShowFailure(f.errorString());
         return;
     }
     f.write(treeText().toUtf8());

@@ -31,7 +31,7 @@ bool createDataModule(bool light)
     try {
         r = DM1Create(firmServer());
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         r = DmResult::Failed;
     }
     StartupMode = 0;

@@ -1,5 +1,6 @@
 #include "workshop/appraisal_forms.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -9,6 +10,7 @@
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/save_datasets.h"
@@ -198,12 +200,12 @@ void TFormOBEkspertizFormBr::btnEditClick()
 int ShowAppraisalFormList(int formType, int mode)
 {
     // The menu offers the list only with the right; other callers are checked here too.
-    if (CurrentUser.exper == QLatin1String("H")) {
+    if (Rights::Is(CurrentUser.exper, "H")) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return 0;
     }
     int result = 0;
-    TechnicalCampaignGuard([&] {
+    RunGuarded([&] {
         auto *f = new TFormOBEkspertizFormBr(formType);
         f->setrights(0);
         f->setkeyfield(QStringLiteral("BEL_ID"));
@@ -222,7 +224,7 @@ TFormOBAracEkspertiz::TFormOBAracEkspertiz(int formType, int formNo, QWidget *pa
 {
     setObjectName(QStringLiteral("FormOBAracEkspertiz"));
     setWindowTitle(QStringLiteral("Ekspertiz Formu"));
-    m_write = CurrentUser.exper == QLatin1String("Y");
+    m_write = Rights::CanWrite(CurrentUser.exper);
     apRegisterLists();
     build();
     reload();
@@ -385,7 +387,7 @@ void TFormOBAracEkspertiz::build()
         costEditors << e;
         // After the editor has written its value.
         connect(e, &QLineEdit::editingFinished, this, [this] {
-            QMetaObject::invokeMethod(this, [this] { TechnicalCampaignGuard([this] { recomputeCostTotal(); }); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { recomputeCostTotal(); }); }, Qt::QueuedConnection);
         });
     }
     DBEdit *tpl = edit(cost, cg, cr, cc, 4, "MAS_TPL", QStringLiteral("Toplam"));
@@ -441,7 +443,7 @@ void TFormOBAracEkspertiz::build()
     btnParcaEkle->setEnabled(m_write && bool(Neighbours().pickStockItem));
     btnDokuman->setEnabled(bool(Neighbours().showDocuments));
     auto on = [this](QPushButton *b, const std::function<void()> &f) {
-        connect(b, &QPushButton::clicked, this, [f] { TechnicalCampaignGuard(f); });
+        connect(b, &QPushButton::clicked, this, [f] { RunGuarded(f); });
     };
     on(btnKaydet, [this] { save(); });
     on(btnVazgec, [this] { cancelChanges(); });
@@ -704,12 +706,12 @@ void TFormOBAracEkspertiz::printClick()
 int ShowAppraisalForm(int formType, int formNo)
 {
     if (formType == 0) return -1;
-    if (CurrentUser.exper == QLatin1String("H")) {
+    if (Rights::Is(CurrentUser.exper, "H")) {
         ShowError(QStringLiteral("Yetkiniz yok!"));
         return -1;
     }
     int result = -1;
-    TechnicalCampaignGuard([&] {
+    RunGuarded([&] {
         TFormOBAracEkspertiz f(formType, formNo, QApplication::activeModalWidget());
         Ui().execDialog(&f);
         result = f.result();

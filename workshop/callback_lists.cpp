@@ -1,5 +1,6 @@
 #include "workshop/callback_lists.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/dm/data_module.h"
@@ -180,16 +181,16 @@ TFormTakipListBase::TFormTakipListBase(const QString &name, const QString &capti
     bottom->addStretch(1);
     bottom->addWidget(btnKapat);
 
-    connect(btnFiltrele, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnFiltreleClick(); }); });
-    connect(btnOncekiGun, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnOncekiGunClick(); }); });
-    connect(btnSonrakiGun, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnSonrakiGunClick(); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnExcelClick(); }); });
-    connect(btnGecmis, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnGecmisClick(); }); });
-    connect(btnRapor, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnRaporClick(); }); });
+    connect(btnFiltrele, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnFiltreleClick(); }); });
+    connect(btnOncekiGun, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnOncekiGunClick(); }); });
+    connect(btnSonrakiGun, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSonrakiGunClick(); }); });
+    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnExcelClick(); }); });
+    connect(btnGecmis, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnGecmisClick(); }); });
+    connect(btnRapor, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnRaporClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cbStatu, &QCheckBox::toggled, this, [this] { WorkshopGuard([this] { statusToggled(); }); });
+    connect(cbStatu, &QCheckBox::toggled, this, [this] { RunGuarded([this] { statusToggled(); }); });
 
-    WorkshopGuard([this] {
+    RunGuarded([this] {
         QBayi->open();
         FilterLookupByOrg(*QBayi, QStringLiteral("2"));
         fillDealers(cbBayi, QBayi);
@@ -271,7 +272,7 @@ void TFormTakipListBase::btnExcelClick() { ExportGrid(QStringLiteral("E"), gridL
 
 void TFormTakipListBase::btnGecmisClick()
 {
-    if (!QListe->isActive() || QListe->isEmpty()) return;
+    if (!QListe->hasCurrentRow()) return;
     ShowVehicleServiceHistory(QListe->value(chassisField()).toString(), QString());
 }
 
@@ -408,8 +409,8 @@ TFormBakimTakipList::TFormBakimTakipList(QWidget *parent)
     static_cast<QVBoxLayout *>(layout())->insertWidget(2, pnlSonuc);
     pnlSonuc->hide();
 
-    connect(btnSonucGir, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnSonucGirClick(); }); });
-    connect(btnKaydet, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnKaydetClick(); }); });
+    connect(btnSonucGir, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSonucGirClick(); }); });
+    connect(btnKaydet, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnKaydetClick(); }); });
     connect(btnVazgec, &QPushButton::clicked, this, [this] { btnVazgecClick(); });
     connect(cbDurum, &QComboBox::activated, this, [this] { durumChanged(); });
     connect(cbNeden, &QComboBox::activated, this, [this] { nedenChanged(); });
@@ -458,7 +459,7 @@ bool TFormBakimTakipList::panelShown() const { return pnlSonuc->isVisible() || !
 
 bool TFormBakimTakipList::btnSonucGirClick()
 {
-    if (!QListe->isActive() || QListe->isEmpty()) return false;
+    if (!QListe->hasCurrentRow()) return false;
     auto setCode = [](QComboBox *c, const QVariant &v) {
         const int i = c->findData(v.isNull() ? 0 : v.toInt());
         c->setCurrentIndex(i < 0 ? 0 : i);
@@ -552,7 +553,7 @@ void TFormBakimTakipList::nedenChanged()
 
 bool TFormBakimTakipList::btnKaydetClick()
 {
-    if (!QListe->isActive() || QListe->isEmpty()) return false;
+    if (!QListe->hasCurrentRow()) return false;
     const int status = cbDurum->currentData().toInt();
     const int reason = cbNeden->currentData().toInt();
     const QString dealer = cbDigerServis->currentData().toString();
@@ -621,7 +622,7 @@ void runTakipList(TFormTakipListBase *f, int mode)
     const QDate today = AppClock().today();
     f->setPeriod(QDate(2020, 1, 1), today.addDays(7));
     bool opened = false;
-    WorkshopGuard([&] {
+    RunGuarded([&] {
         f->runQuery();
         opened = true;
     });

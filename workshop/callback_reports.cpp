@@ -1,5 +1,6 @@
 #include "workshop/callback_reports.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
@@ -166,7 +167,7 @@ TFormServisTakipReport::TFormServisTakipReport(QWidget *parent) : TFormRaporStan
                         QStringLiteral("T_PASIF"), QStringLiteral("T_EVET")});
     ShowAsProgressBars(cxGrid1DBTableView1, {QStringLiteral("T_ARANMA_YUZDE"), QStringLiteral("ARANMA_YUZDE"),
                                              QStringLiteral("NPS_PUAN"), QStringLiteral("EVET_YUZDE")});
-    connect(btnList, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnListClick(); }); });
+    connect(btnList, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnListClick(); }); });
 }
 
 void TFormServisTakipReport::btnListClick()
@@ -231,13 +232,13 @@ TFormBakimTakipReport::TFormBakimTakipReport(QWidget *parent) : TFormRaporStanda
            QStringLiteral("T_TUTAR_YP"), QStringLiteral("T_TUTAR_ORJ")},
           false, true}});
     ShowAsProgressBars(cxGrid1DBTableView1, {QStringLiteral("ARANMA_YUZDE"), QStringLiteral("T_ARANMA_YUZDE")});
-    connect(btnList, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnListClick(); }); });
+    connect(btnList, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnListClick(); }); });
     connect(cxGrid1DBTableView1->treeView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         GridModel *m = cxGrid1DBTableView1->gridModel();
         const int row = m->sourceRow(i);
         if (row < 0 || i.column() < 0 || i.column() >= m->fieldCount()) return;
         const QString field = m->column(i.column()).fieldName;
-        WorkshopGuard([&] { drillDown(row, field); });
+        RunGuarded([&] { drillDown(row, field); });
     });
 }
 
@@ -300,7 +301,7 @@ int ShowCallBackSummaryReport(int tag)
     if (!f) {
         f = new TFormServisTakipReport(WorkshopWindowOwner());
         f->setModal(false);
-        WorkshopGuard([f] {
+        RunGuarded([f] {
             f->FormCreate();
             openDealers(f->criteria);
         });
@@ -316,7 +317,7 @@ int ShowMaintenanceReminderReport(int tag)
     if (!f) {
         f = new TFormBakimTakipReport(WorkshopWindowOwner());
         f->setModal(false);
-        WorkshopGuard([f] {
+        RunGuarded([f] {
             f->FormCreate();
             openDealers(f->criteria);
         });

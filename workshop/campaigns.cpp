@@ -1,5 +1,6 @@
 #include "workshop/campaigns.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/sql_search.h"
 #include "core/db/dataset.h"
@@ -14,6 +15,7 @@
 #include "core/pivot/pivot_view.h"
 #include "core/runtime/personnel_code.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/check_combo.h"
 #include "core/ui/data_editors.h"
@@ -89,7 +91,7 @@ bool readSheet(QVector<QStringList> &rows)
     try {
         rows = ExcelReader::readFirstSheet(file);
     } catch (const ExcelError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
     return true;
@@ -279,7 +281,7 @@ TFormKampIEYaz::TFormKampIEYaz(int kind, double number, QWidget *parent) : QDial
     };
     QBakim->onNewRecord = [this](Dataset &d) {
         d.setValue(QStringLiteral("SNO"), campaignNo());
-        if (QArac->isActive() && !QArac->isEmpty()) d.setValue(QStringLiteral("SASE_NO"), QArac->value(QStringLiteral("SASE_NO")));
+        if (QArac->hasCurrentRow()) d.setValue(QStringLiteral("SASE_NO"), QArac->value(QStringLiteral("SASE_NO")));
     };
 
     build();
@@ -305,7 +307,7 @@ TFormKampIEYaz::TFormKampIEYaz(int kind, double number, QWidget *parent) : QDial
     connect(QKamp, &Dataset::fieldValueChanged, this, [this](Field *f) {
         if (f && !m_reverting) {
             const QString name = f->name();
-            WorkshopGuard([this, name] { onHeaderChanged(name); });
+            RunGuarded([this, name] { onHeaderChanged(name); });
         }
     });
     for (Dataset *d : {QKamp, QArac, QParca, QBakim})
@@ -444,7 +446,7 @@ void TFormKampIEYaz::build()
     for (models->first(); !models->eof(); models->next())
         clModel->addCheckItem(models->value(QStringLiteral("MODEL_KOD")), models->value(QStringLiteral("MODEL_KOD")).toString());
     place(QStringLiteral("Model"), clModel);
-    connect(clModel, &CheckCombo::checkedChanged, this, [this] { WorkshopGuard([this] { writeModelList(); }); });
+    connect(clModel, &CheckCombo::checkedChanged, this, [this] { RunGuarded([this] { writeModelList(); }); });
     lay->addWidget(head);
 
     // Discounts and support rates.
@@ -554,12 +556,12 @@ void TFormKampIEYaz::build()
     for (QPushButton *b : {btnServisGiris, btnFaturaKalem, btnFaturaPivot, btnFaturaGrafik, btnGelmeyen, btnGirisFrekans, btnEkstre,
                            btnGarantiTarihi, btnDokuman}) {
         const int w = which++;
-        connect(b, &QPushButton::clicked, this, [this, w] { WorkshopGuard([this, w] { runReport(w); }); });
+        connect(b, &QPushButton::clicked, this, [this, w] { RunGuarded([this, w] { runReport(w); }); });
     }
     auto on = [this](QPushButton *b, void (TFormKampIEYaz::*m)()) {
-        connect(b, &QPushButton::clicked, this, [this, m] { WorkshopGuard([this, m] { (this->*m)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, m] { RunGuarded([this, m] { (this->*m)(); }); });
     };
-    connect(btnDestekHesapla, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { calculateSupport(false); }); });
+    connect(btnDestekHesapla, &QPushButton::clicked, this, [this] { RunGuarded([this] { calculateSupport(false); }); });
     on(btnSapOnayIste, &TFormKampIEYaz::requestErpApproval);
     on(btnOnOnayIste, &TFormKampIEYaz::preApprovalRequest);
     on(btnOnOnayla, &TFormKampIEYaz::preApprovalApprove);
@@ -568,14 +570,14 @@ void TFormKampIEYaz::build()
     btnPaketSec->setEnabled(true);
     connect(btnSakla, &QPushButton::clicked, this, [this] {
         bool ok = false;
-        WorkshopGuard([this, &ok] { ok = save(); });
+        RunGuarded([this, &ok] { ok = save(); });
         if (ok) {
             m_done = true;
             accept();
         }
     });
     connect(btnVazgec, &QPushButton::clicked, this, [this] {
-        WorkshopGuard([this] { cancelAll(); });
+        RunGuarded([this] { cancelAll(); });
         m_done = true;
         reject();
     });
@@ -695,8 +697,8 @@ void TFormKampIEYaz::buildLists()
     gridPaketler->setMaximumHeight(140);
     if (auto *v = qobject_cast<QVBoxLayout *>(layout())) v->insertWidget(2, gridPaketler);
     connect(gridPaketler, &GridView::rowDoubleClicked, this, [this](int) {
-        WorkshopGuard([this] {
-            if (!QPaketler->isActive() || QPaketler->isEmpty()) return;
+        RunGuarded([this] {
+            if (!QPaketler->hasCurrentRow()) return;
             const double no = QPaketler->value(QStringLiteral("IPNO")).toDouble();
             if (no <= 0) return;
             const QString type = SelectValue(QStringLiteral("SELECT MERBAY FROM IPAKET WHERE IPNO = :IPNO"), no, {}).toString();
@@ -706,7 +708,7 @@ void TFormKampIEYaz::buildLists()
     });
 
     auto on = [this](QPushButton *b, void (TFormKampIEYaz::*m)()) {
-        connect(b, &QPushButton::clicked, this, [this, m] { WorkshopGuard([this, m] { (this->*m)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, m] { RunGuarded([this, m] { (this->*m)(); }); });
     };
     on(btnAracEkle, &TFormKampIEYaz::addVehicle);
     on(btnAracSil, &TFormKampIEYaz::deleteVehicle);
@@ -771,7 +773,7 @@ void TFormKampIEYaz::updateApprovalButtons()
     if (!QKamp->isActive()) return;
     const int on = QKamp->value(QStringLiteral("ON_ONAY_STATU")).toInt();
     btnOnOnayIste->setEnabled(on != 30);
-    const bool approver = CurrentUser.diger18 == QLatin1String("A");
+    const bool approver = Rights::Is(CurrentUser.diger18, "A");
     btnOnOnayla->setEnabled(approver && on != 30);
     btnOnRet->setEnabled(approver && on != 30);
 }
@@ -929,7 +931,7 @@ void TFormKampIEYaz::preApprovalRequest()
 
 void TFormKampIEYaz::preApprovalApprove()
 {
-    if (CurrentUser.diger18 != QLatin1String("A")) return;
+    if (!Rights::Is(CurrentUser.diger18, "A")) return;
     const int on = QKamp->value(QStringLiteral("ON_ONAY_STATU")).toInt();
     if (on != 0 && on != 10 && on != 20 && on != 40) return;
     if (!AskYesNo(S("Ön Onaya Onay verilsin mi?"))) return;
@@ -942,7 +944,7 @@ void TFormKampIEYaz::preApprovalApprove()
 
 void TFormKampIEYaz::preApprovalReject()
 {
-    if (CurrentUser.diger18 != QLatin1String("A")) return;
+    if (!Rights::Is(CurrentUser.diger18, "A")) return;
     const int on = QKamp->value(QStringLiteral("ON_ONAY_STATU")).toInt();
     if (on != 0 && on != 10 && on != 20) return;
     if (!AskYesNo(S("Ön Onaya Reddedilsin mi?"))) return;
@@ -992,7 +994,7 @@ bool TFormKampIEYaz::save()
         for (Dataset *d : {QArac, QParca, QBakim}) d->applyUpdates(Dataset::ApplyChanges);
         t.commit();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
     for (Dataset *d : {QKamp, QArac, QParca, QBakim}) d->commitUpdates();
@@ -1046,7 +1048,7 @@ void TFormKampIEYaz::addVehicle()
 
 void TFormKampIEYaz::deleteVehicle()
 {
-    if (!QArac->isActive() || QArac->isEmpty()) return;
+    if (!QArac->hasCurrentRow()) return;
     if (QKamp->value(QStringLiteral("ONAY_STATU")).toInt() > 10) {
         ShowError(S("Sap onaya gönderilmiş!, değişiklik yapılamaz."));
         return;
@@ -1187,7 +1189,7 @@ void TFormKampIEYaz::newPartRow()
 
 void TFormKampIEYaz::deletePartRow()
 {
-    if (!QParca->isActive() || QParca->isEmpty()) return;
+    if (!QParca->hasCurrentRow()) return;
     if (!AskYesNo(S("Kayıt Silinsin mi?"))) return;
     QParca->deleteRecord();
 }
@@ -1197,7 +1199,7 @@ void TFormKampIEYaz::deletePartRow()
 void TFormKampIEYaz::newPackageRow()
 {
     // A planned package belongs to the vehicle chosen in the vehicle list.
-    if (!QArac->isActive() || QArac->isEmpty()) return;
+    if (!QArac->hasCurrentRow()) return;
     if (QBakim->isEditing()) QBakim->post();
     QBakim->append();
 }
@@ -1219,13 +1221,13 @@ void TFormKampIEYaz::pickPackageForRow()
     try {
         QBakim->post();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
     }
 }
 
 void TFormKampIEYaz::deletePackageRow()
 {
-    if (!QBakim->isActive() || QBakim->isEmpty()) return;
+    if (!QBakim->hasCurrentRow()) return;
     if (QBakim->field(QStringLiteral("YAP_STATU")).asInteger() > 0) {
         ShowError(S("Bakım paket uygulaması yapılmış, silinemez!"));
         return;
@@ -1331,7 +1333,7 @@ void ShowServiceCampaign(int kind, double campaignNo)
     try {
         f = std::make_unique<TFormKampIEYaz>(kind, campaignNo, WorkshopWindowOwner());
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return;
     }
     Ui().execDialog(f.get());
@@ -1449,9 +1451,9 @@ void TFormKampIEBak::build()
     connect(filoArac, &QAction::triggered, this, [] {
         if (Neighbours().showMaintenanceContractReport) Neighbours().showMaintenanceContractReport(QStringLiteral("FILO"), QString(), 0, 0);
     });
-    connect(filoCiro, &QAction::triggered, this, [] { WorkshopGuard([] { ShowFleetTurnoverReport(); }); });
+    connect(filoCiro, &QAction::triggered, this, [] { RunGuarded([] { ShowFleetTurnoverReport(); }); });
     auto on = [this](QPushButton *b, void (TFormKampIEBak::*m)()) {
-        connect(b, &QPushButton::clicked, this, [this, m] { WorkshopGuard([this, m] { (this->*m)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, m] { RunGuarded([this, m] { (this->*m)(); }); });
     };
     on(btnNew, &TFormKampIEBak::btnNewClick);
     on(btnEdit, &TFormKampIEBak::btnEditClick);
@@ -1460,19 +1462,19 @@ void TFormKampIEBak::build()
     connect(btnExport, &QPushButton::clicked, this, [this] { ExportGrid(QStringLiteral("E"), gridKamp, true); });
     connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
     connect(gridKamp, &GridView::rowDoubleClicked, this, [this](int) {
-        WorkshopGuard([this] { m_mode == 1 ? btnSelectClick() : btnEditClick(); });
+        RunGuarded([this] { m_mode == 1 ? btnSelectClick() : btnEditClick(); });
     });
-    auto refilter = [this] { WorkshopGuard([this] { rebuildFilter(); }); };
+    auto refilter = [this] { RunGuarded([this] { rebuildFilter(); }); };
     connect(cbGrup, &QComboBox::currentIndexChanged, this, refilter);
     connect(chkAktif, &QCheckBox::toggled, this, refilter);
     connect(chkOnOnay, &QCheckBox::toggled, this, refilter);
     connect(edSase, &QLineEdit::returnPressed, this, refilter);
     connect(cbSira, &QComboBox::currentIndexChanged, this, [this] {
         m_lines[7] = cbSira->currentData().toString();
-        WorkshopGuard([this] { reopen(); });
+        RunGuarded([this] { reopen(); });
     });
     connect(edKampNo, &QLineEdit::returnPressed, this, [this] {
-        WorkshopGuard([this] {
+        RunGuarded([this] {
             const QString t = edKampNo->text().trimmed();
             for (int r = 0; r < QKampanya->recordCount() && !t.isEmpty(); ++r)
                 if (QString::number(QKampanya->rowValue(r, QStringLiteral("SNO")).toDouble(), 'f', 0).contains(t)) {
@@ -1482,7 +1484,7 @@ void TFormKampIEBak::build()
         });
     });
     connect(edKampAdi, &QLineEdit::returnPressed, this, [this] {
-        WorkshopGuard([this] {
+        RunGuarded([this] {
             const QString t = edKampAdi->text().trimmed();
             for (int r = 0; r < QKampanya->recordCount(); ++r)
                 if (QKampanya->rowValue(r, QStringLiteral("ADI")).toString().contains(t, Qt::CaseInsensitive)) {
@@ -1573,7 +1575,7 @@ void TFormKampIEBak::reopen()
 
 double TFormKampIEBak::currentNo() const
 {
-    if (!QKampanya->isActive() || QKampanya->isEmpty()) return -1;
+    if (!QKampanya->hasCurrentRow()) return -1;
     return QKampanya->value(QStringLiteral("SNO")).toDouble();
 }
 
@@ -1612,7 +1614,7 @@ double ShowServiceCampaignList(int mode, int kind)
         return -1;
     }
     if (kind < 0 && (CurrentUser.diger18.isEmpty() || !QStringLiteral("YEOBA").contains(CurrentUser.diger18)
-                     || CurrentUser.diger19 == QLatin1String("H") || CurrentUser.diger19.isEmpty())) {
+                     || Rights::Is(CurrentUser.diger19, "H") || CurrentUser.diger19.isEmpty())) {
         ShowInfo(QStringLiteral("Yetkiniz yok!"));
         return -1;
     }
@@ -1620,7 +1622,7 @@ double ShowServiceCampaignList(int mode, int kind)
     try {
         f = std::make_unique<TFormKampIEBak>(mode, kind, WorkshopWindowOwner());
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     if (Ui().execDialog(f.get()) == QDialog::Accepted) return f->chosen();
@@ -1697,9 +1699,9 @@ TFormFiloRapor::TFormFiloRapor(QWidget *parent) : TFormPivotStandart(parent)
     cxPageControl1->setCurrentWidget(cxGrid1DBTableView1);
     // "Excel Aktar": the base's export, then on the chassis tab also the chassis list.
     disconnect(btnExport, &QPushButton::clicked, this, nullptr);
-    connect(btnExport, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { exportClick(); }); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { RunGuarded([this] { exportClick(); }); });
     disconnect(btnList, &QPushButton::clicked, this, nullptr);
-    connect(btnList, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnListClick(); }); });
+    connect(btnList, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnListClick(); }); });
 }
 
 void TFormFiloRapor::setupGrid(GridView *grid, bool perChassis)

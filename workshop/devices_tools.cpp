@@ -1,5 +1,6 @@
 #include "workshop/devices_tools.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -7,6 +8,7 @@
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "workshop/callback_progress.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"
@@ -77,14 +79,15 @@ const char *const kCatalogColumns =
 
 } // namespace
 
-TFormCihazAparat::TFormCihazAparat(QWidget *parent) : QWidget(parent, Qt::Window)
+TFormCihazAparat::TFormCihazAparat(QWidget *parent) : EditorWindow(parent, Qt::Window)
 {
+    setCloseRule([this] { return canLeave(); });
     registerDeviceLists();
     setObjectName(QStringLiteral("FormCihazAparat"));
     setWindowTitle(QStringLiteral("Cihaz ve Aparatlar"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1150, 640);
-    m_canEdit = CurrentUser.depo_stok == QLatin1String("Y");
+    m_canEdit = Rights::CanWrite(CurrentUser.depo_stok);
 
     auto *lay = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -244,19 +247,19 @@ TFormCihazAparat::TFormCihazAparat(QWidget *parent) : QWidget(parent, Qt::Window
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == m_tab) return;
         bool ok = false;
-        WorkshopGuard([&] { ok = showTab(tab); });
+        RunGuarded([&] { ok = showTab(tab); });
         if (!ok) {
             // The pending edit stays where it was typed.
             const QSignalBlocker block(PageControl);
             PageControl->setCurrentIndex(m_tab);
         }
     });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { insertItem(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { deleteItem(); }); });
-    connect(btnKaydet, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { postItem(); }); });
-    connect(btnIptal, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { cancelItem(); }); });
-    connect(btnYenile, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { showTab(m_tab); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnExcelClick(); }); });
+    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { insertItem(); }); });
+    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { deleteItem(); }); });
+    connect(btnKaydet, &QPushButton::clicked, this, [this] { RunGuarded([this] { postItem(); }); });
+    connect(btnIptal, &QPushButton::clicked, this, [this] { RunGuarded([this] { cancelItem(); }); });
+    connect(btnYenile, &QPushButton::clicked, this, [this] { RunGuarded([this] { showTab(m_tab); }); });
+    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnExcelClick(); }); });
     updateNavigator();
 }
 
@@ -286,7 +289,7 @@ void TFormCihazAparat::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (m_opened) return;
     m_opened = true;
-    WorkshopGuard([this] { showTab(0); });
+    RunGuarded([this] { showTab(0); });
 }
 
 bool TFormCihazAparat::showTab(int tab)
@@ -350,7 +353,7 @@ bool TFormCihazAparat::deleteItem()
 {
     if (!m_canEdit || m_tab >= 3) return false;
     Dataset *d = QCatalog[m_tab];
-    if (!d->isActive() || d->isEmpty()) return false;
+    if (!d->hasCurrentRow()) return false;
     if (d->state() == Dataset::Insert) {
         d->cancel();
         return true;
@@ -367,27 +370,23 @@ bool TFormCihazAparat::deleteItem()
 
 void TFormCihazAparat::btnExcelClick() { ExportGrid(QStringLiteral("E"), currentGrid(), true); }
 
-void TFormCihazAparat::closeEvent(QCloseEvent *e)
+bool TFormCihazAparat::canLeave()
 {
     bool ok = true;
     if (m_tab < 3 && QCatalog[m_tab]->isEditing()) {
         ok = false;
-        WorkshopGuard([&] {
+        RunGuarded([&] {
             gridCatalog[m_tab]->commitEdits();
             QCatalog[m_tab]->post();
             ok = true;
         });
     }
-    if (!ok) {
-        e->ignore();
-        return;
-    }
-    e->accept();
+    return ok;
 }
 
 void ShowDevicesAndTools()
 {
-    if (CurrentUser.depo_stok != QLatin1String("O") && CurrentUser.depo_stok != QLatin1String("Y")) return;
+    if (!Rights::Is(CurrentUser.depo_stok, "O") && !Rights::CanWrite(CurrentUser.depo_stok)) return;
     TFormCihazAparat *f = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FormCihazAparat"))

@@ -4,6 +4,7 @@
 // possession and a coverage report per dealer. Users with `depo_stok` "Y" edit the catalogue,
 // "O" only read it.
 
+#include "core/forms/editor_form.h"
 #include <QWidget>
 
 class Dataset;
@@ -12,7 +13,7 @@ class GridView;
 class QPushButton;
 class QTabWidget;
 
-class TFormCihazAparat : public QWidget {
+class TFormCihazAparat : public EditorWindow {
     Q_OBJECT
 public:
     explicit TFormCihazAparat(QWidget *parent = nullptr);
@@ -44,9 +45,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The close rule, asked by every way out.
+    bool canLeave();
     void updateNavigator();
     bool m_canEdit = false;
     bool m_opened = false;

@@ -1,5 +1,6 @@
 #include "workshop/document_forms.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -11,6 +12,7 @@
 #include "core/grid/grid_view.h"
 #include "core/runtime/personnel_code.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/save_datasets.h"
@@ -209,11 +211,11 @@ TFormBelgeFormBr::TFormBelgeFormBr(int formType, QWidget *parent) : TFormListeBr
     btnRapor->setText(QStringLiteral("Rapor"));
     btnRapor->setObjectName(QStringLiteral("btnRapor"));
     // Deleting forms, as every change, takes the write right.
-    btnDelete->setEnabled(CurrentUser.isemri == QLatin1String("Y"));
+    btnDelete->setEnabled(Rights::CanWrite(CurrentUser.isemri));
 
-    connect(rbAcik, &QRadioButton::clicked, this, [this] { guarded([this] { statusFilterChanged(0); }); });
-    connect(rbTumu, &QRadioButton::clicked, this, [this] { guarded([this] { statusFilterChanged(1); }); });
-    connect(cbStatu, &QComboBox::activated, this, [this] { guarded([this] { statusFilterChanged(2); }); });
+    connect(rbAcik, &QRadioButton::clicked, this, [this] { RunGuarded([this] { statusFilterChanged(0); }); });
+    connect(rbTumu, &QRadioButton::clicked, this, [this] { RunGuarded([this] { statusFilterChanged(1); }); });
+    connect(cbStatu, &QComboBox::activated, this, [this] { RunGuarded([this] { statusFilterChanged(2); }); });
     resize(1100, 600);
 }
 
@@ -263,13 +265,13 @@ void TFormBelgeFormBr::btnNewClick()
 
 void TFormBelgeFormBr::btnDeleteClick()
 {
-    if (TableBr->isEmpty() || CurrentUser.isemri != QLatin1String("Y")) return;
+    if (TableBr->isEmpty() || !Rights::CanWrite(CurrentUser.isemri)) return;
     if (Ui().ask(MsgKind::Confirmation, dfS("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
     QVector<int> rows = dbgridbr->selectedSourceRows();
     if (rows.isEmpty()) rows << TableBr->recNo();
     QVariantList ids;
     for (int r : rows) ids << TableBr->rowValue(r, QStringLiteral("BEL_ID"));
-    guarded([&] {
+    RunGuarded([&] {
         PgConnection &c = MainConnection();
         c.begin();
         try {
@@ -288,7 +290,7 @@ void TFormBelgeFormBr::btnDeleteClick()
     tablerefresh();
 }
 
-void TFormBelgeFormBr::btnPrintClick() { guarded([this] { reportClick(); }); }
+void TFormBelgeFormBr::btnPrintClick() { RunGuarded([this] { reportClick(); }); }
 
 void TFormBelgeFormBr::reportClick()
 {
@@ -300,9 +302,9 @@ void TFormBelgeFormBr::reportClick()
 
 int ShowDocumentFormList(int formType, int mode)
 {
-    if (CurrentUser.isemri == QLatin1String("H")) return 0;
+    if (Rights::Is(CurrentUser.isemri, "H")) return 0;
     int result = 0;
-    TechnicalCampaignGuard([&] {
+    RunGuarded([&] {
         auto *f = new TFormBelgeFormBr(formType);
         f->setrights(0);
         f->setkeyfield(QStringLiteral("BEL_ID"));
@@ -320,7 +322,7 @@ TFormBelgeForm::TFormBelgeForm(int formType, int formNo, QWidget *parent) : QDia
 {
     setObjectName(QStringLiteral("FormBelgeForm"));
     setWindowTitle(dfS("Belge Formu"));
-    m_write = CurrentUser.isemri == QLatin1String("Y");
+    m_write = Rights::CanWrite(CurrentUser.isemri);
     dfRegisterLists();
     build();
     reload();
@@ -573,7 +575,7 @@ void TFormBelgeForm::build()
     btnDokuman->setEnabled(bool(Neighbours().showDocuments));
 
     auto on = [this](QPushButton *b, const std::function<void()> &f) {
-        connect(b, &QPushButton::clicked, this, [f] { TechnicalCampaignGuard(f); });
+        connect(b, &QPushButton::clicked, this, [f] { RunGuarded(f); });
     };
     on(btnKaydet, [this] { save(); });
     on(btnVazgec, [this] { cancelChanges(); });
@@ -885,9 +887,9 @@ void TFormBelgeForm::printClick()
 
 int ShowDocumentForm(int formType, int formNo)
 {
-    if (CurrentUser.isemri == QLatin1String("H") || formType == 0) return -1;
+    if (Rights::Is(CurrentUser.isemri, "H") || formType == 0) return -1;
     int result = -1;
-    TechnicalCampaignGuard([&] {
+    RunGuarded([&] {
         TFormBelgeForm f(formType, formNo, QApplication::activeModalWidget());
         Ui().execDialog(&f);
         result = f.result();
@@ -922,7 +924,7 @@ TFormRaporBelgeForm5::TFormRaporBelgeForm5(int formType, const QString &caption,
     cl->addWidget(chkDetay);
     cl->addStretch();
     disconnect(btnList, nullptr, nullptr, nullptr);
-    connect(btnList, &QPushButton::clicked, this, [this] { TechnicalCampaignGuard([this] { btnListClick(); }); });
+    connect(btnList, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnListClick(); }); });
 }
 
 namespace {
@@ -992,7 +994,7 @@ TFormRaporBelgeForm::TFormRaporBelgeForm(QWidget *parent) : TFormRaporStandart(p
     cl->addWidget(edTarih2);
     cl->addStretch();
     disconnect(btnList, nullptr, nullptr, nullptr);
-    connect(btnList, &QPushButton::clicked, this, [this] { TechnicalCampaignGuard([this] { btnListClick(); }); });
+    connect(btnList, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnListClick(); }); });
 }
 
 void TFormRaporBelgeForm::btnListClick()
@@ -1032,7 +1034,7 @@ void TFormRaporBelgeForm::btnListClick()
 
 void ShowDocumentFormReport(int formType, const QString &caption)
 {
-    TechnicalCampaignGuard([&] {
+    RunGuarded([&] {
         auto *f = new TFormRaporBelgeForm5(formType, caption, WorkshopWindowOwner());
         f->setAttribute(Qt::WA_DeleteOnClose);
         f->FormCreate();
@@ -1042,7 +1044,7 @@ void ShowDocumentFormReport(int formType, const QString &caption)
 
 void ShowDocumentFormAnswerReport()
 {
-    TechnicalCampaignGuard([] {
+    RunGuarded([] {
         auto *f = new TFormRaporBelgeForm(WorkshopWindowOwner());
         f->setAttribute(Qt::WA_DeleteOnClose);
         f->FormCreate();

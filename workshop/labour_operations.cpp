@@ -1,5 +1,6 @@
 #include "workshop/labour_operations.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
@@ -8,6 +9,7 @@
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/save_datasets.h"
@@ -39,7 +41,7 @@ TSorgu g_frtPickQuery;
 
 const char *const kFrtNoRight = "Yetkiniz yok";
 
-bool frtFullRight() { return CurrentUser.frtfct == QLatin1String("Y"); }
+bool frtFullRight() { return Rights::CanWrite(CurrentUser.frtfct); }
 
 // Labour models: the distinct labour codes of the vehicle models with their main model.
 const char *const kLabourModels =
@@ -239,7 +241,7 @@ TFormFRTSakla::TFormFRTSakla(int mode, QWidget *parent) : QDialog(parent), m_mod
         m_kinds << r;
     }
     connect(rgTur, &QButtonGroup::idClicked, this, [this](int id) {
-        WorkshopGuard([this, id] {
+        RunGuarded([this, id] {
             const QString kind = m_kinds[id]->property("kind").toString();
             if (!mayEdit()) {
                 showKind();
@@ -271,9 +273,9 @@ TFormFRTSakla::TFormFRTSakla(int mode, QWidget *parent) : QDialog(parent), m_mod
     bottom->addStretch(1);
     bottom->addWidget(btnSakla);
     bottom->addWidget(btnVazgec);
-    connect(btnSakla, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnVazgecClick(); }); });
-    connect(btnParcaEkle, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnParcaEkleClick(); }); });
+    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
+    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
+    connect(btnParcaEkle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnParcaEkleClick(); }); });
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
@@ -330,7 +332,7 @@ bool TFormFRTSakla::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == gridParca->treeView() && event->type() == QEvent::KeyPress
                && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        WorkshopGuard([this] { deletePartRow(); });
+        RunGuarded([this] { deletePartRow(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -396,7 +398,7 @@ void TFormFRTSakla::btnParcaEkleClick()
 
 void TFormFRTSakla::deletePartRow()
 {
-    if (!QParca->isActive() || QParca->isEmpty()) return;
+    if (!QParca->hasCurrentRow()) return;
     if (!mayEdit()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt silinsin mi?"), BtnOkCancel) != Answer::Ok) return;
     putRowInEdit();
@@ -537,11 +539,11 @@ TFormFRTBr::TFormFRTBr(QWidget *parent) : TFormListeBr(parent)
     if (btnSave) btnSave->hide();
     if (btnPrint) btnPrint->hide();
     btnNew->installEventFilter(this);
-    connect(btnCopy, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnCopyClick(); }); });
-    connect(btnParcaIsc, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnParcaIscClick(); }); });
-    connect(rgAtolye, &QButtonGroup::idClicked, this, [this] { WorkshopGuard([this] { search(nullptr); }); });
+    connect(btnCopy, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnCopyClick(); }); });
+    connect(btnParcaIsc, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnParcaIscClick(); }); });
+    connect(rgAtolye, &QButtonGroup::idClicked, this, [this] { RunGuarded([this] { search(nullptr); }); });
     connect(cbAnaModel, &QComboBox::currentIndexChanged, this, [this] {
-        if (!cbAnaModel->currentData().toString().isEmpty()) WorkshopGuard([this] { search(nullptr); });
+        if (!cbAnaModel->currentData().toString().isEmpty()) RunGuarded([this] { search(nullptr); });
     });
 
     setSqlLines({QStringLiteral("SELECT FRT_KODU, MODEL_KODU, FRT_ADI, KBMY, FRT_ZAMAN, BIRIM_FIYAT_TL, KDV, FRT_ING_ADI, "
@@ -595,7 +597,7 @@ void TFormFRTBr::setLabourModel(const QString &model)
 void TFormFRTBr::setButtonRights()
 {
     const bool full = frtFullRight();
-    const bool read = full || CurrentUser.frtfct == QLatin1String("O");
+    const bool read = full || Rights::Is(CurrentUser.frtfct, "O");
     btnNew->setEnabled(full);
     btnCopy->setEnabled(full);
     btnDelete->setEnabled(full);
@@ -666,16 +668,16 @@ bool TFormFRTBr::eventFilter(QObject *watched, QEvent *event)
                 } else {
                     doubleenter = true;
                     QWidget *f = static_cast<QWidget *>(watched);
-                    WorkshopGuard([&] { search(f); });
+                    RunGuarded([&] { search(f); });
                 }
                 return true;
             }
             doubleenter = false;
         } else if (watched == btnNew && k->key() == Qt::Key_Insert) {
-            WorkshopGuard([this] { btnNewClick(); });
+            RunGuarded([this] { btnNewClick(); });
             return true;
         } else if (watched == edParca && enter) {
-            WorkshopGuard([this] { btnParcaIscClick(); });
+            RunGuarded([this] { btnParcaIscClick(); });
             return true;
         }
     }
@@ -689,7 +691,7 @@ void TFormFRTBr::btnSelectClick()
         btnEditClick();
         return;
     }
-    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!TableBr->hasCurrentRow()) return;
     g_frtPick = TDonPara();
     g_frtPick.KodStr = TableBr->value(QStringLiteral("FRT_KODU")).toString();
     g_frtPick.IlkStr = TableBr->value(QStringLiteral("MODEL_KODU")).toString();
@@ -713,7 +715,7 @@ void TFormFRTBr::takeCardResult(const TDonPara &r)
 
 void TFormFRTBr::btnEditClick()
 {
-    if (!btnEdit->isEnabled() || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!btnEdit->isEnabled() || !TableBr->hasCurrentRow()) return;
     const QString code = TableBr->value(QStringLiteral("FRT_KODU")).toString();
     if (code.isEmpty()) return;
     TDonPara r;
@@ -731,7 +733,7 @@ void TFormFRTBr::btnNewClick()
 
 void TFormFRTBr::btnCopyClick()
 {
-    if (!btnCopy->isEnabled() || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!btnCopy->isEnabled() || !TableBr->hasCurrentRow()) return;
     TDonPara r;
     ShowLabourOperationCard(TableBr->value(QStringLiteral("FRT_KODU")).toString(),
                             TableBr->value(QStringLiteral("MODEL_KODU")).toString(), 2, r);
@@ -744,7 +746,7 @@ void TFormFRTBr::btnDeleteClick()
         ShowInfo(QString::fromUtf8(kFrtNoRight));
         return;
     }
-    if (!TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!TableBr->hasCurrentRow()) return;
     const QString code = TableBr->value(QStringLiteral("FRT_KODU")).toString();
     const QString model = TableBr->value(QStringLiteral("MODEL_KODU")).toString();
     if (code.isEmpty()) return;

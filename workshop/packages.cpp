@@ -1,5 +1,6 @@
 #include "workshop/packages.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/sql_search.h"
 #include "core/db/dataset.h"
@@ -10,6 +11,7 @@
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/lookup_helpers.h"
@@ -64,8 +66,8 @@ void ensurePackageLists()
 
 bool PackageRightOk(const QString &packageType)
 {
-    if (packageType == QLatin1String("T")) return CurrentUser.dispoz == QLatin1String("Y");
-    return CurrentUser.diger22 == QLatin1String("Y");
+    if (packageType == QLatin1String("T")) return Rights::CanWrite(CurrentUser.dispoz);
+    return Rights::CanWrite(CurrentUser.diger22);
 }
 
 QString PackageUsage(double packageNo)
@@ -169,7 +171,7 @@ TFormIPaketYaz::TFormIPaketYaz(const QString &packageType, double packageNo, QWi
     QFrt->beforePost = [this](Dataset &d) { lineBeforePost(d, {QStringLiteral("FRT_ZAMAN"), QStringLiteral("TUTAR")}); };
     for (Dataset *d : {QParca, QFrt}) {
         d->afterPost = [this](Dataset &) { recomputeTotals(); };
-        connect(d, &Dataset::rowRemoved, this, [this] { WorkshopGuard([this] { recomputeTotals(); }); });
+        connect(d, &Dataset::rowRemoved, this, [this] { RunGuarded([this] { recomputeTotals(); }); });
     }
 
     QStokAra = new Dataset(this);
@@ -198,7 +200,7 @@ TFormIPaketYaz::TFormIPaketYaz(const QString &packageType, double packageNo, QWi
     QPaket->afterScroll = nullptr;
     connect(QPaket, &Dataset::fieldValueChanged, this, [this](Field *f) {
         if (!f) return;
-        WorkshopGuard([this, f] {
+        RunGuarded([this, f] {
             if (f->name() == QLatin1String("ORG_TIP")) reloadModelLists();
             if (f->name() == QLatin1String("MODEL")) {
                 const QVariant isc = QModel->lookup(QStringLiteral("MODEL_KOD"), f->value(), QStringLiteral("ISCILIK_KOD"));
@@ -394,7 +396,7 @@ void TFormIPaketYaz::build()
         grid->addAction(del);
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         Dataset *d = ds;
-        connect(del, &QAction::triggered, this, [this, d] { WorkshopGuard([this, d] { deleteLine(d); }); });
+        connect(del, &QAction::triggered, this, [this, d] { RunGuarded([this, d] { deleteLine(d); }); });
     }
 
     auto *right = new QWidget(split);
@@ -426,8 +428,8 @@ void TFormIPaketYaz::build()
     split->addWidget(right);
     lay->addWidget(split, 1);
     for (QLineEdit *e : {edParcaAra, edIscKodAra, edIscAdAra}) e->installEventFilter(this);
-    connect(gridStokAra, &GridView::rowDoubleClicked, this, [this](int) { WorkshopGuard([this] { addPartFromSearch(); }); });
-    connect(gridFrtAra, &GridView::rowDoubleClicked, this, [this](int) { WorkshopGuard([this] { addLabourFromSearch(); }); });
+    connect(gridStokAra, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { addPartFromSearch(); }); });
+    connect(gridFrtAra, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { addLabourFromSearch(); }); });
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -435,7 +437,7 @@ void TFormIPaketYaz::build()
     btnVazgec = addButton(this, bottom, "btnVazgec", S("&Vazgeç"));
     lay->addLayout(bottom);
     connect(btnSakla, &QPushButton::clicked, this, [this] {
-        WorkshopGuard([this] {
+        RunGuarded([this] {
             if (save()) {
                 m_saved = true;
                 accept();
@@ -443,7 +445,7 @@ void TFormIPaketYaz::build()
         });
     });
     connect(btnVazgec, &QPushButton::clicked, this, [this] {
-        WorkshopGuard([this] { cancelAll(); });
+        RunGuarded([this] { cancelAll(); });
         m_saved = true;   // nothing left to ask about
         reject();
     });
@@ -478,7 +480,7 @@ bool TFormIPaketYaz::eventFilter(QObject *o, QEvent *e)
                     m_partEnterArmed = false;
                     gridStokAra->treeView()->setFocus();
                 } else {
-                    WorkshopGuard([this] { searchParts(edParcaAra->text()); });
+                    RunGuarded([this] { searchParts(edParcaAra->text()); });
                     m_partEnterArmed = true;
                 }
                 return true;
@@ -490,7 +492,7 @@ bool TFormIPaketYaz::eventFilter(QObject *o, QEvent *e)
                     m_labourEnterArmed = false;
                     gridFrtAra->treeView()->setFocus();
                 } else {
-                    WorkshopGuard([this, o] {
+                    RunGuarded([this, o] {
                         searchLabour(o == edIscKodAra ? edIscKodAra->text() : QString(),
                                      o == edIscAdAra ? edIscAdAra->text() : QString());
                     });
@@ -567,7 +569,7 @@ void TFormIPaketYaz::searchLabour(const QString &code, const QString &name)
 
 void TFormIPaketYaz::addPartFromSearch()
 {
-    if (!QStokAra->isActive() || QStokAra->isEmpty()) return;
+    if (!QStokAra->hasCurrentRow()) return;
     const int org = QPaket->value(QStringLiteral("ORG_TIP")).toInt();
     if (org <= 0) {
         ShowWarning(S("Lütfen organizasyon seçiniz!"));
@@ -593,7 +595,7 @@ void TFormIPaketYaz::addPartFromSearch()
 
 void TFormIPaketYaz::addLabourFromSearch()
 {
-    if (!QFrtAra->isActive() || QFrtAra->isEmpty()) return;
+    if (!QFrtAra->hasCurrentRow()) return;
     if (!QPaket->isEditing()) QPaket->edit();
     edIscKodAra->clear();
     edIscAdAra->clear();
@@ -613,7 +615,7 @@ void TFormIPaketYaz::addLabourFromSearch()
 
 void TFormIPaketYaz::deleteLine(Dataset *d)
 {
-    if (!d->isActive() || d->isEmpty()) return;
+    if (!d->hasCurrentRow()) return;
     if (!AskYesNo(S("Kayıt Silinsin mi?"))) return;
     if (!QPaket->isEditing()) QPaket->edit();
     d->deleteRecord();
@@ -667,7 +669,7 @@ bool TFormIPaketYaz::save()
             t.commit();
         }
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
     for (Dataset *d : {QPaket, QParca, QFrt}) d->commitUpdates();
@@ -689,7 +691,7 @@ void TFormIPaketYaz::done(int r)
     if (!m_saved && hasChanges()) {
         if (Ui().ask(MsgKind::Confirmation, S("Çalıştığınız Kaydı Saklamadınız. İptal Edilsin mi?"), BtnYesNo) != Answer::Yes)
             return;
-        WorkshopGuard([this] { cancelAll(); });
+        RunGuarded([this] { cancelAll(); });
     }
     m_closing = true;
     QDialog::done(m_saved && r == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
@@ -705,7 +707,7 @@ double ShowServicePackage(const QString &packageType, double packageNo)
     try {
         f = std::make_unique<TFormIPaketYaz>(packageType, packageNo, WorkshopWindowOwner());
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     if (Ui().execDialog(f.get()) == QDialog::Accepted && f->savedNo() > 0) return f->savedNo();
@@ -802,7 +804,7 @@ void TFormIPaketBak::build()
         QAction *a = menu->addAction(S(caption));
         a->setObjectName(QStringLiteral("actYeni") + QLatin1String(letter));
         const QString l = QLatin1String(letter);
-        connect(a, &QAction::triggered, this, [this, l] { WorkshopGuard([this, l] { btnNewClick(l); }); });
+        connect(a, &QAction::triggered, this, [this, l] { RunGuarded([this, l] { btnNewClick(l); }); });
     }
     btnNew->setMenu(menu);
     btnEdit = addButton(this, bottom, "btnEdit", S("Gör/Düzelt"));
@@ -820,7 +822,7 @@ void TFormIPaketBak::build()
     btnClose = addButton(this, bottom, "btnClose", S("Kapat"));
     lay->addLayout(bottom);
 
-    auto guard = [this](void (TFormIPaketBak::*m)()) { return [this, m] { WorkshopGuard([this, m] { (this->*m)(); }); }; };
+    auto guard = [this](void (TFormIPaketBak::*m)()) { return [this, m] { RunGuarded([this, m] { (this->*m)(); }); }; };
     connect(btnEdit, &QPushButton::clicked, this, guard(&TFormIPaketBak::btnEditClick));
     connect(btnCopy, &QPushButton::clicked, this, guard(&TFormIPaketBak::btnCopyClick));
     connect(btnDelete, &QPushButton::clicked, this, guard(&TFormIPaketBak::btnDeleteClick));
@@ -832,16 +834,16 @@ void TFormIPaketBak::build()
     connect(btnDetailExcel, &QPushButton::clicked, this, [this] { ExportGrid(QStringLiteral("E"), gridDetay, true); });
     connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
     connect(gridPaket, &GridView::rowDoubleClicked, this, [this](int) {
-        WorkshopGuard([this] { m_select ? btnSelectClick() : btnEditClick(); });
+        RunGuarded([this] { m_select ? btnSelectClick() : btnEditClick(); });
     });
     auto filter = [this] {
-        if (!m_loading) WorkshopGuard([this] { runFilter(); });
+        if (!m_loading) RunGuarded([this] { runFilter(); });
     };
     connect(cbTip, &QComboBox::currentIndexChanged, this, filter);
     connect(cbOrg, &QComboBox::currentIndexChanged, this, [this, filter] {
         if (m_loading) return;
         m_loading = true;
-        WorkshopGuard([this] { reloadModels(); });
+        RunGuarded([this] { reloadModels(); });
         m_loading = false;
         filter();
     });
@@ -849,10 +851,10 @@ void TFormIPaketBak::build()
     connect(edAdi, &QLineEdit::returnPressed, this, filter);
     connect(edKampKod, &QLineEdit::returnPressed, this, filter);
     connect(edNo, &QLineEdit::returnPressed, this, [this] {
-        WorkshopGuard([this] { QPaketler->locate(QStringLiteral("IPNO"), edNo->text().trimmed().toDouble()); });
+        RunGuarded([this] { QPaketler->locate(QStringLiteral("IPNO"), edNo->text().trimmed().toDouble()); });
     });
     connect(QPaketler, &Dataset::currentRowChanged, this, [this] {
-        WorkshopGuard([this] {
+        RunGuarded([this] {
             QDetay->close();
             QDetay->setParam(QStringLiteral("IPNO"), currentNo());
             QDetay->open();
@@ -956,13 +958,13 @@ void TFormIPaketBak::runFilter()
 
 double TFormIPaketBak::currentNo() const
 {
-    if (!QPaketler->isActive() || QPaketler->isEmpty()) return -1;
+    if (!QPaketler->hasCurrentRow()) return -1;
     return QPaketler->value(QStringLiteral("IPNO")).toDouble();
 }
 
 QString TFormIPaketBak::currentType() const
 {
-    if (!QPaketler->isActive() || QPaketler->isEmpty()) return {};
+    if (!QPaketler->hasCurrentRow()) return {};
     return QPaketler->value(QStringLiteral("MERBAY")).toString();
 }
 
@@ -1053,7 +1055,7 @@ void TFormIPaketBak::btnPriceUpdateClick()
 void TFormIPaketBak::btnReplacePartClick()
 {
     QString code;
-    if (QDetay->isActive() && !QDetay->isEmpty() && QDetay->value(QStringLiteral("PI")).toString() == QLatin1String("P"))
+    if (QDetay->hasCurrentRow() && QDetay->value(QStringLiteral("PI")).toString() == QLatin1String("P"))
         code = QDetay->value(QStringLiteral("KODU")).toString();
     if (ReplacePackagePart(code) == 1) reopenOn(currentNo());
 }
@@ -1070,7 +1072,7 @@ double PickServicePackage(const QString &packageType)
     try {
         f = std::make_unique<TFormIPaketBak>(packageType, true, WorkshopWindowOwner());
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     if (Ui().execDialog(f.get()) == QDialog::Accepted) return f->chosen();
@@ -1115,7 +1117,7 @@ TFormPaketParcaDegistir::TFormPaketParcaDegistir(const QString &oldCode, QWidget
     lay->addWidget(gridListe, 1);
     connect(gridListe, &GridView::cellClicked, this, [this](int, const QString &field) {
         if (field.compare(QLatin1String("SEC"), Qt::CaseInsensitive) != 0) return;
-        WorkshopGuard([this] {
+        RunGuarded([this] {
             QListe->edit();
             QListe->setValue(QStringLiteral("SEC"), !QListe->field(QStringLiteral("SEC")).asBoolean());
             QListe->post();
@@ -1127,10 +1129,10 @@ TFormPaketParcaDegistir::TFormPaketParcaDegistir(const QString &oldCode, QWidget
     bottom->addStretch(1);
     btnKapat = addButton(this, bottom, "btnKapat", QStringLiteral("Kapat"));
     lay->addLayout(bottom);
-    connect(btnEskiSec, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { pickOld(); }); });
-    connect(btnYeniSec, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { pickNew(); }); });
-    connect(btnListele, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { list(); }); });
-    connect(btnDegistir, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { replaceSelected(); }); });
+    connect(btnEskiSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickOld(); }); });
+    connect(btnYeniSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickNew(); }); });
+    connect(btnListele, &QPushButton::clicked, this, [this] { RunGuarded([this] { list(); }); });
+    connect(btnDegistir, &QPushButton::clicked, this, [this] { RunGuarded([this] { replaceSelected(); }); });
     connect(btnKapat, &QPushButton::clicked, this, [this] { reject(); });
     resize(1000, 560);
 }
@@ -1175,7 +1177,7 @@ void TFormPaketParcaDegistir::replaceSelected()
         ShowError(S("Eski ve Yeni Parça Kodunu Seçiniz ve Sorgulayınız!"));
         return;
     }
-    if (!QListe->isActive() || QListe->isEmpty() || QListe->value(QStringLiteral("STOK_KOD_NO")).toString() != oldCode) {
+    if (!QListe->hasCurrentRow() || QListe->value(QStringLiteral("STOK_KOD_NO")).toString() != oldCode) {
         ShowError(S("Yeniden Sorgulama yapınız!"));
         return;
     }

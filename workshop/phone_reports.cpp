@@ -1,5 +1,6 @@
 #include "workshop/phone_reports.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -281,10 +282,10 @@ TFormTelRap::TFormTelRap(QWidget *parent) : QDialog(parent)
     bottom->addWidget(btnSakla);
     bottom->addWidget(btnVazgec);
     lay->addLayout(bottom);
-    connect(btnSakla, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnSaklaClick(); }); });
+    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
     connect(btnVazgec, &QPushButton::clicked, this, [this] { btnVazgecClick(); });
     connect(QTelRap, &Dataset::fieldValueChanged, this, [this](Field *f) {
-        if (f && f->name() == QLatin1String("BAYI_KOD")) WorkshopGuard([this] { dealerChanged(); });
+        if (f && f->name() == QLatin1String("BAYI_KOD")) RunGuarded([this] { dealerChanged(); });
     });
 }
 
@@ -363,7 +364,7 @@ void TFormTelRap::btnVazgecClick()
 void TFormTelRap::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F2) {
-        WorkshopGuard([this] { btnSaklaClick(); });
+        RunGuarded([this] { btnSaklaClick(); });
         return;
     }
     if (e->key() == Qt::Key_F9 || e->key() == Qt::Key_Escape) {
@@ -378,7 +379,7 @@ bool TFormTelRap::eventFilter(QObject *o, QEvent *e)
     if (o == edPlaka && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            WorkshopGuard([this] {
+            RunGuarded([this] {
                 // The typed plate reaches the field first.
                 if (QTelRap->value(QStringLiteral("PLAKA_NO")).toString() != edPlaka->text()) {
                     if (!QTelRap->isEditing()) QTelRap->edit();
@@ -398,7 +399,7 @@ double ShowPhoneReport(double number)
     auto *f = new TFormTelRap(WorkshopWindowOwner());
     double result = -1;
     bool opened = false;
-    WorkshopGuard([&] {
+    RunGuarded([&] {
         f->openReport(number);
         opened = true;
     });
@@ -528,15 +529,15 @@ TFormTelrpBr::TFormTelrpBr(QWidget *parent) : QDialog(parent)
     btnSec->hide();
     btnYeni->installEventFilter(this);
 
-    connect(btnFiltrele, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnFiltreleClick(); }); });
-    connect(cbSiralama, &QComboBox::activated, this, [this] { WorkshopGuard([this] { orderChanged(); }); });
+    connect(btnFiltrele, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnFiltreleClick(); }); });
+    connect(cbSiralama, &QComboBox::activated, this, [this] { RunGuarded([this] { orderChanged(); }); });
     connect(btnSec, &QPushButton::clicked, this, [this] { btnSecClick(); });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnYeniClick(); }); });
-    connect(btnDegistir, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnDegistirClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnSilClick(); }); });
+    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYeniClick(); }); });
+    connect(btnDegistir, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDegistirClick(); }); });
+    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
-    connect(gridTelrp, &GridView::rowDoubleClicked, this, [this] { WorkshopGuard([this] { activateRow(); }); });
-    connect(gridTelrp, &GridView::enterPressed, this, [this] { WorkshopGuard([this] { activateRow(); }); });
+    connect(gridTelrp, &GridView::rowDoubleClicked, this, [this] { RunGuarded([this] { activateRow(); }); });
+    connect(gridTelrp, &GridView::enterPressed, this, [this] { RunGuarded([this] { activateRow(); }); });
     connect(QTelrp, &Dataset::resetDone, this, [this] { updateButtons(); });
     updateButtons();
 }
@@ -546,14 +547,14 @@ void TFormTelrpBr::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (m_shown) return;
     m_shown = true;
-    WorkshopGuard([this] { btnFiltreleClick(); });
+    RunGuarded([this] { btnFiltreleClick(); });
     edAraIeNo->setFocus();
 }
 
 void TFormTelrpBr::updateButtons()
 {
     const QVariant allowed = btnDegistir->property("allowed");
-    btnDegistir->setEnabled(QTelrp->isActive() && !QTelrp->isEmpty() && (!allowed.isValid() || allowed.toBool()));
+    btnDegistir->setEnabled(QTelrp->hasCurrentRow() && (!allowed.isValid() || allowed.toBool()));
 }
 
 void TFormTelrpBr::btnFiltreleClick()
@@ -596,7 +597,7 @@ void TFormTelrpBr::btnFiltreleClick()
     reopen();
 }
 
-void TFormTelrpBr::orderChanged() { reopen(QTelrp->isActive() && !QTelrp->isEmpty() ? QTelrp->value(QStringLiteral("SNO")) : QVariant()); }
+void TFormTelrpBr::orderChanged() { reopen(QTelrp->hasCurrentRow() ? QTelrp->value(QStringLiteral("SNO")) : QVariant()); }
 
 void TFormTelrpBr::reopen(const QVariant &goTo)
 {
@@ -641,14 +642,14 @@ bool TFormTelrpBr::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (o == btnYeni && k->key() == Qt::Key_Insert) {
-            WorkshopGuard([this] { btnYeniClick(); });
+            RunGuarded([this] { btnYeniClick(); });
             return true;
         }
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         QWidget *w = qobject_cast<QWidget *>(o);
         if (w == edAraIeNo || w == edAraAdSoyad || w == edAraPlaka || w == deAraTarih) {
             if (enter) {
-                WorkshopGuard([&] {
+                RunGuarded([&] {
                     if (w == edAraIeNo) locateText(QStringLiteral("ISEMRINO"), edAraIeNo->text());
                     else if (w == edAraAdSoyad) locateText(QStringLiteral("AD_SOYAD"), edAraAdSoyad->text());
                     else if (w == edAraPlaka) locateText(QStringLiteral("PLAKA_NO"), edAraPlaka->text());
@@ -657,7 +658,7 @@ bool TFormTelrpBr::eventFilter(QObject *o, QEvent *e)
                 return true;
             }
             if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && w != deAraTarih && QTelrp->isActive()) {
-                WorkshopGuard([&] { k->key() == Qt::Key_Down ? QTelrp->next() : QTelrp->prior(); });
+                RunGuarded([&] { k->key() == Qt::Key_Down ? QTelrp->next() : QTelrp->prior(); });
                 return true;
             }
         }
@@ -673,7 +674,7 @@ void TFormTelrpBr::activateRow()
 
 void TFormTelrpBr::btnDegistirClick()
 {
-    if (!btnDegistir->isEnabled() || !QTelrp->isActive() || QTelrp->isEmpty()) return;
+    if (!btnDegistir->isEnabled() || !QTelrp->hasCurrentRow()) return;
     const QVariant number = QTelrp->value(QStringLiteral("SNO"));
     ShowPhoneReport(number.toDouble());
     reopen(number);
@@ -691,7 +692,7 @@ void TFormTelrpBr::btnYeniClick()
 
 void TFormTelrpBr::btnSilClick()
 {
-    if (!QTelrp->isActive() || QTelrp->isEmpty()) return;
+    if (!QTelrp->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
     MainConnection().exec(QStringLiteral("DELETE FROM TELRAP WHERE SNO = :SNO"),
                           {{QStringLiteral("SNO"), QTelrp->value(QStringLiteral("SNO"))}});
@@ -700,7 +701,7 @@ void TFormTelrpBr::btnSilClick()
 
 void TFormTelrpBr::btnSecClick()
 {
-    if (!btnSec->isEnabled() || !QTelrp->isActive() || QTelrp->isEmpty()) return;
+    if (!btnSec->isEnabled() || !QTelrp->hasCurrentRow()) return;
     picked = TypeIsEmri();
     picked.IsEmriNo = QTelrp->value(QStringLiteral("ISEMRINO")).toString().left(15);
     picked.PlakaNo = QTelrp->value(QStringLiteral("PLAKA_NO")).toString().left(15);

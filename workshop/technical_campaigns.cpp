@@ -1,5 +1,6 @@
 #include "workshop/technical_campaigns.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -12,6 +13,7 @@
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/services/numbering.h"
 #include "core/ui/data_editors.h"
@@ -80,20 +82,6 @@ struct TcTransaction {
 };
 
 } // namespace
-
-void TechnicalCampaignGuard(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const SilentAbort &) {
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
-    } catch (const ExcelError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("Hata:") + QString::fromUtf8(e.what()));
-    }
-}
 
 // ================================================================= rules
 
@@ -188,7 +176,7 @@ TFormKampanya2::TFormKampanya2(const QString &group, QWidget *parent) : QDialog(
 {
     setObjectName(QStringLiteral("FormKampanya2"));
     setWindowTitle(QStringLiteral("Kampanya"));
-    m_write = CurrentUser.dispoz == QLatin1String("Y");
+    m_write = Rights::CanWrite(CurrentUser.dispoz);
     m_baseOrg = CurrentUser.org_tip == 1 || CurrentUser.org_tip == 2 ? CurrentUser.org_tip : 0;
     tcRegisterLists();
     build();
@@ -425,10 +413,10 @@ void TFormKampanya2::build()
     btnExtreHazirla->setEnabled(m_write && bool(Neighbours().showTechnicalCampaignStatement));
     btnExtreler->setEnabled(m_write && bool(Neighbours().showTechnicalCampaignStatements));
 
-    connect(cbGrup, &QComboBox::currentIndexChanged, this, [this] { TechnicalCampaignGuard([this] { applyListFilter(); }); });
-    connect(chkAktif, &QCheckBox::toggled, this, [this] { TechnicalCampaignGuard([this] { applyListFilter(); }); });
+    connect(cbGrup, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { applyListFilter(); }); });
+    connect(chkAktif, &QCheckBox::toggled, this, [this] { RunGuarded([this] { applyListFilter(); }); });
     auto on = [this](QPushButton *b, void (TFormKampanya2::*m)()) {
-        connect(b, &QPushButton::clicked, this, [this, m] { TechnicalCampaignGuard([this, m] { (this->*m)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, m] { RunGuarded([this, m] { (this->*m)(); }); });
     };
     on(btnYeni, &TFormKampanya2::newCampaign);
     on(btnDegistir, &TFormKampanya2::editCampaign);
@@ -443,9 +431,9 @@ void TFormKampanya2::build()
     on(btnExtreler, &TFormKampanya2::openStatements);
     on(btnMusteriTakip, &TFormKampanya2::openCustomerFollowUp);
     connect(btnExcel, &QPushButton::clicked, this, [this] {
-        TechnicalCampaignGuard([this] { ExportGrid(QStringLiteral("E"), gridArac, true); });
+        RunGuarded([this] { ExportGrid(QStringLiteral("E"), gridArac, true); });
     });
-    connect(edSaseAra, &QLineEdit::returnPressed, this, [this] { TechnicalCampaignGuard([this] { searchChassis(); }); });
+    connect(edSaseAra, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { searchChassis(); }); });
     connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
     connect(QKampDoc, &Dataset::stateChanged, this, [this] { stateChanged(); });
 
@@ -667,10 +655,10 @@ void TFormKampanya2::buildStatementPanel()
     g->addLayout(bl, 0, 3, 4, 1);
     pnlExtre->hide();
 
-    connect(cbExtreOrg, &QComboBox::activated, this, [this] { TechnicalCampaignGuard([this] { statementOrganisationChanged(); }); });
-    connect(cbExtreBayi, &QComboBox::activated, this, [this] { TechnicalCampaignGuard([this] { statementDealerChanged(); }); });
+    connect(cbExtreOrg, &QComboBox::activated, this, [this] { RunGuarded([this] { statementOrganisationChanged(); }); });
+    connect(cbExtreBayi, &QComboBox::activated, this, [this] { RunGuarded([this] { statementDealerChanged(); }); });
     connect(chkPasifDahil, &QCheckBox::toggled, this, [this] {
-        TechnicalCampaignGuard([this] {
+        RunGuarded([this] {
             const QVariant dealer = cbExtreBayi->currentData();
             if (cbExtreOrg->currentData().isValid()) fillStatementDealers();
             if (dealer.isValid()) {
@@ -680,7 +668,7 @@ void TFormKampanya2::buildStatementPanel()
             }
         });
     });
-    connect(btnExtreYap, &QPushButton::clicked, this, [this] { TechnicalCampaignGuard([this] { prepareStatement(); }); });
+    connect(btnExtreYap, &QPushButton::clicked, this, [this] { RunGuarded([this] { prepareStatement(); }); });
     connect(btnExtreVazgec, &QPushButton::clicked, this, [this] { pnlExtre->hide(); });
 }
 
@@ -773,12 +761,12 @@ void TFormKampanya2::openCustomerFollowUp()
 
 void TFormKampanya2::done(int r)
 {
-    TechnicalCampaignGuard([this] {
+    RunGuarded([this] {
         if (QKampanya->isEditing()) QKampanya->post();
     });
     if (QKampDoc->isEditing()) {
         bool ok = false;
-        TechnicalCampaignGuard([this, &ok] {
+        RunGuarded([this, &ok] {
             gridKamp->commitEdits();
             QKampDoc->post();
             ok = true;
@@ -853,14 +841,14 @@ TFormKampanyaMusteriTakip::TFormKampanyaMusteriTakip(Dataset *campaigns, Dataset
     btnSecilenKaydet->setEnabled(false);
     btnTumunuGuncelle->setEnabled(false);
 
-    connect(chkBildirilen, &QCheckBox::toggled, this, [this](bool on) { TechnicalCampaignGuard([this, on] { setFollowUpOnly(on); }); });
-    connect(btnGecmis, &QPushButton::clicked, this, [this] { TechnicalCampaignGuard([this] { toggleHistory(); }); });
-    connect(btnSecilenKaydet, &QPushButton::clicked, this, [this] { TechnicalCampaignGuard([this] { saveSelectedCustomers(); }); });
-    connect(btnTumunuGuncelle, &QPushButton::clicked, this, [this] { TechnicalCampaignGuard([this] { updateAllCustomers(); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { TechnicalCampaignGuard([this] { exportGrid(); }); });
+    connect(chkBildirilen, &QCheckBox::toggled, this, [this](bool on) { RunGuarded([this, on] { setFollowUpOnly(on); }); });
+    connect(btnGecmis, &QPushButton::clicked, this, [this] { RunGuarded([this] { toggleHistory(); }); });
+    connect(btnSecilenKaydet, &QPushButton::clicked, this, [this] { RunGuarded([this] { saveSelectedCustomers(); }); });
+    connect(btnTumunuGuncelle, &QPushButton::clicked, this, [this] { RunGuarded([this] { updateAllCustomers(); }); });
+    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { exportGrid(); }); });
     connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
     connect(QKampanya, &Dataset::currentRowChanged, this, [this] {
-        if (gridGecmis->isVisible()) TechnicalCampaignGuard([this] { reloadHistory(); });
+        if (gridGecmis->isVisible()) RunGuarded([this] { reloadHistory(); });
     });
     setFollowUpOnly(true);
     resize(1200, 680);
@@ -927,7 +915,7 @@ void TFormKampanyaMusteriTakip::exportGrid() { ExportGrid(QStringLiteral("E"), g
 
 void TFormKampanyaMusteriTakip::done(int r)
 {
-    TechnicalCampaignGuard([this] {
+    RunGuarded([this] {
         if (QKampanya->isEditing()) QKampanya->post();
         if (QKampDoc->isEditing()) QKampDoc->post();
     });
@@ -939,7 +927,7 @@ void TFormKampanyaMusteriTakip::done(int r)
 
 void ShowTechnicalCampaigns(const QString &campaignGroup)
 {
-    TechnicalCampaignGuard([&] {
+    RunGuarded([&] {
         TFormKampanya2 f(campaignGroup, WorkshopWindowOwner());
         Ui().execDialog(&f);
     });
@@ -947,8 +935,8 @@ void ShowTechnicalCampaigns(const QString &campaignGroup)
 
 void ShowCampaignCustomerFollowUp(Dataset *campaigns, Dataset *vehicles)
 {
-    TechnicalCampaignGuard([&] {
-        TFormKampanyaMusteriTakip f(campaigns, vehicles, CurrentUser.dispoz == QLatin1String("Y"),
+    RunGuarded([&] {
+        TFormKampanyaMusteriTakip f(campaigns, vehicles, Rights::CanWrite(CurrentUser.dispoz),
                                     QApplication::activeModalWidget());
         Ui().execDialog(&f);
         // The campaign form shows every vehicle again.

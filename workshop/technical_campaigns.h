@@ -22,10 +22,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-// Runs a user action of these forms: database, sheet and refusal errors end it with
-// "Hata:" and the message (a silent refusal without one); nothing else leaves the handler.
-void TechnicalCampaignGuard(const std::function<void()> &handler);
-
 struct CampaignStatistics {
     int total = 0, done = 0, remaining = 0;
     double donePercent = 0, remainingPercent = 0;

@@ -1,5 +1,6 @@
 #include "workshop/vehicle_card.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -10,6 +11,7 @@
 #include "core/grid/grid_view.h"
 #include "core/runtime/personnel_code.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/clock.h"
@@ -68,7 +70,7 @@ TFormAracSakla::TFormAracSakla(const QString &chassis, bool newRecord, QWidget *
     resize(1180, 780);
     m_right = CurrentUser.diger04;
     // A user who may add vehicles saves the new vehicle opened for him, with the full panels.
-    if (m_new && CurrentUser.arac_al == QLatin1String("Y") && m_right != QLatin1String("N")) m_right = QStringLiteral("Y");
+    if (m_new && Rights::CanWrite(CurrentUser.arac_al) && m_right != QLatin1String("N")) m_right = QStringLiteral("Y");
 
     ValueLists::instance().put(QStringLiteral("cxAracKartTalep"),
                                ValueLists::pairs({{1, QStringLiteral("Yeni Araç Talebi")},
@@ -262,7 +264,7 @@ TFormAracSakla::TFormAracSakla(const QString &chassis, bool newRecord, QWidget *
             t.commit();
             d.commitUpdates();
         } catch (const DbError &e) {
-            ShowError(QStringLiteral("Hata:") + e.message());
+            ShowFailure(e.message());
         }
     };
 
@@ -487,8 +489,8 @@ void TFormAracSakla::buildLayout()
     QAction *resend = PopupBSatis->addAction(QStringLiteral("Sap ye Tekrar Aktar"));
     resend->setObjectName(QStringLiteral("SapyeTekrarAktar1"));
     // Re-sending an invoice changes the dealer's sale: only the card's full right may.
-    resend->setEnabled(CurrentUser.diger04 == QLatin1String("Y"));
-    connect(resend, &QAction::triggered, this, [this] { WorkshopGuard([this] { resendInvoice(); }); });
+    resend->setEnabled(Rights::CanWrite(CurrentUser.diger04));
+    connect(resend, &QAction::triggered, this, [this] { RunGuarded([this] { resendInvoice(); }); });
     gridBSatis->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(gridBSatis, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupBSatis->popup(gridBSatis->mapToGlobal(p)); });
@@ -508,7 +510,7 @@ void TFormAracSakla::buildLayout()
     for (int i = 0; i < copies.size(); ++i) {
         auto *b = NamedButton(wo, copies[i].first, QString::fromUtf8(copies[i].second));
         const int what = i == 4 ? 0 : i + 1;
-        connect(b, &QPushButton::clicked, this, [this, what] { WorkshopGuard([this, what] { copyFromWorkOrder(what); }); });
+        connect(b, &QPushButton::clicked, this, [this, what] { RunGuarded([this, what] { copyFromWorkOrder(what); }); });
         copyPanel->addWidget(b);
         copyButtons << b;
     }
@@ -559,7 +561,7 @@ void TFormAracSakla::buildLayout()
     gl->setRowStretch(int(logCols.size()) + 1, 1);
     Tabs->addTab(log, QStringLiteral("Kayıt Logu"));
     for (int i = 0; i < TabCount; ++i) m_tabOpened << false;
-    connect(Tabs, &QTabWidget::currentChanged, this, [this](int i) { WorkshopGuard([this, i] { tabShown(i); }); });
+    connect(Tabs, &QTabWidget::currentChanged, this, [this](int i) { RunGuarded([this, i] { tabShown(i); }); });
     lay->addWidget(Tabs, 1);
 
     // Bottom buttons.
@@ -581,7 +583,7 @@ void TFormAracSakla::buildLayout()
         {btnGarantiSart, &TFormAracSakla::btnGarantiSartClick}, {btnExcel, &TFormAracSakla::btnExcelClick}};
     for (const auto &h : handlers) {
         auto fn = h.second;
-        connect(h.first, &QPushButton::clicked, this, [this, fn] { WorkshopGuard([this, fn] { (this->*fn)(); }); });
+        connect(h.first, &QPushButton::clicked, this, [this, fn] { RunGuarded([this, fn] { (this->*fn)(); }); });
     }
 }
 
@@ -673,7 +675,7 @@ void TFormAracSakla::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (m_shown) return;
     m_shown = true;
-    WorkshopGuard([this] {
+    RunGuarded([this] {
         openRow();
         Tabs->setCurrentIndex(TabDocuments);
         updateButtons();
@@ -748,7 +750,7 @@ bool TFormAracSakla::eventFilter(QObject *watched, QEvent *event)
             // The caret goes to the end, nothing selected.
             QMetaObject::invokeMethod(edSase, [this] { edSase->deselect(); edSase->end(false); }, Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusOut) {
-            WorkshopGuard([this] { chassisLeft(); });
+            RunGuarded([this] { chassisLeft(); });
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -846,7 +848,7 @@ void TFormAracSakla::btnOnaylaClick()
     }
     if (!QArac->isEditing()) QArac->edit();
     QArac->setValue(QStringLiteral("TALEP_STATU"), 5);
-    QArac->setValue(QStringLiteral("ONAY_TRH"), ServerDate());
+    QArac->setValue(QStringLiteral("ONAY_TRH"), ServerNow());
     QArac->setValue(QStringLiteral("ONAY_PER"), person);
 }
 
@@ -897,7 +899,7 @@ void TFormAracSakla::btnUzatGrnClick()
 void TFormAracSakla::copyFromWorkOrder(int what)
 {
     Dataset *wo = FrameIsemri->QIsemri;
-    if (!wo || !wo->isActive() || wo->isEmpty()) return;
+    if (!wo || !wo->hasCurrentRow()) return;
     if (wo->value(QStringLiteral("SASI_NO")).toString().trimmed() != QArac->value(QStringLiteral("SASE_NO")).toString().trimmed()) {
         ShowInfo(QStringLiteral("Araç Saşesi Uyumsuz!"));
         return;
@@ -919,11 +921,11 @@ void TFormAracSakla::copyFromWorkOrder(int what)
 
 void TFormAracSakla::resendInvoice()
 {
-    if (CurrentUser.diger04 != QLatin1String("Y")) {
+    if (!Rights::CanWrite(CurrentUser.diger04)) {
         ShowInfo(QStringLiteral("Yetkiniz yok"));
         return;
     }
-    if (!QBSatis->isActive() || QBSatis->isEmpty() || QBSatis->value(QStringLiteral("SATIS_NO")).isNull()) return;
+    if (!QBSatis->hasCurrentRow() || QBSatis->value(QStringLiteral("SATIS_NO")).isNull()) return;
     if (QBSatis->value(QStringLiteral("TX_STATU")).toInt() == 0 && !QBSatis->value(QStringLiteral("TX_STATU")).isNull()) {
         ShowInfo(QStringLiteral("Fatura Aktarılır durumda!"));
         return;
@@ -957,7 +959,7 @@ void TFormAracSakla::btnGarantiSartClick()
     m_pollChassis = QArac->value(QStringLiteral("SASE_NO")).toString();
     m_pollCount = 0;
     if (m_poll) m_poll->stop();
-    m_poll = AppClock().createTimer([this] { WorkshopGuard([this] { pollTick(); }); });
+    m_poll = AppClock().createTimer([this] { RunGuarded([this] { pollTick(); }); });
     m_poll->start(2000);
 }
 
@@ -1061,7 +1063,7 @@ void TFormAracSakla::btnExcelClick()
         QStringLiteral("AracMaliyet_%1_%2.xlsx").arg(chassis, AppClock().now().toString(QStringLiteral("yyyyMMddHHmmss"))));
     const QString error = writeCostSheet(file);
     if (!error.isEmpty()) {
-        ShowError(QStringLiteral("Hata:") + error);
+        ShowFailure(error);
         return;
     }
     OpenLocalFile(file);
@@ -1071,7 +1073,7 @@ void TFormAracSakla::btnExcelClick()
 
 QString ShowVehicleCard(const QString &chassis, bool newRecord)
 {
-    if (CurrentUser.diger04 == QLatin1String("H")) {
+    if (Rights::Is(CurrentUser.diger04, "H")) {
         ShowInfo(QStringLiteral("Yetkiniz yok"));
         return {};
     }

@@ -1,5 +1,6 @@
 #include "workshop/vehicle_history.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
@@ -79,8 +80,9 @@ QList<HistColumn> histTalimat(bool titled)
 
 // ---------------------------------------------------------------- past orders of a chassis
 
-TFormIEGecmis::TFormIEGecmis(QWidget *parent) : QWidget(parent, Qt::Window)
+TFormIEGecmis::TFormIEGecmis(QWidget *parent) : EditorWindow(parent, Qt::Window)
 {
+    setCloseRule([this] { return canLeave(); });
     setObjectName(QStringLiteral("FormIEGecmis"));
     setWindowTitle(QStringLiteral("Geçmiş İş Emirleri"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -119,11 +121,11 @@ void TFormIEGecmis::setChassis(const QString &chassis)
     QGecmis->open();
 }
 
-void TFormIEGecmis::closeEvent(QCloseEvent *e)
+bool TFormIEGecmis::canLeave()
 {
     QGecmis->close();
     setObjectName(QString());
-    e->accept();
+    return true;
 }
 
 void ShowPastWorkOrders(const QString &chassis)
@@ -142,8 +144,9 @@ void ShowPastWorkOrders(const QString &chassis)
 // ---------------------------------------------------------------- orders of a chassis or plate
 
 TFormIEbGecmis::TFormIEbGecmis(const QString &chassis, const QString &plate, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_chassis(chassis), m_plate(plate)
+    : EditorWindow(parent, Qt::Window), m_chassis(chassis), m_plate(plate)
 {
+    setCloseRule([this] { return canLeave(); });
     setObjectName(QStringLiteral("FormIEbGecmis"));
     setWindowTitle(QStringLiteral("Geçmiş İş Emirleri"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -205,19 +208,19 @@ void TFormIEbGecmis::showEvent(QShowEvent *e)
     const QString none = QStringLiteral("!!!!!!!!!");
     QIsemri->setParam(QStringLiteral("Sasesi"), m_chassis.isEmpty() ? none : m_chassis);
     QIsemri->setParam(QStringLiteral("Plaka"), m_plate.isEmpty() ? none : m_plate);
-    WorkshopGuard([this] {
+    RunGuarded([this] {
         QIsemri->open();
         QParca->open();
         QIscilik->open();
     });
 }
 
-void TFormIEbGecmis::closeEvent(QCloseEvent *e)
+bool TFormIEbGecmis::canLeave()
 {
     QParca->close();
     QIscilik->close();
     QIsemri->close();
-    e->accept();
+    return true;
 }
 
 void ShowVehicleServiceHistory(const QString &chassis, const QString &plate)
@@ -229,8 +232,9 @@ void ShowVehicleServiceHistory(const QString &chassis, const QString &plate)
 // ---------------------------------------------------------------- status log
 
 TFormIsemriDrmLog::TFormIsemriDrmLog(const QString &dealerCode, const QString &workOrderNo, QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : EditorWindow(parent, Qt::Window)
 {
+    setCloseRule([this] { return canLeave(); });
     setObjectName(QStringLiteral("FormIsemriDrmLog"));
     setWindowTitle(QStringLiteral("İş Emri Durum Logu"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -253,17 +257,17 @@ TFormIsemriDrmLog::TFormIsemriDrmLog(const QString &dealerCode, const QString &w
     resize(640, 360);
 }
 
-void TFormIsemriDrmLog::closeEvent(QCloseEvent *e)
+bool TFormIsemriDrmLog::canLeave()
 {
     QLog->close();
-    e->accept();
+    return true;
 }
 
 void ShowWorkOrderStatusLog(const QString &dealerCode, const QString &workOrderNo)
 {
     auto *f = new TFormIsemriDrmLog(dealerCode, workOrderNo, WorkshopWindowOwner());
     bool opened = false;
-    WorkshopGuard([&] {
+    RunGuarded([&] {
         f->QLog->open();
         opened = true;
     });

@@ -3,6 +3,7 @@
 // chassis (one window, reused), the past work orders of a chassis or plate with their lines
 // (a new window per call) and the status periods of one work order (a new window per call).
 
+#include "core/forms/editor_form.h"
 #include <QString>
 #include <QWidget>
 
@@ -14,7 +15,7 @@ class QLineEdit;
 // orders in it and brings it to the front.
 void ShowPastWorkOrders(const QString &chassis);
 
-class TFormIEGecmis : public QWidget {
+class TFormIEGecmis : public EditorWindow {
     Q_OBJECT
 public:
     explicit TFormIEGecmis(QWidget *parent = nullptr);
@@ -24,11 +25,12 @@ public:
     GridView *gridGecmis = nullptr;
     QLineEdit *edSase = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
+private:
+    // The close rule, asked by every way out.
+    bool canLeave();
 };
 
-class TFormIEbGecmis : public QWidget {
+class TFormIEbGecmis : public EditorWindow {
     Q_OBJECT
 public:
     TFormIEbGecmis(const QString &chassis, const QString &plate, QWidget *parent = nullptr);
@@ -37,20 +39,22 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The close rule, asked by every way out.
+    bool canLeave();
     QString m_chassis, m_plate;
     bool m_opened = false;
 };
 
-class TFormIsemriDrmLog : public QWidget {
+class TFormIsemriDrmLog : public EditorWindow {
     Q_OBJECT
 public:
     TFormIsemriDrmLog(const QString &dealerCode, const QString &workOrderNo, QWidget *parent = nullptr);
     Dataset *QLog = nullptr;
     GridView *gridLog = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
+private:
+    // The close rule, asked by every way out.
+    bool canLeave();
 };

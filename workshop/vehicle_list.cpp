@@ -1,5 +1,6 @@
 #include "workshop/vehicle_list.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -9,6 +10,7 @@
 #include "core/export/grid_export.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/lookup_helpers.h"
 #include "core/ui/ui_service.h"
 #include "workshop/work_order.h"
@@ -105,12 +107,12 @@ TFormAracBr::TFormAracBr(QWidget *parent) : TFormListeBr(parent)
     if (btnPrint) btnPrint->hide();
 
     for (QCheckBox *c : {cbGarantiEksik, cbYilEksik, cbKayitOnay})
-        connect(c, &QCheckBox::clicked, this, [this] { WorkshopGuard([this] { search(nullptr); }); });
+        connect(c, &QCheckBox::clicked, this, [this] { RunGuarded([this] { search(nullptr); }); });
     connect(cxOrg, &QComboBox::currentIndexChanged, this, [this] { fillModels(); });
-    connect(cxModel, &QComboBox::activated, this, [this] { WorkshopGuard([this] { search(nullptr); }); });
+    connect(cxModel, &QComboBox::activated, this, [this] { RunGuarded([this] { search(nullptr); }); });
     connect(btnExport, &QPushButton::clicked, this, [this] {
-        WorkshopGuard([this] {
-            if (CurrentUser.u_type == QLatin1String("A")) ExportGrid(QStringLiteral("E"), dbgridbr, false);
+        RunGuarded([this] {
+            if (Rights::IsAdministrator()) ExportGrid(QStringLiteral("E"), dbgridbr, false);
         });
     });
 
@@ -223,12 +225,12 @@ void TFormAracBr::search(QWidget *field)
 
 void TFormAracBr::setButtonRights()
 {
-    const bool plainAdder = CurrentUser.arac_al == QLatin1String("Y") && m_campaignNo <= 0;
+    const bool plainAdder = Rights::CanWrite(CurrentUser.arac_al) && m_campaignNo <= 0;
     const QString d4 = CurrentUser.diger04;
     btnNew->setEnabled(plainAdder || d4 == QLatin1String("Y"));
     btnDelete->setEnabled(plainAdder || d4 == QLatin1String("Y"));
     btnEdit->setEnabled(plainAdder || d4 == QLatin1String("N") || d4 == QLatin1String("O") || d4 == QLatin1String("Y"));
-    btnExport->setEnabled(CurrentUser.u_type == QLatin1String("A"));
+    btnExport->setEnabled(Rights::IsAdministrator());
 }
 
 void TFormAracBr::FormShow()
@@ -244,7 +246,7 @@ bool TFormAracBr::eventFilter(QObject *watched, QEvent *event)
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
             && (watched == edSase || watched == edMotor || watched == edPlaka || watched == edOtpa)) {
             QWidget *field = static_cast<QWidget *>(watched);
-            WorkshopGuard([&] { search(field); });
+            RunGuarded([&] { search(field); });
             return true;
         }
     }
@@ -253,7 +255,7 @@ bool TFormAracBr::eventFilter(QObject *watched, QEvent *event)
 
 void TFormAracBr::btnSelectClick()
 {
-    if (!isShown(btnSelect) || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!isShown(btnSelect) || !TableBr->hasCurrentRow()) return;
     result = TableBr->value(m_returnChassis ? QStringLiteral("SASE_NO") : QStringLiteral("MOTOR_NO")).toString();
     secim = result;
     done(QDialog::Accepted);
@@ -270,7 +272,7 @@ void TFormAracBr::openCard(const QString &chassis)
 
 void TFormAracBr::btnEditClick()
 {
-    if (!btnEdit->isEnabled() || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!btnEdit->isEnabled() || !TableBr->hasCurrentRow()) return;
     openCard(TableBr->value(QStringLiteral("SASE_NO")).toString());
 }
 
@@ -282,7 +284,7 @@ void TFormAracBr::btnNewClick()
 
 void TFormAracBr::btnDeleteClick()
 {
-    if (!btnDelete->isEnabled() || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!btnDelete->isEnabled() || !TableBr->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
     const QString chassis = TableBr->value(QStringLiteral("SASE_NO")).toString();
     if (chassis.trimmed().isEmpty()) return;

@@ -1,9 +1,12 @@
 #include "workshop/work_order.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
+#include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_service.h"
 #include "workshop/vehicle_history.h"
@@ -21,15 +24,6 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
-
-void WorkshopGuard(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
-    }
-}
 
 QWidget *WorkshopWindowOwner() { return QApplication::activeModalWidget(); }
 
@@ -113,7 +107,7 @@ OpenWorkOrder::OpenWorkOrder(QObject *parent) : QObject(parent)
     for (const char *f : {"TOP_TUTAR", "IS_TOP_TUTAR", "PAR_TOP_TUTAR"})
         QIsEmri->field(QLatin1String(f)).setDisplayFormat(QStringLiteral("#,##0.00"));
     QIsEmri->beforePost = [](Dataset &d) {
-        d.setValue(QStringLiteral("DMS_UPD_DATE"), ServerDate());
+        d.setValue(QStringLiteral("DMS_UPD_DATE"), ServerNow());
         d.setValue(QStringLiteral("DMS_UPD_USER"), CurrentUser.login);
     };
 
@@ -147,15 +141,16 @@ void OpenWorkOrder::openOrder(const QString &dealerCode, const QString &workOrde
 
 bool OpenWorkOrder::isOrder(const QString &dealerCode, const QString &workOrderNo) const
 {
-    return QIsEmri->isActive() && !QIsEmri->isEmpty()
+    return QIsEmri->hasCurrentRow()
            && QIsEmri->value(QStringLiteral("SERVIS_KOD")).toString() == dealerCode
            && QIsEmri->value(QStringLiteral("IS_EMRI_NO")).toString() == workOrderNo;
 }
 
 // ---------------------------------------------------------------- TFormIsEmri
 
-TFormIsEmri::TFormIsEmri(QWidget *parent) : QWidget(parent, Qt::Window)
+TFormIsEmri::TFormIsEmri(QWidget *parent) : EditorWindow(parent, Qt::Window)
 {
+    setCloseRule([this] { return canLeave(); });
     setObjectName(QStringLiteral("FormIsEmri"));
     setWindowTitle(QStringLiteral("İş Emri Kayıt"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -174,7 +169,7 @@ TFormIsEmri::TFormIsEmri(QWidget *parent) : QWidget(parent, Qt::Window)
 
 TFormIsEmri::~TFormIsEmri() = default;
 
-bool TFormIsEmri::canEdit() const { return CurrentUser.isemri == QLatin1String("Y"); }
+bool TFormIsEmri::canEdit() const { return Rights::CanWrite(CurrentUser.isemri); }
 
 void TFormIsEmri::buildLayout()
 {
@@ -199,7 +194,7 @@ void TFormIsEmri::buildLayout()
     lay->addWidget(search);
     connect(edAraBayi, &QLineEdit::returnPressed, this, [this] { edAraIsEmri->setFocus(); });
     connect(edAraIsEmri, &QLineEdit::returnPressed, this, [this] {
-        WorkshopGuard([this] { showOrder(edAraBayi->text().trimmed(), edAraIsEmri->text().trimmed()); });
+        RunGuarded([this] { showOrder(edAraBayi->text().trimmed(), edAraIsEmri->text().trimmed()); });
     });
 
     auto *grid = new QGridLayout;
@@ -345,13 +340,13 @@ void TFormIsEmri::buildLayout()
     btnVazgec = button("btnVazgec", QStringLiteral("&Vazgeç"));
     btnKapat = button("btnKapat", QStringLiteral("&Kapat"));
     lay->addLayout(bottom);
-    btnSakla->setVisible(CurrentUser.u_type == QLatin1String("A"));
+    btnSakla->setVisible(Rights::IsAdministrator());
 
-    connect(btnSakla, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnVazgecClick(); }); });
+    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
+    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
-    connect(btnServisSonucu, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnServisSonucuClick(); }); });
-    connect(btnAracGecmisi, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnAracGecmisiClick(); }); });
+    connect(btnServisSonucu, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnServisSonucuClick(); }); });
+    connect(btnAracGecmisi, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAracGecmisiClick(); }); });
 
     // Typing into a field without the write right is refused with a message.
     for (QWidget *e : m_editors) {
@@ -367,7 +362,7 @@ bool TFormIsEmri::eventFilter(QObject *watched, QEvent *event)
         QWidget *w = qobject_cast<QWidget *>(watched);
         while (w && !m_editors.contains(w)) w = w->parentWidget();
         bool attempt = false;
-        if (w && m_order->QIsEmri->isActive() && !m_order->QIsEmri->isEmpty()) {
+        if (w && m_order->QIsEmri->hasCurrentRow()) {
             if (event->type() == QEvent::KeyPress) {
                 auto *k = static_cast<QKeyEvent *>(event);
                 attempt = !k->text().isEmpty() && k->text().at(0).isPrint();
@@ -397,7 +392,7 @@ void TFormIsEmri::updateState()
     const bool editing = d->isEditing();
     btnSakla->setEnabled(editing);
     btnVazgec->setEnabled(editing);
-    const bool closed = d->isActive() && !d->isEmpty() && d->value(QStringLiteral("KAPANDI")).toString() == QLatin1String("E");
+    const bool closed = d->hasCurrentRow() && d->value(QStringLiteral("KAPANDI")).toString() == QLatin1String("E");
     lblKapali->setVisible(closed);
     showType();
 }
@@ -405,7 +400,7 @@ void TFormIsEmri::updateState()
 void TFormIsEmri::showType()
 {
     Dataset *d = m_order->QIsEmri;
-    const QString tip = d->isActive() && !d->isEmpty() ? d->value(QStringLiteral("IE_TIP")).toString() : QString();
+    const QString tip = d->hasCurrentRow() ? d->value(QStringLiteral("IE_TIP")).toString() : QString();
     for (QAbstractButton *b : m_types->buttons()) b->setChecked(b->property("value").toString() == tip);
 }
 
@@ -428,7 +423,7 @@ bool TFormIsEmri::saveOrCancelPending()
         try {
             d->post();
         } catch (const DbError &e) {
-            ShowError(QStringLiteral("Hata:") + e.message());
+            ShowFailure(e.message());
             return false;
         }
         return true;
@@ -453,7 +448,7 @@ void TFormIsEmri::btnVazgecClick()
 void TFormIsEmri::btnServisSonucuClick()
 {
     Dataset *d = m_order->QIsEmri;
-    if (!d->isActive() || d->isEmpty() || d->field(QStringLiteral("IS_EMRI_NO")).isNull()) {
+    if (!d->hasCurrentRow() || d->field(QStringLiteral("IS_EMRI_NO")).isNull()) {
         ShowWarning(QStringLiteral("Lütfen İş Emri Ser Noyu verin"));
         return;
     }
@@ -464,7 +459,7 @@ void TFormIsEmri::btnServisSonucuClick()
 void TFormIsEmri::btnAracGecmisiClick()
 {
     Dataset *d = m_order->QIsEmri;
-    const QString chassis = d->isActive() && !d->isEmpty() ? d->value(QStringLiteral("SASI_NO")).toString() : QString();
+    const QString chassis = d->hasCurrentRow() ? d->value(QStringLiteral("SASI_NO")).toString() : QString();
     if (chassis.isEmpty()) {
         ShowWarning(QStringLiteral("Lütfen Şase No Yazın"));
         return;
@@ -472,19 +467,16 @@ void TFormIsEmri::btnAracGecmisiClick()
     ShowPastWorkOrders(chassis);
 }
 
-void TFormIsEmri::closeEvent(QCloseEvent *e)
+bool TFormIsEmri::canLeave()
 {
     bool ok = false;
-    WorkshopGuard([&] { ok = saveOrCancelPending(); });
-    if (!ok) {
-        e->ignore();
-        return;
-    }
+    RunGuarded([&] { ok = saveOrCancelPending(); });
+    if (!ok) return false;
     m_order->QServis->close();
     m_order->QCari->close();
     m_order->QIsEmri->close();
     setObjectName(QString());   // a closed window is no longer the one to reuse
-    e->accept();
+    return true;
 }
 
 void ShowWorkOrder(const QString &dealerCode, const QString &workOrderNo)
@@ -497,5 +489,5 @@ void ShowWorkOrder(const QString &dealerCode, const QString &workOrderNo)
     f->show();
     f->raise();
     f->activateWindow();
-    WorkshopGuard([&] { f->showOrder(dealerCode, workOrderNo); });
+    RunGuarded([&] { f->showOrder(dealerCode, workOrderNo); });
 }

@@ -3,6 +3,7 @@
 // customer, a few fields that headquarters corrects, and the way to the order's lines and
 // to the vehicle's past orders. One window at a time ("FormIsEmri").
 
+#include "core/forms/editor_form.h"
 #include "core/grid/grid_cursor.h"
 #include <QObject>
 #include <QPointer>
@@ -19,8 +20,6 @@ class QGroupBox;
 
 class GridView;
 
-// Runs a handler a user started; a database error is shown as "Hata:" and its message.
-void WorkshopGuard(const std::function<void()> &handler);
 // The owner of a new non-modal window: the modal form on screen, if any, so that the window
 // takes input while that form runs (a window outside it would be blocked); else none.
 QWidget *WorkshopWindowOwner();
@@ -40,7 +39,7 @@ public:
     Dataset *QCari;     // BAYICARI of the order's customer
 };
 
-class TFormIsEmri : public QWidget {
+class TFormIsEmri : public EditorWindow {
     Q_OBJECT
 public:
     explicit TFormIsEmri(QWidget *parent = nullptr);
@@ -67,10 +66,11 @@ public Q_SLOTS:
     void btnAracGecmisiClick();
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The close rule, asked by every way out.
+    bool canLeave();
     void buildLayout();
     void updateState();
     void showType();

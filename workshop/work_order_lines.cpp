@@ -1,12 +1,15 @@
 #include "workshop/work_order_lines.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/dm/data_module.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_styles.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_service.h"
@@ -112,7 +115,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     setWindowTitle(QStringLiteral("İŞ EMRİ - YEDEK PARÇA VE İŞÇİLİK GİRİŞ"));
     if (!GridStyles::instance().find(QLatin1String(kLinesYellow)))
         GridStyles::instance().put(QLatin1String(kLinesYellow), {QColor(255, 255, 128), {}, false});
-    const bool canEdit = CurrentUser.isemri == QLatin1String("Y");
+    const bool canEdit = Rights::CanWrite(CurrentUser.isemri);
 
     // Part lines.
     const QStringList partEditable{QStringLiteral("STOK_KOD_NO"), QStringLiteral("YEDEK_P_ADI"), QStringLiteral("STOK_MIKTAR"),
@@ -145,7 +148,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     QParca->beforePost = [](Dataset &d) {
         const QString code = d.field(QStringLiteral("STOK_KOD_NO")).asString();
         if (code.size() > 18) d.setValue(QStringLiteral("STOK_KOD_NO"), code.left(18));
-        d.setValue(QStringLiteral("DMS_UPD_DATE"), ServerDate());
+        d.setValue(QStringLiteral("DMS_UPD_DATE"), ServerNow());
         d.setValue(QStringLiteral("DMS_UPD_USER"), CurrentUser.login);
     };
 
@@ -182,7 +185,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
         }
         d.setValue(QStringLiteral("TOPLAM"), d.field(QStringLiteral("QTY")).asFloat() * d.field(QStringLiteral("SURE")).asFloat()
                                                  * d.field(QStringLiteral("ISCILIK_B_FIYATI")).asFloat());
-        d.setValue(QStringLiteral("DMS_UPD_DATE"), ServerDate());
+        d.setValue(QStringLiteral("DMS_UPD_DATE"), ServerNow());
         d.setValue(QStringLiteral("DMS_UPD_USER"), CurrentUser.login);
     };
 
@@ -243,7 +246,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     actParcaSorgula->setEnabled(bool(Neighbours().showCentralStockQuery));
     gridParca->addAction(actParcaSorgula);
     gridParca->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(actParcaSorgula, &QAction::triggered, this, [this] { WorkshopGuard([this] { parcaSorgula(); }); });
+    connect(actParcaSorgula, &QAction::triggered, this, [this] { RunGuarded([this] { parcaSorgula(); }); });
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -258,8 +261,8 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     btnVazgec = button("btnVazgec", QStringLiteral("&Vazgeç"));
     btnKapat = button("btnKapat", QStringLiteral("&Kapat"));
     lay->addLayout(bottom);
-    connect(btnSakla, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnVazgecClick(); }); });
+    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
+    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, [this] { reject(); });
     resize(1100, 640);
 
@@ -324,7 +327,7 @@ void TFormIsDetay::btnVazgecClick()
 
 void TFormIsDetay::parcaSorgula()
 {
-    if (!Neighbours().showCentralStockQuery || !QParca->isActive() || QParca->isEmpty()) return;
+    if (!Neighbours().showCentralStockQuery || !QParca->hasCurrentRow()) return;
     const QString code = QParca->field(QStringLiteral("STOK_KOD_NO")).asString();
     if (code.isEmpty()) return;
     Neighbours().showCentralStockQuery(code, m_dealer, m_workOrderNo);
@@ -338,7 +341,7 @@ bool TFormIsDetay::closeQuestion()
     bool ok = true;
     if (a == Answer::Yes) {
         ok = false;
-        WorkshopGuard([&] {
+        RunGuarded([&] {
             btnSaklaClick();
             ok = true;
         });
@@ -380,7 +383,7 @@ int ShowWorkOrderLines(const QString &dealerCode, const QString &workOrderNo)
         form = std::make_unique<TFormIsDetay>(order, dealerCode, workOrderNo);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return -1;
     }
     QApplication::restoreOverrideCursor();

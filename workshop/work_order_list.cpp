@@ -1,5 +1,6 @@
 #include "workshop/work_order_list.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -10,6 +11,7 @@
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/check_combo.h"
 #include "core/ui/lookup_helpers.h"
@@ -163,12 +165,12 @@ TFormIEBr::TFormIEBr(QWidget *parent) : TFormListeBr(parent)
     exportAction->setObjectName(QStringLiteral("DisariAktar1"));
     connect(exportAction, &QAction::triggered, this, [this] { ShowGridExportMenu(this, dbgridbr, 0, 0, true); });
 
-    connect(btnDetay, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnDetayClick(); }); });
-    connect(btnDurumLog, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnDurumLogClick(); }); });
-    connect(btnKvkk, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnKvkkClick(); }); });
-    connect(btnSaseDegis, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnSaseDegisClick(); }); });
-    connect(btnBayiSec, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { btnBayiSecClick(); }); });
-    connect(btnFiltrele, &QPushButton::clicked, this, [this] { WorkshopGuard([this] { filterSearch(); }); });
+    connect(btnDetay, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDetayClick(); }); });
+    connect(btnDurumLog, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDurumLogClick(); }); });
+    connect(btnKvkk, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnKvkkClick(); }); });
+    connect(btnSaseDegis, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaseDegisClick(); }); });
+    connect(btnBayiSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnBayiSecClick(); }); });
+    connect(btnFiltrele, &QPushButton::clicked, this, [this] { RunGuarded([this] { filterSearch(); }); });
     connect(cbSonDurum, &QComboBox::activated, this, [this] { statusChosen(); });
     for (QComboBox *c : {cbAracOrg, cbBayiOrg, cbYatanArac})
         connect(c, &QComboBox::currentIndexChanged, this, [this] {
@@ -236,7 +238,7 @@ void TFormIEBr::setsomethings()
 
 void TFormIEBr::FormShow()
 {
-    btnSaseDegis->setVisible(CurrentUser.u_type == QLatin1String("A"));
+    btnSaseDegis->setVisible(Rights::IsAdministrator());
     btnSelect->setVisible(tag() == 1);
     edBayiKod->setFocus();
 }
@@ -363,7 +365,7 @@ bool TFormIEBr::eventFilter(QObject *watched, QEvent *event)
                 if (enter) return true;
                 if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && qobject_cast<QLineEdit *>(field)) {
                     m_enterSeen = false;
-                    if (TableBr->isActive()) WorkshopGuard([&] { k->key() == Qt::Key_Down ? TableBr->next() : TableBr->prior(); });
+                    if (TableBr->isActive()) RunGuarded([&] { k->key() == Qt::Key_Down ? TableBr->next() : TableBr->prior(); });
                     return true;
                 }
                 return TFormListeBr::eventFilter(watched, event);
@@ -379,7 +381,7 @@ bool TFormIEBr::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             m_enterSeen = true;
-            WorkshopGuard([&] { quickSearch(field); });
+            RunGuarded([&] { quickSearch(field); });
             return true;
         }
     }
@@ -388,7 +390,7 @@ bool TFormIEBr::eventFilter(QObject *watched, QEvent *event)
 
 bool TFormIEBr::currentRow(QString &dealer, QString &number) const
 {
-    if (!TableBr->isActive() || TableBr->isEmpty()) return false;
+    if (!TableBr->hasCurrentRow()) return false;
     dealer = TableBr->value(QStringLiteral("SERVIS_KOD")).toString();
     number = TableBr->value(QStringLiteral("IS_EMRI_NO")).toString();
     return true;
@@ -396,7 +398,7 @@ bool TFormIEBr::currentRow(QString &dealer, QString &number) const
 
 void TFormIEBr::btnSelectClick()
 {
-    if (!isShown(btnSelect) || !TableBr->isActive() || TableBr->isEmpty()) return;
+    if (!isShown(btnSelect) || !TableBr->hasCurrentRow()) return;
     picked = TypeIsEmri();
     picked.IsEmriNo = TableBr->value(QStringLiteral("IS_EMRI_NO")).toString();
     picked.ServisKod = TableBr->value(QStringLiteral("SERVIS_KOD")).toString();
@@ -441,7 +443,7 @@ void TFormIEBr::btnBayiSecClick()
 
 void TFormIEBr::btnSaseDegisClick()
 {
-    if (CurrentUser.u_type != QLatin1String("A") || !Neighbours().pickVehicle) return;
+    if (!Rights::IsAdministrator() || !Neighbours().pickVehicle) return;
     ShowInfo(QStringLiteral("Yeni Şaseyi seçiniz"));
     const QString chassis = Neighbours().pickVehicle(1, 1, 0);
     if (chassis.trimmed().isEmpty()) return;
@@ -453,7 +455,7 @@ void TFormIEBr::btnSaseDegisClick()
 QStringList TFormIEBr::changeChassis(const QString &newChassis)
 {
     QStringList skipped;
-    if (!TableBr->isActive() || TableBr->isEmpty()) return skipped;
+    if (!TableBr->hasCurrentRow()) return skipped;
     QVector<int> rows = dbgridbr->selectedSourceRows();
     if (rows.isEmpty() && TableBr->recNo() >= 0) rows << TableBr->recNo();
     {

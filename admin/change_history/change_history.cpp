@@ -1,6 +1,7 @@
 #include "admin/change_history/change_history.h"
 
 #include "admin/admin_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -9,6 +10,7 @@
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/ui_service.h"
 
 #include <QAction>
@@ -360,17 +362,6 @@ QVariant typedKey(const QVariant &key, QMetaType::Type type)
     return v;
 }
 
-void historyGuarded(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("Hata: ") + QString::fromUtf8(e.what()));
-    }
-}
-
 } // namespace
 
 const QVector<ChangeLogKind> &ChangeLogKinds()
@@ -412,15 +403,15 @@ TFormChLogBr::TFormChLogBr(const ChangeLogKind &kind, QWidget *parent) : TFormLi
         cxGridDetay->setEditable(false);
         split->addWidget(cxGridDetay);
         connect(cxGridDetay, &GridView::currentRowChanged, this, [this](int row) {
-            guarded([this, row] {
+            RunGuarded([this, row] {
                 if (row >= 0 && QDetay->isActive() && QDetay->recNo() != row) QDetay->setRecNo(row);
             });
         });
         // The print and export buttons offer the detail grid too.
         auto *printMenu = new QMenu(btnPrint);
-        printMenu->addAction(QStringLiteral("Yazdır"), this, [this] { guarded([this] { btnPrintClick(); }); });
+        printMenu->addAction(QStringLiteral("Yazdır"), this, [this] { RunGuarded([this] { btnPrintClick(); }); });
         actDetayYazdir = printMenu->addAction(QStringLiteral("Detay Yazdır"), this, [this] {
-            guarded([this] {
+            RunGuarded([this] {
                 GridPrintOptions o;
                 o.title = windowTitle();
                 o.page = listPageSetup();
@@ -429,9 +420,9 @@ TFormChLogBr::TFormChLogBr(const ChangeLogKind &kind, QWidget *parent) : TFormLi
         });
         btnPrint->setMenu(printMenu);
         auto *exportMenu = new QMenu(btnExport);
-        exportMenu->addAction(QStringLiteral("Excele Aktar"), this, [this] { guarded([this] { btnExportClick(); }); });
+        exportMenu->addAction(QStringLiteral("Excele Aktar"), this, [this] { RunGuarded([this] { btnExportClick(); }); });
         actDetayAktar = exportMenu->addAction(QStringLiteral("Detay Aktar"), this, [this] {
-            guarded([this] { ExportGrid(QStringLiteral("E"), cxGridDetay, true); });
+            RunGuarded([this] { ExportGrid(QStringLiteral("E"), cxGridDetay, true); });
         });
         btnExport->setMenu(exportMenu);
         if (kind.keyField == QLatin1String("IS_EMRI_NO")) {
@@ -499,11 +490,11 @@ void TFormChLogBr::openFor(const QVariant &key)
 
 void ShowChangeHistory(const QString &tableKind, const QVariant &key)
 {
-    if (CurrentUser.u_type != QLatin1String("A") && CurrentUser.u_type != QLatin1String("S")) {
+    if (!Rights::IsAdministrator() && !Rights::IsSupervisor()) {
         ShowWarning(QStringLiteral("Yetkiniz yok!"));
         return;
     }
-    historyGuarded([&] {
+    RunGuarded([&] {
         const ChangeLogKind *kind = FindChangeLogKind(tableKind);
         // The kind's own master log table must be there (work orders: CLOG_ISEMRI, stock
         // vouchers: CLOG_FISTK ...); the database-update module creates them. The catalogue

@@ -2,6 +2,7 @@
 
 #include "admin/admin_services.h"
 #include "admin/documents/doc_files.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -262,11 +263,11 @@ void TFormDocBr::run(const std::function<void()> &step)
     try {
         step();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
+        ShowFailure(e.message());
     } catch (const DocError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
+        ShowFailure(e.message());
     } catch (const std::exception &e) {
-        ShowError(QStringLiteral("Hata: ") + QString::fromUtf8(e.what()));
+        ShowFailure(QString::fromUtf8(e.what()));
     }
     updateButtons();
 }
@@ -370,7 +371,7 @@ void TFormDocBr::updateButtons()
     const bool hasRow = active && !TableDoc->isEmpty();
     btnOpen->setEnabled(hasRow);
     btnSaveAs->setEnabled(hasRow);
-    btnSaveAll->setEnabled(m_browse ? QMaster->isActive() && !QMaster->isEmpty() : hasRow);
+    btnSaveAll->setEnabled(m_browse ? QMaster->hasCurrentRow() : hasRow);
     cxGridDoc->setEditable(writable);
     DS_Doc->setEditable(writable);
 }
@@ -468,7 +469,7 @@ int TFormDocBr::runSilentApproval()
 
 int TFormDocBr::currentRowId() const
 {
-    if (!TableDoc->isActive() || TableDoc->isEmpty()) return 0;
+    if (!TableDoc->hasCurrentRow()) return 0;
     return TableDoc->value(QStringLiteral("ROW_ID")).toInt();
 }
 
@@ -583,7 +584,7 @@ void TFormDocBr::writeDocumentTo(const QString &target)
 
 void TFormDocBr::openCurrentDocument()
 {
-    if (!TableDoc->isActive() || TableDoc->isEmpty()) return;
+    if (!TableDoc->hasCurrentRow()) return;
     const QString name = TableDoc->value(QStringLiteral("DOC_NAME")).toString();
     if (name.isEmpty()) return;   // a document without a name is not opened
     // Checked before anything is written or any connection is made.
@@ -596,7 +597,7 @@ void TFormDocBr::openCurrentDocument()
 
 void TFormDocBr::saveCurrentAs()
 {
-    if (!TableDoc->isActive() || TableDoc->isEmpty()) return;
+    if (!TableDoc->hasCurrentRow()) return;
     const QString name = TableDoc->value(QStringLiteral("DOC_NAME")).toString();
     if (name.isEmpty()) return;
     const QString local = SafeDocumentFileName(storedFileName(name));
@@ -673,10 +674,10 @@ int ShowDocuments(int module, const QVariant &reference, int documentId, int sub
         }
         if (module == 113) return form.runSilentApproval();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
+        ShowFailure(e.message());
         return 0;
     } catch (const DocError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
+        ShowFailure(e.message());
         return 0;
     }
     if (Ui().execDialog(&form) == QDialog::Accepted) result = form.currentRowId();

@@ -1,9 +1,11 @@
 #include "admin/messages/bayi_msg.h"
 
 #include "admin/admin_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
+#include "core/dm/data_module.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/masterdata/admin_common.h"
@@ -47,9 +49,9 @@ template <class F> void runGuarded(const F &step)
     try {
         step();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
+        ShowFailure(e.message());
     } catch (const std::exception &e) {
-        ShowError(QStringLiteral("Hata: ") + QString::fromUtf8(e.what()));
+        ShowFailure(QString::fromUtf8(e.what()));
     }
 }
 
@@ -403,7 +405,7 @@ bool TFormMsgCreate::ensureWritable()
 void TFormMsgCreate::setLogDateNow()
 {
     m_guard = true;
-    QMsgEdit->setValue(QStringLiteral("MSG_LOGDATE"), ServerDate());
+    QMsgEdit->setValue(QStringLiteral("MSG_LOGDATE"), ServerNow());
     m_guard = false;
 }
 

@@ -1,10 +1,12 @@
 #include "admin/online_calls/online_calls.h"
 
 #include "admin/admin_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_model.h"
@@ -52,18 +54,6 @@ void registerCallLists()
                                                             {5, QStringLiteral("İşlemde")},
                                                             {9, QStringLiteral("Kapalı")},
                                                             {99, QStringLiteral("İptal")}}));
-}
-
-void callsGuarded(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const SilentAbort &) {
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("Hata: ") + QString::fromUtf8(e.what()));
-    }
 }
 
 // A date or date and time typed in the search box.
@@ -228,7 +218,7 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : QDialog(parent)
 
 TFormMesajBr::~TFormMesajBr() = default;
 
-void TFormMesajBr::run(const std::function<void()> &step) { callsGuarded(step); }
+void TFormMesajBr::run(const std::function<void()> &step) { RunGuarded(step); }
 
 void TFormMesajBr::openList()
 {
@@ -350,7 +340,7 @@ void TFormMesajBr::btnFiltreClick()
         break;
     }
     case ListSearch::Date: {
-        const QDateTime now = ServerDate();
+        const QDateTime now = ServerNow();
         c.op = FilterOp::Between;
         c.value = now.addDays(-30);
         c.value2 = now;
@@ -366,7 +356,7 @@ void TFormMesajBr::btnFiltreClick()
 
 void TFormMesajBr::btnDegistirClick()
 {
-    if (!QMesaj->isActive() || QMesaj->isEmpty()) return;
+    if (!QMesaj->hasCurrentRow()) return;
     if (QMesaj->field(QStringLiteral("MSG_STATU")).asInteger() >= 9
         && Ui().ask(MsgKind::Confirmation, QStringLiteral("Kapanmış işlemi açmak istiyor musunuz?"), BtnYesNoCancel)
                != Answer::Yes)
@@ -376,7 +366,7 @@ void TFormMesajBr::btnDegistirClick()
 
 void TFormMesajBr::openAnswer()
 {
-    if (!QCevap->isActive() || QCevap->isEmpty()) return;
+    if (!QCevap->hasCurrentRow()) return;
     ShowOnlineCallEditor(QCevap->field(QStringLiteral("MSG_ID")).asInteger(), 0, QString());
 }
 
@@ -423,7 +413,7 @@ void TFormMesajBr::closeEvent(QCloseEvent *e)
 
 int ShowOnlineCalls(int)
 {
-    callsGuarded([] { ShowSingleInstance<TFormMesajBr>(QStringLiteral("FormMesajBr")); });
+    RunGuarded([] { ShowSingleInstance<TFormMesajBr>(QStringLiteral("FormMesajBr")); });
     return -1;
 }
 
@@ -434,7 +424,7 @@ TFormMesaj *ShowOnlineCallEditor(int messageId, int callId, const QString &deale
     // Headquarters answers calls; it never makes a call of its own.
     if (messageId <= 0 && callId <= 0) return nullptr;
     TFormMesaj *f = nullptr;
-    callsGuarded([&] {
+    RunGuarded([&] {
         f = new TFormMesaj(messageId, callId, dealerCode);
         f->show();
         f->raise();
@@ -488,7 +478,7 @@ TFormMesaj::TFormMesaj(int messageId, int callId, const QString &dealerCode, QWi
     connect(QMsg, &Dataset::stateChanged, this, [this](Dataset::State s) {
         if (s != Dataset::Edit || m_stamping) return;
         m_stamping = true;
-        QMsg->setValue(QStringLiteral("MSG_UPD_DATE"), ServerDate());
+        QMsg->setValue(QStringLiteral("MSG_UPD_DATE"), ServerNow());
         QMsg->setValue(QStringLiteral("MSG_UPD_USER"), CurrentUser.login);
         m_stamping = false;
     });
@@ -497,7 +487,7 @@ TFormMesaj::TFormMesaj(int messageId, int callId, const QString &dealerCode, QWi
         if (!f || m_stamping || f->name() != QLatin1String("MSG_STATU")) return;
         if (f->asInteger() == 9 && !f->isNull()) {
             m_stamping = true;
-            QMsg->setValue(QStringLiteral("MSG_KAPA_TRH"), ServerDate());
+            QMsg->setValue(QStringLiteral("MSG_KAPA_TRH"), ServerNow());
             m_stamping = false;
         }
     });
@@ -610,7 +600,7 @@ void TFormMesaj::showKind()
     setWindowTitle(isAnswer() ? QStringLiteral("Online Çağrı - Cevap") : QStringLiteral("Online Çağrı"));
 }
 
-void TFormMesaj::run(const std::function<void()> &step) { callsGuarded(step); }
+void TFormMesaj::run(const std::function<void()> &step) { RunGuarded(step); }
 
 void TFormMesaj::btnSaklaClick()
 {

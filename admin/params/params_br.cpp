@@ -1,6 +1,7 @@
 #include "admin/params/params_br.h"
 
 #include "admin/admin_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -10,6 +11,7 @@
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
+#include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/ui_service.h"
@@ -97,10 +99,7 @@ TFormParamsBr::TFormParamsBr(int kind, int mode, QWidget *parent)
     setWindowTitle(m_kind->caption);
     resize(820, m_kind->kind == 8 ? 620 : 480);
     m_readOnly = ParameterListReadOnly(kind, CurrentUser);
-    if (!ValueLists::instance().find(QStringLiteral("cxOrg")))
-        ValueLists::instance().put(QStringLiteral("cxOrg"), ValueLists::pairs({{0, QStringLiteral("-")},
-                                                                               {1, QStringLiteral("Otomotiv")},
-                                                                               {2, QStringLiteral("Otobüs")}}));
+    EnsureAdminValueLists();   // cxOrg among them
 
     TablePrm = new Dataset(this);
     TablePrm->setObjectName(QStringLiteral("TablePrm"));
@@ -284,11 +283,11 @@ void TFormParamsBr::run(const std::function<void()> &step)
     try {
         step();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
+        ShowFailure(e.message());
     } catch (const ExcelError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
+        ShowFailure(e.message());
     } catch (const std::exception &e) {
-        ShowError(QStringLiteral("Hata: ") + QString::fromUtf8(e.what()));
+        ShowFailure(QString::fromUtf8(e.what()));
     }
     updateButtons();
 }
@@ -314,7 +313,7 @@ void TFormParamsBr::updateButtons()
     DS_Prm->setEditable(!m_readOnly);
     if (btnEgitimEkle) {
         btnEgitimEkle->setEnabled(!m_readOnly && !TablePrm->isEmpty() && !editing);
-        btnEgitimSil->setEnabled(!m_readOnly && TableEgitimGor->isActive() && !TableEgitimGor->isEmpty());
+        btnEgitimSil->setEnabled(!m_readOnly && TableEgitimGor->hasCurrentRow());
     }
 }
 
@@ -366,7 +365,7 @@ void TFormParamsBr::addTraining()
 
 void TFormParamsBr::deleteTraining()
 {
-    if (!TableEgitimGor->isActive() || TableEgitimGor->isEmpty()) return;
+    if (!TableEgitimGor->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNo) != Answer::Yes) return;
     TableEgitimGor->deleteRecord();
 }
@@ -465,7 +464,7 @@ int ShowParameterList(int listKind, int mode)
         TFormParamsBr form(listKind, mode);
         Ui().execDialog(&form);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
+        ShowFailure(e.message());
     }
     return -1;
 }

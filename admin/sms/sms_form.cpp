@@ -2,6 +2,7 @@
 
 #include "admin/admin_services.h"
 #include "admin/sms/sms_gateway.h"
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/excel/excel_reader.h"
@@ -9,6 +10,7 @@
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/text/scrambler.h"
 #include "core/ui/clock.h"
 #include "core/ui/ui_helpers.h"
@@ -43,20 +45,6 @@ struct SmsAccountRow {
 namespace {
 
 QString htmlEscape(const QString &s) { return Sms::XmlEscape(s); }
-
-void smsGuarded(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const SilentAbort &) {
-    } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
-    } catch (const ExcelError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("Hata: ") + QString::fromUtf8(e.what()));
-    }
-}
 
 QDateEdit *optionalDate(QWidget *parent, const char *name) { return OptionalDateBox(parent, name, QStringLiteral("  ")); }
 
@@ -232,7 +220,7 @@ TFormSmsCek::~TFormSmsCek()
     }
 }
 
-void TFormSmsCek::run(const std::function<void()> &step) { smsGuarded(step); }
+void TFormSmsCek::run(const std::function<void()> &step) { RunGuarded(step); }
 
 void TFormSmsCek::showEvent(QShowEvent *e)
 {
@@ -561,11 +549,11 @@ void TFormSmsCek::btnWebClick()
 void ShowSmsForContact(const QString &name, const QString &phone1, const QString &phone2, const QString &phone3,
                        const QString &phone4, const QString &message)
 {
-    if (CurrentUser.diger12 != QLatin1String("E")) {
+    if (!Rights::Is(CurrentUser.diger12, "E")) {
         ShowInfo(QStringLiteral("SMS Modülünü Kullanmaya Yetkiniz Yok!, Kullanıcı Haklarından Bu Yetkinin Atanması Gereklidir"));
         return;
     }
-    smsGuarded([&] {
+    RunGuarded([&] {
         QPointer<TFormSmsCek> f = new TFormSmsCek;
         f->setContact(name, {phone1, phone2, phone3, phone4});
         f->setMessageText(message);

@@ -1,11 +1,14 @@
 #include "admin/versions/versiyon_log.h"
 
 #include "admin/admin_services.h"
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/dm/data_module.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_service.h"
 
@@ -74,7 +77,7 @@ void TFormVersiyonLogBr::btnEditClick()
 void TFormVersiyonLogBr::btnDeleteClick()
 {
     if (TableBr->isEmpty() || !deleteok(false)) return;
-    guarded([this] { deleteselected(); });
+    RunGuarded([this] { deleteselected(); });
 }
 
 TFormVersiyonLogCreate::TFormVersiyonLogCreate(int rowId, QWidget *parent) : QDialog(parent)
@@ -98,7 +101,7 @@ TFormVersiyonLogCreate::TFormVersiyonLogCreate(int rowId, QWidget *parent) : QDi
         "  VER_EXPL = :VER_EXPL, VER_LINK = :VER_LINK, VER_STATU = :VER_STATU\nWHERE ROW_ID = :OLD_ROW_ID"));
     QVer->setCachedUpdates(true);
     QVer->beforePost = [](Dataset &d) {
-        const QDateTime now = ServerDate();
+        const QDateTime now = ServerNow();
         const QString user = CurrentUser.name.left(32);
         if (d.state() == Dataset::Insert) {
             d.setValue(QStringLiteral("INS_DATE"), now);
@@ -185,7 +188,7 @@ bool TFormVersiyonLogCreate::btnKaydetClick()
         accept();
         return true;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
+        ShowFailure(e.message());
         return false;
     }
 }
@@ -204,14 +207,14 @@ int ShowVersionLogEditor(int rowId)
         TFormVersiyonLogCreate form(rowId);
         result = Ui().execDialog(&form) == QDialog::Accepted ? 1 : 0;
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata: ") + e.message());
+        ShowFailure(e.message());
     }
     return result;
 }
 
 void ShowVersionLog()
 {
-    if (CurrentUser.u_type != QLatin1String("A")) return;
+    if (!Rights::IsAdministrator()) return;
     auto *f = new TFormVersiyonLogBr;
     f->setrights(0);
     f->setkeyfield(QStringLiteral("ROW_ID"));

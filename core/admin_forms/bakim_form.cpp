@@ -90,7 +90,7 @@ void TBakimForm::setCommand(const QString &component, std::function<void()> comm
     commands()[component] = std::move(command);
 }
 
-TBakimForm::TBakimForm(QWidget *parent) : QWidget(parent)
+TBakimForm::TBakimForm(QWidget *parent) : EditorWindow(parent)
 {
     setObjectName(QStringLiteral("BakimForm"));
     setWindowTitle(QStringLiteral("VelMora Bakım ve Destek"));

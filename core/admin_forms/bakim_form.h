@@ -1,13 +1,14 @@
 #pragma once
 // TBakimForm: the maintenance and support menu "BakimForm" (single instance, hides on close).
 
+#include "core/forms/editor_form.h"
 #include <QHash>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
 
-class TBakimForm : public QWidget {
+class TBakimForm : public EditorWindow {
     Q_OBJECT
 public:
     explicit TBakimForm(QWidget *parent = nullptr);

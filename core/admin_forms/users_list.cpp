@@ -1,5 +1,6 @@
 #include "core/admin_forms/users_list.h"
 
+#include "core/app/application.h"
 #include "core/admin_forms/admin_entries.h"
 #include "core/admin_forms/rights_table.h"
 #include "core/data/field_roles.h"
@@ -12,6 +13,7 @@
 #include "core/masterdata/admin_common.h"
 #include "core/masterdata/db_binding.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -212,7 +214,7 @@ TFormKullaniciHak::TFormKullaniciHak(QWidget *parent) : QDialog(parent)
     connect(kapat, &QPushButton::clicked, this, &QDialog::reject);
     for (auto *b : {yeni, kopya, sil, sifirla})
         b->setEnabled(m_canWrite);
-    policy->setEnabled(m_canWrite && CurrentUser.u_type == QLatin1String("A"));
+    policy->setEnabled(m_canWrite && Rights::IsAdministrator());
 
     m_pers.open();
     m_users.addLookupField(QStringLiteral("PERS_AD"), QStringLiteral("PERSONEL_KOD"), &m_pers, QStringLiteral("PKOD"),
@@ -311,11 +313,11 @@ void TFormKullaniciHak::newUser()
 
 void TFormKullaniciHak::copyUser()
 {
-    if (!m_canWrite || !m_users.isActive() || m_users.isEmpty())
+    if (!m_canWrite || !m_users.hasCurrentRow())
         return;
     // Only an administrator may create another administrator.
     const QVariant type = m_users.value(QStringLiteral("SUPERVIZOR"));
-    if (type.toString() == QLatin1String("A") && CurrentUser.u_type != QLatin1String("A"))
+    if (type.toString() == QLatin1String("A") && !Rights::IsAdministrator())
         return;
     QVariantMap src;
     for (const QString &c : copiedLetters())
@@ -352,17 +354,17 @@ void TFormKullaniciHak::copyUser()
 
 void TFormKullaniciHak::editUser()
 {
-    if (!m_users.isActive() || m_users.isEmpty())
+    if (!m_users.hasCurrentRow())
         return;
     if (m_users.value(QStringLiteral("SUPERVIZOR")).toString() == QLatin1String("A") &&
-        CurrentUser.u_type != QLatin1String("A"))
+        !Rights::IsAdministrator())
         return;
     openEntry();
 }
 
 void TFormKullaniciHak::deleteUser()
 {
-    if (!m_canWrite || !m_users.isActive() || m_users.isEmpty())
+    if (!m_canWrite || !m_users.hasCurrentRow())
         return;
     if (m_users.value(QStringLiteral("SUPERVIZOR")).toString() == QLatin1String("A")) {
         ShowWarning(QStringLiteral("Admin Silinemez!"));
@@ -389,7 +391,7 @@ void TFormKullaniciHak::deleteUser()
 
 void TFormKullaniciHak::resetPassword()
 {
-    if (!m_canWrite || !m_users.isActive() || m_users.isEmpty() || m_users.isEditing())
+    if (!m_canWrite || !m_users.hasCurrentRow() || m_users.isEditing())
         return;
     // The stored password is a hash and is never read back: the reset needs no old one.
     if (ShowPasswordChange(m_users.value(QStringLiteral("LOGIN_NAME")).toString(), 1, QString())) {
@@ -516,7 +518,7 @@ TFormHakGiris::~TFormHakGiris() = default;
 
 QString TFormHakGiris::login() const { return m_users.value(QStringLiteral("LOGIN_NAME")).toString(); }
 
-void TFormHakGiris::guarded(const std::function<void()> &action)
+void TFormHakGiris::RunGuarded(const std::function<void()> &action)
 {
     try {
         action();
@@ -589,7 +591,7 @@ QWidget *TFormHakGiris::buildHeader()
     // An administrator's type is not changed here.
     typeBox->setEnabled(m_canWrite && m_users.value(QStringLiteral("SUPERVIZOR")).toString() != QLatin1String("A"));
     connect(m_type, &QButtonGroup::idClicked, this, [this](int id) {
-        guarded([this, id] {
+        RunGuarded([this, id] {
             if (!m_users.isEditing())
                 m_users.edit();
             m_users.setValue(QStringLiteral("SUPERVIZOR"), id == 0 ? QStringLiteral("S") : QStringLiteral("K"));
@@ -695,9 +697,9 @@ QWidget *TFormHakGiris::buildReportTab(int tab)
     bar->addWidget(all);
     bar->addStretch();
     l->addLayout(bar);
-    connect(get, &QPushButton::clicked, this, [this, tab] { guarded([this, tab] { addMissingReports(tab); }); });
-    connect(rem, &QPushButton::clicked, this, [this, tab] { guarded([this, tab] { removeUngranted(tab); }); });
-    connect(all, &QCheckBox::clicked, this, [this, tab](bool on) { guarded([this, tab, on] { setAll(tab, on); }); });
+    connect(get, &QPushButton::clicked, this, [this, tab] { RunGuarded([this, tab] { addMissingReports(tab); }); });
+    connect(rem, &QPushButton::clicked, this, [this, tab] { RunGuarded([this, tab] { removeUngranted(tab); }); });
+    connect(all, &QCheckBox::clicked, this, [this, tab](bool on) { RunGuarded([this, tab, on] { setAll(tab, on); }); });
     auto *grid = new QTableView(w);
     grid->setObjectName(tab == 0 ? QStringLiteral("GridRapor") : QStringLiteral("GridRb"));
     Dataset *ds = tab == 0 ? &m_rapper : &m_rb;
@@ -864,9 +866,9 @@ bool TFormHakGiris::eventFilter(QObject *o, QEvent *e)
         m_enteredLogin = m_login->text();
     } else if (e->type() == QEvent::FocusOut && isVisible()) {
         if (o == m_name)
-            guarded([this] { nameLeft(); });
+            RunGuarded([this] { nameLeft(); });
         else if (o == m_login)
-            guarded([this] { loginLeft(); });
+            RunGuarded([this] { loginLeft(); });
     }
     return QDialog::eventFilter(o, e);
 }
@@ -917,7 +919,7 @@ void TFormHakGiris::done(int r)
 
 int ShowUsersAndRights()
 {
-    if (CurrentUser.u_type != QLatin1String("A") && CurrentUser.u_type != QLatin1String("S")) {
+    if (!Rights::IsAdministrator() && !Rights::IsSupervisor()) {
         ShowWarning(QStringLiteral("Yetkiniz yok!"));
         return QDialog::Rejected;
     }

@@ -96,7 +96,7 @@ private:
     QWidget *buildReportTab(int tab);
     void reopenReports();
     QString login() const;
-    void guarded(const std::function<void()> &action);
+    void RunGuarded(const std::function<void()> &action);
 
     TFormKullaniciHak &m_list;
     Dataset &m_users;

@@ -52,6 +52,11 @@ void ShowUnhandledError(std::exception_ptr error)
     g_showing = false;
 }
 
+void ShowFailure(const QString &message)
+{
+    ShowError(QStringLiteral("Hata:") + message);
+}
+
 bool RunGuarded(const std::function<void()> &action)
 {
     try {

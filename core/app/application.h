@@ -28,6 +28,8 @@ public:
 
 // Shows an exception caught at a barrier as the system shows errors ("Hata:" and the message).
 void ShowUnhandledError(std::exception_ptr error);
+// Shows an error message the way the barrier does: "Hata:" and the message.
+void ShowFailure(const QString &message);
 
 // Runs an action behind the same barrier (entry routines started outside an event handler);
 // false when it threw.

@@ -160,12 +160,6 @@ QString TextToSqlIn(const QString &lines, bool unquoted)
     return ListToSqlIn(items, unquoted);
 }
 
-QDateTime ServerDate()
-{
-    const QVariant v = SelectValue(QStringLiteral("SELECT clock_timestamp()::timestamp(3) AS SYSDATE"), {}, {});
-    return v.isNull() ? AppClock().now() : v.toDateTime();
-}
-
 void CopyRecords(Dataset &source, Dataset &target, const QString &excluded, bool currentOnly)
 {
     // Excluded names are whole names, separated by anything that is not part of a name.

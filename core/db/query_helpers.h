@@ -35,8 +35,6 @@ int AddSqlCondition(Dataset &query, int line, const QString &condition, bool cle
 // unquoted: numbers as they are, anything else quoted.
 QString ListToSqlIn(const QStringList &items, bool unquoted = false);
 QString TextToSqlIn(const QString &lines, bool unquoted = false);   // one item per non-empty line
-// The server's clock; the workstation's when the server gives none.
-QDateTime ServerDate();
 // Copies the columns of the same names (except the names listed in `excluded`) from each
 // source row into a new target row and posts it; currentOnly: the first source row into the
 // target's current row, left in edit for the caller to post. Errors of single columns are skipped.

@@ -599,10 +599,15 @@ void TDM1::defineRepository()
     };
     const QHash<QString, QString> orgList{{QStringLiteral("ORG_TIP"), QStringLiteral("cxRepOrg")}};
 
-    fixed(QStringLiteral("cxRepOrg"), RepositoryKind::ImageCombo, {{0, QStringLiteral("-")}, {1, QStringLiteral("OM")}, {2, QStringLiteral("OB")}, {3, QStringLiteral("OM+OB")}});
+    RegisterOrganisationLists();
+    for (const char *name : {"cxRepOrg", "cxOrg"}) {
+        RepositoryItem it;
+        it.name = QString::fromLatin1(name);
+        it.kind = RepositoryKind::ImageCombo;
+        addItem(it);
+    }
     fixed(QStringLiteral("cxClDurum"), RepositoryKind::ImageCombo, {{QStringLiteral("O"), QStringLiteral("Onaylandı")}, {QStringLiteral("R"), QStringLiteral("Red")}, {QStringLiteral("D"), QStringLiteral("Düzeltme Yap")}, {QStringLiteral("U"), QStringLiteral("Düzeltildi")}, {QStringLiteral("B"), QStringLiteral("Kontrol Edildi")}, {QStringLiteral("E"), QStringLiteral("Ekstre")}, {QStringLiteral(""), QStringLiteral("Yeni")}});
     fixed(QStringLiteral("cxClStatu"), RepositoryKind::ImageCombo, {{0, QStringLiteral("Yeni")}, {11, QStringLiteral("Gönderildi")}, {12, QStringLiteral("Bekliyor")}, {4, QStringLiteral("Sonuçlandı")}, {90, QStringLiteral("Hata")}, {91, QStringLiteral("Hata")}, {92, QStringLiteral("Hata")}, {98, QStringLiteral("İade")}, {99, QStringLiteral("İade")}, {80, QStringLiteral("Manuel Fat.")}});
-    fixed(QStringLiteral("cxOrg"), RepositoryKind::ImageCombo, {{0, QStringLiteral("-")}, {1, QStringLiteral("Otomotiv")}, {2, QStringLiteral("Otobüs")}});
     fixed(QStringLiteral("cxClUreticiStatu"), RepositoryKind::ImageCombo, {{0, QStringLiteral("Yeni")}, {1, QStringLiteral("Hazır")}, {2, QStringLiteral("Gönderildi")}, {4, QStringLiteral("Düzelt")}, {5, QStringLiteral("Düzeltildi")}, {8, QStringLiteral("Sonuçlandı")}, {9, QStringLiteral("Red")}, {10, QStringLiteral("Dublike")}});
     fixed(QStringLiteral("cxClOnayRapor"), RepositoryKind::ImageCombo, {{QStringLiteral("O"), QStringLiteral("Onay")}, {QStringLiteral("T"), QStringLiteral("Rapor")}});
     fixed(QStringLiteral("cxRepTekKampStatu"), RepositoryKind::ImageCombo, {{10, QStringLiteral("Yeni")}, {20, QStringLiteral("Bayide")}, {30, QStringLiteral("Faturalandı")}, {40, QStringLiteral("Sap ye Aktarıldı")}});
@@ -748,11 +753,25 @@ void RefreshLookup(const QString &tableName, int codeType) { DM1().RefreshLookup
 
 QDateTime ServerNow()
 {
-    const PgResult r = DM1().Database1().exec(QStringLiteral("SELECT clock_timestamp()::timestamp(3) AS ZAMAN"));
+    // The one reader of the server's clock: the main connection, or the data module's own
+    // before the main connection is set.
+    PgConnection &c = HasMainConnection() ? MainConnection() : DM1().Database1();
+    const PgResult r = c.exec(QStringLiteral("SELECT clock_timestamp()::timestamp(3) AS ZAMAN"));
     return r.value(0, 0).toDateTime();
 }
 
 QDate ServerToday() { return ServerNow().date(); }
+
+void RegisterOrganisationLists()
+{
+    ValueLists &lists = ValueLists::instance();
+    if (!lists.find(QStringLiteral("cxRepOrg")))
+        lists.put(QStringLiteral("cxRepOrg"), ValueLists::pairs({{0, QStringLiteral("-")}, {1, QStringLiteral("OM")},
+                                                                  {2, QStringLiteral("OB")}, {3, QStringLiteral("OM+OB")}}));
+    if (!lists.find(QStringLiteral("cxOrg")))
+        lists.put(QStringLiteral("cxOrg"), ValueLists::pairs({{0, QStringLiteral("-")}, {1, QStringLiteral("Otomotiv")},
+                                                               {2, QStringLiteral("Otobüs")}}));
+}
 QDateTime ServerNowAsDate() { return ServerNow(); }
 QDateTime ServerNowAsDateTime() { return ServerNow(); }
 

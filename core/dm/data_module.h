@@ -149,6 +149,10 @@ TDM1 &DM1();
 DmResult DM1Create(const ConnectionSettings &server);
 void DM1Destroy();
 
+// The organisation lists, defined once: cxOrg ("Otomotiv", "Otobüs") and cxRepOrg ("OM",
+// "OB", "OM+OB"). The data module registers them; forms that may open before it call this.
+void RegisterOrganisationLists();
+
 // The database server's clock (clock_timestamp(), not the transaction time).
 QDateTime ServerNow();
 QDate ServerToday();

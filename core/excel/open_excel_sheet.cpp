@@ -1,3 +1,4 @@
+#include "core/app/application.h"
 #include "core/excel/excel_reader.h"
 
 #include "core/ui/ui_service.h"
@@ -17,7 +18,7 @@ bool OpenExcelSheet(ExcelSheet &table)
         return true;
     } catch (const ExcelError &e) {
         table.clear();
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
 }

@@ -143,7 +143,7 @@ QPushButton *EditorDialog::addCloseButton(const QString &caption, const char *na
 
 // ------------------------------------------------------------------------------ the window
 
-EditorWindow::EditorWindow(QWidget *parent) : QWidget(parent) {}
+EditorWindow::EditorWindow(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
 void EditorWindow::closeEvent(QCloseEvent *e)
 {

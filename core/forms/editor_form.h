@@ -104,7 +104,7 @@ private:
 class EditorWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit EditorWindow(QWidget *parent = nullptr);
+    explicit EditorWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
 
     void setCloseRule(CloseRule rule) { m_close.setRule(std::move(rule)); }
     virtual bool canClose() { return m_close.allows(); }

@@ -1,5 +1,6 @@
 #include "core/lists/liste_br.h"
 
+#include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
@@ -44,15 +45,6 @@ QString textOf(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 }   // namespace
-
-void guarded(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const DbError &e) {
-        ShowError(e.message());
-    }
-}
 
 // The list's model: an in-grid edit puts the row into edit and leaves it there, so a row is
 // posted as a whole (Save, moving to another row, the close question) and never cell by cell.
@@ -161,7 +153,7 @@ TFormListeBr::TFormListeBr(QWidget *parent) : EditorDialog(parent)
     dbgridbr->setFooterVisible(true);
     dbgridbr->setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(dbgridbr, &GridView::currentRowChanged, this, [this](int row) {
-        guarded([this, row] {
+        RunGuarded([this, row] {
             if (row >= 0 && TableBr->isActive() && TableBr->recNo() != row) TableBr->setRecNo(row);
         });
     });
@@ -173,8 +165,8 @@ TFormListeBr::TFormListeBr(QWidget *parent) : EditorDialog(parent)
     });
     connect(dbgridbr, &GridView::cellClicked, this, [this](int, const QString &field) { SetTanimForField(field); });
     connect(dbgridbr, &GridView::headerClicked, this, [this](const QString &field) { SetTanimForField(field); });
-    connect(dbgridbr, &GridView::rowDoubleClicked, this, [this](int) { guarded([this] { gridDoubleClicked(); }); });
-    connect(dbgridbr, &GridView::enterPressed, this, [this] { guarded([this] { btnSelectClick(); }); });
+    connect(dbgridbr, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { gridDoubleClicked(); }); });
+    connect(dbgridbr, &GridView::enterPressed, this, [this] { RunGuarded([this] { btnSelectClick(); }); });
     connect(dbgridbr, &GridView::sortingChanged, this, [this] { sortingChanged(); });
 
     // Bottom row.
@@ -214,15 +206,15 @@ TFormListeBr::TFormListeBr(QWidget *parent) : EditorDialog(parent)
     connect(debugKey, &QShortcut::activated, this, &TFormListeBr::debug1Click);
     connect(debug1, &QAction::triggered, this, &TFormListeBr::debug1Click);
 
-    connect(btnSelect, &QPushButton::clicked, this, [this] { guarded([this] { btnSelectClick(); }); });
-    connect(btnNew, &QPushButton::clicked, this, [this] { guarded([this] { btnNewClick(); }); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { btnEditClick(); }); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { guarded([this] { btnSaveClick(); }); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { guarded([this] { btnDeleteClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { guarded([this] { btnExportClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { guarded([this] { btnCloseClick(); }); });
-    connect(Filtre, &QToolButton::clicked, this, [this] { guarded([this] { FiltreClick(); }); });
+    connect(btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSelectClick(); }); });
+    connect(btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnNewClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEditClick(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaveClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDeleteClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnPrintClick(); }); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnExportClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnCloseClick(); }); });
+    connect(Filtre, &QToolButton::clicked, this, [this] { RunGuarded([this] { FiltreClick(); }); });
 
     dbgridbr->treeView()->installEventFilter(this);
 
@@ -276,7 +268,7 @@ void TFormListeBr::setkeyvalue(const QVariant &xval)
         return;
     }
     const Field *f = TableBr->findField(key_field);
-    key_value = f && TableBr->isActive() && !TableBr->isEmpty() ? f->value() : QVariant();
+    key_value = f && TableBr->hasCurrentRow() ? f->value() : QVariant();
 }
 
 void TFormListeBr::locatekeyvalue(const QVariant &xval)
@@ -371,14 +363,14 @@ bool TFormListeBr::editok()
 {
     if (!btnEdit || !btnEdit->isEnabled() || !isShown(btnEdit)) return false;
     const Field *f = TableBr->findField(key_field);
-    return f && TableBr->isActive() && !TableBr->isEmpty() && !f->isNull();
+    return f && TableBr->hasCurrentRow() && !f->isNull();
 }
 
 bool TFormListeBr::deleteok(bool xdel)
 {
     if (!btnDelete || !btnDelete->isEnabled() || !isShown(btnDelete)) return false;
     const Field *f = TableBr->findField(key_field);
-    if (!f || !TableBr->isActive() || TableBr->isEmpty() || f->isNull()) return false;
+    if (!f || !TableBr->hasCurrentRow() || f->isNull()) return false;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes)
         return false;
     if (xdel) deleteselected();
@@ -559,7 +551,6 @@ void TFormListeBr::runQSil()
     c->exec(QSil->sql(), rowParams(*QSil, *TableBr));
 }
 
-
 int TFormListeBr::kontrolCount()
 {
     QKontrol->close();
@@ -687,7 +678,7 @@ void TFormListeBr::btnSelectClick()
 {
     if (!isShown(btnSelect)) return;
     const Field *f = TableBr->findField(key_field);
-    secim = f && TableBr->isActive() && !TableBr->isEmpty() ? f->value() : QVariant();
+    secim = f && TableBr->hasCurrentRow() ? f->value() : QVariant();
     done(QDialog::Accepted);
 }
 
@@ -871,7 +862,7 @@ bool TFormListeBr::eventFilter(QObject *watched, QEvent *event)
             auto *k = static_cast<QKeyEvent *>(event);
             if (!k->isAutoRepeat()) {
                 const int key = k->key();
-                guarded([this, key] { edMADKeyUp(key); });
+                RunGuarded([this, key] { edMADKeyUp(key); });
                 return true;
             }
         }
@@ -880,12 +871,12 @@ bool TFormListeBr::eventFilter(QObject *watched, QEvent *event)
     if (watched == dbgridbr->treeView() && event->type() == QEvent::KeyPress && editable) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
-            guarded([this] { TableBr->append(); });
+            RunGuarded([this] { TableBr->append(); });
             return true;
         }
         if (k->key() == Qt::Key_Delete && (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::ControlModifier)) {
-            guarded([this] {
-                if (!TableBr->isActive() || TableBr->isEmpty()) return;
+            RunGuarded([this] {
+                if (!TableBr->hasCurrentRow()) return;
                 if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) == Answer::Yes)
                     TableBr->deleteRecord();
             });

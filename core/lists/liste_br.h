@@ -44,10 +44,6 @@ class QWidget;
 
 class QComboBox;
 
-// Runs a handler that a user action started; a database error is shown as an error message
-// instead of leaving the event loop.
-void guarded(const std::function<void()> &handler);
-
 // True when a search over a column of this value list picks an item (image combos and
 // lookups); check combos and check boxes search with a text box.
 bool comboListKind(const QString &listName);

@@ -1,5 +1,6 @@
 #include "core/login/password_change.h"
 
+#include "core/app/application.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
@@ -116,7 +117,7 @@ void TFormZidarDegis::onTamam()
         ShowInfo(QStringLiteral("Şifreniz değiştirildi."));
         accept();
     } else {
-        ShowError(QStringLiteral("Hata:") + msg);
+        ShowFailure(msg);
     }
 }
 

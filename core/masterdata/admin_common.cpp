@@ -2,16 +2,14 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
+#include "core/dm/data_module.h"
 
 #include <QComboBox>
 
 void EnsureAdminValueLists()
 {
+    RegisterOrganisationLists();
     auto &lists = ValueLists::instance();
-    if (!lists.find(QStringLiteral("cxRepOrg")))
-        lists.put(QStringLiteral("cxRepOrg"),
-                  ValueLists::pairs({{0, QStringLiteral("-")}, {1, QStringLiteral("OM")}, {2, QStringLiteral("OB")},
-                                     {3, QStringLiteral("OM+OB")}}));
     if (!lists.find(QStringLiteral("cxAracGrpHarf")))
         lists.put(QStringLiteral("cxAracGrpHarf"),
                   ValueLists::pairs({{0, QStringLiteral("-")}, {1, QStringLiteral("B")}, {2, QStringLiteral("T")},

@@ -1,5 +1,6 @@
 #include "core/masterdata/servisler.h"
 
+#include "core/app/application.h"
 #include "core/admin_forms/admin_entries.h"
 #include "core/data/value_lists.h"
 #include "core/db/main_connection.h"
@@ -174,8 +175,9 @@ QComboBox *classCombo(QWidget *parent, const char *name)
 
 } // namespace
 
-TFormServisler::TFormServisler(QWidget *parent) : QWidget(parent)
+TFormServisler::TFormServisler(QWidget *parent) : EditorWindow(parent)
 {
+    setCloseRule([this] { return canLeave(); });
     setObjectName(QStringLiteral("FormServisler"));
     setWindowTitle(QStringLiteral("Bayi-Servis Bilgileri"));
     EnsureAdminValueLists();
@@ -284,7 +286,7 @@ void TFormServisler::buildLayout()
     navButton("navLast", QStringLiteral(">|"), [this] { m_ser.last(); });
     navButton("navInsert", QStringLiteral("+"), [this] { m_ser.append(); });
     navButton("navDelete", QStringLiteral("-"), [this] {
-        if (m_ser.isActive() && !m_ser.isEmpty() && AskYesNo(QStringLiteral("Kayıt Silinsin mi?"))) {
+        if (m_ser.hasCurrentRow() && AskYesNo(QStringLiteral("Kayıt Silinsin mi?"))) {
             m_ser.deleteRecord();
             applyAll();
         }
@@ -397,7 +399,7 @@ void TFormServisler::buildLayout()
     bl->addWidget(bolgeBtn);
     connect(bolgeBtn, &QToolButton::clicked, this, [this] {
         // The region definitions are maintained in the definition list; afterwards the list is read again.
-        guarded([this] {
+        RunGuarded([this] {
             ShowDefinitionListByKind(0, QStringLiteral("BOLGE"), false, 0, 1);
             m_bolge.refresh();
             FillComboFromDataset(m_bolgeCombo, m_bolge, QStringLiteral("BOLGE_ID"), QStringLiteral("BOLGE_AD"));
@@ -446,12 +448,12 @@ void TFormServisler::buildLayout()
     auto *muhAdd = new QToolButton(muhPage);
     muhAdd->setObjectName(QStringLiteral("btnMuhYeni"));
     muhAdd->setText(QStringLiteral("+"));
-    connect(muhAdd, &QToolButton::clicked, this, [this] { if (m_ser.isActive() && !m_ser.isEmpty()) m_muh.append(); });
+    connect(muhAdd, &QToolButton::clicked, this, [this] { if (m_ser.hasCurrentRow()) m_muh.append(); });
     auto *muhDel = new QToolButton(muhPage);
     muhDel->setObjectName(QStringLiteral("btnMuhSil"));
     muhDel->setText(QStringLiteral("-"));
     connect(muhDel, &QToolButton::clicked, this, [this] {
-        if (m_muh.isActive() && !m_muh.isEmpty()) {
+        if (m_muh.hasCurrentRow()) {
             if (!m_ser.isEditing())
                 m_ser.edit();
             m_muh.deleteRecord();
@@ -689,12 +691,9 @@ bool TFormServisler::saveDealer()
 
 bool TFormServisler::bulkAssign(const QString &field, const QVariant &value)
 {
-    if (!m_canEdit || !m_ser.isActive() || m_ser.isEmpty())
+    if (!m_canEdit || !m_ser.hasCurrentRow())
         return false;
-    if (m_ser.isEditing() || m_muh.isEditing() || m_ser.updatesPending() || m_muh.updatesPending()) {
-        ShowWarning(QStringLiteral("Değişikliği Saklayın yada İptal ediniz!"));
-        return false;
-    }
+    if (!RefuseUnsaved({&m_ser, &m_muh}, QStringLiteral("Değişikliği Saklayın yada İptal ediniz!"))()) return false;
     if (!AskYesNo(QStringLiteral("Filtrelenen Tüm Bayilere Atamak istiyor musunuz?")))
         return false;
     // Every dealer the grid shows is changed in the cache first and then written in one
@@ -720,7 +719,7 @@ bool TFormServisler::bulkAssign(const QString &field, const QVariant &value)
         ok = false;
         m_ser.cancel();
         m_ser.cancelUpdates();
-        ShowError(QStringLiteral("Hata :") + e.message());
+        ShowFailure(e.message());
     }
     m_applying = false;
     if (keep >= 0 && keep < m_ser.recordCount())
@@ -753,16 +752,15 @@ void TFormServisler::showEvent(QShowEvent *e)
     }
 }
 
-void TFormServisler::closeEvent(QCloseEvent *e)
+bool TFormServisler::canLeave()
 {
     if (m_ser.isEditing() || m_muh.isEditing() || m_ser.updatesPending() || m_muh.updatesPending()) {
         ShowWarning(QStringLiteral("Değişikliği Saklayın yada İptal ediniz!"));
-        e->ignore();
-        return;
+        return false;
     }
     saveGridLayout();
     m_ser.close();
-    e->accept();
+    return true;
 }
 
 void ShowDealerMasterData()

@@ -2,6 +2,7 @@
 // TFormServisler: the headquarters' master list of dealers and service points (SERVISLR)
 // with each dealer's counterpart accounts (BAYIMHTP).
 
+#include "core/forms/editor_form.h"
 #include "core/db/dataset.h"
 
 #include <QWidget>
@@ -14,7 +15,7 @@ class QSpinBox;
 class QTableView;
 class QTabWidget;
 
-class TFormServisler : public QWidget {
+class TFormServisler : public EditorWindow {
     Q_OBJECT
 public:
     explicit TFormServisler(QWidget *parent = nullptr);
@@ -38,9 +39,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The close rule, asked by every way out.
+    bool canLeave();
     void buildLayout();
     void openData();
     void setupGrid();

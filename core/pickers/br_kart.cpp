@@ -64,7 +64,7 @@ void TFormBrKart::setQuery(const QString &statement, const QVariantList &caption
 void TFormBrKart::btnSelectClick()
 {
     const Field *f = Query1->findField(secField);
-    if (!f || !Query1->isActive() || Query1->isEmpty()) return;
+    if (!f || !Query1->hasCurrentRow()) return;
     sec = f->value();
     accept();
 }

@@ -183,7 +183,7 @@ void TFormRehber::afterPost()
 
 void TFormRehber::btnSilClick()
 {
-    if (!QRehber->isActive() || QRehber->isEmpty()) return;
+    if (!QRehber->hasCurrentRow()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kaydı silmek istiyormusunuz?"), BtnYesNoCancel) != Answer::Yes)
         return;
     QRehber->deleteRecord();

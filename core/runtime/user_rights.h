@@ -5,10 +5,11 @@
 #include "core/runtime/runtime_state.h"
 
 namespace Rights {
-// The letter is one of the letters given ("NYT": N, Y or T); an empty letter never is.
+// The right's letter (its first) is one of the letters given ("NYT": N, Y or T); an empty
+// right never is.
 inline bool Is(const QString &right, const char *letters)
 {
-    return right.size() == 1 && QLatin1String(letters).contains(right.at(0));
+    return !right.isEmpty() && QLatin1String(letters).contains(right.at(0));
 }
 // "Y": the user may change what the right covers.
 inline bool CanWrite(const QString &right) { return right == QLatin1String("Y"); }

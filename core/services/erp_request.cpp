@@ -1,5 +1,6 @@
 #include "core/services/erp_request.h"
 
+#include "core/app/application.h"
 #include "core/db/pg_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/settings/settings_store.h"
@@ -15,11 +16,6 @@ int ErpWaitMs()
     const int ms = GetRegistryValue(QString(), QStringLiteral("ERP"), QStringLiteral("BeklemeMs"), StoreIni).toInt(&ok);
     if (!ok) return 1000;
     return qBound(100, ms, 4000);
-}
-
-QDateTime ErpServerNow()
-{
-    return SelectValue(QStringLiteral("SELECT clock_timestamp()::timestamp(3)"), {}, QVariant()).toDateTime();
 }
 
 bool StockAnswerFresh(const QDateTime &serverTime, const QDateTime &erpTime, const QDateTime &requestTime)
@@ -50,7 +46,7 @@ bool ErpRun::start(Form form, Steps steps, Done done, int waitMs)
     try {
         m_requestTime = m_steps.request();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         finish(false, true);
         return true;
     }
@@ -73,7 +69,7 @@ void ErpRun::tick()
         ++m_attempts;
         fresh = m_steps.check(m_requestTime);
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         finish(false, true);
         return;
     }

@@ -26,8 +26,6 @@ class QWidget;
 // answer's tolerance when it is read.
 int ErpWaitMs();
 
-// The server's clock (clock_timestamp()) on the main connection.
-QDateTime ErpServerNow();
 
 // The stock answer is fresh when the ERP's time is set, not earlier than the request, and at
 // most 0.00005 of a day (4.32 s) before the server's time of the read.

@@ -1,5 +1,6 @@
 #include "core/startup/firm_select.h"
 
+#include "core/app/application.h"
 #include "core/startup/client_aliases.h"
 #include "core/startup/close_signal.h"
 #include "core/startup/installation_settings.h"
@@ -169,7 +170,7 @@ bool TFormFirmaSec::connectToHeadquarters()
     try {
         loadFirms();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata:") + e.message());
+        ShowFailure(e.message());
         return false;
     }
     m_ok->setEnabled(m_firm->count() > 0);

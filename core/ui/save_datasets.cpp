@@ -1,5 +1,6 @@
 #include "core/ui/save_datasets.h"
 
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/ui/ui_service.h"
 
@@ -11,9 +12,9 @@ bool SaveCachedDatasets(PgConnection &connection, const QList<Dataset *> &datase
     } catch (const SilentAbort &) {
         return false;   // a refused edit: its event has spoken
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("Hata :") + e.message());
+        ShowFailure(e.message());
     } catch (const std::exception &e) {
-        ShowError(QStringLiteral("Hata :") + QString::fromUtf8(e.what()));
+        ShowFailure(QString::fromUtf8(e.what()));
     }
     return false;
 }

@@ -4,6 +4,6 @@
 
 #include "core/db/save_helper.h"
 
-// True when saved. On an error the caches are kept and "Hata :" plus the message is shown; a
+// True when saved. On an error the caches are kept and "Hata:" plus the message is shown; a
 // SilentAbort (a refused edit whose event has spoken) returns false quietly.
 bool SaveCachedDatasets(PgConnection &connection, const QList<Dataset *> &datasets, const std::function<void()> &afterApply = {});

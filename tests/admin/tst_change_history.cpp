@@ -231,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(column(*all->TableBr, QStringLiteral("IPNO")), QStringList{QStringLiteral("1001")});
         // The search stays on the list's fields; the key is bound, so a crafted text is only text.
         ShowChangeHistory(QStringLiteral("IPAKET"), QStringLiteral("1001 OR 1=1"));
-        QCOMPARE(s->lastText(), QStringLiteral("Hata: Kayıt anahtarı geçersiz: 1001 OR 1=1"));
+        QCOMPARE(s->lastText(), QStringLiteral("Hata:Kayıt anahtarı geçersiz: 1001 OR 1=1"));
     }
 
     // Work orders: the part lines follow the order, the labour grid follows the part line.

@@ -247,7 +247,7 @@ private Q_SLOTS:
         ScriptedUiScope s;
         QCOMPARE(ShowDocuments(0, 0, id, 0), 0);
         QVERIFY(s->openedUrls.isEmpty());
-        QVERIFY2(s->lastText().startsWith(QStringLiteral("Hata: ")), qPrintable(s->lastText()));
+        QVERIFY2(s->lastText().startsWith(QStringLiteral("Hata:")), qPrintable(s->lastText()));
         QVERIFY(!s->lastText().contains(password));
         QCOMPARE(filesNamed(file), before);
         db.exec(QStringLiteral("DELETE FROM BINDOC"));
@@ -274,7 +274,7 @@ private Q_SLOTS:
         const int before = connections();
         ScriptedUiScope s;
         QCOMPARE(ShowDocuments(0, 0, id, 0), 0);
-        QVERIFY(s->lastText().startsWith(QStringLiteral("Hata: ")));
+        QVERIFY(s->lastText().startsWith(QStringLiteral("Hata:")));
         QVERIFY(s->openedUrls.isEmpty());
         QTest::qWait(200);
         QCOMPARE(connections(), before);

@@ -364,7 +364,7 @@ private Q_SLOTS:
         db.exec(QStringLiteral("UPDATE BINDOC SET DOC_NAME = '../../etc/x' WHERE ROW_ID = :I"), {{QStringLiteral("I"), id}});
         QCOMPARE(ShowDocuments(0, 0, id, 0), 0);
         QCOMPARE(s->openedUrls.size(), 2);
-        QVERIFY(s->lastText().startsWith(QStringLiteral("Hata: ")));
+        QVERIFY(s->lastText().startsWith(QStringLiteral("Hata:")));
     }
 
     void selectReturnsTheRow()

@@ -225,7 +225,7 @@ private Q_SLOTS:
         // Without subject and text the post is refused by the required subject; the form stays.
         TFormMesaj *e2 = ShowOnlineCallEditor(0, 101, QStringLiteral("0000600210"));
         e2->btnSakla->click();
-        QCOMPARE(s->lastText(), QStringLiteral("Hata: 'Konu' alanı boş bırakılamaz."));
+        QCOMPARE(s->lastText(), QStringLiteral("Hata:'Konu' alanı boş bırakılamaz."));
         QCOMPARE(openEditors().size(), 1);
         QCOMPARE(one(QStringLiteral("SELECT count(*) FROM MESAJ WHERE MSG_REF = 101")).toInt(), 0);
         // "Cevap Yaz" of an answer starts an answer to its call and closes the editor.

@@ -559,7 +559,7 @@ private Q_SLOTS:
         b.close();
         s->fileName(bad);
         f.btnExcel->click();
-        QVERIFY(s->lastText().startsWith(QStringLiteral("Hata: ")));
+        QVERIFY(s->lastText().startsWith(QStringLiteral("Hata:")));
         QCOMPARE(f.TableTel->recordCount(), 4);
         // "Tümünü sil" after OK only.
         s->answer(Answer::Cancel);

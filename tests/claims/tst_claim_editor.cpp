@@ -360,7 +360,7 @@ GRANT ALL ON TST_FAIL_ONCE TO PUBLIC;
         Editor e(1);
         QVERIFY(e->btnRedClick());
         QVERIFY(!e->save());
-        QVERIFY2(ui->shownContaining(QStringLiteral("Hata :")), qPrintable(ui->texts().join(u'|')));
+        QVERIFY2(ui->shownContaining(QStringLiteral("Hata:")), qPrintable(ui->texts().join(u'|')));
         QVERIFY(stored(QStringLiteral("CL_DURUM"), 1).isNull());
         QCOMPARE(historyRows(1), 0);
         QVERIFY(e->pendingChanges());

@@ -110,7 +110,7 @@ private Q_SLOTS:
             QVERIFY(!list->dbgridbr->isEditable());
             QCOMPARE(t->value("ANA_MODEL").toString(), mainModel);   // re-located on the saved main model
         } else {
-            QCOMPARE(ui->texts(), QStringList{"Otobüs grubu için Garanti koşulu tanımlanamaz!"});
+            QCOMPARE(ui->texts(), QStringList{"Hata:Otobüs grubu için Garanti koşulu tanımlanamaz!"});
             QVERIFY(t->isEditing());   // the row stays for correction
             QCOMPARE(t->value("GARANTI_YIL").toInt(), 4);
             t->cancel();

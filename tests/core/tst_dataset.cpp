@@ -200,7 +200,7 @@ private Q_SLOTS:
 
         QVERIFY(!SaveCachedDatasets(db, {&head, &lines}));
         QCOMPARE(ui->messages.size(), 1);
-        QVERIFY(ui->lastText().startsWith(QStringLiteral("Hata :")));
+        QVERIFY(ui->lastText().startsWith(QStringLiteral("Hata:")));
         // The check rule's field is named; the rule's server name stays out of the message.
         QVERIFY2(ui->lastText().contains(QStringLiteral("'L_QTY' alanının değeri geçerli değil.")), qPrintable(ui->lastText()));
         QVERIFY(!db.inTransaction());

@@ -123,9 +123,9 @@ private Q_SLOTS:
                 card.edits[i]->setFocus();
                 typeText(card.edits[i], typed.value(kFields[i]).toString());
             }
-        guarded([&] { card.ds.post(); });
+        RunGuarded([&] { card.ds.post(); });
 
-        QCOMPARE(ui->texts(), QStringList{message});
+        QCOMPARE(ui->texts(), QStringList{u"Hata:"_s + message});
         QCOMPARE(rows(), before);
         QCOMPARE(card.ds.state(), Dataset::Insert);
         for (int i = 0; i < kFields.size(); ++i)
@@ -142,7 +142,7 @@ private Q_SLOTS:
         card.ds.append();
         card.ds.setValue(u"KOD"_s, u"A1"_s);
         card.ds.setValue(u"AD"_s, u"Çift"_s);
-        guarded([&] { card.ds.post(); });
+        RunGuarded([&] { card.ds.post(); });
         QVERIFY(RecentServerErrors().last().contains(u"duplicate key value violates unique constraint"_s));
         QVERIFY(RecentServerErrors().last().startsWith(u"23505"_s));
         ui->onDialog(u"FormMesajGoster"_s, [](QDialog *) { return int(QDialog::Accepted); });
@@ -157,8 +157,8 @@ private Q_SLOTS:
         ScriptedUiScope ui;
         Card card(db);
         QVERIFY(card.ds.locate(u"KOD"_s, u"A1"_s));
-        guarded([&] { card.ds.deleteRecord(); });
-        QCOMPARE(ui->texts(), QStringList{u"Bu Kayıt Kullanılmış. Silinemez!"_s});
+        RunGuarded([&] { card.ds.deleteRecord(); });
+        QCOMPARE(ui->texts(), QStringList{u"Hata:Bu Kayıt Kullanılmış. Silinemez!"_s});
         QCOMPARE(db.exec(u"SELECT COUNT(*) FROM T_HATA WHERE KOD = 'A1'"_s).value(0, 0).toInt(), 1);
         QVERIFY(card.ds.locate(u"KOD"_s, u"A1"_s));
     }

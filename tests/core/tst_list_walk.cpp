@@ -122,7 +122,7 @@ private Q_SLOTS:
             QTest::keyClick(cellEditor(l), Qt::Key_Tab);
             typeInCell(l, u"İkinci kayıt"_s);
             l->btnSave->click();
-            QCOMPARE(ui->texts(), QStringList{u"'Tedarikçi Kodu' alanı 'T-VAR' olan bir kayıt zaten var."_s});
+            QCOMPARE(ui->texts(), QStringList{u"Hata:'Tedarikçi Kodu' alanı 'T-VAR' olan bir kayıt zaten var."_s});
             QCOMPARE(l->TableBr->state(), Dataset::Insert);
             QCOMPARE(l->TableBr->value(u"TED_ADI"_s).toString(), u"İkinci kayıt"_s);
             const QModelIndex name = l->dbgridbr->gridModel()->indexOfSourceRow(

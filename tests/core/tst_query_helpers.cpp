@@ -4,6 +4,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/db/sql_search.h"
+#include "core/dm/data_module.h"
 #include "core/ui/check_combo.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -210,7 +211,7 @@ private Q_SLOTS:
 
     void serverDate()
     {
-        const QDateTime d = ServerDate();
+        const QDateTime d = ServerNow();
         QVERIFY(qAbs(d.secsTo(QDateTime::currentDateTime())) < 120);
     }
 

@@ -1,6 +1,7 @@
 #include "tests/support/scripted_ui.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
 
 void ScriptedUi::fail(const QString &what)
@@ -88,13 +89,16 @@ int ScriptedUi::execDialog(QDialog *dialog)
 {
     const QString name = dialog->objectName();
     const QString cls = QString::fromLatin1(dialog->metaObject()->className());
-    if (m_dialogs.isEmpty() || (m_dialogs.head().name != name && m_dialogs.head().name != cls)) {
+    const bool scripted = !m_dialogs.isEmpty() && (m_dialogs.head().name == name || m_dialogs.head().name == cls);
+    if (!scripted && !m_dialogFallback) {
         fail(QStringLiteral("dialog %1 (%2)").arg(name, cls));
         return QDialog::Rejected;
     }
-    auto step = m_dialogs.dequeue();
+    const std::function<int(QDialog *)> handler = scripted ? m_dialogs.dequeue().handler : m_dialogFallback;
+    QPointer<QDialog> alive = dialog;
     dialog->show();
-    const int r = step.handler(dialog);
+    const int r = handler(dialog);
+    if (!alive) return r;   // a form that frees itself when it closes
     dialog->hide();
     dialog->setResult(r);
     return r;

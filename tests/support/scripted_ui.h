@@ -32,6 +32,10 @@ public:
         m_dialogs.enqueue({name, std::move(handler)});
         return *this;
     }
+    // The handler of modal dialogs that no onDialog step names (none: such a dialog fails).
+    void setDialogFallback(std::function<int(QDialog *)> handler) { m_dialogFallback = std::move(handler); }
+    // Drops the answers not used yet.
+    void dropAnswers() { m_answers.clear(); }
     // Messages (OK only) are recorded without a script; set strict to fail on them too.
     void setFailOnMessage(bool strict) { m_strictMessages = strict; }
     void setProgramsStart(bool ok) { m_programsStart = ok; }
@@ -70,6 +74,7 @@ private:
     QQueue<QPair<bool, QString>> m_inputs;
     QQueue<QString> m_files;
     QQueue<DialogStep> m_dialogs;
+    std::function<int(QDialog *)> m_dialogFallback;
     bool m_strictMessages = false;
     bool m_programsStart = true;
     int m_unexpected = 0;

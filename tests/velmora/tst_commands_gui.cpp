@@ -11,6 +11,7 @@
 #include "core/services/neighbours.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/core/tst_startup_fixture.h"
+#include "tests/velmora/administrator.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
@@ -200,24 +201,6 @@ class TstCommandsGui : public QObject {
     Q_OBJECT
     std::unique_ptr<StartupTestEnv> env;
 
-    t_user administrator()
-    {
-        t_user u;
-        u.login = u"admin"_s;
-        u.name = u"Sistem Yöneticisi"_s;
-        u.u_type = u"A"_s;
-        for (QString *letter : {&u.satis, &u.al_sip, &u.stok, &u.maliyet, &u.arac_al, &u.arac_sat, &u.isemri,
-                                &u.dispoz, &u.claim, &u.depo_stok, &u.personel, &u.exper, &u.frtfct, &u.parametre,
-                                &u.dov_kur, &u.diger03, &u.diger04, &u.diger05, &u.diger06, &u.diger07, &u.diger09,
-                                &u.diger14, &u.diger16, &u.diger18, &u.diger20, &u.diger22, &u.frt_fiyat, &u.ser_stok})
-            *letter = u"Y"_s;
-        u.diger12 = u.diger13 = u"E"_s;
-        u.diger17 = u.diger19 = u"T"_s;
-        u.diger21 = u"H"_s;
-        u.org_tip = 3;
-        return u;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -228,7 +211,7 @@ private Q_SLOTS:
         DM1().UniConnection1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
         // The web accessory orders run on the third connection.
         DM1().ADOConnection1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
-        CurrentUser = administrator();
+        CurrentUser = CommandTestAdministrator();
         ConnectNeighbours();   // the commands that the maintenance menu takes from the subsystems
     }
     void cleanupTestCase()

@@ -1,0 +1,296 @@
+// Every form that the main window's commands and the subsystems' entry routines open, left
+// with Escape as a user leaves it, on the demo data: without a change it closes; with a change
+// typed into one of its fields the form's refusal or question appears and the form keeps what
+// was typed.
+#include "velmora/commands.h"
+#include "velmora/neighbours.h"
+
+#include "claims/claims_services.h"
+#include "core/db/dataset.h"
+#include "core/db/main_connection.h"
+#include "core/dm/data_module.h"
+#include "core/grid/grid_view.h"
+#include "core/lists/liste_br.h"
+#include "core/mainwin/main_window.h"
+#include "core/runtime/runtime_state.h"
+#include "core/services/neighbours.h"
+#include "core/ui/data_editors.h"
+#include "parts/parts_services.h"
+#include "tests/core/tst_startup_fixture.h"
+#include "tests/velmora/administrator.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/test_db.h"
+#include "tests/support/test_main.h"
+#include "workshop/workshop_services.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTest>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A change typed into a form, and how to tell that the form still holds it.
+struct Change {
+    QString where;
+    std::function<bool()> kept;
+};
+
+const QString kTyped = u"Q7"_s;
+
+// Whether a bound editor takes typing: shown, enabled, writable, over a text field of a
+// dataset with a current row.
+bool takesText(QWidget *e, FieldLink &link)
+{
+    Dataset *d = link.dataset();
+    return e->isVisible() && e->isEnabled() && link.isWritable() && d && d->hasCurrentRow() && link.field()
+           && link.field()->type() == QMetaType::QString;
+}
+// Types into a field of the form: a bound text box, or a cell of a list edited in its grid.
+std::optional<Change> changeAField(QWidget *form)
+{
+    for (DBEdit *e : form->findChildren<DBEdit *>()) {
+        if (e->isReadOnly() || !takesText(e, e->link())) continue;
+        e->setFocus();
+        e->end(false);
+        QTest::keyClicks(e, kTyped);
+        if (!e->text().endsWith(kTyped)) continue;   // the form refused the edit
+        QPointer<DBEdit> p = e;
+        const QString text = e->text();
+        return Change{e->objectName(), [p, text] { return p && p->text() == text; }};
+    }
+    for (DBMemo *m : form->findChildren<DBMemo *>()) {
+        if (m->isReadOnly() || !takesText(m, m->link())) continue;
+        m->setFocus();
+        m->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m, kTyped);
+        if (!m->toPlainText().endsWith(kTyped)) continue;
+        QPointer<DBMemo> p = m;
+        const QString text = m->toPlainText();
+        return Change{m->objectName(), [p, text] { return p && p->toPlainText() == text; }};
+    }
+    auto *list = qobject_cast<TFormListeBr *>(form);
+    if (!list || !list->editable || !list->TableBr->hasCurrentRow() || list->TableBr->isReadOnly()) return std::nullopt;
+    Dataset *d = list->TableBr;
+    for (int i = 0; i < d->fieldCount(); ++i) {
+        const Field &f = d->fieldAt(i);
+        if (f.type() != QMetaType::QString || f.isReadOnly() || !f.isVisible() || f.kind() != FieldKind::Data) continue;
+        if (list->dbgridbr->columnIndex(f.name()) < 0) continue;
+        if (!list->dbgridbr->editCell(d->recNo(), f.name())) continue;
+        QLineEdit *cell = nullptr;
+        for (QLineEdit *c : list->dbgridbr->treeView()->viewport()->findChildren<QLineEdit *>())
+            if (c->isVisible()) cell = c;
+        if (!cell) continue;
+        cell->end(false);
+        QTest::keyClicks(cell, kTyped);
+        list->dbgridbr->commitEdits();
+        list->dbgridbr->treeView()->setFocus();
+        const QString name = f.name();
+        const QString text = d->value(name).toString();
+        if (!text.endsWith(kTyped)) return std::nullopt;
+        QPointer<Dataset> pd = d;
+        return Change{name, [pd, name, text] { return pd && pd->isEditing() && pd->value(name).toString() == text; }};
+    }
+    return std::nullopt;
+}
+
+struct Outcome {
+    QString form;
+    bool opened = false, hadField = false, closed = false, kept = false;
+    QString field;
+    QStringList said;
+};
+
+// Leaves the form with Escape (after a change when asked) and tells what happened.
+Outcome leaveWithEscape(QWidget *form, bool change, ScriptedUi &ui)
+{
+    Outcome o;
+    o.form = form->objectName();
+    o.opened = true;
+    QApplication::setActiveWindow(form);
+    form->activateWindow();
+    std::optional<Change> c;
+    if (change) {
+        c = changeAField(form);
+        if (!c) return o;
+        o.hadField = true;
+        o.field = c->where;
+    }
+    const int before = int(ui.messages.size());
+    ui.answer(Answer::Cancel);   // a question is answered "stay"; a refusal needs no answer
+    QWidget *focus = QApplication::focusWidget();
+    QPointer<QWidget> alive = form;
+    QTest::keyClick(focus && (focus == form || form->isAncestorOf(focus)) ? focus : form, Qt::Key_Escape);
+    o.closed = !alive || !form->isVisible();
+    for (int i = before; i < ui.messages.size(); ++i) o.said << ui.messages[i].text;
+    ui.dropAnswers();
+    if (c && alive) o.kept = c->kept();
+    return o;
+}
+
+QWidget *mainWindowOf(QWidget *w)
+{
+    return qobject_cast<TAnaForm *>(w);
+}
+
+// Opens what `open` opens, a modal form (through the scripted user) or a window, and leaves
+// it with Escape.
+Outcome openAndLeave(const std::function<void()> &open, bool change, ScriptedUi &ui)
+{
+    Outcome o;
+    bool first = true;
+    ui.setDialogFallback([&](QDialog *d) {
+        if (!first) return int(QDialog::Rejected);   // a dialog the form opens of its own
+        first = false;
+        o = leaveWithEscape(d, change, ui);
+        return int(QDialog::Rejected);
+    });
+    QList<QPointer<QWidget>> shownBefore;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible()) shownBefore << w;
+    RunGuarded(open);
+    ui.setDialogFallback({});
+    QList<QPointer<QWidget>> opened;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !shownBefore.contains(w) && !mainWindowOf(w) && !w->inherits("QMenu")) opened << w;
+    if (first && !opened.isEmpty()) o = leaveWithEscape(opened.last(), change, ui);
+    for (const QPointer<QWidget> &w : opened)
+        if (w) delete w.data();
+    return o;
+}
+
+// The save-or-cancel cards whose Escape presses their "Vazgeç" (cancel) button.
+const QStringList &escapeIsCancel()
+{
+    static const QStringList cards{u"FormAracSakla"_s, u"GrupForm"_s, u"FormStokSakla"_s, u"FormCariSakla"_s,
+                                   u"FormTelRap"_s};
+    return cards;
+}
+
+QVariant firstValue(const QString &sql)
+{
+    return MainConnection().exec(sql).value(0, 0);
+}
+
+} // namespace
+
+class TstEscapeClose : public QObject {
+    Q_OBJECT
+    std::unique_ptr<StartupTestEnv> env;
+
+    // The editors that the lists and the other subsystems open through the entry routines, on
+    // a record of the demo data.
+    static QList<std::pair<QString, std::function<void()>>> entryRoutines()
+    {
+        return {
+            {u"ShowControlForm"_s, [] { ShowControlForm(firstValue(u"SELECT MIN(KF_ID) FROM KONTFORMM"_s).toInt()); }},
+            {u"ShowTechnicalSupportForm"_s, [] { ShowTechnicalSupportForm(firstValue(u"SELECT MIN(TDT_NO) FROM TDTFORM"_s).toInt()); }},
+            {u"ShowQualityReportEditor"_s, [] {
+                 const PgResult r = MainConnection().exec(u"SELECT UKR_BAYI, UKR_ID FROM UKRM ORDER BY UKR_ID LIMIT 1"_s);
+                 ShowQualityReportEditor(r.value(0, 0).toString(), r.value(0, 1).toInt());
+             }},
+            {u"ShowVehicleCard"_s, [] { ShowVehicleCard(firstValue(u"SELECT MIN(SASE_NO) FROM ARAC"_s).toString(), false); }},
+            {u"ShowWorkOrder"_s, [] {
+                 const PgResult r = MainConnection().exec(u"SELECT SERVIS_KOD, IS_EMRI_NO FROM ISEMRI ORDER BY IS_EMRI_NO LIMIT 1"_s);
+                 ShowWorkOrder(r.value(0, 0).toString(), r.value(0, 1).toString());
+             }},
+            {u"EditAccountCard"_s, [] { EditAccountCard(firstValue(u"SELECT MIN(CARI_KOD) FROM CARI"_s).toString(), false); }},
+            {u"EditProductGroup"_s, [] { EditProductGroup(firstValue(u"SELECT MIN(GRUP_KODU) FROM GRUP"_s).toString(), false); }},
+            {u"EditStockCard"_s, [] { EditStockCard(false, firstValue(u"SELECT MIN(STOK_NO) FROM STOK"_s).toDouble()); }},
+            {u"ShowDocumentForm"_s, [] {
+                 const PgResult r = MainConnection().exec(u"SELECT BEL_TIP, BEL_ID FROM BELGEFORM ORDER BY BEL_ID LIMIT 1"_s);
+                 ShowDocumentForm(r.value(0, 0).toInt(), r.value(0, 1).toInt());
+             }},
+            {u"ShowPhoneReport"_s, [] { ShowPhoneReport(firstValue(u"SELECT MIN(SNO) FROM TELRAP"_s).toDouble()); }},
+            {u"ShowDevicesAndTools"_s, [] { ShowDevicesAndTools(); }},
+            {u"ShowCoreStockEntry"_s, [] { ShowCoreStockEntry(); }},
+            {u"ShowDocuments"_s, [] { Neighbours().showDocuments(102, firstValue(u"SELECT MIN(TDT_NO) FROM TDTFORM"_s), 0, 0); }},
+            {u"ShowChangeHistory"_s, [] { Neighbours().showChangeHistory(u"STOK"_s, QVariant(1)); }},
+            {u"PickVehicle"_s, [] { Neighbours().pickVehicle(0, 0, 0); }},
+            {u"PickStockItem"_s, [] { Neighbours().pickStockItem(0); }},
+            {u"PickAccountRecord"_s, [] { Neighbours().pickAccountRecord(0, QString()); }},
+            {u"PickHqPersonnel"_s, [] { g_pickHqPersonnel(0, 0); }},
+            {u"ShowTechnicalCampaignStatements"_s, [] { Neighbours().showTechnicalCampaignStatements(); }},
+        };
+    }
+
+    void rows()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("change");
+        for (const MainCommand &c : MainWindowCommands())
+            if (CommandAvailable(c, CurrentUser) && c.component != u"btnCikis"_s && c.component != u"k1"_s) {
+                QTest::newRow(qPrintable(c.component + u" unchanged"_s)) << u"command"_s << c.component << false;
+                QTest::newRow(qPrintable(c.component + u" changed"_s)) << u"command"_s << c.component << true;
+            }
+        for (const auto &[name, open] : entryRoutines()) {
+            QTest::newRow(qPrintable(name + u" unchanged"_s)) << u"entry"_s << name << false;
+            QTest::newRow(qPrintable(name + u" changed"_s)) << u"entry"_s << name << true;
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        env = std::make_unique<StartupTestEnv>();
+        DM1().Database1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
+        SetMainConnection(&DM1().Database1());
+        DM1().UniConnection1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
+        DM1().ADOConnection1().open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
+        CurrentUser = CommandTestAdministrator();
+        ConnectNeighbours();
+    }
+    void cleanupTestCase()
+    {
+        SetMainConnection(nullptr);
+        CurrentUser = t_user();
+    }
+
+    void escapeAsksOrCloses_data() { rows(); }
+    void escapeAsksOrCloses()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(bool, change);
+        ScriptedUiScope ui;
+        TAnaForm mainWindow;
+        ApplyMainWindowCommands(mainWindow);
+        mainWindow.show();
+        std::function<void()> open;
+        if (kind == u"command"_s) {
+            if (!mainWindow.isComponentEnabled(name)) QSKIP("the command is disabled here");
+            open = [&] { mainWindow.click(name); };
+        } else {
+            for (const auto &[n, o] : entryRoutines())
+                if (n == name) open = o;
+        }
+        if (!change) {
+            const Outcome o = openAndLeave(open, false, ui.ui());
+            if (!o.opened) QSKIP("no form of its own (a detail pane, a program, a message)");
+            QVERIFY2(o.closed, qPrintable(o.form + u" stayed open: "_s + o.said.join(u" | "_s)));
+            QVERIFY2(o.said.isEmpty() || ui->questions.isEmpty(), qPrintable(o.form + u" asked: "_s + o.said.join(u" | "_s)));
+            return;
+        }
+        const Outcome o = openAndLeave(open, true, ui.ui());
+        if (!o.opened) QSKIP("no form of its own (a detail pane, a program, a message)");
+        if (!o.hadField) QSKIP("no field to change");
+        qInfo().noquote() << o.form << o.field << (o.said.isEmpty() ? u"-"_s : o.said.join(u" | "_s));
+        if (escapeIsCancel().contains(o.form)) {
+            // Escape is these cards' "Vazgeç": the card closes and drops the change, as the button does.
+            QVERIFY2(o.closed, qPrintable(o.form + u" stayed open"_s));
+            return;
+        }
+        QVERIFY2(!o.closed, qPrintable(o.form + u" closed and dropped the change in "_s + o.field));
+        QVERIFY2(!o.said.isEmpty(), qPrintable(o.form + u" stayed open without a word"_s));
+        QVERIFY2(o.kept, qPrintable(o.form + u" lost the typed value of "_s + o.field));
+    }
+};
+
+VELMORA_TEST_MAIN(TstEscapeClose)
+#include "tst_escape_close.moc"
