@@ -1,4 +1,5 @@
 #include "core/db/pg_connection.h"
+#include "core/db/sql_lexer.h"
 
 #include "core/db/db_errors.h"
 
@@ -121,6 +122,51 @@ DbError &DbError::setServerDiagnostics(const QString &serverText, const QString 
     return *this;
 }
 
+int SkipSqlQuoted(const QString &sql, int i)
+{
+    const int n = sql.size();
+    if (i >= n) return i;
+    const QChar c = sql[i];
+    // String literal with '' escapes (E'' strings use backslashes too).
+    if (c == u'\'') {
+        const bool escaped = i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
+                             && (i < 2 || !isIdentChar(sql[i - 2]));
+        int j = i + 1;
+        while (j < n) {
+            if (escaped && sql[j] == u'\\' && j + 1 < n) { j += 2; continue; }
+            if (sql[j] == u'\'') {
+                if (j + 1 < n && sql[j + 1] == u'\'') { j += 2; continue; }
+                break;
+            }
+            ++j;
+        }
+        return std::min(j + 1, n);
+    }
+    if (c == u'"') {
+        const int j = sql.indexOf(u'"', i + 1);
+        return j < 0 ? n : j + 1;
+    }
+    if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+        const int j = sql.indexOf(u'\n', i);
+        return j < 0 ? n : j;
+    }
+    if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+        const int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+        return j < 0 ? n : j + 2;
+    }
+    // Dollar-quoted body: $tag$ ... $tag$ (but not $1, a positional parameter).
+    if (c == u'$' && i + 1 < n && !sql[i + 1].isDigit() && (i == 0 || !isIdentChar(sql[i - 1]))) {
+        int j = i + 1;
+        while (j < n && isIdentChar(sql[j])) ++j;
+        if (j < n && sql[j] == u'$') {
+            const QString tag = sql.mid(i, j - i + 1);
+            const int end = sql.indexOf(tag, j + 1);
+            return end < 0 ? n : end + tag.size();
+        }
+    }
+    return i;
+}
+
 ParsedStatement parseStatement(const QString &sql)
 {
     ParsedStatement out;
@@ -129,56 +175,10 @@ ParsedStatement parseStatement(const QString &sql)
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        // String literal with '' escapes (E'' strings use backslashes too).
-        if (c == u'\'') {
-            const bool escaped = i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
-                                 && (i < 2 || !isIdentChar(sql[i - 2]));
-            int j = i + 1;
-            while (j < n) {
-                if (escaped && sql[j] == u'\\' && j + 1 < n) { j += 2; continue; }
-                if (sql[j] == u'\'') {
-                    if (j + 1 < n && sql[j + 1] == u'\'') { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            out.text += sql.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == u'"') {
-            int j = sql.indexOf(u'"', i + 1);
-            if (j < 0) j = n - 1;
-            out.text += sql.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            int j = sql.indexOf(u'\n', i);
-            if (j < 0) j = n;
-            out.text += sql.mid(i, j - i);
+        if (const int j = SkipSqlQuoted(sql, i); j > i) {
+            out.text += QStringView(sql).mid(i, j - i);
             i = j;
             continue;
-        }
-        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            out.text += sql.mid(i, j - i);
-            i = j;
-            continue;
-        }
-        // Dollar-quoted body: $tag$ ... $tag$ (but not $1, a positional parameter).
-        if (c == u'$' && i + 1 < n && !sql[i + 1].isDigit() && (i == 0 || !isIdentChar(sql[i - 1]))) {
-            int j = i + 1;
-            while (j < n && isIdentChar(sql[j])) ++j;
-            if (j < n && sql[j] == u'$') {
-                const QString tag = sql.mid(i, j - i + 1);
-                int end = sql.indexOf(tag, j + 1);
-                end = end < 0 ? n : end + tag.size();
-                out.text += sql.mid(i, end - i);
-                i = end;
-                continue;
-            }
         }
         if (c == u':') {
             if (i + 1 < n && (sql[i + 1] == u':' || sql[i + 1] == u'=')) {
