@@ -4,6 +4,7 @@
 // web list, detail, log, help and settings windows work on it.
 
 #include "core/db/pg_connection.h"
+#include "core/forms/editor_form.h"
 #include "updater/profile.h"
 #include "updater/update_http.h"
 
@@ -128,7 +129,7 @@ private:
 };
 
 // "   Web Versiyon Güncellemeleri": the modules newer on the web; "İleri" downloads them.
-class TfWeb : public QDialog {
+class TfWeb : public EditorDialog {
     Q_OBJECT
 public:
     explicit TfWeb(TfAna *ana, QWidget *parent = nullptr);
@@ -140,9 +141,6 @@ public:
     QLabel *lblMessage = nullptr, *lblTrace = nullptr, *lblModul = nullptr, *lblGenel = nullptr;
     QProgressBar *pbModul = nullptr, *pbGenel = nullptr;
     QPushButton *btnDetaylar = nullptr, *btnVazgec = nullptr, *btnIleri = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void trace(const QString &s);

@@ -127,8 +127,11 @@ bool TfAna::TempToYerelSQL(int module)
 
 // --- web list window ---
 
-TfWeb::TfWeb(TfAna *ana, QWidget *parent) : QDialog(parent), m_ana(ana)
+TfWeb::TfWeb(TfAna *ana, QWidget *parent) : EditorDialog(parent), m_ana(ana)
 {
+    // Left only through its buttons: Escape and the close box do nothing, so the program never
+    // stays without a window.
+    setCloseRule([this] { return m_allowClose; });
     setObjectName(QStringLiteral("fWeb"));
     setWindowTitle(QStringLiteral("   Web Versiyon Güncellemeleri"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -178,15 +181,6 @@ TfWeb::TfWeb(TfAna *ana, QWidget *parent) : QDialog(parent), m_ana(ana)
     connect(btnVazgec, &QPushButton::clicked, this, &TfWeb::Vazgec);
     connect(btnIleri, &QPushButton::clicked, this, &TfWeb::Ileri);
     resize(420, 0);
-}
-
-void TfWeb::closeEvent(QCloseEvent *e)
-{
-    // Left only through its buttons.
-    if (m_allowClose)
-        e->accept();
-    else
-        e->ignore();
 }
 
 void TfWeb::fill()

@@ -33,21 +33,6 @@ void WorkshopGuard(const std::function<void()> &handler)
 
 QWidget *WorkshopWindowOwner() { return QApplication::activeModalWidget(); }
 
-void LinkGridCursor(GridView *grid, Dataset *d)
-{
-    QObject::connect(grid, &GridView::currentRowChanged, d, [d](int row) {
-        WorkshopGuard([d, row] {
-            if (row >= 0 && d->isActive() && d->recNo() != row) d->setRecNo(row);
-        });
-    });
-    QObject::connect(d, &Dataset::currentRowChanged, grid, [grid](int row) {
-        if (row >= 0 && grid->currentSourceRow() != row) grid->setCurrentSourceRow(row);
-    });
-    QObject::connect(d, &Dataset::resetDone, grid, [grid, d] {
-        if (d->recNo() >= 0) grid->setCurrentSourceRow(d->recNo());
-    });
-}
-
 namespace {
 
 // Hour and minute of a date-time column ("hh:mm"); the date part is kept as read.

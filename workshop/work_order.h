@@ -3,6 +3,7 @@
 // customer, a few fields that headquarters corrects, and the way to the order's lines and
 // to the vehicle's past orders. One window at a time ("FormIsEmri").
 
+#include "core/grid/grid_cursor.h"
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,8 +24,6 @@ void WorkshopGuard(const std::function<void()> &handler);
 // The owner of a new non-modal window: the modal form on screen, if any, so that the window
 // takes input while that form runs (a window outside it would be blocked); else none.
 QWidget *WorkshopWindowOwner();
-// Keeps a grid's current row and a dataset's cursor in step, both ways.
-void LinkGridCursor(GridView *grid, Dataset *dataset);
 
 // The open work order: the ISEMRI row, its dealer (SERVISLR) and its customer (BAYICARI).
 // The parts-and-labour form binds its line tables and header to these datasets.

@@ -156,6 +156,8 @@ public:
     void refresh();     // reopens and stays on the same row number
     bool isActive() const { return m_state != Inactive; }
     bool isEmpty() const { return viewCount() == 0; }
+    // Open with a row under the cursor: what a form's action on "the current record" needs.
+    bool hasCurrentRow() const { return isActive() && viewCount() > 0; }
     int recordCount() const { return int(viewCount()); }   // rows passing the filter
     // Runs the statement and hands each row to `onRow` without keeping it (long exports);
     // inside the callback the fields read that row. Return false to stop.
@@ -177,6 +179,11 @@ public:
     State state() const { return m_state; }
     bool isEditing() const { return m_state == Edit || m_state == Insert; }
     bool isModified() const { return m_modified; }   // the edit buffer was changed
+    // The editors bound to the dataset write the text they hold into its fields (as before a
+    // post), so that isModified() counts what was typed.
+    void writePendingEdits() { Q_EMIT aboutToPost(); }
+    // A modified edit or insert, or cached changes not yet applied: what closing would lose.
+    bool hasUnsavedChanges() const { return (isEditing() && m_modified) || updatesPending(); }
     void edit();        // on an empty dataset: append()
     void insert();      // a new row before the current one
     void append();      // a new row at the end

@@ -7,6 +7,8 @@
 #include "core/ui/ui_helpers.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 
 QPushButton *AddFormButton(QWidget *owner, QBoxLayout *lay, const char *name, const QString &caption)
@@ -23,8 +25,7 @@ GridView *DatasetGrid(QWidget *owner, const char *name, Dataset *d, bool editabl
     auto *g = new GridView(owner, QLatin1String(name));
     g->setModel(m);
     g->setEditable(editable);
-    MoveDatasetWithGrid(g, [d] { return d; });
-    MoveGridWithDataset(d, g);
+    LinkGridCursor(g, d);
     return g;
 }
 
@@ -46,4 +47,39 @@ void ApplyFieldCaptions(GridView *g, Dataset *d)
         if (!f.valueList().isEmpty()) g->setColumnValueList(f.name(), f.valueList());
         g->setColumnVisible(f.name(), f.isVisible());
     }
+}
+
+void DefineFields(Dataset *d, std::initializer_list<FieldColumn> columns)
+{
+    for (const FieldColumn &c : columns) {
+        const QString name = QLatin1String(c.name);
+        Field *f = d->findField(name);
+        if (!f && c.type == QMetaType::UnknownType) continue;
+        if (!f) f = &d->addField(name, c.type);
+        if (c.caption) f->setDisplayLabel(QString::fromUtf8(c.caption));
+        if (c.width > 0) f->setDisplayWidth(c.width);
+        if (c.format) f->setDisplayFormat(QString::fromUtf8(c.format));
+        if (c.valueList) f->setValueList(QLatin1String(c.valueList));
+        if (c.maxLength > 0) f->setMaxLength(c.maxLength);
+        if (c.readOnly) f->setReadOnly(true);
+        if (c.hidden) f->setVisible(false);
+        if (c.required) f->setRequired(true);
+    }
+}
+
+QGridLayout *LabelledRows(const QList<LabelledRow> &rows)
+{
+    auto *g = new QGridLayout;
+    g->setColumnStretch(1, 1);
+    for (const LabelledRow &r : rows) AddLabelledRow(g, r.caption, r.editor);
+    return g;
+}
+
+void AddLabelledRow(QGridLayout *grid, const QString &caption, QWidget *editor)
+{
+    const int row = grid->count() == 0 ? 0 : grid->rowCount();
+    auto *label = new QLabel(caption);
+    label->setBuddy(editor);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(editor, row, 1);
 }

@@ -1,12 +1,16 @@
 #pragma once
 // Building blocks of the forms: a named push button added to a layout, a grid over a dataset
-// with its cursor linked, and field captions that a grid takes over.
+// with its cursor linked, field captions that a grid takes over, the fields of a dataset
+// declared as a table, and rows of labelled editors.
 
+#include <QList>
+#include <QMetaType>
 #include <QString>
 
 class Dataset;
 class GridView;
 class QBoxLayout;
+class QGridLayout;
 class QPushButton;
 class QWidget;
 
@@ -20,3 +24,34 @@ void SetFieldCaption(Dataset *d, const char *field, const char *caption, const c
 // Takes the captions, formats, value lists and visibility of the dataset's fields into the
 // grid's columns.
 void ApplyFieldCaptions(GridView *g, Dataset *d);
+
+// One field of a dataset as a row of a table (texts UTF-8; empty members leave the field as
+// it is). Written with designated initialisers:
+//   {.name = "FRT_KODU", .caption = "İşçilik Kod", .width = 14, .readOnly = true}
+struct FieldColumn {
+    const char *name;
+    QMetaType::Type type = QMetaType::UnknownType;   // adds the field when it is not there yet
+    const char *caption = nullptr;
+    int width = 0;                    // characters
+    const char *format = nullptr;     // display format
+    const char *valueList = nullptr;
+    int maxLength = 0;
+    bool readOnly = false;
+    bool hidden = false;
+    bool required = false;
+};
+// Adds (with a type) or configures the fields, in the table's order. A field without a type
+// that the dataset lacks is skipped, so a table can describe the columns of a statement that
+// may leave some out.
+void DefineFields(Dataset *d, std::initializer_list<FieldColumn> columns);
+
+// One labelled row of a form: the caption (its "&" letter moves the focus to the editor) and
+// the editor, which may be a layout's widget holding several.
+struct LabelledRow {
+    QString caption;
+    QWidget *editor;
+};
+// The rows in a two-column grid: captions on the left, editors on the right, stretching.
+QGridLayout *LabelledRows(const QList<LabelledRow> &rows);
+// Appends one more row to such a grid.
+void AddLabelledRow(QGridLayout *grid, const QString &caption, QWidget *editor);

@@ -32,3 +32,9 @@ void MoveGridWithDataset(Dataset *ds, GridView *grid, std::function<bool()> appl
     QObject::connect(ds, &Dataset::currentRowChanged, grid, follow);
     QObject::connect(ds, &Dataset::resetDone, grid, follow);
 }
+
+void LinkGridCursor(GridView *grid, Dataset *d)
+{
+    MoveDatasetWithGrid(grid, [d] { return d; });
+    MoveGridWithDataset(d, grid);
+}

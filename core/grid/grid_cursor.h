@@ -13,3 +13,5 @@ void MoveDatasetWithGrid(GridView *grid, std::function<Dataset *()> current);
 // The dataset's cursor moves the grid's current row, after a move and after a reread, while
 // `applies` (when given) says the grid shows this dataset.
 void MoveGridWithDataset(Dataset *ds, GridView *grid, std::function<bool()> applies = {});
+// Both directions for one dataset: the grid over `d` and its cursor move together.
+void LinkGridCursor(GridView *grid, Dataset *d);

@@ -95,8 +95,9 @@ void fillComboFromList(QComboBox *combo, const QString &listName)
         for (const ValueListItem &it : l->items()) combo->addItem(it.caption, it.value);
 }
 
-TFormListeBr::TFormListeBr(QWidget *parent) : QDialog(parent)
+TFormListeBr::TFormListeBr(QWidget *parent) : EditorDialog(parent)
 {
+    setCloseRule([this] { return FormClose(); });
     setObjectName(QStringLiteral("FormListeBr"));
     setWindowTitle(QStringLiteral("Form Liste"));
     resize(900, 560);
@@ -648,7 +649,7 @@ void TFormListeBr::FormShow()
 
 void TFormListeBr::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    EditorDialog::showEvent(e);
     FormShow();
 }
 
@@ -658,8 +659,7 @@ bool TFormListeBr::FormClose()
     // A row put into edit (or a new row) that nothing was typed into has nothing to save.
     if (TableBr->isEditing() && !TableBr->isModified()) TableBr->cancel();
     if (TableBr->isEditing()) {
-        const Answer a = Ui().ask(MsgKind::Warning, QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"),
-                                  BtnYesNoCancel);
+        const Answer a = Ui().ask(MsgKind::Warning, SaveChangesQuestion(), BtnYesNoCancel);
         if (a == Answer::Yes) {
             try {
                 TableBr->post();
@@ -679,13 +679,8 @@ bool TFormListeBr::FormClose()
 
 void TFormListeBr::done(int r)
 {
-    if (m_closing) return;
-    m_closing = true;
-    const bool ok = FormClose();
-    m_closing = false;
-    if (!ok) return;
-    QDialog::done(r);
-    if (!m_modal) deleteLater();
+    EditorDialog::done(r);
+    if (!m_modal && !isVisible()) deleteLater();
 }
 
 void TFormListeBr::btnSelectClick()

@@ -20,6 +20,7 @@
 // Children override the virtual protocol operations and handlers and call the base
 // implementation where they need the base behaviour.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/list_search.h"
 #include "core/runtime/records.h"
 
@@ -53,7 +54,7 @@ bool comboListKind(const QString &listName);
 // Fills a search combo with the captions and values of a registered value list.
 void fillComboFromList(QComboBox *combo, const QString &listName);
 
-class TFormListeBr : public QDialog {
+class TFormListeBr : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormListeBr(QWidget *parent = nullptr);
@@ -171,7 +172,8 @@ public Q_SLOTS:
 
 protected:
     virtual void FormShow();
-    // The unsaved-changes question; false keeps the form open.
+    // The list's close rule, asked by every way out: the unsaved-changes question; false keeps
+    // the form open.
     virtual bool FormClose();
     // Hooks of `TableBr`: before a post remembers the key; after a post reopens and
     // re-locates. Children call the base handler first.
@@ -201,7 +203,6 @@ protected:
     bool m_columnsTaken = false;
     QString m_countField;
     bool m_refused = false;
-    bool m_closing = false;
     QString m_right;
     QString m_lastSearchStatement;
     QHBoxLayout *m_editorSlot = nullptr;

@@ -1,0 +1,174 @@
+#include "core/forms/editor_form.h"
+
+#include "core/app/application.h"
+#include "core/db/dataset.h"
+#include "core/ui/ui_helpers.h"
+#include "core/ui/ui_service.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString SaveOrCancelText() { return QStringLiteral("Kaydı saklayın yada iptal edin!"); }
+QString SaveChangesQuestion() { return QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"); }
+
+bool AnyUnsavedChanges(const QList<Dataset *> &datasets)
+{
+    bool unsaved = false;
+    for (Dataset *d : datasets) {
+        if (!d) continue;
+        if (d->isEditing()) d->writePendingEdits();
+        // An edit or a new row that nothing was typed into has nothing to keep.
+        if (d->isEditing() && !d->isModified()) d->cancel();
+        unsaved = unsaved || d->hasUnsavedChanges();
+    }
+    return unsaved;
+}
+
+CloseRule RefuseUnsaved(QList<Dataset *> datasets, QString text)
+{
+    return [datasets = std::move(datasets), text = std::move(text)] {
+        if (!AnyUnsavedChanges(datasets)) return true;
+        ShowWarning(text);
+        return false;
+    };
+}
+
+CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save, QString question)
+{
+    return [datasets = std::move(datasets), save = std::move(save), question = std::move(question)] {
+        if (!AnyUnsavedChanges(datasets)) return true;
+        const Answer a = Ui().ask(MsgKind::Warning, question, BtnYesNoCancel);
+        if (a == Answer::Yes) {
+            // A failed save shows its error and keeps the form open with what was typed.
+            const bool saved = RunGuarded([&] {
+                if (save) {
+                    save();
+                    return;
+                }
+                for (Dataset *d : datasets)
+                    if (d && d->isEditing()) d->post();
+            });
+            if (!saved) return false;
+            for (Dataset *d : datasets)
+                if (d && d->hasUnsavedChanges()) return false;
+            return true;
+        }
+        if (a != Answer::No) return false;
+        for (Dataset *d : datasets) {
+            if (!d) continue;
+            if (d->isEditing()) d->cancel();
+            if (d->updatesPending()) d->cancelUpdates();
+        }
+        return true;
+    };
+}
+
+bool ClosePath::allows()
+{
+    if (m_asking) return false;
+    if (!m_rule) return true;
+    m_asking = true;
+    bool ok = false;
+    RunGuarded([&] { ok = m_rule(); });
+    m_asking = false;
+    return ok;
+}
+
+void FormFrame::build()
+{
+    if (m_content) return;
+    auto *outer = new QVBoxLayout(m_form);
+    m_content = new QVBoxLayout;
+    outer->addLayout(m_content, 1);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addStretch(1);
+    outer->addLayout(m_buttons);
+}
+
+QVBoxLayout *FormFrame::content()
+{
+    build();
+    return m_content;
+}
+
+QHBoxLayout *FormFrame::buttonBar()
+{
+    build();
+    return m_buttons;
+}
+
+namespace {
+QPushButton *barButton(QWidget *form, QHBoxLayout *bar, const char *name, const QString &caption,
+                       std::function<void()> action)
+{
+    QPushButton *b = NamedButton(form, name, caption);
+    bar->addWidget(b);
+    QObject::connect(b, &QPushButton::clicked, form, Guarded(std::move(action)));
+    return b;
+}
+} // namespace
+
+// ------------------------------------------------------------------------------ the dialog
+
+EditorDialog::EditorDialog(QWidget *parent) : QDialog(parent) {}
+
+bool EditorDialog::closeForm(int result)
+{
+    done(result);
+    return !isVisible();
+}
+
+void EditorDialog::done(int r)
+{
+    // QDialog::done hides the dialog and may send it a close event; the rule was asked already.
+    if (m_passed) return;
+    if (!canClose()) return;
+    m_passed = true;
+    QDialog::done(r);
+    m_passed = false;
+}
+
+QPushButton *EditorDialog::addButton(const char *name, const QString &caption, std::function<void()> action)
+{
+    return barButton(this, buttonBar(), name, caption, std::move(action));
+}
+
+QPushButton *EditorDialog::addCloseButton(const QString &caption, const char *name)
+{
+    return addButton(name, caption, [this] { closeForm(QDialog::Rejected); });
+}
+
+// ------------------------------------------------------------------------------ the window
+
+EditorWindow::EditorWindow(QWidget *parent) : QWidget(parent) {}
+
+void EditorWindow::closeEvent(QCloseEvent *e)
+{
+    if (!canClose()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (m_escapeCloses && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+QPushButton *EditorWindow::addButton(const char *name, const QString &caption, std::function<void()> action)
+{
+    return barButton(this, buttonBar(), name, caption, std::move(action));
+}
+
+QPushButton *EditorWindow::addCloseButton(const QString &caption, const char *name)
+{
+    return addButton(name, caption, [this] { close(); });
+}

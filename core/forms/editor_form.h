@@ -1,0 +1,127 @@
+#pragma once
+// The base of the editor forms, as a dialog (EditorDialog) or a window (EditorWindow): a button
+// bar at the bottom, the form's own content above it, and one close path. The close box,
+// Escape, the close button ("Kapat" / "Kapa&t"), close() and the window manager all ask the
+// form's close rule, and the form closes only when the rule lets it. A form without a rule, or
+// whose datasets hold no unsaved change, just closes.
+//
+//   auto *f = new TFormX;                       // : EditorDialog
+//   f->setCloseRule(RefuseUnsaved({f->QX}));    // or AskToSaveUnsaved, or a rule of its own
+//   f->addButton("btnKaydet", "&Kaydet", [f] { f->save(); });
+//   f->addCloseButton(QStringLiteral("Kapa&t"));
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class Dataset;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+// The close rule of a form: true lets it close. It may ask (a question of the UI service) or
+// refuse with a message.
+using CloseRule = std::function<bool()>;
+
+// The refusal of the editors while a record is being edited.
+QString SaveOrCancelText();   // "Kaydı saklayın yada iptal edin!"
+// The question of the editors and lists while a record is being edited.
+QString SaveChangesQuestion();   // "Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"
+
+// True when one of the datasets holds an unsaved change (see Dataset::hasUnsavedChanges); the
+// editors bound to them write what they hold first, and an edit nothing was typed into is
+// cancelled on the way.
+bool AnyUnsavedChanges(const QList<Dataset *> &datasets);
+
+// Refuses with the text while one of the datasets holds an unsaved change.
+CloseRule RefuseUnsaved(QList<Dataset *> datasets, QString text = SaveOrCancelText());
+// Asks the question (Yes / No / Cancel) while one of the datasets holds an unsaved change. Yes
+// runs `save` (by default each dataset in edit posts); when it throws, the error is shown and
+// the form stays open with what was typed. No cancels the edits and closes; Cancel stays.
+CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save = {},
+                           QString question = SaveChangesQuestion());
+
+// The close path the bases share: asks the rule behind the error barrier (a rule that throws
+// keeps the form open), once at a time: while the rule's own question is shown, another way
+// out is refused quietly.
+class ClosePath {
+public:
+    void setRule(CloseRule rule) { m_rule = std::move(rule); }
+    bool hasRule() const { return bool(m_rule); }
+    bool allows();
+
+private:
+    CloseRule m_rule;
+    bool m_asking = false;
+};
+
+// The button bar and content frame of the bases, laid out on first use: the content above, the
+// buttons at the bottom right. A form that lays itself out never calls them.
+class FormFrame {
+public:
+    explicit FormFrame(QWidget *form) : m_form(form) {}
+    QVBoxLayout *content();
+    QHBoxLayout *buttonBar();
+
+private:
+    void build();
+    QWidget *m_form;
+    QVBoxLayout *m_content = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
+};
+
+class EditorDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit EditorDialog(QWidget *parent = nullptr);
+
+    void setCloseRule(CloseRule rule) { m_close.setRule(std::move(rule)); }
+    // The form's close rule; the rule set, or "may close" without one.
+    virtual bool canClose() { return m_close.allows(); }
+    // Closes with the result through the close rule; false when the form stayed open.
+    bool closeForm(int result = QDialog::Rejected);
+
+    // The layout for the form's content, above the button bar.
+    QVBoxLayout *contentLayout() { return m_frame.content(); }
+    QHBoxLayout *buttonBar() { return m_frame.buttonBar(); }
+    // A named button in the bar whose action runs behind the error barrier.
+    QPushButton *addButton(const char *name, const QString &caption, std::function<void()> action);
+    // The close button: closes through the close rule.
+    QPushButton *addCloseButton(const QString &caption = QStringLiteral("Kapat"), const char *name = "btnKapat");
+
+protected:
+    // Every end of the dialog (accept, reject, Escape, the close box) comes here.
+    void done(int r) override;
+
+private:
+    ClosePath m_close;
+    FormFrame m_frame{this};
+    bool m_passed = false;
+};
+
+class EditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorWindow(QWidget *parent = nullptr);
+
+    void setCloseRule(CloseRule rule) { m_close.setRule(std::move(rule)); }
+    virtual bool canClose() { return m_close.allows(); }
+    // Escape closes the window (through the rule); on by default.
+    void setEscapeCloses(bool on) { m_escapeCloses = on; }
+
+    QVBoxLayout *contentLayout() { return m_frame.content(); }
+    QHBoxLayout *buttonBar() { return m_frame.buttonBar(); }
+    QPushButton *addButton(const char *name, const QString &caption, std::function<void()> action);
+    QPushButton *addCloseButton(const QString &caption = QStringLiteral("Kapat"), const char *name = "btnKapat");
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    ClosePath m_close;
+    FormFrame m_frame{this};
+    bool m_escapeCloses = true;
+};

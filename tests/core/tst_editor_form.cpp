@@ -1,0 +1,181 @@
+// The editor base's one close path: Escape, the close box (the window manager's close) and
+// the close button each ask the form's rule. With a typed change the refusal or question
+// appears and the form keeps what was typed; without a change it just closes. The question's
+// Yes saves (a failed save keeps the form open), No drops the change.
+#include "core/db/dataset.h"
+#include "core/forms/editor_form.h"
+#include "core/forms/form_building.h"
+#include "core/ui/data_editors.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/test_main.h"
+#include "tests/support/widgets.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+enum class Way { Escape, CloseBox, CloseButton };
+
+// A dialog or window over one row of a memory table, with a bound name box.
+template <class Base> struct Form : Base {
+    Dataset ds;
+    DBEdit *name = nullptr;
+    explicit Form(CloseRule (*rule)(Dataset *))
+    {
+        this->setObjectName(u"FormTst"_s);
+        DefineFields(&ds, {{.name = "ADI", .type = QMetaType::QString, .caption = "Adı"},
+                           {.name = "YOK", .caption = "Tanımsız"}});
+        ds.open();
+        ds.append();
+        ds.setValue(u"ADI"_s, u"Ali"_s);
+        ds.post();
+        ds.beforePost = [](Dataset &d) {
+            if (d.value(u"ADI"_s).toString().trimmed().isEmpty()) throw DbError(u"Adı boş olamaz."_s);
+        };
+        name = new DBEdit(this);
+        name->setObjectName(u"edAdi"_s);
+        name->setDataBinding(&ds, u"ADI"_s);
+        this->contentLayout()->addLayout(LabelledRows({{u"&Adı"_s, name}}));
+        this->addCloseButton(u"Kapa&t"_s);
+        this->setCloseRule(rule(&ds));
+    }
+};
+
+CloseRule refusal(Dataset *d) { return RefuseUnsaved({d}); }
+CloseRule question(Dataset *d) { return AskToSaveUnsaved({d}); }
+
+void leave(QWidget *form, Way way)
+{
+    switch (way) {
+    case Way::Escape: QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_Escape); break;
+    case Way::CloseBox: form->close(); break;
+    case Way::CloseButton: Widget<QPushButton>(form, u"btnKapat"_s)->click(); break;
+    }
+}
+
+void type(QWidget *form, const QString &text)
+{
+    auto *e = Widget<QLineEdit>(form, u"edAdi"_s);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+} // namespace
+
+class TstEditorForm : public QObject {
+    Q_OBJECT
+
+    void ways()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Escape") << int(Way::Escape);
+        QTest::newRow("close box") << int(Way::CloseBox);
+        QTest::newRow("Kapat") << int(Way::CloseButton);
+    }
+
+    template <class Base> void refuseThenClose(Way way)
+    {
+        ScriptedUiScope ui;
+        Form<Base> f(refusal);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        // Unchanged: it just closes, asking nothing.
+        f.name->setFocus();
+        leave(&f, way);
+        QVERIFY(!f.isVisible());
+        QVERIFY(ui->messages.isEmpty());
+
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        type(&f, u"Veli"_s);
+        leave(&f, way);
+        QVERIFY(f.isVisible());
+        QCOMPARE(ui->texts(), QStringList{SaveOrCancelText()});
+        QCOMPARE(f.name->text(), u"Veli"_s);
+        QVERIFY(f.ds.isEditing());
+
+        // Cancelled, the form closes again.
+        f.ds.cancel();
+        leave(&f, way);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.ds.value(u"ADI"_s).toString(), u"Ali"_s);
+    }
+
+private Q_SLOTS:
+    void dialogRefusesWithAChange_data() { ways(); }
+    void dialogRefusesWithAChange()
+    {
+        QFETCH(int, way);
+        refuseThenClose<EditorDialog>(Way(way));
+    }
+    void windowRefusesWithAChange_data() { ways(); }
+    void windowRefusesWithAChange()
+    {
+        QFETCH(int, way);
+        refuseThenClose<EditorWindow>(Way(way));
+    }
+
+    // The question: Cancel stays with the typed text, Yes with a failing post stays and shows
+    // the error, No drops the change, Yes saves.
+    void questionAnswers()
+    {
+        ScriptedUiScope ui;
+        Form<EditorDialog> f(question);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+
+        type(&f, u"Veli"_s);
+        ui->answer(Answer::Cancel);
+        leave(&f, Way::Escape);
+        QVERIFY(f.isVisible());
+        QCOMPARE(ui->questions, QStringList{SaveChangesQuestion()});
+        QCOMPARE(f.name->text(), u"Veli"_s);
+
+        f.name->selectAll();
+        QTest::keyClick(f.name, Qt::Key_Delete);
+        ui->answer(Answer::Yes);
+        leave(&f, Way::CloseBox);
+        QVERIFY(f.isVisible());
+        QCOMPARE(ui->lastText(), u"Hata:Adı boş olamaz."_s);
+        QVERIFY(f.ds.isEditing());
+
+        type(&f, u"Veli"_s);
+        ui->answer(Answer::No);
+        leave(&f, Way::CloseButton);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.ds.value(u"ADI"_s).toString(), u"Ali"_s);
+
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        type(&f, u"Veli"_s);
+        ui->answer(Answer::Yes);
+        leave(&f, Way::Escape);
+        QVERIFY(!f.isVisible());
+        QVERIFY(!f.ds.isEditing());
+        QCOMPARE(f.ds.value(u"ADI"_s).toString(), u"Veli"_s);
+        QVERIFY(ui->drained());
+    }
+
+    // A rule that throws keeps the form open and shows the error once.
+    void throwingRuleKeepsTheForm()
+    {
+        ScriptedUiScope ui;
+        EditorDialog d;
+        d.setCloseRule([]() -> bool { throw DbError(u"kural bozuk"_s); });
+        d.show();
+        d.reject();
+        QVERIFY(d.isVisible());
+        QCOMPARE(ui->texts(), QStringList{u"Hata:kural bozuk"_s});
+        d.setCloseRule({});
+        d.reject();
+        QVERIFY(!d.isVisible());
+    }
+};
+
+VELMORA_TEST_MAIN(TstEditorForm)
+#include "tst_editor_form.moc"
