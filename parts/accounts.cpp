@@ -350,7 +350,7 @@ void TFormCariBr::search(SearchBox box, const QString &text)
         const QString owner =
             SelectValue(QStringLiteral("SELECT CARI_KOD FROM ARAC WHERE PLAKA = :PLAKA AND COALESCE(CARI_KOD, '') <> ''"
                                        " LIMIT 1"),
-                        text, QVariant())
+                        {{"PLAKA", text}}, QVariant())
                 .toString();
         if (owner.isEmpty()) runList(QString(), {});
         else runList(QStringLiteral("CARI_KOD = :ARANAN"), QVariantList{owner});
@@ -396,13 +396,14 @@ void TFormCariBr::btnSilClick()
     const QString code = QCari->value(QStringLiteral("CARI_KOD")).toString();
     const bool used = SelectValue(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM CARIHRK WHERE CARI_KOD = :KOD)"
                                                  " OR EXISTS (SELECT 1 FROM ISEMRI WHERE SERVIS_KOD = :KOD) THEN 1 ELSE 0 END"),
-                                  code, 0)
-                          .toInt() == 1;
+                                  {{"KOD", code}}, 0)
+                          .toInt()
+                      == 1;
     if (used) {
         Ui().ask(MsgKind::Information, QStringLiteral("Bu Cari ile ilgili işlem var.Silinemez!"), BtnCancel);
         return;
     }
-    ExecSql(QStringLiteral("DELETE FROM CARI WHERE CARI_KOD = :KOD"), code);
+    ExecSql(QStringLiteral("DELETE FROM CARI WHERE CARI_KOD = :KOD"), {{"KOD", code}});
     QCari->refresh();
 }
 
@@ -583,9 +584,9 @@ void TFormCariSakla::btnSonKodClick()
 {
     Q_EMIT QCariKart->aboutToPost();
     const QString typed = QCariKart->value(QStringLiteral("CARI_KOD")).toString();
-    const QString largest =
-        SelectValue(QStringLiteral("SELECT max(CARI_KOD) FROM CARI WHERE CARI_KOD LIKE :KOD"), LikePrefix(typed), QVariant())
-            .toString();
+    const QString largest = SelectValue(QStringLiteral("SELECT max(CARI_KOD) FROM CARI WHERE CARI_KOD LIKE :KOD"),
+                                        {{"KOD", LikePrefix(typed)}}, QVariant())
+                                .toString();
     if (largest.isEmpty()) {
         ShowError(QStringLiteral("Verilen Ana Hesap Ait Alt Hesap Bulunamadı!"));
         return;

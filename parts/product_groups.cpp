@@ -176,11 +176,11 @@ void TFormGrupBr::btnSilClick()
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
     const QString code = QGrup->value(QStringLiteral("GRUP_KODU")).toString();
     // A group that a part carries stays.
-    if (SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE GRUP_NO = :KOD LIMIT 1"), code, 0).toInt() == 1) {
+    if (SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE GRUP_NO = :KOD LIMIT 1"), {{"KOD", code}}, 0).toInt() == 1) {
         ShowWarning(QStringLiteral("Bu Kayıt Kullanılmış. Silinemez!"));
         return;
     }
-    ExecSql(QStringLiteral("DELETE FROM GRUP WHERE GRUP_KODU = :KOD"), code);
+    ExecSql(QStringLiteral("DELETE FROM GRUP WHERE GRUP_KODU = :KOD"), {{"KOD", code}});
     locateNearest(code);
 }
 

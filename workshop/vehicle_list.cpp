@@ -300,13 +300,13 @@ bool TFormAracBr::deleteVehicle(const QString &chassis)
     bool used = false;
     for (const Ref &r : refs) {
         const bool exists = SelectValue(QStringLiteral("SELECT to_regclass(:T) IS NOT NULL"),
-                                        QVariantList{QString::fromLatin1(r.table).toLower()}, false)
+                                        {{"T", QString::fromLatin1(r.table).toLower()}}, false)
                                 .toBool();
         if (!exists) continue;
         // Table and column names come from the fixed list above, never from input.
-        if (SelectValue(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :SASE LIMIT 1")
-                            .arg(QLatin1String(r.table), QLatin1String(r.column)),
-                        QVariantList{chassis}, 0)
+        if (SelectValue(
+                QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :SASE LIMIT 1").arg(QLatin1String(r.table), QLatin1String(r.column)),
+                {{"SASE", chassis}}, 0)
                 .toInt()
             != 0) {
             used = true;
@@ -318,8 +318,8 @@ bool TFormAracBr::deleteVehicle(const QString &chassis)
         return false;
     }
     Transaction t(MainConnection());
-    ExecSql(QStringLiteral("DELETE FROM ARACNOT WHERE SASE_NO = :SASE"), QVariantList{chassis});
-    ExecSql(QStringLiteral("DELETE FROM ARAC WHERE SASE_NO = :SASE"), QVariantList{chassis});
+    ExecSql(QStringLiteral("DELETE FROM ARACNOT WHERE SASE_NO = :SASE"), {{"SASE", chassis}});
+    ExecSql(QStringLiteral("DELETE FROM ARAC WHERE SASE_NO = :SASE"), {{"SASE", chassis}});
     t.commit();
     return true;
 }

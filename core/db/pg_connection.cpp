@@ -98,11 +98,22 @@ struct BoundParams {
     std::vector<Oid> types;
 };
 
-QVariant lookupParam(const QVariantMap &params, const QString &name)
+// The values of a statement's placeholders, found by name ignoring case. A placeholder without
+// a value is refused before the statement reaches the server.
+QVariantList boundValues(const ParsedStatement &ps, const QVariantMap &params)
 {
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-    return {};
+    QVariantList values;
+    values.reserve(ps.names.size());
+    QStringList missing;
+    for (const QString &name : ps.names) {
+        auto it = params.cbegin();
+        while (it != params.cend() && it.key().compare(name, Qt::CaseInsensitive) != 0) ++it;
+        if (it == params.cend()) missing << u':' + name;
+        else values << it.value();
+    }
+    if (!missing.isEmpty())
+        throw DbError(QStringLiteral("Sorgu parametresinin değeri verilmedi: ") + missing.join(QStringLiteral(", ")));
+    return values;
 }
 
 } // namespace
@@ -498,18 +509,7 @@ PgResult PgConnection::execRaw(const QString &sql, const QVariantList &values) {
 PgResult PgConnection::exec(const QString &sql, const QVariantMap &params)
 {
     const ParsedStatement ps = parseStatement(sql);
-    QVariantList values;
-    values.reserve(ps.names.size());
-    for (const QString &name : ps.names) values << lookupParam(params, name);
-    return execParams(ps.text, values);
-}
-
-PgResult PgConnection::execPositional(const QString &sql, const QVariantList &values)
-{
-    const ParsedStatement ps = parseStatement(sql);
-    QVariantList bound = values.mid(0, ps.names.size());
-    while (bound.size() < ps.names.size()) bound << QVariant();
-    return execParams(ps.text, bound);
+    return execParams(ps.text, boundValues(ps, params));
 }
 
 QVector<ColumnInfo> PgConnection::describeColumns(const QString &sql)
@@ -585,9 +585,7 @@ void PgConnection::streamRows(const QString &sql, const QVariantMap &params,
 {
     ensureOpen();
     const ParsedStatement ps = parseStatement(sql);
-    QVariantList values;
-    for (const QString &name : ps.names) values << lookupParam(params, name);
-    BoundParams p(values);
+    BoundParams p(boundValues(ps, params));
     if (onStatement) onStatement(ps.text);
     if (!PQsendQueryParams(m_conn, ps.text.toUtf8().constData(), p.count(), p.types.data(), p.ptrs.data(),
                            p.lengths.data(), p.formats.data(), 0))
@@ -648,10 +646,7 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
 {
     ensureOpen();
     const ParsedStatement ps = parseStatement(sql);
-    QVariantList values;
-    values.reserve(ps.names.size());
-    for (const QString &name : ps.names) values << lookupParam(params, name);
-    BoundParams p(values);
+    BoundParams p(boundValues(ps, params));
     const QByteArray text = ps.text.toUtf8();
     if (onStatement) onStatement(ps.text);
     auto columnsOf = [](const pg_result *r) {
