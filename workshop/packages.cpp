@@ -92,9 +92,9 @@ bool DeletePackage(double packageNo, const QString &packageType)
     }
     Transaction t(MainConnection());
     const QVariantMap key{{"IPNO", packageNo}, {"MERBAY", packageType}};
-    ExecSql(QStringLiteral("DELETE FROM IPARCAYR WHERE IPNO = :IPNO AND MERBAY = :MERBAY"), {{"IPNO", key}});
-    ExecSql(QStringLiteral("DELETE FROM IPAKFRT WHERE IPNO = :IPNO AND MERBAY = :MERBAY"), {{"IPNO", key}});
-    ExecSql(QStringLiteral("DELETE FROM IPAKET WHERE IPNO = :IPNO AND MERBAY = :MERBAY"), {{"IPNO", key}});
+    ExecSql(QStringLiteral("DELETE FROM IPARCAYR WHERE IPNO = :IPNO AND MERBAY = :MERBAY"), key);
+    ExecSql(QStringLiteral("DELETE FROM IPAKFRT WHERE IPNO = :IPNO AND MERBAY = :MERBAY"), key);
+    ExecSql(QStringLiteral("DELETE FROM IPAKET WHERE IPNO = :IPNO AND MERBAY = :MERBAY"), key);
     t.commit();
     return true;
 }
