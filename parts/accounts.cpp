@@ -1,4 +1,5 @@
 #include "parts/accounts.h"
+#include "core/ui/ui_helpers.h"
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
@@ -94,20 +95,6 @@ QString RewriteAreaCode(const QString &number, const QString &areaCode)
 {
     if (areaCode.trimmed().isEmpty()) return number;
     return CodeInParens(areaCode.trimmed()) + number.mid(5, 13);
-}
-
-bool StatementDebugMode()
-{
-    const QStringList args = QCoreApplication::arguments();
-    return args.size() > 1 && args.at(1) == QLatin1String("D");
-}
-
-void ShowStatementIfDebugging(const QString &sql, const QVariantList &values)
-{
-    if (!StatementDebugMode()) return;
-    QStringList shown;
-    for (const QVariant &v : values) shown << v.toString();
-    ShowInfo(shown.isEmpty() ? sql : sql + QStringLiteral("\n\n") + shown.join(QStringLiteral("\n")));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -19,10 +19,6 @@ class QPushButton;
 // (CodeInParens) followed by the number's characters 6 to 18. An empty area code keeps it.
 QString RewriteAreaCode(const QString &number, const QString &areaCode);
 
-// With "D" as the program's first argument the lists show the statement and its values
-// before they run it.
-bool StatementDebugMode();
-void ShowStatementIfDebugging(const QString &sql, const QVariantList &values);
 
 class TFormCariBr : public QDialog {
 public:

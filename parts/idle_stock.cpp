@@ -1,4 +1,5 @@
 #include "parts/idle_stock.h"
+#include "core/ui/ui_helpers.h"
 
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"

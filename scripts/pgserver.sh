@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# A private PostgreSQL 15 cluster for Velmora: init, start, stop, status, env, destroy.
+# A private PostgreSQL 15 cluster for Velmora: init, start, stop, status, env, destroy, and
+# `standby start|stop|status|env|destroy`: a hot standby of it (streaming replication, made with
+# pg_basebackup -R) on another loopback port, for the reports' read-only connection.
 #   VELMORA_PGDATA  data folder   (default: ~/.local/share/velmora/pg, for root /var/lib/velmora/pg)
 #   VELMORA_PGPORT  loopback port (default 55432)
+#   VELMORA_STANDBY_PORT  the standby's loopback port (default VELMORA_PGPORT + 1)
 #   VELMORA_PG_THROWAWAY=1  a cluster whose data may be lost (the test server): it runs without
 #                   fsync, synchronous commit and full page writes. Any other cluster keeps
 #                   PostgreSQL's durability defaults.
@@ -23,6 +26,10 @@ BASE="$(dirname "$DATA")"
 SOCKDIR="$BASE/run"
 PASSFILE="$BASE/admin.pass"
 LOG="$BASE/server.log"
+SDATA="$BASE/standby"
+SPORT="${VELMORA_STANDBY_PORT:-$((PORT + 1))}"
+SLOG="$BASE/standby.log"
+SPASS="$BASE/standby.pgpass"
 
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -110,12 +117,46 @@ cmd_env() {
   echo "VELMORA_DB_SOCKET=$SOCKDIR"
 }
 
+# The standby: a base backup of the running server that follows it by streaming replication
+# and answers read-only queries (hot standby).
+cmd_standby() {
+  case "${1:-start}" in
+    start)
+      cmd_start
+      if [ ! -f "$SDATA/PG_VERSION" ]; then
+        # The standby keeps reading the password file named in its primary_conninfo; it sits
+        # beside admin.pass, readable by the cluster's owner only.
+        printf '127.0.0.1:%s:*:velmora_admin:%s\n' "$PORT" "$(cat "$PASSFILE")" > "$SPASS"
+        if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$SPASS"; fi
+        as_owner env PGPASSFILE="$SPASS" "$PGBIN/pg_basebackup" -h 127.0.0.1 -p "$PORT" -U velmora_admin \
+            -D "$SDATA" -R -X stream -c fast >/dev/null
+        printf 'port = %s\n' "$SPORT" | as_owner tee -a "$SDATA/postgresql.conf" >/dev/null
+      fi
+      if as_owner "$PGBIN/pg_ctl" -D "$SDATA" status >/dev/null 2>&1; then return 0; fi
+      if [ "$(id -u)" -eq 0 ]; then
+        touch "$SLOG"
+        chown postgres:postgres "$SLOG"
+      fi
+      as_owner "$PGBIN/pg_ctl" -D "$SDATA" -l "$SLOG" -w -t 60 start >/dev/null
+      ;;
+    stop)
+      [ -f "$SDATA/PG_VERSION" ] || return 0
+      as_owner "$PGBIN/pg_ctl" -D "$SDATA" -m fast -w stop >/dev/null 2>&1 || true
+      ;;
+    status) as_owner "$PGBIN/pg_ctl" -D "$SDATA" status ;;
+    env) echo "VELMORA_STANDBY_HOST=127.0.0.1"; echo "VELMORA_STANDBY_PORT=$SPORT" ;;
+    destroy) cmd_standby stop; rm -rf "$SDATA" "$SLOG" "$SPASS" ;;
+    *) echo "usage: $0 standby start|stop|status|env|destroy" >&2; exit 2 ;;
+  esac
+}
+
 case "${1:-}" in
   init) cmd_init ;;
   start) cmd_start ;;
   stop) cmd_stop ;;
   status) cmd_status ;;
   env) cmd_env ;;
-  destroy) cmd_stop; rm -rf "$DATA" "$SOCKDIR" "$PASSFILE" "$LOG" ;;
-  *) echo "usage: $0 init|start|stop|status|env|destroy" >&2; exit 2 ;;
+  standby) cmd_standby "${2:-start}" ;;
+  destroy) cmd_standby destroy; cmd_stop; rm -rf "$DATA" "$SOCKDIR" "$PASSFILE" "$LOG" ;;
+  *) echo "usage: $0 init|start|stop|status|env|destroy|standby [start|stop|status|env|destroy]" >&2; exit 2 ;;
 esac

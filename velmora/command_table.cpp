@@ -18,6 +18,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
+#include "reports/reports_services.h"
 #include "workshop/workshop_services.h"
 
 #include <QHash>
@@ -152,7 +153,8 @@ std::vector<MainCommand> buildTable()
            Among(&U::diger09, "OY") && OrgIs({1, 3}), "ShowFleetCustomerMenu()", Waits);
     t.tile("BtnTDTForm", QStringLiteral("TDT Formları"), Yes, Among(&U::diger17, "ONYT"),
            "ShowTechnicalSupportRequests()", [](TAnaForm &) { ShowTechnicalSupportRequests(); });
-    t.tile("ColorBtnListe", QStringLiteral("Liste ve Raporlar"), No, Always, "ShowReportsLauncher()", Waits);
+    t.tile("ColorBtnListe", QStringLiteral("Liste ve Raporlar"), No, Always, "ShowReportsLauncher()",
+           [](TAnaForm &) { ShowReportsLauncher(); });
     t.tile("cxMesaj", QStringLiteral("Mesajlar"), Yes, userType("A") || Among(&U::diger16, "Y"),
            "ShowDealerMessages()", [](TAnaForm &) { ShowDealerMessages(); });
     t.tile("cxOnlineMsg", QStringLiteral("Online Çağrı"), Yes, userType("AS"), "ShowOnlineCalls(0)", [](TAnaForm &) { ShowOnlineCalls(0); });

@@ -873,7 +873,8 @@ void Dataset::bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map)
     rebuildFieldIndex();
 }
 
-std::unique_ptr<RowStore> Dataset::fetch(PgConnection &c, const QVariantMap &params)
+std::unique_ptr<RowStore> Dataset::fetch(PgConnection &c, const QVariantMap &params,
+                                         const std::function<void(int)> &onRows)
 {
     // Rows arrive one at a time and go straight into the compact store; numbers, dates and
     // timestamps travel in binary form whenever every column has one the store reads.
@@ -886,7 +887,10 @@ std::unique_ptr<RowStore> Dataset::fetch(PgConnection &c, const QVariantMap &par
             m_fetchFormat = binary && suits ? 1 : 0;
             return suits;
         },
-        [&](const pg_result *res, int row) { store->append(res, row); });
+        [&](const pg_result *res, int row) {
+            store->append(res, row);
+            if (onRows && (store->rowCount() & 1023) == 0) onRows(store->rowCount());
+        });
     if (!store) store = std::make_unique<RowStore>(QVector<ColumnInfo>(), false);   // no result rows at all
     store->finish();
     return store;
@@ -932,6 +936,21 @@ void Dataset::open()
         if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
         store = fetch(*c, params);
     }
+    openFetched(std::move(store));
+}
+
+std::unique_ptr<RowStore> Dataset::fetchDetached(PgConnection &connection, const std::function<void(int)> &onRows)
+{
+    QVariantMap params = m_params;
+    const QVariantMap mp = masterParams();
+    for (auto it = mp.cbegin(); it != mp.cend(); ++it) params.insert(it.key(), it.value());
+    return fetch(connection, params, onRows);
+}
+
+void Dataset::openFetched(std::unique_ptr<RowStore> store)
+{
+    if (isActive()) close();
+    const QVariantMap mp = masterParams();
     Q_EMIT aboutToReset();
     m_staged.clear();
     try {

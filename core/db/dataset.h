@@ -152,6 +152,13 @@ public:
 
     // --- open and close ---
     void open();        // runs the statement, fetches every row, goes to the first row
+    // Opening in two halves, for a long run off the user-interface thread: fetchDetached() runs
+    // the statement with the dataset's parameters on the given connection (any thread; the
+    // dataset must be left alone meanwhile) and hands the rows back, calling `onRows` with the
+    // count so far every thousand rows; openFetched() shows them (user-interface thread). A
+    // failed or cancelled fetch leaves the dataset as it was.
+    std::unique_ptr<RowStore> fetchDetached(PgConnection &connection, const std::function<void(int)> &onRows = {});
+    void openFetched(std::unique_ptr<RowStore> rows);
     void close();
     void refresh();     // reopens and stays on the same row number
     bool isActive() const { return m_state != Inactive; }
@@ -340,7 +347,8 @@ private:
     Field &makeField(const QString &name, QMetaType::Type type, FieldKind kind);
     void checkClosed(const char *what) const;
     void bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map);
-    std::unique_ptr<RowStore> fetch(PgConnection &c, const QVariantMap &params);
+    std::unique_ptr<RowStore> fetch(PgConnection &c, const QVariantMap &params,
+                                    const std::function<void(int)> &onRows = {});
     void loadStore(std::unique_ptr<RowStore> store);
     void setState(State s);
     void setCurrent(int row, bool force = false);

@@ -1,4 +1,5 @@
 #include "core/dm/data_module.h"
+#include "core/db/report_connection.h"
 
 #include "core/data/value_lists.h"
 #include "core/db/main_connection.h"
@@ -138,10 +139,22 @@ DmResult TDM1::create(const ConnectionSettings &server, bool lightPass)
     return DmResult::Accepted;
 }
 
+PgConnection &TDM1::ReportConnection()
+{
+    if (!m_report.isOpen()) {
+        const PgConnection &base = m_second.isOpen() ? m_second : m_main;
+        QString note;
+        OpenReportConnection(m_report, base.settings(), &note);
+        LogReportServerFallback(note);
+    }
+    return m_report;
+}
+
 void TDM1::destroy()
 {
     for (DmDataset *d : m_datasets)
         if (!d->sql().isEmpty()) d->close();
+    m_report.close();
     m_third.close();
     m_second.close();
     m_main.close();

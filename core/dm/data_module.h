@@ -77,6 +77,10 @@ public:
     PgConnection &Database1() { return m_main; }         // main connection (MainConnection())
     PgConnection &UniConnection1() { return m_second; }  // second connection: long lists, reports
     PgConnection &ADOConnection1() { return m_third; }   // third connection: the table-level lists, imports
+    // The reports' read connection: the second connection's database and login on the reports
+    // server (core/db/report_connection.h), opened at first use; when a standby is set but
+    // cannot be reached, on the main server, with the note in the action log.
+    PgConnection &ReportConnection();
 
     // The session settings of the main connection: day-month-year dates, lock time-out,
     // the workstation id.
@@ -130,7 +134,7 @@ private:
     void fixed(const QString &name, RepositoryKind kind, std::initializer_list<std::pair<QVariant, QString>> items);
     void addItem(RepositoryItem item);
 
-    PgConnection m_main, m_second, m_third;
+    PgConnection m_main, m_second, m_third, m_report;
     QString m_serverName;
     std::vector<DmDataset *> m_datasets;              // children of this object, creation order
     QHash<QString, DmDataset *> m_byName;             // upper-case dataset and data source names

@@ -210,6 +210,55 @@ private:
     int m_row = -1;
 };
 
+// Every field of a dataset in field order, visible or not, captioned by its display label;
+// values as the dataset holds them, so texts stay texts and numbers numbers.
+class PlainDatasetSource : public ExportSource {
+public:
+    explicit PlainDatasetSource(Dataset &d) : m_ds(d)
+    {
+        for (int i = 0; i < d.fieldCount(); ++i) {
+            const Field &f = d.fieldAt(i);
+            ExportColumn e;
+            e.caption = f.displayLabel();
+            e.displayFormat = f.displayFormat();
+            e.fieldType = int(f.type());
+            e.rightAligned = f.type() == QMetaType::Int || f.type() == QMetaType::Double || f.type() == QMetaType::LongLong;
+            m_cols << e;
+        }
+    }
+    QVector<ExportColumn> columns() const override { return m_cols; }
+    void rewind() override { m_row = -1; }
+    bool next(ExportRow &row) override
+    {
+        row.level = 0;
+        row.groupText.clear();
+        row.values.resize(0);
+        row.texts.resize(0);
+        if (m_row < 0) {
+            m_row = 0;
+            row.kind = ExportRow::Header;
+            for (const auto &c : m_cols) row.texts << c.caption;
+            return true;
+        }
+        if (!m_ds.isActive() || m_row >= m_ds.recordCount()) return false;
+        row.kind = ExportRow::Data;
+        row.values.reserve(m_cols.size());
+        for (int c = 0; c < m_cols.size(); ++c) {
+            QVariant v = m_ds.rowValue(m_row, c);
+            if (wantTexts()) row.texts << FormatDisplayValue(v, m_cols[c].displayFormat);
+            if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) v = QVariant();
+            row.values << v;
+        }
+        ++m_row;
+        return true;
+    }
+
+private:
+    Dataset &m_ds;
+    QVector<ExportColumn> m_cols;
+    int m_row = -1;
+};
+
 ExportWriteResult writeSource(ExportSource &src, ExportKind kind, const QString &file)
 {
     switch (kind) {
@@ -247,6 +296,7 @@ void syncSourceVisibility(GridView *g)
 
 std::unique_ptr<ExportSource> gridViewSource(GridView *grid, bool expand) { return std::make_unique<GridViewSource>(grid, expand); }
 std::unique_ptr<ExportSource> gridDatasetSource(GridView *grid) { return std::make_unique<GridDatasetSource>(grid); }
+std::unique_ptr<ExportSource> datasetSource(Dataset &dataset) { return std::make_unique<PlainDatasetSource>(dataset); }
 
 QString WriteGridExport(GridView *grid, ExportKind kind, const QString &fileName, bool expand)
 {

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <memory>
 
+class Dataset;
 class GridView;
 class PivotView;
 class QAbstractItemModel;
@@ -34,6 +35,8 @@ QString WritePivotExport(PivotView *pivot, ExportKind kind, const QString &fileN
 // The rows of a grid as shown (groups, data rows, footer) and all rows of its source.
 std::unique_ptr<ExportSource> gridViewSource(GridView *grid, bool expand);
 std::unique_ptr<ExportSource> gridDatasetSource(GridView *grid);
+// Every field of a dataset (visible or not) in field order, headed by the display labels.
+std::unique_ptr<ExportSource> datasetSource(Dataset &dataset);
 
 // Asks for the file ("Export Dosyasını Kaydet"), writes it and opens it with the system's
 // handler. A cancelled dialog does nothing; a failed write shows the reason and leaves no file.

@@ -58,7 +58,8 @@ class TFormRaporStandartU : public TFormRaporStandart {
     Q_OBJECT
 public:
     explicit TFormRaporStandartU(QWidget *parent = nullptr);
-    // Binds Query1 to the connection the child chooses (the data module's second connection).
+    // Binds Query1 to the connection the child chooses (the data module's second connection,
+    // or its reports connection, DM1().ReportConnection(), which may be a standby).
     void bindConnection(PgConnection *connection);
 };
 

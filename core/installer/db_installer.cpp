@@ -277,20 +277,11 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
     }
 
     if (!m_opt.appUser.isEmpty()) {
-        static const QRegularExpression ok(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
-        if (!ok.match(m_opt.appUser).hasMatch())
-            throw DbError(QStringLiteral("Geçersiz kullanıcı adı: ") + m_opt.appUser);
-        // The role name was checked; the password goes through format('%L') on the server.
-        c.exec(QStringLiteral(
-                   "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
-                   "CREATE ROLE %1 LOGIN; END IF; END$$").arg(m_opt.appUser));
-        c.exec(QStringLiteral("SELECT set_config('velmora.tmp_pw', :P, true)"),
-               {{QStringLiteral("P"), m_opt.appPassword}});
-        c.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %1 PASSWORD %L', "
-                                    "current_setting('velmora.tmp_pw')); END$$").arg(m_opt.appUser));
+        ensureLoginRole(c, m_opt.appUser, m_opt.appPassword);
         GrantProgramLogin(c, m_opt.appUser, schemas);
     }
     grantUpdateLogin(c);
+    grantReportLogin(c, schemas);
     tx.commit();
 }
 
@@ -299,16 +290,36 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
 void DbInstaller::grantUpdateLogin(PgConnection &c)
 {
     if (m_opt.updateUser.isEmpty()) return;
+    ensureLoginRole(c, m_opt.updateUser, m_opt.updatePassword);
+    c.execScript(QStringLiteral("GRANT velmora_update_modules TO %1;").arg(m_opt.updateUser));
+}
+
+// A login role of that name with that password (the name checked, the password passed through
+// format('%L') on the server, never into the statement text).
+void DbInstaller::ensureLoginRole(PgConnection &c, const QString &role, const QString &password)
+{
     static const QRegularExpression ok(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
-    if (!ok.match(m_opt.updateUser).hasMatch())
-        throw DbError(QStringLiteral("Geçersiz kullanıcı adı: ") + m_opt.updateUser);
+    if (!ok.match(role).hasMatch()) throw DbError(QStringLiteral("Geçersiz kullanıcı adı: ") + role);
     c.exec(QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
-                          "CREATE ROLE %1 LOGIN; END IF; END$$").arg(m_opt.updateUser));
-    c.exec(QStringLiteral("SELECT set_config('velmora.tmp_pw', :P, true)"),
-           {{QStringLiteral("P"), m_opt.updatePassword}});
+                          "CREATE ROLE %1 LOGIN; END IF; END$$").arg(role));
+    c.exec(QStringLiteral("SELECT set_config('velmora.tmp_pw', :P, true)"), {{QStringLiteral("P"), password}});
     c.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %1 PASSWORD %L', "
-                                "current_setting('velmora.tmp_pw')); END$$;"
-                                "GRANT velmora_update_modules TO %1;").arg(m_opt.updateUser));
+                                "current_setting('velmora.tmp_pw')); END$$;").arg(role));
+}
+
+// The user-defined reports' login: SELECT on the data tables, nothing on the password,
+// session and mail-queue tables, the password columns or the update program's modules, and
+// read-only transactions by default (the reports start READ ONLY transactions themselves).
+void DbInstaller::grantReportLogin(PgConnection &c, const QStringList &firmSchemas)
+{
+    if (m_opt.reportUser.isEmpty()) return;
+    if (m_opt.reportUser == m_opt.appUser || m_opt.reportUser == m_opt.updateUser)
+        throw DbError(QStringLiteral("Rapor kullanıcısı başka bir kullanıcıyla aynı olamaz: ") + m_opt.reportUser);
+    ensureLoginRole(c, m_opt.reportUser, m_opt.reportPassword);
+    c.execScript(QStringLiteral("ALTER ROLE %1 NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION NOBYPASSRLS;"
+                                "ALTER ROLE %1 SET default_transaction_read_only = on;")
+                     .arg(m_opt.reportUser));
+    GrantReadOnlyLogin(c, m_opt.reportUser, firmSchemas);
 }
 
 void DbInstaller::run()

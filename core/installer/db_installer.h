@@ -31,6 +31,8 @@ struct InstallOptions {
     QString appPassword;
     QString updateUser;                 // login of the update program; created when given
     QString updatePassword;
+    QString reportUser;                 // read-only login of the user-defined reports; created when given
+    QString reportPassword;
 };
 
 // The version table of every schema: one row per migration the schema has (RAN 1: it ran
@@ -62,6 +64,8 @@ private:
     void applyText(PgConnection &c, const SqlFile &f, const QString &text, const QString &schema);
     void recordMigrations(PgConnection &c, const QList<SqlFile> &files, const QString &target, const QString &schema);
     void grantUpdateLogin(PgConnection &c);
+    void grantReportLogin(PgConnection &c, const QStringList &firmSchemas);
+    static void ensureLoginRole(PgConnection &c, const QString &role, const QString &password);
 
     InstallOptions m_opt;
     QStringList m_log;

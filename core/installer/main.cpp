@@ -39,7 +39,11 @@ int main(int argc, char **argv)
                                QStringLiteral("role"));
     QCommandLineOption updPwFile(QStringLiteral("update-password-file"), QStringLiteral("its password"),
                                  QStringLiteral("file"));
-    p.addOptions({host, port, user, pwFile, db, root, demo, appUser, appPwFile, updUser, updPwFile});
+    QCommandLineOption repUser(QStringLiteral("report-user"),
+                               QStringLiteral("read-only login of the user-defined reports"), QStringLiteral("role"));
+    QCommandLineOption repPwFile(QStringLiteral("report-password-file"), QStringLiteral("its password"),
+                                 QStringLiteral("file"));
+    p.addOptions({host, port, user, pwFile, db, root, demo, appUser, appPwFile, updUser, updPwFile, repUser, repPwFile});
     p.process(app);
 
     QTextStream err(stderr);
@@ -69,6 +73,9 @@ int main(int argc, char **argv)
     o.updateUser = p.value(updUser);
     if (!o.updateUser.isEmpty())
         o.updatePassword = readSecret(p.value(updPwFile), QStringLiteral("VELMORA_UPDATE_DB_PASSWORD"));
+    o.reportUser = p.value(repUser);
+    if (!o.reportUser.isEmpty())
+        o.reportPassword = readSecret(p.value(repPwFile), QStringLiteral("VELMORA_REPORT_DB_PASSWORD"));
     try {
         DbInstaller inst(o);
         inst.run();

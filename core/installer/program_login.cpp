@@ -28,19 +28,20 @@ void RefuseForeignTriggers(PgConnection &c)
                   found.join(u'\n'));
 }
 
-void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &firmSchemas)
+namespace {
+// Takes back what earlier installs gave the role in the firm, headquarters and public schemas,
+// grants `grants` there again (%1 the schema, %2 the role), and keeps the update program's
+// modules out of its reach. Names were checked by the caller against ^[a-z_][a-z0-9_]*$.
+void regrantSchemas(PgConnection &c, const QString &role, const QStringList &firmSchemas, const QString &grants)
 {
-    // Names were checked by the caller against ^[a-z_][a-z0-9_]*$.
     QStringList all = firmSchemas;
     all << QStringLiteral("norvam") << QStringLiteral("public");
     for (const QString &s : all)
-        c.execScript(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2;"
-                                    "REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM %2;"
-                                    "REVOKE CREATE ON SCHEMA %1 FROM %2;"
-                                    "GRANT USAGE ON SCHEMA %1 TO %2;"
-                                    "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2;"
-                                    "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
-                                    "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;")
+        c.execScript(QString(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2;"
+                                            "REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM %2;"
+                                            "REVOKE CREATE ON SCHEMA %1 FROM %2;"
+                                            "GRANT USAGE ON SCHEMA %1 TO %2;") +
+                             grants)
                          .arg(s, role));
     // The record of the schema's migrations is the installer's alone.
     for (const QString &s : all)
@@ -51,7 +52,34 @@ void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &
     // Only the update program's own login reaches the modules it installs on workstations.
     for (const QString &t : UpdateModuleTables())
         c.execScript(QStringLiteral("REVOKE ALL ON norvam.%1 FROM %2").arg(t, role));
+}
+}   // namespace
+
+void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &firmSchemas)
+{
+    regrantSchemas(c, role, firmSchemas,
+                   QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2;"
+                                  "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
+                                  "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;"));
     // The password, session and mail-queue tables stay out of the program login's reach.
     for (const QString &s : firmSchemas)
         c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), role}});
 }
+
+void GrantReadOnlyLogin(PgConnection &c, const QString &role, const QStringList &firmSchemas)
+{
+    regrantSchemas(c, role, firmSchemas, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2;"));
+    for (const QString &s : firmSchemas) {
+        c.execScript(QStringLiteral("REVOKE ALL ON %1.RIGHTS, %1.PWHISTORY, %1.MAILQUEUE, %1.LOGINSESSION, "
+                                    "%1.LOGINBACKEND, %1.LOGINFAIL FROM %2")
+                         .arg(s, role));
+        const PgResult cols = c.exec(QStringLiteral(
+            "SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position) FROM information_schema.columns "
+            "WHERE table_schema = :S AND table_name = 'rights' "
+            "AND column_name NOT IN ('pw_hash', 'pw_temp_hash', 'pw_temp_until', 'pw_send_date')"),
+            {{QStringLiteral("S"), s.toLower()}});
+        const QString list = cols.value(0, 0).toString();
+        if (!list.isEmpty()) c.execScript(QStringLiteral("GRANT SELECT (%1) ON %2.RIGHTS TO %3").arg(list, s, role));
+    }
+}
+

@@ -20,3 +20,9 @@ void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &
 
 // The update program's module tables (in the headquarters schema).
 QStringList UpdateModuleTables();
+
+// A login that reads: SELECT on the data tables of these schemas and nothing else; the
+// password, session and mail-queue tables, the accounts' password columns and the update
+// program's modules stay out of its reach.
+void GrantReadOnlyLogin(PgConnection &c, const QString &role, const QStringList &firmSchemas);
+

@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <functional>
 
+class QWidget;
+
 struct NeighbourServices {
     // Spare parts (parts/parts_services.h)
     std::function<TypeStok(int mode)> pickStockItem;
@@ -60,6 +62,13 @@ struct NeighbourServices {
     std::function<int(int module, const QVariant &reference, int documentId, int subType)> showDocuments;
     std::function<void(const QString &tableKind, const QVariant &key)> showChangeHistory;
     std::function<void(const QString &tableName)> showExcelImport;
+    // The attendance reports of the reports launcher: the criteria dialog "PDKS Rapor" (the
+    // record's GeriDon '0' when cancelled) and the report of a kind (1 personnel efficiency,
+    // 2 workshop capacity) over those criteria; and the sub-menu "Personel Listeleri", found
+    // or created (not shown) by its objectName.
+    std::function<void(TSorgu &criteria)> getAttendanceCriteria;
+    std::function<void(int kind, const TSorgu &criteria)> showAttendanceReport;
+    std::function<QWidget *()> personnelListsMenu;
     std::function<void(const QString &name, const QString &phone1, const QString &phone2,
                        const QString &phone3, const QString &phone4, const QString &text)>
         showSmsForContact;

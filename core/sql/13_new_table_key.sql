@@ -17,6 +17,7 @@ BEGIN
         WHEN 'PERSONEL' THEN col := 'PERS_ID'; lim := 32767;
         WHEN 'EGITIMYER' THEN col := 'EYER_ID'; lim := 2147483647;
         WHEN 'BAYIPOZ' THEN col := 'POZ_ID'; lim := 32767;
+        WHEN 'SQLRAPOR' THEN col := 'RAP_ID'; lim := 2147483647;
         ELSE RAISE EXCEPTION 'Bilinmeyen tablo: %', p_table;
     END CASE;
     PERFORM pg_advisory_xact_lock(hashtext('velmora.key.' || t));

@@ -135,9 +135,17 @@ CREATE TABLE IF NOT EXISTS rb_item (
     item_id    integer PRIMARY KEY,
     item_name  varchar(100)
 );
+-- The user-defined SQL reports of the reports subsystem: section (always 9999 there), the
+-- statement, the grid and pivot layouts, and two designs carried along unchanged.
 CREATE TABLE IF NOT EXISTS SQLRAPOR (
-    RAP_ID     integer PRIMARY KEY,
-    RAP_BASLIK varchar(100)
+    RAP_ID         integer PRIMARY KEY,
+    RAP_BASLIK     varchar(100),
+    RAP_BOLUM      integer,
+    RAP_SQL        text,
+    RAP_GRID       text,
+    RAP_PIVOT      text,
+    RAP_PRN_DIZAYN text,
+    RAP_RAP_DIZAYN text
 );
 CREATE TABLE IF NOT EXISTS rb_rights (
     rb_login  varchar(32) NOT NULL,

@@ -210,3 +210,18 @@ QPushButton *NamedButton(QWidget *parent, const char *name, const QString &capti
     b->setAutoDefault(false);
     return b;
 }
+
+bool StatementDebugMode()
+{
+    const QStringList args = QCoreApplication::arguments();
+    return args.size() > 1 && args.at(1) == QLatin1String("D");
+}
+
+void ShowStatementIfDebugging(const QString &sql, const QVariantList &values)
+{
+    if (!StatementDebugMode()) return;
+    QStringList shown;
+    for (const QVariant &v : values) shown << v.toString();
+    ShowInfo(shown.isEmpty() ? sql : sql + QStringLiteral("\n\n") + shown.join(QStringLiteral("\n")));
+}
+

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 
 class QDateEdit;
 class QPushButton;
@@ -55,3 +56,9 @@ inline const QDate kNoDate(1899, 12, 30);
 // An optional date box (criteria, mostly): named, day.month.year with a calendar, showing
 // blankText while it holds kNoDate, and starting so. A date is given when date() > kNoDate.
 QDateEdit *OptionalDateBox(QWidget *parent, const char *name, const QString &blankText = QStringLiteral(" "));
+
+// With "D" as the program's first argument the lists and reports show the statement and its
+// values before they run it.
+bool StatementDebugMode();
+void ShowStatementIfDebugging(const QString &sql, const QVariantList &values);
+

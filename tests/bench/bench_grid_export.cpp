@@ -5,6 +5,7 @@
 #include "core/data/field_roles.h"
 #include "core/export/grid_export.h"
 #include "core/grid/grid_view.h"
+#include "tests/bench/bench_support.h"
 #include "tests/bench/bench_table_model.h"
 
 #include <QAbstractTableModel>
@@ -44,39 +45,7 @@ protected:
     }
 };
 
-double bareLoop(const BenchModel &m, const QString &file)
-{
-    QElapsedTimer t;
-    t.start();
-    lxw_workbook_options opts{};
-    opts.constant_memory = LXW_TRUE;
-    const QByteArray path = QFile::encodeName(file);
-    lxw_workbook *wb = workbook_new_opt(path.constData(), &opts);
-    lxw_worksheet *ws = workbook_add_worksheet(wb, "Sayfa1");
-    lxw_format *date = workbook_add_format(wb);
-    format_set_num_format(date, "dd.mm.yyyy");
-    lxw_format *bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    for (int c = 0; c < kCols; ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(c), QStringLiteral("KOLON_%1").arg(c).toUtf8().constData(), bold);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            const QVariant &v = m.values[size_t(r) * kCols + size_t(c)];
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::Double: worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr); break;
-            case QMetaType::QDate: {
-                const QDate d = v.toDate();
-                lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
-                worksheet_write_datetime(ws, lxw_row_t(r + 1), lxw_col_t(c), &dt, date);
-                break;
-            }
-            default: worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
-            }
-        }
-    workbook_close(wb);
-    return t.nsecsElapsed() / 1e9;
-}
+double bareLoop(const BenchModel &m, const QString &file) { return bareXlsxLoop(m.values, kRows, kCols, file); }
 }  // namespace
 
 VELMORA_TEST_ENTRY_POINT

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <libpq-fe.h>
 #include <malloc.h>
+#include <QDate>
+#include <QFile>
+#include <QVariant>
+#include <xlsxwriter.h>
 #include <vector>
 
 // Heap in use, in bytes: small blocks and mapped large ones.
@@ -56,3 +60,42 @@ inline Bare bareFetch(PgConnection &c, const QString &sql, const QList<QByteArra
     PQclear(r);
     return b;
 }
+
+// The bare libxlsxwriter loop the xlsx exports are measured against: a bold header row
+// "KOLON_n", then the values row by row (numbers, dates with a date format, everything else
+// as text), with the options of the core's writer. Returns seconds.
+inline double bareXlsxLoop(const std::vector<QVariant> &values, int rows, int cols, const QString &file)
+{
+    QElapsedTimer t;
+    t.start();
+    lxw_workbook_options opts{};
+    opts.constant_memory = LXW_TRUE;
+    const QByteArray path = QFile::encodeName(file);
+    lxw_workbook *wb = workbook_new_opt(path.constData(), &opts);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Sayfa1");
+    lxw_format *date = workbook_add_format(wb);
+    format_set_num_format(date, "dd.mm.yyyy");
+    lxw_format *bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    for (int c = 0; c < cols; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), QStringLiteral("KOLON_%1").arg(c).toUtf8().constData(), bold);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const QVariant &v = values[size_t(r) * size_t(cols) + size_t(c)];
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Double: worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr); break;
+            case QMetaType::QDate: {
+                const QDate d = v.toDate();
+                lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+                worksheet_write_datetime(ws, lxw_row_t(r + 1), lxw_col_t(c), &dt, date);
+                break;
+            }
+            default: worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+            }
+        }
+    workbook_close(wb);
+    return t.nsecsElapsed() / 1e9;
+}
+

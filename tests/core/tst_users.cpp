@@ -439,6 +439,7 @@ private Q_SLOTS:
     void takenLoginRefused()
     {
         admin.exec("INSERT INTO RAPPER VALUES ('KOPYA_mehmet.demir', 3, 1) ON CONFLICT DO NOTHING");
+        const int takenRights = count("SELECT count(*) FROM RAPPER WHERE lower(LOGIN_NAME) = lower(:L)", "ayse.kaya");
         ScriptedUiScope ui;
         TFormKullaniciHak list;
         QVERIFY(list.users().locate("LOGIN_NAME", "mehmet.demir"));
@@ -456,7 +457,7 @@ private Q_SLOTS:
         QCOMPARE(ui->texts(), QStringList{"Aynı kullanıcı mevcut!"});
         QCOMPARE(kept, QString("KOPYA_mehmet.demir"));
         QCOMPARE(rapper("KOPYA_mehmet.demir"), 1);
-        QCOMPARE(count("SELECT count(*) FROM RAPPER WHERE lower(LOGIN_NAME) = lower(:L)", "ayse.kaya"), 0);
+        QCOMPARE(count("SELECT count(*) FROM RAPPER WHERE lower(LOGIN_NAME) = lower(:L)", "ayse.kaya"), takenRights);
         QCOMPARE(users("KOPYA_mehmet.demir"), 0);
         admin.exec("DELETE FROM RAPPER WHERE LOGIN_NAME = 'KOPYA_mehmet.demir'");
     }
