@@ -104,22 +104,27 @@ class TstSchemaCatalogue : public QObject {
             .value(0, 0)
             .toString();
     }
-    // Each table's rows as the programs read them, one digest per table.
-    QMap<QString, QString> rowFingerprints(PgConnection &c)
+    // Each table's rows as the programs read them, one digest per table, over the columns the
+    // tables have now, or over those of an earlier call (columns a migration adds are left out).
+    QMap<QString, QString> rowFingerprints(PgConnection &c, QMap<QString, QString> *columns = nullptr)
     {
         QMap<QString, QString> out;
+        QMap<QString, QString> now;
         const PgResult tables = c.exec(QStringLiteral(
             "SELECT table_schema || '.' || table_name, string_agg('COALESCE(' || quote_ident(column_name) || "
             "'::text, ''~'')', ' || ''|'' || ' ORDER BY column_name) FROM information_schema.columns "
             "WHERE table_schema IN ('norvam', 'norva2026') AND table_name <> 'schema_version' "
             "AND (table_schema, table_name) IN (SELECT table_schema, table_name FROM information_schema.tables "
             "  WHERE table_type = 'BASE TABLE') GROUP BY 1"));
-        for (int i = 0; i < tables.rowCount(); ++i) {
-            const QString table = tables.value(i, 0).toString();
+        for (int i = 0; i < tables.rowCount(); ++i) now.insert(tables.value(i, 0).toString(), tables.value(i, 1).toString());
+        if (columns && columns->isEmpty()) *columns = now;
+        const QMap<QString, QString> &use = columns ? *columns : now;
+        for (auto t = now.cbegin(); t != now.cend(); ++t) {
+            const QString table = t.key();
             // Names come from the catalogue itself.
             out.insert(table, c.exec(QStringLiteral("SELECT count(*) || ':' || COALESCE(md5(string_agg(r, E'\\n' ORDER BY r)), '') "
                                                     "FROM (SELECT %1 AS r FROM %2) x")
-                                         .arg(tables.value(i, 1).toString(), table))
+                                         .arg(use.value(table, t.value()), table))
                                   .value(0, 0)
                                   .toString());
         }
@@ -297,24 +302,35 @@ private Q_SLOTS:
         c.open(database(db));
         QVERIFY(columnTypes(c, QStringLiteral("norva2026")).contains(QStringLiteral("tdtform.tdt_sase character varying(20)")));
         QVERIFY(columnTypes(c, QStringLiteral("norva2026")).contains(QStringLiteral("cclaimexm.ex_donem character(10)")));
-        const QMap<QString, QString> before = rowFingerprints(c);
+        QMap<QString, QString> columns;
+        const QMap<QString, QString> before = rowFingerprints(c, &columns);
         QVERIFY(before.size() > 100);
         QVERIFY(before.value(QStringLiteral("norva2026.tdtform")) != QStringLiteral("0:"));
 
         DbInstaller first(options(db, false));
         first.run();
-        QCOMPARE(migrationLines(first.log()).size(), 4);
-        QVERIFY(migrationLines(first.log()).first().contains(QStringLiteral("norva2026 core/sql/migrations/0001_")));
+        // Every migration of the firm schemas ran there, in order, and each is recorded.
+        QStringList expected, recorded;
+        for (const SqlFile &f : ReadSqlFiles(kSqlResourceRoot, false))
+            if (f.migration && f.target == QStringLiteral("firm")) {
+                expected << QStringLiteral("geçiş uygulandı: norva2026 ") + f.path;
+                recorded << QStringLiteral("%1/%2/1").arg(f.subsystem).arg(f.version);
+            }
+        QCOMPARE(migrationLines(first.log()), expected);
+        QVERIFY(expected.first().contains(QStringLiteral("core/sql/migrations/0001_")));
         expectCatalogueAsDeclared(c);
         const QStringList types = columnTypes(c, QStringLiteral("norva2026"));
         for (const QString &w : kWidened) QVERIFY2(types.contains(w), qPrintable(w));
-        const QMap<QString, QString> after = rowFingerprints(c);
+        const QMap<QString, QString> after = rowFingerprints(c, &columns);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
         QCOMPARE(after.size(), before.size());
-        QCOMPARE(c.exec(QStringLiteral("SELECT string_agg(SUBSYSTEM || '/' || VERSION || '/' || RAN, ',' ORDER BY SUBSYSTEM) "
-                                       "FROM norva2026.SCHEMA_VERSION")).value(0, 0).toString(),
-                 QStringLiteral("claims/1/1,core/1/1,parts/1/1,workshop/1/1"));
+        std::sort(recorded.begin(), recorded.end());
+        QCOMPARE(c.exec(QStringLiteral("SELECT string_agg(SUBSYSTEM || '/' || VERSION || '/' || RAN, ',' "
+                                       "ORDER BY SUBSYSTEM COLLATE \"C\", VERSION) FROM norva2026.SCHEMA_VERSION"))
+                     .value(0, 0)
+                     .toString(),
+                 recorded.join(u','));
         // The control-form view the claims migration dropped is there again.
         QCOMPARE(c.exec(QStringLiteral("SELECT count(*) FROM information_schema.views WHERE table_schema = 'norva2026' "
                                        "AND table_name = 'vw_uzatgrn_kontrol'")).value(0, 0).toInt(), 1);
