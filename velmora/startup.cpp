@@ -55,10 +55,15 @@ std::unique_ptr<TAnaForm> StartVelmora()
         return nullptr;
     }
     if (!createDataModule(false)) return nullptr;
-    try {
-        ResumeLoginSession(MainConnection());
-    } catch (const DbError &) {
-        // Without it only the checks of an administrator's own actions on the server fail.
+    // Both connections that write act for the accepted login on the server: the procedures
+    // that record a user take it from there.
+    for (PgConnection *c : {&MainConnection(), &DM1().UniConnection1()}) {
+        try {
+            if (c->isOpen()) ResumeLoginSession(*c);
+        } catch (const DbError &) {
+            // Without it the server records the database login and refuses an
+            // administrator's own actions.
+        }
     }
 
     // The program is the one place that knows every subsystem: its command table wires the

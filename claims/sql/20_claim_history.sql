@@ -11,9 +11,9 @@
 -- SP_GET_CLAIMHIST_DETAIL(dealer, claim number): the lines of the one claim whose trimmed
 --   dealer code and number both match, so two dealers' claims with one number never mix.
 -- SP_UPD_CLAIMHISTORY(dealer, claim number): adds one CLAIMHIST row holding the claim's
---   current state; the user is the login the connection reports as its workstation id
---   (velmora.workstation_id), the database login when the connection reports none. Returns
---   the number of rows added (0 for an unknown claim).
+--   current state; the user is the login of the server-side session (the database login
+--   without one), never a value the client sets. Returns the number of rows added (0 for an
+--   unknown claim).
 
 CREATE OR REPLACE FUNCTION SP_GET_CLAIMHIST(p_sase varchar, p_kind varchar DEFAULT NULL, p_dealer varchar DEFAULT NULL)
 RETURNS TABLE (
@@ -102,8 +102,7 @@ RETURNS integer
 LANGUAGE plpgsql AS $$
 #variable_conflict use_column
 DECLARE
-    v_user varchar(32) := left(COALESCE(NULLIF(btrim(current_setting('velmora.workstation_id', true)), ''),
-                                        session_user::text), 32);
+    v_user varchar(32) := left(COALESCE(FN_SESSION_LOGIN(), session_user::text), 32);
     v_rows integer;
 BEGIN
     INSERT INTO CLAIMHIST (CL_BAYI, CL_CLAIMNO, INS_DATE, UPD_USER, CL_MER_ONAY, CL_DURUM, CL_ACIKLA, CL_ARIZATRH,

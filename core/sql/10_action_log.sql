@@ -11,13 +11,17 @@ CREATE TABLE IF NOT EXISTS LOGISLEM (
 );
 CREATE INDEX IF NOT EXISTS LOGISLEM_USER_DATE ON LOGISLEM (LOG_USER, LOG_DATE);
 
--- Writes one log row; module and detail are cut to their column width.
+-- Writes one log row; module and detail are cut to their column width. The user is the
+-- login of the server-side session (the database login without one); the P_USER that
+-- callers pass is kept for their call shape and not trusted.
 CREATE OR REPLACE FUNCTION SP_SET_LOG_ISLEM(P_USER text, P_MODUL text, P_DETAIL text, P_LOG_TYPE integer,
                                             P_LOG_DETAIL text)
-RETURNS void LANGUAGE sql AS $$
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
     INSERT INTO LOGISLEM (LOG_USER, MODUL, DETAIL, LOG_TYPE, LOG_DETAIL)
-    VALUES (LEFT(P_USER, 32), LEFT(P_MODUL, 32), LEFT(P_DETAIL, 32), COALESCE(P_LOG_TYPE, 0), P_LOG_DETAIL);
-$$;
+    VALUES (LEFT(COALESCE(FN_SESSION_LOGIN(), session_user), 32), LEFT(P_MODUL, 32), LEFT(P_DETAIL, 32),
+            COALESCE(P_LOG_TYPE, 0), P_LOG_DETAIL);
+END$$;
 
 -- Report rights per login and report number; YETKI > 0 allows.
 CREATE TABLE IF NOT EXISTS RAPPER (

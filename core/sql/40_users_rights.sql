@@ -226,6 +226,14 @@ LANGUAGE sql STABLE SECURITY DEFINER AS $$
     SELECT r.SUPERVIZOR FROM RIGHTS r WHERE r.LOGIN_NAME = FN_SESSION_LOGIN();
 $$;
 
+-- The personnel code of the session's login as a number, for the procedures that keep the
+-- user so; NULL without an accepted login or for a code that is not a whole number.
+CREATE OR REPLACE FUNCTION FN_SESSION_PERSONEL_NO() RETURNS integer
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN btrim(r.PERSONEL_KOD) ~ '^[0-9]{1,9}$' THEN btrim(r.PERSONEL_KOD)::integer END
+      FROM RIGHTS r WHERE r.LOGIN_NAME = FN_SESSION_LOGIN();
+$$;
+
 -- True for the writers that need no session: the guard role inside the password functions
 -- and a superuser (the installer). Runs with the caller's rights, so current_user is the
 -- role that writes.

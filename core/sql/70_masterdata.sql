@@ -153,8 +153,8 @@ CREATE TABLE IF NOT EXISTS rb_rights (
     rb_yetki  integer,
     PRIMARY KEY (rb_login, rb_item)
 );
--- The report-designer rights are given and taken in an administrator's session only
--- (FN_REQUIRE_ADMIN_SESSION of the users' file).
+-- The report rights (RAPPER, rb_rights) are given and taken in an administrator's session
+-- only (FN_REQUIRE_ADMIN_SESSION of the users' file).
 CREATE OR REPLACE FUNCTION TRG_RB_RIGHTS_GUARD() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -163,4 +163,7 @@ BEGIN
 END$$;
 DROP TRIGGER IF EXISTS RB_RIGHTS_GUARD ON rb_rights;
 CREATE TRIGGER RB_RIGHTS_GUARD BEFORE INSERT OR UPDATE OR DELETE ON rb_rights
+    FOR EACH ROW EXECUTE FUNCTION TRG_RB_RIGHTS_GUARD();
+DROP TRIGGER IF EXISTS RAPPER_GUARD ON RAPPER;
+CREATE TRIGGER RAPPER_GUARD BEFORE INSERT OR UPDATE OR DELETE ON RAPPER
     FOR EACH ROW EXECUTE FUNCTION TRG_RB_RIGHTS_GUARD();

@@ -129,7 +129,7 @@ CREATE TABLE IF NOT EXISTS YPBLOKAJ (
 -- p_sira_no takes the ERP's quantity and back-order state, its price when above 0, and, when
 -- the ERP replaced the part (another code), the new code with its STOK_NO and name and the
 -- ordered code and kind of change (ORJ_KOD, DEGIS_TIP); SIP_TUTAR and BACK_ORDER are
--- recomputed and UPD_DATE stamped. A line the ERP added (no such SIRA_NO) is inserted.
+-- recomputed and UPD_DATE / UPD_USER stamped (the login of the server-side session). A line the ERP added (no such SIRA_NO) is inserted.
 -- p_mod is 0 (the only kind of change there is); anything else is refused.
 DROP FUNCTION IF EXISTS SP_UPD_VERSIPDE(varchar, integer, varchar, double precision, varchar, double precision,
                                         integer, varchar, varchar, double precision);
@@ -159,7 +159,7 @@ BEGIN
         VALUES (p_siparis_no, p_sira_no, part.STOK_NO, btrim(p_stok_kod), left(part.STOK_ADI_TR, 45),
                 COALESCE(p_fiyat, 0), COALESCE(p_miktar, 0), COALESCE(p_miktar, 0) * COALESCE(p_fiyat, 0), 0,
                 0, COALESCE(p_miktar, 0), 0, NULLIF(upper(btrim(p_bo_durum)), ''), NULLIF(p_orj_kod, ''),
-                NULLIF(p_degis_tip, ''), clock_timestamp(), current_user);
+                NULLIF(p_degis_tip, ''), clock_timestamp(), LEFT(COALESCE(FN_SESSION_LOGIN(), session_user), 32));
         RETURN 1;
     END IF;
     IF btrim(COALESCE(p_stok_kod, '')) <> '' AND btrim(p_stok_kod) IS DISTINCT FROM btrim(line.STOK_KODU) THEN
@@ -178,7 +178,7 @@ BEGIN
            ORJ_KOD = line.ORJ_KOD, DEGIS_TIP = line.DEGIS_TIP, SIP_MIK = line.SIP_MIK, BRM_FYT = line.BRM_FYT,
            BO_DURUM = line.BO_DURUM, SIP_TUTAR = COALESCE(line.SIP_MIK, 0) * COALESCE(line.BRM_FYT, 0),
            BACK_ORDER = COALESCE(line.SIP_MIK, 0) - COALESCE(line.GELEN_MIK, 0),
-           UPD_DATE = clock_timestamp(), UPD_USER = current_user
+           UPD_DATE = clock_timestamp(), UPD_USER = LEFT(COALESCE(FN_SESSION_LOGIN(), session_user), 32)
     WHERE d.SIP_NO = p_siparis_no AND d.SIRA_NO = p_sira_no;
     GET DIAGNOSTICS n = ROW_COUNT;
     RETURN n;

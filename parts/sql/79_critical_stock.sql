@@ -27,6 +27,9 @@ CREATE INDEX IF NOT EXISTS CEKIRDEKVERI_LOG_PARCA ON CEKIRDEKVERI_LOG (SERVIS_KO
 -- Sets (p_iptal 0: the recommended stock p_miktar) or withdraws (p_iptal 1) a part of a
 -- dealer's critical stock list. The current state is kept in CEKIRDEKVERI with the user's
 -- personnel code and the server time; every call is also appended to CEKIRDEKVERI_LOG.
+-- The user is the personnel code of the server-side session's login (NULL without a session
+-- or for a code that is not a number); p_kullanici is kept for the callers' call shape and
+-- not trusted.
 -- Refused: an empty dealer or part code, p_iptal other than 0 or 1, a negative quantity.
 CREATE OR REPLACE FUNCTION SP_SET_CEKIRDEKVERI_STATU(p_servis varchar, p_stok varchar, p_iptal integer,
                                                      p_miktar integer, p_kullanici integer)
@@ -35,6 +38,7 @@ DECLARE
     t timestamp(3) := clock_timestamp();
     s varchar := btrim(COALESCE(p_servis, ''));
     k varchar := btrim(COALESCE(p_stok, ''));
+    who integer := FN_SESSION_PERSONEL_NO();
 BEGIN
     IF s = '' OR k = '' THEN
         RAISE EXCEPTION 'Servis kodu ve parça kodu boş olamaz.';
@@ -46,11 +50,11 @@ BEGIN
         RAISE EXCEPTION 'Tavsiye stok eksi olamaz: %', p_miktar;
     END IF;
     INSERT INTO CEKIRDEKVERI (SERVIS_KOD, STOK_KOD_NO, IPTAL, MIKTAR, KULLANICI, TARIH)
-    VALUES (s, k, p_iptal, COALESCE(p_miktar, 0), p_kullanici, t)
+    VALUES (s, k, p_iptal, COALESCE(p_miktar, 0), who, t)
     ON CONFLICT (SERVIS_KOD, STOK_KOD_NO) DO UPDATE
         SET IPTAL = EXCLUDED.IPTAL, MIKTAR = EXCLUDED.MIKTAR, KULLANICI = EXCLUDED.KULLANICI, TARIH = EXCLUDED.TARIH;
     INSERT INTO CEKIRDEKVERI_LOG (SERVIS_KOD, STOK_KOD_NO, IPTAL, MIKTAR, KULLANICI, TARIH)
-    VALUES (s, k, p_iptal, COALESCE(p_miktar, 0), p_kullanici, t);
+    VALUES (s, k, p_iptal, COALESCE(p_miktar, 0), who, t);
     RETURN 1;
 END $$;
 

@@ -672,6 +672,7 @@ INSERT INTO BAYIYPSPB (MUS_TES, STOK_KOD, MIKTAR, TARIH, ORG_TIP, FAT_NO, SAT_TI
         PgConnection other;
         other.open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
         CurrentUser.login = QStringLiteral("diger.kullanici");
+        BindTestSession(other, CurrentUser.login);
         SetScreenLock(other, ScreenClaimEditor, QStringLiteral("V"), 9700000001, kDealer);
         setClaimUser(QStringLiteral("Y"));
         auto lockType = [] {

@@ -154,13 +154,15 @@ private Q_SLOTS:
         QCOMPARE(got, codes);
     }
 
-    // Each save's state, with the login the connection reports; the history view shows one
-    // claim at a time in one window.
+    // Each save's state, with the login of the connection's server-side session; the history
+    // view shows one claim at a time in one window.
     void historyRowsCarryTheCallersLoginAndShowInOneWindow()
     {
         PgConnection other;
         other.open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
-        other.execRaw(QStringLiteral("SELECT set_config('velmora.workstation_id', $1, false)"), {QStringLiteral("ayse.kaya")});
+        BindTestSession(other, QStringLiteral("ayse.kaya"));
+        // a workstation name the client sets is not the user
+        other.execRaw(QStringLiteral("SELECT set_config('velmora.workstation_id', $1, false)"), {QStringLiteral("admin")});
         const auto record = [&](PgConnection &c, const QString &dealer) {
             return c.exec(QStringLiteral("SELECT * FROM SP_UPD_CLAIMHISTORY(:B, :N)"), {{"B", dealer}, {"N", kShared}})
                 .value(0, 0)
@@ -169,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(record(other, kDealerA + " "), 1);
         admin.exec(QStringLiteral("UPDATE CLAIMM SET CL_DURUM = 'E', CL_STATU = 4 WHERE CL_BAYI = :B AND CL_CLAIMNO = :N"),
                    {{"B", kDealerA}, {"N", kShared}});
-        other.execRaw(QStringLiteral("SELECT set_config('velmora.workstation_id', $1, false)"), {QStringLiteral("can.ozturk")});
+        BindTestSession(other, QStringLiteral("can.ozturk"));
         QCOMPARE(record(other, kDealerA), 1);
         QCOMPARE(record(other, kDealerB), 1);
         QCOMPARE(other.exec(QStringLiteral("SELECT * FROM SP_UPD_CLAIMHISTORY('0000600210', 9900000999)")).value(0, 0).toInt(), 0);

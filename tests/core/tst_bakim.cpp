@@ -196,6 +196,7 @@ private Q_SLOTS:
     {
         CurrentUser = t_user();
         CurrentUser.login = u"bakim.test"_s;
+        BindTestSession(db, CurrentUser.login);   // the log takes its user from the server's session
         CurrentUser.u_type = u"A"_s;
         CurrentUser.ser_stok = CurrentUser.al_sip = CurrentUser.stok = u"Y"_s;
         int runs = 0;

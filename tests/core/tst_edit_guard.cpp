@@ -43,6 +43,9 @@ private Q_SLOTS:
         m_main->open(firm());
         m_other = std::make_unique<PgConnection>();
         m_other->open(firm());
+        // ali works on the main connection, veli on the other
+        BindTestSession(*m_main, QStringLiteral("ali"));
+        BindTestSession(*m_other, QStringLiteral("veli"));
         SetMainConnection(m_main.get());
         m_main->exec(QStringLiteral("CREATE TEMP TABLE TST_GUARD (ID integer PRIMARY KEY, AD varchar(20))"));
         m_main->exec(QStringLiteral("INSERT INTO TST_GUARD VALUES (1, 'bir'), (2, 'iki')"));

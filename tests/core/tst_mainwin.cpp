@@ -229,6 +229,7 @@ private slots:
         SetMainConnection(app.get());
         CurrentUser = profile(QStringLiteral("full, org 1"));
         CurrentUser.login = QStringLiteral("mw.log");
+        BindTestSession(*app, CurrentUser.login);   // the log takes its user from the server's session
         {
             TAnaForm f;
             f.show();

@@ -29,7 +29,7 @@ class TstProgramLogin : public QObject {
     }
     QVariant value(const QString &sql, const QVariantMap &p = {}) { return admin.exec(sql, p).value(0, 0); }
 
-    // RIGHTS, rb_rights, PERSONEL, the module tables, the triggers and rules, the roles and
+    // RIGHTS, rb_rights, RAPPER, PERSONEL, the module tables, the triggers and rules, the roles and
     // the program login's table rights, as one digest.
     QString fingerprint()
     {
@@ -37,6 +37,7 @@ class TstProgramLogin : public QObject {
                          "SELECT md5(concat_ws('|', "
                          "(SELECT string_agg(r::text, ',' ORDER BY LOGIN_NAME) FROM RIGHTS r), "
                          "(SELECT string_agg(b::text, ',' ORDER BY rb_login, rb_item) FROM rb_rights b), "
+                         "(SELECT string_agg(p::text, ',' ORDER BY LOGIN_NAME, RAPOR_NO) FROM RAPPER p), "
                          "(SELECT string_agg(p::text, ',' ORDER BY PERS_ID) FROM PERSONEL p), "
                          "(SELECT string_agg(x::text, ',') FROM norvam.BAKIM x), "
                          "(SELECT string_agg(x::text, ',') FROM norvam.VELMORA x), "
@@ -70,6 +71,7 @@ private Q_SLOTS:
                                   "'admin@norva.test') ON CONFLICT (PERS_ID) DO NOTHING"));
         admin.exec(QStringLiteral("UPDATE RIGHTS SET PERSONEL_KOD = '900' WHERE LOGIN_NAME = 'admin'"));
         admin.exec(QStringLiteral("INSERT INTO norvam.BAKIM (VERSION, TARIH, DATA) VALUES ('6.0.1', now(), 'x')"));
+        admin.exec(QStringLiteral("INSERT INTO RAPPER VALUES ('duz.kul', 3, 0) ON CONFLICT DO NOTHING"));
     }
     void init() { admin.exec(QStringLiteral("DELETE FROM LOGINFAIL")); }
 
@@ -102,6 +104,9 @@ private Q_SLOTS:
         row("read password hashes", user, "SELECT PW_HASH FROM RIGHTS");
         row("read the mail queue", user, "SELECT MQ_BODY FROM MAILQUEUE");
         row("insert into rb_rights", user, "INSERT INTO rb_rights VALUES ('duz.kul', 1, 1)");
+        row("insert into RAPPER", user, "INSERT INTO RAPPER VALUES ('duz.kul', 1, 1)");
+        row("grant in RAPPER", user, "UPDATE RAPPER SET YETKI = 1");
+        row("delete from RAPPER", user, "DELETE FROM RAPPER");
         row("reset address", user, "UPDATE PERSONEL SET PERS_EMAIL = 'kotu@x.test' WHERE PERS_ID = 900");
         row("reset address by a new key", user,
             "DELETE FROM PERSONEL WHERE PERS_ID = 900; "
@@ -194,6 +199,7 @@ private Q_SLOTS:
         const QString before = fingerprint();
         c->exec(QStringLiteral("UPDATE RIGHTS SET BEYAN = 'Y', CL_LIMIT_OO = 500 WHERE LOGIN_NAME = 'duz.kul'"));
         c->exec(QStringLiteral("INSERT INTO rb_rights VALUES ('duz.kul', 7, 1)"));
+        c->exec(QStringLiteral("INSERT INTO RAPPER VALUES ('duz.kul', 7, 1)"));
         c->exec(QStringLiteral("UPDATE PERSONEL SET PERS_EMAIL = 'yeni@norva.test' WHERE PERS_ID = 901"));
         QCOMPARE(value(QStringLiteral("SELECT PERS_EMAIL_OLD FROM PERSONEL WHERE PERS_ID = 901")).toString(),
                  QStringLiteral("duz@norva.test"));
@@ -221,6 +227,75 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM MAILQUEUE WHERE MQ_KIND = 'PASSWORD' AND MQ_BODY <> ''")).toInt(), 0);
         admin.exec(QStringLiteral("UPDATE RIGHTS SET PW_HASH = FN_PW_HASH(:P), PW_TEMP_HASH = NULL, PW_TEMP_UNTIL = NULL "
                                   "WHERE LOGIN_NAME = 'duz.kul'"), {{"P", kUserPw}});
+    }
+
+    // The procedures that record who wrote take the user from the server-side session: a
+    // client that names another user is not believed, and without a session the database
+    // login is recorded.
+    void userColumnsComeFromTheSession_data()
+    {
+        QTest::addColumn<QString>("setup");   // run as superuser first
+        QTest::addColumn<QString>("call");    // as the shared login, naming 'admin' as the user
+        QTest::addColumn<QString>("check");   // the recorded user
+        QTest::addColumn<QString>("mine");    // what `check` gives in duz.kul's session
+        QTest::addColumn<bool>("numeric");    // a personnel number: NULL without a session
+        auto row = [](const char *name, const char *setup, const char *call, const char *check, const char *mine,
+                      bool numeric = false) {
+            for (const bool session : {true, false})
+                QTest::newRow(qPrintable(QString::fromLatin1(name) + (session ? QStringLiteral(", session")
+                                                                               : QStringLiteral(", no session"))))
+                    << QString::fromLatin1(setup) << (session ? QStringLiteral("S:") : QStringLiteral("N:")) + QString::fromLatin1(call)
+                    << QString::fromLatin1(check) << QString::fromLatin1(mine) << numeric;
+        };
+        row("action log", "DELETE FROM LOGISLEM WHERE MODUL = 'tst'",
+            "SELECT SP_SET_LOG_ISLEM('admin', 'tst', 'd', 0, '')",
+            "SELECT LOG_USER FROM LOGISLEM WHERE MODUL = 'tst'", "duz.kul");
+        row("screen lock taken", "DELETE FROM SCREENLOCK WHERE REC_ID = 4301",
+            "SELECT SP_SET_SCREENLOCK(1, 4301, NULL, 'admin', 'E')",
+            "SELECT string_agg(LCK_USER, ',') FROM SCREENLOCK WHERE REC_ID = 4301", "duz.kul");
+        row("another's screen lock is not released",
+            "DELETE FROM SCREENLOCK WHERE REC_ID = 4302; INSERT INTO SCREENLOCK (SCR_ID, REC_ID, LCK_USER, LCK_TYPE) "
+            "VALUES (1, 4302, 'admin', 'E')",
+            "SELECT SP_SET_SCREENLOCK(1, 4302, NULL, 'admin', 'X')",
+            "SELECT string_agg(LCK_USER, ',') FROM SCREENLOCK WHERE REC_ID = 4302", "admin");
+        row("work-order totals",
+            "DELETE FROM ISEMRI WHERE SERVIS_KOD = 'TSTU'; INSERT INTO ISEMRI (SERVIS_KOD, IS_EMRI_NO, IE_TIP) "
+            "VALUES ('TSTU', 'IE1', 'A')",
+            "SELECT SP_UPD_ISEMRI_TOPLAM('TSTU', 'IE1', 'admin')",
+            "SELECT DMS_UPD_USER FROM ISEMRI WHERE SERVIS_KOD = 'TSTU'", "duz.kul");
+        row("claim history",
+            "DELETE FROM CLAIMHIST WHERE CL_BAYI = 'TSTU'; DELETE FROM CLAIMM WHERE CL_BAYI = 'TSTU'; "
+            "INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_ISEMRI, CL_SASE, CL_ARACTIP, CL_GARTIP) "
+            "VALUES ('TSTU', 4301, 'IE1', 'TSTUCHASSIS000001', 'CITY15', 'W')",
+            "SELECT set_config('velmora.workstation_id', 'admin', false), SP_UPD_CLAIMHISTORY('TSTU', 4301)",
+            "SELECT UPD_USER FROM CLAIMHIST WHERE CL_BAYI = 'TSTU'", "duz.kul");
+        row("critical stock", "DELETE FROM CEKIRDEKVERI_LOG WHERE SERVIS_KOD = 'TSTU'; "
+                              "DELETE FROM CEKIRDEKVERI WHERE SERVIS_KOD = 'TSTU'",
+            "SELECT SP_SET_CEKIRDEKVERI_STATU('TSTU', 'P-1', 0, 2, 900)",
+            "SELECT string_agg(DISTINCT KULLANICI::text, ',') FROM (SELECT KULLANICI FROM CEKIRDEKVERI "
+            "WHERE SERVIS_KOD = 'TSTU' UNION ALL SELECT KULLANICI FROM CEKIRDEKVERI_LOG WHERE SERVIS_KOD = 'TSTU') x",
+            "901", true);
+    }
+    void userColumnsComeFromTheSession()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, call);
+        QFETCH(QString, check);
+        QFETCH(QString, mine);
+        QFETCH(bool, numeric);
+        const bool session = call.startsWith(QLatin1String("S:"));
+        admin.execScript(setup);
+        auto c = session ? program(QStringLiteral("duz.kul"), kUserPw) : program();
+        c->exec(call.mid(2));
+        const QVariant got = value(check);
+        if (session)
+            QCOMPARE(got.toString(), mine);
+        else if (numeric)
+            QVERIFY(got.isNull() || got.toString().isEmpty());
+        else if (mine == QLatin1String("admin"))
+            QCOMPARE(got.toString(), mine);   // the lock of another stays
+        else
+            QCOMPARE(got.toString(), TestDatabase::instance().appUser());
     }
 
     // Locked out for wrong passwords: a session opened before goes on; the lock passes.

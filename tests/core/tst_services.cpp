@@ -46,6 +46,9 @@ private Q_SLOTS:
         m_admin = std::make_unique<PgConnection>();
         m_admin->open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
         SetMainConnection(m_main.get());
+        // ali works on the main connection, veli on the other
+        BindTestSession(*m_main, QStringLiteral("ali"));
+        BindTestSession(*m_other, QStringLiteral("veli"));
     }
     void init() { CurrentUser.login = QStringLiteral("ali"); }
     void cleanupTestCase()
@@ -107,15 +110,15 @@ private Q_SLOTS:
         m_admin->execScript(QStringLiteral("ALTER TABLE LOGISLEM ADD CONSTRAINT T_NO_X CHECK (MODUL <> 'X')"));
         {
             Transaction tx(*m_main);
-            m_main->exec(QStringLiteral("INSERT INTO RAPPER (LOGIN_NAME, RAPOR_NO, YETKI) VALUES ('tx', 1, 1)"));
+            m_main->exec(QStringLiteral("INSERT INTO RAPORLAR (RAPOR_NO, RAPOR_AD) VALUES (990001, 'tx')"));
             WriteLog(QStringLiteral("X"), QStringLiteral("d"), QString(), 0);   // fails on the server
             // The caller's transaction is still usable and commits its own work.
-            m_main->exec(QStringLiteral("INSERT INTO RAPPER (LOGIN_NAME, RAPOR_NO, YETKI) VALUES ('tx', 2, 1)"));
+            m_main->exec(QStringLiteral("INSERT INTO RAPORLAR (RAPOR_NO, RAPOR_AD) VALUES (990002, 'tx')"));
             tx.commit();
         }
         m_admin->execScript(QStringLiteral("ALTER TABLE LOGISLEM DROP CONSTRAINT T_NO_X"));
-        QCOMPARE(m_admin->exec(QStringLiteral("SELECT count(*) FROM RAPPER WHERE LOGIN_NAME = 'tx'")).value(0, 0).toInt(), 2);
-        m_admin->execScript(QStringLiteral("DELETE FROM RAPPER WHERE LOGIN_NAME = 'tx'"));
+        QCOMPARE(m_admin->exec(QStringLiteral("SELECT count(*) FROM RAPORLAR WHERE RAPOR_AD = 'tx'")).value(0, 0).toInt(), 2);
+        m_admin->execScript(QStringLiteral("DELETE FROM RAPORLAR WHERE RAPOR_AD = 'tx'"));
     }
 
     void reportRight_data()
@@ -207,12 +210,12 @@ private Q_SLOTS:
         CurrentUser.login = QStringLiteral("ali");
         SetScreenLock(ScreenClaimEditor, QStringLiteral("V"), 55);
         CurrentUser.login = QStringLiteral("veli");
-        QVERIFY(GetScreenLock(ScreenClaimEditor, false, 55).value);
+        QVERIFY(GetScreenLock(*m_other, ScreenClaimEditor, false, 55).value);
         // A holder who renews every 10 minutes still counts after 19; one silent for 21 does not.
         m_admin->execScript(QStringLiteral("UPDATE SCREENLOCK SET LCK_DATE = clock_timestamp() - interval '19 minutes'"));
-        QVERIFY(GetScreenLock(ScreenClaimEditor, false, 55).value);
+        QVERIFY(GetScreenLock(*m_other, ScreenClaimEditor, false, 55).value);
         m_admin->execScript(QStringLiteral("UPDATE SCREENLOCK SET LCK_DATE = clock_timestamp() - interval '21 minutes'"));
-        QVERIFY(!GetScreenLock(ScreenClaimEditor, false, 55).value);
+        QVERIFY(!GetScreenLock(*m_other, ScreenClaimEditor, false, 55).value);
         // The next lock write removes it.
         SetScreenLock(ScreenClaimEditor, QStringLiteral("V"), 56);
         QCOMPARE(m_admin->exec(QStringLiteral("SELECT count(*) FROM SCREENLOCK WHERE REC_ID = 55")).value(0, 0).toInt(), 0);

@@ -108,6 +108,8 @@ private Q_SLOTS:
         CurrentUser = PartsUser();
         CurrentUser.ser_stok = u"Y"_s;
         CurrentUser.per_kod = u"1207"_s;
+        // the procedures on the second connection record the session's personnel code
+        BindTestSession(DM1().UniConnection1(), CurrentUser.login, CurrentUser.per_kod);
         LoadPartsFixture(db);
         db.execScript(u"DELETE FROM STOKC; DELETE FROM CEKIRDEKVERI; DELETE FROM CEKIRDEKVERI_LOG;"
                       "INSERT INTO STOK (STOK_NO, STOK_KOD_NO, STOK_ADI_TR) VALUES (20, 'NMA-1234567-89-018', 'UZUN KODLU CONTA'),"

@@ -81,3 +81,21 @@ ConnectionSettings TestDatabase::appSettings(const QString &searchPath) const
     s.password = m_appPassword;
     return s;
 }
+
+void BindTestSession(PgConnection &connection, const QString &login, const QString &personnelCode)
+{
+    const PgResult self = connection.exec(QStringLiteral("SELECT pg_backend_pid(), current_schema()"));
+    PgConnection admin;
+    admin.open(TestDatabase::instance().adminSettings(self.value(0, 1).toString()));
+    const QVariantMap p{{QStringLiteral("L"), login}, {QStringLiteral("P"), personnelCode},
+                        {QStringLiteral("PID"), self.value(0, 0)}};
+    admin.exec(QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME) VALUES (:L, :L) ON CONFLICT DO NOTHING"), p);
+    if (!personnelCode.isEmpty())
+        admin.exec(QStringLiteral("UPDATE RIGHTS SET PERSONEL_KOD = :P WHERE LOGIN_NAME = :L"), p);
+    admin.exec(QStringLiteral("DELETE FROM LOGINBACKEND WHERE LB_PID = :PID"), p);
+    admin.exec(QStringLiteral("WITH s AS (INSERT INTO LOGINSESSION (LS_HASH, LOGIN_NAME) "
+                              "VALUES (md5(random()::text || clock_timestamp()::text), :L) RETURNING LS_HASH) "
+                              "INSERT INTO LOGINBACKEND (LB_PID, LB_START, LS_HASH) "
+                              "SELECT a.pid, a.backend_start, s.LS_HASH FROM pg_stat_activity a, s WHERE a.pid = :PID"),
+               p);
+}

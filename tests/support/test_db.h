@@ -37,5 +37,10 @@ private:
     QString m_template, m_name, m_appUser, m_appPassword;
 };
 
+// Makes `connection` act for `login` on the server as an accepted password does: a login
+// session bound to the connection's server process, so the procedures that record their
+// user take this login. A missing RIGHTS row is made; a given personnel code is stored in it.
+void BindTestSession(PgConnection &connection, const QString &login, const QString &personnelCode = {});
+
 // Reads a secret from VAR or from the file named in VAR_FILE.
 QString envSecret(const char *name);

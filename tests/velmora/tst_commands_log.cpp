@@ -46,6 +46,7 @@ private Q_SLOTS:
         ResetRuntimeState();
         CurrentUser.login = u"kerem.aydin"_s;
         CurrentUser.u_type = u"A"_s;
+        BindTestSession(db, CurrentUser.login);   // the log takes its user from the server's session
         ScriptedUiScope ui;
         window = std::make_unique<TAnaForm>();
     }

@@ -107,7 +107,8 @@ private Q_SLOTS:
             QCOMPARE(r.value(0, QLatin1String(c)).toDouble(), kindParts == QLatin1String(c) ? 180.0 : 0.0);
         for (const char *c : {"PDI_IS_TUTAR", "HASAR_IS_TUTAR", "ARZ_IS_TUTAR"})
             QCOMPARE(r.value(0, QLatin1String(c)).toDouble(), kindLabour == QLatin1String(c) ? 240.0 : 0.0);
-        QCOMPARE(r.value(0, QStringLiteral("DMS_UPD_USER")).toString(), QStringLiteral("tester"));
+        // The name the caller passes is not believed: without a session, the database login.
+        QCOMPARE(r.value(0, QStringLiteral("DMS_UPD_USER")).toString(), upload().exec(QStringLiteral("SELECT session_user")).value(0, 0).toString());
         // The other dealer's order of the same number is untouched.
         QCOMPARE(value(QStringLiteral("SELECT TOP_TUTAR FROM ISEMRI WHERE SERVIS_KOD = 'TST0000002' AND IS_EMRI_NO = 'IE1'")).toDouble(), 3.0);
     }

@@ -35,6 +35,8 @@ inline void startDataModule()
     StartupMode = 0;
     const DmResult r = DM1Create(TestDatabase::instance().appSettings());
     QVERIFY(r == DmResult::Accepted);
+    // as after a login: the server's procedures record this user
+    BindTestSession(MainConnection(), CurrentUser.login);
 }
 
 inline void setUser(const QString &isemri, const QString &type, int org = 3)

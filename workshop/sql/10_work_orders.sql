@@ -248,7 +248,9 @@ CREATE TABLE IF NOT EXISTS SASEDEGIS (
 --   the amounts by kind follow the order's type: 'P' fills PDI_TUTAR / PDI_IS_TUTAR,
 --   'H' HASAR_TUTAR / HASAR_IS_TUTAR, 'A' and 'E' ARIZA_TUTAR / ARZ_IS_TUTAR with the parts
 --   and labour sums; the other kinds' amounts become 0;
---   DMS_UPD_DATE / DMS_UPD_USER record the change. An unknown order changes nothing.
+--   DMS_UPD_DATE / DMS_UPD_USER record the change, the user being the login of the server-side
+--   session (P_USER_ID is kept for the callers' call shape and not trusted). An unknown order
+--   changes nothing.
 CREATE OR REPLACE FUNCTION SP_UPD_ISEMRI_TOPLAM(P_SERVIS_KOD varchar, P_IS_EMRI_NO varchar, P_USER_ID varchar)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
@@ -278,7 +280,7 @@ BEGIN
         ARIZA_TUTAR = CASE WHEN kind IN ('A', 'E') THEN parts ELSE 0 END,
         ARZ_IS_TUTAR = CASE WHEN kind IN ('A', 'E') THEN labour ELSE 0 END,
         DMS_UPD_DATE = clock_timestamp(),
-        DMS_UPD_USER = P_USER_ID
+        DMS_UPD_USER = LEFT(COALESCE(FN_SESSION_LOGIN(), session_user), 32)
     WHERE e.SERVIS_KOD = P_SERVIS_KOD AND e.IS_EMRI_NO = P_IS_EMRI_NO;
 END $$;
 
