@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
+
 
 // Dealer staff list "BAYİ PERSONELİ KAYITLARI" (ISCIUSTA), modal. Nothing chosen: empty
 // BayiKod, KodStr, IlkStr, SonStr and Kod2Str.
@@ -67,6 +69,19 @@ int ShowOnlineCalls(int mode);
 // Parameter list editor PARAMLIST of one kind, modal; kinds 5 and 7 are checked against the
 // user's rights ("Yetkiniz Yok!"). Returns the chosen row's id on OK, else -1.
 int ShowParameterList(int listKind, int mode);
+
+// The criteria dialog "PDKS Rapor" of the two attendance reports; GeriDon '0' when cancelled.
+TSorgu GetPdksReportCriteria();
+// The attendance efficiency report "AYLIK PDKS PERSONEL VERİMLİLİK RAPORU" for the criteria,
+// modal; "Hareket Bilgisi Yok" when there are no rows.
+void ShowPdksEfficiencyReport(const TSorgu &criteria);
+// The workshop capacity report "AYLIK KAPASİTE RAPORU", the same way.
+void PdksKapasite(const TSorgu &criteria);
+
+// Single window "FormPersonelListeler": the dealers' staff list and personnel efficiency reports.
+void ShowPersonnelLists();
+// The same window, found or created, not yet shown.
+QWidget *PersonnelListsWindow();
 
 // A new personnel turnover report window "Personel Sirkülasyon Raporu", non-modal.
 void ShowPersonnelTurnoverReport();

@@ -62,18 +62,27 @@ QList<QPair<QString, QString>> StaffDepartments(const QString &group)
 namespace {
 
 // The department name of a group and code as the lists show it.
-QString departmentSql()
+} // namespace
+
+QString StaffDepartmentSql(const QString &alias)
 {
     QStringList whens;
     for (const char *g : {"G", "A", "S"})
         for (const auto &d : StaffDepartments(QString::fromLatin1(g)))
-            whens << QStringLiteral("WHEN i.GRUBU = '%1' AND i.BOLUMU = '%2' THEN '%3'").arg(QString::fromLatin1(g), d.first, d.second);
-    return QStringLiteral("CASE ") + whens.join(QLatin1Char(' ')) + QStringLiteral(" ELSE i.BOLUMU END");
+            whens << QStringLiteral("WHEN %4.GRUBU = '%1' AND %4.BOLUMU = '%2' THEN '%3'")
+                         .arg(QString::fromLatin1(g), d.first, d.second, alias);
+    return QStringLiteral("CASE ") + whens.join(QLatin1Char(' ')) + QStringLiteral(" ELSE %1.BOLUMU END").arg(alias);
 }
 
-const QString kLeftDate = QStringLiteral("DATE '1902-09-26'");   // day 1000 of the platform's calendar
+QString StaffExperienceSql(const QString &alias)
+{
+    return QStringLiteral("CASE WHEN %1.MESLEK_BAS_TRH > DATE '1900-04-10' THEN round(((EXTRACT(YEAR FROM current_date)::int "
+                          "- EXTRACT(YEAR FROM %1.MESLEK_BAS_TRH)::int) * 12 + EXTRACT(MONTH FROM current_date)::int "
+                          "- EXTRACT(MONTH FROM %1.MESLEK_BAS_TRH)::int) / 12) END::integer")
+        .arg(alias);
+}
 
-} // namespace
+const QString kStaffLeftDate = QStringLiteral("DATE '1902-09-26'");
 
 // ---------------------------------------------------------------- list
 
@@ -250,20 +259,18 @@ void TFormPersonBr::openTable(bool withName)
     }
     // Working means no leaving date (any date, also a future one, counts as left).
     if (m_working == 1)
-        where += QStringLiteral(" AND (i.AYRILIS_TRH IS NULL OR i.AYRILIS_TRH < ") + kLeftDate + QLatin1Char(')');
+        where += QStringLiteral(" AND (i.AYRILIS_TRH IS NULL OR i.AYRILIS_TRH < ") + kStaffLeftDate + QLatin1Char(')');
     else if (m_working == 2)
-        where += QStringLiteral(" AND i.AYRILIS_TRH >= ") + kLeftDate;
+        where += QStringLiteral(" AND i.AYRILIS_TRH >= ") + kStaffLeftDate;
     m_ds.close();
     m_ds.setSql(QStringLiteral(
         "SELECT i.SERVIS_KOD, COALESCE(s.SER_ADI2, i.SERVIS_KOD) AS SER_ADI2, i.ORG_TIP, i.GRUBU, "
         "%1 AS BOLUM_AD, i.ISCI_KOD, i.ISCI_ADI, i.GOREV1, i.GOREV2, i.GOREV3, i.MESLEK_BAS_TRH, i.IS_BAS_TRH, "
-        "i.AYRILIS_TRH, CASE WHEN i.MESLEK_BAS_TRH > DATE '1900-04-10' THEN round(((EXTRACT(YEAR FROM current_date)::int "
-        "- EXTRACT(YEAR FROM i.MESLEK_BAS_TRH)::int) * 12 + EXTRACT(MONTH FROM current_date)::int "
-        "- EXTRACT(MONTH FROM i.MESLEK_BAS_TRH)::int) / 12) END::integer AS TECRUBE_YIL, i.DTAR, i.EMAIL, i.TEL2, "
+        "i.AYRILIS_TRH, %3 AS TECRUBE_YIL, i.DTAR, i.EMAIL, i.TEL2, "
         "i.MEZUNIYET, i.SERTIFIKA, i.ALDIGI_EGITIM, i.PASAPORT_NO, i.BOLUMU "
         "FROM ISCIUSTA i LEFT JOIN SERVISLR s ON s.SER_KOD = i.SERVIS_KOD WHERE 1=1%2 "
         "ORDER BY i.SERVIS_KOD, i.ISCI_KOD")
-                    .arg(departmentSql(), where));
+                    .arg(StaffDepartmentSql(QStringLiteral("i")), where, StaffExperienceSql(QStringLiteral("i"))));
     for (auto it = p.cbegin(); it != p.cend(); ++it)
         m_ds.setParam(it.key(), it.value());
     m_ds.open();

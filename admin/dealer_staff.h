@@ -29,6 +29,12 @@ int StaffListOrder(const QString &department);
 
 // Department codes and names of a staff group ('G', 'A' or 'S').
 QList<QPair<QString, QString>> StaffDepartments(const QString &group);
+// The department of a staff row (table alias `alias`) by name, as an SQL expression.
+QString StaffDepartmentSql(const QString &alias);
+// The experience in whole years since MESLEK_BAS_TRH, as an SQL expression (null without a date).
+QString StaffExperienceSql(const QString &alias);
+// A leaving date from this day on counts as left (day 1000 of the platform's calendar).
+extern const QString kStaffLeftDate;
 
 class TFormPersonBr : public QDialog {
     Q_OBJECT

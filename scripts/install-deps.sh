@@ -10,7 +10,7 @@ PACKAGES=(
   libxlsxwriter-dev libarchive-dev libcurl4-openssl-dev libfreexl-dev libssl-dev
   libx11-dev fonts-dejavu-core qt6-translations-l10n
   python3 python3-openpyxl python3-pyftpdlib poppler-utils
-  python3-xlwt python3-pil python3-openssl openssl xxd
+  python3-xlwt python3-pil python3-openssl openssl xxd unrtf
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "updater/updater_forms.h"
 
+#include "core/ui/busy_cursor.h"
 #include "core/ui/ui_service.h"
 #include "updater/module_archive.h"
 #include "updater/version_list.h"
@@ -20,11 +21,6 @@
 
 namespace {
 const QString kVazgecSoruWeb = QStringLiteral("Güncelleme İşleminden Vazgeçmek İstediğinizden Emin misiniz?");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 // --- web steps of the main window ---
@@ -35,7 +31,7 @@ void TfAna::WebModul_Versiyonlarini_Bul()
     UpdateFlags = QVector<bool>(n, false);
     WebDates = QVector<QDateTime>(n);
     ModuleSizes = QVector<qint64>(n, 0);
-    auto wait = std::make_optional<WaitCursor>();
+    auto wait = std::make_optional<BusyCursor>();
     const HttpResult r = m_http.get(QUrl(profile.BaseUrl + QStringLiteral("Versiyonlar.txt")), true);
     if (!r.ok) {
         wait.reset();
@@ -210,7 +206,7 @@ void TfWeb::Detaylar()
 {
     TfAciklama details(this);
     {
-        WaitCursor wait;
+        BusyCursor wait;
         for (int i = 0; i < m_ana->profile.ModuleCount; ++i)
             if (m_ana->UpdateFlags.value(i))
                 details.GuncellemeDetayYaz(m_ana->http(), m_ana->profile.DetailUrl, m_ana->profile.Modules[i].key,
@@ -278,7 +274,7 @@ void TfWeb::Ileri()
     lblMessage->setText(QStringLiteral("Bilgiler Yükleniyor Lütfen Bekleyiniz..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // Busy while sizes and archives are fetched; not over the question or the lists after it.
-    auto wait = std::make_optional<WaitCursor>();
+    auto wait = std::make_optional<BusyCursor>();
     int total = 0;
     for (int i = 0; i < p.ModuleCount; ++i) {
         if (!m_ana->UpdateFlags.value(i)) continue;

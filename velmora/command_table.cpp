@@ -186,11 +186,11 @@ std::vector<MainCommand> buildTable()
     t.item("EgitimProgrami1", QStringLiteral("Eğitim Programı"), Yes, training, "PickTrainingProgramme(0, 0)",
            [](TAnaForm &) { PickTrainingProgramme(0, 0); });
     t.item("EgitimProgramRaporu1", QStringLiteral("Eğitim Programı Raporu"), No, training,
-           "ShowTrainingProgrammeReport()", Waits);
+           "ShowTrainingProgrammeReport()", [](TAnaForm &) { ShowTrainingProgrammeReport(); });
     t.item("PersonelSirklasyonRaporu1", QStringLiteral("Personel Sirkülasyon Raporu"), No, training,
-           "ShowPersonnelTurnoverReport()", Waits);
+           "ShowPersonnelTurnoverReport()", [](TAnaForm &) { ShowPersonnelTurnoverReport(); });
     t.item("PersonelEgitimDurumuRaporu1", QStringLiteral("Personel Eğitim Durum Raporu"), No, Always,
-           "ShowTrainingStatusReport()", Waits);
+           "ShowTrainingStatusReport()", [](TAnaForm &) { ShowTrainingStatusReport(); });
     t.endSubmenu();
     t.item("MteriAramaPeriyotlar1", QStringLiteral("Müsteri Arama Periyotlari"), No, Among(&U::parametre, "OY"),
            "ShowCallPeriods()", Waits);
@@ -458,7 +458,8 @@ std::vector<MainCommand> buildTable()
     t.item("VersiyonLog1", QStringLiteral("Versiyon Log"), Yes, userType("A"), "ShowVersionLog()", [](TAnaForm &) { ShowVersionLog(); });
     t.item("SqlzlemeAnahtar1", QStringLiteral("Sql İzleme Anahtarı"), No, Always, "ShowMessageBoard(SqlTraceKey)",
            [](TAnaForm &) { ShowMessageBoard(SqlTraceKey(CurrentUser.login)); });
-    t.item("Import1", QStringLiteral("Import"), Yes, userType("A"), "ShowExcelImport(\"STOKONER\")", Waits)
+    t.item("Import1", QStringLiteral("Import"), Yes, userType("A"), "ShowExcelImport(\"STOKONER\")",
+           [](TAnaForm &) { ShowExcelImport(QStringLiteral("STOKONER")); })
         .applies = RuleApplies::ToVisible;
 
     t.topLevel();

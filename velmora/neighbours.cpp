@@ -45,6 +45,8 @@ void ConnectNeighbours()
         f->raise();
         f->activateWindow();
     });
+    TBakimForm::setCommand(QStringLiteral("AraDurumImport1"), [] { ShowVehicleStatusImport(); });
+    n.showExcelImport = ShowExcelImport;
     n.showDocuments = ShowDocuments;
     n.showChangeHistory = ShowChangeHistory;
     n.showSmsForContact = ShowSmsForContact;

@@ -778,9 +778,11 @@ double NextCounterOn(PgConnection &c, const QString &tableName, const QString &c
     const QString table = checkedIdentifier(tableName.trimmed(), CounterTables());
     const QString column = checkedIdentifier(columnName.trimmed(), {QStringLiteral("YENINO")});
     // One statement takes the row lock, reads and increments: two users can never get the
-    // same number, and a table that lost its row starts again at 1.
+    // same number, and a table that lost its row starts again at 1. A counter at 0 (or empty)
+    // counts as 1: it hands out 1 and is left at 2.
     const QString sql = QStringLiteral("INSERT INTO %1 AS T (ID, %2) VALUES (1, 2) ON CONFLICT (ID) "
-                                       "DO UPDATE SET %2 = COALESCE(T.%2, 0) + 1 RETURNING T.%2 - 1")
+                                       "DO UPDATE SET %2 = CASE WHEN COALESCE(T.%2, 0) = 0 THEN 1 ELSE T.%2 END + 1 "
+                                       "RETURNING T.%2 - 1")
                             .arg(table, column);
     for (;;) {
         const bool nested = c.inTransaction();

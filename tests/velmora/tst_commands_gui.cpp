@@ -89,6 +89,10 @@ const QHash<QString, Opens> &expectedWindows()
         {u"Egitimler2"_s, {Opens::Modal, u"FormEgitimBr"_s}},
         {u"Egitmen1"_s, {Opens::Modal, u"FormEgitmenBr"_s}},
         {u"EgitimProgrami1"_s, {Opens::Modal, u"FormEgitimProgramBr"_s}},
+        {u"EgitimProgramRaporu1"_s, {Opens::Window, u"FormRaporEgitimProgrami"_s}},
+        {u"PersonelSirklasyonRaporu1"_s, {Opens::Window, u"FormRaporPersonelSirkulasyon2"_s}},
+        {u"PersonelEgitimDurumuRaporu1"_s, {Opens::Window, u"FormRaporPersonelEgitimDurum"_s}},
+        {u"Import1"_s, {Opens::Modal, u"FrmAktarim"_s}},
         {u"BayiOrganizasyonemas1"_s, {Opens::Modal, u"FormBayiOrgSema"_s}},
         {u"FRT2"_s, {Opens::Window, u"FormFRTBr"_s}},
         {u"btnCikis"_s, {Opens::ClosesMainWindow, {}}},
@@ -302,6 +306,7 @@ private Q_SLOTS:
         QTest::newRow("RTT Fiyatlandırma") << u"FRTFiyatlandrma1"_s << false << u"FormFytListFRT"_s;
         QTest::newRow("Sipariş Parametre Matrisi") << u"SipariParametreMatrisi1"_s << false << u"FormStokAyPrm"_s;
         QTest::newRow("Core Stok Girişi") << u"btnCoreStok"_s << false << u"FormCoreStok"_s;
+        QTest::newRow("Araç Durum Import") << u"AraDurumImport1"_s << false << u"FormMMAktar"_s;
     }
 
     void maintenanceMenuOpensMasterData()
@@ -353,6 +358,7 @@ private Q_SLOTS:
         const auto savedPick = g_pickHqPersonnel;
         ConnectNeighbours();
         QVERIFY(bool(Neighbours().startConnectionSetup) && bool(Neighbours().startRightsAdministration));
+        QVERIFY(bool(Neighbours().showExcelImport));   // cargo tracking's and the vehicle cost list's "Excelden Al"
         {
             ScriptedUiScope ui;
             Neighbours().startConnectionSetup();
