@@ -80,7 +80,7 @@ void fillFromDataset(QComboBox *combo, Dataset &d)
 
 ReportCriteriaDialog::ReportCriteriaDialog(const QString &formName, const QString &caption, QVector<CriteriaItem> items,
                                            TSorgu &kept, QWidget *parent)
-    : QDialog(parent), m_items(std::move(items)), m_kept(kept)
+    : EditorDialog(parent), m_items(std::move(items)), m_kept(kept)
 {
     setObjectName(formName);
     setWindowTitle(caption);
@@ -328,7 +328,7 @@ void ReportCriteriaDialog::accept()
 {
     if (!store()) return;
     m_kept.GeriDon = u"T"_s;
-    QDialog::done(Accepted);
+    done(Accepted);
 }
 
 void ReportCriteriaDialog::reject() { done(Rejected); }
@@ -336,7 +336,7 @@ void ReportCriteriaDialog::reject() { done(Rejected); }
 void ReportCriteriaDialog::done(int r)
 {
     if (r != Accepted) m_kept.GeriDon = u"0"_s;
-    QDialog::done(r);
+    EditorDialog::done(r);
 }
 
 bool ReportCriteriaDialog::Run(const QString &formName, const QString &caption, const QVector<CriteriaItem> &items,

@@ -14,6 +14,8 @@
 #include "core/runtime/records.h"
 
 #include <QDateTime>
+#include "core/forms/editor_form.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QString>
@@ -76,7 +78,7 @@ struct CriteriaItem {
 // A report's criteria dialog. "Tamam" checks the numbers, stores the controls into the kept
 // record and sets GeriDon 'T'; "Vazgeç", Escape and the close box set GeriDon '0' and keep
 // the record's criteria as they were.
-class ReportCriteriaDialog : public QDialog {
+class ReportCriteriaDialog : public EditorDialog {
     Q_OBJECT
 public:
     ReportCriteriaDialog(const QString &formName, const QString &caption, QVector<CriteriaItem> items,

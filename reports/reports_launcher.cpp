@@ -102,7 +102,7 @@ QVector<LauncherButton> makeButtons()
         {yp, u"Parça-Araç Listeleri"_s, u"btnAracYPRapor"_s, 34, {}},
         {yp, u"Parça-Model Raporu"_s, u"btnModelYpRapor"_s, 35, {}},
         {yp, u"Servis Parça Bulunabilirlik Raporu"_s, u"btnServisYpBul"_s, 84, {}},
-        {yp, u"Kapat"_s, u"ColorBtnKapa"_s, 0, [](TFormListe &f, QPushButton *) { f.hide(); }},
+        {yp, u"Kapat"_s, u"ColorBtnKapa"_s, 0, [](TFormListe &f, QPushButton *) { f.close(); }},
         {arac, u"Bayi Alınan Sipariş Raporu"_s, u"btnAracAlinanSip"_s, 38, {}},
         {arac, u"Bayi Araç Stoğu"_s, u"btnAracBayiStok"_s, 40, {}},
         {arac, u"Bayi Araç Satışları"_s, u"btnAracBayiSatis"_s, 41, {}},
@@ -142,7 +142,7 @@ QVector<LauncherButton> &LauncherButtons()
     return buttons;
 }
 
-TFormListe::TFormListe(QWidget *parent) : QWidget(parent, Qt::Window)
+TFormListe::TFormListe(QWidget *parent) : EditorWindow(parent)
 {
     setObjectName(u"FormListe"_s);
     setWindowTitle(u"Velmora DMS Liste ve Raporlar"_s);
@@ -220,13 +220,13 @@ void TFormListe::applyRights()
 
 void TFormListe::showEvent(QShowEvent *e)
 {
-    QWidget::showEvent(e);
+    EditorWindow::showEvent(e);
     m_focusPanel->setFocus();
 }
 
 void TFormListe::changeEvent(QEvent *e)
 {
-    QWidget::changeEvent(e);
+    EditorWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) m_focusPanel->setFocus();
 }
 

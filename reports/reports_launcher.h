@@ -3,6 +3,8 @@
 // buttons, in five groups, are enabled by the report rights of RAPPER at every show; each
 // button runs its report through the report flow of report_framework.h.
 
+#include "core/forms/editor_form.h"
+
 #include <QDialog>
 #include <QPushButton>
 #include <QString>
@@ -38,7 +40,7 @@ struct LauncherButton {
 // The launcher's table of buttons, in group order; later reports fill in their `run`.
 QVector<LauncherButton> &LauncherButtons();
 
-class TFormListe : public QWidget {
+class TFormListe : public EditorWindow {
     Q_OBJECT
 public:
     explicit TFormListe(QWidget *parent = nullptr);

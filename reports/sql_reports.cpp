@@ -245,7 +245,7 @@ bool isTextType(QMetaType::Type t) { return t == QMetaType::QString || t == QMet
 
 }   // namespace
 
-TFormSqlRapor::TFormSqlRapor(QWidget *parent) : QDialog(parent)
+TFormSqlRapor::TFormSqlRapor(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(u"FormSqlRapor"_s);
     setWindowTitle(u"Genel Raporlar"_s);
@@ -359,8 +359,8 @@ TFormSqlRapor::TFormSqlRapor(QWidget *parent) : QDialog(parent)
     connect(btnFarkliKaydet, &QPushButton::clicked, this, Guarded([this] { saveReport(true); }));
     connect(btnYeni, &QPushButton::clicked, this, Guarded([this] { newReport(); }));
     connect(btnSil, &QPushButton::clicked, this, Guarded([this] { deleteReport(); }));
-    connect(btnKapat, &QPushButton::clicked, this, [this] { reject(); });
-    connect(btnCikis, &QPushButton::clicked, this, [this] { reject(); });
+    connect(btnKapat, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(btnCikis, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(btnDizayn, &QPushButton::clicked, this,
             Guarded([this] { ShowGridColumnEditor(cxGrid1DBTableView1, &editorKinds); }));
     connect(btnDizaynSifirla, &QPushButton::clicked, this, Guarded([this] { resetDesign(); }));
@@ -406,17 +406,12 @@ TFormSqlRapor::TFormSqlRapor(QWidget *parent) : QDialog(parent)
 
 TFormSqlRapor::~TFormSqlRapor()
 {
+    QSonuc->close();
     delete cxGrid1DBTableView1;
     delete cxPivot;
 }
 
 bool TFormSqlRapor::isAdmin() const { return CurrentUser.u_type == u"A"_s; }
-
-void TFormSqlRapor::done(int r)
-{
-    QSonuc->close();
-    QDialog::done(r);
-}
 
 void TFormSqlRapor::refreshList(const QString &search)
 {
@@ -839,7 +834,7 @@ enum EditorCol { ColName, FldName, Caption, Visible, FtrSum, FtrFormat, GrpSum, 
 }   // namespace
 
 TFrmcxGridCust::TFrmcxGridCust(GridView *grid, QMap<QString, int> *editorKinds, QWidget *parent)
-    : QDialog(parent), m_grid(grid), m_kinds(editorKinds)
+    : EditorDialog(parent), m_grid(grid), m_kinds(editorKinds)
 {
     setObjectName(u"FrmcxGridCust"_s);
     setWindowTitle(u"cxGridCust"_s);
@@ -858,7 +853,7 @@ TFrmcxGridCust::TFrmcxGridCust(GridView *grid, QMap<QString, int> *editorKinds, 
     b->addWidget(btnKapat);
     l->addLayout(b);
     connect(btnUygula, &QPushButton::clicked, this, Guarded([this] { apply(); }));
-    connect(btnKapat, &QPushButton::clicked, this, [this] { reject(); });
+    connect(btnKapat, &QPushButton::clicked, this, [this] { closeForm(); });
     const QStringList fields = grid->fieldNames();
     for (const QString &field : fields) {
         const GridColumn *c = grid->column(field);

@@ -7,6 +7,8 @@
 
 #include "reports/report_framework.h"
 
+#include "core/forms/editor_form.h"
+
 #include <QDialog>
 #include <QMap>
 #include <QString>
@@ -57,7 +59,7 @@ private:
 // server) and starts a READ ONLY transaction with the statement time limit.
 void OpenUserReportConnection(PgConnection &c, const ConnectionSettings &base, QString *note);
 
-class TFormSqlRapor : public QDialog {
+class TFormSqlRapor : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormSqlRapor(QWidget *parent = nullptr);
@@ -106,8 +108,6 @@ public:
     QMap<QString, int> editorKinds;
     void applyEditorKind(const QString &field, int kind);
 
-    void done(int r) override;
-
 private:
     void storeGridLayout();
     void applyLoadedLayout();
@@ -121,7 +121,7 @@ private:
 
 // The grid column editor "cxGridCust" (TFrmcxGridCust): one row per column of the grid's view;
 // "Uygula" applies the rows and stays open, "Kapat" closes without applying.
-class TFrmcxGridCust : public QDialog {
+class TFrmcxGridCust : public EditorDialog {
     Q_OBJECT
 public:
     TFrmcxGridCust(GridView *grid, QMap<QString, int> *editorKinds, QWidget *parent = nullptr);
