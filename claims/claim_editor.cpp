@@ -973,7 +973,7 @@ void TFormClaim2::buildLayout()
     connect(btnKontForm, &QPushButton::clicked, this, [this] {
         const int id = SelectValue(QStringLiteral("SELECT KF_ID FROM KONTFORMM WHERE KF_STATU = 80 AND KF_SASE = :SASE "
                                                   "ORDER BY KF_ID DESC LIMIT 1"),
-                                   QClaimM->value(QStringLiteral("CL_SASE")), 0)
+                                   {{"SASE", QClaimM->value(QStringLiteral("CL_SASE"))}}, 0)
                            .toInt();
         if (id >= 1 && Neighbours().showControlForm)
             Neighbours().showControlForm(id);
@@ -983,7 +983,7 @@ void TFormClaim2::buildLayout()
     connect(btn1000, &QPushButton::clicked, this, [this] {
         const int id = SelectValue(QStringLiteral("SELECT BEL_ID FROM BELGEFORM WHERE BEL_TIP = 2 AND BEL_SASE_NO = :SASE "
                                                   "ORDER BY BEL_ID DESC LIMIT 1"),
-                                   QClaimM->value(QStringLiteral("CL_SASE")), 0)
+                                   {{"SASE", QClaimM->value(QStringLiteral("CL_SASE"))}}, 0)
                            .toInt();
         if (id > 0 && Neighbours().showDocumentForm)
             Neighbours().showDocumentForm(2, id);
@@ -1105,8 +1105,9 @@ void TFormClaim2::afterHeaderOpen()
     pnlExcluded->setVisible(!QExcluded->isEmpty());
     const QVariant km = SelectValue(QStringLiteral("SELECT MAX(KM) FROM ISEMRI WHERE SASI_NO = :SASE AND ARAC_GIRIS_TRH < :BAS "
                                                    "AND IS_EMRI_NO <> :IE"),
-                                    QVariantList{QClaimM->value(QStringLiteral("CL_SASE")), QClaimM->value(QStringLiteral("CL_BASTRH")),
-                                                 QClaimM->value(QStringLiteral("CL_ISEMRI"))},
+                                    {{"SASE", QClaimM->value(QStringLiteral("CL_SASE"))},
+                                     {"BAS", QClaimM->value(QStringLiteral("CL_BASTRH"))},
+                                     {"IE", QClaimM->value(QStringLiteral("CL_ISEMRI"))}},
                                     QVariant());
     edSonKm->setText(km.isNull() ? QString() : QString::number(km.toDouble(), 'f', 0));
     const bool low = !km.isNull() && QClaimM->field(QStringLiteral("CL_ARIZAKM")).asFloat() < km.toDouble();
@@ -1139,7 +1140,7 @@ void TFormClaim2::afterHeaderOpen()
     if (orgTip == 2)
         form1000 = SelectValue(QStringLiteral("SELECT BEL_ID FROM BELGEFORM WHERE BEL_TIP = 2 AND BEL_SASE_NO = :SASE "
                                               "ORDER BY BEL_ID DESC LIMIT 1"),
-                               QClaimM->value(QStringLiteral("CL_SASE")), 0)
+                               {{"SASE", QClaimM->value(QStringLiteral("CL_SASE"))}}, 0)
                        .toInt()
                    > 0;
     btn1000->setStyleSheet(form1000 ? QStringLiteral("color: red;") : QString());
@@ -1228,26 +1229,29 @@ void TFormClaim2::blink()
 
 void TFormClaim2::ShowCorrectionRequestFlag()
 {
-    const QVariant one = SelectValue(QStringLiteral("SELECT 1 FROM CLAIMREQ WHERE CL_BAYI = :CL_BAYI AND CL_CLAIMNO = :CL_CLAIMNO "
-                                                    "AND ISTEK_STATU = 0 LIMIT 1"),
-                                     QVariantList{QClaimM->value(QStringLiteral("CL_BAYI")), QClaimM->value(QStringLiteral("CL_CLAIMNO"))},
-                                     0);
+    const QVariant one = SelectValue(
+        QStringLiteral("SELECT 1 FROM CLAIMREQ WHERE CL_BAYI = :CL_BAYI AND CL_CLAIMNO = :CL_CLAIMNO "
+                       "AND ISTEK_STATU = 0 LIMIT 1"),
+        {{"CL_BAYI", QClaimM->value(QStringLiteral("CL_BAYI"))}, {"CL_CLAIMNO", QClaimM->value(QStringLiteral("CL_CLAIMNO"))}},
+        0);
     lblDuzeltme->setVisible(one.toInt() == 1);
 }
 
 void TFormClaim2::getbultenbilgi()
 {
     const int no = QClaimM->field(QStringLiteral("CL_BULTENNO")).asInteger();
-    memoBulten->setPlainText(no <= 0 ? QString()
-                                     : SelectValue(QStringLiteral("SELECT YAZI FROM KAMPDOC WHERE DOC_NO = :NO"), no, QString()).toString());
+    memoBulten->setPlainText(
+        no <= 0 ? QString()
+                : SelectValue(QStringLiteral("SELECT YAZI FROM KAMPDOC WHERE DOC_NO = :NO"), {{"NO", no}}, QString()).toString());
 }
 
 void TFormClaim2::getonaydosyaeki()
 {
-    const QString v = SelectValue(QStringLiteral("SELECT CAST(ROW_ID AS varchar) || ',' || DOC_NAME FROM BINDOC WHERE DOC_GRP = 113 "
-                                                 "AND DOC_REF_ID = :REF ORDER BY ROW_ID DESC LIMIT 1"),
-                                  QClaimM->value(QStringLiteral("CL_CLAIMNO")), QString())
-                          .toString();
+    const QString v =
+        SelectValue(QStringLiteral("SELECT CAST(ROW_ID AS varchar) || ',' || DOC_NAME FROM BINDOC WHERE DOC_GRP = 113 "
+                                   "AND DOC_REF_ID = :REF ORDER BY ROW_ID DESC LIMIT 1"),
+                    {{"REF", QClaimM->value(QStringLiteral("CL_CLAIMNO"))}}, QString())
+            .toString();
     const int comma = v.indexOf(u',');
     attachmentId = comma > 0 ? v.left(comma).toInt() : 0;
     lblEkDosya->setText(comma > 0 ? v.mid(comma + 1).left(255) : QString());
@@ -1398,15 +1402,16 @@ bool TFormClaim2::garantikosulguncel(int update, int showMessage)
 void TFormClaim2::requestWarrantyRefresh()
 {
     const QVariant chassis = QClaimM->value(QStringLiteral("CL_SASE"));
-    const QString otpa = SelectValue(QStringLiteral("SELECT SERI_NO FROM ARAC WHERE SASE_NO = :SASE_NO"), chassis, QString())
-                             .toString()
-                             .trimmed();
+    const QString otpa =
+        SelectValue(QStringLiteral("SELECT SERI_NO FROM ARAC WHERE SASE_NO = :SASE_NO"), {{"SASE_NO", chassis}}, QString())
+            .toString()
+            .trimmed();
     if (otpa.isEmpty()) {
         ShowWarning(QStringLiteral("Araç Kartında Otpa Tanımsız!"));
         if (Neighbours().showVehicleCard) Neighbours().showVehicleCard(chassis.toString(), false);
         return;
     }
-    ExecSql(QStringLiteral("SELECT * FROM SP_STOKMIK_REQ(:OTPA, 'ZZ', 'G', 'OB')"), otpa);
+    ExecSql(QStringLiteral("SELECT * FROM SP_STOKMIK_REQ(:OTPA, 'ZZ', 'G', 'OB')"), {{"OTPA", otpa}});
     m_pollCount = 0;
     m_checkActive = true;
     m_checkTimer->start(2000);
@@ -1417,10 +1422,11 @@ void TFormClaim2::checkTick()
     if (!m_checkActive) return;
     if (m_pollCount <= 5) {
         ++m_pollCount;
-        const int seconds = SelectValue(QStringLiteral("SELECT COALESCE(CAST(EXTRACT(EPOCH FROM clock_timestamp() - GRN_UPD_DATE) "
-                                                       "AS integer), 999) FROM ARAC WHERE SASE_NO = :SASE"),
-                                        QClaimM->value(QStringLiteral("CL_SASE")), 999)
-                                .toInt();
+        const int seconds =
+            SelectValue(QStringLiteral("SELECT COALESCE(CAST(EXTRACT(EPOCH FROM clock_timestamp() - GRN_UPD_DATE) "
+                                       "AS integer), 999) FROM ARAC WHERE SASE_NO = :SASE"),
+                        {{"SASE", QClaimM->value(QStringLiteral("CL_SASE"))}}, 999)
+                .toInt();
         if (seconds < 60) {
             m_checkTimer->stop();
             m_checkActive = false;
@@ -1461,14 +1467,16 @@ bool TFormClaim2::mainPartQuestion()
 
 bool TFormClaim2::labourTimesMatch()
 {
-    const int bad = SelectValue(QStringLiteral("SELECT COUNT(*) FROM CLAIMI I LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = :ARACTIP "
-                                               "LEFT JOIN FRT F ON F.FRT_KODU = I.CI_KOD AND F.MODEL_KODU = M.OZEL1 "
-                                               "WHERE I.CI_BAYI = :BAYI AND I.CI_CLAIMNO = :CLAIMNO AND I.CI_TIP = 1 "
-                                               "AND (F.FRT_KODU IS NULL OR COALESCE(I.CI_SURE, 0) = 0 OR I.CI_SURE <> F.FRT_ZAMAN)"),
-                                QVariantList{QClaimM->value(QStringLiteral("CL_ARACTIP")), QClaimM->value(QStringLiteral("CL_BAYI")),
-                                             QClaimM->value(QStringLiteral("CL_CLAIMNO"))},
-                                0)
-                        .toInt();
+    const int bad =
+        SelectValue(QStringLiteral("SELECT COUNT(*) FROM CLAIMI I LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = :ARACTIP "
+                                   "LEFT JOIN FRT F ON F.FRT_KODU = I.CI_KOD AND F.MODEL_KODU = M.OZEL1 "
+                                   "WHERE I.CI_BAYI = :BAYI AND I.CI_CLAIMNO = :CLAIMNO AND I.CI_TIP = 1 "
+                                   "AND (F.FRT_KODU IS NULL OR COALESCE(I.CI_SURE, 0) = 0 OR I.CI_SURE <> F.FRT_ZAMAN)"),
+                    {{"ARACTIP", QClaimM->value(QStringLiteral("CL_ARACTIP"))},
+                     {"BAYI", QClaimM->value(QStringLiteral("CL_BAYI"))},
+                     {"CLAIMNO", QClaimM->value(QStringLiteral("CL_CLAIMNO"))}},
+                    0)
+            .toInt();
     if (bad > 0) ShowWarning(QStringLiteral("İşçilik Süresi yada Araç Modeli Uyumsuz!"));
     return bad == 0;
 }
@@ -1532,9 +1540,10 @@ bool TFormClaim2::btnOnayClick()
             headerEdit();
             ComputeClaimTotals();
         }
-        const double limit = SelectValue(QStringLiteral("SELECT MIN(ALT_LIMIT) FROM CLAIMLIMIT WHERE ORG_TIP = 2 AND GRN_TIP = :GRN_TIP"),
-                                         type, -1)
-                                 .toDouble();
+        const double limit =
+            SelectValue(QStringLiteral("SELECT MIN(ALT_LIMIT) FROM CLAIMLIMIT WHERE ORG_TIP = 2 AND GRN_TIP = :GRN_TIP"),
+                        {{"GRN_TIP", type}}, -1)
+                .toDouble();
         ClaimLimitDefault = limit;
         if (limit >= 0 && QClaimM->field(QStringLiteral("CL_TTT")).asFloat() >= limit) {
             if (coStatu > 0) {
@@ -1769,12 +1778,14 @@ bool TFormClaim2::assign(int mode)
                 double cap = -1;
                 if (kind == 1 || kind == 5) cap = ExtWarrantyRatios[1];
                 if (kind == 2) {
-                    const double stockNo = SelectValue(QStringLiteral("SELECT STOK_NO FROM STOK WHERE STOK_KOD_NO = :KOD ORDER BY STOK_NO LIMIT 1"),
-                                                       v("CI_KOD"), 0)
-                                               .toDouble();
-                    const QString payClass = SelectValue(QStringLiteral("SELECT PAY FROM STOK WHERE STOK_KOD_NO = :KOD ORDER BY STOK_NO LIMIT 1"),
-                                                         v("CI_KOD"), QString())
-                                                 .toString();
+                    const double stockNo =
+                        SelectValue(QStringLiteral("SELECT STOK_NO FROM STOK WHERE STOK_KOD_NO = :KOD ORDER BY STOK_NO LIMIT 1"),
+                                    {{"KOD", v("CI_KOD")}}, 0)
+                            .toDouble();
+                    const QString payClass =
+                        SelectValue(QStringLiteral("SELECT PAY FROM STOK WHERE STOK_KOD_NO = :KOD ORDER BY STOK_NO LIMIT 1"),
+                                    {{"KOD", v("CI_KOD")}}, QString())
+                            .toString();
                     cap = stockNo <= 0 ? 0 : (payClass == QLatin1String("Y") ? ExtWarrantyRatios[2] : ExtWarrantyRatios[0]);
                 }
                 if (cap >= 0 && rate > cap) {
@@ -1816,9 +1827,10 @@ void TFormClaim2::priceUpdate()
         any = true;
         const QString code = QClaimI->rowValue(r, QStringLiteral("CI_KOD")).toString();
         const QVariantList row = SelectRow(
-            QStringLiteral("SELECT B.TARIH, B.FIYAT, (SELECT S.SAT_FYT_TL FROM STOK S WHERE S.STOK_KOD_NO = :KOD ORDER BY S.STOK_NO LIMIT 1) "
-                           "FROM BAYIYPSPB B WHERE B.STOK_KOD = :KOD AND B.MUS_ODE = :BAYI AND B.FIYAT > 0 ORDER BY B.TARIH DESC LIMIT 1"),
-            QVariantList{code, code, QClaimM->value(QStringLiteral("CL_BAYI"))});
+            QStringLiteral(
+                "SELECT B.TARIH, B.FIYAT, (SELECT S.SAT_FYT_TL FROM STOK S WHERE S.STOK_KOD_NO = :KOD ORDER BY S.STOK_NO LIMIT 1) "
+                "FROM BAYIYPSPB B WHERE B.STOK_KOD = :KOD AND B.MUS_ODE = :BAYI AND B.FIYAT > 0 ORDER BY B.TARIH DESC LIMIT 1"),
+            {{"KOD", code}, {"BAYI", code}});
         const double price = row.value(1).toDouble();
         if (price > 0) {
             QClaimI->setRecNo(r);
@@ -1969,13 +1981,15 @@ bool TFormClaim2::deleteClaim()
     // A claim on a dealer statement or copied for the manufacturer stays: deleting it would
     // leave those rows pointing at nothing.
     const QVariantMap key{{QStringLiteral("BAYI"), bayi}, {QStringLiteral("NO"), no}};
-    const bool onStatement = !QClaimM->field(QStringLiteral("CL_EXNO")).isNull()
-                             || SelectValue(QStringLiteral("SELECT COUNT(*) FROM CLAIMEXD WHERE CLAIM_NO = :NO"), no, 0).toInt() > 0;
+    const bool onStatement =
+        !QClaimM->field(QStringLiteral("CL_EXNO")).isNull()
+        || SelectValue(QStringLiteral("SELECT COUNT(*) FROM CLAIMEXD WHERE CLAIM_NO = :NO"), {{"NO", no}}, 0).toInt() > 0;
     if (onStatement) {
         ShowWarning(QStringLiteral("Ekstreye girmiş talep silinemez!"));
         return false;
     }
-    if (SelectValue(QStringLiteral("SELECT COUNT(*) FROM CCLAIMM WHERE CL_BAYI = :BAYI AND CL_CLAIMNO = :NO"), QVariantList{bayi, no}, 0)
+    if (SelectValue(QStringLiteral("SELECT COUNT(*) FROM CCLAIMM WHERE CL_BAYI = :BAYI AND CL_CLAIMNO = :NO"),
+                    {{"BAYI", bayi}, {"NO", no}}, 0)
             .toInt()
         > 0) {
         ShowWarning(QStringLiteral("Üretici claim kaydı olan talep silinemez!"));
@@ -2111,11 +2125,13 @@ PrintDocument TFormClaim2::warrantyCardDocument() const
                                          + QClaimI->field(QStringLiteral("CI_AD")).asString());
         const int kind = QClaimI->field(QStringLiteral("CI_TIP")).asInteger();
         if (kind == 2 || kind == 4) {
-            const QString pic = SelectValue(QStringLiteral("SELECT DOC_NAME FROM BINDOC WHERE DOC_GRP = 101 AND DOC_REF_ID = :REF "
-                                                           "AND DOC_DESC = :KOD AND lower(DOC_NAME) LIKE '%.jpg' ORDER BY ROW_ID LIMIT 1"),
-                                            QVariantList{QClaimM->value(QStringLiteral("CL_CLAIMNO")), QClaimI->value(QStringLiteral("CI_KOD"))},
-                                            QString())
-                                    .toString();
+            const QString pic =
+                SelectValue(
+                    QStringLiteral("SELECT DOC_NAME FROM BINDOC WHERE DOC_GRP = 101 AND DOC_REF_ID = :REF "
+                                   "AND DOC_DESC = :KOD AND lower(DOC_NAME) LIKE '%.jpg' ORDER BY ROW_ID LIMIT 1"),
+                    {{"REF", QClaimM->value(QStringLiteral("CL_CLAIMNO"))}, {"KOD", QClaimI->value(QStringLiteral("CI_KOD"))}},
+                    QString())
+                    .toString();
             row(QStringLiteral("Resim"), pic);
         }
     }
@@ -2138,8 +2154,8 @@ PrintDocument TFormClaim2::partsRequestDocument(int shipTo) const
         auto v = [&](const char *n) { return QClaimI->rowValue(r, QLatin1String(n)); };
         const int kind = v("CI_TIP").toInt();
         if (v("CI_INCELE").toInt() != 1 || kind == 1 || kind == 3 || kind == 5) continue;
-        const QString pay = SelectValue(QStringLiteral("SELECT PAY FROM STOK WHERE STOK_KOD_NO = :KOD ORDER BY STOK_NO LIMIT 1"), v("CI_KOD"),
-                                        QString())
+        const QString pay = SelectValue(QStringLiteral("SELECT PAY FROM STOK WHERE STOK_KOD_NO = :KOD ORDER BY STOK_NO LIMIT 1"),
+                                        {{"KOD", v("CI_KOD")}}, QString())
                                 .toString();
         if (pay.startsWith(u'S') || pay.startsWith(u'Y')) continue;
         doc.bands << PrintBand(PrintBand::Detail, 0, {}, {v("CI_KOD").toString(), v("CI_AD").toString(), FormatDisplayValue(v("CI_MIKTAR"))});

@@ -307,7 +307,7 @@ int TFormClaimPalxBr::overdueCount() const
     return SelectValue(QStringLiteral("SELECT COUNT(*) FROM CLAIMM C JOIN MODEL M ON M.ARC_MODEL_KODU = C.CL_ARACTIP "
                                       "WHERE M.ORG_TIP = :ORG AND ")
                            + QLatin1String(kOverdue),
-                       QVariantList{int(CurrentUser.org_tip)}, 0)
+                       {{"ORG", int(CurrentUser.org_tip)}}, 0)
         .toInt();
 }
 

@@ -80,7 +80,7 @@ double ComputeStatementTotal(const QString &dealer, const QList<double> &claimNo
     if (claimNos.isEmpty()) return 0;
     return SelectValue(QStringLiteral("SELECT COALESCE(sum(CI_GUNTUTAR), 0) FROM CLAIMI WHERE CI_BAYI = :BAYI "
                                       "AND CI_CLAIMNO = ANY(CAST(:NOS AS float8[])) AND CI_BODE = 1"),
-                       QVariantList{dealer, stmtNumberArray(claimNos)}, 0)
+                       {{"BAYI", dealer}, {"NOS", stmtNumberArray(claimNos)}}, 0)
         .toDouble();
 }
 
@@ -94,8 +94,9 @@ bool PrepareClaimStatement(const QList<StatementClaim> &claims)
     // 1. The purchase check: any part row of a claim that warns stops the statement.
     QStringList shortClaims;
     for (const StatementClaim &c : claims) {
-        const QVariant warns = SelectValue(QStringLiteral("SELECT 1 FROM SP_GET_CLAIMYP_HAREKET(:B, :N, :O) WHERE UYARI = 1 LIMIT 1"),
-                                           QVariantList{c.dealer, c.claimNo, c.orgTip}, 0);
+        const QVariant warns =
+            SelectValue(QStringLiteral("SELECT 1 FROM SP_GET_CLAIMYP_HAREKET(:B, :N, :O) WHERE UYARI = 1 LIMIT 1"),
+                        {{"B", c.dealer}, {"N", c.claimNo}, {"O", c.orgTip}}, 0);
         if (warns.toInt() == 1) shortClaims << stmtClaimNo(c.claimNo);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -115,7 +116,7 @@ bool PrepareClaimStatement(const QList<StatementClaim> &claims)
         ShowWarning(QStringLiteral("Birden fazla bayi seçemezsiniz!"));
         return false;
     }
-    const QVariantList keys{dealers.value(0), stmtNumberArray(numbers)};
+    const QVariantMap keys{{"B", dealers.value(0)}, {"N", stmtNumberArray(numbers)}};
     const QString chosen = QStringLiteral("FROM CLAIMM C LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = C.CL_ARACTIP "
                                           "WHERE C.CL_BAYI = :B AND C.CL_CLAIMNO = ANY(CAST(:N AS float8[]))");
     const QVariantList r = SelectRow(QStringLiteral("SELECT 1, max(C.CL_BAYI), count(*), "
@@ -334,7 +335,8 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
     connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
     connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
 
-    const QVariantList s = SelectRow(QStringLiteral("SELECT CLAIM_KOD, SER_ADI FROM SERVISLR WHERE SER_KOD = :B"), QVariantList{dealer});
+    const QVariantList s =
+        SelectRow(QStringLiteral("SELECT CLAIM_KOD, SER_ADI FROM SERVISLR WHERE SER_KOD = :B"), {{"B", dealer}});
     lblBayi->setText(QStringLiteral("Bayi: ") + dealer + QStringLiteral(" ") + s.value(1).toString());
     QExtre->open();
     QLines->open();
@@ -346,7 +348,7 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
         }
         // The number shown now; the save keeps it unless another user took it meanwhile.
         const double shown = SelectValue(QStringLiteral("SELECT EX_NO FROM SP_NEW_STATEMENT_NO('CLAIMEXM', :B, :Y)"),
-                                         QVariantList{dealer, FirmYearText}, -1)
+                                         {{"B", dealer}, {"Y", FirmYearText}}, -1)
                                  .toDouble();
         QExtre->append();
         QExtre->setValue(QStringLiteral("EX_NO"), shown);
@@ -358,20 +360,23 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
         QList<double> nos;
         for (const QString &t : claimList.split(u',', Qt::SkipEmptyParts)) nos << t.trimmed().toDouble();
         // The first claim's organisation; the period and dates of the organisation's latest statement.
-        const QVariant org = SelectValue(QStringLiteral("SELECT COALESCE(M.ORG_TIP, 0) FROM CLAIMM C LEFT JOIN MODEL M "
-                                                        "ON M.ARC_MODEL_KODU = C.CL_ARACTIP WHERE C.CL_BAYI = :B AND C.CL_CLAIMNO = :N"),
-                                         QVariantList{dealer, nos.value(0)}, 0);
+        const QVariant org =
+            SelectValue(QStringLiteral("SELECT COALESCE(M.ORG_TIP, 0) FROM CLAIMM C LEFT JOIN MODEL M "
+                                       "ON M.ARC_MODEL_KODU = C.CL_ARACTIP WHERE C.CL_BAYI = :B AND C.CL_CLAIMNO = :N"),
+                        {{"B", dealer}, {"N", nos.value(0)}}, 0);
         QExtre->setValue(QStringLiteral("EX_ORGTIP"), org.toInt());
-        const QVariantList last = SelectRow(QStringLiteral("SELECT EX_DONEM, EX_TARIH, EX_TARIH2 FROM CLAIMEXM WHERE EX_ORGTIP = :O "
-                                                           "ORDER BY EX_ID DESC LIMIT 1"),
-                                            QVariantList{org.toInt()});
+        const QVariantList last =
+            SelectRow(QStringLiteral("SELECT EX_DONEM, EX_TARIH, EX_TARIH2 FROM CLAIMEXM WHERE EX_ORGTIP = :O "
+                                     "ORDER BY EX_ID DESC LIMIT 1"),
+                      {{"O", org.toInt()}});
         if (!last.value(0).isNull()) QExtre->setValue(QStringLiteral("EX_DONEM"), last.value(0));
         if (!last.value(1).isNull()) QExtre->setValue(QStringLiteral("EX_TARIH"), last.value(1));
         if (!last.value(2).isNull()) QExtre->setValue(QStringLiteral("EX_TARIH2"), last.value(2));
         for (double n : nos) {
-            const QVariantList c = SelectRow(QStringLiteral("SELECT CL_TAMIRTRH, CL_MER_ONAY, CL_DURUM, CL_STATU, CL_TRIENO, CL_TRSPNO, "
-                                                            "CL_TRBLNO, CL_GARTIP FROM CLAIMM WHERE CL_BAYI = :B AND CL_CLAIMNO = :N"),
-                                             QVariantList{dealer, n});
+            const QVariantList c =
+                SelectRow(QStringLiteral("SELECT CL_TAMIRTRH, CL_MER_ONAY, CL_DURUM, CL_STATU, CL_TRIENO, CL_TRSPNO, "
+                                         "CL_TRBLNO, CL_GARTIP FROM CLAIMM WHERE CL_BAYI = :B AND CL_CLAIMNO = :N"),
+                          {{"B", dealer}, {"N", n}});
             QLines->append();
             QLines->setValue(QStringLiteral("EX_NO"), shown);
             QLines->setValue(QStringLiteral("CLAIM_NO"), n);
@@ -424,9 +429,10 @@ void TFormExtreCreate::btnEkleClick()
         return;
     }
     if (QLines->locate(QStringLiteral("CLAIM_NO"), no)) return;
-    const QVariantList c = SelectRow(QStringLiteral("SELECT CL_TAMIRTRH, CL_MER_ONAY, CL_DURUM, CL_STATU, CL_TRIENO, CL_TRSPNO, "
-                                                    "CL_TRBLNO, CL_GARTIP, CL_CLAIMNO FROM CLAIMM WHERE CL_BAYI = :B AND CL_CLAIMNO = :N"),
-                                     QVariantList{m_dealer, no});
+    const QVariantList c =
+        SelectRow(QStringLiteral("SELECT CL_TAMIRTRH, CL_MER_ONAY, CL_DURUM, CL_STATU, CL_TRIENO, CL_TRSPNO, "
+                                 "CL_TRBLNO, CL_GARTIP, CL_CLAIMNO FROM CLAIMM WHERE CL_BAYI = :B AND CL_CLAIMNO = :N"),
+                  {{"B", m_dealer}, {"N", no}});
     if (c.value(8).isNull()) {
         ShowWarning(QStringLiteral("Bu bayinin ") + stmtClaimNo(no) + QStringLiteral(" numaralı talebi yok!"));
         return;
@@ -542,10 +548,11 @@ PrintDocument TFormExtreCreate::statementDocument() const
                                + QStringLiteral("   Claim Adet: ") + f("EX_CLADET") + QStringLiteral("   Tutar: ")
                                + stmtMoney(QExtre->value(QStringLiteral("EX_TUTAR")).toDouble()));
     doc.bands << PrintBand(PrintBand::ColumnHeader);
-    std::unique_ptr<Dataset> lines = OpenQuery(QStringLiteral("SELECT CI_CLAIMNO, CI_TIP, CI_KOD, CI_AD, CI_MIKTAR, CI_BODE, CI_GUNTUTAR "
-                                                              "FROM CLAIMI WHERE CI_BAYI = :B AND CI_CLAIMNO = ANY(CAST(:N AS float8[])) "
-                                                              "ORDER BY CI_CLAIMNO, CI_TIP, CI_SIRANO"),
-                                               QVariantList{m_dealer, stmtNumberArray(claimNumbers())});
+    std::unique_ptr<Dataset> lines =
+        OpenQuery(QStringLiteral("SELECT CI_CLAIMNO, CI_TIP, CI_KOD, CI_AD, CI_MIKTAR, CI_BODE, CI_GUNTUTAR "
+                                 "FROM CLAIMI WHERE CI_BAYI = :B AND CI_CLAIMNO = ANY(CAST(:N AS float8[])) "
+                                 "ORDER BY CI_CLAIMNO, CI_TIP, CI_SIRANO"),
+                  {{"B", m_dealer}, {"N", stmtNumberArray(claimNumbers())}});
     lines->open();
     const ValueList *kinds = ValueLists::instance().find(QStringLiteral("cxKalem"));
     double last = -1;
@@ -716,9 +723,10 @@ void FillStatementDealers(QComboBox *combo, int organisation)
     const QString current = combo->currentData().toString();
     combo->clear();
     combo->addItem(QString(), QString());
-    std::unique_ptr<Dataset> q = OpenQuery(QStringLiteral("SELECT SER_KOD, SER_ADI FROM SERVISLR WHERE (:O = 0 OR (ORG_TIP & :O) > 0) "
-                                                          "ORDER BY SER_ADI"),
-                                           QVariantList{organisation});
+    std::unique_ptr<Dataset> q =
+        OpenQuery(QStringLiteral("SELECT SER_KOD, SER_ADI FROM SERVISLR WHERE (:O = 0 OR (ORG_TIP & :O) > 0) "
+                                 "ORDER BY SER_ADI"),
+                  {{"O", organisation}});
     q->open();
     for (int r = 0; r < q->recordCount(); ++r)
         combo->addItem(q->rowValue(r, 0).toString() + QStringLiteral(" ") + q->rowValue(r, 1).toString(), q->rowValue(r, 0));
@@ -857,12 +865,13 @@ PrintDocument TFormEkstre::printDocument() const
                                + stmtMoney(QEkstre->value(QStringLiteral("EX_TUTAR")).toDouble()));
     doc.bands << PrintBand(PrintBand::ColumnHeader);
     std::unique_ptr<Dataset> claims = OpenQuery(
-        QStringLiteral("SELECT C.CL_CLAIMNO, C.CL_GARTIP, C.CL_RAPKOD, C.CL_RAPTRH, C.CL_TRBLNO, C.CL_TRIENO, C.CL_TRSPNO, C.CL_SASE, "
-                       "(C.CL_GARTIP = 'P' OR EXISTS (SELECT 1 FROM CLAIMI I WHERE I.CI_BAYI = C.CL_BAYI AND I.CI_CLAIMNO = C.CL_CLAIMNO "
-                       "AND I.CI_BODE = 1 AND I.CI_TIP IN (3, 4, 5))) AS VURGU "
-                       "FROM CLAIMEXD D JOIN CLAIMM C ON C.CL_BAYI = :B AND C.CL_CLAIMNO = D.CLAIM_NO WHERE D.EX_NO = :N "
-                       "ORDER BY C.CL_CLAIMNO"),
-        QVariantList{dealer, no});
+        QStringLiteral(
+            "SELECT C.CL_CLAIMNO, C.CL_GARTIP, C.CL_RAPKOD, C.CL_RAPTRH, C.CL_TRBLNO, C.CL_TRIENO, C.CL_TRSPNO, C.CL_SASE, "
+            "(C.CL_GARTIP = 'P' OR EXISTS (SELECT 1 FROM CLAIMI I WHERE I.CI_BAYI = C.CL_BAYI AND I.CI_CLAIMNO = C.CL_CLAIMNO "
+            "AND I.CI_BODE = 1 AND I.CI_TIP IN (3, 4, 5))) AS VURGU "
+            "FROM CLAIMEXD D JOIN CLAIMM C ON C.CL_BAYI = :B AND C.CL_CLAIMNO = D.CLAIM_NO WHERE D.EX_NO = :N "
+            "ORDER BY C.CL_CLAIMNO"),
+        {{"B", dealer}, {"N", no}});
     claims->open();
     static const QHash<int, QString> kinds{{1, QStringLiteral("İşçilik")}, {2, QStringLiteral("Malzeme")}, {3, QStringLiteral("Dış.İşç.")},
                                            {4, QStringLiteral("Dış.Sat.")}, {5, QStringLiteral("Yol Yrd.")}};
@@ -875,10 +884,11 @@ PrintDocument TFormEkstre::printDocument() const
                              + QStringLiteral("   Şase No: ") + v(7).toString();
         // Part claims and claims with outside labour, purchases or road help print in bold.
         doc.bands << PrintBand(v(8).toBool() ? PrintBand::GroupHeader : PrintBand::Criteria, 0, head);
-        std::unique_ptr<Dataset> lines = OpenQuery(QStringLiteral("SELECT CI_SIRANO, CI_TIP, CI_KOD, CI_AD, CI_MIKTAR, CI_GUNTUTAR FROM CLAIMI "
-                                                                  "WHERE CI_BAYI = :B AND CI_CLAIMNO = :N AND CI_BODE = 1 "
-                                                                  "ORDER BY CI_SIRANO, CI_TIP"),
-                                                   QVariantList{dealer, v(0)});
+        std::unique_ptr<Dataset> lines =
+            OpenQuery(QStringLiteral("SELECT CI_SIRANO, CI_TIP, CI_KOD, CI_AD, CI_MIKTAR, CI_GUNTUTAR FROM CLAIMI "
+                                     "WHERE CI_BAYI = :B AND CI_CLAIMNO = :N AND CI_BODE = 1 "
+                                     "ORDER BY CI_SIRANO, CI_TIP"),
+                      {{"B", dealer}, {"N", v(0)}});
         lines->open();
         for (int r = 0; r < lines->recordCount(); ++r)
             doc.bands << PrintBand(PrintBand::Detail, 0, {},

@@ -394,7 +394,8 @@ void TFormKontrol::load()
     const QString dealer = QKontrol->value(QStringLiteral("KF_BAYI")).toString();
     const auto staffName = [&dealer](const QVariant &code) {
         return SelectValue(QStringLiteral("SELECT ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :B AND ISCI_KOD = :K"),
-                           QVariantList{dealer, code}, QString()).toString();
+                           {{"B", dealer}, {"K", code}}, QString())
+            .toString();
     };
     lblPersonel->setText(staffName(QKontrol->value(QStringLiteral("KF_USER"))));
     lblKontrolEden->setText(staffName(QKontrol->value(QStringLiteral("KF_KONTROL_EDEN"))));
@@ -409,10 +410,10 @@ void TFormKontrol::load()
 void TFormKontrol::readCounts()
 {
     const QVariant chassis = QKontrol->value(QStringLiteral("KF_SASE"));
-    const QVariantList counts = SelectRow(
-        QStringLiteral("SELECT count(*) FILTER (WHERE KF_STATU = 60), count(*) FILTER (WHERE KF_STATU <> 60) "
-                       "FROM KONTFORMM WHERE KF_SASE = :S AND KF_ID <> :ID AND COALESCE(KF_STATU, 0) <> 0"),
-        QVariantList{chassis, m_id});
+    const QVariantList counts =
+        SelectRow(QStringLiteral("SELECT count(*) FILTER (WHERE KF_STATU = 60), count(*) FILTER (WHERE KF_STATU <> 60) "
+                                 "FROM KONTFORMM WHERE KF_SASE = :S AND KF_ID <> :ID AND COALESCE(KF_STATU, 0) <> 0"),
+                  {{"S", chassis}, {"ID", m_id}});
     m_approved = counts.value(0).toInt();
     m_rejected = counts.value(1).toInt();
     lblOnaylanan->setText(QString::number(m_approved));
@@ -444,7 +445,8 @@ void TFormKontrol::beforeFormEdit()
         ShowError(QStringLiteral("Yetkiniz yok!"));
         throw SilentAbort();
     }
-    const QVariant stored = SelectValue(QStringLiteral("SELECT KF_STATU FROM KONTFORMM WHERE KF_ID = :ID"), m_id, QVariant());
+    const QVariant stored =
+        SelectValue(QStringLiteral("SELECT KF_STATU FROM KONTFORMM WHERE KF_ID = :ID"), {{"ID", m_id}}, QVariant());
     if (stored.toInt() != QKontrol->field(QStringLiteral("KF_STATU")).oldValue().toInt() || stored.isNull()) {
         ShowWarning(QStringLiteral("Kontrol formu statüsü değişmiş. Kontrol Formu yeniden yüklenecek!"));
         load();
@@ -591,7 +593,7 @@ void TFormKontrol::btnSmsClick()
     Neighbours().showSmsForContact(name, QKontrol->value(QStringLiteral("KF_TEL_1")).toString(),
                                    QKontrol->value(QStringLiteral("KF_TEL_3")).toString(), QString(), QString(), text);
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Mesaj gönderildi mi?"), BtnYesNoCancel) != Answer::Yes) return;
-    ExecSql(QStringLiteral("UPDATE KONTFORMM SET KF_SMS = 1, KF_SMS_TRH = clock_timestamp() WHERE KF_ID = :ID"), m_id);
+    ExecSql(QStringLiteral("UPDATE KONTFORMM SET KF_SMS = 1, KF_SMS_TRH = clock_timestamp() WHERE KF_ID = :ID"), {{"ID", m_id}});
     if (!isEditing()) load();
 }
 

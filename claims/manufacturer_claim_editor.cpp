@@ -479,7 +479,7 @@ void TFormClaimUreticiEdit::openAll()
     QMsg->open();
     if (!QClaimM->isEmpty() && m_rec.OrgTip == 0) {
         m_org = SelectValue(QStringLiteral("SELECT COALESCE(ORG_TIP, 0) FROM MODEL WHERE ARC_MODEL_KODU = :M"),
-                            QVariantList{QClaimM->value(QStringLiteral("CL_ARACTIP"))}, 0)
+                            {{"M", QClaimM->value(QStringLiteral("CL_ARACTIP"))}}, 0)
                     .toInt();
     }
     reloadRecipients();
@@ -582,7 +582,7 @@ void TFormClaimUreticiEdit::applyVehicle(const QString &chassis)
     const QVariantList v = SelectRow(QStringLiteral("SELECT A.SASE_NO, A.ARC_MODEL_KODU, A.MOTOR_NO, A.CL_SOLDDATE, "
                                                     "COALESCE(M.ORG_TIP, 0) FROM ARAC A LEFT JOIN MODEL M "
                                                     "ON M.ARC_MODEL_KODU = A.ARC_MODEL_KODU WHERE A.SASE_NO = :S"),
-                                     QVariantList{chassis});
+                                     {{"S", chassis}});
     if (v.value(0).isNull()) return;
     headerEdit();
     QClaimM->setValue(QStringLiteral("CL_SASE"), v.value(0));
@@ -612,9 +612,10 @@ void TFormClaimUreticiEdit::btnSablonClick()
 
 void TFormClaimUreticiEdit::applyTemplate(int templateId)
 {
-    const QVariantList t = SelectRow(QStringLiteral("SELECT CT_ID, CT_UPD_HEADER, CT_CLR_DETAIL, CT_AKOD, CT_BKOD, CT_CKOD FROM CLAIMT "
-                                                    "WHERE CT_ID = :ID"),
-                                     QVariantList{templateId});
+    const QVariantList t =
+        SelectRow(QStringLiteral("SELECT CT_ID, CT_UPD_HEADER, CT_CLR_DETAIL, CT_AKOD, CT_BKOD, CT_CKOD FROM CLAIMT "
+                                 "WHERE CT_ID = :ID"),
+                  {{"ID", templateId}});
     if (t.value(0).isNull()) return;
     if (QClaimM->value(QStringLiteral("CL_BAYI")).toString().trimmed().isEmpty()) {
         ShowWarning(QStringLiteral("Önce bayi kodu seçiniz!"));
@@ -632,9 +633,10 @@ void TFormClaimUreticiEdit::applyTemplate(int templateId)
             QClaimI->deleteRecord();
         }
     }
-    std::unique_ptr<Dataset> lines = OpenQuery(QStringLiteral("SELECT CTI_TIP, CTI_KOD, CTI_AD, CTI_SURE, CTI_MIKTAR, CTI_ANA, CTI_COST "
-                                                              "FROM CLAIMTI WHERE CTI_CT_ID = :ID ORDER BY CTI_SIRA"),
-                                               QVariantList{templateId});
+    std::unique_ptr<Dataset> lines =
+        OpenQuery(QStringLiteral("SELECT CTI_TIP, CTI_KOD, CTI_AD, CTI_SURE, CTI_MIKTAR, CTI_ANA, CTI_COST "
+                                 "FROM CLAIMTI WHERE CTI_CT_ID = :ID ORDER BY CTI_SIRA"),
+                  {{"ID", templateId}});
     lines->open();
     for (int r = 0; r < lines->recordCount(); ++r) {
         QClaimI->append();

@@ -648,8 +648,9 @@ void TFormClaimClaimBr::teslimClick()
 
 int TFormClaimClaimBr::applyTemplate(const QVector<int> &rows, int templateId)
 {
-    const QVariantList t = SelectRow(QStringLiteral("SELECT CT_UPD_HEADER, CT_CLR_DETAIL, CT_AKOD, CT_BKOD, CT_CKOD FROM CLAIMT WHERE CT_ID = :ID"),
-                                     QVariantList{templateId});
+    const QVariantList t =
+        SelectRow(QStringLiteral("SELECT CT_UPD_HEADER, CT_CLR_DETAIL, CT_AKOD, CT_BKOD, CT_CKOD FROM CLAIMT WHERE CT_ID = :ID"),
+                  {{"ID", templateId}});
     PgConnection &db = MainConnection();
     int done = 0;
     for (int row : rows) {

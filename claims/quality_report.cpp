@@ -269,7 +269,7 @@ TFormUKR::TFormUKR(const QString &dealerCode, int reportNo, QWidget *parent) : E
     QUkr->beforePost = [](Dataset &d) {
         // A new report's number is drawn here, inside the save's transaction and under its lock.
         if (d.state() == Dataset::Insert)
-            d.setValue(QStringLiteral("UKR_ID"), SelectValue(QStringLiteral("SELECT YENINO FROM SP_NEW_UKR_ID()"), QVariant(), 1));
+            d.setValue(QStringLiteral("UKR_ID"), SelectValue(QStringLiteral("SELECT YENINO FROM SP_NEW_UKR_ID()"), {}, 1));
         d.setValue(QStringLiteral("UKR_UPD_DATE"), ServerNow());
     };
     connect(QUkr, &Dataset::fieldValueChanged, this, [this](Field *f) {
@@ -501,10 +501,10 @@ void TFormUKR::openVehicles()
     QUkrD->setParam(QStringLiteral("BAYI"), QUkr->value(QStringLiteral("UKR_BAYI")));
     QUkrD->setParam(QStringLiteral("ID"), QUkr->value(QStringLiteral("UKR_ID")).isNull() ? -1 : reportNo());
     QUkrD->open();
-    lblKayitEden->setText(SelectValue(QStringLiteral("SELECT ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :B AND ISCI_KOD = :K"),
-                                      QVariantList{QUkr->value(QStringLiteral("UKR_BAYI")), QUkr->value(QStringLiteral("UKR_PER"))},
-                                      QString())
-                              .toString());
+    lblKayitEden->setText(
+        SelectValue(QStringLiteral("SELECT ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :B AND ISCI_KOD = :K"),
+                    {{"B", QUkr->value(QStringLiteral("UKR_BAYI"))}, {"K", QUkr->value(QStringLiteral("UKR_PER"))}}, QString())
+            .toString());
 }
 
 void TFormUKR::btnSaklaClick()

@@ -371,9 +371,10 @@ void ServiceCampaignStatement::open(const QString &dealer, int usageCount, doubl
         QExtre->setValue(QStringLiteral("EX_KAMPNO"), 0.0);
         const int userOrg = CurrentUser.org_tip;
         if (userOrg == 1 || userOrg == 2) QExtre->setValue(QStringLiteral("EX_ORGTIP"), userOrg);
-        const QVariantList last = SelectRow(QStringLiteral("SELECT EX_DONEM, EX_TARIH, EX_TARIH2 FROM MKAMPEXM WHERE EX_ORGTIP = :O "
-                                                           "ORDER BY EX_NO DESC LIMIT 1"),
-                                            QVariantList{userOrg});
+        const QVariantList last =
+            SelectRow(QStringLiteral("SELECT EX_DONEM, EX_TARIH, EX_TARIH2 FROM MKAMPEXM WHERE EX_ORGTIP = :O "
+                                     "ORDER BY EX_NO DESC LIMIT 1"),
+                      {{"O", userOrg}});
         if (!last.value(0).toString().isEmpty()) QExtre->setValue(QStringLiteral("EX_DONEM"), last.value(0));
         if (!last.value(1).isNull()) QExtre->setValue(QStringLiteral("EX_TARIH"), last.value(1));
         if (!last.value(2).isNull()) QExtre->setValue(QStringLiteral("EX_TARIH2"), last.value(2));
@@ -418,7 +419,7 @@ void ServiceCampaignStatement::campaignChosen()
 {
     const int no = campaignNo();
     if (no <= 0) return;
-    const int org = SelectValue(QStringLiteral("SELECT ORG_TIP FROM MKAMPIE WHERE SNO=:SNO"), QVariantList{no}, 0).toInt();
+    const int org = SelectValue(QStringLiteral("SELECT ORG_TIP FROM MKAMPIE WHERE SNO=:SNO"), {{"SNO", no}}, 0).toInt();
     if (org > 0 && organisation() != org) {
         if (!QExtre->isEditing()) QExtre->edit();
         QExtre->setValue(QStringLiteral("EX_ORGTIP"), org);
@@ -493,8 +494,14 @@ bool ServiceCampaignStatement::listWorkOrders()
     std::unique_ptr<Dataset> q = OpenQuery(
         QStringLiteral("SELECT * FROM SP_GET_MKAMPEX_ISEMRI(:BAYI, :KAMPNO, CAST(:KAMPLAR AS integer[]), :EX_NO, :ORGTIP, "
                        ":TARIH1, :TARIH2, :EXTIP)"),
-        QVariantList{dealer(), campaignNo() == -1 ? 0.0 : double(campaignNo()), CampaignSetLiteral(set), exNo(), organisation(),
-                     QExtre->value(QStringLiteral("EX_TARIH")), QExtre->value(QStringLiteral("EX_TARIH2")), kind()});
+        {{"BAYI", dealer()},
+         {"KAMPNO", campaignNo() == -1 ? 0.0 : double(campaignNo())},
+         {"KAMPLAR", CampaignSetLiteral(set)},
+         {"EX_NO", exNo()},
+         {"ORGTIP", organisation()},
+         {"TARIH1", QExtre->value(QStringLiteral("EX_TARIH"))},
+         {"TARIH2", QExtre->value(QStringLiteral("EX_TARIH2"))},
+         {"EXTIP", kind()}});
     q->open();
     startListing();
     appendListingRows(*q);
@@ -518,11 +525,19 @@ bool ServiceCampaignStatement::listCounterSales()
     // The sales of the month before the period count too.
     const QDateTime from = QExtre->value(QStringLiteral("EX_TARIH")).toDateTime().addMonths(-1);
     for (int campaign : set) {
-        const QVariant rate = SelectValue(QStringLiteral("SELECT MER_FAT_YP FROM MKAMPIE WHERE SNO=:SNO"), QVariantList{campaign}, 0);
+        const QVariant rate =
+            SelectValue(QStringLiteral("SELECT MER_FAT_YP FROM MKAMPIE WHERE SNO=:SNO"), {{"SNO", campaign}}, 0);
         std::unique_ptr<Dataset> q = OpenQuery(
-            QStringLiteral("SELECT * FROM SP_GET_BANKOKAMPANYADESTEK(:BAYI, :ORGTIP, :TARIH1, :TARIH2, :ORAN, :EX_NO, :EXTIP, :KAMPNO)"),
-            QVariantList{dealer(), organisation(), from, QExtre->value(QStringLiteral("EX_TARIH2")), rate.toDouble(), exNo(), kind(),
-                         double(campaign)});
+            QStringLiteral(
+                "SELECT * FROM SP_GET_BANKOKAMPANYADESTEK(:BAYI, :ORGTIP, :TARIH1, :TARIH2, :ORAN, :EX_NO, :EXTIP, :KAMPNO)"),
+            {{"BAYI", dealer()},
+             {"ORGTIP", organisation()},
+             {"TARIH1", from},
+             {"TARIH2", QExtre->value(QStringLiteral("EX_TARIH2"))},
+             {"ORAN", rate.toDouble()},
+             {"EX_NO", exNo()},
+             {"EXTIP", kind()},
+             {"KAMPNO", double(campaign)}});
         q->open();
         appendListingRows(*q);
     }
@@ -550,8 +565,8 @@ bool ServiceCampaignStatement::canAddDamageDiscount() const
 bool ServiceCampaignStatement::listDamageDiscount(int formId)
 {
     if (formId < 1) return false;
-    const QVariantList form = SelectRow(QStringLiteral("SELECT BEL_BAYI, BEL_ISEMRI, BEL_STATU FROM BELGEFORM WHERE BEL_ID=:BEL_ID"),
-                                        QVariantList{formId});
+    const QVariantList form = SelectRow(
+        QStringLiteral("SELECT BEL_BAYI, BEL_ISEMRI, BEL_STATU FROM BELGEFORM WHERE BEL_ID=:BEL_ID"), {{"BEL_ID", formId}});
     if (form.value(0).toString() != dealer()) {
         ShowWarning(scS("Farklı bayi seçilemez !"));
         return false;
@@ -562,14 +577,14 @@ bool ServiceCampaignStatement::listDamageDiscount(int formId)
     }
     const double earlier = SelectValue(QStringLiteral("SELECT M.EX_NO FROM MKAMPEXM M INNER JOIN MKAMPEXD D ON (M.EX_NO=D.EX_NO) "
                                                       "WHERE M.EX_BAYI=:BAYI AND D.ISEMRI=:ISEMRI"),
-                                       QVariantList{dealer(), form.value(1)}, 0)
+                                       {{"BAYI", dealer()}, {"ISEMRI", form.value(1)}}, 0)
                                .toDouble();
     if (earlier > 0) {
         ShowWarning(scS("Bu iş emrine daha önce destek verilmiş !.( Ektre No:") + scNumberText(earlier) + QStringLiteral(")"));
         return false;
     }
     std::unique_ptr<Dataset> q = OpenQuery(QStringLiteral("SELECT * FROM SP_GET_MKAMPEX_PAK(:BAYI, :BEL_ID, :EX_NO, :EXTIP)"),
-                                           QVariantList{dealer(), formId, exNo(), kind()});
+                                           {{"BAYI", dealer()}, {"BEL_ID", formId}, {"EX_NO", exNo()}, {"EXTIP", kind()}});
     q->open();
     startListing();
     appendListingRows(*q);
@@ -648,7 +663,7 @@ bool ServiceCampaignStatement::transferCounterSales(int row) { return transfer(r
 
 void ServiceCampaignStatement::control()
 {
-    std::unique_ptr<Dataset> q = OpenQuery(QStringLiteral("SELECT * FROM SP_GET_MKAMPEX_KONTROL(:EX_NO)"), QVariantList{exNo()});
+    std::unique_ptr<Dataset> q = OpenQuery(QStringLiteral("SELECT * FROM SP_GET_MKAMPEX_KONTROL(:EX_NO)"), {{"EX_NO", exNo()}});
     q->open();
     QVector<CampaignControlRow> rows;
     for (int r = 0; r < q->recordCount(); ++r)

@@ -360,11 +360,14 @@ bool TFormMKampEkstre::listToBeStated()
     const QString dealer = cbTopluBayi->currentData().toString();
     const QString group = cbTopluTip->currentIndex() > 0 ? cbTopluTip->currentData().toString() : QString();
     // The pairs of the bus organisation; no campaign type narrows them.
-    std::unique_ptr<Dataset> q = OpenQuery(
-        QStringLiteral("SELECT * FROM SP_GET_SERVISKAMPANYA_EKSTRELENECEK(:BAYI, :ORG, :KAMP_TIP, :ALT_TIP, :T1, :T2)"),
-        QVariantList{dealer.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(dealer), 2,
-                     QVariant(QMetaType(QMetaType::Int)),
-                     group.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(group), deTopluT1->date(), deTopluT2->date()});
+    std::unique_ptr<Dataset> q =
+        OpenQuery(QStringLiteral("SELECT * FROM SP_GET_SERVISKAMPANYA_EKSTRELENECEK(:BAYI, :ORG, :KAMP_TIP, :ALT_TIP, :T1, :T2)"),
+                  {{"BAYI", dealer.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(dealer)},
+                   {"ORG", 2},
+                   {"KAMP_TIP", QVariant(QMetaType(QMetaType::Int))},
+                   {"ALT_TIP", group.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(group)},
+                   {"T1", deTopluT1->date()},
+                   {"T2", deTopluT2->date()}});
     q->open();
     QToplu->close();
     QToplu->open();

@@ -267,15 +267,17 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
     if (exNo >= 0) {
         m_valid = !QExtre->isEmpty();   // a statement deleted meanwhile opens empty and saves nothing
         m_dealer = QExtre->value(QStringLiteral("EX_BAYI")).toString();
-        lblBayi->setText(m_dealer + QStringLiteral(" ")
-                         + SelectValue(QStringLiteral("SELECT SER_ADI FROM SERVISLR WHERE SER_KOD = :B"), QVariantList{m_dealer}, QString())
-                               .toString());
+        lblBayi->setText(
+            m_dealer + QStringLiteral(" ")
+            + SelectValue(QStringLiteral("SELECT SER_ADI FROM SERVISLR WHERE SER_KOD = :B"), {{"B", m_dealer}}, QString())
+                  .toString());
         QLines->first();
         return;
     }
 
     // A new statement: the dealer's warranty code makes the number.
-    const QVariantList s = SelectRow(QStringLiteral("SELECT CLAIM_KOD, SER_ADI FROM SERVISLR WHERE SER_KOD = :B"), QVariantList{dealer});
+    const QVariantList s =
+        SelectRow(QStringLiteral("SELECT CLAIM_KOD, SER_ADI FROM SERVISLR WHERE SER_KOD = :B"), {{"B", dealer}});
     lblBayi->setText(dealer + QStringLiteral(" ") + s.value(1).toString());
     if (s.value(0).toString().trimmed().isEmpty()) {
         ShowWarning(QStringLiteral("Bayinin garanti kodu mevcut değil"));
@@ -284,7 +286,7 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
     }
     // The number shown now; the save keeps it unless another user took it meanwhile.
     const double shown = SelectValue(QStringLiteral("SELECT EX_NO FROM SP_NEW_STATEMENT_NO('KAMPEXM', :B, :Y)"),
-                                     QVariantList{dealer, FirmYearText}, -1)
+                                     {{"B", dealer}, {"Y", FirmYearText}}, -1)
                              .toDouble();
     QExtre->append();
     QExtre->setValue(QStringLiteral("EX_NO"), shown);
@@ -298,7 +300,7 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
     // Period and period start of the organisation's newest statement.
     const QVariantList last = SelectRow(QStringLiteral("SELECT EX_DONEM, EX_TARIH FROM KAMPEXM WHERE EX_ORGTIP = :O "
                                                        "ORDER BY EX_ID DESC LIMIT 1"),
-                                        QVariantList{organisation});
+                                        {{"O", organisation}});
     if (!last.value(0).isNull()) QExtre->setValue(QStringLiteral("EX_DONEM"), last.value(0));
     if (!last.value(1).isNull()) QExtre->setValue(QStringLiteral("EX_TARIH"), last.value(1));
     QExtre->setValue(QStringLiteral("EX_TARIH2"), ServerToday());
@@ -311,7 +313,7 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
                        "JOIN KAMPDOC C ON C.DOC_NO = K.DOC_NO WHERE K.YAP_BAYI = :B AND K.YAPILDI = 1 AND K.EX_NO IS NULL "
                        "AND COALESCE(K.YAP_IENO, '') <> '' AND C.ORG_TIP = :O "
                        "AND (:HEPSI = 1 OR K.DOC_NO = ANY(CAST(:L AS integer[]))) ORDER BY K.DOC_NO, K.KAMP_ID"),
-        QVariantList{dealer, organisation, campaigns.trimmed().isEmpty() ? 1 : 0, list});
+        {{"B", dealer}, {"O", organisation}, {"HEPSI", campaigns.trimmed().isEmpty() ? 1 : 0}, {"L", list}});
     q->open();
     for (int r = 0; r < q->recordCount(); ++r) {
         QLines->append();
@@ -344,7 +346,7 @@ void TFormKampExtreCreate::recompute()
         std::unique_ptr<Dataset> q = OpenQuery(QStringLiteral("SELECT D.DOC_NO, COALESCE(P.KAMP_FYT, 0) FROM KAMPDOC D "
                                                               "LEFT JOIN IPAKET P ON P.IPNO = D.PAKETKOD "
                                                               "WHERE D.DOC_NO = ANY(CAST(:L AS integer[]))"),
-                                               QVariantList{QString(QStringLiteral("{") + nos.join(u',') + QStringLiteral("}"))});
+                                               {{"L", QString(QStringLiteral("{") + nos.join(u',') + QStringLiteral("}"))}});
         q->open();
         for (int r = 0; r < q->recordCount(); ++r) price.insert(q->rowValue(r, 0).toInt(), q->rowValue(r, 1).toDouble());
     }
@@ -485,8 +487,9 @@ PrintDocument TFormKampExtreCreate::statementDocument() const
         "FROM IPAKFRT WHERE IPNO = :P ORDER BY 1, 3");
     for (int r = 0; r < QLines->recordCount(); ++r) {
         const auto v = [&](const char *n) { return QLines->rowValue(r, QLatin1String(n)); };
-        const QVariant orderDate = SelectValue(QStringLiteral("SELECT ARAC_GIRIS_TRH FROM ISEMRI WHERE SERVIS_KOD = :B AND IS_EMRI_NO = :N"),
-                                               QVariantList{m_dealer, v("ISEMRI")}, QVariant());
+        const QVariant orderDate =
+            SelectValue(QStringLiteral("SELECT ARAC_GIRIS_TRH FROM ISEMRI WHERE SERVIS_KOD = :B AND IS_EMRI_NO = :N"),
+                        {{"B", m_dealer}, {"N", v("ISEMRI")}}, QVariant());
         // One line per paid vehicle: work order and its date, package, campaign, chassis, amount.
         doc.bands << PrintBand(PrintBand::GroupHeader, 0,
                                QStringLiteral("İş Emri: ") + v("ISEMRI").toString()
@@ -496,7 +499,7 @@ PrintDocument TFormKampExtreCreate::statementDocument() const
                                    + QStringLiteral(" / ") + v("KAMPNO").toString() + sp + QStringLiteral("Şase: ")
                                    + v("SASE_NO").toString() + sp + QStringLiteral("Tutar: ") + tcsMoney(v("TUTAR").toDouble()));
         if (v("PAKETNO").isNull()) continue;
-        std::unique_ptr<Dataset> items = OpenQuery(itemsSql, QVariantList{v("PAKETNO")});
+        std::unique_ptr<Dataset> items = OpenQuery(itemsSql, {{"P", v("PAKETNO")}});
         items->open();
         for (int i = 0; i < items->recordCount(); ++i)
             doc.bands << PrintBand(PrintBand::Detail, 0, {},

@@ -339,7 +339,7 @@ TFormTDT::TFormTDT(int requestNo, QWidget *parent) : EditorDialog(parent), tdtno
         QTDT->append();
         m_newFlag = true;
     } else if (SelectValue(QStringLiteral("SELECT ROW_ID FROM BINDOC WHERE DOC_GRP = 102 AND DOC_REF_ID = :REF LIMIT 1"),
-                           requestNo, QVariant())
+                           {{"REF", requestNo}}, QVariant())
                    .isValid()) {
         btnDokuman->setStyleSheet(QStringLiteral("color: red;"));
     }
@@ -357,10 +357,12 @@ void TFormTDT::afterOpen()
     if (hq) {
         bool ok = false;
         const int id = creator.toString().trimmed().toInt(&ok);
-        if (ok) name = SelectValue(QStringLiteral("SELECT PERS_NAME FROM PERSONEL WHERE PERS_ID = :ID"), id, QString()).toString();
+        if (ok)
+            name = SelectValue(QStringLiteral("SELECT PERS_NAME FROM PERSONEL WHERE PERS_ID = :ID"), {{"ID", id}}, QString())
+                       .toString();
     } else {
         name = SelectValue(QStringLiteral("SELECT ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :B AND ISCI_KOD = :K"),
-                           QVariantList{QTDT->value(QStringLiteral("TDT_BAYI")), creator}, QString())
+                           {{"B", QTDT->value(QStringLiteral("TDT_BAYI"))}, {"K", creator}}, QString())
                    .toString();
     }
     lblPersonel->setText(name);
@@ -424,7 +426,7 @@ void TFormTDT::beforeRequestPost()
         QTDT->setValue(QStringLiteral("TDT_GON_TRH"), now);
         // Numbers of the working year: two year digits and "0000", then the sequence.
         const QString prefix = FirmYearText.mid(2, 2) + QStringLiteral("0000");
-        const QVariantList n = SelectRow(QStringLiteral("SELECT TDT_NO, TDT_FORM_NO FROM SP_NEW_TDTFORM(:P)"), prefix);
+        const QVariantList n = SelectRow(QStringLiteral("SELECT TDT_NO, TDT_FORM_NO FROM SP_NEW_TDTFORM(:P)"), {{"P", prefix}});
         QTDT->setValue(QStringLiteral("TDT_NO"), n.value(0));
         QTDT->setValue(QStringLiteral("TDT_FORM_NO"), n.value(1));
         QTDT->setParam(QStringLiteral("TDT_NO"), n.value(0));
@@ -474,7 +476,7 @@ void TFormTDT::takeVehicle(const QString &chassis)
     const QVariantList v = SelectRow(
         QStringLiteral("SELECT A.SASE_NO, A.MOTOR_NO, A.PLAKA, A.ARC_MODEL_KODU, A.GARANTI_BAS, A.ARC_MODEL_TRH, M.ORG_TIP "
                        "FROM ARAC A LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = A.ARC_MODEL_KODU WHERE A.SASE_NO = :S"),
-        chassis.trimmed());
+        {{"S", chassis.trimmed()}});
     if (v.value(0).isNull()) {
         ShowWarning(QStringLiteral("Araç Bulunamadı!"));
         return;
@@ -727,7 +729,7 @@ void TFormTDTBr::setsomethings()
     cbAnaModel->addItem(QString(), QVariant());
     const auto main = OpenQuery(QStringLiteral("SELECT MODEL_KOD, MODEL_AD FROM MODELKOD WHERE :ORG = 0 OR ORG_TIP = :ORG "
                                                "ORDER BY MODEL_KOD"),
-                                tdtUserOrg());
+                                {{"ORG", tdtUserOrg()}});
     main->open();
     for (int r = 0; r < main->recordCount(); ++r)
         cbAnaModel->addItem(main->rowValue(r, 0).toString(), main->rowValue(r, 0));
@@ -743,11 +745,11 @@ void TFormTDTBr::fillModels()
     const QVariant main = cbAnaModel->currentData();
     cbModel->clear();
     cbModel->addItem(QString(), QVariant());
-    const auto q = OpenQuery(
-        QStringLiteral("SELECT DISTINCT MODEL, YEDEK6 FROM MODEL WHERE COALESCE(YEDEK6, '') <> '' "
-                       "AND ((:MAIN <> '' AND MODEL = :MAIN) OR (:MAIN = '' AND (:ORG = 0 OR ORG_TIP = :ORG))) "
-                       "ORDER BY YEDEK6"),
-        QVariantList{main.isNull() ? QString() : main.toString(), tdtUserOrg()});
+    const auto q =
+        OpenQuery(QStringLiteral("SELECT DISTINCT MODEL, YEDEK6 FROM MODEL WHERE COALESCE(YEDEK6, '') <> '' "
+                                 "AND ((:MAIN <> '' AND MODEL = :MAIN) OR (:MAIN = '' AND (:ORG = 0 OR ORG_TIP = :ORG))) "
+                                 "ORDER BY YEDEK6"),
+                  {{"MAIN", main.isNull() ? QString() : main.toString()}, {"ORG", tdtUserOrg()}});
     q->open();
     for (int r = 0; r < q->recordCount(); ++r) cbModel->addItem(q->rowValue(r, 1).toString(), q->rowValue(r, 1));
     m_filling = was;
@@ -775,13 +777,13 @@ void TFormTDTBr::areaModelFilter()
 {
     TableBr->close();
     setSqlLine(3, QString());
-    const auto add = [this](QComboBox *c, const QString &condition) {
+    const auto add = [this](QComboBox *c, const QString &condition, const QString &param) {
         const QVariant v = c->currentData();
-        if (v.isValid() && !v.isNull() && !v.toString().isEmpty()) AddSqlCondition(*TableBr, 3, condition, false, v);
+        if (v.isValid() && !v.isNull() && !v.toString().isEmpty()) AddSqlCondition(*TableBr, 3, condition, false, {{param, v}});
     };
-    add(cbBolum, QStringLiteral("AND T.TDT_PROB_BOLUM = :FBOLUM"));
-    add(cbAnaModel, QStringLiteral("AND M.MODEL = :FANAMODEL"));
-    add(cbModel, QStringLiteral("AND M.YEDEK6 = :FMODEL"));
+    add(cbBolum, QStringLiteral("AND T.TDT_PROB_BOLUM = :FBOLUM"), QStringLiteral("FBOLUM"));
+    add(cbAnaModel, QStringLiteral("AND M.MODEL = :FANAMODEL"), QStringLiteral("FANAMODEL"));
+    add(cbModel, QStringLiteral("AND M.YEDEK6 = :FMODEL"), QStringLiteral("FMODEL"));
     TableBr->open();
 }
 
@@ -814,7 +816,7 @@ void TFormTDTBr::btnDeleteClick()
         return;
     }
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Kayıt Silinsin mi?"), BtnYesNoCancel) != Answer::Yes) return;
-    ExecSql(QStringLiteral("DELETE FROM TDTFORM WHERE TDT_NO = :TDT_NO"), TableBr->value(QStringLiteral("TDT_NO")));
+    ExecSql(QStringLiteral("DELETE FROM TDTFORM WHERE TDT_NO = :TDT_NO"), {{"TDT_NO", TableBr->value(QStringLiteral("TDT_NO"))}});
     TableBr->close();
     TableBr->open();
 }
@@ -823,7 +825,7 @@ void TFormTDTBr::btnExportClick() { ExportGrid(QStringLiteral("E"), dbgridbr, tr
 
 void TFormTDTBr::btnHavuzClick()
 {
-    SelectValue(QStringLiteral("SELECT SP_COPY_TDTFORM()"), QVariant(), 0);
+    SelectValue(QStringLiteral("SELECT SP_COPY_TDTFORM()"), {}, 0);
     ShowInfo(QStringLiteral("Aktarım tamamlandı!"));
 }
 

@@ -150,7 +150,7 @@ void TFormGrnKosulBr::TableBrBeforePost()
 {
     TFormListeBr::TableBrBeforePost();
     const QVariant org = SelectValue(QStringLiteral("SELECT ORG_TIP FROM MODELKOD WHERE MODEL_KOD = :MODEL_KOD"),
-                                     TableBr->value(QStringLiteral("ANA_MODEL")), 0);
+                                     {{"MODEL_KOD", TableBr->value(QStringLiteral("ANA_MODEL"))}}, 0);
     if (org.toInt() == 2) throw DbError(QStringLiteral("Otobüs grubu için Garanti koşulu tanımlanamaz!"));
 }
 

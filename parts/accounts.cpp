@@ -341,7 +341,7 @@ void TFormCariBr::search(SearchBox box, const QString &text)
         const QString owner =
             SelectValue(QStringLiteral("SELECT CARI_KOD FROM ARAC WHERE PLAKA = :PLAKA AND COALESCE(CARI_KOD, '') <> ''"
                                        " LIMIT 1"),
-                        text, QVariant())
+                        {{"PLAKA", text}}, QVariant())
                 .toString();
         if (owner.isEmpty()) runList(QString(), {});
         else runList(QStringLiteral("CARI_KOD = :ARANAN"), QVariantList{owner});
@@ -393,7 +393,7 @@ void TFormCariBr::btnSilClick()
         Ui().ask(MsgKind::Information, QStringLiteral("Bu Cari ile ilgili işlem var.Silinemez!"), BtnCancel);
         return;
     }
-    ExecSql(QStringLiteral("DELETE FROM CARI WHERE CARI_KOD = :KOD"), code);
+    ExecSql(QStringLiteral("DELETE FROM CARI WHERE CARI_KOD = :KOD"), {{"KOD", code}});
     QCari->refresh();
 }
 
@@ -574,9 +574,9 @@ void TFormCariSakla::btnSonKodClick()
 {
     Q_EMIT QCariKart->aboutToPost();
     const QString typed = QCariKart->value(QStringLiteral("CARI_KOD")).toString();
-    const QString largest =
-        SelectValue(QStringLiteral("SELECT max(CARI_KOD) FROM CARI WHERE CARI_KOD LIKE :KOD"), LikePrefix(typed), QVariant())
-            .toString();
+    const QString largest = SelectValue(QStringLiteral("SELECT max(CARI_KOD) FROM CARI WHERE CARI_KOD LIKE :KOD"),
+                                        {{"KOD", LikePrefix(typed)}}, QVariant())
+                                .toString();
     if (largest.isEmpty()) {
         ShowError(QStringLiteral("Verilen Ana Hesap Ait Alt Hesap Bulunamadı!"));
         return;

@@ -294,7 +294,7 @@ void TFormMerkezYPStok::query()
     ErpRun::Steps steps;
     steps.request = [code, reqOrg] {
         return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_STOKMIK_REQTEMP(:KOD, 'NORVA', 'Y', :ORG)"),
-                           QVariantList{code, reqOrg}, QVariant())
+                           {{"KOD", code}, {"ORG", reqOrg}}, QVariant())
             .toDateTime();
     };
     steps.serverWait = [] { ExecSql(QStringLiteral("SELECT SP_STOKMIK_REQ_WAIT()")); };
@@ -304,7 +304,7 @@ void TFormMerkezYPStok::query()
         QMerkez->setParam(QStringLiteral("ORG"), rdOrg);
         QMerkez->open();
         const QVariantList stamp = SelectRow(QStringLiteral("SELECT UPD_DATE, SISTEM_SAATI FROM SP_GET_STOKMIK_DATE(:KOD, :ORG)"),
-                                             QVariantList{code, reqOrg});
+                                             {{"KOD", code}, {"ORG", reqOrg}});
         const QDateTime serverTime = stamp.value(1).toDateTime();
         edSistemSaati->setText(serverTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
         return StockAnswerFresh(serverTime, stamp.value(0).toDateTime(), requestTime);
@@ -338,12 +338,14 @@ void TFormMerkezYPStok::afterStock()
     const QString dealer = dealerCode.trimmed();
     ErpRun::Steps steps;
     steps.request = [dealer] {
-        return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_BAYIYPBO_REQ(:BAYI, 'ZZ')"), dealer, QVariant()).toDateTime();
+        return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_BAYIYPBO_REQ(:BAYI, 'ZZ')"), {{"BAYI", dealer}}, QVariant())
+            .toDateTime();
     };
     steps.serverWait = [] { ExecSql(QStringLiteral("SELECT SP_BAYIYPBO_REQ_WAIT()")); };
     steps.check = [dealer](const QDateTime &requestTime) {
         const QDateTime stamp =
-            SelectValue(QStringLiteral("SELECT UPD_DATE FROM SP_GET_BAYIYPBO_DATE(:BAYI)"), dealer, QVariant()).toDateTime();
+            SelectValue(QStringLiteral("SELECT UPD_DATE FROM SP_GET_BAYIYPBO_DATE(:BAYI)"), {{"BAYI", dealer}}, QVariant())
+                .toDateTime();
         return stamp.isValid() && stamp >= requestTime;
     };
     if (!runBackOrders->start(ErpRun::Form::Common, std::move(steps), [this, dealer, code](const ErpRun::Outcome &o) {

@@ -389,7 +389,7 @@ void TFormCoreStok::btnSifirlaClick()
     if (!m_canWrite) return;
     if (Ui().ask(MsgKind::Confirmation, csText("Silinsin mı?"), BtnYesNo) != Answer::Yes) return;
     ExecSql(QStringLiteral("DELETE FROM STOKC WHERE BAYI_TIP = :BAYI_TIP AND ARAC_GRP = :ARAC_GRP"),
-            QVariantList{serviceType(), vehicleGroup()});
+            {{"BAYI_TIP", serviceType()}, {"ARAC_GRP", vehicleGroup()}});
     if (QCore->isEditing()) QCore->cancel();
     QCore->cancelUpdates();
     openCore();
@@ -427,8 +427,9 @@ bool TFormCoreStok::importSheet(const QVector<QStringList> &sheet, int codeColum
     for (int r = headerRow ? 1 : 0; r < sheet.size(); ++r) {
         const QString code = sheet[r].value(codeColumn - 1).trimmed();
         if (code.isEmpty()) continue;
-        const QVariantList part = SelectRow(
-            QStringLiteral("SELECT STOK_KOD_NO, STOK_ADI_TR FROM STOK WHERE STOK_KOD_NO = :K ORDER BY STOK_NO LIMIT 1"), code);
+        const QVariantList part =
+            SelectRow(QStringLiteral("SELECT STOK_KOD_NO, STOK_ADI_TR FROM STOK WHERE STOK_KOD_NO = :K ORDER BY STOK_NO LIMIT 1"),
+                      {{"K", code}});
         if (part.value(0).isNull()) {
             missing << code;
             continue;

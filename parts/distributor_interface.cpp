@@ -39,7 +39,8 @@ void TFormsipver::statusQuery()
         return;
     }
     // Another save since the order was loaded: the exact time decides.
-    const QVariant stored = SelectValue(QStringLiteral("SELECT UPD_DATE FROM VERSIPMA WHERE SIPARIS_NO = :N"), orderNo(), QVariant());
+    const QVariant stored =
+        SelectValue(QStringLiteral("SELECT UPD_DATE FROM VERSIPMA WHERE SIPARIS_NO = :N"), {{"N", orderNo()}}, QVariant());
     if (!stored.isNull() && stored.toDateTime() != m_loadedUpdDate) {
         ShowWarning(QStringLiteral("Sipariş başkası tarafından değişiklik yapılmıştır. Lütfen kontrol edip tekrar göndermeyi deneyiniz!"));
         reopenHeader();
@@ -56,7 +57,7 @@ void TFormsipver::statusQuery()
     const QString dist = Table1->field(QStringLiteral("DIST_SIPNO")).asString().trimmed();
     if (!dist.isEmpty())
         ExecSql(QStringLiteral("SELECT * FROM SP_STOKMIK_REQ(:KOD, 'ZZ', 'B', :ORG)"),
-                QVariantList{dist, organisation() == 1 ? QStringLiteral("OM") : QStringLiteral("OB")});
+                {{"KOD", dist}, {"ORG", organisation() == 1 ? QStringLiteral("OM") : QStringLiteral("OB")}});
     w.openFlowAndMessages();
     w.refreshStatus();
     Ui().execDialog(&w);
@@ -85,37 +86,44 @@ bool TFormsipver::updatesipsorgula()
         if (ted == 10 && first == 11) {
             for (int r = 0; r < rows->recordCount(); ++r) {
                 const auto v = [&](const char *n) { return rows->rowValue(r, QLatin1String(n)); };
-                c.execPositional(QStringLiteral("SELECT SP_UPD_VERSIPDE(:SIP_KOD, :SIRA_NO, :STOK_KOD, :MIKTAR, :BO_DURUM,"
-                                                " :FIYAT, 0, :ORJ_KOD, :DEGIS_TIP, :SIPARIS_NO)"),
-                                 {v("SIP_KOD").toString(), v("SIRA_NO").toInt(), v("STOK_KOD").toString(),
-                                  v("MIKTAR").isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(v("MIKTAR").toDouble()),
-                                  v("BO_DURUM").toString(),
-                                  v("FIYAT").isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(v("FIYAT").toDouble()),
-                                  v("ORJ_KOD").toString(), v("DEGIS_TIP").toString(), no});
+                c.exec(
+                    QStringLiteral("SELECT SP_UPD_VERSIPDE(:SIP_KOD, :SIRA_NO, :STOK_KOD, :MIKTAR, :BO_DURUM,"
+                                   " :FIYAT, 0, :ORJ_KOD, :DEGIS_TIP, :SIPARIS_NO)"),
+                    {{"SIP_KOD", v("SIP_KOD").toString()},
+                     {"SIRA_NO", v("SIRA_NO").toInt()},
+                     {"STOK_KOD", v("STOK_KOD").toString()},
+                     {"MIKTAR", v("MIKTAR").isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(v("MIKTAR").toDouble())},
+                     {"BO_DURUM", v("BO_DURUM").toString()},
+                     {"FIYAT", v("FIYAT").isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(v("FIYAT").toDouble())},
+                     {"ORJ_KOD", v("ORJ_KOD").toString()},
+                     {"DEGIS_TIP", v("DEGIS_TIP").toString()},
+                     {"SIPARIS_NO", no}});
             }
             // The totals by the window's rule, the maturity surcharge included.
-            c.execPositional(QStringLiteral(
-                "UPDATE VERSIPMA m SET TED_AKTAR = 11, HATALI = 0, TOPLAM_TUTAR = t.T, ISK_TUTAR = t.I, VF_TUTAR = t.V,"
-                " NET_TUTAR = t.T - t.I + t.V, KDV_TUTAR = t.K, GENEL_TOPLAM = t.T - t.I + t.V + t.K"
-                " FROM (SELECT x.T, x.I, x.K, CAST(round(CAST(COALESCE(h.VF_ORAN, 0) * (x.T - x.I) / 100 AS numeric), 2)"
-                " AS double precision) AS V FROM VERSIPMA h, (SELECT COALESCE(sum(COALESCE(d.SIP_TUTAR, 0)), 0) AS T,"
-                " COALESCE(sum(COALESCE(d.SIP_TUTAR, 0) * COALESCE(d.ISK_ORAN, 0) / 100), 0) AS I,"
-                " COALESCE(sum(COALESCE(d.SIP_TUTAR, 0) * (100 - COALESCE(d.ISK_ORAN, 0)) / 100 * COALESCE(d.KDV, 0) / 100), 0) AS K"
-                " FROM VERSIPDE d WHERE d.SIP_NO = :N) x WHERE h.SIPARIS_NO = :N2) t WHERE m.SIPARIS_NO = :N3"),
-                {no, no, no});
+            c.exec(
+                QStringLiteral(
+                    "UPDATE VERSIPMA m SET TED_AKTAR = 11, HATALI = 0, TOPLAM_TUTAR = t.T, ISK_TUTAR = t.I, VF_TUTAR = t.V,"
+                    " NET_TUTAR = t.T - t.I + t.V, KDV_TUTAR = t.K, GENEL_TOPLAM = t.T - t.I + t.V + t.K"
+                    " FROM (SELECT x.T, x.I, x.K, CAST(round(CAST(COALESCE(h.VF_ORAN, 0) * (x.T - x.I) / 100 AS numeric), 2)"
+                    " AS double precision) AS V FROM VERSIPMA h, (SELECT COALESCE(sum(COALESCE(d.SIP_TUTAR, 0)), 0) AS T,"
+                    " COALESCE(sum(COALESCE(d.SIP_TUTAR, 0) * COALESCE(d.ISK_ORAN, 0) / 100), 0) AS I,"
+                    " COALESCE(sum(COALESCE(d.SIP_TUTAR, 0) * (100 - COALESCE(d.ISK_ORAN, 0)) / 100 * COALESCE(d.KDV, 0) / 100), 0) AS K"
+                    " FROM VERSIPDE d WHERE d.SIP_NO = :N) x WHERE h.SIPARIS_NO = :N2) t WHERE m.SIPARIS_NO = :N3"),
+                {{"N", no}, {"N2", no}, {"N3", no}});
             wrote = true;
         } else if ((ted == 10 || ted == 11 || ted == 12) && first == 1) {
-            c.execPositional(QStringLiteral("UPDATE VERSIPMA SET TED_AKTAR = 1, HATALI = 0 WHERE SIPARIS_NO = :N"), {no});
+            c.exec(QStringLiteral("UPDATE VERSIPMA SET TED_AKTAR = 1, HATALI = 0 WHERE SIPARIS_NO = :N"), {{"N", no}});
             wrote = true;
         }
         if (!firstNo.isEmpty()) {
-            const PgResult r = c.execPositional(QStringLiteral(
-                "UPDATE VERSIPMA SET DIST_SIPNO = :D, HATALI = 0 WHERE SIPARIS_NO = :N AND COALESCE(btrim(DIST_SIPNO), '') = ''"),
-                {firstNo.left(11), no});
+            const PgResult r = c.exec(
+                QStringLiteral(
+                    "UPDATE VERSIPMA SET DIST_SIPNO = :D, HATALI = 0 WHERE SIPARIS_NO = :N AND COALESCE(btrim(DIST_SIPNO), '') = ''"),
+                {{"D", firstNo.left(11)}, {"N", no}});
             if (r.affectedRows() > 0) wrote = true;
         }
         if (first == 2) {
-            c.execPositional(QStringLiteral("UPDATE VERSIPMA SET HATALI = 1 WHERE SIPARIS_NO = :N"), {no});
+            c.exec(QStringLiteral("UPDATE VERSIPMA SET HATALI = 1 WHERE SIPARIS_NO = :N"), {{"N", no}});
             wrote = true;
         }
         tx.commit();
@@ -273,7 +281,7 @@ void TFormGonderilenSip::btnSilClick()
         // The rows are withdrawn and the order reset together, and only while the ERP has not
         // taken the order since the rows were read.
         Transaction tx(c);
-        const PgResult r = c.execPositional(QStringLiteral("SELECT SILINEN, ENGEL FROM SP_DEL_BAYIYPSP(:B, :S)"), {acc, key});
+        const PgResult r = c.exec(QStringLiteral("SELECT SILINEN, ENGEL FROM SP_DEL_BAYIYPSP(:B, :S)"), {{"B", acc}, {"S", key}});
         if (r.value(0, 1).toInt() != 0) {
             // The transaction rolls back: nothing was deleted.
             ShowInfo(refused);
@@ -281,8 +289,8 @@ void TFormGonderilenSip::btnSilClick()
             refreshStatus();
             return;
         }
-        c.execPositional(QStringLiteral("UPDATE VERSIPMA SET TED_AKTAR = 0, TED_AKTRH = NULL, HATALI = 0 WHERE SIPARIS_NO = :N"),
-                         {m_order->orderNo()});
+        c.exec(QStringLiteral("UPDATE VERSIPMA SET TED_AKTAR = 0, TED_AKTRH = NULL, HATALI = 0 WHERE SIPARIS_NO = :N"),
+               {{"N", m_order->orderNo()}});
         tx.commit();
     }
     m_order->reopenHeader();

@@ -314,14 +314,14 @@ void TFormSipVerBak::btnSilClick()
         // The state is read again under a lock: the transfer may have taken the order since
         // the list was read, and a handed-over order keeps its lines and header.
         Transaction tx(c);
-        const PgResult r = c.execPositional(
-            QStringLiteral("SELECT COALESCE(TED_AKTAR, 0) FROM VERSIPMA WHERE SIPARIS_NO = :N FOR UPDATE"), {no});
+        const PgResult r =
+            c.exec(QStringLiteral("SELECT COALESCE(TED_AKTAR, 0) FROM VERSIPMA WHERE SIPARIS_NO = :N FOR UPDATE"), {{"N", no}});
         if (r.rowCount() > 0 && r.value(0, 0).toInt() > 0) {
             ShowWarning(refused);
             return;
         }
-        c.execPositional(QStringLiteral("DELETE FROM VERSIPDE WHERE SIP_NO = :N"), {no});
-        c.execPositional(QStringLiteral("DELETE FROM VERSIPMA WHERE SIPARIS_NO = :N"), {no});
+        c.exec(QStringLiteral("DELETE FROM VERSIPDE WHERE SIP_NO = :N"), {{"N", no}});
+        c.exec(QStringLiteral("DELETE FROM VERSIPMA WHERE SIPARIS_NO = :N"), {{"N", no}});
         tx.commit();
     }
     reread();

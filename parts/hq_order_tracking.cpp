@@ -635,12 +635,14 @@ void TFormYPPalixTakip::btnFiltreleClick()
     const bool wasOpen = QSipM->isActive();
     AddSqlLine(*QSipM, kFilterLine, QString(), true);
     const QString dealer = chosenDealer();
-    if (!dealer.isEmpty()) AddSqlCondition(*QSipM, kFilterLine, QStringLiteral("AND BAYIYPSP.BAYI_KOD = :BAYI_KOD"), false, dealer);
+    if (!dealer.isEmpty())
+        AddSqlCondition(*QSipM, kFilterLine, QStringLiteral("AND BAYIYPSP.BAYI_KOD = :BAYI_KOD"), false, {{"BAYI_KOD", dealer}});
     if (const int org = chosenOrg(); org > 0)
-        AddSqlCondition(*QSipM, kFilterLine, QStringLiteral("AND BAYIYPSP.ORG_TIP = :ORG_TIP"), false, org);
+        AddSqlCondition(*QSipM, kFilterLine, QStringLiteral("AND BAYIYPSP.ORG_TIP = :ORG_TIP"), false, {{"ORG_TIP", org}});
     const QString quotation = editTeklifNo->text().trimmed();
     if (!quotation.isEmpty())
-        AddSqlCondition(*QSipM, kFilterLine, QStringLiteral("AND BAYIYPSP.SAP_SIPNO = :SAP_SIPNO"), false, quotation);
+        AddSqlCondition(*QSipM, kFilterLine, QStringLiteral("AND BAYIYPSP.SAP_SIPNO = :SAP_SIPNO"), false,
+                        {{"SAP_SIPNO", quotation}});
     if (!wasOpen) return;
     reopenList();
     // A quotation number is found in whatever state its order is.

@@ -285,7 +285,7 @@ void TFormSapBoDurum::readBackOrders(const QString &dealer, int org)
     gridBO->setColumnPosition(QStringLiteral("ALIS_TUTAR"), int(gridBO->fieldNames().indexOf(QStringLiteral("ERFMG"))) + 1);
     gridBO->setFooterSummary(QStringLiteral("ALIS_TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
     const QDateTime t = SelectValue(QStringLiteral("SELECT UPD_DATE FROM SP_GET_BAYIYPBO_DATE(:BAYI, :ORG)"),
-                                    QVariantList{dealer, org}, QVariant())
+                                    {{"BAYI", dealer}, {"ORG", org}}, QVariant())
                             .toDateTime();
     lblGuncelleme->setText(t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString());
 }
@@ -317,7 +317,7 @@ void TFormSapBoDurum::btnBoRaporClick()
     auto freshFrom = [](const QString &proc, const QString &dealer, int org) {
         return [proc, dealer, org](const QDateTime &requestTime) {
             const QDateTime t = SelectValue(QStringLiteral("SELECT UPD_DATE FROM %1(:BAYI, :ORG)").arg(proc),
-                                            QVariantList{dealer, org}, QVariant())
+                                            {{"BAYI", dealer}, {"ORG", org}}, QVariant())
                                     .toDateTime();
             return t.isValid() && t >= requestTime;
         };
@@ -325,7 +325,7 @@ void TFormSapBoDurum::btnBoRaporClick()
     ErpRun::Steps steps;
     steps.request = [dealer, orgText] {
         return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_BAYIYPBO_REQ(:BAYI, 'ZZ', :ORG)"),
-                           QVariantList{dealer, orgText}, QVariant())
+                           {{"BAYI", dealer}, {"ORG", orgText}}, QVariant())
             .toDateTime();
     };
     steps.serverWait = [] { ExecSql(QStringLiteral("SELECT SP_BAYIYPBO_REQ_WAIT()")); };
@@ -605,7 +605,7 @@ void TFormSapCariEkstre::readStatement(const QVariant &reqId)
 {
     const QString d = dealer();
     const QDateTime t = SelectValue(QStringLiteral("SELECT UPDATE_TRH FROM SP_GET_EXTRE_DATE(:BAYI, CAST(:REQ AS bigint))"),
-                                    QVariantList{d, reqId}, QVariant())
+                                    {{"BAYI", d}, {"REQ", reqId}}, QVariant())
                             .toDateTime();
     lblSonRapor->setText(t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString());
     QExtre->close();
@@ -643,7 +643,7 @@ void TFormSapCariEkstre::btnRaporClick()
     steps.serverWait = [] { ExecSql(QStringLiteral("SELECT SP_EXTRE_REQ_WAIT()")); };
     steps.check = [this, d](const QDateTime &requestTime) {
         const QDateTime t = SelectValue(QStringLiteral("SELECT UPDATE_TRH FROM SP_GET_EXTRE_DATE(:BAYI, CAST(:REQ AS bigint))"),
-                                        QVariantList{d, requestId}, QVariant())
+                                        {{"BAYI", d}, {"REQ", requestId}}, QVariant())
                                 .toDateTime();
         return t.isValid() && requestTime <= t;
     };

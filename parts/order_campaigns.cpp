@@ -100,8 +100,10 @@ void TFormBrSpForm::bindOrder(TFormsipver *order, int org)
     for (int r = 0; r < QKamp->recordCount(); ++r) {
         const QString code = QKamp->rowValue(r, QStringLiteral("TEXT1")).toString().trimmed();
         if (code.isEmpty()) continue;
-        const QString name = SelectValue(QStringLiteral("SELECT STOK_ADI_TR FROM STOK WHERE STOK_KOD_NO = :K ORDER BY STOK_NO LIMIT 1"),
-                                         code, QVariant()).toString();
+        const QString name =
+            SelectValue(QStringLiteral("SELECT STOK_ADI_TR FROM STOK WHERE STOK_KOD_NO = :K ORDER BY STOK_NO LIMIT 1"),
+                        {{"K", code}}, QVariant())
+                .toString();
         if (!name.isEmpty() && name != QKamp->rowValue(r, QStringLiteral("STOK_ADI_TR")).toString()) {
             QKamp->setRecNo(r);
             QKamp->edit();
@@ -133,8 +135,9 @@ void TFormBrSpForm::btnAktarClick()
         const double qty = v("SIP_MIK").toDouble();
         if (qty <= 0) continue;
         const QString code = v("TEXT1").toString().trimmed();
-        const QVariant stokNo = SelectValue(QStringLiteral("SELECT STOK_NO FROM STOK WHERE STOK_KOD_NO = :K ORDER BY STOK_NO LIMIT 1"),
-                                            code, QVariant());
+        const QVariant stokNo =
+            SelectValue(QStringLiteral("SELECT STOK_NO FROM STOK WHERE STOK_KOD_NO = :K ORDER BY STOK_NO LIMIT 1"), {{"K", code}},
+                        QVariant());
         if (stokNo.isNull()) {
             if (qty >= 1) ShowError(code + QStringLiteral(" kodlu ürün tanımı bulunamadı!"));
             continue;

@@ -557,8 +557,10 @@ void TFormsipver::loadBackOrderMarks()
 void TFormsipver::showAccountName()
 {
     const QString acc = account();
-    lblBayiAdi->setText(acc.isEmpty() ? QString()
-                                      : SelectValue(QStringLiteral("SELECT FIRMA_ADI FROM CARI WHERE CARI_KOD = :K"), acc, QString()).toString());
+    lblBayiAdi->setText(
+        acc.isEmpty()
+            ? QString()
+            : SelectValue(QStringLiteral("SELECT FIRMA_ADI FROM CARI WHERE CARI_KOD = :K"), {{"K", acc}}, QString()).toString());
 }
 
 void TFormsipver::refreshStates()
@@ -988,8 +990,10 @@ bool TFormsipver::btnSaklaClick()
                     const bool isNew = Table1->state() == Dataset::Insert ||
                                        Table1->rowStatus(Table1->recNo()) == Dataset::RowStatus::Inserted;
                     if (!isNew) {
-                        const QVariantList now = SelectRow(QStringLiteral(
-                            "SELECT UPD_DATE, COALESCE(TED_AKTAR, 0) FROM VERSIPMA WHERE SIPARIS_NO = :N FOR UPDATE"), orderNo());
+                        const QVariantList now = SelectRow(
+                            QStringLiteral(
+                                "SELECT UPD_DATE, COALESCE(TED_AKTAR, 0) FROM VERSIPMA WHERE SIPARIS_NO = :N FOR UPDATE"),
+                            {{"N", orderNo()}});
                         if (now.value(0).isNull() && now.value(1).isNull())
                             throw DbError(QStringLiteral("Sipariş başka bir kullanıcı tarafından silinmiş."));
                         if (now.value(0).toDateTime() != m_loadedUpdDate)

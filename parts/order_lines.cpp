@@ -187,9 +187,11 @@ bool TFormsipver::backOrderQuestion(const QString &code)
 {
     const QString acc = account();
     const double a = SelectValue(QStringLiteral("SELECT sum(ERFMG) FROM BAYIYPBO WHERE KUNNR = :K AND MATNR = :M"),
-                                 QVariantList{acc, code}, 0).toDouble();
+                                 {{"K", acc}, {"M", code}}, 0)
+                         .toDouble();
     const double b = SelectValue(QStringLiteral("SELECT sum(MIKTAR) FROM BAYIYPSDRM WHERE BAYI_KOD = :K AND STOK_KOD = :M"),
-                                 QVariantList{acc, code}, 0).toDouble();
+                                 {{"K", acc}, {"M", code}}, 0)
+                         .toDouble();
     if (a <= 0 && b <= 0) return true;
     const QString q = code + QStringLiteral(" kodlu ürün B/O (") + sumText(a) + QStringLiteral(" adet) / Bekleyen Sipariş (") +
                       sumText(b) + QStringLiteral(" adet) listesinde mevcut!. Siparişe eklemek istiyor musunuz?");

@@ -208,7 +208,7 @@ void TFormGrupBr::btnSilClick()
         ShowWarning(RecordInUseText());
         return;
     }
-    ExecSql(QStringLiteral("DELETE FROM GRUP WHERE GRUP_KODU = :KOD"), code);
+    ExecSql(QStringLiteral("DELETE FROM GRUP WHERE GRUP_KODU = :KOD"), {{"KOD", code}});
     locateNearest(code);
 }
 

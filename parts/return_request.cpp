@@ -611,7 +611,8 @@ void TFormIadeTalep::updateVirtualPurchase()
     m_virtual = QTalep->state() == Dataset::Insert
                     ? 0
                     : SelectValue(QStringLiteral("SELECT SANAL_ALIS FROM SP_CHK_IADESANALALIS(:BAYI, :TALEP_NO)"),
-                                  QVariantList{dealer, no}, 0).toDouble();
+                                  {{"BAYI", dealer}, {"TALEP_NO", no}}, 0)
+                          .toDouble();
     lblSanalAlis->setText(m_virtual > 0 ? QStringLiteral("Müşteri iadeye istinaden Sanal Alış  yapılmıştır") : QString());
     const bool editing = QTalep->isEditing();
     const int st = status();

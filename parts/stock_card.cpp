@@ -444,8 +444,9 @@ void TFormStokSakla::barcodeLeft(const QString &barcode)
     const QVariant self = QStokKart->value(QStringLiteral("STOK_NO"));
     const bool taken = SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE lower(BARKOD) = lower(:BARKOD)"
                                                   " AND STOK_NO <> COALESCE(:NO, -1) LIMIT 1"),
-                                   QVariantList{barcode.trimmed(), self.isNull() ? QVariant(-1) : self}, 0)
-                           .toInt() == 1;
+                                   {{"BARKOD", barcode.trimmed()}, {"NO", self.isNull() ? QVariant(-1) : self}}, 0)
+                           .toInt()
+                       == 1;
     if (taken) ShowWarning(QStringLiteral("Bu borkodlu kayıt var"));
 }
 
@@ -533,13 +534,15 @@ void TFormStokSakla::btnSapFiyatClick()
     CheckTimer->cancel();
     ErpRun::Steps steps;
     steps.request = [code] {
-        return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_STOKMIK_REQ(:KOD, 'ZZ', 'P', 'OB')"), code, QVariant())
+        return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_STOKMIK_REQ(:KOD, 'ZZ', 'P', 'OB')"), {{"KOD", code}},
+                           QVariant())
             .toDateTime();
     };
     steps.check = [code](const QDateTime &requestTime) {
         return SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE STOK_KOD_NO = :KOD AND UPDATE_TRH >= :REQ LIMIT 1"),
-                           QVariantList{code, requestTime}, 0)
-                   .toInt() == 1;
+                           {{"KOD", code}, {"REQ", requestTime}}, 0)
+                   .toInt()
+               == 1;
     };
     CheckTimer->start(ErpRun::Form::Poll, std::move(steps), [this, stokNo](const ErpRun::Outcome &o) {
         if (o.error) return;

@@ -32,10 +32,13 @@ void FillOrderStockTable(TFormsipver *order, const QString &orgText)
     const QString dealer = order->account();
     const QString key = order->Table1->field(QStringLiteral("SIP_NO_MAL")).asString().trimmed();
     for (int r = 0; r < lines->recordCount(); ++r)
-        c.execPositional(QStringLiteral("INSERT INTO TMPSIPSTK (BAYI_KOD, KOD, SIP, ADI, ORG_TIP, BILGI1) VALUES (:B, :K, :S, :A, :O, :I)"),
-                         {dealer, lines->rowValue(r, QStringLiteral("STOK_KODU")).toString().left(20),
-                          lines->rowValue(r, QStringLiteral("SIP_MIK")).toDouble(),
-                          lines->rowValue(r, QStringLiteral("STOK_ADI")).toString().left(50), orgText, key});
+        c.exec(QStringLiteral("INSERT INTO TMPSIPSTK (BAYI_KOD, KOD, SIP, ADI, ORG_TIP, BILGI1) VALUES (:B, :K, :S, :A, :O, :I)"),
+               {{"B", dealer},
+                {"K", lines->rowValue(r, QStringLiteral("STOK_KODU")).toString().left(20)},
+                {"S", lines->rowValue(r, QStringLiteral("SIP_MIK")).toDouble()},
+                {"A", lines->rowValue(r, QStringLiteral("STOK_ADI")).toString().left(50)},
+                {"O", orgText},
+                {"I", key}});
 }
 
 TFormSipVerAtil::TFormSipVerAtil(const QString &dealer, const QString &orderKey, const QString &orgText, QWidget *parent)

@@ -298,17 +298,18 @@ void TFormStokBr::btnSilClick()
     const QString code = currentCode();
     const QVariant stokNo = QStok->value(QStringLiteral("STOK_NO"));
     // Every STOK row of the code is deleted, so every one of them must be free of movements.
-    const int moves = SelectValue(
-        QStringLiteral("SELECT (SELECT count(*) FROM DEPOHRK d WHERE d.STOK_NO IN (SELECT s.STOK_NO FROM STOK s"
-                       " WHERE s.STOK_KOD_NO = :KOD OR s.STOK_NO = :NO))"
-                       " + (SELECT count(*) FROM STOKHRK h WHERE h.STOK_NO IN (SELECT s.STOK_NO FROM STOK s"
-                       " WHERE s.STOK_KOD_NO = :KOD OR s.STOK_NO = :NO))"),
-        QVariantList{code, stokNo}, 0).toInt();
+    const int moves =
+        SelectValue(QStringLiteral("SELECT (SELECT count(*) FROM DEPOHRK d WHERE d.STOK_NO IN (SELECT s.STOK_NO FROM STOK s"
+                                   " WHERE s.STOK_KOD_NO = :KOD OR s.STOK_NO = :NO))"
+                                   " + (SELECT count(*) FROM STOKHRK h WHERE h.STOK_NO IN (SELECT s.STOK_NO FROM STOK s"
+                                   " WHERE s.STOK_KOD_NO = :KOD OR s.STOK_NO = :NO))"),
+                    {{"KOD", code}, {"NO", stokNo}}, 0)
+            .toInt();
     if (moves > 0) {
         Ui().ask(MsgKind::Information, QStringLiteral("Bu Stokğun Hareket Kayıtları var. Silinemez!"), BtnCancel);
         return;
     }
-    ExecSql(QStringLiteral("DELETE FROM STOK WHERE STOK_KOD_NO = :KOD OR STOK_NO = :NO"), QVariantList{code, stokNo});
+    ExecSql(QStringLiteral("DELETE FROM STOK WHERE STOK_KOD_NO = :KOD OR STOK_NO = :NO"), {{"KOD", code}, {"NO", stokNo}});
     refreshList();
 }
 
@@ -335,15 +336,17 @@ void TFormStokBr::btnSapGuncelleClick()
     CheckTimer->cancel();
     ErpRun::Steps steps;
     steps.request = [code] {
-        return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_STOKMIK_REQ(:KOD, 'ZZ', 'P', 'OB')"), code, QVariant())
+        return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_STOKMIK_REQ(:KOD, 'ZZ', 'P', 'OB')"), {{"KOD", code}},
+                           QVariant())
             .toDateTime();
     };
     steps.check = [code](const QDateTime &requestTime) {
         // The ERP answers by updating the part's row and stamping UPDATE_TRH; an update older
         // than the request is not the answer.
         return SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE STOK_KOD_NO = :KOD AND UPDATE_TRH >= :REQ LIMIT 1"),
-                           QVariantList{code, requestTime}, 0)
-                   .toInt() == 1;
+                           {{"KOD", code}, {"REQ", requestTime}}, 0)
+                   .toInt()
+               == 1;
     };
     CheckTimer->start(ErpRun::Form::Poll, std::move(steps), [this](const ErpRun::Outcome &o) {
         if (o.error) return;

@@ -185,8 +185,11 @@ void TFormBrStokDuzeltme::answer(const QString &status)
     const QString per = CurrentUser.per_kod.trimmed();
     ExecSql(QStringLiteral("UPDATE BAYIFISTKONAY SET CEVAPDURUM=:STATU, STATU_DATE=clock_timestamp(),"
                            " STATU_PER=CAST(NULLIF(:PER, '') AS integer) WHERE BAYI_KOD=:BAYI AND YIL=:YIL AND HRKNO=:HRKNO"),
-            QVariantList{status, per, QFis->value(QStringLiteral("BAYI_KOD")), QFis->value(QStringLiteral("YIL")),
-                         QFis->value(QStringLiteral("HRKNO"))});
+            {{"STATU", status},
+             {"PER", per},
+             {"BAYI", QFis->value(QStringLiteral("BAYI_KOD"))},
+             {"YIL", QFis->value(QStringLiteral("YIL"))},
+             {"HRKNO", QFis->value(QStringLiteral("HRKNO"))}});
     refreshList();
 }
 

@@ -159,7 +159,8 @@ TFormOBEkspertizFormBr::TFormOBEkspertizFormBr(int formType, QWidget *parent) : 
 {
     setObjectName(QStringLiteral("FormOBEkspertizFormBr"));
     setWindowTitle(QStringLiteral("Form Listeleri"));
-    const QVariant caption = SelectValue(QStringLiteral("SELECT BT_TANIM FROM BELGEFORMTIP WHERE BT_ID = :T"), formType, QVariant());
+    const QVariant caption =
+        SelectValue(QStringLiteral("SELECT BT_TANIM FROM BELGEFORMTIP WHERE BT_ID = :T"), {{"T", formType}}, QVariant());
     if (!caption.toString().isEmpty()) setWindowTitle(caption.toString());
     setSqlLines({QStringLiteral("SELECT F.BEL_ID, F.BEL_TIP, F.BEL_BAYI, S.SER_ADI, F.BEL_TARIH, F.BEL_SASE_NO, F.BEL_PLAKA, F.BEL_MODEL, "
                                 "F.BEL_MODEL_YIL, F.BEL_CARI_AD, F.BEL_STATU"),
@@ -488,14 +489,19 @@ void TFormOBAracEkspertiz::guardEdit()
 {
     if (m_reloading) return;
     if (!m_exists || !m_write) throw SilentAbort();
-    GuardFormEdit(QForm->field(QStringLiteral("BEL_STATU")).asInteger(),
-                  [this] { return SelectValue(QStringLiteral("SELECT COALESCE(BEL_STATU, 0) FROM ARACEKSPERTIZ WHERE BEL_ID = :I"), m_no, 0).toInt(); },
-                  [this] { reload(); },
-                  [](int status) {
-                      return status == 0 || status == 30
-                                 ? QString()
-                                 : apS("Bilgileri değiştirmek için statü uygun değil! (Taslak/Düzelt statüsünde olmalı) ");
-                  });
+    GuardFormEdit(
+        QForm->field(QStringLiteral("BEL_STATU")).asInteger(),
+        [this] {
+            return SelectValue(QStringLiteral("SELECT COALESCE(BEL_STATU, 0) FROM ARACEKSPERTIZ WHERE BEL_ID = :I"),
+                               {{"I", m_no}}, 0)
+                .toInt();
+        },
+        [this] { reload(); },
+        [](int status) {
+            return status == 0 || status == 30
+                       ? QString()
+                       : apS("Bilgileri değiştirmek için statü uygun değil! (Taslak/Düzelt statüsünde olmalı) ");
+        });
 }
 
 void TFormOBAracEkspertiz::headerIntoEdit()
@@ -528,14 +534,15 @@ void TFormOBAracEkspertiz::vehicleCardAndRefresh()
 bool TFormOBAracEkspertiz::refreshVehicleData()
 {
     if (!m_exists) return false;
-    const QVariantList r = SelectRow(
-        QStringLiteral("SELECT A.SASE_NO, A.MOTOR_NO, A.PLAKA, A.ARC_MODEL_KODU, "
-                       "(SELECT R.ARC_RENK_ADI FROM RENK R WHERE R.ARC_RENK_KODU = A.ARC_RENK_KODU ORDER BY R.MODEL_KOD LIMIT 1), "
-                       "A.ARC_MODEL_TRH, A.GARANTI_BAS, A.CARI_KOD, "
-                       "TRIM(COALESCE(C.FIRMA_ADI, '') || ' ' || COALESCE(C.FIRMA_ADI2, '')), "
-                       "TRIM(COALESCE(C.YETKILI_ADI, '') || ' ' || COALESCE(C.YETKILI_SOYAD, '')), C.TEL1, C.TEL3, C.VD, C.VN "
-                       "FROM ARAC A LEFT JOIN CARI C ON C.CARI_KOD = A.CARI_KOD WHERE A.SASE_NO = :S"),
-        QForm->field(QStringLiteral("BEL_SASE_NO")).asString());
+    const QVariantList r =
+        SelectRow(QStringLiteral(
+                      "SELECT A.SASE_NO, A.MOTOR_NO, A.PLAKA, A.ARC_MODEL_KODU, "
+                      "(SELECT R.ARC_RENK_ADI FROM RENK R WHERE R.ARC_RENK_KODU = A.ARC_RENK_KODU ORDER BY R.MODEL_KOD LIMIT 1), "
+                      "A.ARC_MODEL_TRH, A.GARANTI_BAS, A.CARI_KOD, "
+                      "TRIM(COALESCE(C.FIRMA_ADI, '') || ' ' || COALESCE(C.FIRMA_ADI2, '')), "
+                      "TRIM(COALESCE(C.YETKILI_ADI, '') || ' ' || COALESCE(C.YETKILI_SOYAD, '')), C.TEL1, C.TEL3, C.VD, C.VN "
+                      "FROM ARAC A LEFT JOIN CARI C ON C.CARI_KOD = A.CARI_KOD WHERE A.SASE_NO = :S"),
+                  {{"S", QForm->field(QStringLiteral("BEL_SASE_NO")).asString()}});
     if (r.isEmpty() || r.value(0).isNull()) {
         ShowWarning(apS("Araç Bulunamadı!"));
         return false;

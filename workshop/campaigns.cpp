@@ -143,12 +143,15 @@ FleetPeriods FleetPeriodNames(const QString &yearText, const QString &monthText)
 
 QString CampaignDeleteRefusal(double campaignNo)
 {
-    const int onay = SelectValue(QStringLiteral("SELECT COALESCE(ONAY_STATU, 0) FROM MKAMPIE WHERE SNO = :SNO"), campaignNo, 0).toInt();
+    const int onay =
+        SelectValue(QStringLiteral("SELECT COALESCE(ONAY_STATU, 0) FROM MKAMPIE WHERE SNO = :SNO"), {{"SNO", campaignNo}}, 0)
+            .toInt();
     if (onay >= 10) return S("Kampanya sap onayına gönderilmiş, silinemez!");
-    if (SelectValue(QStringLiteral("SELECT count(*) FROM ISEMRI WHERE KAMPIE_NO = :SNO"), campaignNo, 0).toInt() > 0)
+    if (SelectValue(QStringLiteral("SELECT count(*) FROM ISEMRI WHERE KAMPIE_NO = :SNO"), {{"SNO", campaignNo}}, 0).toInt() > 0)
         return S("Kampanya iş emirlerinde kullanılmış, silinemez!");
     if (!SelectValue(QStringLiteral("SELECT to_regclass('MKAMPEXM')::text"), {}, {}).isNull()
-        && SelectValue(QStringLiteral("SELECT count(*) FROM MKAMPEXM WHERE EX_KAMPNO = :SNO"), campaignNo, 0).toInt() > 0)
+        && SelectValue(QStringLiteral("SELECT count(*) FROM MKAMPEXM WHERE EX_KAMPNO = :SNO"), {{"SNO", campaignNo}}, 0).toInt()
+               > 0)
         return S("Kampanya ekstrelerinde kullanılmış, silinemez!");
     return {};
 }
@@ -161,10 +164,11 @@ bool DeleteCampaign(double campaignNo)
         return false;
     }
     Transaction t(MainConnection());
-    ExecSql(QStringLiteral("DELETE FROM MKAMPIEBAKIM WHERE SNO = :SNO"), campaignNo);
-    ExecSql(QStringLiteral("DELETE FROM PARAMLIST WHERE BAYI = 'ZZ' AND KEY3 = '_SRV_KAMP' AND KEY2 = :SNO"), int(campaignNo));
-    ExecSql(QStringLiteral("DELETE FROM MKAMPIEAY WHERE SNO = :SNO"), campaignNo);
-    ExecSql(QStringLiteral("DELETE FROM MKAMPIE WHERE SNO = :SNO"), campaignNo);
+    ExecSql(QStringLiteral("DELETE FROM MKAMPIEBAKIM WHERE SNO = :SNO"), {{"SNO", campaignNo}});
+    ExecSql(QStringLiteral("DELETE FROM PARAMLIST WHERE BAYI = 'ZZ' AND KEY3 = '_SRV_KAMP' AND KEY2 = :SNO"),
+            {{"SNO", int(campaignNo)}});
+    ExecSql(QStringLiteral("DELETE FROM MKAMPIEAY WHERE SNO = :SNO"), {{"SNO", campaignNo}});
+    ExecSql(QStringLiteral("DELETE FROM MKAMPIE WHERE SNO = :SNO"), {{"SNO", campaignNo}});
     t.commit();
     return true;
 }
@@ -321,10 +325,11 @@ int TFormKampIEYaz::maxPartKey() const
     int m = 0;
     for (int r = 0; r < QParca->recordCount(); ++r) m = qMax(m, QParca->rowValue(r, QStringLiteral("KEY1")).toInt());
     // Rows stored by others since the list was read count too.
-    m = qMax(m, SelectValue(QStringLiteral("SELECT COALESCE(max(KEY1), 0) FROM PARAMLIST WHERE BAYI = 'ZZ' AND KEY3 = '_SRV_KAMP' "
-                                           "AND KEY2 = :KEY2"),
-                            int(campaignNo()), 0)
-                    .toInt());
+    m = qMax(m,
+             SelectValue(QStringLiteral("SELECT COALESCE(max(KEY1), 0) FROM PARAMLIST WHERE BAYI = 'ZZ' AND KEY3 = '_SRV_KAMP' "
+                                        "AND KEY2 = :KEY2"),
+                         {{"KEY2", int(campaignNo())}}, 0)
+                 .toInt());
     return m;
 }
 
@@ -701,7 +706,8 @@ void TFormKampIEYaz::buildLists()
             if (!QPaketler->hasCurrentRow()) return;
             const double no = QPaketler->value(QStringLiteral("IPNO")).toDouble();
             if (no <= 0) return;
-            const QString type = SelectValue(QStringLiteral("SELECT MERBAY FROM IPAKET WHERE IPNO = :IPNO"), no, {}).toString();
+            const QString type =
+                SelectValue(QStringLiteral("SELECT MERBAY FROM IPAKET WHERE IPNO = :IPNO"), {{"IPNO", no}}, {}).toString();
             ShowServicePackage(type, no);
             refreshPackages();
         });
@@ -811,9 +817,10 @@ void TFormKampIEYaz::onHeaderChanged(const QString &field)
             if (QKamp->field(QStringLiteral("ON_ONAY_STATU")).isNull()) QKamp->setValue(QStringLiteral("ON_ONAY_STATU"), 0);
             if (QKamp->field(QStringLiteral("ON_ONAY_PER")).isNull()) {
                 const QVariant per = SelectValue(
-                    QStringLiteral("SELECT PERSONEL_KOD FROM RIGHTS WHERE DIGER18 = 'A' AND (KAMP_GRP = '*' "
-                                   "OR strpos(COALESCE(KAMP_GRP, ''), :GRUP) > 0) AND PERSONEL_KOD ~ '^[0-9]+$' ORDER BY 1 LIMIT 1"),
-                    g, 0);
+                    QStringLiteral(
+                        "SELECT PERSONEL_KOD FROM RIGHTS WHERE DIGER18 = 'A' AND (KAMP_GRP = '*' "
+                        "OR strpos(COALESCE(KAMP_GRP, ''), :GRUP) > 0) AND PERSONEL_KOD ~ '^[0-9]+$' ORDER BY 1 LIMIT 1"),
+                    {{"GRUP", g}}, 0);
                 QKamp->setValue(QStringLiteral("ON_ONAY_PER"), per.toInt());
             }
         }
@@ -854,10 +861,11 @@ void TFormKampIEYaz::calculateSupport(bool quiet)
     }
     if (QArac->isEditing()) QArac->post();
     const int count = QArac->recordCount();
-    const QVariantList band = SelectRow(QStringLiteral("SELECT SER_ISK_YP, SER_ISK_YAG, SER_ISK_ISC, DES_ISK_YP, DES_ISK_YAG, DES_ISK_ISC "
-                                                       "FROM SERVISDESTEK WHERE ARAC_PARK_ALT <= :N AND ARAC_PARK_UST >= :N "
-                                                       "ORDER BY ARAC_PARK_ALT, DES_ID LIMIT 1"),
-                                        QVariantList{count, count});
+    const QVariantList band =
+        SelectRow(QStringLiteral("SELECT SER_ISK_YP, SER_ISK_YAG, SER_ISK_ISC, DES_ISK_YP, DES_ISK_YAG, DES_ISK_ISC "
+                                 "FROM SERVISDESTEK WHERE ARAC_PARK_ALT <= :N AND ARAC_PARK_UST >= :N "
+                                 "ORDER BY ARAC_PARK_ALT, DES_ID LIMIT 1"),
+                  {{"N", count}});
     if (!QKamp->isEditing()) QKamp->edit();
     const QStringList targets{QStringLiteral("ISK_YP"), QStringLiteral("ISK_DGR1"), QStringLiteral("ISK_ISC"),
                               QStringLiteral("MER_FAT_YP"), QStringLiteral("MER_FAT_DGR1"), QStringLiteral("MER_FAT_ISC")};
@@ -1027,10 +1035,11 @@ void TFormKampIEYaz::addVehicle()
     if (!Neighbours().pickVehicle) return;
     const QString chassis = Neighbours().pickVehicle(1, 1, 0);
     if (chassis.isEmpty()) return;
-    const QVariantList v = SelectRow(QStringLiteral("SELECT A.SASE_NO, A.ARC_MODEL_KODU, A.PLAKA, A.ARC_MODEL_TRH, M.MODEL, "
-                                                    "M.ARC_MODEL_ADI FROM ARAC A LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = A.ARC_MODEL_KODU "
-                                                    "WHERE A.SASE_NO = :SASE_NO"),
-                                     chassis);
+    const QVariantList v =
+        SelectRow(QStringLiteral("SELECT A.SASE_NO, A.ARC_MODEL_KODU, A.PLAKA, A.ARC_MODEL_TRH, M.MODEL, "
+                                 "M.ARC_MODEL_ADI FROM ARAC A LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = A.ARC_MODEL_KODU "
+                                 "WHERE A.SASE_NO = :SASE_NO"),
+                  {{"SASE_NO", chassis}});
     if (v.value(0).isNull()) {
         ShowError(S("Araç bulunamadı!"));
         return;
@@ -1093,9 +1102,10 @@ void TFormKampIEYaz::importVehicles()
         const QStringList &r = rows[i];
         const QString chassis = cell(r, 1);
         if (chassis.isEmpty()) continue;
-        const QVariantList v = SelectRow(QStringLiteral("SELECT A.SASE_NO, A.ARC_MODEL_KODU, A.PLAKA, M.MODEL FROM ARAC A "
-                                                        "LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = A.ARC_MODEL_KODU WHERE A.SASE_NO = :S"),
-                                         chassis);
+        const QVariantList v =
+            SelectRow(QStringLiteral("SELECT A.SASE_NO, A.ARC_MODEL_KODU, A.PLAKA, M.MODEL FROM ARAC A "
+                                     "LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = A.ARC_MODEL_KODU WHERE A.SASE_NO = :S"),
+                      {{"S", chassis}});
         if (v.value(0).isNull()) {
             undefined += chassis + QStringLiteral("\r\n");
             continue;
@@ -1142,7 +1152,8 @@ void TFormKampIEYaz::importParts()
         if (code.isEmpty() || present.contains(code)) continue;
         double price = 0, disc = 0, support = 0;
         const bool numbers = sheetNumber(cell(r, 2), price, 0) && sheetNumber(cell(r, 3), disc, 0) && sheetNumber(cell(r, 4), support, 0);
-        const bool known = SelectValue(QStringLiteral("SELECT count(*) FROM STOK WHERE STOK_KOD_NO = :K"), code, 0).toInt() > 0;
+        const bool known =
+            SelectValue(QStringLiteral("SELECT count(*) FROM STOK WHERE STOK_KOD_NO = :K"), {{"K", code}}, 0).toInt() > 0;
         if (!numbers || !known) {
             undefined += code + QStringLiteral(" \r\n");
             continue;
@@ -1209,9 +1220,10 @@ void TFormKampIEYaz::pickPackageForRow()
     if (!QBakim->isActive() || (QBakim->isEmpty() && !QBakim->isEditing())) return;
     const double no = PickServicePackage(QString());
     if (no <= 0) return;
-    const QVariantList p = SelectRow(QStringLiteral("SELECT IPNO, KM, COALESCE(ISCTUT, 0) + COALESCE(PARTUT, 0) AS TUTAR FROM IPAKET "
-                                                    "WHERE IPNO = :IPNO"),
-                                     no);
+    const QVariantList p =
+        SelectRow(QStringLiteral("SELECT IPNO, KM, COALESCE(ISCTUT, 0) + COALESCE(PARTUT, 0) AS TUTAR FROM IPAKET "
+                                 "WHERE IPNO = :IPNO"),
+                  {{"IPNO", no}});
     if (p.value(0).isNull()) return;
     if (!QBakim->isEditing()) QBakim->edit();
     if (QBakim->field(QStringLiteral("BAKIM_KM")).isNull() && !p.value(1).isNull()) QBakim->setValue(QStringLiteral("BAKIM_KM"), p.value(1));
@@ -1240,7 +1252,8 @@ void TFormKampIEYaz::pickCampaignPackages()
 {
     const double no = PickServicePackage(QString());
     if (no <= 0) return;
-    const QString code = SelectValue(QStringLiteral("SELECT KAMP_KOD FROM IPAKET WHERE IPNO = :IPNO"), no, {}).toString();
+    const QString code =
+        SelectValue(QStringLiteral("SELECT KAMP_KOD FROM IPAKET WHERE IPNO = :IPNO"), {{"IPNO", no}}, {}).toString();
     if (code.isEmpty()) return;
     if (!QKamp->isEditing()) QKamp->edit();
     QKamp->setValue(QStringLiteral("PAKET_KOD"), code);
@@ -1299,7 +1312,7 @@ void TFormKampIEYaz::runReport(int which)
         if (!n.showVehiclesNotInService) return;
         auto q = OpenQuery(QStringLiteral("SELECT Y.SASE_NO FROM MKAMPIEAY Y WHERE Y.SNO = :SNO AND NOT EXISTS "
                                           "(SELECT 1 FROM ARAC A WHERE A.SASE_NO = Y.SASE_NO) ORDER BY Y.SASE_NO"),
-                           no);
+                           {{"SNO", no}});
         q->open();
         if (!q->isEmpty()) {
             ShowError(S("Şasesi tanımsız araçlar mevcut. Rapor hatalı çıkmaması için Araç kartlarını tanımlayınız!"));

@@ -101,7 +101,8 @@ bool VehicleDataAgree(const QString &formModel, const QDateTime &formTrafficDate
 
 bool CheckVehicleAgainstCentre(const QString &chassis, const QString &formModel, const QDateTime &formTrafficDate)
 {
-    const QVariantList row = SelectRow(QStringLiteral("SELECT ARC_MODEL_KODU, GARANTI_BAS FROM ARAC WHERE SASE_NO = :S"), chassis);
+    const QVariantList row =
+        SelectRow(QStringLiteral("SELECT ARC_MODEL_KODU, GARANTI_BAS FROM ARAC WHERE SASE_NO = :S"), {{"S", chassis}});
     if (row.isEmpty() || !row.value(0).isValid()) return false;
     if (row.value(0).isNull() && row.value(1).isNull()) return false;
     return VehicleDataAgree(formModel, formTrafficDate, row.value(0).toString(), row.value(1).toDateTime());
@@ -148,7 +149,8 @@ TFormBelgeFormBr::TFormBelgeFormBr(int formType, QWidget *parent) : TFormListeBr
 {
     setObjectName(QStringLiteral("FormBelgeFormBr"));
     setWindowTitle(dfS("Belge Formları"));
-    const QVariant caption = SelectValue(QStringLiteral("SELECT BT_TANIM FROM BELGEFORMTIP WHERE BT_ID = :T"), formType, QVariant());
+    const QVariant caption =
+        SelectValue(QStringLiteral("SELECT BT_TANIM FROM BELGEFORMTIP WHERE BT_ID = :T"), {{"T", formType}}, QVariant());
     if (!caption.toString().isEmpty()) setWindowTitle(caption.toString());
     const bool statusType = formType == 4 || formType == 5 || formType == 7;
 
@@ -613,7 +615,9 @@ void TFormBelgeForm::reload()
     }
 
     // Answers: the questions of the type when the form has none yet, else the answered ones.
-    const int answers = m_exists ? SelectValue(QStringLiteral("SELECT COUNT(*) FROM BELGEFORMCEVAP WHERE BEL_ID = :I"), m_no, 0).toInt() : 0;
+    const int answers =
+        m_exists ? SelectValue(QStringLiteral("SELECT COUNT(*) FROM BELGEFORMCEVAP WHERE BEL_ID = :I"), {{"I", m_no}}, 0).toInt()
+                 : 0;
     QCevap->close();
     if (answers == 0)
         QCevap->setSql(QStringLiteral(
@@ -663,9 +667,12 @@ void TFormBelgeForm::guardEdit()
         ShowWarning(dfS("Değişiklik yapılamaz!"));
         throw SilentAbort();
     }
-    GuardFormEdit(QForm->field(QStringLiteral("BEL_STATU")).asInteger(),
-                  [this] { return SelectValue(QStringLiteral("SELECT BEL_STATU FROM BELGEFORM WHERE BEL_ID = :I"), m_no, 0).toInt(); },
-                  [this] { reload(); }, {});
+    GuardFormEdit(
+        QForm->field(QStringLiteral("BEL_STATU")).asInteger(),
+        [this] {
+            return SelectValue(QStringLiteral("SELECT BEL_STATU FROM BELGEFORM WHERE BEL_ID = :I"), {{"I", m_no}}, 0).toInt();
+        },
+        [this] { reload(); }, {});
 }
 
 void TFormBelgeForm::headerIntoEdit()

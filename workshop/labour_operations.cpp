@@ -361,7 +361,7 @@ void TFormFRTSakla::openFor(const QString &code, const QString &model)
         if (m_mode == 2) {
             const auto src = OpenQuery(QStringLiteral("SELECT %1 FROM FRT WHERE FRT_KODU = :K AND MODEL_KODU = :M")
                                            .arg(frtColumns().join(QStringLiteral(", "))),
-                                       QVariantList{code, model});
+                                       {{"K", code}, {"M", model}});
             src->open();
             if (!src->isEmpty()) {
                 QFrt->setValue(QStringLiteral("FRT_KODU"), LabourCopyCode(src->value(QStringLiteral("FRT_KODU")).toString()));
@@ -756,7 +756,7 @@ void TFormFRTBr::btnDeleteClick()
         SelectValue(QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM ALISAYR WHERE STOK_KODU = :K AND SAT_TIP = 'I') "
                                    "OR EXISTS (SELECT 1 FROM SATISAYR WHERE STOK_KODU = :K AND SAT_TIP = 'I') "
                                    "OR EXISTS (SELECT 1 FROM ISCILIK WHERE ARIZA_KODU = :K)"),
-                    QVariantList{code, code, code}, 0)
+                    {{"K", code}}, 0)
             .toInt()
         == 1;
     if (used) {
@@ -765,8 +765,8 @@ void TFormFRTBr::btnDeleteClick()
     }
     // The operation goes with its parts list, in one transaction.
     Transaction t(MainConnection());
-    ExecSql(QStringLiteral("DELETE FROM TARIZPAR WHERE IZP_KODU = :K AND IZP_ARAC_TIPI = :M"), QVariantList{code, model});
-    ExecSql(QStringLiteral("DELETE FROM FRT WHERE FRT_KODU = :K AND MODEL_KODU = :M"), QVariantList{code, model});
+    ExecSql(QStringLiteral("DELETE FROM TARIZPAR WHERE IZP_KODU = :K AND IZP_ARAC_TIPI = :M"), {{"K", code}, {"M", model}});
+    ExecSql(QStringLiteral("DELETE FROM FRT WHERE FRT_KODU = :K AND MODEL_KODU = :M"), {{"K", code}, {"M", model}});
     t.commit();
     TableBr->refresh();
 }

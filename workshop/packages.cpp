@@ -73,11 +73,14 @@ bool PackageRightOk(const QString &packageType)
 QString PackageUsage(double packageNo)
 {
     QStringList uses;
-    const QVariant camp = SelectValue(QStringLiteral("SELECT min(SNO) FROM MKAMPIE WHERE PAKET_NO = :IPNO"), packageNo, {});
+    const QVariant camp =
+        SelectValue(QStringLiteral("SELECT min(SNO) FROM MKAMPIE WHERE PAKET_NO = :IPNO"), {{"IPNO", packageNo}}, {});
     if (!camp.isNull()) uses << QStringLiteral("Servis kampanyası ") + QString::number(camp.toDouble(), 'f', 0);
-    const QVariant plan = SelectValue(QStringLiteral("SELECT min(SNO) FROM MKAMPIEBAKIM WHERE PAKET_NO = :IPNO"), packageNo, {});
+    const QVariant plan =
+        SelectValue(QStringLiteral("SELECT min(SNO) FROM MKAMPIEBAKIM WHERE PAKET_NO = :IPNO"), {{"IPNO", packageNo}}, {});
     if (!plan.isNull()) uses << QStringLiteral("Kampanya bakım paketleri ") + QString::number(plan.toDouble(), 'f', 0);
-    const QVariant tech = SelectValue(QStringLiteral("SELECT min(DOC_NO) FROM KAMPDOC WHERE PAKETKOD = :IPNO"), packageNo, {});
+    const QVariant tech =
+        SelectValue(QStringLiteral("SELECT min(DOC_NO) FROM KAMPDOC WHERE PAKETKOD = :IPNO"), {{"IPNO", packageNo}}, {});
     if (!tech.isNull()) uses << QStringLiteral("Teknik kampanya ") + tech.toString();
     return uses.join(QStringLiteral(", "));
 }
@@ -90,7 +93,7 @@ bool DeletePackage(double packageNo, const QString &packageType)
         return false;
     }
     Transaction t(MainConnection());
-    const QVariantList key{packageNo, packageType};
+    const QVariantMap key{{"IPNO", packageNo}, {"MERBAY", packageType}};
     ExecSql(QStringLiteral("DELETE FROM IPARCAYR WHERE IPNO = :IPNO AND MERBAY = :MERBAY"), key);
     ExecSql(QStringLiteral("DELETE FROM IPAKFRT WHERE IPNO = :IPNO AND MERBAY = :MERBAY"), key);
     ExecSql(QStringLiteral("DELETE FROM IPAKET WHERE IPNO = :IPNO AND MERBAY = :MERBAY"), key);
@@ -244,9 +247,10 @@ void TFormIPaketYaz::openPackage(double packageNo)
 
 void TFormIPaketYaz::copyFrom(double sourceNo)
 {
-    const QVariantList src = SelectRow(QStringLiteral("SELECT MODEL, YILI, KM, PARTUT, ISCTUT, TUTAR, ADI, CGRUP, MERBAY, KDV_ORAN, "
-                                                      "KDV_TUTAR, KAMP_FYT, KAMP_KOD, GAR_TIP, ORG_TIP FROM IPAKET WHERE IPNO = :IPNO"),
-                                       sourceNo);
+    const QVariantList src =
+        SelectRow(QStringLiteral("SELECT MODEL, YILI, KM, PARTUT, ISCTUT, TUTAR, ADI, CGRUP, MERBAY, KDV_ORAN, "
+                                 "KDV_TUTAR, KAMP_FYT, KAMP_KOD, GAR_TIP, ORG_TIP FROM IPAKET WHERE IPNO = :IPNO"),
+                  {{"IPNO", sourceNo}});
     m_type = src.value(8).toString();
     if (m_type.isEmpty()) m_type = QStringLiteral("B");
     QPaket->setParam(QStringLiteral("MERBAY"), m_type);
@@ -261,7 +265,8 @@ void TFormIPaketYaz::copyFrom(double sourceNo)
     for (int i = 0; i < names.size(); ++i)
         if (!src.value(i).isNull() || i == 8) QPaket->setValue(names[i], i == 8 ? QVariant(m_type) : src.value(i));
     auto lines = OpenQuery(QStringLiteral("SELECT STOK_KOD_NO, STOK_ADI_TR, MIKTAR, BRFYT FROM IPARCAYR WHERE IPNO = :IPNO "
-                                          "ORDER BY STOK_KOD_NO"), sourceNo);
+                                          "ORDER BY STOK_KOD_NO"),
+                           {{"IPNO", sourceNo}});
     lines->open();
     for (lines->first(); !lines->eof(); lines->next()) {
         QParca->append();
@@ -270,7 +275,8 @@ void TFormIPaketYaz::copyFrom(double sourceNo)
         QParca->post();
     }
     auto labour = OpenQuery(QStringLiteral("SELECT TUTAR, FRT_KODU, FRT_ADI, FRT_ZAMAN FROM IPAKFRT WHERE IPNO = :IPNO "
-                                           "ORDER BY FRT_KODU"), sourceNo);
+                                           "ORDER BY FRT_KODU"),
+                            {{"IPNO", sourceNo}});
     labour->open();
     for (labour->first(); !labour->eof(); labour->next()) {
         QFrt->append();
@@ -871,7 +877,7 @@ void TFormIPaketBak::reloadModels()
     const int org = cbOrg->currentData().toInt();
     auto q = OpenQuery(QStringLiteral("SELECT DISTINCT MODEL FROM MODEL WHERE COALESCE(MODEL, '') <> '' "
                                       "AND (:ORG_TIP = 0 OR ORG_TIP = :ORG_TIP) ORDER BY MODEL"),
-                       QVariantList{org, org});
+                       {{"ORG_TIP", org}});
     q->open();
     for (q->first(); !q->eof(); q->next()) cbModel->addItem(q->value(QStringLiteral("MODEL")).toString(), q->value(QStringLiteral("MODEL")));
     const int i = cbModel->findData(keep);
@@ -1196,7 +1202,7 @@ void TFormPaketParcaDegistir::replaceSelected()
         Transaction t(MainConnection());
         for (double no : ticked) {
             if (SelectValue(QStringLiteral("SELECT count(*) FROM IPARCAYR WHERE IPNO = :IPNO AND STOK_KOD_NO = :YENI"),
-                            QVariantList{no, newCode}, 0)
+                            {{"IPNO", no}, {"YENI", newCode}}, 0)
                     .toInt()
                 > 0) {
                 skipped << QString::number(no, 'f', 0);

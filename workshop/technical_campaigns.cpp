@@ -246,7 +246,8 @@ void TFormKampanya2::build()
     };
     QKampDoc->beforeDelete = [](Dataset &d) {
         const int n = SelectValue(QStringLiteral("SELECT COUNT(*) FROM KAMPANYA WHERE DOC_NO = :D"),
-                                  d.value(QStringLiteral("DOC_NO")), 0).toInt();
+                                  {{"D", d.value(QStringLiteral("DOC_NO"))}}, 0)
+                          .toInt();
         if (n > 0) throw SilentAbort();
     };
 
@@ -709,12 +710,13 @@ void TFormKampanya2::fillStatementCampaigns()
     QExtreKamp->open();
     const QVariant dealer = cbExtreBayi->currentData();
     if (!dealer.isValid()) return;
-    const auto q = OpenQuery(QStringLiteral(
-        "SELECT d.DOC_NO, MAX(d.KAMPKOD) AS KAMPKOD, COUNT(*) AS ADET, MAX(d.AKTIF) AS AKTIF "
-        "FROM KAMPANYA k JOIN KAMPDOC d ON d.DOC_NO = k.DOC_NO "
-        "WHERE k.YAPILDI = 1 AND k.EX_NO IS NULL AND COALESCE(k.YAP_IENO, '') <> '' AND d.ORG_TIP = :ORG "
-        "AND (d.AKTIF = 'E' OR :PASIF = 1) AND COALESCE(k.YAP_BAYI, '') = :BAYI GROUP BY d.DOC_NO ORDER BY d.DOC_NO"),
-        QVariantList{cbExtreOrg->currentData().toInt(), chkPasifDahil->isChecked() ? 1 : 0, dealer.toString()});
+    const auto q = OpenQuery(
+        QStringLiteral(
+            "SELECT d.DOC_NO, MAX(d.KAMPKOD) AS KAMPKOD, COUNT(*) AS ADET, MAX(d.AKTIF) AS AKTIF "
+            "FROM KAMPANYA k JOIN KAMPDOC d ON d.DOC_NO = k.DOC_NO "
+            "WHERE k.YAPILDI = 1 AND k.EX_NO IS NULL AND COALESCE(k.YAP_IENO, '') <> '' AND d.ORG_TIP = :ORG "
+            "AND (d.AKTIF = 'E' OR :PASIF = 1) AND COALESCE(k.YAP_BAYI, '') = :BAYI GROUP BY d.DOC_NO ORDER BY d.DOC_NO"),
+        {{"ORG", cbExtreOrg->currentData().toInt()}, {"PASIF", chkPasifDahil->isChecked() ? 1 : 0}, {"BAYI", dealer.toString()}});
     q->open();
     for (q->first(); !q->eof(); q->next()) {
         QExtreKamp->append();

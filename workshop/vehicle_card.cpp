@@ -887,7 +887,7 @@ void TFormAracSakla::btnDokumanClick()
 void TFormAracSakla::btnUzatGrnClick()
 {
     const int id = SelectValue(QStringLiteral("SELECT MAX(KF_ID) FROM KONTFORMM WHERE KF_SASE = :SASE AND KF_STATU = 80"),
-                               QArac->value(QStringLiteral("SASE_NO")), 0)
+                               {{"SASE", QArac->value(QStringLiteral("SASE_NO"))}}, 0)
                        .toInt();
     if (id == 0) {
         ShowInfo(QStringLiteral("Araca ait onaylı bir uzatılmış garanti bulunamadı!"));
@@ -935,8 +935,9 @@ void TFormAracSakla::resendInvoice()
     const int n = SelectValue(QStringLiteral("WITH u AS (UPDATE BASATIS SET TX_STATU = 0 WHERE BAYI = :BAYI AND YIL = :YIL "
                                              "AND SATIS_NO = :SATIS_NO AND COALESCE(TX_STATU, -1) <> 0 RETURNING 1) "
                                              "SELECT COUNT(*) FROM u"),
-                              QVariantList{QBSatis->value(QStringLiteral("BAYI")), QBSatis->value(QStringLiteral("YIL")),
-                                           QBSatis->value(QStringLiteral("SATIS_NO"))},
+                              {{"BAYI", QBSatis->value(QStringLiteral("BAYI"))},
+                               {"YIL", QBSatis->value(QStringLiteral("YIL"))},
+                               {"SATIS_NO", QBSatis->value(QStringLiteral("SATIS_NO"))}},
                               0)
                       .toInt();
     if (n != 1) throw DbError(QStringLiteral("Fatura bulunamadı ya da değişti; aktarım isteği yazılmadı."));
@@ -955,7 +956,7 @@ void TFormAracSakla::btnGarantiSartClick()
         ShowInfo(QStringLiteral("Otpa Tanımsız!"));
         return;
     }
-    SelectValue(QStringLiteral("SELECT * FROM SP_STOKMIK_REQ(:OTPA, 'ZZ', 'G', 'OB')"), otpa, QVariant());
+    SelectValue(QStringLiteral("SELECT * FROM SP_STOKMIK_REQ(:OTPA, 'ZZ', 'G', 'OB')"), {{"OTPA", otpa}}, QVariant());
     m_pollChassis = QArac->value(QStringLiteral("SASE_NO")).toString();
     m_pollCount = 0;
     if (m_poll) m_poll->stop();
@@ -972,10 +973,11 @@ void TFormAracSakla::pollTick()
         return;
     }
     ++m_pollCount;
-    const int age = SelectValue(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM CAST(clock_timestamp() AS timestamp(3)) - GRN_UPD_DATE) "
-                                               "AS integer) FROM ARAC WHERE SASE_NO = :SASE"),
-                                m_pollChassis, 999)
-                        .toInt();
+    const int age =
+        SelectValue(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM CAST(clock_timestamp() AS timestamp(3)) - GRN_UPD_DATE) "
+                                   "AS integer) FROM ARAC WHERE SASE_NO = :SASE"),
+                    {{"SASE", m_pollChassis}}, 999)
+            .toInt();
     if (age >= 60) return;
     m_poll->stop();
     m_pollCount = 0;

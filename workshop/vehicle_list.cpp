@@ -307,8 +307,8 @@ bool TFormAracBr::deleteVehicle(const QString &chassis)
         return false;
     }
     Transaction t(MainConnection());
-    ExecSql(QStringLiteral("DELETE FROM ARACNOT WHERE SASE_NO = :SASE"), QVariantList{chassis});
-    ExecSql(QStringLiteral("DELETE FROM ARAC WHERE SASE_NO = :SASE"), QVariantList{chassis});
+    ExecSql(QStringLiteral("DELETE FROM ARACNOT WHERE SASE_NO = :SASE"), {{"SASE", chassis}});
+    ExecSql(QStringLiteral("DELETE FROM ARAC WHERE SASE_NO = :SASE"), {{"SASE", chassis}});
     t.commit();
     return true;
 }

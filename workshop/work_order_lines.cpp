@@ -306,7 +306,7 @@ void TFormIsDetay::btnSaklaClick()
         QParca->applyUpdates();
         QIscilik->applyUpdates();
         ExecSql(QStringLiteral("SELECT SP_UPD_ISEMRI_TOPLAM(:SERVIS_KOD, :IS_EMRI_NO, :USER_ID)"),
-                QVariantList{m_dealer, m_workOrderNo, CurrentUser.login});
+                {{"SERVIS_KOD", m_dealer}, {"IS_EMRI_NO", m_workOrderNo}, {"USER_ID", CurrentUser.login}});
         t.commit();
     }
     QParca->commitUpdates();

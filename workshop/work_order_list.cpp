@@ -466,14 +466,17 @@ QStringList TFormIEBr::changeChassis(const QString &newChassis)
             const QString number = TableBr->value(QStringLiteral("IS_EMRI_NO")).toString();
             const int live = SelectValue(QStringLiteral("SELECT 1 FROM CLAIMM WHERE COALESCE(CL_DURUM, '') NOT IN ('D', 'R') "
                                                         "AND CL_BAYI = :BAYI AND CL_ISEMRI = :ISEMRI LIMIT 1"),
-                                         QVariantList{dealer, number}, 0)
+                                         {{"BAYI", dealer}, {"ISEMRI", number}}, 0)
                                  .toInt();
             if (live != 0) {
                 skipped << dealer + QLatin1Char('/') + number;
                 continue;
             }
             ExecSql(QStringLiteral("SELECT SP_INS_SASEDEGIS(:BAYI, :ISEMRI, :ESKI, :YENI)"),
-                    QVariantList{dealer, number, TableBr->value(QStringLiteral("SASI_NO")), newChassis});
+                    {{"BAYI", dealer},
+                     {"ISEMRI", number},
+                     {"ESKI", TableBr->value(QStringLiteral("SASI_NO"))},
+                     {"YENI", newChassis}});
         }
         t.commit();
     }

@@ -192,7 +192,9 @@ VehicleStatusImportResult ImportVehicleStatuses(PgConnection &connection, const 
     for (const Row &row : rows) {
         connection.execScript(QStringLiteral("SAVEPOINT ARACDURUM_ROW"));
         try {
-            connection.execPositional(call, row.values);
+            QVariantMap params;
+            for (int i = 0; i < 12; ++i) params.insert(QStringLiteral("P%1").arg(i + 1), row.values.value(i));
+            connection.exec(call, params);
             connection.execScript(QStringLiteral("RELEASE SAVEPOINT ARACDURUM_ROW"));
             ++result.imported;
         } catch (const DbError &e) {

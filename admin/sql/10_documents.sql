@@ -6,18 +6,17 @@
 CREATE SEQUENCE IF NOT EXISTS BINDOC_ROW_ID_SEQ;
 
 CREATE TABLE IF NOT EXISTS BINDOC (
-    ROW_ID       integer PRIMARY KEY,
-    DOC_DESC     varchar(100) NOT NULL,
-    DOC_NAME     varchar(100) NOT NULL,
-    DOC_GRP      smallint,
-    DOC_DATE     timestamp(3) DEFAULT clock_timestamp(),
-    DOC_BIN      bytea,
-    DOC_USER     varchar(32),
-    DOC_REF_ID   double precision,
-    DOC_REF_ID2  varchar(30),
-    DOC_SUBGRP   integer
+    ROW_ID      integer PRIMARY KEY,
+    DOC_DESC    varchar(100) NOT NULL,
+    DOC_NAME    varchar(100) NOT NULL,
+    DOC_GRP     smallint,
+    DOC_DATE    timestamp(3) DEFAULT clock_timestamp(),
+    DOC_BIN     bytea,
+    DOC_USER    varchar(32),
+    DOC_REF_ID  double precision,
+    DOC_REF_ID2 varchar(30),
+    DOC_SUBGRP  integer
 );
-ALTER TABLE BINDOC ALTER COLUMN DOC_DATE SET DEFAULT clock_timestamp();
 CREATE INDEX IF NOT EXISTS BINDOC_GRP_REF ON BINDOC (DOC_GRP, DOC_REF_ID);
 CREATE INDEX IF NOT EXISTS BINDOC_GRP_REF2 ON BINDOC (DOC_GRP, DOC_REF_ID2);
 

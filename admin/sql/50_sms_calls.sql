@@ -2,17 +2,6 @@
 -- The SMS gateway account, the online calls of the dealers with headquarters' answers, and
 -- the presence of headquarters staff.
 
--- The gateway account lives in the firm's information row. SMSSIFRE holds the password put
--- through the suite's scrambler with the SMS start key, as hexadecimal text (two characters
--- per byte, so a password of up to 65 characters fits).
-ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMSKULADI varchar(65);
-ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMSSIFRE varchar(130);
-ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMS_BAYI varchar(15);
-ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMS_ORIG1 varchar(15);
-ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMS_ORIG2 varchar(15);
-ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMS_ORIG3 varchar(15);
-ALTER TABLE FIRKIM ADD COLUMN IF NOT EXISTS SMS_DEF_ORIG smallint;
-
 -- Calls of the dealers and the answers to them, one row each. The dealers' program writes
 -- calls and dealer answers (with numbers of its own); headquarters writes answers and the
 -- status of the calls. An answer points to its call through MSG_REF.

@@ -361,10 +361,11 @@ bool TFormPdksAylikVerList::run(int department)
         d->setParam(QStringLiteral("TRH1"), m_criteria.trh1.date());
         d->setParam(QStringLiteral("TRH2"), m_criteria.trh2.date());
         if (m_criteria.BayiOrg >= 0)
-            AddSqlCondition(*d, kCriteriaLine, QStringLiteral(" AND ( SERVISLR.ORG_TIP & :BAYI_ORG ) > 0 "), false, m_criteria.BayiOrg);
+            AddSqlCondition(*d, kCriteriaLine, QStringLiteral(" AND ( SERVISLR.ORG_TIP & :BAYI_ORG ) > 0 "), false,
+                            {{"BAYI_ORG", m_criteria.BayiOrg}});
         if (!m_criteria.Bayi.isEmpty())
             AddSqlCondition(*d, kCriteriaLine, m_capacity ? QStringLiteral(" AND BAYI=:BAYI") : QStringLiteral(" AND BAYI_KOD=:BAYI"),
-                            false, m_criteria.Bayi);
+                            false, {{"BAYI", m_criteria.Bayi}});
         if (department >= 0) AddSqlLine(*d, kDepartmentLine, PdksDepartments().at(department).condition);
     }
     {

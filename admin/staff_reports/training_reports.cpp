@@ -65,7 +65,11 @@ void MarkerStatement::reset()
 
 void MarkerStatement::add(int marker, const QString &condition, const QVariant &value)
 {
-    AddSqlCondition(*m_query, m_lines.at(marker), condition, false, value);
+    // The one value goes to each parameter of the condition.
+    QVariantMap params;
+    if (value.isValid())
+        for (const QString &name : parseStatement(condition).names) params.insert(name, value);
+    AddSqlCondition(*m_query, m_lines.at(marker), condition, false, params);
 }
 
 // ---------------------------------------------------------------- training status

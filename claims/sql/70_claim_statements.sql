@@ -60,9 +60,6 @@ BEGIN
 END
 $$;
 
--- The claims of a statement are the statement dealer's claims whose numbers its lines hold.
-CREATE INDEX IF NOT EXISTS CLAIMM_EXNO ON CLAIMM (CL_EXNO);
-
 -- SP_COPY_CLAIM(statement number): copies the statement's claims (CLAIMM rows of the
 -- statement's dealer whose numbers the statement's CLAIMEXD lines hold, with their CLAIMI
 -- lines) into CCLAIMM / CCLAIMI under the same dealer and claim number. A copy starts with
@@ -160,4 +157,3 @@ BEGIN
      ORDER BY C.CL_TAMIRTRH DESC NULLS LAST, C.CL_BAYI, C.CL_CLAIMNO, I.CI_TIP, I.CI_SIRANO;
 END
 $$;
-CREATE INDEX IF NOT EXISTS CCLAIMM_SASE_ORJ ON CCLAIMM (CL_SASE_ORJ);

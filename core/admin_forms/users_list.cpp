@@ -848,7 +848,7 @@ void TFormHakGiris::sendPassword()
         return;
     }
     const QString addr = SelectValue(QStringLiteral("SELECT PERS_EMAIL FROM PERSONEL WHERE PERS_ID=:PERS_ID"),
-                                     per.toInt(), QString())
+                                     {{"PERS_ID", per.toInt()}}, QString())
                              .toString();
     if (addr.trimmed().isEmpty()) {
         ShowWarning(QStringLiteral("Personel e-mail bilgisi tanımlanmamış!"));

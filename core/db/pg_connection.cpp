@@ -1,4 +1,5 @@
 #include "core/db/pg_connection.h"
+#include "core/db/sql_lexer.h"
 
 #include "core/db/db_errors.h"
 
@@ -97,11 +98,22 @@ struct BoundParams {
     std::vector<Oid> types;
 };
 
-QVariant lookupParam(const QVariantMap &params, const QString &name)
+// The values of a statement's placeholders, found by name ignoring case. A placeholder without
+// a value is refused before the statement reaches the server.
+QVariantList boundValues(const ParsedStatement &ps, const QVariantMap &params)
 {
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-    return {};
+    QVariantList values;
+    values.reserve(ps.names.size());
+    QStringList missing;
+    for (const QString &name : ps.names) {
+        auto it = params.cbegin();
+        while (it != params.cend() && it.key().compare(name, Qt::CaseInsensitive) != 0) ++it;
+        if (it == params.cend()) missing << u':' + name;
+        else values << it.value();
+    }
+    if (!missing.isEmpty())
+        throw DbError(QStringLiteral("Sorgu parametresinin değeri verilmedi: ") + missing.join(QStringLiteral(", ")));
+    return values;
 }
 
 } // namespace
@@ -121,6 +133,51 @@ DbError &DbError::setServerDiagnostics(const QString &serverText, const QString 
     return *this;
 }
 
+int SkipSqlQuoted(const QString &sql, int i)
+{
+    const int n = sql.size();
+    if (i >= n) return i;
+    const QChar c = sql[i];
+    // String literal with '' escapes (E'' strings use backslashes too).
+    if (c == u'\'') {
+        const bool escaped = i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
+                             && (i < 2 || !isIdentChar(sql[i - 2]));
+        int j = i + 1;
+        while (j < n) {
+            if (escaped && sql[j] == u'\\' && j + 1 < n) { j += 2; continue; }
+            if (sql[j] == u'\'') {
+                if (j + 1 < n && sql[j + 1] == u'\'') { j += 2; continue; }
+                break;
+            }
+            ++j;
+        }
+        return std::min(j + 1, n);
+    }
+    if (c == u'"') {
+        const int j = sql.indexOf(u'"', i + 1);
+        return j < 0 ? n : j + 1;
+    }
+    if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+        const int j = sql.indexOf(u'\n', i);
+        return j < 0 ? n : j;
+    }
+    if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+        const int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+        return j < 0 ? n : j + 2;
+    }
+    // Dollar-quoted body: $tag$ ... $tag$ (but not $1, a positional parameter).
+    if (c == u'$' && i + 1 < n && !sql[i + 1].isDigit() && (i == 0 || !isIdentChar(sql[i - 1]))) {
+        int j = i + 1;
+        while (j < n && isIdentChar(sql[j])) ++j;
+        if (j < n && sql[j] == u'$') {
+            const QString tag = sql.mid(i, j - i + 1);
+            const int end = sql.indexOf(tag, j + 1);
+            return end < 0 ? n : end + tag.size();
+        }
+    }
+    return i;
+}
+
 ParsedStatement parseStatement(const QString &sql)
 {
     ParsedStatement out;
@@ -129,56 +186,10 @@ ParsedStatement parseStatement(const QString &sql)
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        // String literal with '' escapes (E'' strings use backslashes too).
-        if (c == u'\'') {
-            const bool escaped = i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e')
-                                 && (i < 2 || !isIdentChar(sql[i - 2]));
-            int j = i + 1;
-            while (j < n) {
-                if (escaped && sql[j] == u'\\' && j + 1 < n) { j += 2; continue; }
-                if (sql[j] == u'\'') {
-                    if (j + 1 < n && sql[j + 1] == u'\'') { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            out.text += sql.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == u'"') {
-            int j = sql.indexOf(u'"', i + 1);
-            if (j < 0) j = n - 1;
-            out.text += sql.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            int j = sql.indexOf(u'\n', i);
-            if (j < 0) j = n;
-            out.text += sql.mid(i, j - i);
+        if (const int j = SkipSqlQuoted(sql, i); j > i) {
+            out.text += QStringView(sql).mid(i, j - i);
             i = j;
             continue;
-        }
-        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            out.text += sql.mid(i, j - i);
-            i = j;
-            continue;
-        }
-        // Dollar-quoted body: $tag$ ... $tag$ (but not $1, a positional parameter).
-        if (c == u'$' && i + 1 < n && !sql[i + 1].isDigit() && (i == 0 || !isIdentChar(sql[i - 1]))) {
-            int j = i + 1;
-            while (j < n && isIdentChar(sql[j])) ++j;
-            if (j < n && sql[j] == u'$') {
-                const QString tag = sql.mid(i, j - i + 1);
-                int end = sql.indexOf(tag, j + 1);
-                end = end < 0 ? n : end + tag.size();
-                out.text += sql.mid(i, end - i);
-                i = end;
-                continue;
-            }
         }
         if (c == u':') {
             if (i + 1 < n && (sql[i + 1] == u':' || sql[i + 1] == u'=')) {
@@ -498,18 +509,7 @@ PgResult PgConnection::execRaw(const QString &sql, const QVariantList &values) {
 PgResult PgConnection::exec(const QString &sql, const QVariantMap &params)
 {
     const ParsedStatement ps = parseStatement(sql);
-    QVariantList values;
-    values.reserve(ps.names.size());
-    for (const QString &name : ps.names) values << lookupParam(params, name);
-    return execParams(ps.text, values);
-}
-
-PgResult PgConnection::execPositional(const QString &sql, const QVariantList &values)
-{
-    const ParsedStatement ps = parseStatement(sql);
-    QVariantList bound = values.mid(0, ps.names.size());
-    while (bound.size() < ps.names.size()) bound << QVariant();
-    return execParams(ps.text, bound);
+    return execParams(ps.text, boundValues(ps, params));
 }
 
 QVector<ColumnInfo> PgConnection::describeColumns(const QString &sql)
@@ -585,9 +585,7 @@ void PgConnection::streamRows(const QString &sql, const QVariantMap &params,
 {
     ensureOpen();
     const ParsedStatement ps = parseStatement(sql);
-    QVariantList values;
-    for (const QString &name : ps.names) values << lookupParam(params, name);
-    BoundParams p(values);
+    BoundParams p(boundValues(ps, params));
     if (onStatement) onStatement(ps.text);
     if (!PQsendQueryParams(m_conn, ps.text.toUtf8().constData(), p.count(), p.types.data(), p.ptrs.data(),
                            p.lengths.data(), p.formats.data(), 0))
@@ -648,10 +646,7 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
 {
     ensureOpen();
     const ParsedStatement ps = parseStatement(sql);
-    QVariantList values;
-    values.reserve(ps.names.size());
-    for (const QString &name : ps.names) values << lookupParam(params, name);
-    BoundParams p(values);
+    BoundParams p(boundValues(ps, params));
     const QByteArray text = ps.text.toUtf8();
     if (onStatement) onStatement(ps.text);
     auto columnsOf = [](const pg_result *r) {

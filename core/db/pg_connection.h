@@ -112,14 +112,13 @@ public:
     const ConnectionSettings &settings() const { return m_settings; }
     void setSearchPath(const QString &schema);         // throws DbError
 
-    // Runs one statement with named placeholders bound by name (case-insensitive);
-    // parameters without a value are bound as NULL. Values are typed by their QVariant type
+    // Runs one statement with named placeholders bound by name (case-insensitive); a
+    // placeholder without a value is refused with a DbError naming it before anything is sent,
+    // and values for names the statement lacks are ignored. Values are typed by their QVariant type
     // (QString text, int int4, qlonglong int4/int8, double float8, QDate date, QDateTime
     // timestamp, bool, QByteArray bytea); a typed null QVariant keeps its type, so
     // "(:D IS NULL OR X = :D)" resolves. Pass numbers for number columns.
     PgResult exec(const QString &sql, const QVariantMap &params = {});
-    // Binds values by position: the first value to the first distinct placeholder.
-    PgResult execPositional(const QString &sql, const QVariantList &values);
     // Runs a statement already in $n form.
     PgResult execRaw(const QString &sqlWithDollarParams, const QVariantList &values);
     // The result columns of a statement with named placeholders, without running it.

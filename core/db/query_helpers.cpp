@@ -14,16 +14,11 @@ std::function<void(Dataset &)> &viewerHook()
     return v;
 }
 
-QVariantList valueList(const QVariant &values)
+QVariantMap bindable(const QVariantMap &params)
 {
-    if (!values.isValid()) return {};
-    if (values.typeId() == QMetaType::QVariantList || values.typeId() == QMetaType::QStringList) {
-        QVariantList out;
-        for (const QVariant &v : values.toList()) out << BindableValue(v);
-        return out;
-    }
-    if (values.isNull()) return {};
-    return {BindableValue(values)};
+    QVariantMap out;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) out.insert(it.key(), BindableValue(it.value()));
+    return out;
 }
 
 QString quoted(const QString &s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; }
@@ -70,31 +65,32 @@ QVariant BindableValue(const QVariant &v)
     }
 }
 
-void ExecSql(const QString &sql, const QVariant &values) { MainConnection().execPositional(sql, valueList(values)); }
-
-QVariant SelectValue(const QString &sql, const QVariant &values, const QVariant &defaultValue)
+void ExecSql(const QString &sql, const QVariantMap &params)
 {
-    const PgResult r = MainConnection().execPositional(sql, valueList(values));
+    MainConnection().exec(sql, bindable(params));
+}
+
+QVariant SelectValue(const QString &sql, const QVariantMap &params, const QVariant &defaultValue)
+{
+    const PgResult r = MainConnection().exec(sql, bindable(params));
     if (r.rowCount() < 1 || r.columnCount() < 1 || r.isNull(0, 0)) return defaultValue;
     return r.value(0, 0);
 }
 
-QVariantList SelectRow(const QString &sql, const QVariant &values)
+QVariantList SelectRow(const QString &sql, const QVariantMap &params)
 {
-    const PgResult r = MainConnection().execPositional(sql, valueList(values));
+    const PgResult r = MainConnection().exec(sql, bindable(params));
     if (r.rowCount() > 0) return r.rowValues(0);
     QVariantList nulls;
     for (const ColumnInfo &c : r.columns()) nulls << QVariant(QMetaType(metaTypeForOid(c.typeOid)));
     return nulls;
 }
 
-std::unique_ptr<Dataset> OpenQuery(const QString &sql, const QVariant &values, const QVariant &captions)
+std::unique_ptr<Dataset> OpenQuery(const QString &sql, const QVariantMap &params, const QVariant &captions)
 {
     auto q = std::make_unique<Dataset>(&MainConnection());
     q->setSql(sql);
-    const QVariantList v = valueList(values);
-    const QStringList names = q->paramNames();
-    for (int i = 0; i < v.size() && i < names.size(); ++i) q->setParam(names[i], v[i]);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) SetParamValue(*q, it.key(), it.value());
     if (captions.isValid() && !captions.isNull()) {
         q->describeFields();
         const QVariantList labels = (captions.typeId() == QMetaType::QVariantList || captions.typeId() == QMetaType::QStringList)
@@ -128,18 +124,10 @@ int AddSqlLine(Dataset &query, int line, const QString &text, bool clear)
     return idx;
 }
 
-int AddSqlCondition(Dataset &query, int line, const QString &condition, bool clear, const QVariant &values)
+int AddSqlCondition(Dataset &query, int line, const QString &condition, bool clear, const QVariantMap &params)
 {
     const int idx = AddSqlLine(query, line, condition, clear);
-    if (!values.isValid()) return idx;
-    const QStringList names = parseStatement(condition).names;
-    const bool isList = values.typeId() == QMetaType::QVariantList || values.typeId() == QMetaType::QStringList;
-    const QVariantList list = isList ? values.toList() : QVariantList{values};
-    if (list.size() > 1) {
-        for (int i = 0; i < names.size() && i < list.size(); ++i) SetParamValue(query, names[i], list[i]);
-    } else if (!list.isEmpty()) {
-        for (const QString &n : names) SetParamValue(query, n, list[0]);
-    }
+    for (auto it = params.cbegin(); it != params.cend(); ++it) SetParamValue(query, it.key(), it.value());
     return idx;
 }
 

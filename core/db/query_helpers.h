@@ -1,8 +1,7 @@
 #pragma once
 // Ad-hoc statements on the main connection and the builders of variable statement parts.
-// Values: one QVariant, a QVariantList (by position: the first value to the first parameter
-// as the parameters appear in the text; extra values are ignored, missing ones bind NULL) or
-// an invalid QVariant for none.
+// Values are bound by name, {{"NAME", value}} for :NAME; a parameter of the statement without
+// a value is refused before the statement is sent (an explicit null QVariant binds NULL).
 
 #include <QDateTime>
 #include <QStringList>
@@ -13,24 +12,23 @@
 class Dataset;
 
 // Runs the statement once.
-void ExecSql(const QString &sql, const QVariant &values = {});
+void ExecSql(const QString &sql, const QVariantMap &params = {});
 // First column of the first row; `defaultValue` when there is no row or the value is null.
-QVariant SelectValue(const QString &sql, const QVariant &values, const QVariant &defaultValue);
+QVariant SelectValue(const QString &sql, const QVariantMap &params, const QVariant &defaultValue);
 // Values of the first row in column order (nulls when there is no row).
-QVariantList SelectRow(const QString &sql, const QVariant &values = {});
+QVariantList SelectRow(const QString &sql, const QVariantMap &params = {});
 // A new, unopened dataset on the main connection with the values bound. With captions (one
 // text or a list) the fields are described from the statement and caption i labels column i.
 // The caller opens it.
-std::unique_ptr<Dataset> OpenQuery(const QString &sql, const QVariant &values = {}, const QVariant &captions = {});
+std::unique_ptr<Dataset> OpenQuery(const QString &sql, const QVariantMap &params = {}, const QVariant &captions = {});
 // Binds one value (integers as int unless they need 64 bits, floats as double, null clears).
 void SetParamValue(Dataset &query, const QString &param, const QVariant &value);
 void ClearQueryParams(Dataset &query);
 // Appends " " + text to statement line `line` (-1: a new line; missing lines are added as
 // empty ones; clear empties the line first). Returns the line used.
 int AddSqlLine(Dataset &query, int line, const QString &text, bool clear = false);
-// AddSqlLine with a condition, then binds values to the condition's own parameters: a list of
-// more than one value element by element, otherwise the one value to each of them.
-int AddSqlCondition(Dataset &query, int line, const QString &condition, bool clear, const QVariant &values);
+// AddSqlLine with a condition, then binds the condition's own parameters by name.
+int AddSqlCondition(Dataset &query, int line, const QString &condition, bool clear, const QVariantMap &params);
 // Items trimmed and joined with ","; quoted: each in apostrophes with apostrophes doubled;
 // unquoted: numbers as they are, anything else quoted.
 QString ListToSqlIn(const QStringList &items, bool unquoted = false);

@@ -71,7 +71,7 @@ void ShowDealerOrderLog(const QString &dealerCode, const QString &orderPrefix, i
 {
     auto q = OpenQuery(QStringLiteral("SELECT TARIH,MES_NO,MES_ID,MES_0,MES_1,MES_2,MES_3,MES_4 FROM LOG_BAYIYPSP "
                                       "WHERE BAYI_KOD=:bayi AND SIP_KOD=:sipkod"),
-                       QVariant(QVariantList{QVariant(dealerCode), QVariant(orderPrefix + QString::number(orderNumber))}));
+                       {{"bayi", dealerCode}, {"sipkod", QString(orderPrefix + QString::number(orderNumber))}});
     q->open();
     if (Field *f = q->findField(QStringLiteral("TARIH"))) f->setDisplayLabel(QStringLiteral("Tarih"));
     ShowQueryInGrid(*q, QString());

@@ -1,41 +1,117 @@
 #include "core/installer/db_installer.h"
 #include "core/installer/program_login.h"
 
-#include <QDir>
-#include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
-QStringList sqlFolders()
+QString SchemaVersionTableSql()
 {
-    return {QStringLiteral("core"), QStringLiteral("workshop"), QStringLiteral("claims"), QStringLiteral("parts"),
-            QStringLiteral("sales"), QStringLiteral("reports"), QStringLiteral("admin"), QStringLiteral("updater"),
-            QStringLiteral("companions")};
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS SCHEMA_VERSION (\n"
+                          "    SUBSYSTEM  varchar(20) NOT NULL,\n"
+                          "    VERSION    integer NOT NULL,\n"
+                          "    NAME       varchar(100) NOT NULL,\n"
+                          "    RAN        smallint NOT NULL,\n"
+                          "    APPLIED_AT timestamp(3) NOT NULL DEFAULT clock_timestamp(),\n"
+                          "    PRIMARY KEY (SUBSYSTEM, VERSION)\n"
+                          ");");
 }
 
-static QString targetOf(const QString &path)
+static bool tableExists(PgConnection &c, const QString &schema, const QString &table)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("Dosya okunamadı: ") + path);
-    const QString first = QString::fromUtf8(f.readLine()).trimmed();
-    static const QRegularExpression re(QStringLiteral("^--\\s*schema:\\s*(\\w+)"), QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(first);
-    return m.hasMatch() ? m.captured(1).toLower() : QStringLiteral("firm");
+    return c.exec(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = :S AND table_name = :T"),
+                  {{QStringLiteral("S"), schema}, {QStringLiteral("T"), table.toLower()}})
+               .rowCount() > 0;
 }
 
-QList<SqlFile> collectSqlFiles(const QString &root, bool demo)
+QStringList SchemaMigrations(PgConnection &c, const QString &schema)
 {
-    QList<SqlFile> out;
-    QStringList dirs;
-    for (const QString &s : sqlFolders()) dirs << root + u'/' + s + QStringLiteral("/sql");
-    if (demo) dirs << root + QStringLiteral("/demo");
-    for (const QString &d : dirs) {
-        const QStringList files = QDir(d).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-        for (const QString &f : files) {
-            const QString p = d + u'/' + f;
-            out.push_back({p, targetOf(p)});
-        }
-    }
+    QStringList out;
+    if (!tableExists(c, schema, QStringLiteral("schema_version"))) return out;
+    // The schema name was checked against the firm list's pattern by the caller.
+    const PgResult r = c.exec(QStringLiteral("SELECT SUBSYSTEM, VERSION FROM %1.SCHEMA_VERSION ORDER BY 1, 2").arg(schema));
+    for (int i = 0; i < r.rowCount(); ++i)
+        out << QStringLiteral("%1/%2").arg(r.value(i, 0).toString()).arg(r.value(i, 1).toInt(), 4, 10, QChar(u'0'));
     return out;
+}
+
+QStringList CatalogueDifferences(PgConnection &c, const QString &schema, const QString &target,
+                                 const QList<SqlFile> &files)
+{
+    QStringList diff;
+    QList<DeclaredTable> declared;
+    for (const DeclaredTable &t : DeclaredTables(files))
+        if (t.target == target) declared << t;
+    DeclaredTable version = *ParseCreateTable(SchemaVersionTableSql());
+    version.file = QStringLiteral("velmora-dbinstall");
+    declared << version;
+
+    QMap<QString, DeclaredTable> byName;
+    for (const DeclaredTable &t : declared) {
+        if (byName.contains(t.name)) {
+            diff << QStringLiteral("%1: declared in %2 and %3").arg(t.name, byName.value(t.name).file, t.file);
+            continue;
+        }
+        QStringList seen;
+        for (const DeclaredColumn &col : t.columns) {
+            if (seen.contains(col.name)) diff << QStringLiteral("%1.%2: declared twice in %3").arg(t.name, col.name, t.file);
+            seen << col.name;
+        }
+        byName.insert(t.name, t);
+    }
+
+    QMap<QString, QMap<QString, QString>> installed;   // table -> column -> type
+    const PgResult cols = c.exec(QStringLiteral(
+        "SELECT upper(c.table_name), upper(c.column_name), format_type(a.atttypid, a.atttypmod) "
+        "FROM information_schema.columns c "
+        "JOIN information_schema.tables t ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
+        " AND t.table_type = 'BASE TABLE' "
+        "JOIN pg_namespace n ON n.nspname = c.table_schema "
+        "JOIN pg_class r ON r.relnamespace = n.oid AND r.relname = c.table_name "
+        "JOIN pg_attribute a ON a.attrelid = r.oid AND a.attname = c.column_name "
+        "WHERE c.table_schema = :S"),
+        {{QStringLiteral("S"), schema}});
+    for (int i = 0; i < cols.rowCount(); ++i)
+        installed[cols.value(i, 0).toString()].insert(cols.value(i, 1).toString(), cols.value(i, 2).toString());
+    QMap<QString, QString> keys;
+    const PgResult pk = c.exec(QStringLiteral(
+        "SELECT upper(tc.table_name), string_agg(upper(k.column_name), ',' ORDER BY k.ordinal_position) "
+        "FROM information_schema.table_constraints tc "
+        "JOIN information_schema.key_column_usage k ON k.constraint_schema = tc.constraint_schema "
+        " AND k.constraint_name = tc.constraint_name AND k.table_name = tc.table_name "
+        "WHERE tc.table_schema = :S AND tc.constraint_type = 'PRIMARY KEY' GROUP BY 1"),
+        {{QStringLiteral("S"), schema}});
+    for (int i = 0; i < pk.rowCount(); ++i) keys.insert(pk.value(i, 0).toString(), pk.value(i, 1).toString());
+
+    for (auto it = installed.cbegin(); it != installed.cend(); ++it)
+        if (!byName.contains(it.key())) diff << QStringLiteral("%1: installed, declared nowhere").arg(it.key());
+    for (const DeclaredTable &t : byName) {
+        if (!installed.contains(t.name)) {
+            diff << QStringLiteral("%1: declared in %2, not installed").arg(t.name, t.file);
+            continue;
+        }
+        const QMap<QString, QString> &have = installed[t.name];
+        QStringList declaredNames;
+        for (const DeclaredColumn &col : t.columns) {
+            declaredNames << col.name;
+            if (!have.contains(col.name))
+                diff << QStringLiteral("%1.%2: declared in %3, not installed").arg(t.name, col.name, t.file);
+            else if (have.value(col.name) != col.type)
+                diff << QStringLiteral("%1.%2: installed %3, declared %4 in %5")
+                            .arg(t.name, col.name, have.value(col.name), col.type, t.file);
+        }
+        for (auto h = have.cbegin(); h != have.cend(); ++h)
+            if (!declaredNames.contains(h.key()))
+                diff << QStringLiteral("%1.%2: installed, not declared in %3").arg(t.name, h.key(), t.file);
+        if (keys.value(t.name) != t.primaryKey.join(u','))
+            diff << QStringLiteral("%1: installed key (%2), declared (%3) in %4")
+                        .arg(t.name, keys.value(t.name), t.primaryKey.join(u','), t.file);
+    }
+    return diff;
+}
+
+static QString migrationKey(const SqlFile &f)
+{
+    return QStringLiteral("%1/%2").arg(f.subsystem).arg(f.version, 4, 10, QChar(u'0'));
 }
 
 static QString schemaName(const QString &databaseName)
@@ -69,21 +145,65 @@ bool DbInstaller::ensureDatabase()
     return !exists;
 }
 
-void DbInstaller::applyFile(PgConnection &c, const SqlFile &f, const QString &firmSchema)
+void DbInstaller::applyText(PgConnection &c, const SqlFile &f, const QString &text, const QString &schema)
 {
-    QFile file(f.path);
-    if (!file.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("Dosya okunamadı: ") + f.path);
-    const QString script = QString::fromUtf8(file.readAll());
-    c.setSearchPath(f.target == QStringLiteral("norvam") ? QStringLiteral("norvam") : firmSchema);
+    if (SqlStatementBody(text).isEmpty()) return;
+    c.setSearchPath(schema);
     try {
-        c.execScript(script);
+        c.execScript(text);
     } catch (const DbError &e) {
-        throw DbError(QDir(m_opt.sourceRoot).relativeFilePath(f.path) + QStringLiteral(": ") + e.serverText(),
-                      e.sqlState(), e.detail());
+        throw DbError(f.path + QStringLiteral(": ") + e.serverText(), e.sqlState(), e.detail());
     }
 }
 
-void DbInstaller::installSchemas(PgConnection &c)
+// The definition files of one schema: every file's tables and sequences first, then the rest
+// of every file, then the demo rows.
+void DbInstaller::applyDefinitions(PgConnection &c, const QList<SqlFile> &files, const QString &target,
+                                   const QString &schema)
+{
+    QList<const SqlFile *> defs;
+    for (const SqlFile &f : files)
+        if (!f.migration && f.target == target && f.subsystem != QStringLiteral("demo")) defs << &f;
+    QStringList later;
+    for (const SqlFile *f : defs) {
+        QString first, rest;
+        for (const SqlStatement &s : SplitSqlScript(f->text)) {
+            const SqlKind k = ClassifySqlStatement(s.text).kind;
+            (k == SqlKind::Table || k == SqlKind::Sequence ? first : rest) += s.text;
+        }
+        applyText(c, *f, first, schema);
+        later << rest;
+    }
+    for (int i = 0; i < defs.size(); ++i) applyText(c, *defs[i], later[i], schema);
+    for (const SqlFile &f : files)
+        if (f.subsystem == QStringLiteral("demo") && f.target == target) applyText(c, f, f.text, schema);
+}
+
+void DbInstaller::recordMigrations(PgConnection &c, const QList<SqlFile> &files, const QString &target,
+                                   const QString &schema)
+{
+    c.setSearchPath(schema);
+    c.execScript(SchemaVersionTableSql());
+    for (const SqlFile &f : files)
+        if (f.migration && f.target == target)
+            c.exec(QStringLiteral("INSERT INTO SCHEMA_VERSION (SUBSYSTEM, VERSION, NAME, RAN) VALUES (:S, :V, :N, 0) "
+                                  "ON CONFLICT (SUBSYSTEM, VERSION) DO NOTHING"),
+                   {{QStringLiteral("S"), f.subsystem}, {QStringLiteral("V"), f.version},
+                    {QStringLiteral("N"), f.path.section(u'/', -1)}});
+}
+
+// The firm schemas named in the firm list, when there is one.
+QStringList DbInstaller::firmSchemas(PgConnection &c)
+{
+    QStringList out;
+    if (!tableExists(c, QStringLiteral("norvam"), QStringLiteral("firmalar"))) return out;
+    const PgResult r = c.exec(QStringLiteral("SELECT DISTINCT DATABASE_NAME FROM norvam.FIRMALAR "
+                                             "WHERE COALESCE(DATABASE_NAME, '') <> '' ORDER BY 1"));
+    for (int i = 0; i < r.rowCount(); ++i) out << schemaName(r.value(i, 0).toString());
+    return out;
+}
+
+void DbInstaller::prepare(PgConnection &c)
 {
     Transaction tx(c);
     RefuseForeignTriggers(c);
@@ -91,12 +211,49 @@ void DbInstaller::installSchemas(PgConnection &c)
                                 "CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public;"
                                 "CREATE EXTENSION IF NOT EXISTS unaccent WITH SCHEMA public;"
                                 "CREATE SCHEMA IF NOT EXISTS norvam;"));
-    const QList<SqlFile> files = collectSqlFiles(m_opt.sourceRoot, m_opt.demo);
-    if (files.isEmpty()) throw DbError(QStringLiteral("SQL dosyası bulunamadı: ") + m_opt.sourceRoot);
+    tx.commit();
+}
 
+// Every existing schema gets the migrations it lacks, one transaction each. A schema without
+// tables is left to the definitions, which make it as declared.
+void DbInstaller::migrate(PgConnection &c, const QList<SqlFile> &files)
+{
+    QList<QPair<QString, QString>> schemas{{QStringLiteral("norvam"), QStringLiteral("norvam")}};
+    bool firmsRead = false;
+    for (int i = 0; i < schemas.size(); ++i) {
+        const auto [schema, target] = schemas[i];
+        const bool hasTables = c.exec(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = :S LIMIT 1"),
+                                      {{QStringLiteral("S"), schema}})
+                                   .rowCount() > 0;
+        if (hasTables) {
+            const QStringList have = SchemaMigrations(c, schema);
+            for (const SqlFile &f : files) {
+                if (!f.migration || f.target != target || have.contains(migrationKey(f))) continue;
+                Transaction tx(c);
+                c.setSearchPath(schema);
+                c.execScript(SchemaVersionTableSql());
+                applyText(c, f, f.text, schema);
+                c.exec(QStringLiteral("INSERT INTO SCHEMA_VERSION (SUBSYSTEM, VERSION, NAME, RAN) VALUES (:S, :V, :N, 1)"),
+                       {{QStringLiteral("S"), f.subsystem}, {QStringLiteral("V"), f.version},
+                        {QStringLiteral("N"), f.path.section(u'/', -1)}});
+                tx.commit();
+                m_log << QStringLiteral("geçiş uygulandı: %1 %2").arg(schema, f.path);
+            }
+        }
+        // The shared schema's migrations may change the firm list: read it after them.
+        if (!firmsRead) {
+            firmsRead = true;
+            for (const QString &s : firmSchemas(c)) schemas.push_back({s, QStringLiteral("firm")});
+        }
+    }
+}
+
+void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
+{
+    Transaction tx(c);
     // Headquarters scripts first: they create FIRMALAR, which names the firm schemas.
-    for (const SqlFile &f : files)
-        if (f.target == QStringLiteral("norvam")) applyFile(c, f, {});
+    applyDefinitions(c, files, QStringLiteral("norvam"), QStringLiteral("norvam"));
+    recordMigrations(c, files, QStringLiteral("norvam"), QStringLiteral("norvam"));
 
     const QString firmSchema = schemaName(m_opt.firmDatabase);
     c.exec(QStringLiteral("INSERT INTO norvam.FIRMALAR (FIRMA_ADI, YILI, ALIASADI, DATABASE_NAME) "
@@ -105,29 +262,26 @@ void DbInstaller::installSchemas(PgConnection &c)
            {{QStringLiteral("F"), m_opt.firmName}, {QStringLiteral("Y"), m_opt.firmYear},
             {QStringLiteral("A"), m_opt.firmAlias}, {QStringLiteral("D"), m_opt.firmDatabase}});
 
-    QStringList firmSchemas;
-    const PgResult r = c.exec(QStringLiteral("SELECT DISTINCT DATABASE_NAME FROM norvam.FIRMALAR "
-                                             "WHERE COALESCE(DATABASE_NAME, '') <> ''"));
-    for (int i = 0; i < r.rowCount(); ++i) firmSchemas << schemaName(r.value(i, 0).toString());
-    if (!firmSchemas.contains(firmSchema)) firmSchemas << firmSchema;
+    QStringList schemas = firmSchemas(c);
+    if (!schemas.contains(firmSchema)) schemas << firmSchema;
 
-    for (const QString &s : firmSchemas) {
+    for (const QString &s : schemas) {
         // Re-running brings an existing schema up to date silently; only a new one is reported.
         const bool existed = c.exec(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = :S"),
                                     {{QStringLiteral("S"), s.toLower()}})
                                  .rowCount() > 0;
         c.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(s));
-        for (const SqlFile &f : files)
-            if (f.target != QStringLiteral("norvam")) applyFile(c, f, s);
+        applyDefinitions(c, files, QStringLiteral("firm"), s);
+        recordMigrations(c, files, QStringLiteral("firm"), s);
         if (!existed) m_log << QStringLiteral("firma şeması kuruldu: ") + s;
     }
 
     if (!m_opt.appUser.isEmpty()) {
         ensureLoginRole(c, m_opt.appUser, m_opt.appPassword);
-        GrantProgramLogin(c, m_opt.appUser, firmSchemas);
+        GrantProgramLogin(c, m_opt.appUser, schemas);
     }
     grantUpdateLogin(c);
-    grantReportLogin(c, firmSchemas);
+    grantReportLogin(c, schemas);
     tx.commit();
 }
 
@@ -172,9 +326,14 @@ void DbInstaller::run()
 {
     const bool created = ensureDatabase();
     try {
+        const QList<SqlFile> files = ReadSqlFiles(m_opt.sourceRoot, m_opt.demo);
+        if (std::none_of(files.cbegin(), files.cend(), [](const SqlFile &f) { return !f.migration; }))
+            throw DbError(QStringLiteral("SQL dosyası bulunamadı: ") + m_opt.sourceRoot);
         PgConnection c;
         c.open(m_opt.server);
-        installSchemas(c);
+        prepare(c);
+        migrate(c, files);
+        installSchemas(c, files);
     } catch (...) {
         if (created) {
             try {

@@ -1,16 +1,27 @@
 #pragma once
-// Creates the suite's database on a server: the headquarters schema `norvam` with the firm
-// list, one schema per firm, every subsystem's sql/ files in order and, on request, the demo
-// data. Safe to run again: every script is idempotent and the whole install is one transaction.
+// Creates or updates the suite's database on a server: the headquarters schema `norvam` with
+// the firm list, one schema per firm, every subsystem's sql/ files and, on request, the demo
+// data. The SQL comes from the program's own resources (or a folder given instead).
+//
+// Each schema records in SCHEMA_VERSION the migrations it has. A run
+//  1. applies, in each existing schema, the migrations it lacks, each in a transaction of its
+//     own with its SCHEMA_VERSION row (a schema made before the version table lacks them all);
+//  2. applies the definition files in one transaction: first the CREATE TABLE and CREATE
+//     SEQUENCE statements of every file, in order, then the rest of every file, so that a
+//     view or index may use a table of a later subsystem; then the demo rows;
+//  3. records every migration as present in a schema the definitions just made, whose tables
+//     are the declared ones already.
+// Safe to run again: definitions are idempotent and a migration runs once per schema.
 
 #include "core/db/pg_connection.h"
+#include "core/installer/sql_sources.h"
 
 #include <QString>
 #include <QStringList>
 
 struct InstallOptions {
     ConnectionSettings server;          // host, port, admin user and password; `database` is the target
-    QString sourceRoot;                 // folder holding core/sql, workshop/sql, ... and demo/
+    QString sourceRoot = kSqlResourceRoot;   // holds core/sql, workshop/sql, ... and demo/
     QString firmName = QStringLiteral("NORVA OTOMOTIV");
     QString firmYear = QStringLiteral("2026");
     QString firmAlias = QStringLiteral("NORVA2026");
@@ -24,16 +35,17 @@ struct InstallOptions {
     QString reportPassword;
 };
 
-// One SQL file with the schema it belongs to ("norvam" or "firm"), read from its first line
-// "-- schema: norvam|firm" (firm when absent).
-struct SqlFile {
-    QString path;
-    QString target;
-};
+// The version table of every schema: one row per migration the schema has (RAN 1: it ran
+// there; 0: the schema was made by definitions that already hold it).
+QString SchemaVersionTableSql();
+// The migrations a schema has, as "subsystem/NNNN".
+QStringList SchemaMigrations(PgConnection &c, const QString &schema);
 
-// The subsystem folders in the order their scripts are applied.
-QStringList sqlFolders();
-QList<SqlFile> collectSqlFiles(const QString &sourceRoot, bool demo);
+// The installed tables of a schema against the declared ones of its kind ("norvam" or
+// "firm"): every table and column declared exactly once and installed as declared, with the
+// declared primary key. One line per difference, empty when they agree.
+QStringList CatalogueDifferences(PgConnection &c, const QString &schema, const QString &target,
+                                 const QList<SqlFile> &files);
 
 class DbInstaller {
 public:
@@ -44,8 +56,13 @@ public:
 
 private:
     bool ensureDatabase();
-    void installSchemas(PgConnection &c);
-    void applyFile(PgConnection &c, const SqlFile &f, const QString &firmSchema);
+    void prepare(PgConnection &c);
+    QStringList firmSchemas(PgConnection &c);
+    void migrate(PgConnection &c, const QList<SqlFile> &files);
+    void installSchemas(PgConnection &c, const QList<SqlFile> &files);
+    void applyDefinitions(PgConnection &c, const QList<SqlFile> &files, const QString &target, const QString &schema);
+    void applyText(PgConnection &c, const SqlFile &f, const QString &text, const QString &schema);
+    void recordMigrations(PgConnection &c, const QList<SqlFile> &files, const QString &target, const QString &schema);
     void grantUpdateLogin(PgConnection &c);
     void grantReportLogin(PgConnection &c, const QStringList &firmSchemas);
     static void ensureLoginRole(PgConnection &c, const QString &role, const QString &password);

@@ -26,8 +26,10 @@ int main(int argc, char **argv)
                               QStringLiteral("file"), env.value(QStringLiteral("VELMORA_DB_ADMIN_PASSWORD_FILE")));
     QCommandLineOption db(QStringLiteral("database"), QStringLiteral("database name"), QStringLiteral("name"),
                           QStringLiteral("velmora"));
-    QCommandLineOption root(QStringLiteral("source-root"), QStringLiteral("folder with the sql/ folders"),
-                            QStringLiteral("dir"), QStringLiteral(VELMORA_SOURCE_ROOT));
+    // The SQL travels inside the program; a folder given here replaces it (development).
+    QCommandLineOption root(QStringLiteral("source-root"),
+                            QStringLiteral("folder with the sql/ folders instead of the program's own"),
+                            QStringLiteral("dir"), kSqlResourceRoot);
     QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("load the demo data"));
     QCommandLineOption appUser(QStringLiteral("app-user"), QStringLiteral("login role of the programs"),
                                QStringLiteral("role"));

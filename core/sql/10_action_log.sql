@@ -25,8 +25,8 @@ END$$;
 
 -- Report rights per login and report number; YETKI > 0 allows.
 CREATE TABLE IF NOT EXISTS RAPPER (
-    LOGIN_NAME  varchar(32) NOT NULL,
-    RAPOR_NO    integer NOT NULL,
-    YETKI       integer,
+    LOGIN_NAME varchar(32) NOT NULL,
+    RAPOR_NO   integer NOT NULL,
+    YETKI      integer,
     PRIMARY KEY (LOGIN_NAME, RAPOR_NO)
 );

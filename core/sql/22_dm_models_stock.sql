@@ -8,27 +8,35 @@ CREATE TABLE IF NOT EXISTS MARKALAR (
 );
 
 CREATE TABLE IF NOT EXISTS MODELKOD (
-    MODEL_KOD    varchar(15) PRIMARY KEY,
-    MODEL_AD     varchar(30),
-    MARKA        varchar(15),
-    ISCILIK_KOD  varchar(11),
-    BAK_ILK_KM   double precision,
-    BAK_PER_KM   double precision,
-    KONT_KM      double precision,
-    ORG_TIP      smallint
+    MODEL_KOD   varchar(15) PRIMARY KEY,
+    MODEL_AD    varchar(30),
+    MARKA       varchar(15),
+    ISCILIK_KOD varchar(11),
+    BAK_ILK_KM  double precision,
+    BAK_PER_KM  double precision,
+    KONT_KM     double precision,
+    ORG_TIP     smallint,
+    BAK_PER_AY  smallint
 );
 
 CREATE TABLE IF NOT EXISTS MODEL (
-    ARC_MODEL_KODU   varchar(15) PRIMARY KEY,
-    ARC_MODEL_ADI    varchar(40),
-    MARKA            varchar(15),
-    MODEL            varchar(15),
-    CINS             varchar(15),
-    ORG_TIP          smallint,
-    KDV              double precision,
-    SIP_VERILEBILIR  boolean NOT NULL DEFAULT false,
-    POQ_VER          boolean NOT NULL DEFAULT false,
-    CLAIM_ARCTIP     varchar(15)
+    ARC_MODEL_KODU  varchar(15) PRIMARY KEY,
+    ARC_MODEL_ADI   varchar(40),
+    MARKA           varchar(15),
+    MODEL           varchar(15),
+    CINS            varchar(15),
+    ORG_TIP         smallint,
+    KDV             double precision,
+    SIP_VERILEBILIR boolean NOT NULL DEFAULT false,
+    POQ_VER         boolean NOT NULL DEFAULT false,
+    CLAIM_ARCTIP    varchar(15),
+    OZEL1           varchar(15),
+    MOTOR_HACIM     varchar(15),
+    OTURMA_YERI     varchar(15),
+    VITES           varchar(15),
+    YAKIT_TIPI      varchar(15),
+    YEDEK6          varchar(15),
+    MODEL_URT_KOD   varchar(15)
 );
 
 -- The rest of the model card: technical data, prices, accounting codes, maintenance

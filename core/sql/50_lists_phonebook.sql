@@ -1,8 +1,6 @@
 -- schema: firm
 -- The phone book and the small tables that the definition lists and card pickers show.
--- Tables that another subsystem maintains in full (STOK, CARI, KAMPDOC, BAYIMHTP) are only
--- ensured here with the columns these lists read; their owners add the rest with
--- ALTER TABLE ... ADD COLUMN IF NOT EXISTS.
+-- The lists also read tables of other subsystems (STOK, CARI, KAMPDOC), defined by their owners.
 
 -- Phone book: one card per contact.
 CREATE TABLE IF NOT EXISTS REHBER (
@@ -74,25 +72,12 @@ CREATE TABLE IF NOT EXISTS CLAIMYETKI (
     OGRUP7      double precision
 );
 
--- Columns of other subsystems' tables that the pick lists read.
-CREATE TABLE IF NOT EXISTS STOK (STOK_NO integer PRIMARY KEY);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS STOK_KOD_NO varchar(18);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS STOK_ADI_TR varchar(60);
-
-CREATE TABLE IF NOT EXISTS CARI (CARI_KOD varchar(15) PRIMARY KEY);
-ALTER TABLE CARI ADD COLUMN IF NOT EXISTS FIRMA_ADI varchar(45);
-
-CREATE TABLE IF NOT EXISTS KAMPDOC (DOC_NO integer PRIMARY KEY);
-ALTER TABLE KAMPDOC ADD COLUMN IF NOT EXISTS ORG_TIP smallint;
-ALTER TABLE KAMPDOC ADD COLUMN IF NOT EXISTS AKTIF varchar(1);
-ALTER TABLE KAMPDOC ADD COLUMN IF NOT EXISTS KAMPKOD varchar(30);
-ALTER TABLE KAMPDOC ADD COLUMN IF NOT EXISTS YAZI varchar(2000);
-
 CREATE TABLE IF NOT EXISTS BAYIMHTP (
-    BAYI_KOD  varchar(11) NOT NULL,
-    MUH_TIP   smallint NOT NULL,
-    MUH_KOD   varchar(11) NOT NULL
+    BAYI_KOD varchar(11) NOT NULL,
+    MUH_TIP  smallint NOT NULL,
+    MUH_KOD  varchar(11) NOT NULL,
+    MUH_AD   varchar(50),
+    ADRES1   varchar(50),
+    ADRES2   varchar(50)
 );
-ALTER TABLE BAYIMHTP ADD COLUMN IF NOT EXISTS MUH_AD varchar(50);
-ALTER TABLE BAYIMHTP ADD COLUMN IF NOT EXISTS ADRES1 varchar(50);
-ALTER TABLE BAYIMHTP ADD COLUMN IF NOT EXISTS ADRES2 varchar(50);
+CREATE UNIQUE INDEX IF NOT EXISTS BAYIMHTP_KEY ON BAYIMHTP (BAYI_KOD, MUH_TIP, MUH_KOD);

@@ -5,83 +5,90 @@
 -- notifications. Each table is created once with its full column set; re-running is safe.
 
 -- STOK: the core created the key and the two picker columns.
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS STOK_ADI_ING varchar(60);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS ACILIS_TRH timestamp(3);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS BARKOD varchar(36);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS BARK_TIP varchar(1);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS GRUP_NO varchar(11);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS PAY varchar(1);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS ORJ varchar(1);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS KAYNAK varchar(15);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS BIRIMI varchar(5);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS KDV integer;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS SIPARIS_SURESI double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS KRITIK_SEV integer;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS SIPARIS_SEV integer;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS HEDEF_SEV integer;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS ORG_KOD smallint;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS ESKI_PART_NO varchar(18);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS YENI_KOD varchar(18);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS YENI_KOD_SON varchar(18);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MUADIL_KOD varchar(18);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS YERLI_KOD varchar(18);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS QTY double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MODEL_NO varchar(15);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS ESKI_PART_NO2 varchar(18);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS YENI_KOD2 varchar(18);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MUADIL_KOD2 varchar(18);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS YERLI_KOD2 varchar(18);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS QTY2 double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MODEL_NO2 varchar(15);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS REPL_KOD varchar(18);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS FYT_TRH timestamp(3);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS ALIS_FYT_TL double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS ALIS_FYT_DOVIZ double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS ALIS_FYT_USD double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS SAT_FYT_TL double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS SAT_FYT_DOVIZ double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS FYT_KUR varchar(5);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS SAT_FYT_USD double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS SAT_FYT_TL1 double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS SAT_FYT_DOVIZ1 double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS FYT_KUR1 varchar(5);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS RABAT1 varchar(5);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS SAT_FYT_TL_E double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS SAT_FYT_TL2 double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS SAT_FYT_DOVIZ2 double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS FYT_KUR2 varchar(5);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS RABAT varchar(5);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MALIYET_FYT_TL double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MALIYET_FYT_USD double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MALIYET_FYT_DOVIZ double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS KAR_ORAN double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS D_BAS_SRK_MIK double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS D_BAS_STK_TUT double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS D_BAS_STK_DOLAR double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS VERGILER double precision;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MIKTAR integer;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS DEPO_KODU varchar(11);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS AMBALAJ_NO varchar(11);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS RAF_YERI varchar(7);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS ISKONTO_GRP integer;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS ETIKET integer;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS CLAIM_TUR varchar(1);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS PNC_NO varchar(11);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS PNCSUBNO varchar(9);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MUH_A varchar(30);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MUH_S varchar(30);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MUH_IADE_A varchar(30);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MUH_IADE_S varchar(30);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MUH_ISK_A varchar(30);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MUH_ISK_S varchar(30);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MUH_KDV_A varchar(30);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS MUH_KDV_S varchar(30);
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS ACIKLAMA text;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS RESIM bytea;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS RESIM_NO smallint;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS KOORX smallint;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS KOORY smallint;
-ALTER TABLE STOK ADD COLUMN IF NOT EXISTS UPDATE_TRH timestamp(3);
+CREATE TABLE IF NOT EXISTS STOK (
+    STOK_NO           integer PRIMARY KEY,
+    STOK_KOD_NO       varchar(18),
+    STOK_ADI_TR       varchar(60),
+    BIRIMI            varchar(5),
+    ORJ               varchar(1),
+    SAT_FYT_TL        double precision,
+    SAT_FYT_TL1       double precision,
+    SAT_FYT_TL2       double precision,
+    PAY               varchar(1),
+    TEDARIK           varchar(13),
+    STOK_ADI_ING      varchar(60),
+    ACILIS_TRH        timestamp(3),
+    BARKOD            varchar(36),
+    BARK_TIP          varchar(1),
+    GRUP_NO           varchar(11),
+    KAYNAK            varchar(15),
+    KDV               integer,
+    SIPARIS_SURESI    double precision,
+    KRITIK_SEV        integer,
+    SIPARIS_SEV       integer,
+    HEDEF_SEV         integer,
+    ORG_KOD           smallint,
+    ESKI_PART_NO      varchar(18),
+    YENI_KOD          varchar(18),
+    YENI_KOD_SON      varchar(18),
+    MUADIL_KOD        varchar(18),
+    YERLI_KOD         varchar(18),
+    QTY               double precision,
+    MODEL_NO          varchar(15),
+    ESKI_PART_NO2     varchar(18),
+    YENI_KOD2         varchar(18),
+    MUADIL_KOD2       varchar(18),
+    YERLI_KOD2        varchar(18),
+    QTY2              double precision,
+    MODEL_NO2         varchar(15),
+    REPL_KOD          varchar(18),
+    FYT_TRH           timestamp(3),
+    ALIS_FYT_TL       double precision,
+    ALIS_FYT_DOVIZ    double precision,
+    ALIS_FYT_USD      double precision,
+    SAT_FYT_DOVIZ     double precision,
+    FYT_KUR           varchar(5),
+    SAT_FYT_USD       double precision,
+    SAT_FYT_DOVIZ1    double precision,
+    FYT_KUR1          varchar(5),
+    RABAT1            varchar(5),
+    SAT_FYT_TL_E      double precision,
+    SAT_FYT_DOVIZ2    double precision,
+    FYT_KUR2          varchar(5),
+    RABAT             varchar(5),
+    MALIYET_FYT_TL    double precision,
+    MALIYET_FYT_USD   double precision,
+    MALIYET_FYT_DOVIZ double precision,
+    KAR_ORAN          double precision,
+    D_BAS_SRK_MIK     double precision,
+    D_BAS_STK_TUT     double precision,
+    D_BAS_STK_DOLAR   double precision,
+    VERGILER          double precision,
+    MIKTAR            integer,
+    DEPO_KODU         varchar(11),
+    AMBALAJ_NO        varchar(11),
+    RAF_YERI          varchar(7),
+    ISKONTO_GRP       integer,
+    ETIKET            integer,
+    CLAIM_TUR         varchar(1),
+    PNC_NO            varchar(11),
+    PNCSUBNO          varchar(9),
+    MUH_A             varchar(30),
+    MUH_S             varchar(30),
+    MUH_IADE_A        varchar(30),
+    MUH_IADE_S        varchar(30),
+    MUH_ISK_A         varchar(30),
+    MUH_ISK_S         varchar(30),
+    MUH_KDV_A         varchar(30),
+    MUH_KDV_S         varchar(30),
+    ACIKLAMA          text,
+    RESIM             bytea,
+    RESIM_NO          smallint,
+    KOORX             smallint,
+    KOORY             smallint,
+    UPDATE_TRH        timestamp(3)
+);
+CREATE INDEX IF NOT EXISTS STOK_KOD_PREFIX ON STOK (STOK_KOD_NO varchar_pattern_ops);
 
 -- Searches by code and name prefix compare lower() under the database's Turkish rules; the
 -- pattern indexes serve lower(x) LIKE 'abc%', the plain ones the ordering of the lists.
@@ -181,27 +188,44 @@ CREATE INDEX IF NOT EXISTS STOKFRT_PARCA ON STOKFRT (PARCA_KOD);
 
 -- Interface rows of the dealers' parts orders (written and answered outside the program).
 CREATE TABLE IF NOT EXISTS BAYIYPSP (
-    BAYI_KOD   varchar(11) NOT NULL,
-    SIP_KOD    varchar(20) NOT NULL,
-    SIP_NO     double precision,
-    SIP_TIP    varchar(1),
-    TARIH      timestamp(3),
-    SIRA_NO    integer,
-    STOK_KOD   varchar(18),
-    MIKTAR     double precision,
-    SAP_SIPNO  varchar(20),
-    STATU      smallint,
-    SON_SATIR  smallint,
-    ACIKLAMA   varchar(255),
-    TED_STATU  varchar(10),
-    BO_DURUM   varchar(10),
-    FIYAT      double precision,
-    ORJ_KOD    varchar(18),
-    DEGIS_TIP  varchar(10),
-    ORG_TIP    smallint,
-    UPD_DATE   timestamp(3),
-    UPD_USER   varchar(32)
+    BAYI_KOD       varchar(11) NOT NULL,
+    SIP_KOD        varchar(20) NOT NULL,
+    SIP_NO         double precision,
+    SIP_TIP        varchar(1),
+    TARIH          timestamp(3),
+    SIRA_NO        integer,
+    STOK_KOD       varchar(18),
+    MIKTAR         double precision,
+    SAP_SIPNO      varchar(20),
+    STATU          smallint,
+    SON_SATIR      smallint,
+    ACIKLAMA       varchar(255),
+    TED_STATU      varchar(10),
+    BO_DURUM       varchar(10),
+    FIYAT          double precision,
+    ORJ_KOD        varchar(18),
+    DEGIS_TIP      varchar(10),
+    ORG_TIP        smallint,
+    UPD_DATE       timestamp(3),
+    UPD_USER       varchar(32),
+    REF_BEL_ID     integer,
+    VERILEN_MIKTAR double precision,
+    BAYI_SIPNO     double precision,
+    SEVK_YERI      varchar(11),
+    INS_DATE       timestamp(3) DEFAULT clock_timestamp(),
+    ODE_TIP        varchar(5),
+    AKTARILDI      smallint,
+    ONAY_USER      smallint,
+    ONAY_DATE      timestamp(3),
+    CARI_KOD       varchar(15),
+    ISEMRINO       varchar(15),
+    PLAKANO        varchar(15),
+    SASENO         varchar(25),
+    MUSTERI_ADI    varchar(60)
 );
+CREATE INDEX IF NOT EXISTS BAYIYPSP_REF_BEL ON BAYIYPSP (REF_BEL_ID);
+CREATE INDEX IF NOT EXISTS BAYIYPSP_STATU ON BAYIYPSP (STATU, BAYI_KOD, SIP_KOD);
+CREATE INDEX IF NOT EXISTS BAYIYPSP_BAYI_INS ON BAYIYPSP (BAYI_KOD, INS_DATE);
 CREATE INDEX IF NOT EXISTS BAYIYPSP_SIP ON BAYIYPSP (BAYI_KOD, SIP_KOD);
 CREATE INDEX IF NOT EXISTS BAYIYPSP_STOK ON BAYIYPSP (STOK_KOD, TARIH);
 
@@ -245,40 +269,41 @@ CREATE INDEX IF NOT EXISTS SERSTK_STOK ON SERSTK (STOK_KOD);
 
 -- Part notifications and card-opening requests of the dealers.
 CREATE TABLE IF NOT EXISTS STOKONER (
-    ROW_ID           integer PRIMARY KEY,
-    INS_DATE         timestamp(3),
-    INS_USER         varchar(30),
-    UPD_DATE         timestamp(3),
-    UPD_USER         varchar(30),
-    BAYI_KOD         varchar(11),
-    ORG_TIP          smallint,
-    TALEP_TIP        smallint,
-    ONER_TIP         smallint,
-    STOK_KOD         varchar(18),
-    STOK_ADI         varchar(50),
-    FIYAT_LISTE      double precision,
-    FIYAT_NET        double precision,
-    DOVIZ_KOD        varchar(5),
-    ONER_KAYNAK      varchar(100),
-    ONER_KOD         varchar(25),
-    ONER_ADI         varchar(50),
-    RAKIP_FIYAT      double precision,
-    RAKIP_FIYAT_NET  double precision,
-    RAKIP_KALITE     varchar(50),
-    ARAC_GRUP        varchar(25),
-    MODEL_YIL1       smallint CHECK (MODEL_YIL1 IS NULL OR MODEL_YIL1 BETWEEN 1970 AND 2070),
-    MODEL_YIL2       smallint CHECK (MODEL_YIL2 IS NULL OR MODEL_YIL2 BETWEEN 1970 AND 2070),
-    MOTOR_KOD        varchar(25),
-    ONER_MARKA       varchar(25),
-    OEM_KOD          varchar(25),
-    ONER_ACIKLA      varchar(255),
-    CEVAP_ACIKLAMA   varchar(255),
-    TALEP_STATU      smallint,
-    TALEP_STATU2     integer,
-    TALEP_STATU_TRH  timestamp(3),
-    TALEP_STATU_PER  varchar(32),
-    TAKIP_NOT        varchar(255),
-    TAKIP_EMAIL      varchar(100),
-    TAKIP_STATU      smallint
+    ROW_ID          integer PRIMARY KEY,
+    INS_DATE        timestamp(3) DEFAULT clock_timestamp(),
+    INS_USER        varchar(30),
+    UPD_DATE        timestamp(3),
+    UPD_USER        varchar(30),
+    BAYI_KOD        varchar(11),
+    ORG_TIP         smallint,
+    TALEP_TIP       smallint,
+    ONER_TIP        smallint,
+    STOK_KOD        varchar(18),
+    STOK_ADI        varchar(50),
+    FIYAT_LISTE     double precision,
+    FIYAT_NET       double precision,
+    DOVIZ_KOD       varchar(5),
+    ONER_KAYNAK     varchar(100),
+    ONER_KOD        varchar(25),
+    ONER_ADI        varchar(50),
+    RAKIP_FIYAT     double precision,
+    RAKIP_FIYAT_NET double precision,
+    RAKIP_KALITE    varchar(50),
+    ARAC_GRUP       varchar(25),
+    MODEL_YIL1      smallint CHECK (MODEL_YIL1 IS NULL OR MODEL_YIL1 BETWEEN 1970 AND 2070),
+    MODEL_YIL2      smallint CHECK (MODEL_YIL2 IS NULL OR MODEL_YIL2 BETWEEN 1970 AND 2070),
+    MOTOR_KOD       varchar(25),
+    ONER_MARKA      varchar(25),
+    OEM_KOD         varchar(25),
+    ONER_ACIKLA     varchar(255),
+    CEVAP_ACIKLAMA  varchar(255),
+    TALEP_STATU     smallint,
+    TALEP_STATU2    integer,
+    TALEP_STATU_TRH timestamp(3),
+    TALEP_STATU_PER varchar(32),
+    TAKIP_NOT       varchar(255),
+    TAKIP_EMAIL     varchar(100),
+    TAKIP_STATU     smallint
 );
+CREATE INDEX IF NOT EXISTS STOKONER_TIP ON STOKONER (TALEP_TIP, TALEP_STATU);
 CREATE INDEX IF NOT EXISTS STOKONER_STOK ON STOKONER (STOK_KOD);

@@ -5,17 +5,30 @@
 -- AY/YIL taken from TARIH when not given. SP_DELETE_DOCUMENT_MOVES removes one document's
 -- stock, warehouse and account movements together: all of them or, on any error, none.
 
-ALTER TABLE CARIHRK ADD COLUMN IF NOT EXISTS VADE_TRH timestamp;
-ALTER TABLE CARIHRK ADD COLUMN IF NOT EXISTS ALACAK_USD double precision;
-ALTER TABLE CARIHRK ADD COLUMN IF NOT EXISTS BORC_USD double precision;
-ALTER TABLE CARIHRK ADD COLUMN IF NOT EXISTS TL_USDEGER double precision;
-ALTER TABLE CARIHRK ADD COLUMN IF NOT EXISTS TL_KURDEGER double precision;
-ALTER TABLE CARIHRK ADD COLUMN IF NOT EXISTS DOVIZ_KODU varchar(5);
-ALTER TABLE CARIHRK ADD COLUMN IF NOT EXISTS PARA_BAZ varchar(1);
-ALTER TABLE CARIHRK ADD COLUMN IF NOT EXISTS BELGE_NO varchar(10);
-ALTER TABLE CARIHRK ADD COLUMN IF NOT EXISTS ODE_KOD varchar(5);
-ALTER TABLE CARIHRK ADD COLUMN IF NOT EXISTS ODENDI_MI varchar(1);
-ALTER TABLE CARIHRK ADD COLUMN IF NOT EXISTS KAPANANTUT double precision;
+CREATE TABLE IF NOT EXISTS CARIHRK (
+    CARI_NO     double precision PRIMARY KEY,
+    CARI_KOD    varchar(15),
+    TARIH       timestamp,
+    CRHRK_TUR   varchar(1),
+    REF_NO      double precision,
+    ACIKLAMA    varchar(80),
+    BORC        double precision,
+    ALACAK      double precision,
+    AY          smallint,
+    YIL         smallint,
+    VADE_TRH    timestamp,
+    ALACAK_USD  double precision,
+    BORC_USD    double precision,
+    TL_USDEGER  double precision,
+    TL_KURDEGER double precision,
+    DOVIZ_KODU  varchar(5),
+    PARA_BAZ    varchar(1),
+    BELGE_NO    varchar(10),
+    ODE_KOD     varchar(5),
+    ODENDI_MI   varchar(1),
+    KAPANANTUT  double precision
+);
+CREATE INDEX IF NOT EXISTS CARIHRK_CARI ON CARIHRK (CARI_KOD);
 
 -- Purchases (A), vehicle purchases (L) and sales (S): one account movement per document.
 CREATE UNIQUE INDEX IF NOT EXISTS CARIHRK_BELGE ON CARIHRK (REF_NO, CRHRK_TUR) WHERE CRHRK_TUR IN ('A', 'L', 'S');

@@ -3,39 +3,41 @@
 -- BAYIFISTK, written by the dealers' uploads) and the order parameter matrix SIPMTRX.
 
 CREATE TABLE IF NOT EXISTS BAYIFISTKONAY (
-    BAYI_KOD  varchar(25) NOT NULL,
-    YIL       integer NOT NULL,
-    HRKNO     double precision NOT NULL,
+    BAYI_KOD   varchar(25) NOT NULL,
+    YIL        integer NOT NULL,
+    HRKNO      double precision NOT NULL,
+    TIP        varchar(1),
+    TARIH      timestamp(3),
+    HRKDURUM   varchar(1),
+    CEVAPDURUM varchar(1),
+    STATU_DATE timestamp(3),
+    STATU_PER  integer,
     PRIMARY KEY (BAYI_KOD, YIL, HRKNO)
 );
-ALTER TABLE BAYIFISTKONAY ADD COLUMN IF NOT EXISTS TIP varchar(1);
-ALTER TABLE BAYIFISTKONAY ADD COLUMN IF NOT EXISTS TARIH timestamp(3);
-ALTER TABLE BAYIFISTKONAY ADD COLUMN IF NOT EXISTS HRKDURUM varchar(1);
-ALTER TABLE BAYIFISTKONAY ADD COLUMN IF NOT EXISTS CEVAPDURUM varchar(1);
-ALTER TABLE BAYIFISTKONAY ADD COLUMN IF NOT EXISTS STATU_DATE timestamp(3);
-ALTER TABLE BAYIFISTKONAY ADD COLUMN IF NOT EXISTS STATU_PER integer;
 CREATE INDEX IF NOT EXISTS BAYIFISTKONAY_TARIH ON BAYIFISTKONAY (TARIH);
 
 CREATE TABLE IF NOT EXISTS BAYIFISTK (
-    BAYI_KOD  varchar(25) NOT NULL,
-    YIL       integer NOT NULL,
-    HRKNO     double precision NOT NULL,
-    SIRANO    integer NOT NULL,
+    BAYI_KOD    varchar(25) NOT NULL,
+    YIL         integer NOT NULL,
+    HRKNO       double precision NOT NULL,
+    SIRANO      integer NOT NULL,
+    TIP         varchar(1),
+    TARIH       timestamp(3),
+    STOK_KOD_NO varchar(25),
+    STOK_ADI    varchar(60),
+    MIKTAR      double precision,
     PRIMARY KEY (BAYI_KOD, YIL, HRKNO, SIRANO)
 );
-ALTER TABLE BAYIFISTK ADD COLUMN IF NOT EXISTS TIP varchar(1);
-ALTER TABLE BAYIFISTK ADD COLUMN IF NOT EXISTS TARIH timestamp(3);
-ALTER TABLE BAYIFISTK ADD COLUMN IF NOT EXISTS STOK_KOD_NO varchar(25);
-ALTER TABLE BAYIFISTK ADD COLUMN IF NOT EXISTS STOK_ADI varchar(60);
-ALTER TABLE BAYIFISTK ADD COLUMN IF NOT EXISTS MIKTAR double precision;
 
 -- One row per price level; the row with FIYAT 0 holds the upper bounds of the seven demand
 -- bands instead of coefficients.
-CREATE TABLE IF NOT EXISTS SIPMTRX (FIYAT double precision PRIMARY KEY);
-ALTER TABLE SIPMTRX ADD COLUMN IF NOT EXISTS A1 double precision;
-ALTER TABLE SIPMTRX ADD COLUMN IF NOT EXISTS A2 double precision;
-ALTER TABLE SIPMTRX ADD COLUMN IF NOT EXISTS A3 double precision;
-ALTER TABLE SIPMTRX ADD COLUMN IF NOT EXISTS A4 double precision;
-ALTER TABLE SIPMTRX ADD COLUMN IF NOT EXISTS A5 double precision;
-ALTER TABLE SIPMTRX ADD COLUMN IF NOT EXISTS A6 double precision;
-ALTER TABLE SIPMTRX ADD COLUMN IF NOT EXISTS A7 double precision;
+CREATE TABLE IF NOT EXISTS SIPMTRX (
+    FIYAT double precision PRIMARY KEY,
+    A1    double precision,
+    A2    double precision,
+    A3    double precision,
+    A4    double precision,
+    A5    double precision,
+    A6    double precision,
+    A7    double precision
+);

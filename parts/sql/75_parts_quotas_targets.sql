@@ -17,8 +17,3 @@ CREATE TABLE IF NOT EXISTS BAYIYPHEDEF (
     HEDEF_SI  double precision,
     PRIMARY KEY (BAYI_KOD, YIL, DONEM)
 );
-
--- The time the dealers' transfer wrote an interface line: the quota report counts the lines
--- of a quarter by it.
-ALTER TABLE BAYIYPSP ADD COLUMN IF NOT EXISTS INS_DATE timestamp(3);
-CREATE INDEX IF NOT EXISTS BAYIYPSP_BAYI_INS ON BAYIYPSP (BAYI_KOD, INS_DATE);

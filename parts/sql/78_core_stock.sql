@@ -4,9 +4,9 @@
 -- code holds the full 18 characters of STOK.STOK_KOD_NO.
 
 CREATE TABLE IF NOT EXISTS STOKC (
-    BAYI_TIP  varchar(1) NOT NULL,
-    ARAC_GRP  smallint NOT NULL,
-    STOK_KOD  varchar(18) NOT NULL,
+    BAYI_TIP varchar(1) NOT NULL,
+    ARAC_GRP smallint NOT NULL,
+    STOK_KOD varchar(18) NOT NULL,
+    CORE_MIK smallint,
     PRIMARY KEY (BAYI_TIP, ARAC_GRP, STOK_KOD)
 );
-ALTER TABLE STOKC ADD COLUMN IF NOT EXISTS CORE_MIK smallint;

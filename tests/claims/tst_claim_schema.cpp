@@ -213,38 +213,6 @@ private Q_SLOTS:
         QCOMPARE(fingerprint(schema), before);
         QCOMPARE(admin.exec(QStringLiteral("SELECT count(*) FROM CLAIMM")).value(0, 0).toInt(), claims);
     }
-
-    // A claim table that an earlier script made with a few columns only is completed, and
-    // a fresh schema ends up with the same tables.
-    void installCompletesANarrowerTable()
-    {
-        const QString narrow = QStringLiteral("tst_claims_narrow"), fresh = QStringLiteral("tst_claims_fresh");
-        const QString core = readFile(QStringLiteral(VELMORA_SOURCE_ROOT "/core/sql/23_dm_claim_codes.sql"));
-        for (const QString &s : {narrow, fresh}) {
-            admin.execScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1").arg(s));
-            admin.setSearchPath(s);
-            admin.execScript(core);
-        }
-        admin.setSearchPath(narrow);
-        admin.execScript(QStringLiteral("CREATE TABLE CLAIMM (CL_BAYI varchar(11) NOT NULL, CL_CLAIMNO double precision "
-                                        "NOT NULL, CL_SASE varchar(20), PRIMARY KEY (CL_BAYI, CL_CLAIMNO))"));
-        applyClaimSql(narrow);
-        applyClaimSql(fresh);
-        const auto columnsOf = [this](const QString &s) {
-            return admin
-                .exec(QStringLiteral("SELECT string_agg(table_name || '.' || column_name || ':' || data_type || "
-                                     "COALESCE(character_maximum_length::text, '') || is_nullable, ',' "
-                                     "ORDER BY table_name, column_name) FROM information_schema.columns "
-                                     "WHERE table_schema = :S"),
-                      {{QStringLiteral("S"), s}})
-                .value(0, 0)
-                .toString();
-        };
-        const QString a = columnsOf(narrow), b = columnsOf(fresh);
-        admin.execScript(QStringLiteral("DROP SCHEMA %1 CASCADE; DROP SCHEMA %2 CASCADE").arg(narrow, fresh));
-        QVERIFY(!a.isEmpty());
-        QCOMPARE(a, b);
-    }
 };
 
 VELMORA_TEST_MAIN(TstClaimSchema)

@@ -343,6 +343,35 @@ private Q_SLOTS:
                  QDate(2027, 5, 1));
     }
 
+    // A control form of a vehicle with a chassis of 30 characters, as long as the vehicles'
+    // own, is saved with it.
+    void longChassisIsSaved()
+    {
+        loadForm(80, 0, 30);
+        const QString chassis = QStringLiteral("TSTKF0000000002ABCDEFGHIJKLMNO");
+        QCOMPARE(chassis.size(), 30);
+        upload().exec(QStringLiteral("DELETE FROM ARAC WHERE SASE_NO = :S"), {{"S", chassis}});
+        upload().exec(QStringLiteral("INSERT INTO ARAC (SASE_NO, MOTOR_NO, PLAKA, ARC_MODEL_KODU, ARC_MODEL_TRH, GARANTI_BAS, "
+                                     "GARANTI_BIT) SELECT :S, MOTOR_NO, PLAKA, ARC_MODEL_KODU, ARC_MODEL_TRH, GARANTI_BAS, "
+                                     "GARANTI_BIT FROM ARAC WHERE SASE_NO = :K"),
+                      {{"S", chassis}, {"K", kChassis}});
+        upload().exec(QStringLiteral("UPDATE KONTFORMM SET KF_SASE = :S WHERE KF_ID = 9001"), {{"S", chassis}});
+        ScriptedUiScope ui;
+        {
+            TFormKontrol f(9001);
+            QCOMPARE(f.QKontrol->value(QStringLiteral("KF_SASE")).toString(), chassis);
+            f.QArac->edit();
+            f.QArac->setValue(QStringLiteral("UZ_GRN_BAS"), QDateTime(QDate(2026, 5, 1), QTime(0, 0)));
+            f.QArac->setValue(QStringLiteral("UZ_GRN_BIT"), QDateTime(QDate(2027, 5, 1), QTime(0, 0)));
+            click(f.btnKaydet);
+            QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join('|')));
+        }
+        QCOMPARE(formValue("KF_SASE").toString(), chassis);
+        QCOMPARE(value(QStringLiteral("SELECT UZ_GRN_BIT FROM ARAC WHERE SASE_NO = :S"), {{"S", chassis}}).toDateTime().date(),
+                 QDate(2027, 5, 1));
+        upload().exec(QStringLiteral("DELETE FROM ARAC WHERE SASE_NO = :S"), {{"S", chassis}});
+    }
+
     void readOnlyUserChangesNothing()
     {
         loadForm(10);

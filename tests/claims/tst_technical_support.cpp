@@ -283,6 +283,23 @@ private Q_SLOTS:
         SaveScreenshot(&f, QStringLiteral("technical_support_form.png"));
     }
 
+    // A chassis of 30 characters, as long as the vehicles' own, is saved whole.
+    void longChassisIsSaved()
+    {
+        user(QStringLiteral("Y"));
+        ScriptedUiScope ui;
+        const QString chassis = QStringLiteral("TSTTDT000000001ABCDEFGHIJKLMNO");
+        QCOMPARE(chassis.size(), 30);
+        {
+            TFormTDT f(9004);
+            f.QTDT->edit();
+            f.QTDT->setValue(QStringLiteral("TDT_SASE"), chassis);
+            click(f.btnKaydet);
+            QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join('|')));
+        }
+        QCOMPARE(requestValue(9004, "TDT_SASE").toString(), chassis);
+    }
+
     void cancelAndCloseResults()
     {
         user(QStringLiteral("T"));

@@ -15,7 +15,6 @@ class TstInstaller : public QObject {
         InstallOptions o;
         o.server = TestDatabase::instance().serverSettings();
         o.server.database = db;
-        o.sourceRoot = QStringLiteral(VELMORA_SOURCE_ROOT);
         return o;
     }
     bool databaseExists(const QString &db)

@@ -1,5 +1,7 @@
-// Placeholder parsing of statements: what is a :NAME parameter and what only looks like one.
+// Placeholder parsing of statements: what is a :NAME parameter and what only looks like one,
+// and the binding of their values by name.
 #include "core/db/pg_connection.h"
+#include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
 class TstPlaceholders : public QObject {
@@ -47,6 +49,53 @@ private Q_SLOTS:
         QStringList upper;
         for (const QString &n : ps.names) upper << n.toUpper();
         QCOMPARE(upper, names);
+    }
+
+    // Every placeholder needs a value, given by name in any case; a missing one is refused with
+    // its name before the statement is sent, and names the statement lacks are ignored.
+    void binding_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QString>("result");   // the first value, or the refusal
+        const QString refused = QStringLiteral("Sorgu parametresinin değeri verilmedi: ");
+        QTest::newRow("all given") << "SELECT :A::int + :B::int" << QVariantMap{{"A", 1}, {"B", 2}} << "3";
+        QTest::newRow("missing") << "SELECT :A::int + :B::int" << QVariantMap{{"A", 1}} << refused + ":B";
+        QTest::newRow("two missing") << "SELECT :A::int + :B::int + :C::int" << QVariantMap{{"B", 1}} << refused + ":A, :C";
+        QTest::newRow("none given") << "SELECT :A::text" << QVariantMap{} << refused + ":A";
+        QTest::newRow("extra ignored") << "SELECT :A::int" << QVariantMap{{"A", 1}, {"Z", 5}} << "1";
+        QTest::newRow("repeated, other case") << "SELECT :A::int + :a::int" << QVariantMap{{"a", 2}} << "4";
+        QTest::newRow("explicit null") << "SELECT COALESCE(:A::text, 'boş')" << QVariantMap{{"A", QVariant()}} << "boş";
+        QTest::newRow("inside quotes") << "SELECT ':B ' || :A::text" << QVariantMap{{"A", 1}} << ":B 1";
+        QTest::newRow("quoted identifier") << "SELECT :A::text AS \":B\"" << QVariantMap{{"A", "x"}} << "x";
+        QTest::newRow("line comment") << "SELECT :A::int -- and :B\n" << QVariantMap{{"A", 7}} << "7";
+        QTest::newRow("block comment") << "SELECT /* :B */ :A::int" << QVariantMap{{"A", 8}} << "8";
+        QTest::newRow("casts only") << "SELECT 5::int::text" << QVariantMap{} << "5";
+        QTest::newRow("cast of a missing one") << "SELECT :A::int, :B::date" << QVariantMap{{"A", 1}} << refused + ":B";
+        QTest::newRow("dollar body") << "SELECT $$ :B $$ || :A::text" << QVariantMap{{"A", 1}} << " :B 1";
+    }
+    void binding()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantMap, params);
+        QFETCH(QString, result);
+        PgConnection c;
+        c.open(TestDatabase::instance().adminSettings());
+        int sent = 0;
+        c.onStatement = [&](const QString &) { ++sent; };
+        QString got;
+        try {
+            got = c.exec(sql, params).value(0, 0).toString();
+        } catch (const DbError &e) {
+            got = e.message();
+        }
+        QCOMPARE(got, result);
+        QCOMPARE(sent, result.startsWith(QStringLiteral("Sorgu parametresinin")) ? 0 : 1);
+        // The streaming reads keep the same rule.
+        if (sent == 0)
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, c.forEachRow(
+                             sql, params, [](const QVector<ColumnInfo> &) {}, [](const QVariantList &) { return true; }));
     }
 };
 

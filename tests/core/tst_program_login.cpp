@@ -334,7 +334,6 @@ private Q_SLOTS:
         InstallOptions o;
         o.server = TestDatabase::instance().serverSettings();
         o.server.database = TestDatabase::instance().name();
-        o.sourceRoot = QStringLiteral(VELMORA_SOURCE_ROOT);
         o.appUser = role;
         o.appPassword = TestDatabase::instance().appPassword();
         QString message;

@@ -27,26 +27,30 @@ private Q_SLOTS:
 
     void selectValueAndRow()
     {
-        QCOMPARE(SelectValue(QStringLiteral("SELECT C_NAME FROM TQH_CITY WHERE C_ID = :ID"), 3, QStringLiteral("-")),
+        QCOMPARE(SelectValue(QStringLiteral("SELECT C_NAME FROM TQH_CITY WHERE C_ID = :ID"), {{"ID", 3}}, QStringLiteral("-")),
                  QVariant(QStringLiteral("Çanakkale")));
         // no row, and a null first column: the default
-        QCOMPARE(SelectValue(QStringLiteral("SELECT C_NAME FROM TQH_CITY WHERE C_ID = :ID"), 99, -1), QVariant(-1));
-        QCOMPARE(SelectValue(QStringLiteral("SELECT C_NOTE FROM TQH_CITY WHERE C_ID = :ID"), 1, -1), QVariant(-1));
-        // values by position; the extra one is ignored
+        QCOMPARE(SelectValue(QStringLiteral("SELECT C_NAME FROM TQH_CITY WHERE C_ID = :ID"), {{"ID", 99}}, -1), QVariant(-1));
+        QCOMPARE(SelectValue(QStringLiteral("SELECT C_NOTE FROM TQH_CITY WHERE C_ID = :ID"), {{"ID", 1}}, -1), QVariant(-1));
+        // values by name; one the statement lacks is ignored, a missing one refused
         QCOMPARE(SelectValue(QStringLiteral("SELECT count(*) FROM TQH_CITY WHERE C_ID >= :A AND C_ID <= :B"),
-                             QVariantList{2, 3, 4}, 0).toInt(), 2);
-        const QVariantList row = SelectRow(QStringLiteral("SELECT C_ID, C_NAME, C_NOTE FROM TQH_CITY WHERE C_ID = :A"), 2);
+                             {{"b", 3}, {"A", 2}, {"Z", 9}}, 0)
+                     .toInt(),
+                 2);
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, SelectValue(QStringLiteral("SELECT count(*) FROM TQH_CITY WHERE C_ID >= :A AND C_ID <= :B"), {{"A", 2}}, 0));
+        const QVariantList row =
+            SelectRow(QStringLiteral("SELECT C_ID, C_NAME, C_NOTE FROM TQH_CITY WHERE C_ID = :A"), {{"A", 2}});
         QCOMPARE(row, (QVariantList{2, QStringLiteral("Iğdır"), QStringLiteral("doğu")}));
-        const QVariantList none = SelectRow(QStringLiteral("SELECT C_ID, C_NAME FROM TQH_CITY WHERE C_ID = :A"), 0);
+        const QVariantList none = SelectRow(QStringLiteral("SELECT C_ID, C_NAME FROM TQH_CITY WHERE C_ID = :A"), {{"A", 0}});
         QCOMPARE(none.size(), 2);
         QVERIFY(none[0].isNull() && none[1].isNull());
     }
 
-    void execSqlIgnoresExtraValuesAndRunsInCallersTransaction()
+    void execSqlRunsInCallersTransaction()
     {
         db.begin();
-        ExecSql(QStringLiteral("UPDATE TQH_CITY SET C_NOTE = :N WHERE C_ID = :ID"),
-                QVariantList{QStringLiteral("kuzey"), 4, QStringLiteral("fazla")});
+        ExecSql(QStringLiteral("UPDATE TQH_CITY SET C_NOTE = :N WHERE C_ID = :ID"), {{"N", QStringLiteral("kuzey")}, {"ID", 4}});
         QCOMPARE(SelectValue(QStringLiteral("SELECT C_NOTE FROM TQH_CITY WHERE C_ID = 4"), {}, {}).toString(),
                  QStringLiteral("kuzey"));
         db.rollback();
@@ -68,7 +72,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, value);
         QFETCH(QString, serverType);
-        QCOMPARE(SelectValue(QStringLiteral("SELECT pg_typeof(:V)::text"), QVariantList{value}, {}).toString(), serverType);
+        QCOMPARE(SelectValue(QStringLiteral("SELECT pg_typeof(:V)::text"), {{"V", value}}, {}).toString(), serverType);
         Dataset q;
         q.setSql(QStringLiteral("SELECT pg_typeof(:V)::text AS T"));
         SetParamValue(q, QStringLiteral("V"), value);
@@ -88,14 +92,14 @@ private Q_SLOTS:
 
         // the search line of a list: rewritten in place, the value bound
         q.setSql(QStringLiteral("SELECT C_ID FROM TQH_CITY\nWHERE 1=1\n\nORDER BY C_ID"));
-        AddSqlCondition(q, 2, QStringLiteral("AND C_ID BETWEEN :LO AND :HI"), true, QVariantList{2, 3});
+        AddSqlCondition(q, 2, QStringLiteral("AND C_ID BETWEEN :LO AND :HI"), true, {{"LO", 2}, {"HI", 3}});
         q.open();
         QCOMPARE(q.recordCount(), 2);
-        AddSqlCondition(q, 2, QStringLiteral("AND (C_ID = :K OR C_ID + 1 = :K)"), true, 3);
+        AddSqlCondition(q, 2, QStringLiteral("AND (C_ID = :K OR C_ID + 1 = :K)"), true, {{"K", 3}});
         QCOMPARE(q.sql().split(u'\n').value(2), QStringLiteral(" AND (C_ID = :K OR C_ID + 1 = :K)"));
         q.open();
         QCOMPARE(q.recordCount(), 2);
-        AddSqlCondition(q, 2, QStringLiteral("AND C_ID = :LO"), true, QVariantList{4});   // one element: to every one
+        AddSqlCondition(q, 2, QStringLiteral("AND C_ID = :LO"), true, {{"LO", 4}});
         q.open();
         QCOMPARE(q.value(QStringLiteral("C_ID")).toInt(), 4);
     }
@@ -156,7 +160,7 @@ private Q_SLOTS:
 
     void openQueryWithCaptions()
     {
-        auto q = OpenQuery(QStringLiteral("SELECT C_ID, C_NAME FROM TQH_CITY WHERE C_ID > :A ORDER BY C_ID"), 1,
+        auto q = OpenQuery(QStringLiteral("SELECT C_ID, C_NAME FROM TQH_CITY WHERE C_ID > :A ORDER BY C_ID"), {{"A", 1}},
                            QStringList{QStringLiteral("No"), QStringLiteral("Şehir")});
         QVERIFY(!q->isActive());
         QCOMPARE(q->field(QStringLiteral("C_NAME")).displayLabel(), QStringLiteral("Şehir"));

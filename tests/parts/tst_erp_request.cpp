@@ -21,11 +21,12 @@ ErpRun::Steps backOrderSteps(const QString &dealer)
 {
     ErpRun::Steps s;
     s.request = [dealer] {
-        return SelectValue(u"SELECT REQ_DATE FROM SP_BAYIYPBO_REQ(:B, 'ZZ')"_s, dealer, QVariant()).toDateTime();
+        return SelectValue(u"SELECT REQ_DATE FROM SP_BAYIYPBO_REQ(:B, 'ZZ')"_s, {{"B", dealer}}, QVariant()).toDateTime();
     };
     s.serverWait = [] { ExecSql(u"SELECT SP_BAYIYPBO_REQ_WAIT()"_s); };
     s.check = [dealer](const QDateTime &req) {
-        const QDateTime t = SelectValue(u"SELECT UPD_DATE FROM SP_GET_BAYIYPBO_DATE(:B)"_s, dealer, QVariant()).toDateTime();
+        const QDateTime t =
+            SelectValue(u"SELECT UPD_DATE FROM SP_GET_BAYIYPBO_DATE(:B)"_s, {{"B", dealer}}, QVariant()).toDateTime();
         return t.isValid() && t >= req;
     };
     return s;
@@ -191,7 +192,9 @@ private Q_SLOTS:
         ErpRun::Steps s;
         s.request = [] { return SelectValue(u"SELECT REQ_DATE FROM SP_STOKMIK_REQ('TB-500', 'ZZ', 'P', 'OB')"_s, {}, QVariant()).toDateTime(); };
         s.check = [](const QDateTime &req) {
-            return SelectValue(u"SELECT 1 FROM STOK WHERE STOK_KOD_NO = 'TB-500' AND UPDATE_TRH >= :R LIMIT 1"_s, req, 0).toInt() == 1;
+            return SelectValue(u"SELECT 1 FROM STOK WHERE STOK_KOD_NO = 'TB-500' AND UPDATE_TRH >= :R LIMIT 1"_s, {{"R", req}}, 0)
+                       .toInt()
+                   == 1;
         };
         std::optional<ErpRun::Outcome> outcome;
         QVERIFY(run.start(ErpRun::Form::Poll, s, [&](const ErpRun::Outcome &o) { outcome = o; }));

@@ -1,23 +1,51 @@
 -- schema: norvam
 -- The module tables of the update program: one per module of the edition, holding the newest
 -- archive of that module (one row). The update program's own login reaches these tables only,
--- through the group role below; the installer makes that login a member.
-CREATE TABLE IF NOT EXISTS OSTREVAN (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
-CREATE TABLE IF NOT EXISTS TORVELA  (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
-CREATE TABLE IF NOT EXISTS VELMORA  (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
-CREATE TABLE IF NOT EXISTS BAKIM    (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
-CREATE TABLE IF NOT EXISTS LISTE    (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
-CREATE TABLE IF NOT EXISTS ZIDAR    (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
-CREATE TABLE IF NOT EXISTS DIGER    (VERSION varchar(10) NOT NULL, TARIH timestamp(3), DATA bytea);
--- The SHA-256 (hex) that the web list gave for the stored archive; the local install
--- refuses data that does not match it.
-ALTER TABLE OSTREVAN ADD COLUMN IF NOT EXISTS SHA256 varchar(64);
-ALTER TABLE TORVELA  ADD COLUMN IF NOT EXISTS SHA256 varchar(64);
-ALTER TABLE VELMORA  ADD COLUMN IF NOT EXISTS SHA256 varchar(64);
-ALTER TABLE BAKIM    ADD COLUMN IF NOT EXISTS SHA256 varchar(64);
-ALTER TABLE LISTE    ADD COLUMN IF NOT EXISTS SHA256 varchar(64);
-ALTER TABLE ZIDAR    ADD COLUMN IF NOT EXISTS SHA256 varchar(64);
-ALTER TABLE DIGER    ADD COLUMN IF NOT EXISTS SHA256 varchar(64);
+-- through the group role below; the installer makes that login a member. SHA256 is the
+-- SHA-256 (hex) that the web list gave for the stored archive; the local install refuses data
+-- that does not match it.
+CREATE TABLE IF NOT EXISTS OSTREVAN (
+    VERSION varchar(10) NOT NULL,
+    TARIH   timestamp(3),
+    DATA    bytea,
+    SHA256  varchar(64)
+);
+CREATE TABLE IF NOT EXISTS TORVELA (
+    VERSION varchar(10) NOT NULL,
+    TARIH   timestamp(3),
+    DATA    bytea,
+    SHA256  varchar(64)
+);
+CREATE TABLE IF NOT EXISTS VELMORA (
+    VERSION varchar(10) NOT NULL,
+    TARIH   timestamp(3),
+    DATA    bytea,
+    SHA256  varchar(64)
+);
+CREATE TABLE IF NOT EXISTS BAKIM (
+    VERSION varchar(10) NOT NULL,
+    TARIH   timestamp(3),
+    DATA    bytea,
+    SHA256  varchar(64)
+);
+CREATE TABLE IF NOT EXISTS LISTE (
+    VERSION varchar(10) NOT NULL,
+    TARIH   timestamp(3),
+    DATA    bytea,
+    SHA256  varchar(64)
+);
+CREATE TABLE IF NOT EXISTS ZIDAR (
+    VERSION varchar(10) NOT NULL,
+    TARIH   timestamp(3),
+    DATA    bytea,
+    SHA256  varchar(64)
+);
+CREATE TABLE IF NOT EXISTS DIGER (
+    VERSION varchar(10) NOT NULL,
+    TARIH   timestamp(3),
+    DATA    bytea,
+    SHA256  varchar(64)
+);
 
 DO $$
 BEGIN

@@ -13,12 +13,6 @@ CREATE OR REPLACE FUNCTION SP_NEW_KAMPDOC() RETURNS TABLE (YENINO integer) LANGU
     RETURNING LAST_NO;
 $$;
 
-CREATE INDEX IF NOT EXISTS KAMPANYA_DOC_NO ON KAMPANYA (DOC_NO);
-
--- The dealers' customers carry a district and a second mobile number too.
-ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS SEMT varchar(25);
-ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS TEL4 varchar(17);
-
 -- The latest work order of each chassis: the newest service entry (ARAC_GIRIS_TRH), ties
 -- broken by the higher work-order number. Cancelled orders (IPTAL = 'E') do not count: the
 -- vehicle did not really come in, and their customer data are often left incomplete.

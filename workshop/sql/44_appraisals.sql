@@ -3,115 +3,224 @@
 -- repair-cost columns, and the parts lines. The rows arrive with the dealers' transfer;
 -- headquarters completes drafts and never changes the status.
 
-CREATE TABLE IF NOT EXISTS ARACEKSPERTIZ (BEL_ID integer PRIMARY KEY);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_TIP smallint;
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_BAYI varchar(11);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_TARIH timestamp(3);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_PER_KOD varchar(11);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_ONAY_PER varchar(11);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_SASE_NO varchar(30);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_MOTOR_NO varchar(30);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_MODEL varchar(15);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_MODEL_YIL smallint;
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_ARAC_YAS smallint;
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_PLAKA varchar(15);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_KM double precision;
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_TRAFIK_TRH timestamp(3);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_RUHSAT_TRH timestamp(3);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_CARI_KOD varchar(11);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_CARI_AD varchar(100);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_CARI_IRT varchar(50);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_CARI_TEL1 varchar(25);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_CARI_TEL2 varchar(25);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_FAKS varchar(25);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_VD varchar(30);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_VNO varchar(20);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_EMAIL varchar(50);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_SERVIS_TRH timestamp(3);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_ACIKLAMA1 text;
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_ACIKLAMA2 text;
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_ACIKLAMA text;
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_CEVAP text;
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_STATU smallint DEFAULT 0;
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_STATU_TRH timestamp(3);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_STATU_KISI integer;
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS INS_DATE timestamp(3);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS INS_USER varchar(32);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS UPD_DATE timestamp(3);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS UPD_USER varchar(32);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_RENK varchar(30);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_RUHSAT_SERINO varchar(30);
-ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS BEL_MUAYENE_TRH timestamp(3);
-
--- The check items (1 ticked, 0 not), the tread depths and counts (numbers), the free texts
--- of the check list and the group notes, and the repair costs (integers). Names are folded
--- with the C rules: the database collation would turn 'I' into a dotless 'ı'.
-DO $$
-DECLARE
-    c text;
-    flags text[] := ARRAY[
-        'DIF_01','DIF_02','DIF_03','DIF_04','DIF_05',
-        'DIR_01','DIR_02','DIR_03','DIR_04','DIR_05',
-        'RET_01','RET_02','RET_03',
-        'BHS_01','BHS_02','BHS_03','BHS_04','BHS_05',
-        'SAN_01','SAN_02','SAN_03','SAN_04','SAN_05',
-        'DEP_01','ADB_01','ADB_02',
-        'FRN_01','FRN_02','FRN_03','FRN_04','FRN_05',
-        'ISI_01','ISI_02',
-        'MOT_01','MOT_02','MOT_03','MOT_04','MOT_05','MOT_06',
-        'KLI_01',
-        'OZL_01','OZL_02','OZL_03','OZL_04','OZL_05','OZL_06','OZL_07','OZL_08','OZL_09',
-        'CAM_01','CAM_02','UYD_01',
-        'ALT_01','ALT_02','ALT_03','ALT_04','ALT_05','ALT_06','ALT_07','ALT_08','ALT_09',
-        'ICI_01','ICI_02','ICI_03','ICI_04','ICI_05','ICI_06','ICI_07','ICI_08','ICI_09',
-        'KEM_01','KEM_02',
-        'SVY_01','SVY_02','SVY_03','SVY_04','SVY_05','SVY_06','SVY_07',
-        'FNK_01','FNK_02','FNK_03','FNK_04','FNK_05','FNK_06','FNK_07','FNK_08','FNK_09',
-        'TKG_01','TKG_02',
-        'LKP_01','LKP_02','LKP_03','LKP_04','LKP_05','LKP_06','LKP_07','LKP_08','LKP_09',
-        'DGR_01','DGR_02','DGR_03','DGR_04','DGR_05'];
-    numbers text[] := ARRAY['KTV_01','LAS_01','LAS_02','LAS_03','LAS_04','LAS_05','LAS_06','LAS_07',
-                            'LAS_08','LAS_09','LAS_10'];
-    texts text[] := ARRAY['MOT_90','OZL_90','OZL_91','KTV_90',
-        'DIF_99','DIR_99','RET_99','BHS_99','SAN_99','DEP_99','ADB_99','FRN_99','ISI_99','MOT_99',
-        'KLI_99','OZL_99','CAM_99','KTV_99','UYD_99','ALT_99','ICI_99','FNK_99','KEM_99','TKG_99'];
-BEGIN
-    FOREACH c IN ARRAY flags LOOP
-        EXECUTE format('ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS %I smallint DEFAULT 0', lower(c COLLATE "C"));
-    END LOOP;
-    FOREACH c IN ARRAY numbers LOOP
-        EXECUTE format('ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS %I double precision', lower(c COLLATE "C"));
-    END LOOP;
-    FOREACH c IN ARRAY texts LOOP
-        EXECUTE format('ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS %I varchar(50)', lower(c COLLATE "C"));
-    END LOOP;
-    FOR i IN 1..15 LOOP
-        EXECUTE format('ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS %I integer', 'mas_' || lpad(i::text, 2, '0'));
-    END LOOP;
-    EXECUTE 'ALTER TABLE ARACEKSPERTIZ ADD COLUMN IF NOT EXISTS mas_tpl integer';
-END $$;
+CREATE TABLE IF NOT EXISTS ARACEKSPERTIZ (
+    BEL_ID            integer PRIMARY KEY,
+    BEL_TIP           smallint,
+    BEL_BAYI          varchar(11),
+    BEL_TARIH         timestamp(3),
+    BEL_PER_KOD       varchar(11),
+    BEL_ONAY_PER      varchar(11),
+    BEL_SASE_NO       varchar(30),
+    BEL_MOTOR_NO      varchar(30),
+    BEL_MODEL         varchar(15),
+    BEL_MODEL_YIL     smallint,
+    BEL_ARAC_YAS      smallint,
+    BEL_PLAKA         varchar(15),
+    BEL_KM            double precision,
+    BEL_TRAFIK_TRH    timestamp(3),
+    BEL_RUHSAT_TRH    timestamp(3),
+    BEL_CARI_KOD      varchar(11),
+    BEL_CARI_AD       varchar(100),
+    BEL_CARI_IRT      varchar(50),
+    BEL_CARI_TEL1     varchar(25),
+    BEL_CARI_TEL2     varchar(25),
+    BEL_FAKS          varchar(25),
+    BEL_VD            varchar(30),
+    BEL_VNO           varchar(20),
+    BEL_EMAIL         varchar(50),
+    BEL_SERVIS_TRH    timestamp(3),
+    BEL_ACIKLAMA1     text,
+    BEL_ACIKLAMA2     text,
+    BEL_ACIKLAMA      text,
+    BEL_CEVAP         text,
+    BEL_STATU         smallint DEFAULT 0,
+    BEL_STATU_TRH     timestamp(3),
+    BEL_STATU_KISI    integer,
+    INS_DATE          timestamp(3),
+    INS_USER          varchar(32),
+    UPD_DATE          timestamp(3),
+    UPD_USER          varchar(32),
+    BEL_RENK          varchar(30),
+    BEL_RUHSAT_SERINO varchar(30),
+    BEL_MUAYENE_TRH   timestamp(3),
+    DIF_01            smallint DEFAULT 0,
+    DIF_02            smallint DEFAULT 0,
+    DIF_03            smallint DEFAULT 0,
+    DIF_04            smallint DEFAULT 0,
+    DIF_05            smallint DEFAULT 0,
+    DIR_01            smallint DEFAULT 0,
+    DIR_02            smallint DEFAULT 0,
+    DIR_03            smallint DEFAULT 0,
+    DIR_04            smallint DEFAULT 0,
+    DIR_05            smallint DEFAULT 0,
+    RET_01            smallint DEFAULT 0,
+    RET_02            smallint DEFAULT 0,
+    RET_03            smallint DEFAULT 0,
+    BHS_01            smallint DEFAULT 0,
+    BHS_02            smallint DEFAULT 0,
+    BHS_03            smallint DEFAULT 0,
+    BHS_04            smallint DEFAULT 0,
+    BHS_05            smallint DEFAULT 0,
+    SAN_01            smallint DEFAULT 0,
+    SAN_02            smallint DEFAULT 0,
+    SAN_03            smallint DEFAULT 0,
+    SAN_04            smallint DEFAULT 0,
+    SAN_05            smallint DEFAULT 0,
+    DEP_01            smallint DEFAULT 0,
+    ADB_01            smallint DEFAULT 0,
+    ADB_02            smallint DEFAULT 0,
+    FRN_01            smallint DEFAULT 0,
+    FRN_02            smallint DEFAULT 0,
+    FRN_03            smallint DEFAULT 0,
+    FRN_04            smallint DEFAULT 0,
+    FRN_05            smallint DEFAULT 0,
+    ISI_01            smallint DEFAULT 0,
+    ISI_02            smallint DEFAULT 0,
+    MOT_01            smallint DEFAULT 0,
+    MOT_02            smallint DEFAULT 0,
+    MOT_03            smallint DEFAULT 0,
+    MOT_04            smallint DEFAULT 0,
+    MOT_05            smallint DEFAULT 0,
+    MOT_06            smallint DEFAULT 0,
+    KLI_01            smallint DEFAULT 0,
+    OZL_01            smallint DEFAULT 0,
+    OZL_02            smallint DEFAULT 0,
+    OZL_03            smallint DEFAULT 0,
+    OZL_04            smallint DEFAULT 0,
+    OZL_05            smallint DEFAULT 0,
+    OZL_06            smallint DEFAULT 0,
+    OZL_07            smallint DEFAULT 0,
+    OZL_08            smallint DEFAULT 0,
+    OZL_09            smallint DEFAULT 0,
+    CAM_01            smallint DEFAULT 0,
+    CAM_02            smallint DEFAULT 0,
+    UYD_01            smallint DEFAULT 0,
+    ALT_01            smallint DEFAULT 0,
+    ALT_02            smallint DEFAULT 0,
+    ALT_03            smallint DEFAULT 0,
+    ALT_04            smallint DEFAULT 0,
+    ALT_05            smallint DEFAULT 0,
+    ALT_06            smallint DEFAULT 0,
+    ALT_07            smallint DEFAULT 0,
+    ALT_08            smallint DEFAULT 0,
+    ALT_09            smallint DEFAULT 0,
+    ICI_01            smallint DEFAULT 0,
+    ICI_02            smallint DEFAULT 0,
+    ICI_03            smallint DEFAULT 0,
+    ICI_04            smallint DEFAULT 0,
+    ICI_05            smallint DEFAULT 0,
+    ICI_06            smallint DEFAULT 0,
+    ICI_07            smallint DEFAULT 0,
+    ICI_08            smallint DEFAULT 0,
+    ICI_09            smallint DEFAULT 0,
+    KEM_01            smallint DEFAULT 0,
+    KEM_02            smallint DEFAULT 0,
+    SVY_01            smallint DEFAULT 0,
+    SVY_02            smallint DEFAULT 0,
+    SVY_03            smallint DEFAULT 0,
+    SVY_04            smallint DEFAULT 0,
+    SVY_05            smallint DEFAULT 0,
+    SVY_06            smallint DEFAULT 0,
+    SVY_07            smallint DEFAULT 0,
+    FNK_01            smallint DEFAULT 0,
+    FNK_02            smallint DEFAULT 0,
+    FNK_03            smallint DEFAULT 0,
+    FNK_04            smallint DEFAULT 0,
+    FNK_05            smallint DEFAULT 0,
+    FNK_06            smallint DEFAULT 0,
+    FNK_07            smallint DEFAULT 0,
+    FNK_08            smallint DEFAULT 0,
+    FNK_09            smallint DEFAULT 0,
+    TKG_01            smallint DEFAULT 0,
+    TKG_02            smallint DEFAULT 0,
+    LKP_01            smallint DEFAULT 0,
+    LKP_02            smallint DEFAULT 0,
+    LKP_03            smallint DEFAULT 0,
+    LKP_04            smallint DEFAULT 0,
+    LKP_05            smallint DEFAULT 0,
+    LKP_06            smallint DEFAULT 0,
+    LKP_07            smallint DEFAULT 0,
+    LKP_08            smallint DEFAULT 0,
+    LKP_09            smallint DEFAULT 0,
+    DGR_01            smallint DEFAULT 0,
+    DGR_02            smallint DEFAULT 0,
+    DGR_03            smallint DEFAULT 0,
+    DGR_04            smallint DEFAULT 0,
+    DGR_05            smallint DEFAULT 0,
+    KTV_01            double precision,
+    LAS_01            double precision,
+    LAS_02            double precision,
+    LAS_03            double precision,
+    LAS_04            double precision,
+    LAS_05            double precision,
+    LAS_06            double precision,
+    LAS_07            double precision,
+    LAS_08            double precision,
+    LAS_09            double precision,
+    LAS_10            double precision,
+    MOT_90            varchar(50),
+    OZL_90            varchar(50),
+    OZL_91            varchar(50),
+    KTV_90            varchar(50),
+    DIF_99            varchar(50),
+    DIR_99            varchar(50),
+    RET_99            varchar(50),
+    BHS_99            varchar(50),
+    SAN_99            varchar(50),
+    DEP_99            varchar(50),
+    ADB_99            varchar(50),
+    FRN_99            varchar(50),
+    ISI_99            varchar(50),
+    MOT_99            varchar(50),
+    KLI_99            varchar(50),
+    OZL_99            varchar(50),
+    CAM_99            varchar(50),
+    KTV_99            varchar(50),
+    UYD_99            varchar(50),
+    ALT_99            varchar(50),
+    ICI_99            varchar(50),
+    FNK_99            varchar(50),
+    KEM_99            varchar(50),
+    TKG_99            varchar(50),
+    MAS_01            integer,
+    MAS_02            integer,
+    MAS_03            integer,
+    MAS_04            integer,
+    MAS_05            integer,
+    MAS_06            integer,
+    MAS_07            integer,
+    MAS_08            integer,
+    MAS_09            integer,
+    MAS_10            integer,
+    MAS_11            integer,
+    MAS_12            integer,
+    MAS_13            integer,
+    MAS_14            integer,
+    MAS_15            integer,
+    MAS_TPL           integer
+);
 CREATE INDEX IF NOT EXISTS ARACEKSPERTIZ_TIP ON ARACEKSPERTIZ (BEL_TIP);
 
 CREATE TABLE IF NOT EXISTS ARACEKSPERTIZD (
-    BEL_ID   integer NOT NULL,
-    SIRA_NO  integer NOT NULL,
+    BEL_ID         integer NOT NULL,
+    SIRA_NO        integer NOT NULL,
+    KALEM_TIP      varchar(1),
+    KALEM_KOD      varchar(25),
+    KALEM_AD       varchar(60),
+    KALEM_MIKTAR   double precision,
+    TESLIM_MIKTAR  double precision,
+    KALEM_FIYAT    double precision,
+    GARANTI_TIP    varchar(1),
+    REF_BELGE_TIP  varchar(1),
+    REF_BELGE_NO   varchar(25),
+    REF_BELGE_SIRA integer,
+    REF_BELGE_TRH  timestamp(3),
+    KALEM_STATU    smallint,
+    SIP_NO         double precision,
+    SIP_TARIH      timestamp(3),
+    ISK_ORAN       double precision,
+    TUTAR          double precision,
+    ISK_ORAN2      double precision,
+    TUTAR2         double precision,
     PRIMARY KEY (BEL_ID, SIRA_NO)
 );
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS KALEM_TIP varchar(1);
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS KALEM_KOD varchar(25);
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS KALEM_AD varchar(60);
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS KALEM_MIKTAR double precision;
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS TESLIM_MIKTAR double precision;
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS KALEM_FIYAT double precision;
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS GARANTI_TIP varchar(1);
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS REF_BELGE_TIP varchar(1);
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS REF_BELGE_NO varchar(25);
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS REF_BELGE_SIRA integer;
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS REF_BELGE_TRH timestamp(3);
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS KALEM_STATU smallint;
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS SIP_NO double precision;
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS SIP_TARIH timestamp(3);
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS ISK_ORAN double precision;
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS TUTAR double precision;
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS ISK_ORAN2 double precision;
-ALTER TABLE ARACEKSPERTIZD ADD COLUMN IF NOT EXISTS TUTAR2 double precision;

@@ -13,18 +13,6 @@
 -- maintenance performance report, keyed by USERID; the interface to the work-order list
 -- and service-invoice statistics reports (their sec10 = 1 filter).
 
--- Months between two maintenance visits of a model (12 when not set); BAK_PER_KM is the
--- kilometre period.
-ALTER TABLE MODELKOD ADD COLUMN IF NOT EXISTS BAK_PER_AY smallint;
-
--- Contact data and permissions of the dealers' customers that the call lists show.
-ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS TEL4 varchar(17);
-ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS EMAIL varchar(80);
-ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS FILO smallint;
-ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS SMS_IZNI smallint;
-ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS ARAMA_IZNI smallint;
-ALTER TABLE BAYICARI ADD COLUMN IF NOT EXISTS KVKK_IZNI smallint;
-
 CREATE TABLE IF NOT EXISTS BAKIMTAKIP (
     BAKIM_SERVIS_KOD  varchar(11) NOT NULL,
     SASE_NO           varchar(25) NOT NULL,

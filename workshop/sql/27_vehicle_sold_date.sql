@@ -1,5 +1,0 @@
--- schema: firm
--- The sold date reported to the manufacturer: CL_SOLDDATE_STATU 20 once reported, and when.
-CREATE TABLE IF NOT EXISTS ARAC (SASE_NO varchar(30) PRIMARY KEY);
-ALTER TABLE ARAC ADD COLUMN IF NOT EXISTS CL_SOLDDATE_STATU smallint;
-ALTER TABLE ARAC ADD COLUMN IF NOT EXISTS CL_SOLDDATE_SEND timestamp(3);
