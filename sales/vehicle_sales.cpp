@@ -3,6 +3,7 @@
 #include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
+#include "core/dm/data_module.h"
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
@@ -192,7 +193,7 @@ TFormSatisBakA::TFormSatisBakA(QWidget *parent) : TFormListeBr(parent)
 void TFormSatisBakA::run()
 {
     showKeyField(key_field);
-    dtBas->setDate(ServerDate().date().addDays(-7));
+    dtBas->setDate(ServerNow().date().addDays(-7));
     RunGuarded([this] { btnFiltreleClick(); });
     createform(true, true, false, true, false, false);
 }

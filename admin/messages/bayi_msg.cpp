@@ -418,7 +418,7 @@ void TFormMsgCreate::showSlots()
         QString text;
         if (id > 0)
             text = SelectValue(QStringLiteral("SELECT DOC_NAME FROM BINDOC WHERE ROW_ID = :ID AND DOC_GRP = 0"),
-                               id, QString::number(id))
+                               {{QStringLiteral("ID"), id}}, QString::number(id))
                        .toString();
         lblDoc[i]->setText(text);
     }
