@@ -50,7 +50,8 @@ VELMORA_TEST_ENTRY_POINT
     std::vector<double> read, imported, bare;
     double bytesPerRow = 0;
     for (int round = 0; round < rounds; ++round) {
-        admin.execScript(QStringLiteral("DELETE FROM STOKONER; VACUUM STOKONER;"));
+        admin.exec(QStringLiteral("DELETE FROM STOKONER"));
+        admin.exec(QStringLiteral("VACUUM STOKONER"));
         const size_t before = heapInUse();
         QElapsedTimer t;
         t.start();
@@ -66,7 +67,8 @@ VELMORA_TEST_ENTRY_POINT
         }
 
         // The same rows through libpq alone: text values, one statement each, one transaction.
-        admin.execScript(QStringLiteral("DELETE FROM STOKONER; VACUUM STOKONER;"));
+        admin.exec(QStringLiteral("DELETE FROM STOKONER"));
+        admin.exec(QStringLiteral("VACUUM STOKONER"));
         pg_conn *raw = db.handle();
         const char *sql = "INSERT INTO STOKONER (STOK_KOD, ONER_KAYNAK, ONER_KOD, STOK_ADI, FIYAT_LISTE) "
                           "VALUES ($1, $2, $3, $4, CAST($5 AS double precision))";
