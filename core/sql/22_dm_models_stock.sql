@@ -95,7 +95,6 @@ CREATE TABLE IF NOT EXISTS MODEL (
     YEDEK3 varchar(50),
     YEDEK4 varchar(20),
     YEDEK5 varchar(50),
-    YEDEK6 varchar(50),
     YEDEK7 varchar(50),
     YEDEK8 varchar(50),
     YEDEK9 varchar(50),
