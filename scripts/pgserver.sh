@@ -119,6 +119,15 @@ cmd_env() {
 
 # The standby: a base backup of the running server that follows it by streaming replication
 # and answers read-only queries (hot standby).
+SSLOT=velmora_standby
+# Drops the standby's replication slot on the running server, if both exist.
+standby_drop_slot() {
+  [ -s "$SPASS" ] || return 0
+  as_owner env PGPASSFILE="$SPASS" "$PGBIN/psql" -h 127.0.0.1 -p "$PORT" -U velmora_admin -d postgres -qAtX \
+      -c "SELECT pg_drop_replication_slot(slot_name) FROM pg_replication_slots WHERE slot_name = '$SSLOT'" \
+      >/dev/null 2>&1 || true
+}
+
 cmd_standby() {
   case "${1:-start}" in
     start)
@@ -128,8 +137,12 @@ cmd_standby() {
         # beside admin.pass, readable by the cluster's owner only.
         printf '127.0.0.1:%s:*:velmora_admin:%s\n' "$PORT" "$(cat "$PASSFILE")" > "$SPASS"
         if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$SPASS"; fi
+        # A replication slot keeps the server's WAL until the standby has it: without it a
+        # busy server recycles segments between the backup and the standby's start, and the
+        # standby never catches up. An old standby's slot is dropped first.
+        standby_drop_slot
         as_owner env PGPASSFILE="$SPASS" "$PGBIN/pg_basebackup" -h 127.0.0.1 -p "$PORT" -U velmora_admin \
-            -D "$SDATA" -R -X stream -c fast >/dev/null
+            -D "$SDATA" -R -X stream -c fast -C -S "$SSLOT" >/dev/null
         printf 'port = %s\n' "$SPORT" | as_owner tee -a "$SDATA/postgresql.conf" >/dev/null
       fi
       if as_owner "$PGBIN/pg_ctl" -D "$SDATA" status >/dev/null 2>&1; then return 0; fi
@@ -145,7 +158,7 @@ cmd_standby() {
       ;;
     status) as_owner "$PGBIN/pg_ctl" -D "$SDATA" status ;;
     env) echo "VELMORA_STANDBY_HOST=127.0.0.1"; echo "VELMORA_STANDBY_PORT=$SPORT" ;;
-    destroy) cmd_standby stop; rm -rf "$SDATA" "$SLOG" "$SPASS" ;;
+    destroy) cmd_standby stop; standby_drop_slot; rm -rf "$SDATA" "$SLOG" "$SPASS" ;;
     *) echo "usage: $0 standby start|stop|status|env|destroy" >&2; exit 2 ;;
   esac
 }
