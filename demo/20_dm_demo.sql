@@ -49,10 +49,16 @@ INSERT INTO MODEL (ARC_MODEL_KODU, ARC_MODEL_ADI, MARKA, MODEL, CINS, ORG_TIP, K
 ON CONFLICT DO NOTHING;
 INSERT INTO DOVIZ (DOVIZ_KODU, DOVIZ_ADI) VALUES ('TL', 'Türk Lirası'), ('USD', 'ABD Doları'), ('EUR', 'Euro') ON CONFLICT DO NOTHING;
 
-INSERT INTO IEMTRX (TIP, TIP_TANIM) VALUES
-    ('B', 'P.Bakım'), ('A', 'Arıza'), ('E', 'Bakım+Arıza'), ('H', 'Hasar'), ('P', 'PDI'), ('G', 'Garanti'),
-    ('K', 'Kontrol'), ('M', 'Aksesuar'), ('Y', 'Yol Yardım'), ('Z', 'Kampanya'), ('U', 'Uz.Grn.Bkm'), ('D', 'Dahili')
-ON CONFLICT DO NOTHING;
+-- Work-order types with the kinds of work each counts as: mechanical, periodic maintenance,
+-- body and paint, pre-delivery inspection, warranty, other.
+INSERT INTO IEMTRX (TIP, TIP_TANIM, MEK, BAK, KAP, PDI, GAR, DIGER) VALUES
+    ('B', 'P.Bakım', 0, 1, 0, 0, 0, 0), ('A', 'Arıza', 1, 0, 0, 0, 0, 0), ('E', 'Bakım+Arıza', 1, 1, 0, 0, 0, 0),
+    ('H', 'Hasar', 0, 0, 1, 0, 0, 0), ('P', 'PDI', 0, 0, 0, 1, 0, 0), ('G', 'Garanti', 0, 0, 0, 0, 1, 0),
+    ('K', 'Kontrol', 1, 0, 0, 0, 0, 0), ('M', 'Aksesuar', 0, 0, 0, 0, 0, 1), ('Y', 'Yol Yardım', 1, 0, 0, 0, 0, 0),
+    ('Z', 'Kampanya', 0, 0, 0, 0, 0, 1), ('U', 'Uz.Grn.Bkm', 0, 1, 0, 0, 1, 0), ('D', 'Dahili', 0, 0, 0, 0, 0, 1)
+ON CONFLICT (TIP) DO UPDATE SET MEK = EXCLUDED.MEK, BAK = EXCLUDED.BAK, KAP = EXCLUDED.KAP, PDI = EXCLUDED.PDI,
+                                GAR = EXCLUDED.GAR, DIGER = EXCLUDED.DIGER
+    WHERE IEMTRX.MEK IS NULL;
 INSERT INTO FRTFYT (ISC_MOD_KOD, GRUP_KOD, GRUP_AD, BR_FIYAT_TL) VALUES ('ZZ', 'G', 'Genel', 1450) ON CONFLICT DO NOTHING;
 
 INSERT INTO CLKODTIP (CC_TIP, CC_KOD, CC_AD, CC_ENG, ORG_TIP) VALUES

@@ -126,3 +126,70 @@ INSERT INTO KAMPANYA (DOC_NO, SASE_NO, YAPILDI, PLAKA_NO, MUS_ADI1)
 SELECT 7001, k.SASI_NO, 0, k.PLAKA_NO, 'Ahmet Yıldız'
 FROM DEMO_VEHICLE_KEYS k WHERE k.SASI_NO = 'NMTAU1001KE000101'
 ON CONFLICT DO NOTHING;
+
+-- What the headquarters work-order reports read beside the orders: each order's service
+-- adviser, survey answers and fleet contact, the customers' sectors and contact people, the
+-- vehicles' selling dealers, a service invoice of every closed order, the dealers' call-back
+-- calls on last year's orders, the consents of the people who brought the vehicles, and the
+-- dealers' latest work-order uploads.
+INSERT INTO TERCIHLR (T_TUR, T_NO, T_ACIKLAMA) VALUES
+    (3, 1, 'Günlük gazete'), (3, 2, 'Ekonomi gazetesi'), (6, 1, 'Lojistik'), (6, 2, 'Turizm'),
+    (7, 1, 'Haber radyosu'), (7, 2, 'Müzik radyosu'), (27, 1, 'Kırmızı-Beyaz'), (27, 2, 'Sarı-Lacivert')
+ON CONFLICT DO NOTHING;
+WITH k AS (SELECT d.*, row_number() OVER (ORDER BY d.BAYI_KOD, d.SASI_NO)::int AS n FROM DEMO_VEHICLE_KEYS d)
+UPDATE ISEMRI e
+   SET SER_DANISMAN = CASE WHEN e.SERVIS_KOD IN ('0000600210', '0000600301') THEN '001' END,
+       T1 = 1 + k.n % 2, T2 = 1 + (k.n + 1) % 2, T3 = 1 + k.n % 2,
+       FILO_TIP = CASE WHEN k.ORG_TIP = 2 THEN 'F' END,
+       FILO_SOR_ADI = CASE WHEN k.ORG_TIP = 2 THEN 'Filo Sorumlusu ' || right(k.SASI_NO, 3) END,
+       FILO_SOR_TEL = CASE WHEN k.ORG_TIP = 2 THEN '(532)444 55 66' END
+  FROM k
+ WHERE k.BAYI_KOD = e.SERVIS_KOD AND k.SASI_NO = e.SASI_NO AND e.T1 IS NULL;
+UPDATE BAYICARI c
+   SET SEKTOR = CASE WHEN k.ORG_TIP = 2 THEN 2 ELSE 1 END, YETKILI_ADI = 'Selin', YETKILI_SOYAD = 'Arslan',
+       TEL3 = '0533 666 77 ' || right(k.SASI_NO, 2), EMAIL = 'musteri' || right(k.SASI_NO, 3) || '@ornek.example'
+  FROM DEMO_VEHICLE_KEYS k
+ WHERE c.BAYI_KOD = k.BAYI_KOD AND c.CARI_KOD = 'M' || right(k.SASI_NO, 4) AND c.SEKTOR IS NULL;
+UPDATE ARAC a SET MUS_BAYI_KOD = a.BAYI_KOD
+  FROM DEMO_VEHICLE_KEYS k WHERE a.SASE_NO = k.SASI_NO AND a.MUS_BAYI_KOD IS NULL;
+
+-- A service invoice of each closed, not cancelled order, dated on its closing day, with a line
+-- per part line.
+INSERT INTO SERFAT (BAYI_KOD, SATIS_NO, FYILI, TARIH, FAT_TUR, ORG_TIP, FAT_NO, CARI_KOD)
+SELECT e.SERVIS_KOD, 'SI' || e.IS_EMRI_NO, e.FYILI, e.TAHMINI_TES_TRH + INTERVAL '1 hour', 'S', k.ORG_TIP,
+       'A' || e.IS_EMRI_NO, e.CARI_KOD
+FROM ISEMRI e JOIN DEMO_VEHICLE_KEYS k ON k.BAYI_KOD = e.SERVIS_KOD AND k.SASI_NO = e.SASI_NO
+WHERE e.KAPANDI = 'E' AND COALESCE(e.IPTAL, 'H') <> 'E' AND e.TAHMINI_TES_TRH IS NOT NULL
+ON CONFLICT DO NOTHING;
+INSERT INTO SERFATDT (BAYI_KOD, SATIS_NO, FYILI, PARCA_ISCILIK, PI_KOD, PI_AD, IENO, REFSIRA, MIKTAR, GER_TUT, ISK_TUT,
+                      GARANTI_TIP)
+SELECT a.SERVIS_KOD, f.SATIS_NO, f.FYILI, 'P', a.STOK_KOD_NO, a.YEDEK_P_ADI, a.ISEMRI_NO, a.SIRANO, a.STOK_MIKTAR,
+       round(CAST(a.STOK_MIKTAR * a.STOK_FIYATI * (100 - COALESCE(a.ISK_ORAN, 0)) / 100 AS numeric), 2),
+       round(CAST(a.STOK_MIKTAR * a.STOK_FIYATI * COALESCE(a.ISK_ORAN, 0) / 100 AS numeric), 2), a.GARANTI_TIPI
+FROM SERFAT f JOIN ISEAYRIN a ON a.SERVIS_KOD = f.BAYI_KOD AND f.SATIS_NO = 'SI' || a.ISEMRI_NO
+WHERE NOT EXISTS (SELECT 1 FROM SERFATDT d WHERE d.BAYI_KOD = f.BAYI_KOD AND d.SATIS_NO = f.SATIS_NO);
+
+-- The dealers' call-back calls: every order of last year was called five days after it closed.
+INSERT INTO SRTELRAP (BAYI_KOD, RAP_NO, CARI_KOD, CARI_AD, TELEFON, SASE_NO, PLAKA_NO, MODEL_KOD, ISEMRI_NO, GELIS_TRH,
+                      ARAMA_TRH, PER_KOD, SER_1, SER_2, GNL_1, ACIKLAMA, ANKET_ID)
+SELECT e.SERVIS_KOD, 2025000 + row_number() OVER (ORDER BY e.SERVIS_KOD, e.IS_EMRI_NO), e.CARI_KOD, c.FIRMA_ADI,
+       e.TESLIM_ED_TEL, e.SASI_NO, e.PLAKA_NO, e.ARAC_TIP, e.IS_EMRI_NO, e.ARAC_GIRIS_TRH,
+       e.TAHMINI_TES_TRH + INTERVAL '5 days', '001', 5, 4, 5, 'Müşteri memnun', 2
+FROM ISEMRI e JOIN DEMO_VEHICLE_KEYS k ON k.BAYI_KOD = e.SERVIS_KOD AND k.SASI_NO = e.SASI_NO
+LEFT JOIN BAYICARI c ON c.BAYI_KOD = e.SERVIS_KOD AND c.CARI_KOD = e.CARI_KOD
+WHERE e.IS_EMRI_NO LIKE '2025%'
+ON CONFLICT DO NOTHING;
+
+-- The consents of the person who brought the vehicles and of the bus fleets' contact.
+INSERT INTO IYSIZIN (TIP, TELEFON, BAYI_KOD, GSM_IZIN, ARAMA_IZIN, ETK_IZIN, EMAIL_IZIN, KVKK_ISLEME_IZIN,
+                     KVKK_PAYLASIM_IZIN, IZIN_TRH)
+VALUES ('M', '0532 111 22 33', '0000600210', 1, 1, 0, 1, 1, 0, TIMESTAMP '2026-10-15 11:20'),
+       ('M', '0532 444 55 66', '0000600301', 1, 0, 0, 0, 1, 1, TIMESTAMP '2026-09-03 16:05')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO BAYILOG (BAYI, TARIH, KULLANICI, ISLEM, SONUC)
+SELECT v.b, v.t, 'SYNC', 'IEA', 'Tamam'
+FROM (VALUES ('0000600210', TIMESTAMP '2026-12-15 21:40'), ('0000600225', TIMESTAMP '2026-12-15 22:05'),
+             ('0000600301', TIMESTAMP '2026-12-16 20:55'), ('0000600318', TIMESTAMP '2026-12-14 23:10'),
+             ('0000600400', TIMESTAMP '2026-12-16 21:30')) v(b, t)
+WHERE NOT EXISTS (SELECT 1 FROM BAYILOG l WHERE l.BAYI = v.b AND l.TARIH = v.t AND l.ISLEM = 'IEA');

@@ -43,8 +43,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The dealers with their organisation bits as the organisation filter reads them.
 const QString kDealerLookupSql =
-    u"SELECT SER_KOD, SER_ADI2, SER_ADI, SEHIR, ORG_TIP, ORG_OM, ORG_OB, BOLGE FROM SERVISLR ORDER BY SER_ADI2"_s;
+    u"SELECT SER_KOD, SER_ADI2, SER_ADI, SEHIR, ORG_TIP, (COALESCE(ORG_TIP, 0) & 1) AS ORG_OM, "
+    "(COALESCE(ORG_TIP, 0) & 2) AS ORG_OB, BOLGE FROM SERVISLR ORDER BY SER_ADI2"_s;
 
 // Backspace and Delete empty a lookup (its blank first item).
 class LookupClearer : public QObject {

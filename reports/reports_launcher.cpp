@@ -51,6 +51,15 @@ Run logged(std::function<void()> entry)
     };
 }
 
+// A report that carries its own criteria: the log row, then the entry with a fresh record.
+Run withRecord(void (*entry)(TSorgu &))
+{
+    return logged([entry] {
+        TSorgu s = EmptySorgu();
+        entry(s);
+    });
+}
+
 // The attendance reports: the dialog of the administration side, then the report of the kind.
 Run attendance(int kind)
 {
@@ -67,14 +76,24 @@ QVector<LauncherButton> makeButtons()
                   garanti = u"GARANTİ"_s;
     const Run nothing = [](TFormListe &, QPushButton *) {};
     return {
-        {ssh, u"İş Emirleri Listesi"_s, u"btnIsEmriList"_s, 2, {}},
-        {ssh, u"İş Emri Dağılım Raporu"_s, u"btnIsEmriDagilim"_s, 70, {}},
-        {ssh, u"Model Bazında Araç Girişleri"_s, u"btnModelBazliServisGiris"_s, 71, {}},
+        {ssh, u"İş Emirleri Listesi"_s, u"btnIsEmriList"_s, 2,
+         [](TFormListe &, QPushButton *b) {
+             // Kind 0 is the list, the others the analyses; the log row names the kind.
+             RunCriteriaReport(
+                 b, GetWorkOrderCriteria,
+                 [](const TSorgu &s) { s.sec4 <= 0 ? ShowWorkOrderListReport(s) : ShowWorkOrderAnalysisReport(s); },
+                 [](const TSorgu &s) { return QVariantList{s.sec4}; });
+         }},
+        {ssh, u"İş Emri Dağılım Raporu"_s, u"btnIsEmriDagilim"_s, 70,
+         [](TFormListe &, QPushButton *b) {
+             RunCriteriaReport(b, GetWorkOrderDistributionCriteria, [](const TSorgu &s) { ShowWorkOrderDistribution(s); });
+         }},
+        {ssh, u"Model Bazında Araç Girişleri"_s, u"btnModelBazliServisGiris"_s, 71, withRecord(ShowVehicleEntriesByModel)},
         {ssh, u"Servis Gelir Raporu"_s, u"btnServisGelir"_s, 6, {}},
-        {ssh, u"Aylara Göre Model-İ.E.Parça.Tutarı"_s, u"btnModelYpAylik"_s, 8, {}},
-        {ssh, u"Aylara Göre Model-İ.E.İşçilik Tutarı"_s, u"btnModelIscAylik"_s, 9, {}},
-        {ssh, u"Servise Gelemeyen Satış Müşterileri"_s, u"btnServiseGelmeyenSatMus"_s, 11, {}},
-        {ssh, u"Servis Frekans Raporu"_s, u"btnServisFrekans"_s, 14, {}},
+        {ssh, u"Aylara Göre Model-İ.E.Parça.Tutarı"_s, u"btnModelYpAylik"_s, 8, logged([] { ShowMonthlyModelPartsAmounts(); })},
+        {ssh, u"Aylara Göre Model-İ.E.İşçilik Tutarı"_s, u"btnModelIscAylik"_s, 9, logged([] { ShowMonthlyModelLabourAmounts(); })},
+        {ssh, u"Servise Gelemeyen Satış Müşterileri"_s, u"btnServiseGelmeyenSatMus"_s, 11, withRecord(ShowSoldVehiclesNotInService)},
+        {ssh, u"Servis Frekans Raporu"_s, u"btnServisFrekans"_s, 14, withRecord(ShowServiceFrequencyReport)},
         {ssh, u"CSI Müşteri Datası"_s, u"btnCSI"_s, 15, {}},
         {ssh, u"Servis Telefon Raporları"_s, u"btnSRTelRap"_s, 17, {}},
         {ssh, u"Servise Gelmeyen Servis Müşterileri"_s, u"btnGelmeyenSerMus"_s, 11, {}},

@@ -10,6 +10,7 @@
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
+#include "reports/reports_services.h"
 #include "sales/sales_services.h"
 #include "workshop/workshop_services.h"
 
@@ -57,6 +58,7 @@ void ConnectNeighbours()
     };
     n.personnelListsMenu = [] { return PersonnelListsWindow(); };
     n.showDocuments = ShowDocuments;
+    n.showWorkOrderListReport = [](const TSorgu &criteria) { ShowWorkOrderListReport(criteria); };
     n.showChangeHistory = ShowChangeHistory;
     n.showSmsForContact = ShowSmsForContact;
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };

@@ -8,6 +8,8 @@
 #include "core/ui/clock.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
+#include "reports/reports_services.h"
+#include "reports/work_order_list.h"
 #include "tests/workshop/workshop_fixture.h"
 #include "workshop/callback_lists.h"
 #include "workshop/callback_reports.h"
@@ -691,6 +693,61 @@ private Q_SLOTS:
             QCOMPARE(s.SorguStrQ, strQ);
             QCOMPARE(s.Tip1, QString());
         }
+    }
+
+    // A double-click on the entries opens the won work orders of the dealer or the region with
+    // the follow-up join, "Fatura" from the invoice the report found.
+    void drillDownOpensTheWorkOrderList_data()
+    {
+        QTest::addColumn<bool>("regionRow");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("dealer, entries") << false << "GIRIS_ADET";
+        QTest::newRow("region, entries since the start") << true << "T_GIRIS_ADET";
+    }
+    void drillDownOpensTheWorkOrderList()
+    {
+        QFETCH(bool, regionRow);
+        QFETCH(QString, field);
+        dueVehicles();
+        setStatus(kBus, u"TSTBUS00000000001"_qs, QDate(2025, 12, 10), 1, QDateTime(QDate(2026, 12, 20), QTime()));
+        setStatus(kBus, u"TSTBUS00000000002"_qs, QDate(2025, 12, 12), 1, QDateTime(QDate(2026, 12, 20), QTime()));
+        const QDate soon = QDate::currentDate().addDays(1);
+        order(kBus, u"W1"_qs, u"TSTBUS00000000001"_qs, u"A"_qs, soon, 55000);
+        order(kBus, u"W2"_qs, u"TSTBUS00000000002"_qs, u"B"_qs, soon, 56000);
+        upload().execScript(QStringLiteral(
+            "DELETE FROM SERFATDT WHERE BAYI_KOD LIKE 'TST%'; DELETE FROM SERFAT WHERE BAYI_KOD LIKE 'TST%';"
+            "INSERT INTO SERFAT (BAYI_KOD, SATIS_NO, FYILI, TARIH) VALUES ('TST0000002', 'F1', 2026, now());"
+            "INSERT INTO SERFATDT (BAYI_KOD, SATIS_NO, FYILI, PARCA_ISCILIK, PI_KOD, IENO, MIKTAR, GER_TUT, ISK_TUT) VALUES "
+            "('TST0000002', 'F1', 2026, 'I', 'L1', 'W1', 1, 1000, 100);"));
+        Neighbours().showWorkOrderListReport = [](const TSorgu &s) { ShowWorkOrderListReport(s); };
+        ScriptedUiScope ui;
+        ShowMaintenanceReminderReport(0);
+        auto *b = topLevel<TFormBakimTakipReport>(QStringLiteral("FormBakimTakipReport"));
+        QVERIFY(b);
+        b->criteria.deBas->setDate(QDate(2026, 11, 1));
+        b->criteria.deBit->setDate(QDate(2026, 12, 31));
+        b->btnList->click();
+        int row = -1;
+        for (int r = 0; r < b->Query1->recordCount() && row < 0; ++r) {
+            const QString dealer = b->Query1->rowValue(r, QStringLiteral("BAKIM_SERVIS_KOD")).toString();
+            const QString region = b->Query1->rowValue(r, QStringLiteral("BOLGE")).toString();
+            if (regionRow ? (dealer.isEmpty() && region == QLatin1String("TSTBOLGE1")) : dealer == kBus) row = r;
+        }
+        QVERIFY(row >= 0);
+        QStringList shown;
+        ui->onDialog(QStringLiteral("FormIsEmirList"), [&](QDialog *d) {
+            auto *f = static_cast<TFormIsEmirList *>(d);
+            for (int r = 0; r < f->Query1->recordCount(); ++r)
+                shown << f->Query1->rowValue(r, QStringLiteral("IS_EMRI_NO")).toString() + u'/' +
+                             f->Query1->rowValue(r, QStringLiteral("FATURA")).toString();
+            shown.sort();
+            if (!regionRow) SaveScreenshot(d, QStringLiteral("callback_work_orders.png"));
+            [&] { QVERIFY(f->cxGrid1DBTableView1->visibleFields().contains(QStringLiteral("FATURA"))); }();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(b->drillDown(row, field));
+        QVERIFY(ui->drained());
+        QCOMPARE(shown, QStringList({u"W1/Var"_qs, u"W2/Yok"_qs}));
     }
 
     // With the reporting routines not built, a double-click opens nothing and says nothing.
