@@ -184,7 +184,7 @@ const MasterTable &AccessoryTable()
 // --- the card ---------------------------------------------------------------------------
 
 TFormMasterSakla::TFormMasterSakla(const MasterTable &table, const QVariantMap &key, QWidget *parent)
-    : EditorDialog(parent), m_table(table)
+    : CardDialog(parent), m_table(table)
 {
     registerMasterLists();
     setObjectName(QStringLiteral("Form") + table.name + QStringLiteral("Sakla"));
@@ -266,9 +266,7 @@ TFormMasterSakla::TFormMasterSakla(const MasterTable &table, const QVariantMap &
         form->addRow(f.cardCaption, w);
     }
 
-    btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
-    btnVazgec = addButton("btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
-    setCloseRule(CardCloseRule(QKayit, m_discard, [this] { save(); }));
+    addCardButtons(QKayit);
 
     const bool write = !table.mayWrite || table.mayWrite();
     if (!write) {
@@ -287,23 +285,12 @@ QWidget *TFormMasterSakla::editor(const QString &field) const
     return findChild<QWidget *>(QStringLiteral("ed") + field);
 }
 
-bool TFormMasterSakla::save()
+bool TFormMasterSakla::saveCard()
 {
     if (!SaveCardRow(QKayit, m_table.codeField(), m_table.emptyCodeMessage)) return false;
     savedKey.clear();
     for (const QString &k : m_table.keyFields) savedKey.insert(k, QKayit->value(k));
     return true;
-}
-
-void TFormMasterSakla::btnSaklaClick()
-{
-    if (save()) closeForm(QDialog::Accepted);
-}
-
-void TFormMasterSakla::btnVazgecClick()
-{
-    m_discard = true;
-    if (!closeForm(QDialog::Rejected)) m_discard = false;
 }
 
 QVariantMap EditMasterRow(const MasterTable &table, const QVariantMap &key)

@@ -122,7 +122,7 @@ const TFormModelSakla::Detail &TFormModelSakla::colourDetail()
     return d;
 }
 
-TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *parent) : EditorDialog(parent)
+TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *parent) : CardDialog(parent)
 {
     registerModelLists();
     registerClaimVehicleTypes();
@@ -325,9 +325,7 @@ TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *p
 
     btnAksesuar = addButton("btnAksesuar", QStringLiteral("Aksesuar Seç"), [this] { btnAksesuarClick(); });
     btnRenk = addButton("btnRenk", QStringLiteral("Renk Seç"), [this] { btnRenkClick(); });
-    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
-    btnVazgec = addButton("btnVazgec", QStringLiteral("Vazgeç"), [this] { btnVazgecClick(); });
-    setCloseRule(CardCloseRule(QModel, m_discard, [this] { save(); }));
+    addCardButtons(QModel, QStringLiteral("Sakla"), QStringLiteral("Vazgeç"));
     connect(btnResim, &QPushButton::clicked, this, Guarded([this] { btnResimClick(); }));
     connect(btnTavSec, &QPushButton::clicked, this, Guarded([this] { btnTavSecClick(); }));
     connect(btnKur, &QPushButton::clicked, this, Guarded([this] { btnKurClick(); }));
@@ -510,7 +508,7 @@ void TFormModelSakla::drawPicture()
     imgResim->setMinimumSize(fit ? QSize(220, 140) : p.size());
 }
 
-bool TFormModelSakla::save()
+bool TFormModelSakla::saveCard()
 {
     // For a new model its ticks and picture go in with it.
     const bool saved = SaveCardRow(QModel, QStringLiteral("ARC_MODEL_KODU"),
@@ -525,17 +523,6 @@ bool TFormModelSakla::save()
     m_pendingPicture.reset();
     result = QModel->value(QStringLiteral("ARC_MODEL_KODU")).toString();
     return true;
-}
-
-void TFormModelSakla::btnSaklaClick()
-{
-    if (save()) closeForm(QDialog::Accepted);
-}
-
-void TFormModelSakla::btnVazgecClick()
-{
-    m_discard = true;
-    if (!closeForm(QDialog::Rejected)) m_discard = false;
 }
 
 QString EditVehicleModel(const QString &code, bool newRecord)
