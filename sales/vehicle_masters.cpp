@@ -134,7 +134,7 @@ const MasterTable &TariffTable()
         m.usageSql = QStringLiteral("SELECT count(*) FROM MODEL WHERE TAV_KOD = :KOD");
         m.usedMessage = QStringLiteral("Bu Kayıt Model Kartında Kullanılmakta. Silinemez!");
         m.usedKind = int(MsgKind::Information);
-        // The Part leaves tariffs unguarded; they follow the write right of the vehicle masters.
+        // Tariffs follow the write right of the vehicle masters.
         m.mayWrite = [] { return Rights::CanWrite(CurrentUser.diger05); };
         m.fields = {text("TARIFE_KOD", QStringLiteral("Kod"), QStringLiteral("Tarife Kodu"), 11),
                     number("MODEL_YIL", QStringLiteral("ModelYıl"), QStringLiteral("Araç Model Yılı")),
@@ -166,7 +166,7 @@ const MasterTable &AccessoryTable()
                                     " + (SELECT count(*) FROM ARCAKS WHERE AKS_KOD = :KOD)");
         m.usedMessage = QStringLiteral("Bu Aksesuar Model Kayıtlarına yada Araç a İşlenmiş.Silinemez!");
         m.usedKind = int(MsgKind::Information);
-        // The Part leaves the accessory upkeep unguarded; it follows the vehicle masters' right.
+        // The accessory upkeep follows the vehicle masters' write right.
         m.mayWrite = [] { return Rights::CanWrite(CurrentUser.diger05); };
         m.fields = {text("AKSESUAR_KODU", QStringLiteral("Aksesuar Kodu"), QStringLiteral("Aksesuar Kodu"), 11),
                     text("AKSESUAR_ADI", QStringLiteral("Aksesuar Adı"), QStringLiteral("Aksesuar Adı"), 40),

@@ -305,7 +305,7 @@ TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *p
     imgResim = new QLabel;
     imgResim->setObjectName(QStringLiteral("imgResim"));
     imgResim->setAlignment(Qt::AlignCenter);
-    imgResim->setMinimumSize(220, 140);
+    scroll->setMinimumSize(220, 140);
     scroll->setWidget(imgResim);
     scroll->setWidgetResizable(true);
     pl->addWidget(scroll, 1);
@@ -502,10 +502,13 @@ void TFormModelSakla::drawPicture()
         imgResim->clear();
         return;
     }
+    // Fitted, the picture takes the box's size and the box scrolls nowhere; otherwise it is
+    // shown at its own size and the box scrolls.
     const bool fit = cbSigdir->isChecked();
     imgResim->setScaledContents(fit);
+    imgResim->setSizePolicy(fit ? QSizePolicy::Ignored : QSizePolicy::Preferred, fit ? QSizePolicy::Ignored : QSizePolicy::Preferred);
     imgResim->setPixmap(p);
-    imgResim->setMinimumSize(fit ? QSize(220, 140) : p.size());
+    imgResim->setMinimumSize(fit ? QSize(0, 0) : p.size());
 }
 
 bool TFormModelSakla::saveCard()

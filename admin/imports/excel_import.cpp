@@ -637,6 +637,9 @@ TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : EditorDial
     split->addWidget(grdMap);
     split->addWidget(grdExcel);
     split->setStretchFactor(1, 1);
+    // The mapping shows its three columns whole, the choice of the Excel column among them.
+    grdMap->setMinimumWidth(480);
+    split->setSizes({520, 580});
     root->addWidget(split, 1);
     pbImport = new QProgressBar(this);
     pbImport->setObjectName(QStringLiteral("pbImport"));
