@@ -191,9 +191,9 @@ void TFormAyModelTutar::drawChart()
         data.categories << QString::fromUtf8(kChartLabels[i]);
         data.values[0] << Query1->value(QString::fromLatin1(kMonthFields[i])).toDouble();
     }
-    cxChart->setData(data);
     cxChart->setTitle(u"Aylara Göre "_s + model +
                       (m_amount == MonthlyAmount::Labour ? u" İ.E.İşçilik Tutar Grafiği"_s : u" İ.E.Parça Tutar Grafiği"_s));
+    cxChart->setData(data);
     pnlGrafik->show();
 }
 

@@ -345,8 +345,8 @@ void TFormSerFrekansRapor::setChartGrouping(int index)
         }
         data.values[0][at.value(key)] += 1;
     }
-    cxChart->setData(data);
     cxChart->setTitle(u"Servise Geliş Frekansı Raporu"_s);
+    cxChart->setData(data);
 }
 
 // --- vehicle entries by model ---------------------------------------------------------------

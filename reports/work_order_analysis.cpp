@@ -411,19 +411,7 @@ void TFormIsEmirList2::buildPage()
 
 void TFormIsEmirList2::calcFields(Dataset &d)
 {
-    const QDateTime std = d.value(u"GARANTI_BIT"_s).toDateTime();
-    d.setValue(u"GARANTI_BIT_REEL"_s,
-               IsRealDate(std) ? QVariant(std.addDays(d.value(u"EK_GARANTIGUN"_s).toInt())) : QVariant());
-    const QDateTime in = d.value(u"ARAC_GIRIS_TRH"_s).toDateTime();
-    const QDateTime out = d.value(u"CIKIS_TRH"_s).toDateTime();
-    const QDateTime closed = d.value(u"TAHMINI_TES_TRH"_s).toDateTime();
-    const bool open = d.value(u"KAPANDI"_s).toString() == u"H"_s;
-    QVariant days;
-    if (IsRealDate(in)) {
-        const QDateTime end = IsRealDate(out) ? out : (!open && IsRealDate(closed) ? closed : QDateTime(m_today, QTime(0, 0)));
-        days = qRound(double(in.secsTo(end)) / 86400.0);
-    }
-    d.setValue(u"SERVIS_SURE"_s, days);
+    SetWorkOrderDayFields(d, u"TAHMINI_TES_TRH"_s, m_today);
     if (m_kind->kind != 9) return;
     const QVariant retail = d.value(u"PERAKENDE_FIYAT"_s);
     if (retail.isNull()) {

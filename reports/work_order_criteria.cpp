@@ -41,6 +41,23 @@ bool given(const QDateTime &d) { return IsRealDate(d); }
 
 }   // namespace
 
+void SetWorkOrderDayFields(Dataset &d, const QString &closingField, const QDate &today)
+{
+    const QDateTime in = d.value(u"ARAC_GIRIS_TRH"_s).toDateTime();
+    const QDateTime out = d.value(u"CIKIS_TRH"_s).toDateTime();
+    const QDateTime closed = d.value(closingField).toDateTime();
+    const bool open = d.value(u"KAPANDI"_s).toString() == u"H"_s;
+    QVariant days;
+    if (IsRealDate(in)) {
+        const QDateTime end = IsRealDate(out) ? out : (!open && IsRealDate(closed) ? closed : QDateTime(today, QTime(0, 0)));
+        days = qRound(double(in.secsTo(end)) / 86400.0);
+    }
+    d.setValue(u"SERVIS_SURE"_s, days);
+    const QDateTime std = d.value(u"GARANTI_BIT"_s).toDateTime();
+    d.setValue(u"GARANTI_BIT_REEL"_s,
+               IsRealDate(std) ? QVariant(std.addDays(d.value(u"EK_GARANTIGUN"_s).toInt())) : QVariant());
+}
+
 QStringList CriteriaLines(const QString &text)
 {
     QString t = text;

@@ -7,6 +7,10 @@
 #include "core/runtime/records.h"
 #include "reports/report_framework.h"
 
+#include <QDate>
+
+class Dataset;
+
 // Report kinds of "Rapor Tipi" (sec4).
 QVector<QPair<QVariant, QString>> WorkOrderReportKinds();
 // The dialog's items, in the order the dialog shows them.
@@ -19,5 +23,10 @@ enum class WorkOrderConditions { List, Analysis, AnalysisLines };
 // Adds the record's conditions to the slot `where` of `q` (GeriDon is not looked at). A model
 // year that is no whole number throws DbError before anything is added to the statement.
 void AddWorkOrderConditions(ReportQuery &q, const TSorgu &s, WorkOrderConditions kind);
+// The calculated columns of a work-order row: SERVIS_SURE, the calendar days in the workshop
+// from the entry to the exit, else to the closing (closingField) of a closed order, else to
+// today, rounded to whole days; GARANTI_BIT_REEL, the stored warranty end GARANTI_BIT with the
+// vehicle's extra days EK_GARANTIGUN added once.
+void SetWorkOrderDayFields(Dataset &d, const QString &closingField, const QDate &today);
 // The lines of a list criterion (one value a line; commas count as line breaks), trimmed.
 QStringList CriteriaLines(const QString &text);

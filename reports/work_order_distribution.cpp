@@ -137,8 +137,8 @@ TFormServisMusSay::TFormServisMusSay(const TSorgu &criteria, QWidget *parent) : 
     cxChart = new ChartView(split, u"cxChart"_s);
     split->addWidget(cxGrid1DBTableView1);
     split->addWidget(cxChart);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     l->addWidget(split, 1);
     auto *bottom = new QHBoxLayout;
     btnListe = AddFormButton(this, bottom, "btnListe", u"Liste Dökümü"_s);
@@ -185,8 +185,9 @@ void TFormServisMusSay::drawChart()
         data.categories << QString::fromUtf8(kCountCaptions[i]);
         data.values[0] << (Query1->hasCurrentRow() ? Query1->value(QString::fromLatin1(kCounts[i])).toDouble() : 0.0);
     }
-    cxChart->setData(data);
+    // The title first: the chart is built anew with it.
     cxChart->setTitle(Query1->hasCurrentRow() ? Query1->value(u"BAYI_ADI"_s).toString() : QString());
+    cxChart->setData(data);
 }
 
 PrintDocument TFormServisMusSay::listPrint()

@@ -401,25 +401,7 @@ bool TFormIsEmirList::run()
     return true;
 }
 
-void TFormIsEmirList::calcFields(Dataset &d)
-{
-    // Calendar days in the workshop: to the exit, else to the closing of a closed order, else
-    // to today.
-    const QDateTime in = d.value(u"ARAC_GIRIS_TRH"_s).toDateTime();
-    const QDateTime out = d.value(u"CIKIS_TRH"_s).toDateTime();
-    const QDateTime closed = d.value(u"KAPANIS_TRH"_s).toDateTime();
-    const bool open = d.value(u"KAPANDI"_s).toString() == u"H"_s;
-    QVariant days;
-    if (IsRealDate(in)) {
-        const QDateTime end = IsRealDate(out) ? out : (!open && IsRealDate(closed) ? closed : QDateTime(m_today, QTime(0, 0)));
-        days = qRound(double(in.secsTo(end)) / 86400.0);
-    }
-    d.setValue(u"SERVIS_SURE"_s, days);
-    // The stored warranty end with the vehicle's extra days added once.
-    const QDateTime std = d.value(u"GARANTI_BIT"_s).toDateTime();
-    d.setValue(u"GARANTI_BIT_REEL"_s,
-               IsRealDate(std) ? QVariant(std.addDays(d.value(u"EK_GARANTIGUN"_s).toInt())) : QVariant());
-}
+void TFormIsEmirList::calcFields(Dataset &d) { SetWorkOrderDayFields(d, u"KAPANIS_TRH"_s, m_today); }
 
 void TFormIsEmirList::openDetails()
 {
