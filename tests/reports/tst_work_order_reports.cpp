@@ -27,6 +27,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "workshop/campaigns.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -587,6 +588,28 @@ private Q_SLOTS:
         g.cbAracOrg->setCurrentIndex(1);
         g.btnList->click();
         QCOMPARE(g.Query1->recordCount(), 1);
+    }
+
+    // The service campaign editor's "Servis Giriş Geçmişi" lists the campaign's work orders of
+    // the campaign's organisation.
+    void campaignEditorOpensTheList()
+    {
+        Neighbours().showWorkOrderListReport = [](const TSorgu &s) { ShowWorkOrderListReport(s); };
+        ScriptedUiScope ui;
+        TFormKampIEYaz f(0, 5501);
+        auto *b = f.findChild<QPushButton *>(u"btnServisGiris"_s);
+        QVERIFY(b && b->isEnabled());
+        QStringList shown;
+        ui->onDialog(u"FormIsEmirList"_s, [&](QDialog *d) {
+            auto *l = static_cast<TFormIsEmirList *>(d);
+            for (int r = 0; r < l->Query1->recordCount(); ++r) shown << l->Query1->rowValue(r, u"IS_EMRI_NO"_s).toString();
+            return int(QDialog::Rejected);
+        });
+        b->click();
+        QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
+        QCOMPARE(shown, QStringList{u"T55-1"_s});
+        f.cancelAll();
+        Neighbours().showWorkOrderListReport = nullptr;
     }
 
     // --- walks from the launcher ----------------------------------------------------------
