@@ -47,10 +47,6 @@ QString trimmed(const QVariant &v)
     return v.toString().trimmed();
 }
 
-QVariantMap idParam(int id)
-{
-    return {{QStringLiteral("MUS_ID"), id}};
-}
 
 // Columns of MUSTERI that the record writes.
 const QStringList &customerColumns()
