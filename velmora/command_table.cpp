@@ -471,10 +471,12 @@ std::vector<MainCommand> buildTable()
            "ShowDealerVisitPlans(0)", Waits);
     t.item("SatisTeklif1", QStringLiteral("Filo Satış Teklif"), Yes,
            marketing && Among(&U::diger14, "OY") && OrgIs({1}), "ShowSalesOffers(0)", Waits);
-    t.item("FiyatSirkleri1", QStringLiteral("Fiyat Sirküleri"), Yes, marketing, "ShowPriceCirculars(0)", Waits);
-    t.item("SatProsedrleri1", QStringLiteral("Satış Prosedürleri"), Yes, marketing, "ShowSalesProcedures(0)", Waits);
+    t.item("FiyatSirkleri1", QStringLiteral("Fiyat Sirküleri"), Yes, marketing, "ShowPriceCirculars(0)",
+           [](TAnaForm &) { ShowPriceCirculars(0); });
+    t.item("SatProsedrleri1", QStringLiteral("Satış Prosedürleri"), Yes, marketing, "ShowSalesProcedures(0)",
+           [](TAnaForm &) { ShowSalesProcedures(0); });
     t.item("MteriPromosyonKart1", QStringLiteral("Pazarlama Müşteri Kartı"), Yes, marketing,
-           "ShowMarketingCustomerCards()", Waits);
+           "ShowMarketingCustomerCards()", [](TAnaForm &) { ShowMarketingCustomerCards(); });
 
     t.menu(QStringLiteral("Log"));
     t.item("VersiyonLog1", QStringLiteral("Versiyon Log"), Yes, userType("A"), "ShowVersionLog()", [](TAnaForm &) { ShowVersionLog(); });
