@@ -9,6 +9,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
+#include "sales/prospect_card.h"
 #include "sales/sales_services.h"
 
 #include <QBoxLayout>
@@ -39,6 +40,7 @@ bool dateGiven(const QDateEdit *e)
 
 TFormPotMusBr::TFormPotMusBr(QWidget *parent) : EditorDialog(parent)
 {
+    RegisterProspectLists();
     setObjectName(QStringLiteral("FormPotMusBr"));
     setWindowTitle(QStringLiteral("Potansiyel Müşteri Bilgileri Listesi"));
     resize(1280, 720);
@@ -151,9 +153,10 @@ void TFormPotMusBr::setSelectMode(bool on)
 
 QString TFormPotMusBr::statement() const
 {
-    return QStringLiteral("SELECT P.PM_BAYI, P.PM_NO, S.SER_ADI2, P.PM_AD, P.PM_AD2, P.PM_CINSIYET, P.PM_IL, P.PM_MERID,"
-                          " P.PM_MESLEK, P.PM_MODEL1, P.PM_PER, P.PM_SEMT, P.PM_TEL1, P.PM_TEL2, P.PM_TEL3, P.PM_TEL4,"
-                          " P.PM_YETAD, P.PM_YETSOY, P.MEVCUTPARK\n"
+    // In the order of the grid's columns.
+    return QStringLiteral("SELECT P.PM_BAYI, S.SER_ADI2, P.PM_NO, P.PM_PER, P.PM_AD, P.PM_AD2, P.PM_YETAD, P.PM_YETSOY,"
+                          " P.PM_CINSIYET, P.PM_MESLEK, P.PM_SEMT, P.PM_TEL1, P.PM_TEL2, P.PM_TEL3, P.PM_TEL4, P.PM_IL,"
+                          " P.PM_MERID, P.MEVCUTPARK, P.PM_MODEL1\n"
                           "FROM POTANMUS P JOIN SERVISLR S ON P.PM_BAYI = S.SER_KOD\n"
                           "WHERE 1=1\n")
            + m_lineA + QLatin1Char('\n') + m_lineB + QStringLiteral("\nORDER BY P.PM_BAYI, P.PM_AD\nLIMIT 1000");
@@ -181,7 +184,7 @@ void TFormPotMusBr::reopen()
                            {.name = "PM_AD2", .caption = "Unvan"},
                            {.name = "PM_YETAD", .caption = "Yetkili Ad"},
                            {.name = "PM_YETSOY", .caption = "Yetkili Soyad"},
-                           {.name = "PM_CINSIYET", .caption = "Cinsiyet"},
+                           {.name = "PM_CINSIYET", .caption = "Cinsiyet", .valueList = "cxPMCinsiyet"},
                            {.name = "PM_MESLEK", .caption = "Meslek"},
                            {.name = "PM_SEMT", .caption = "Semt"},
                            {.name = "PM_TEL1", .caption = "Tel1"},
