@@ -329,19 +329,25 @@ void TFormPotansiyelMusteri::buildTabs()
         return w;
     };
 
-    // 1. Follow-up files.
-    {
-        QWidget *w = page("tsTakip", QStringLiteral("Takip Dosyaları"));
+    // A tab of one grid with one button under it.
+    auto gridPage = [&](const char *name, const QString &caption, Dataset *d, const char *gridName, GridView *&grid,
+                        const char *buttonName, const QString &buttonCaption) {
+        QWidget *w = page(name, caption);
         auto *lay = new QVBoxLayout(w);
-        gridTakip = DatasetGrid(w, "gridTakip", QTakip, false);
-        lay->addWidget(gridTakip, 1);
+        grid = DatasetGrid(w, gridName, d, false);
+        lay->addWidget(grid, 1);
         auto *bar = new QHBoxLayout;
-        btnDosyaDetay = AddFormButton(w, bar, "btnDosyaDetay", QStringLiteral("Dosya Detay"));
+        QPushButton *b = AddFormButton(w, bar, buttonName, buttonCaption);
         bar->addStretch(1);
         lay->addLayout(bar);
-        connect(btnDosyaDetay, &QPushButton::clicked, this, Guarded([this] { btnDosyaDetayClick(); }));
-        connect(gridTakip, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { btnDosyaDetayClick(); }); });
-    }
+        return b;
+    };
+
+    // 1. Follow-up files.
+    btnDosyaDetay = gridPage("tsTakip", QStringLiteral("Takip Dosyaları"), QTakip, "gridTakip", gridTakip, "btnDosyaDetay",
+                             QStringLiteral("Dosya Detay"));
+    connect(btnDosyaDetay, &QPushButton::clicked, this, Guarded([this] { btnDosyaDetayClick(); }));
+    connect(gridTakip, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { btnDosyaDetayClick(); }); });
     // 2. Notes and the referral.
     {
         QWidget *w = page("tsNotlar", QStringLiteral(" Notlar  "));
@@ -473,17 +479,9 @@ void TFormPotansiyelMusteri::buildTabs()
         p.stretch();
     }
     // 8. Test drives.
-    {
-        QWidget *w = page("tsTestSurus", QStringLiteral("Test Sürüş"));
-        auto *lay = new QVBoxLayout(w);
-        gridTest = DatasetGrid(w, "gridTest", QTest, false);
-        lay->addWidget(gridTest, 1);
-        auto *bar = new QHBoxLayout;
-        btnYeniTest = AddFormButton(w, bar, "btnYeniTest", QStringLiteral("Yeni Test Sürüşü"));
-        bar->addStretch(1);
-        lay->addLayout(bar);
-        connect(btnYeniTest, &QPushButton::clicked, this, Guarded([this] { btnYeniTestClick(); }));
-    }
+    btnYeniTest = gridPage("tsTestSurus", QStringLiteral("Test Sürüş"), QTest, "gridTest", gridTest, "btnYeniTest",
+                           QStringLiteral("Yeni Test Sürüşü"));
+    connect(btnYeniTest, &QPushButton::clicked, this, Guarded([this] { btnYeniTestClick(); }));
     // 9. Old preferences and the trade-in.
     {
         QWidget *w = page("tsTercih", QStringLiteral("Tercihler (Eski)"));

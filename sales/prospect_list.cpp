@@ -108,20 +108,18 @@ TFormPotMusBr::TFormPotMusBr(QWidget *parent) : EditorDialog(parent)
                               models.value(r, 0).toString());
     label(QStringLiteral("Takip Model"), 0, 3);
     gl->addWidget(cxTakipModel, 1, 3);
-    dtTakipBas = OptionalDateBox(panel, "dtTakipBas");
-    dtTakipBit = OptionalDateBox(panel, "dtTakipBit");
-    label(QStringLiteral("Takip Dosyası Kayıt Trh"), 2, 0);
-    auto *takip = new QHBoxLayout;
-    takip->addWidget(dtTakipBas);
-    takip->addWidget(dtTakipBit);
-    gl->addLayout(takip, 3, 0);
-    dtGorusmeBas = OptionalDateBox(panel, "dtGorusmeBas");
-    dtGorusmeBit = OptionalDateBox(panel, "dtGorusmeBit");
-    label(QStringLiteral("Görüşme Tarihi"), 2, 1);
-    auto *gorusme = new QHBoxLayout;
-    gorusme->addWidget(dtGorusmeBas);
-    gorusme->addWidget(dtGorusmeBit);
-    gl->addLayout(gorusme, 3, 1);
+    // A range of two optional dates under one caption.
+    auto range = [&](const char *from, const char *to, const QString &caption, int col, QDateEdit *&a, QDateEdit *&b) {
+        a = OptionalDateBox(panel, from);
+        b = OptionalDateBox(panel, to);
+        label(caption, 2, col);
+        auto *h = new QHBoxLayout;
+        h->addWidget(a);
+        h->addWidget(b);
+        gl->addLayout(h, 3, col);
+    };
+    range("dtTakipBas", "dtTakipBit", QStringLiteral("Takip Dosyası Kayıt Trh"), 0, dtTakipBas, dtTakipBit);
+    range("dtGorusmeBas", "dtGorusmeBit", QStringLiteral("Görüşme Tarihi"), 1, dtGorusmeBas, dtGorusmeBit);
     btnFiltrele = NamedButton(panel, "btnFiltrele", QStringLiteral("Filtrele"));
     btnFiltreKaldir = NamedButton(panel, "btnFiltreKaldir", QStringLiteral("Filtreyi Kaldır"));
     gl->addWidget(btnFiltrele, 3, 2);
@@ -176,6 +174,10 @@ void TFormPotMusBr::reopen()
     for (auto it = m_paramsB.begin(); it != m_paramsB.end(); ++it) m_params.insert(it.key(), it.value());
     for (auto it = m_params.begin(); it != m_params.end(); ++it) QPotMus->setParam(it.key(), it.value());
     QPotMus->open();
+    QPotMus->first();
+    // The fields keep their definitions across reopens: the grid takes them once.
+    if (m_columnsTaken) return;
+    m_columnsTaken = true;
     DefineFields(QPotMus, {{.name = "PM_BAYI", .caption = "Bayi"},
                            {.name = "SER_ADI2", .caption = "Bayi Adı"},
                            {.name = "PM_NO", .caption = "Sıra No", .format = "0"},
@@ -197,7 +199,6 @@ void TFormPotMusBr::reopen()
                            {.name = "PM_MODEL1", .hidden = true}});
     ApplyFieldCaptions(grid, QPotMus);
     grid->setFooterSummary(QStringLiteral("PM_AD"), SummaryKind::Count);
-    QPotMus->first();
 }
 
 void TFormPotMusBr::nameSearch(QLineEdit *box)
