@@ -8,6 +8,7 @@
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/forms/message_board.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
@@ -281,10 +282,10 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
     lblBayi = new QLabel(this);
     lblBayi->setObjectName(QStringLiteral("lblBayi"));
 
-    btnEkle = NamedButton(this, "btnEkle", QStringLiteral("Claim Ekle"));
-    btnCikar = NamedButton(this, "btnCikar", QStringLiteral("Claim Çıkar"));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnIptal = NamedButton(this, "btnIptal", QStringLiteral("İptal"));
+    btnEkle = ActionButton(this, "btnEkle", QStringLiteral("Claim Ekle"), [this] { btnEkleClick(); });
+    btnCikar = ActionButton(this, "btnCikar", QStringLiteral("Claim Çıkar"), [this] { btnCikarClick(); });
+    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
 
@@ -328,10 +329,6 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
     all->addWidget(split, 1);
     all->addLayout(buttons);
 
-    connect(btnEkle, &QPushButton::clicked, this, Guarded([this] { btnEkleClick(); }));
-    connect(btnCikar, &QPushButton::clicked, this, Guarded([this] { btnCikarClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, Guarded([this] { btnSaklaClick(); }));
-    connect(btnIptal, &QPushButton::clicked, this, Guarded([this] { btnIptalClick(); }));
     connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
     connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
 
@@ -666,12 +663,12 @@ TFormEkstre::TFormEkstre(QWidget *parent) : QDialog(parent)
     cbBayi->setObjectName(QStringLiteral("cbBayi"));
     deTarih1 = OptionalDateBox(this, "deTarih1");
     deTarih2 = OptionalDateBox(this, "deTarih2");
-    btnListele = NamedButton(this, "btnListele", QStringLiteral("Listele"));
-    btnDetay = NamedButton(this, "btnDetay", QStringLiteral("Detay"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Sil"));
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excel"));
+    btnListele = ActionButton(this, "btnListele", QStringLiteral("Listele"), [this] { listele(); });
+    btnDetay = ActionButton(this, "btnDetay", QStringLiteral("Detay"), [this] { btnDetayClick(); });
+    btnSil = ActionButton(this, "btnSil", QStringLiteral("Sil"), [this] { deleteCurrent(); });
+    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excel"), [this] { ExportGrid(QStringLiteral("E"), grid, true); });
     btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Ekstre Yazdır"));
-    btnKopyala = NamedButton(this, "btnKopyala", QStringLiteral("Seçili Claimleri Kopyala"));
+    btnKopyala = ActionButton(this, "btnKopyala", QStringLiteral("Seçili Claimleri Kopyala"), [this] { copySelected(); });
     btnKopyala->setToolTip(QStringLiteral("Claim İçin Ara Tabloya Kopyalanır"));
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
 
@@ -699,12 +696,7 @@ TFormEkstre::TFormEkstre(QWidget *parent) : QDialog(parent)
     all->addLayout(buttons);
 
     connect(cbOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { fillDealers(); }));
-    connect(btnListele, &QPushButton::clicked, this, Guarded([this] { listele(); }));
-    connect(btnDetay, &QPushButton::clicked, this, Guarded([this] { btnDetayClick(); }));
-    connect(btnSil, &QPushButton::clicked, this, Guarded([this] { deleteCurrent(); }));
-    connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { ExportGrid(QStringLiteral("E"), grid, true); }));
     connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
-    connect(btnKopyala, &QPushButton::clicked, this, Guarded([this] { copySelected(); }));
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
     connect(grid, &GridView::rowDoubleClicked, this, Guarded([this] { btnDetayClick(); }));
 

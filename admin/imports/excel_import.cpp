@@ -5,6 +5,7 @@
 #include "core/dm/data_module.h"
 #include "core/db/pg_connection.h"
 #include "core/export/export_table.h"
+#include "core/forms/form_building.h"
 #include "core/runtime/runtime_state.h"
 #include "core/text/cp1254.h"
 #include "core/ui/busy_cursor.h"
@@ -609,10 +610,10 @@ TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : QDialog(pa
     cbTable->setObjectName(QStringLiteral("cbTable"));
     cbTable->setMinimumWidth(220);
     top->addWidget(cbTable);
-    btnRead = NamedButton(this, "btnRead", QStringLiteral("Excel Oku  (1)"));
-    btnImport = NamedButton(this, "btnImport", QStringLiteral("Aktar (3)"));
-    btnSaveTemplate = NamedButton(this, "btnSaveTemplate", QStringLiteral("Şablonu Kaydet"));
-    btnOpenTemplate = NamedButton(this, "btnOpenTemplate", QStringLiteral("Şablonu Aç"));
+    btnRead = ActionButton(this, "btnRead", QStringLiteral("Excel Oku  (1)"), [this] { btnReadClick(); });
+    btnImport = ActionButton(this, "btnImport", QStringLiteral("Aktar (3)"), [this] { btnImportClick(); });
+    btnSaveTemplate = ActionButton(this, "btnSaveTemplate", QStringLiteral("Şablonu Kaydet"), [this] { btnSaveTemplateClick(); });
+    btnOpenTemplate = ActionButton(this, "btnOpenTemplate", QStringLiteral("Şablonu Aç"), [this] { btnOpenTemplateClick(); });
     btnClose = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnRead, btnImport, btnSaveTemplate, btnOpenTemplate}) top->addWidget(b);
     top->addStretch();
@@ -643,10 +644,6 @@ TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : QDialog(pa
     pbImport->setValue(0);
     root->addWidget(pbImport);
 
-    connect(btnRead, &QPushButton::clicked, this, Guarded([this] { btnReadClick(); }));
-    connect(btnImport, &QPushButton::clicked, this, Guarded([this] { btnImportClick(); }));
-    connect(btnSaveTemplate, &QPushButton::clicked, this, Guarded([this] { btnSaveTemplateClick(); }));
-    connect(btnOpenTemplate, &QPushButton::clicked, this, Guarded([this] { btnOpenTemplateClick(); }));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     cbTable->addItem(QString());

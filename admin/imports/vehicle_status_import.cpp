@@ -5,6 +5,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/export/export_table.h"
+#include "core/forms/form_building.h"
 #include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/busy_cursor.h"
@@ -222,7 +223,7 @@ TFormMMAktar::TFormMMAktar(QWidget *parent) : QDialog(parent)
 
     auto *root = new QVBoxLayout(this);
     auto *fileRow = new QHBoxLayout;
-    btnFile = NamedButton(this, "btnFile", QStringLiteral("1- Dosya Seç"));
+    btnFile = ActionButton(this, "btnFile", QStringLiteral("1- Dosya Seç"), [this] { chooseFile(); });
     edFile = new QLineEdit(this);
     edFile->setObjectName(QStringLiteral("edFile"));
     edFile->setReadOnly(true);
@@ -247,19 +248,15 @@ TFormMMAktar::TFormMMAktar(QWidget *parent) : QDialog(parent)
     root->addWidget(mmErrors, 1);
 
     auto *buttons = new QHBoxLayout;
-    btnSave = NamedButton(this, "btnSave", QStringLiteral("Ayarları Sakla"));
-    btnLoad = NamedButton(this, "btnLoad", QStringLiteral("Ayarları Yükle"));
-    btnImport = NamedButton(this, "btnImport", QStringLiteral("Sisteme Aktar"));
+    btnSave = ActionButton(this, "btnSave", QStringLiteral("Ayarları Sakla"), [this] { btnSaveClick(); });
+    btnLoad = ActionButton(this, "btnLoad", QStringLiteral("Ayarları Yükle"), [this] { btnLoadClick(); });
+    btnImport = ActionButton(this, "btnImport", QStringLiteral("Sisteme Aktar"), [this] { btnImportClick(); });
     btnClose = NamedButton(this, "btnClose", QStringLiteral("KAPAT"));
     for (QPushButton *b : {btnSave, btnLoad, btnImport}) buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(btnClose);
     root->addLayout(buttons);
 
-    connect(btnFile, &QPushButton::clicked, this, Guarded([this] { chooseFile(); }));
-    connect(btnSave, &QPushButton::clicked, this, Guarded([this] { btnSaveClick(); }));
-    connect(btnLoad, &QPushButton::clicked, this, Guarded([this] { btnLoadClick(); }));
-    connect(btnImport, &QPushButton::clicked, this, Guarded([this] { btnImportClick(); }));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -8,6 +8,7 @@
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"
@@ -153,10 +154,10 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : QDialog(parent)
     root->addWidget(split, 1);
 
     auto *bar = new QHBoxLayout;
-    btnDegistir = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    btnYenile = NamedButton(this, "btnYenile", QStringLiteral("Yenile"));
+    btnDegistir = ActionButton(this, "btnDegistir", QStringLiteral("&Değiştir"), [this] { run([this] { btnDegistirClick(); }); });
+    btnYenile = ActionButton(this, "btnYenile", QStringLiteral("Yenile"), [this] { run([this] { openList(); }); });
     btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excele Aktar"));
+    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excele Aktar"), [this] { run([this] { ExportGrid(QStringLiteral("E"), cxGridMesaj, true); }); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnDegistir, btnYenile, btnYazdir, btnExcel}) bar->addWidget(b);
     bar->addStretch();
@@ -181,8 +182,6 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : QDialog(parent)
     connect(cbAcik, &QCheckBox::toggled, this, [this] { run([this] { openList(); }); });
     connect(cbOnline, &QCheckBox::toggled, this, [this] { run([this] { onlineChanged(); }); });
     connect(btnFiltre, &QToolButton::clicked, this, [this] { run([this] { btnFiltreClick(); }); });
-    connect(btnDegistir, &QPushButton::clicked, this, [this] { run([this] { btnDegistirClick(); }); });
-    connect(btnYenile, &QPushButton::clicked, this, [this] { run([this] { openList(); }); });
     connect(btnYazdir, &QPushButton::clicked, this, [this] {
         run([this] {
             GridPrintOptions o;
@@ -191,7 +190,6 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : QDialog(parent)
             PreviewGrid(cxGridMesaj, o);
         });
     });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { run([this] { ExportGrid(QStringLiteral("E"), cxGridMesaj, true); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
     connect(cxGridMesaj, &GridView::cellClicked, this, [this](int, const QString &field) { setSearchField(field); });
     connect(cxGridMesaj, &GridView::rowDoubleClicked, this, [this](int) { run([this] { btnDegistirClick(); }); });
@@ -558,17 +556,14 @@ TFormMesaj::TFormMesaj(int messageId, int callId, const QString &dealerCode, QWi
     root->addWidget(cxGridRehber);
 
     auto *bar = new QHBoxLayout;
-    btnCevap = NamedButton(this, "btnCevap", QStringLiteral("Cevap Yaz"));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnIptal = NamedButton(this, "btnIptal", QStringLiteral("İ&ptal"));
+    btnCevap = ActionButton(this, "btnCevap", QStringLiteral("Cevap Yaz"), [this] { run([this] { btnCevapClick(); }); });
+    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("&Sakla"), [this] { run([this] { btnSaklaClick(); }); });
+    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İ&ptal"), [this] { run([this] { btnIptalClick(); }); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
     bar->addWidget(btnCevap);
     bar->addStretch();
     for (QPushButton *b : {btnSakla, btnIptal, btnKapat}) bar->addWidget(b);
     root->addLayout(bar);
-    connect(btnCevap, &QPushButton::clicked, this, [this] { run([this] { btnCevapClick(); }); });
-    connect(btnSakla, &QPushButton::clicked, this, [this] { run([this] { btnSaklaClick(); }); });
-    connect(btnIptal, &QPushButton::clicked, this, [this] { run([this] { btnIptalClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
 
     if (messageId <= 0 && callId > 0) {

@@ -267,7 +267,7 @@ TFormPdksAylikVerList::TFormPdksAylikVerList(const TSorgu &criteria, bool capaci
         dh->addWidget(r);
     }
     rgBolum->button(0)->setChecked(true);
-    btnFiltre = NamedButton(depts, "btnFiltre", QStringLiteral("Filtrele"));
+    btnFiltre = ActionButton(depts, "btnFiltre", QStringLiteral("Filtrele"), [this] { btnFiltreClick(); });
     dh->addWidget(btnFiltre);
     bottom->addWidget(depts);
     auto *outs = new QGroupBox(QStringLiteral("Yazım Seçenekleri"), this);
@@ -283,15 +283,12 @@ TFormPdksAylikVerList::TFormPdksAylikVerList(const TSorgu &criteria, bool capaci
     rgCikti->button(0)->setChecked(true);
     bottom->addWidget(outs);
     bottom->addStretch();
-    btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
-    btnBayiToplam = NamedButton(this, "btnBayiToplam", QStringLiteral("Bayi Aylık Toplamları"));
+    btnYazdir = ActionButton(this, "btnYazdir", QStringLiteral("Yazdır"), [this] { btnYazdirClick(); });
+    btnBayiToplam = ActionButton(this, "btnBayiToplam", QStringLiteral("Bayi Aylık Toplamları"), [this] { btnBayiToplamClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnYazdir, btnBayiToplam, btnKapat}) bottom->addWidget(b);
     root->addLayout(bottom);
 
-    connect(btnFiltre, &QPushButton::clicked, this, Guarded([this] { btnFiltreClick(); }));
-    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
-    connect(btnBayiToplam, &QPushButton::clicked, this, Guarded([this] { btnBayiToplamClick(); }));
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
     m_heading = windowTitle();
 }

@@ -146,8 +146,8 @@ TFormPersonelBilgi::TFormPersonelBilgi(const TSerSec &criteria, QWidget *parent)
     cxGrid1->setModel(DsPersonel);
     root->addWidget(cxGrid1, 1);
     auto *bottom = new QHBoxLayout;
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excel"));
-    btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
+    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excel"), [this] { ExportGrid(QStringLiteral("E"), cxGrid1, true); });
+    btnYazdir = ActionButton(this, "btnYazdir", QStringLiteral("Yazdır"), [this] { PreviewDocument(staffPrint(), this); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     bottom->addWidget(btnExcel);
     bottom->addWidget(btnYazdir);
@@ -164,8 +164,6 @@ TFormPersonelBilgi::TFormPersonelBilgi(const TSerSec &criteria, QWidget *parent)
     for (const char *hidden : {"ISCI_TIP", "BOLUMU", "MEDENI_DURUM", "GUNCEL_TRH"})
         QPersonel->field(QLatin1String(hidden)).setVisible(false);
     ApplyFieldCaptions(cxGrid1, QPersonel);
-    connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { ExportGrid(QStringLiteral("E"), cxGrid1, true); }));
-    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { PreviewDocument(staffPrint(), this); }));
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -237,13 +235,12 @@ TFormPerVerList::TFormPerVerList(const TSorgu &criteria, QWidget *parent) : QDia
     cxGrid1->setModel(DsVerim);
     root->addWidget(cxGrid1, 1);
     auto *bottom = new QHBoxLayout;
-    btnListe = NamedButton(this, "btnListe", QStringLiteral("Liste Dökümü"));
+    btnListe = ActionButton(this, "btnListe", QStringLiteral("Liste Dökümü"), [this] { PreviewDocument(efficiencyPrint(), this); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     bottom->addWidget(btnListe);
     bottom->addStretch();
     bottom->addWidget(btnKapat);
     root->addLayout(bottom);
-    connect(btnListe, &QPushButton::clicked, this, Guarded([this] { PreviewDocument(efficiencyPrint(), this); }));
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -347,12 +344,11 @@ TFormPersonelListeler::TFormPersonelListeler(QWidget *parent) : QDialog(parent)
     cbCalisanlar = new QCheckBox(QStringLiteral("Çalışanlar"), this);
     cbCalisanlar->setObjectName(QStringLiteral("cbCalisanlar"));
     form->addRow(cbCalisanlar);
-    btnPersonelListesi = NamedButton(this, "btnPersonelListesi", QStringLiteral("Bayi-Personel Listesi"));
+    btnPersonelListesi = ActionButton(this, "btnPersonelListesi", QStringLiteral("Bayi-Personel Listesi"), [this] { ShowDealerStaffList(staffCriteria()); });
     btnVerimKaporta = NamedButton(this, "btnVerimKaporta", QStringLiteral("Personel Verimlilik Raporu Kap-Boya"));
     btnVerimMekanik = NamedButton(this, "btnVerimMekanik", QStringLiteral("Personel Verimlilik Raporu Mekanik"));
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnPersonelListesi, btnVerimKaporta, btnVerimMekanik, btnKapat}) form->addRow(b);
-    connect(btnPersonelListesi, &QPushButton::clicked, this, Guarded([this] { ShowDealerStaffList(staffCriteria()); }));
     connect(btnVerimKaporta, &QPushButton::clicked, this,
             Guarded([this] { ShowPersonnelEfficiency(efficiencyCriteria(QStringLiteral("K"))); }));
     connect(btnVerimMekanik, &QPushButton::clicked, this,

@@ -2,6 +2,7 @@
 
 #include "core/app/application.h"
 #include "core/db/dataset.h"
+#include "core/forms/form_building.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
@@ -100,16 +101,15 @@ QHBoxLayout *FormFrame::buttonBar()
     return m_buttons;
 }
 
-namespace {
-QPushButton *barButton(QWidget *form, QHBoxLayout *bar, const char *name, const QString &caption,
-                       std::function<void()> action)
+QPushButton *FormFrame::add(const char *name, const QString &caption, std::function<void()> action, bool left)
 {
-    QPushButton *b = NamedButton(form, name, caption);
-    bar->addWidget(b);
-    QObject::connect(b, &QPushButton::clicked, form, Guarded(std::move(action)));
+    QPushButton *b = ActionButton(m_form, name, caption, std::move(action));
+    if (left)
+        buttonBar()->insertWidget(m_left++, b);
+    else
+        buttonBar()->addWidget(b);
     return b;
 }
-} // namespace
 
 // ------------------------------------------------------------------------------ the dialog
 
@@ -133,7 +133,12 @@ void EditorDialog::done(int r)
 
 QPushButton *EditorDialog::addButton(const char *name, const QString &caption, std::function<void()> action)
 {
-    return barButton(this, buttonBar(), name, caption, std::move(action));
+    return m_frame.add(name, caption, std::move(action), false);
+}
+
+QPushButton *EditorDialog::addLeftButton(const char *name, const QString &caption, std::function<void()> action)
+{
+    return m_frame.add(name, caption, std::move(action), true);
 }
 
 QPushButton *EditorDialog::addCloseButton(const QString &caption, const char *name)
@@ -165,7 +170,12 @@ void EditorWindow::keyPressEvent(QKeyEvent *e)
 
 QPushButton *EditorWindow::addButton(const char *name, const QString &caption, std::function<void()> action)
 {
-    return barButton(this, buttonBar(), name, caption, std::move(action));
+    return m_frame.add(name, caption, std::move(action), false);
+}
+
+QPushButton *EditorWindow::addLeftButton(const char *name, const QString &caption, std::function<void()> action)
+{
+    return m_frame.add(name, caption, std::move(action), true);
 }
 
 QPushButton *EditorWindow::addCloseButton(const QString &caption, const char *name)

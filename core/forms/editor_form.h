@@ -64,12 +64,16 @@ public:
     explicit FormFrame(QWidget *form) : m_form(form) {}
     QVBoxLayout *content();
     QHBoxLayout *buttonBar();
+    // A named button whose action runs behind the error barrier, at the bar's right end, or
+    // after the buttons already on its left.
+    QPushButton *add(const char *name, const QString &caption, std::function<void()> action, bool left);
 
 private:
     void build();
     QWidget *m_form;
     QVBoxLayout *m_content = nullptr;
     QHBoxLayout *m_buttons = nullptr;
+    int m_left = 0;
 };
 
 class EditorDialog : public QDialog {
@@ -86,8 +90,10 @@ public:
     // The layout for the form's content, above the button bar.
     QVBoxLayout *contentLayout() { return m_frame.content(); }
     QHBoxLayout *buttonBar() { return m_frame.buttonBar(); }
-    // A named button in the bar whose action runs behind the error barrier.
+    // A named button in the bar whose action runs behind the error barrier; on the right, or
+    // with addLeftButton on the bar's left.
     QPushButton *addButton(const char *name, const QString &caption, std::function<void()> action);
+    QPushButton *addLeftButton(const char *name, const QString &caption, std::function<void()> action);
     // The close button: closes through the close rule.
     QPushButton *addCloseButton(const QString &caption = QStringLiteral("Kapat"), const char *name = "btnKapat");
 
@@ -114,6 +120,7 @@ public:
     QVBoxLayout *contentLayout() { return m_frame.content(); }
     QHBoxLayout *buttonBar() { return m_frame.buttonBar(); }
     QPushButton *addButton(const char *name, const QString &caption, std::function<void()> action);
+    QPushButton *addLeftButton(const char *name, const QString &caption, std::function<void()> action);
     QPushButton *addCloseButton(const QString &caption = QStringLiteral("Kapat"), const char *name = "btnKapat");
 
 protected:
