@@ -190,7 +190,7 @@ std::function<bool(const PrintDocument &)> &TFormClaim2::printTarget()
 
 // ---------------------------------------------------------------- creation
 
-TFormClaim2::TFormClaim2(const TBayiRec &r, QWidget *parent) : QDialog(parent), rec(r)
+TFormClaim2::TFormClaim2(const TBayiRec &r, QWidget *parent) : EditorDialog(parent), rec(r)
 {
     EnsureClaimValueLists();
     setObjectName(QStringLiteral("FormClaim2"));
@@ -205,6 +205,7 @@ TFormClaim2::TFormClaim2(const TBayiRec &r, QWidget *parent) : QDialog(parent), 
     });
     m_checkTimer = AppClock().createTimer([this] { checkTick(); });
     m_closeTimer = AppClock().createTimer([this] { tryClose(); }, true);
+    setCloseRule([this] { return closeRule(); });
 }
 
 TFormClaim2::~TFormClaim2() = default;
@@ -1336,7 +1337,7 @@ bool TFormClaim2::eventFilter(QObject *watched, QEvent *e)
         pcAlt->setCurrentWidget(pcAlt->findChild<QWidget *>(QStringLiteral("tsDuzeltme")));
         return true;
     }
-    return QDialog::eventFilter(watched, e);
+    return EditorDialog::eventFilter(watched, e);
 }
 
 void TFormClaim2::keyPressEvent(QKeyEvent *e)
@@ -1347,7 +1348,7 @@ void TFormClaim2::keyPressEvent(QKeyEvent *e)
         getbultenbilgi();
         return;
     }
-    QDialog::keyPressEvent(e);
+    EditorDialog::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------- warranty conditions and refresh
@@ -2009,7 +2010,9 @@ bool TFormClaim2::pendingChanges() const
     return QClaimM->updatesPending() || QClaimI->updatesPending() || QClaimOnay->updatesPending() || QClaimOnay->isEditing();
 }
 
-bool TFormClaim2::tryClose()
+bool TFormClaim2::tryClose() { return closeForm(QDialog::Accepted); }
+
+bool TFormClaim2::closeRule()
 {
     for (Dataset *d : {QClaimM, QClaimI})
         if (d->isEditing()) d->post();
@@ -2022,23 +2025,11 @@ bool TFormClaim2::tryClose()
         Ui().message(MsgKind::Confirmation, QStringLiteral("Değişikliği Saklayın yada İptal Ediniz"));
         return false;
     }
-    m_closing = true;
     m_lockTimer->stop();
     m_checkTimer->stop();
     m_blinkTimer->stop();
     for (Dataset *d : {QClaimOnay, QClaimI, QCari, QClaimM}) d->close();
-    accept();
     return true;
-}
-
-void TFormClaim2::reject() { tryClose(); }
-
-void TFormClaim2::closeEvent(QCloseEvent *e)
-{
-    if (m_closing || tryClose())
-        e->accept();
-    else
-        e->ignore();
 }
 
 // ---------------------------------------------------------------- printouts

@@ -168,7 +168,7 @@ bool PrepareClaimStatement(const QList<StatementClaim> &claims)
 
 TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimList, int claimCount, int extendedCount,
                                    double exNo, QWidget *parent)
-    : QDialog(parent), m_dealer(dealer), m_exNo(exNo)
+    : EditorDialog(parent), m_dealer(dealer), m_exNo(exNo)
 {
     registerStatementLists();
     setObjectName(QStringLiteral("FormExtreCreate"));
@@ -284,10 +284,6 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
 
     btnEkle = ActionButton(this, "btnEkle", QStringLiteral("Claim Ekle"), [this] { btnEkleClick(); });
     btnCikar = ActionButton(this, "btnCikar", QStringLiteral("Claim Çıkar"), [this] { btnCikarClick(); });
-    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
-    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
 
     auto *form = new QGridLayout;
     const auto row = [&](int r, int c, const QString &label, QWidget *w) {
@@ -317,20 +313,13 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(gridLines);
     split->addWidget(gridClaimI);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnYazdir);
-    buttons->addStretch();
-    buttons->addWidget(btnSakla);
-    buttons->addWidget(btnIptal);
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(form);
-    all->addLayout(lineButtons);
-    all->addWidget(split, 1);
-    all->addLayout(buttons);
-
-    connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
-    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
+    contentLayout()->addLayout(form);
+    contentLayout()->addLayout(lineButtons);
+    contentLayout()->addWidget(split, 1);
+    btnYazdir = addLeftButton("btnYazdir", QStringLiteral("Yazdır"), [this] { btnYazdirClick(); });
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = addButton("btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
+    btnKapat = addCloseButton();
 
     const QVariantList s =
         SelectRow(QStringLiteral("SELECT CLAIM_KOD, SER_ADI FROM SERVISLR WHERE SER_KOD = :B"), {{"B", dealer}});
@@ -527,8 +516,6 @@ void TFormExtreCreate::btnIptalClick()
     close();
 }
 
-void TFormExtreCreate::closeEvent(QCloseEvent *e) { QDialog::closeEvent(e); }
-
 PrintDocument TFormExtreCreate::statementDocument() const
 {
     PrintDocument doc;
@@ -589,7 +576,7 @@ double ShowClaimStatement(const QString &dealer, const QString &claimList, int c
 
 // --- statement list ---
 
-TFormEkstre::TFormEkstre(QWidget *parent) : QDialog(parent)
+TFormEkstre::TFormEkstre(QWidget *parent) : EditorDialog(parent)
 {
     registerStatementLists();
     setObjectName(QStringLiteral("FormEkstre"));
@@ -664,13 +651,6 @@ TFormEkstre::TFormEkstre(QWidget *parent) : QDialog(parent)
     deTarih1 = OptionalDateBox(this, "deTarih1");
     deTarih2 = OptionalDateBox(this, "deTarih2");
     btnListele = ActionButton(this, "btnListele", QStringLiteral("Listele"), [this] { listele(); });
-    btnDetay = ActionButton(this, "btnDetay", QStringLiteral("Detay"), [this] { btnDetayClick(); });
-    btnSil = ActionButton(this, "btnSil", QStringLiteral("Sil"), [this] { deleteCurrent(); });
-    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excel"), [this] { ExportGrid(QStringLiteral("E"), grid, true); });
-    btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Ekstre Yazdır"));
-    btnKopyala = ActionButton(this, "btnKopyala", QStringLiteral("Seçili Claimleri Kopyala"), [this] { copySelected(); });
-    btnKopyala->setToolTip(QStringLiteral("Claim İçin Ara Tabloya Kopyalanır"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
 
     auto *filter = new QHBoxLayout;
     filter->addWidget(new QLabel(QStringLiteral("Organizasyon"), this));
@@ -686,18 +666,17 @@ TFormEkstre::TFormEkstre(QWidget *parent) : QDialog(parent)
     split->addWidget(gridClaims);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnDetay, btnSil, btnExcel, btnYazdir, btnKopyala}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(filter);
-    all->addWidget(split, 1);
-    all->addLayout(buttons);
+    contentLayout()->addLayout(filter);
+    contentLayout()->addWidget(split, 1);
+    btnDetay = addLeftButton("btnDetay", QStringLiteral("Detay"), [this] { btnDetayClick(); });
+    btnSil = addLeftButton("btnSil", QStringLiteral("Sil"), [this] { deleteCurrent(); });
+    btnExcel = addLeftButton("btnExcel", QStringLiteral("Excel"), [this] { ExportGrid(QStringLiteral("E"), grid, true); });
+    btnYazdir = addLeftButton("btnYazdir", QStringLiteral("Ekstre Yazdır"), [this] { btnYazdirClick(); });
+    btnKopyala = addLeftButton("btnKopyala", QStringLiteral("Seçili Claimleri Kopyala"), [this] { copySelected(); });
+    btnKopyala->setToolTip(QStringLiteral("Claim İçin Ara Tabloya Kopyalanır"));
+    btnKapat = addCloseButton();
 
     connect(cbOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { fillDealers(); }));
-    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
     connect(grid, &GridView::rowDoubleClicked, this, Guarded([this] { btnDetayClick(); }));
 
     // The user's organisation preset; users of one organisation keep it.

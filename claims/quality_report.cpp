@@ -139,15 +139,8 @@ TFormbrUKR::TFormbrUKR(QWidget *parent) : TFormListeBr(parent)
     btnSave->hide();
     btnPrint->hide();
     btnDelete->hide();
-    btnEkstre = ActionButton(this, "btnEkstre", QStringLiteral("Ekstre Hazırla"), [this] { btnEkstreClick(); });
-    btnEkstreler = ActionButton(this, "btnEkstreler", QStringLiteral("Ekstreler"), [this] { btnEkstrelerClick(); });
-    for (int i = 0; i < layout()->count(); ++i)
-        if (auto *l = qobject_cast<QHBoxLayout *>(layout()->itemAt(i)->layout())) {
-            const int at = l->indexOf(btnExport);
-            l->insertWidget(at, btnEkstreler);
-            l->insertWidget(at, btnEkstre);
-            break;
-        }
+    btnEkstre = addListButton("btnEkstre", QStringLiteral("Ekstre Hazırla"), [this] { btnEkstreClick(); }, btnPrint);
+    btnEkstreler = addListButton("btnEkstreler", QStringLiteral("Ekstreler"), [this] { btnEkstrelerClick(); }, btnEkstre);
 
     auto *filters = new QWidget(this);
     auto *fl = new QHBoxLayout(filters);

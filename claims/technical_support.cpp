@@ -642,12 +642,7 @@ TFormTDTBr::TFormTDTBr(QWidget *parent) : TFormListeBr(parent)
     btnClose->setText(QStringLiteral("&Çıkış"));
     btnSave->hide();
     btnPrint->hide();
-    btnHavuz = ActionButton(this, "btnHavuz", QStringLiteral("&Kopya Havuza Aktar"), [this] { btnHavuzClick(); });
-    for (int i = 0; i < layout()->count(); ++i)
-        if (auto *l = qobject_cast<QHBoxLayout *>(layout()->itemAt(i)->layout())) {
-            l->insertWidget(l->indexOf(btnExport) + 1, btnHavuz);
-            break;
-        }
+    btnHavuz = addListButton("btnHavuz", QStringLiteral("&Kopya Havuza Aktar"), [this] { btnHavuzClick(); }, btnExport);
 
     auto *filters = new QWidget(this);
     filters->setObjectName(QStringLiteral("PanelFiltre"));

@@ -105,7 +105,7 @@ QString RewriteAreaCode(const QString &number, const QString &areaCode)
 // ---------------------------------------------------------------------------------------
 // TFormCariBr
 
-TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
+TFormCariBr::TFormCariBr(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormCariBr"));
     setWindowTitle(QStringLiteral("CARİ KAYITLARI"));
@@ -398,7 +398,7 @@ void TFormCariBr::btnSilClick()
 // ---------------------------------------------------------------------------------------
 // TFormCariSakla
 
-TFormCariSakla::TFormCariSakla(const QString &code, bool newAccount, QWidget *parent) : QDialog(parent)
+TFormCariSakla::TFormCariSakla(const QString &code, bool newAccount, QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormCariSakla"));
     setWindowTitle(QStringLiteral("Cari Kayıt"));
@@ -594,28 +594,14 @@ void TFormCariSakla::btnSaklaClick()
     accept();
 }
 
-void TFormCariSakla::btnVazgecClick()
+void TFormCariSakla::btnVazgecClick() { reject(); }
+
+// "Vazgeç", Escape and the close box: the edit is dropped and nothing returned.
+void TFormCariSakla::reject()
 {
     if (QCariKart->isEditing()) QCariKart->cancel();
     result.clear();
-    reject();
-}
-
-void TFormCariSakla::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        RunGuarded([this] { btnVazgecClick(); });
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void TFormCariSakla::closeEvent(QCloseEvent *e)
-{
-    if (QCariKart->isEditing()) QCariKart->cancel();
-    // Closed by the window's own button: nothing returned, unless "&Sakla" saved it.
-    if (this->result.isEmpty()) this->result.clear();
-    QDialog::closeEvent(e);
+    EditorDialog::reject();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -28,12 +28,9 @@ TFormKargoTakipList::TFormKargoTakipList(QWidget *parent) : TFormListeBr(parent)
     setUpdateTable(QStringLiteral("KARGOTAKIP"), {QStringLiteral("KARGOTAKIP")});
     QSil->setSql(QStringLiteral("DELETE FROM KARGOTAKIP WHERE BELGE_NO=:BELGE_NO"));
 
-    btnExcelAl = ActionButton(this, "btnExcelAl", QStringLiteral("Excelden Al"), [this] { btnExcelAlClick(); });
+    btnExcelAl = addListButton("btnExcelAl", QStringLiteral("Excelden Al"), [this] { btnExcelAlClick(); }, btnExport);
     // The generic import belongs to the administration side; without it the button stays off.
     btnExcelAl->setEnabled(bool(Neighbours().showExcelImport));
-    for (int i = 0; i < layout()->count(); ++i)
-        if (auto *bottom = qobject_cast<QHBoxLayout *>(layout()->itemAt(i)->layout()); bottom && bottom->indexOf(btnExport) >= 0)
-            bottom->insertWidget(bottom->indexOf(btnExport) + 1, btnExcelAl);
 }
 
 void TFormKargoTakipList::setsomethings() {}

@@ -452,13 +452,7 @@ void TFormIPaketYaz::build()
         reject();
     });
     // Every other way out asks before it drops what was not saved.
-    setCloseRule([this] {
-        if (m_saved || !hasChanges()) return true;
-        if (Ui().ask(MsgKind::Confirmation, pkS("Çalıştığınız Kaydı Saklamadınız. İptal Edilsin mi?"), BtnYesNo) != Answer::Yes)
-            return false;
-        cancelAll();
-        return true;
-    });
+    setCloseRule([this, drop = AskToDropUnsaved({QParca, QFrt, QPaket})] { return m_saved || drop(); });
     resize(1200, 760);
 }
 

@@ -597,7 +597,7 @@ QVariant ExcelSheetModel::headerData(int section, Qt::Orientation orientation, i
 
 // ---------------------------------------------------------------- the form
 
-TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : QDialog(parent), m_script(DefaultImportScript())
+TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : EditorDialog(parent), m_script(DefaultImportScript())
 {
     setObjectName(QStringLiteral("FrmAktarim"));
     setWindowTitle(QStringLiteral("Aktarım"));
@@ -840,7 +840,7 @@ void TFrmAktarim::done(int r)
 {
     m_model->setSheet(nullptr);
     m_sheet.clear();
-    QDialog::done(r);
+    EditorDialog::done(r);
 }
 
 void ShowExcelImport(const QString &tableName)

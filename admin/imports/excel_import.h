@@ -12,9 +12,9 @@
 // template whose script holds more than comments is refused for anyone else.
 
 #include "core/excel/excel_reader.h"
+#include "core/forms/editor_form.h"
 
 #include <QAbstractTableModel>
-#include <QDialog>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -98,7 +98,7 @@ private:
     int m_highlight = -1;
 };
 
-class TFrmAktarim : public QDialog {
+class TFrmAktarim : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFrmAktarim(const QString &tableName, QWidget *parent = nullptr);

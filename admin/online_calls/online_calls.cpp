@@ -72,8 +72,16 @@ QDateTime typedDateTime(const QString &text)
 
 // --- the list ---
 
-TFormMesajBr::TFormMesajBr(QWidget *parent) : QDialog(parent)
+TFormMesajBr::TFormMesajBr(QWidget *parent) : EditorDialog(parent)
 {
+    // Going away says so: the box is unticked, which sends 0.
+    setCloseRule([this] {
+        if (m_presence) {
+            if (cbOnline->isChecked()) cbOnline->setChecked(false);
+            m_presence->stop();
+        }
+        return true;
+    });
     setObjectName(QStringLiteral("FormMesajBr"));
     setWindowTitle(QStringLiteral("Online Çağrı"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -399,16 +407,6 @@ void TFormMesajBr::reportPresence()
                            {QStringLiteral("STATU"), cbOnline->isChecked() ? 1 : 0}});
 }
 
-void TFormMesajBr::closeEvent(QCloseEvent *e)
-{
-    // Going away says so: the box is unticked, which sends 0.
-    if (m_presence) {
-        if (cbOnline->isChecked()) cbOnline->setChecked(false);
-        m_presence->stop();
-    }
-    QDialog::closeEvent(e);
-}
-
 int ShowOnlineCalls(int)
 {
     RunGuarded([] { ShowSingleInstance<TFormMesajBr>(QStringLiteral("FormMesajBr")); });
@@ -431,8 +429,9 @@ TFormMesaj *ShowOnlineCallEditor(int messageId, int callId, const QString &deale
     return f;
 }
 
-TFormMesaj::TFormMesaj(int messageId, int callId, const QString &dealerCode, QWidget *parent) : QDialog(parent)
+TFormMesaj::TFormMesaj(int messageId, int callId, const QString &dealerCode, QWidget *parent) : EditorDialog(parent)
 {
+    setCloseRule([this] { return RefuseUnsaved({QMsg})(); });
     setObjectName(QStringLiteral("FormMesaj"));
     setWindowTitle(QStringLiteral("Online Çağrı"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -618,13 +617,3 @@ void TFormMesaj::btnCevapClick()
     close();
 }
 
-void TFormMesaj::closeEvent(QCloseEvent *e)
-{
-    if (QMsg->isEditing() && (QMsg->isModified() || QMsg->state() == Dataset::Insert)) {
-        ShowWarning(QStringLiteral("Kaydı saklayın yada iptal edin!"));
-        e->ignore();
-        return;
-    }
-    if (QMsg->isEditing()) QMsg->cancel();
-    QDialog::closeEvent(e);
-}

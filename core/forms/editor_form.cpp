@@ -14,6 +14,7 @@
 
 QString SaveOrCancelText() { return QStringLiteral("Kaydı saklayın yada iptal edin!"); }
 QString SaveChangesQuestion() { return QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"); }
+QString DropUnsavedQuestion() { return QStringLiteral("Çalıştığınız Kaydı Saklamadınız. İptal Edilsin mi?"); }
 
 bool AnyUnsavedChanges(const QList<Dataset *> &datasets)
 {
@@ -27,6 +28,17 @@ bool AnyUnsavedChanges(const QList<Dataset *> &datasets)
     }
     return unsaved;
 }
+
+namespace {
+void dropChanges(const QList<Dataset *> &datasets)
+{
+    for (Dataset *d : datasets) {
+        if (!d) continue;
+        if (d->isEditing()) d->cancel();
+        if (d->updatesPending()) d->cancelUpdates();
+    }
+}
+} // namespace
 
 CloseRule RefuseUnsaved(QList<Dataset *> datasets, QString text)
 {
@@ -58,11 +70,17 @@ CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save
             return true;
         }
         if (a != Answer::No) return false;
-        for (Dataset *d : datasets) {
-            if (!d) continue;
-            if (d->isEditing()) d->cancel();
-            if (d->updatesPending()) d->cancelUpdates();
-        }
+        dropChanges(datasets);
+        return true;
+    };
+}
+
+CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question)
+{
+    return [datasets = std::move(datasets), question = std::move(question)] {
+        if (!AnyUnsavedChanges(datasets)) return true;
+        if (Ui().ask(MsgKind::Confirmation, question, BtnYesNo) != Answer::Yes) return false;
+        dropChanges(datasets);
         return true;
     };
 }

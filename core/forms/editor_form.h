@@ -29,6 +29,8 @@ using CloseRule = std::function<bool()>;
 QString SaveOrCancelText();   // "Kaydı saklayın yada iptal edin!"
 // The question of the editors and lists while a record is being edited.
 QString SaveChangesQuestion();   // "Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"
+// The question of the editors that drop what was not saved when the user agrees.
+QString DropUnsavedQuestion();   // "Çalıştığınız Kaydı Saklamadınız. İptal Edilsin mi?"
 
 // True when one of the datasets holds an unsaved change (see Dataset::hasUnsavedChanges); the
 // editors bound to them write what they hold first, and an edit nothing was typed into is
@@ -42,6 +44,9 @@ CloseRule RefuseUnsaved(QList<Dataset *> datasets, QString text = SaveOrCancelTe
 // the form stays open with what was typed. No cancels the edits and closes; Cancel stays.
 CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save = {},
                            QString question = SaveChangesQuestion());
+// Asks the question (Yes / No) while one of the datasets holds an unsaved change: Yes cancels
+// the edits and the cached changes and closes, No stays.
+CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question = DropUnsavedQuestion());
 
 // The close path the bases share: asks the rule behind the error barrier (a rule that throws
 // keeps the form open), once at a time: while the rule's own question is shown, another way

@@ -719,11 +719,16 @@ void TFormListeBr::btnExportClick()
 }
 
 QPushButton *TFormListeBr::addListButton(const char *name, const QString &caption, std::function<void()> action,
-                                        QPushButton *after)
+                                        QWidget *after)
 {
     QPushButton *b = ActionButton(this, name, caption, std::move(action));
-    m_bottom->insertWidget(after ? m_bottom->indexOf(after) + 1 : 0, b);
+    insertListButton(b, after);
     return b;
+}
+
+void TFormListeBr::insertListButton(QWidget *button, QWidget *after)
+{
+    m_bottom->insertWidget(after ? m_bottom->indexOf(after) + 1 : 0, button);
 }
 
 void TFormListeBr::btnCloseClick()

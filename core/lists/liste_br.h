@@ -188,9 +188,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
 
     // A button of the list's own in the bottom row, right after `after` (at the row's start
-    // when null), its action behind the error barrier.
+    // when null), its action behind the error barrier; or a widget of its own placed so.
     QPushButton *addListButton(const char *name, const QString &caption, std::function<void()> action,
-                               QPushButton *after = nullptr);
+                               QWidget *after = nullptr);
+    void insertListButton(QWidget *button, QWidget *after = nullptr);
 
     // Which search editor a field gets.
     ListSearch::Editor editorKindFor(int col) const;
