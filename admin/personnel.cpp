@@ -162,8 +162,7 @@ THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplaces
     root->addLayout(bar);
     m_btnSelect->setVisible(selectMode);
     if (kind == HqKind::Person)
-        for (auto *b : {m_btnNew, m_btnEdit, m_btnDelete})
-            b->setEnabled(m_admin);
+        for (auto *b : {m_btnNew, m_btnEdit, m_btnDelete}) b->setEnabled(m_admin);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
     connect(m_grid, &GridView::rowDoubleClicked, this, act);

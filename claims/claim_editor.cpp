@@ -904,8 +904,10 @@ void TFormClaim2::buildLayout()
     btn1000 = NamedButton(this, "btn1000", QStringLiteral("1000 Km Bakım Formu"));
     btnParcaIster = NamedButton(this, "btnParcaIster", QStringLiteral("Parça İsterleri"));
     btnYaz = ActionButton(this, "btnYaz", QStringLiteral("Talep &Yaz"), [this] { printClaimForm(true); });
-    btnGarKart = ActionButton(this, "btnGarKart", QStringLiteral("&Gar.Kartı"), [this] { PreviewDocument(warrantyCardDocument(), this); });
-    btnParcaTalep = ActionButton(this, "btnParcaTalep", QStringLiteral("Parça Talep Formu"), [this] { sendPartsRequest(QStringLiteral("Ön İzleme")); });
+    btnGarKart =
+        ActionButton(this, "btnGarKart", QStringLiteral("&Gar.Kartı"), [this] { PreviewDocument(warrantyCardDocument(), this); });
+    btnParcaTalep = ActionButton(this, "btnParcaTalep", QStringLiteral("Parça Talep Formu"),
+                                 [this] { sendPartsRequest(QStringLiteral("Ön İzleme")); });
     cbSevkAdres = new QComboBox(this);
     cbSevkAdres->setObjectName(QStringLiteral("cbSevkAdres"));
     cbSevkAdres->addItems({QStringLiteral("Genel Müdürlük"), QStringLiteral("Fabrika 1"), QStringLiteral("Fabrika 2"),

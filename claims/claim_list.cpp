@@ -197,13 +197,16 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, filterBox);
 
     btnYaz = addListButton("btnYaz", QStringLiteral("Secilenleri Yaz"), [this] { btnYazClick(); });
-    btnReddet = addListButton("btnReddet", QStringLiteral("Secilenleri Reddet"), [this] { btnReddetClick(); }, btnYaz);
-    btnEkstreHazirla = addListButton("btnEkstreHazirla", QStringLiteral("Ekstre Hazırla"), [this] { btnEkstreHazirlaClick(); }, btnReddet);
-    btnEkstreListesi = addListButton("btnEkstreListesi", QStringLiteral("Ekstre Listesi"), [] { ShowClaimStatementList(); },
-                                     btnEkstreHazirla);
-    btnGecmis = addListButton("btnGecmis", QStringLiteral("Claim Geçmişi"), [this] { btnGecmisClick(); }, btnEkstreListesi);
-    btnGorunum = addListButton("btnGorunum", QStringLiteral("Görünümü Sakla"), [this] { SaveGridLayout(objectName(), dbgridbr); },
-                               btnGecmis);
+    btnReddet = addListButton(
+        "btnReddet", QStringLiteral("Secilenleri Reddet"), [this] { btnReddetClick(); }, btnYaz);
+    btnEkstreHazirla = addListButton(
+        "btnEkstreHazirla", QStringLiteral("Ekstre Hazırla"), [this] { btnEkstreHazirlaClick(); }, btnReddet);
+    btnEkstreListesi = addListButton(
+        "btnEkstreListesi", QStringLiteral("Ekstre Listesi"), [] { ShowClaimStatementList(); }, btnEkstreHazirla);
+    btnGecmis = addListButton(
+        "btnGecmis", QStringLiteral("Claim Geçmişi"), [this] { btnGecmisClick(); }, btnEkstreListesi);
+    btnGorunum = addListButton(
+        "btnGorunum", QStringLiteral("Görünümü Sakla"), [this] { SaveGridLayout(objectName(), dbgridbr); }, btnGecmis);
     btnEdit->setText(QStringLiteral("Değiştir"));
     btnDelete->setText(QStringLiteral("Kayıt Sil"));
     btnExport->setText(QStringLiteral("Excele Aktar"));

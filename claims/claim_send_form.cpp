@@ -80,7 +80,6 @@ TFormClaimSend::TFormClaimSend(QWidget *parent) : EditorDialog(parent)
     mono.setStyleHint(QFont::TypeWriter);
     Memo->setFont(mono);
 
-
     auto *choice = new QGroupBox(this);
     auto *cf = new QFormLayout(choice);
     cf->addRow(QStringLiteral("Dosya Türü"), cbDosyaTuru);

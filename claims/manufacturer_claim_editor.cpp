@@ -277,7 +277,8 @@ TFormClaimUreticiEdit::TFormClaimUreticiEdit(const TBayiRec &rec, QWidget *paren
     btnSakla = ActionButton(this, "btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
     btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
     btnKapat = ActionButton(this, "btnKapat", QStringLiteral("Kapat"), [this] { btnKapatClick(); });
-    btnGorunum = ActionButton(this, "btnGorunum", QStringLiteral("Görünümü Sakla"), [this] { SaveGridLayout(objectName(), gridHist); });
+    btnGorunum =
+        ActionButton(this, "btnGorunum", QStringLiteral("Görünümü Sakla"), [this] { SaveGridLayout(objectName(), gridHist); });
     btnAracSec->setEnabled(bool(Neighbours().pickVehicle));
     btnAracKarti->setEnabled(bool(Neighbours().showVehicleCard));
     btnOperSec->setEnabled(bool(Neighbours().pickLabourOperation));
@@ -426,7 +427,8 @@ TFormClaimUreticiEdit::TFormClaimUreticiEdit(const TBayiRec &rec, QWidget *paren
     all->addLayout(buttons);
 
     connect(btnAracKarti, &QPushButton::clicked, this, Guarded([this] {
-                if (Neighbours().showVehicleCard) Neighbours().showVehicleCard(QClaimM->value(QStringLiteral("CL_SASE")).toString(), false);
+                if (Neighbours().showVehicleCard)
+                    Neighbours().showVehicleCard(QClaimM->value(QStringLiteral("CL_SASE")).toString(), false);
             }));
 
     openAll();

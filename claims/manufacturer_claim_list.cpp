@@ -287,8 +287,8 @@ TFormClaimClaimBr::TFormClaimClaimBr(QWidget *parent) : TFormListeBr(parent)
     QAction *aSablon = menu->addAction(QStringLiteral("Şablon Ata"));
     btnSecilenler->setMenu(menu);
     insertListButton(btnSecilenler);
-    btnGorunum = addListButton("btnGorunum", QStringLiteral("Görünümü Sakla"), [this] { SaveGridLayout(objectName(), dbgridbr); },
-                               btnSecilenler);
+    btnGorunum = addListButton(
+        "btnGorunum", QStringLiteral("Görünümü Sakla"), [this] { SaveGridLayout(objectName(), dbgridbr); }, btnSecilenler);
     btnEdit->setText(QStringLiteral("Değiştir"));
     btnNew->setText(QStringLiteral("Yeni"));
     btnDelete->setText(QStringLiteral("Kayıt Sil"));

@@ -139,8 +139,10 @@ TFormbrUKR::TFormbrUKR(QWidget *parent) : TFormListeBr(parent)
     btnSave->hide();
     btnPrint->hide();
     btnDelete->hide();
-    btnEkstre = addListButton("btnEkstre", QStringLiteral("Ekstre Hazırla"), [this] { btnEkstreClick(); }, btnPrint);
-    btnEkstreler = addListButton("btnEkstreler", QStringLiteral("Ekstreler"), [this] { btnEkstrelerClick(); }, btnEkstre);
+    btnEkstre = addListButton(
+        "btnEkstre", QStringLiteral("Ekstre Hazırla"), [this] { btnEkstreClick(); }, btnPrint);
+    btnEkstreler = addListButton(
+        "btnEkstreler", QStringLiteral("Ekstreler"), [this] { btnEkstrelerClick(); }, btnEkstre);
 
     auto *filters = new QWidget(this);
     auto *fl = new QHBoxLayout(filters);

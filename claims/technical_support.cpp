@@ -642,7 +642,8 @@ TFormTDTBr::TFormTDTBr(QWidget *parent) : TFormListeBr(parent)
     btnClose->setText(QStringLiteral("&Çıkış"));
     btnSave->hide();
     btnPrint->hide();
-    btnHavuz = addListButton("btnHavuz", QStringLiteral("&Kopya Havuza Aktar"), [this] { btnHavuzClick(); }, btnExport);
+    btnHavuz = addListButton(
+        "btnHavuz", QStringLiteral("&Kopya Havuza Aktar"), [this] { btnHavuzClick(); }, btnExport);
 
     auto *filters = new QWidget(this);
     filters->setObjectName(QStringLiteral("PanelFiltre"));

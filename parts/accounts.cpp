@@ -131,7 +131,9 @@ TFormCariBr::TFormCariBr(QWidget *parent) : EditorDialog(parent)
     edYetkiliAdi = box("edYetkiliAdi", QStringLiteral("Aranan &Yetkili Adı"));
     edYetkiliSoyad = box("edYetkiliSoyad", QStringLiteral("Aranan Y&etkili Soyadı"));
     edPlaka = box("edPlaka", QStringLiteral("&Plaka"));
-    btnSec = ActionButton(this, "btnSec", QStringLiteral("&Seç"), [this] { if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); }); });
+    btnSec = ActionButton(this, "btnSec", QStringLiteral("&Seç"), [this] {
+        if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); });
+    });
     btnSec->setVisible(false);
     top->addStretch(1);
     top->addWidget(btnSec);
@@ -201,8 +203,9 @@ TFormCariBr::TFormCariBr(QWidget *parent) : EditorDialog(parent)
     lay->addLayout(bottom);
 
     // "&Seç" and "&Değiştir" act on a click only when the button has the focus.
-    connect(btnDegistir, &QPushButton::clicked, this,
-            [this] { if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); }); });
+    connect(btnDegistir, &QPushButton::clicked, this, [this] {
+        if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); });
+    });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 }
 

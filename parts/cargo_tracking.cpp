@@ -28,7 +28,8 @@ TFormKargoTakipList::TFormKargoTakipList(QWidget *parent) : TFormListeBr(parent)
     setUpdateTable(QStringLiteral("KARGOTAKIP"), {QStringLiteral("KARGOTAKIP")});
     QSil->setSql(QStringLiteral("DELETE FROM KARGOTAKIP WHERE BELGE_NO=:BELGE_NO"));
 
-    btnExcelAl = addListButton("btnExcelAl", QStringLiteral("Excelden Al"), [this] { btnExcelAlClick(); }, btnExport);
+    btnExcelAl = addListButton(
+        "btnExcelAl", QStringLiteral("Excelden Al"), [this] { btnExcelAlClick(); }, btnExport);
     // The generic import belongs to the administration side; without it the button stays off.
     btnExcelAl->setEnabled(bool(Neighbours().showExcelImport));
 }

@@ -102,7 +102,8 @@ TFormKritikStokList::TFormKritikStokList(QWidget *parent) : EditorWindow(parent,
     btnEkle = ActionButton(this, "btnEkle", kritikText("Parça Ekle"), [this] { btnEkleClick(); });
     btnSil = ActionButton(this, "btnSil", kritikText("Parça Sil"), [this] { btnSilClick(); });
     btnDuzenle = ActionButton(this, "btnDuzenle", kritikText("Düzenle"), [this] { btnDuzenleClick(); });
-    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("&Excele Aktar"), [this] { ExportGrid(QStringLiteral("E"), gridRapor, true); });
+    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("&Excele Aktar"),
+                            [this] { ExportGrid(QStringLiteral("E"), gridRapor, true); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
     for (QPushButton *b : {btnYenile, btnEkle, btnSil, btnDuzenle, btnExcel}) top->addWidget(b);
     top->addStretch(1);

@@ -104,7 +104,8 @@ TFormStokAyPrm::TFormStokAyPrm(QWidget *parent) : EditorWindow(parent, Qt::Windo
         edBand[i]->setDataBinding(QMatrix, bandField(i));
         bl->addWidget(edBand[i], i, 1);
     }
-    btnTalepSakla = ActionButton(bounds, "btnTalepSakla", QStringLiteral("Talep Adetleri Sakla"), [this] { btnTalepSaklaClick(); });
+    btnTalepSakla =
+        ActionButton(bounds, "btnTalepSakla", QStringLiteral("Talep Adetleri Sakla"), [this] { btnTalepSaklaClick(); });
     btnTalepSakla->setAutoDefault(false);
     btnTalepSakla->setEnabled(m_canWrite);
     bl->addWidget(btnTalepSakla, 7, 1);

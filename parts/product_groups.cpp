@@ -84,7 +84,9 @@ TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
                 if (!m_typing && now.column() != before.column()) clearSearch();
             });
 
-    btnSec = ActionButton(this, "btnSec", QStringLiteral("&Seç"), [this] { if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); }); });
+    btnSec = ActionButton(this, "btnSec", QStringLiteral("&Seç"), [this] {
+        if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); });
+    });
     btnSec->setVisible(false);
     btnYeni = ActionButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"), [this] { btnYeniClick(); });
     btnDegistir = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
@@ -95,8 +97,9 @@ TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
     bottom->addStretch(1);
     bottom->addWidget(btnKapat);
     btnYeni->installEventFilter(this);
-    connect(btnDegistir, &QPushButton::clicked, this,
-            [this] { if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); }); });
+    connect(btnDegistir, &QPushButton::clicked, this, [this] {
+        if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); });
+    });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *lay = new QVBoxLayout(this);

@@ -120,8 +120,11 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
     navButton("navLast", QStringLiteral(">|"), [this] { if (QStok->isActive()) QStok->last(); });
     navButton("navRefresh", QStringLiteral("↻"), [this] { refreshList(); });
     top->addLayout(nav);
-    btnSapGuncelle = ActionButton(this, "btnSapGuncelle", QStringLiteral("Sap den Tanım/Fiyat Güncelle"), [this] { btnSapGuncelleClick(); });
-    btnSec = ActionButton(this, "btnSec", QStringLiteral("&Seç"), [this] { if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); }); });
+    btnSapGuncelle =
+        ActionButton(this, "btnSapGuncelle", QStringLiteral("Sap den Tanım/Fiyat Güncelle"), [this] { btnSapGuncelleClick(); });
+    btnSec = ActionButton(this, "btnSec", QStringLiteral("&Seç"), [this] {
+        if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); });
+    });
     btnSec->setVisible(false);
     top->addWidget(btnSapGuncelle);
     top->addStretch(1);
@@ -158,8 +161,9 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
 
     // "&Seç" and "&Değiştir" act on a click only when the button has the focus; the access
     // key pressed elsewhere does nothing.
-    connect(btnDegistir, &QPushButton::clicked, this,
-            [this] { if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); }); });
+    connect(btnDegistir, &QPushButton::clicked, this, [this] {
+        if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); });
+    });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     CheckTimer = new ErpRun(this);

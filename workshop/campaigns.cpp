@@ -2,15 +2,15 @@
 
 #include "core/app/application.h"
 #include "core/data/value_lists.h"
-#include "core/db/sql_search.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/db/sql_search.h"
 #include "core/dm/data_module.h"
 #include "core/excel/excel_reader.h"
+#include "core/export/grid_export.h"
 #include "core/forms/editor_form.h"
 #include "core/forms/form_building.h"
-#include "core/export/grid_export.h"
 #include "core/forms/message_board.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
@@ -41,7 +41,7 @@
 
 namespace {
 QString kmS(const char *s) { return QString::fromUtf8(s); }
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -205,7 +205,9 @@ const QStringList kVehicleColumns{
 TFormKampIEYaz::TFormKampIEYaz(int kind, double number, QWidget *parent) : EditorDialog(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("FormKampIEYaz"));
-    setWindowTitle(kind == 1 ? kmS("Servis Filo Kampanyası") : kind == 2 ? kmS("Banko Satış Kampanyası") : kmS("Servis Kampanyası"));
+    setWindowTitle(kind == 1   ? kmS("Servis Filo Kampanyası")
+                   : kind == 2 ? kmS("Banko Satış Kampanyası")
+                               : kmS("Servis Kampanyası"));
 
     QKamp = new Dataset(this);
     QKamp->setObjectName(QStringLiteral("QKamp"));
@@ -269,7 +271,8 @@ TFormKampIEYaz::TFormKampIEYaz(int kind, double number, QWidget *parent) : Edito
     QArac->onNewRecord = [this](Dataset &d) { d.setValue(QStringLiteral("SNO"), campaignNo()); };
     QArac->beforePost = [](Dataset &d) {
         const QString kart = d.field(QStringLiteral("KART_ID")).asString().trimmed();
-        if (!kart.isEmpty() && kart.size() != 10 && kart.size() != 11) throw DbError(kmS("Vergi/Kimlik No 10/11 hane olmalıdır!"));
+        if (!kart.isEmpty() && kart.size() != 10 && kart.size() != 11)
+            throw DbError(kmS("Vergi/Kimlik No 10/11 hane olmalıdır!"));
         if (d.state() == Dataset::Edit) {
             d.setValue(QStringLiteral("UPD_USER"), CurrentUser.login);
             d.setValue(QStringLiteral("UPD_DATE"), ServerNow());
@@ -393,17 +396,26 @@ void TFormKampIEYaz::build()
     };
     ValueLists &v = ValueLists::instance();
     if (!v.find(QStringLiteral("cxKampTip")))
-        v.put(QStringLiteral("cxKampTip"), ValueLists::pairs({{0, QStringLiteral("Genel")}, {1, kmS("Bakım Paketine Kampanya")},
-                                                               {2, kmS("Parça Listesine Kampanya")}, {3, kmS("Parça Listesi Harici Kampanya")},
-                                                               {4, kmS("Bakım Anlaşması")}}));
+        v.put(QStringLiteral("cxKampTip"), ValueLists::pairs({{0, QStringLiteral("Genel")},
+                                                              {1, kmS("Bakım Paketine Kampanya")},
+                                                              {2, kmS("Parça Listesine Kampanya")},
+                                                              {3, kmS("Parça Listesi Harici Kampanya")},
+                                                              {4, kmS("Bakım Anlaşması")}}));
     if (!v.find(QStringLiteral("cxKampOnay")))
-        v.put(QStringLiteral("cxKampOnay"), ValueLists::pairs({{0, QStringLiteral("-")}, {10, kmS("Onaya Gönder")}, {20, kmS("Onaya Gönderildi")},
-                                                                {30, kmS("Onaylandı")}, {40, QStringLiteral("Red")}}));
+        v.put(QStringLiteral("cxKampOnay"), ValueLists::pairs({{0, QStringLiteral("-")},
+                                                               {10, kmS("Onaya Gönder")},
+                                                               {20, kmS("Onaya Gönderildi")},
+                                                               {30, kmS("Onaylandı")},
+                                                               {40, QStringLiteral("Red")}}));
     if (!v.find(QStringLiteral("cxKampOnOnay")))
-        v.put(QStringLiteral("cxKampOnOnay"), ValueLists::pairs({{0, QStringLiteral("Taslak")}, {10, kmS("Onaya Gönder")},
-                                                                  {20, kmS("Onay Bekliyor")}, {30, kmS("Onaylandı")}, {40, QStringLiteral("Red")}}));
+        v.put(QStringLiteral("cxKampOnOnay"), ValueLists::pairs({{0, QStringLiteral("Taslak")},
+                                                                 {10, kmS("Onaya Gönder")},
+                                                                 {20, kmS("Onay Bekliyor")},
+                                                                 {30, kmS("Onaylandı")},
+                                                                 {40, QStringLiteral("Red")}}));
     if (!v.find(QStringLiteral("cxKampOzelKod")))
-        v.put(QStringLiteral("cxKampOzelKod"), ValueLists::pairs({{QString(), QString()}, {QStringLiteral("EDK2020"), kmS("Eve Dönüş 2020")}}));
+        v.put(QStringLiteral("cxKampOzelKod"),
+              ValueLists::pairs({{QString(), QString()}, {QStringLiteral("EDK2020"), kmS("Eve Dönüş 2020")}}));
 
     edit("SNO", kmS("Kamp.Sıra No"));
     edit("ADI", kmS("Kampanya Adı"));
@@ -775,8 +787,9 @@ void TFormKampIEYaz::onHeaderChanged(const QString &field)
         }
         if (QKamp->value(QStringLiteral("STATU")).toInt() == 1 && (g == QLatin1String("B") || g == QLatin1String("H"))
             && QKamp->value(QStringLiteral("ONAY_STATU")).toInt() != 30) {
-            ShowWarning(kmS("Sap onayı verilmediğinden dolayı, aktif kampanyayı hediye/kamu bakıma çeviremezsiniz önce kampanyayı "
-                          "\"Pasif\" yapıp \"Hediye bakım\"a çeviriniz!"));
+            ShowWarning(
+                kmS("Sap onayı verilmediğinden dolayı, aktif kampanyayı hediye/kamu bakıma çeviremezsiniz önce kampanyayı "
+                    "\"Pasif\" yapıp \"Hediye bakım\"a çeviriniz!"));
             revert(field, m_lastGroup.isEmpty() ? QVariant() : QVariant(m_lastGroup));
             return;
         }
@@ -858,7 +871,8 @@ void TFormKampIEYaz::requestErpApproval()
         return;
     }
     if (onay == 10
-        && Ui().ask(MsgKind::Warning, kmS("Talep, Yönetici Onaya gönderilmiş!, Tekrar göndermek istiyor musunuz?"), BtnYesNoCancel)
+        && Ui().ask(MsgKind::Warning, kmS("Talep, Yönetici Onaya gönderilmiş!, Tekrar göndermek istiyor musunuz?"),
+                    BtnYesNoCancel)
                != Answer::Yes)
         return;
     if ((onay == 30 || onay == 40)
@@ -1041,8 +1055,9 @@ void TFormKampIEYaz::deleteVehicle()
 
 void TFormKampIEYaz::importVehicles()
 {
-    const QString q = kmS("Excel sütunları Model, Şase, Plaka, Müşteri Adı, Vergi/KimlikNo, Kampanya BayiKodu, Başlangıç Km, Bitiş Km "
-                        "şeklinde olmalıdır. Olmayan sütunları boş sütun olarak geçmelisiniz!\r\nDevam etmek istiyor musunuz?");
+    const QString q =
+        kmS("Excel sütunları Model, Şase, Plaka, Müşteri Adı, Vergi/KimlikNo, Kampanya BayiKodu, Başlangıç Km, Bitiş Km "
+            "şeklinde olmalıdır. Olmayan sütunları boş sütun olarak geçmelisiniz!\r\nDevam etmek istiyor musunuz?");
     if (Ui().ask(MsgKind::Confirmation, q, BtnYesNoCancel) != Answer::Yes) return;
     QVector<QStringList> rows;
     if (!readSheet(rows)) return;
@@ -1050,7 +1065,8 @@ void TFormKampIEYaz::importVehicles()
     for (int i = 1; i < rows.size(); ++i) {
         const QString kart = cell(rows[i], 4);
         if (!cell(rows[i], 1).isEmpty() && !kart.isEmpty() && kart.size() != 10 && kart.size() != 11) {
-            ShowError(QStringLiteral("Satır ") + QString::number(i + 1) + QStringLiteral(": ") + kmS("Vergi/Kimlik No 10/11 hane olmalıdır!"));
+            ShowError(QStringLiteral("Satır ") + QString::number(i + 1) + QStringLiteral(": ")
+                      + kmS("Vergi/Kimlik No 10/11 hane olmalıdır!"));
             return;
         }
     }
@@ -1092,11 +1108,12 @@ void TFormKampIEYaz::importVehicles()
 void TFormKampIEYaz::importParts()
 {
     const int type = QKamp->value(QStringLiteral("KAMP_TIP")).toInt();
-    const QString q = type == 2
-        ? kmS("Excel sütunları Parça Kodu, Parça Adı, Fiyatı, İskonto Oranı, Destek Oranı şeklinde olmalıdır. Olmayan sütunları boş "
+    const QString q =
+        type == 2 ? kmS(
+            "Excel sütunları Parça Kodu, Parça Adı, Fiyatı, İskonto Oranı, Destek Oranı şeklinde olmalıdır. Olmayan sütunları boş "
             "sütun olarak geçmelisiniz!\r\nDevam etmek istiyor musunuz?\r\n(Sabit fiyat uygulanmayacaksa fiyatı \"0\" parçaya özel "
             "iskonto uygulanmayacaksa iskontoyu \"0\" giriniz)")
-        : kmS("Excel sütunları Parça Kodu, Parça Adı şeklinde olmalıdır!\r\nDevam etmek istiyor musunuz?");
+                  : kmS("Excel sütunları Parça Kodu, Parça Adı şeklinde olmalıdır!\r\nDevam etmek istiyor musunuz?");
     if (Ui().ask(MsgKind::Confirmation, q, BtnYesNoCancel) != Answer::Yes) return;
     QVector<QStringList> rows;
     if (!readSheet(rows)) return;
@@ -1136,7 +1153,8 @@ void TFormKampIEYaz::assignTaxNumber()
         ShowError(kmS("Vergi/Kimlik No 10/11 hane olmalıdır!"));
         return;
     }
-    if (Ui().ask(MsgKind::Warning, kmS("Vergi Nosunu Tüm Araçlara atamak istiyor musunuz?"), BtnYesNoCancel) != Answer::Yes) return;
+    if (Ui().ask(MsgKind::Warning, kmS("Vergi Nosunu Tüm Araçlara atamak istiyor musunuz?"), BtnYesNoCancel) != Answer::Yes)
+        return;
     if (QArac->isEditing()) QArac->post();
     for (int r = 0; r < QArac->recordCount(); ++r) {
         QArac->setRecNo(r);
@@ -1315,7 +1333,9 @@ void ShowServiceCampaign(int kind, double campaignNo)
 TFormKampIEBak::TFormKampIEBak(int mode, int kind, QWidget *parent) : EditorDialog(parent), m_mode(mode), m_kind(kind)
 {
     setObjectName(QStringLiteral("FormKampIEBak"));
-    setWindowTitle(kind == 1 ? kmS("Servis Filo Kampanyası") : kind == 2 ? kmS("Banko Satış Kampanyası") : kmS("Servis Kampanyası"));
+    setWindowTitle(kind == 1   ? kmS("Servis Filo Kampanyası")
+                   : kind == 2 ? kmS("Banko Satış Kampanyası")
+                               : kmS("Servis Kampanyası"));
     // New, change and delete: a write right and the scope of the kind ("F" covers kinds 1 and 2).
     if ((kind == 0 || kind == 1 || kind == 2) && QStringLiteral("YBA").contains(CurrentUser.diger18) && !CurrentUser.diger18.isEmpty()) {
         const QString r19 = CurrentUser.diger19;
@@ -1401,7 +1421,8 @@ void TFormKampIEBak::build()
     btnNew = addLeftButton("btnNew", QStringLiteral("Yeni"), [this] { btnNewClick(); });
     btnEdit = addLeftButton("btnEdit", kmS("Gör/Değiştir"), [this] { btnEditClick(); });
     btnDelete = addLeftButton("btnDelete", QStringLiteral("Sil"), [this] { btnDeleteClick(); });
-    btnExport = addLeftButton("btnExport", QStringLiteral("Excele Aktar"), [this] { ExportGrid(QStringLiteral("E"), gridKamp, true); });
+    btnExport =
+        addLeftButton("btnExport", QStringLiteral("Excele Aktar"), [this] { ExportGrid(QStringLiteral("E"), gridKamp, true); });
     btnRaporlar = addLeftButton("btnRaporlar", QStringLiteral("Raporlar"), [] {});
     auto *menu = new QMenu(btnRaporlar);
     QAction *filoArac = menu->addAction(kmS("Filo Araç Raporu"));
@@ -1487,13 +1508,17 @@ void TFormKampIEBak::reopen()
     if (first) {
         ValueLists &v = ValueLists::instance();
         if (!v.find(QStringLiteral("cxKampTipKisa")))
-            v.put(QStringLiteral("cxKampTipKisa"), ValueLists::pairs({{0, QStringLiteral("Genel")}, {1, kmS("Bakım Paketi")},
-                                                                       {2, kmS("Parça Listesi")}, {3, kmS("Parça Liste Harici")},
-                                                                       {4, kmS("Bakım Anlaşması")}}));
+            v.put(QStringLiteral("cxKampTipKisa"), ValueLists::pairs({{0, QStringLiteral("Genel")},
+                                                                      {1, kmS("Bakım Paketi")},
+                                                                      {2, kmS("Parça Listesi")},
+                                                                      {3, kmS("Parça Liste Harici")},
+                                                                      {4, kmS("Bakım Anlaşması")}}));
         if (!v.find(QStringLiteral("cxKampOnOnayListe")))
-            v.put(QStringLiteral("cxKampOnOnayListe"), ValueLists::pairs({{0, QStringLiteral("Taslak")}, {10, kmS("Onaya Gönderilecek")},
-                                                                           {20, kmS("Onay Bekliyor")}, {30, kmS("Onaylandı")},
-                                                                           {40, QStringLiteral("Ret")}}));
+            v.put(QStringLiteral("cxKampOnOnayListe"), ValueLists::pairs({{0, QStringLiteral("Taslak")},
+                                                                          {10, kmS("Onaya Gönderilecek")},
+                                                                          {20, kmS("Onay Bekliyor")},
+                                                                          {30, kmS("Onaylandı")},
+                                                                          {40, QStringLiteral("Ret")}}));
         SetFieldCaption(QKampanya, "SNO", "SNo", "0");
         SetFieldCaption(QKampanya, "ORG_TIP", "Org.");
         QKampanya->field(QStringLiteral("ORG_TIP")).setValueList(QStringLiteral("cxOrg"));

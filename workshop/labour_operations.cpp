@@ -503,7 +503,8 @@ TFormFRTBr::TFormFRTBr(QWidget *parent) : TFormListeBr(parent)
     gl->addWidget(atolye, 0, 3, 2, 1);
     edParca = text("edParca", QStringLiteral("Parça Kodu"), 4);
     edParca->setMaxLength(18);
-    btnParcaIsc = ActionButton(panel, "btnParcaIsc", QStringLiteral("Parçayla İlgili İşçilikler"), [this] { btnParcaIscClick(); });
+    btnParcaIsc =
+        ActionButton(panel, "btnParcaIsc", QStringLiteral("Parçayla İlgili İşçilikler"), [this] { btnParcaIscClick(); });
     gl->addWidget(btnParcaIsc, 1, 5);
     // "&Seç" stands with the search fields (the base's top panel is not shown).
     gl->addWidget(btnSelect, 1, 6);
@@ -515,7 +516,8 @@ TFormFRTBr::TFormFRTBr(QWidget *parent) : TFormListeBr(parent)
     btnDelete->setText(QStringLiteral("Kayıt Sil"));
     btnExport->setText(QStringLiteral("&Excele Aktar"));
     btnClose->setText(QStringLiteral("Kapat"));
-    btnCopy = addListButton("btnCopy", QStringLiteral("K&opyala"), [this] { btnCopyClick(); }, btnEdit);
+    btnCopy = addListButton(
+        "btnCopy", QStringLiteral("K&opyala"), [this] { btnCopyClick(); }, btnEdit);
     if (btnSave) btnSave->hide();
     if (btnPrint) btnPrint->hide();
     btnNew->installEventFilter(this);

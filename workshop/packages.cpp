@@ -2,10 +2,10 @@
 
 #include "core/app/application.h"
 #include "core/data/value_lists.h"
-#include "core/db/sql_search.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/db/sql_search.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
 #include "core/forms/editor_form.h"
@@ -35,7 +35,7 @@
 
 namespace {
 QString pkS(const char *s) { return QString::fromUtf8(s); }
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -57,12 +57,12 @@ void ensurePackageLists()
     ValueLists &v = ValueLists::instance();
     if (!v.find(QStringLiteral("cxPaketTip")))
         v.put(QStringLiteral("cxPaketTip"), ValueLists::pairs({{QStringLiteral("T"), QStringLiteral("Teknik Kampanya")},
-                                                                {QStringLiteral("B"), pkS("Bakım Paketi")},
-                                                                {QStringLiteral("F"), QStringLiteral("Filo Paketi")}}));
+                                                               {QStringLiteral("B"), pkS("Bakım Paketi")},
+                                                               {QStringLiteral("F"), QStringLiteral("Filo Paketi")}}));
     if (!v.find(QStringLiteral("cxPaketTipKisa")))
         v.put(QStringLiteral("cxPaketTipKisa"), ValueLists::pairs({{QStringLiteral("T"), QStringLiteral("Teknik")},
-                                                                    {QStringLiteral("B"), pkS("Bakım")},
-                                                                    {QStringLiteral("F"), QStringLiteral("Filo")}}));
+                                                                   {QStringLiteral("B"), pkS("Bakım")},
+                                                                   {QStringLiteral("F"), QStringLiteral("Filo")}}));
 }
 
 } // namespace
@@ -302,7 +302,8 @@ void TFormIPaketYaz::build()
 {
     QVBoxLayout *lay = contentLayout();
     auto *notice = new QLabel(pkS("Dikkat: Hediye bakım setlerinde değişiklik yaparken servisle irtibata geçiniz, tamamlanmamış "
-                                "işlemlerden dolayı paket uyumsuzluğu oluşabilir."), this);
+                                  "işlemlerden dolayı paket uyumsuzluğu oluşabilir."),
+                              this);
     notice->setObjectName(QStringLiteral("lblDikkat"));
     notice->setWordWrap(true);
     notice->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
@@ -806,7 +807,8 @@ void TFormIPaketBak::build()
     btnLog = addLeftButton("btnLog", QStringLiteral("Kayıt Logu"), [this] { btnLogClick(); });
     btnLog->setEnabled(bool(Neighbours().showChangeHistory));
     btnExcel = addLeftButton("btnExcel", QStringLiteral("Excel"), [this] { ExportGrid(QStringLiteral("E"), gridPaket, true); });
-    btnDetailExcel = addLeftButton("btnDetailExcel", pkS("Detayı Excele At"), [this] { ExportGrid(QStringLiteral("E"), gridDetay, true); });
+    btnDetailExcel =
+        addLeftButton("btnDetailExcel", pkS("Detayı Excele At"), [this] { ExportGrid(QStringLiteral("E"), gridDetay, true); });
     btnSelect = addButton("btnSelect", pkS("&Seç"), [this] { btnSelectClick(); });
     btnSelect->setVisible(m_select);
     btnClose = addCloseButton(pkS("Kapat"), "btnClose");
@@ -1017,7 +1019,7 @@ void TFormIPaketBak::btnPriceUpdateClick()
     }
     if (Ui().ask(MsgKind::Confirmation,
                  pkS("Tüm Paket Fiyatlarını Güncellemek İstiyor musunuz ?\r\n***** Yalnız Organizasyonu tanımlı olanlar "
-                   "güncellenecektir ! *****"),
+                     "güncellenecektir ! *****"),
                  BtnYesNoCancel)
         != Answer::Yes)
         return;

@@ -792,7 +792,8 @@ TFormKampanyaMusteriTakip::TFormKampanyaMusteriTakip(Dataset *campaigns, Dataset
     lay->addWidget(gridArac, 3);
 
     btnGecmis = addLeftButton("btnGecmis", tcS("Servis Geçmişini Göster"), [this] { toggleHistory(); });
-    btnSecilenKaydet = addLeftButton("btnSecilenKaydet", tcS("Seçilen Müşteri Bilgisini Kaydet"), [this] { saveSelectedCustomers(); });
+    btnSecilenKaydet =
+        addLeftButton("btnSecilenKaydet", tcS("Seçilen Müşteri Bilgisini Kaydet"), [this] { saveSelectedCustomers(); });
     btnTumunuGuncelle = addLeftButton("btnTumunuGuncelle", tcS("Tüm Müşteri Bilgilerini Son Servis Girişne Göre Güncelle"),
                                       [this] { updateAllCustomers(); });
     btnExcel = addLeftButton("btnExcel", QStringLiteral("Excele Aktar"), [this] { exportGrid(); });

@@ -421,7 +421,8 @@ void TFormAracSakla::buildLayout()
     date(gar, gg, 3, 1, "edSoldDate", "CL_SOLDDATE", QStringLiteral("Üreticiye Bildirilen Satış Tarihi"));
     text(gar, gg, 4, 1, "edGrnStatu", "GRN_STATU", QStringLiteral("Garanti Koşul Kodu"));
     text(gar, gg, 5, 1, "edGrnUpd", "GRN_UPD_DATE", QStringLiteral("Garanti Şartı Güncelleme Tarih"));
-    btnGarantiSart = ActionButton(gar, "btnGarantiSart", QStringLiteral("Sap den Garanti Şartı Güncelle"), [this] { btnGarantiSartClick(); });
+    btnGarantiSart =
+        ActionButton(gar, "btnGarantiSart", QStringLiteral("Sap den Garanti Şartı Güncelle"), [this] { btnGarantiSartClick(); });
     btnUzatGrn = ActionButton(gar, "btnUzatGrn", QStringLiteral("Uzat.Grn.Formu"), [this] { btnUzatGrnClick(); });
     gg->addWidget(btnGarantiSart, 6, 1);
     gg->addWidget(btnUzatGrn, 6, 3);
@@ -510,7 +511,8 @@ void TFormAracSakla::buildLayout()
                                                           {"btnHepsiniAl", "Yukarıdakilerin Hepsini Al"}};
     for (int i = 0; i < copies.size(); ++i) {
         const int what = i == 4 ? 0 : i + 1;
-        auto *b = ActionButton(wo, copies[i].first, QString::fromUtf8(copies[i].second), [this, what] { copyFromWorkOrder(what); });
+        auto *b =
+            ActionButton(wo, copies[i].first, QString::fromUtf8(copies[i].second), [this, what] { copyFromWorkOrder(what); });
         copyPanel->addWidget(b);
         copyButtons << b;
     }

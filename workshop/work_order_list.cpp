@@ -142,10 +142,12 @@ TFormIEBr::TFormIEBr(QWidget *parent) : TFormListeBr(parent)
 
     // Buttons of the list at the start of its bottom row.
     btnDetay = addListButton("btnDetay", QStringLiteral("&Detay"), [this] { btnDetayClick(); });
-    btnDurumLog = addListButton("btnDurumLog", QStringLiteral("İş Emri Durum Logu"), [this] { btnDurumLogClick(); }, btnDetay);
-    btnKvkk = addListButton("btnKvkk", QStringLiteral("KVKK Onay Eki"), [this] { btnKvkkClick(); }, btnDurumLog);
-    btnSaseDegis = addListButton("btnSaseDegis", QStringLiteral("Seçilen İş Emirlerinin Şase Değişimi"),
-                                 [this] { btnSaseDegisClick(); }, btnKvkk);
+    btnDurumLog = addListButton(
+        "btnDurumLog", QStringLiteral("İş Emri Durum Logu"), [this] { btnDurumLogClick(); }, btnDetay);
+    btnKvkk = addListButton(
+        "btnKvkk", QStringLiteral("KVKK Onay Eki"), [this] { btnKvkkClick(); }, btnDurumLog);
+    btnSaseDegis = addListButton(
+        "btnSaseDegis", QStringLiteral("Seçilen İş Emirlerinin Şase Değişimi"), [this] { btnSaseDegisClick(); }, btnKvkk);
     btnClose->setText(QStringLiteral("Kapat"));
 
     auto *exportAction = PopupMenuListeBr->addAction(QStringLiteral("Dışarı Aktar"));

@@ -2,8 +2,8 @@
 
 #include "admin/admin_services.h"
 #include "core/app/application.h"
-#include "core/dm/data_module.h"
 #include "core/db/pg_connection.h"
+#include "core/dm/data_module.h"
 #include "core/export/export_table.h"
 #include "core/forms/form_building.h"
 #include "core/runtime/runtime_state.h"

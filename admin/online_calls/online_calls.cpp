@@ -165,7 +165,8 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : EditorDialog(parent)
     btnDegistir = ActionButton(this, "btnDegistir", QStringLiteral("&Değiştir"), [this] { run([this] { btnDegistirClick(); }); });
     btnYenile = ActionButton(this, "btnYenile", QStringLiteral("Yenile"), [this] { run([this] { openList(); }); });
     btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
-    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excele Aktar"), [this] { run([this] { ExportGrid(QStringLiteral("E"), cxGridMesaj, true); }); });
+    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excele Aktar"),
+                            [this] { run([this] { ExportGrid(QStringLiteral("E"), cxGridMesaj, true); }); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnDegistir, btnYenile, btnYazdir, btnExcel}) bar->addWidget(b);
     bar->addStretch();
@@ -616,4 +617,3 @@ void TFormMesaj::btnCevapClick()
     ShowOnlineCallEditor(0, call, QMsg->field(QStringLiteral("MSG_BAYI")).asString());
     close();
 }
-

@@ -128,7 +128,8 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     auto *listBar = new QHBoxLayout;
     btnTelefonEkle = NamedButton(this, "btnTelefonEkle", QStringLiteral("Telefon Ekle"));
     btnSil = ActionButton(this, "btnSil", QStringLiteral("Seçileni Sil"), [this] { run([this] { btnSilClick(); }); });
-    btnTumunuSil = ActionButton(this, "btnTumunuSil", QStringLiteral("Tümünü sil"), [this] { run([this] { btnTumunuSilClick(); }); });
+    btnTumunuSil =
+        ActionButton(this, "btnTumunuSil", QStringLiteral("Tümünü sil"), [this] { run([this] { btnTumunuSilClick(); }); });
     btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excelden Aktar"), [this] { run([this] { btnExcelClick(); }); });
     for (QPushButton *b : {btnTelefonEkle, btnSil, btnTumunuSil, btnExcel}) listBar->addWidget(b);
     right->addLayout(listBar);
@@ -185,7 +186,8 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     btnGonder = ActionButton(this, "btnGonder", QStringLiteral("&SMS GÖNDER"), [this] { run([this] { btnGonderClick(); }); });
     btnKontor = ActionButton(this, "btnKontor", QStringLiteral("Kontör Sorgula"), [this] { run([this] { btnKontorClick(); }); });
     btnWeb = ActionButton(this, "btnWeb", QStringLiteral("Web Sms/Rapor"), [this] { run([this] { btnWebClick(); }); });
-    btnKullanici = ActionButton(this, "btnKullanici", QStringLiteral("Kulanıcı Bilgileri"), [this] { run([this] { btnKullaniciClick(); }); });
+    btnKullanici = ActionButton(this, "btnKullanici", QStringLiteral("Kulanıcı Bilgileri"),
+                                [this] { run([this] { btnKullaniciClick(); }); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
     for (QPushButton *b : {btnGonder, btnKontor, btnWeb, btnKullanici}) bar->addWidget(b);
     bar->addStretch();

@@ -284,7 +284,8 @@ TFormPdksAylikVerList::TFormPdksAylikVerList(const TSorgu &criteria, bool capaci
     bottom->addWidget(outs);
     bottom->addStretch();
     btnYazdir = ActionButton(this, "btnYazdir", QStringLiteral("Yazdır"), [this] { btnYazdirClick(); });
-    btnBayiToplam = ActionButton(this, "btnBayiToplam", QStringLiteral("Bayi Aylık Toplamları"), [this] { btnBayiToplamClick(); });
+    btnBayiToplam =
+        ActionButton(this, "btnBayiToplam", QStringLiteral("Bayi Aylık Toplamları"), [this] { btnBayiToplamClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnYazdir, btnBayiToplam, btnKapat}) bottom->addWidget(b);
     root->addLayout(bottom);

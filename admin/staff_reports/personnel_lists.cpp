@@ -146,7 +146,8 @@ TFormPersonelBilgi::TFormPersonelBilgi(const TSerSec &criteria, QWidget *parent)
     cxGrid1->setModel(DsPersonel);
     root->addWidget(cxGrid1, 1);
     auto *bottom = new QHBoxLayout;
-    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excel"), [this] { ExportGrid(QStringLiteral("E"), cxGrid1, true); });
+    btnExcel =
+        ActionButton(this, "btnExcel", QStringLiteral("Excel"), [this] { ExportGrid(QStringLiteral("E"), cxGrid1, true); });
     btnYazdir = ActionButton(this, "btnYazdir", QStringLiteral("Yazdır"), [this] { PreviewDocument(staffPrint(), this); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     bottom->addWidget(btnExcel);
@@ -235,7 +236,8 @@ TFormPerVerList::TFormPerVerList(const TSorgu &criteria, QWidget *parent) : QDia
     cxGrid1->setModel(DsVerim);
     root->addWidget(cxGrid1, 1);
     auto *bottom = new QHBoxLayout;
-    btnListe = ActionButton(this, "btnListe", QStringLiteral("Liste Dökümü"), [this] { PreviewDocument(efficiencyPrint(), this); });
+    btnListe =
+        ActionButton(this, "btnListe", QStringLiteral("Liste Dökümü"), [this] { PreviewDocument(efficiencyPrint(), this); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     bottom->addWidget(btnListe);
     bottom->addStretch();
@@ -344,7 +346,8 @@ TFormPersonelListeler::TFormPersonelListeler(QWidget *parent) : QDialog(parent)
     cbCalisanlar = new QCheckBox(QStringLiteral("Çalışanlar"), this);
     cbCalisanlar->setObjectName(QStringLiteral("cbCalisanlar"));
     form->addRow(cbCalisanlar);
-    btnPersonelListesi = ActionButton(this, "btnPersonelListesi", QStringLiteral("Bayi-Personel Listesi"), [this] { ShowDealerStaffList(staffCriteria()); });
+    btnPersonelListesi = ActionButton(this, "btnPersonelListesi", QStringLiteral("Bayi-Personel Listesi"),
+                                      [this] { ShowDealerStaffList(staffCriteria()); });
     btnVerimKaporta = NamedButton(this, "btnVerimKaporta", QStringLiteral("Personel Verimlilik Raporu Kap-Boya"));
     btnVerimMekanik = NamedButton(this, "btnVerimMekanik", QStringLiteral("Personel Verimlilik Raporu Mekanik"));
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));

@@ -38,7 +38,7 @@ void dropChanges(const QList<Dataset *> &datasets)
         if (d->updatesPending()) d->cancelUpdates();
     }
 }
-} // namespace
+}   // namespace
 
 CloseRule RefuseUnsaved(QList<Dataset *> datasets, QString text)
 {
@@ -122,10 +122,8 @@ QHBoxLayout *FormFrame::buttonBar()
 QPushButton *FormFrame::add(const char *name, const QString &caption, std::function<void()> action, bool left)
 {
     QPushButton *b = ActionButton(m_form, name, caption, std::move(action));
-    if (left)
-        buttonBar()->insertWidget(m_left++, b);
-    else
-        buttonBar()->addWidget(b);
+    if (left) buttonBar()->insertWidget(m_left++, b);
+    else buttonBar()->addWidget(b);
     return b;
 }
 

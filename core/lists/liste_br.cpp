@@ -718,8 +718,7 @@ void TFormListeBr::btnExportClick()
     ExportGrid(QStringLiteral("E"), dbgridbr, true);
 }
 
-QPushButton *TFormListeBr::addListButton(const char *name, const QString &caption, std::function<void()> action,
-                                        QWidget *after)
+QPushButton *TFormListeBr::addListButton(const char *name, const QString &caption, std::function<void()> action, QWidget *after)
 {
     QPushButton *b = ActionButton(this, name, caption, std::move(action));
     insertListButton(b, after);

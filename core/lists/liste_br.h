@@ -189,8 +189,7 @@ protected:
 
     // A button of the list's own in the bottom row, right after `after` (at the row's start
     // when null), its action behind the error barrier; or a widget of its own placed so.
-    QPushButton *addListButton(const char *name, const QString &caption, std::function<void()> action,
-                               QWidget *after = nullptr);
+    QPushButton *addListButton(const char *name, const QString &caption, std::function<void()> action, QWidget *after = nullptr);
     void insertListButton(QWidget *button, QWidget *after = nullptr);
 
     // Which search editor a field gets.

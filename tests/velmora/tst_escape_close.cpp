@@ -18,10 +18,10 @@
 #include "core/ui/data_editors.h"
 #include "parts/parts_services.h"
 #include "tests/core/tst_startup_fixture.h"
-#include "tests/velmora/administrator.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
+#include "tests/velmora/administrator.h"
 #include "workshop/workshop_services.h"
 
 #include <QApplication>
@@ -56,8 +56,7 @@ bool takesText(QWidget *e, FieldLink &link) { return takesChange(e, link, true);
 
 // Changes the value of a bound editor of kind E as a user does with the key `key`; the
 // change is kept while the editor shows what the key made of it.
-template <class E, class State>
-std::optional<Change> changeWithKey(QWidget *form, Qt::Key key, State state)
+template <class E, class State> std::optional<Change> changeWithKey(QWidget *form, Qt::Key key, State state)
 {
     for (E *e : form->findChildren<E *>()) {
         if (!takesChange(e, e->link())) continue;
