@@ -203,6 +203,15 @@ const QStringList &escapeIsCancel()
     return cards;
 }
 
+// The tables of the order settings and the technical-campaign form post the typed row on the
+// way out, as their close button does: Escape stores the change and closes.
+const QStringList &escapeSaves()
+{
+    static const QStringList forms{u"FormIskontoBr"_s, u"FormRabatBr"_s, u"FormSipTipBr"_s, u"FormKotaBr"_s,
+                                   u"FormKampanya2"_s};
+    return forms;
+}
+
 QVariant firstValue(const QString &sql)
 {
     return MainConnection().exec(sql).value(0, 0);
@@ -317,6 +326,11 @@ private Q_SLOTS:
         if (escapeIsCancel().contains(o.form)) {
             // Escape is these cards' "Vazgeç": the card closes and drops the change, as the button does.
             QVERIFY2(o.closed, qPrintable(o.form + u" stayed open"_s));
+            return;
+        }
+        if (escapeSaves().contains(o.form)) {
+            QVERIFY2(o.closed, qPrintable(o.form + u" stayed open"_s));
+            QVERIFY2(!o.said.join(u' ').contains(u"Hata"_s), qPrintable(o.form + u" did not store: "_s + o.said.join(u" | "_s)));
             return;
         }
         QVERIFY2(!o.closed, qPrintable(o.form + u" closed and dropped the change in "_s + o.field));
