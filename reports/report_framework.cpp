@@ -10,6 +10,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/services/action_log.h"
 #include "core/text/text_helpers.h"
+#include "core/ui/check_combo.h"
 #include "core/ui/clock.h"
 #include "core/ui/lookup_helpers.h"
 #include "core/ui/ui_helpers.h"
@@ -121,7 +122,8 @@ ReportCriteriaDialog::ReportCriteriaDialog(const QString &formName, const QStrin
 
 QWidget *ReportCriteriaDialog::makeControl(const CriteriaItem &item)
 {
-    auto changed = [this] {
+    auto changed = [this, name = item.name] {
+        refillFollowers(name);
         refilterDealers();
         updateEnabled();
     };
@@ -139,7 +141,32 @@ QWidget *ReportCriteriaDialog::makeControl(const CriteriaItem &item)
         e->setObjectName(item.name);
         e->setMaximumHeight(80);
         connect(e, &QPlainTextEdit::textChanged, this, changed);
-        return e;
+        if (!item.picker) return e;
+        auto *box = new QWidget(this);
+        auto *lay = new QHBoxLayout(box);
+        lay->setContentsMargins(0, 0, 0, 0);
+        e->setParent(box);
+        auto *b = new QPushButton(u"Seç"_s, box);
+        b->setObjectName(u"btn"_s + item.name);
+        lay->addWidget(e, 1);
+        lay->addWidget(b, 0, Qt::AlignTop);
+        const auto picker = item.picker;
+        connect(b, &QPushButton::clicked, this, Guarded([e, picker] {
+                    const QString v = picker();
+                    if (v.isEmpty()) return;
+                    QString t = e->toPlainText();
+                    if (!t.isEmpty() && !t.endsWith(u'\n')) t += u'\n';
+                    e->setPlainText(t + v);
+                }));
+        box->setObjectName(u"pnl"_s + item.name);
+        return box;
+    }
+    case CriteriaControl::CheckList: {
+        auto *cc = new CheckCombo(this);
+        cc->setObjectName(item.name);
+        if (item.fillItems) item.fillItems(cc, QVariant());
+        connect(cc, &CheckCombo::checkedChanged, this, changed);
+        return cc;
     }
     case CriteriaControl::Choice:
     case CriteriaControl::Year:
@@ -236,6 +263,11 @@ QVariant ReportCriteriaDialog::currentValue(const QString &name) const
         return d > kNoDate ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
     }
     case CriteriaControl::Check: return static_cast<QCheckBox *>(w)->isChecked() ? 1 : 0;
+    case CriteriaControl::CheckList: {
+        QStringList lines;
+        for (const QVariant &v : static_cast<CheckCombo *>(w)->checkedValues()) lines << v.toString();
+        return lines.join(u'\n');
+    }
     }
     return {};
 }
@@ -273,7 +305,29 @@ void ReportCriteriaDialog::load()
             break;
         }
         case CriteriaControl::Check: static_cast<QCheckBox *>(w)->setChecked(v.toInt() == 1); break;
+        case CriteriaControl::CheckList: {
+            if (!item.follows.isEmpty() && item.fillItems) {
+                auto *cc = static_cast<CheckCombo *>(w);
+                const QSignalBlocker block(cc);
+                item.fillItems(cc, currentValue(item.follows));
+            }
+            QVariantList ticked;
+            for (const QString &l : v.toString().split(u'\n', Qt::SkipEmptyParts)) ticked << l;
+            static_cast<CheckCombo *>(w)->setCheckedValues(ticked);
+            break;
         }
+        }
+    }
+}
+
+void ReportCriteriaDialog::refillFollowers(const QString &changed)
+{
+    for (const CriteriaItem &item : m_items) {
+        if (item.follows != changed || !item.fillItems) continue;
+        auto *cc = qobject_cast<CheckCombo *>(m_controls.value(item.name));
+        if (!cc) continue;
+        const QSignalBlocker block(cc);
+        item.fillItems(cc, currentValue(changed));
     }
 }
 
@@ -303,6 +357,14 @@ void ReportCriteriaDialog::refilterDealers()
 bool ReportCriteriaDialog::store()
 {
     // Check everything first, so that a refused value changes nothing of the record.
+    for (const CriteriaItem &item : m_items) {
+        if (!item.check) continue;
+        const QString problem = item.check(currentValue(item.name));
+        if (problem.isEmpty()) continue;
+        ShowWarning(problem);
+        if (QWidget *w = control(item.name)) w->setFocus();
+        return false;
+    }
     for (const CriteriaItem &item : m_items) {
         if (item.control != CriteriaControl::Integer) continue;
         const QString t = currentValue(item.name).toString();
@@ -394,6 +456,12 @@ ReportQuery &ReportQuery::addText(const QString &slot, const QString &text)
         throw DbError(u"Rapor sorgusunda bu yer yok: "_s + slot);
     m_slots[slot] += u' ' + text;
     return *this;
+}
+
+ReportQuery &ReportQuery::setText(const QString &slot, const QString &text)
+{
+    m_slots.remove(slot);
+    return addText(slot, text);
 }
 
 ReportQuery &ReportQuery::addEquals(const QString &slot, const QString &column, const QString &value)
@@ -678,9 +746,16 @@ TSorgu EmptySorgu()
 void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &criteria,
                        const std::function<void(const TSorgu &)> &opener, const QVariantList &logValues)
 {
+    RunCriteriaReport(button, criteria, opener, [logValues](const TSorgu &) { return logValues; });
+}
+
+void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &criteria,
+                       const std::function<void(const TSorgu &)> &opener,
+                       const std::function<QVariantList(const TSorgu &)> &logValuesOf)
+{
     TSorgu s = EmptySorgu();
     criteria(s);
     if (s.GeriDon == u"0"_s) return;
-    LogAction(button, logValues);
+    LogAction(button, logValuesOf(s));
     opener(s);
 }

@@ -43,9 +43,11 @@ enum class CriteriaControl {
     Year,      // drop-down of years ending at the current year (model years: one later)
     Check,     // check box: 1 or 0
     Picker,    // text box with a "..." button that asks a picker for the value
+    CheckList, // check combo: the ticked values, one per line
 };
 
 class ReportCriteriaDialog;
+class CheckCombo;
 
 struct CriteriaItem {
     CriteriaControl control = CriteriaControl::Text;
@@ -68,8 +70,15 @@ struct CriteriaItem {
     // Year: the first year of the list, and whether it is a list of model years.
     int firstYear = 2000;
     bool modelYears = false;
-    // Picker: returns the picked text (empty: nothing picked).
+    // Picker: returns the picked text (empty: nothing picked). On a List the button "Seç"
+    // adds the picked text as a new line.
     std::function<QString()> picker;
+    // CheckList: fills the combo's items, at creation and whenever the item named in
+    // `follows` changes (given that item's current value; an invalid value when none).
+    std::function<void(CheckCombo *, const QVariant &)> fillItems;
+    QString follows;
+    // A check of the value before the dialog closes: the message to show, empty when fine.
+    std::function<QString(const QVariant &)> check;
     // Enabled while the rule holds (evaluated after every change); no rule: always.
     std::function<bool(const ReportCriteriaDialog &)> enabledWhen;
     int maxLength = 0;
@@ -103,6 +112,7 @@ private:
     void load();
     void updateEnabled();
     void refilterDealers();
+    void refillFollowers(const QString &changed);
     QWidget *makeControl(const CriteriaItem &item);
 
     QVector<CriteriaItem> m_items;
@@ -137,6 +147,8 @@ public:
     ReportQuery &add(const QString &slot, const QString &condition, const QVariantList &values = {});
     // Fixed text chosen by the program (never a typed value), appended to the slot.
     ReportQuery &addText(const QString &slot, const QString &text);
+    // The same, replacing what the slot held (an ordering chosen again).
+    ReportQuery &setText(const QString &slot, const QString &text);
     // column = value; nothing for an empty or blank text (blank is the wildcard).
     ReportQuery &addEquals(const QString &slot, const QString &column, const QString &value);
     ReportQuery &addEquals(const QString &slot, const QString &column, const QVariant &value);
@@ -215,6 +227,10 @@ void CancelReportRun();
 // report's list opener.
 void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &criteria,
                        const std::function<void(const TSorgu &)> &opener, const QVariantList &logValues = {});
+// The same, the log row's values taken from the confirmed record.
+void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &criteria,
+                       const std::function<void(const TSorgu &)> &opener,
+                       const std::function<QVariantList(const TSorgu &)> &logValuesOf);
 // A fresh criteria record as the flow starts it: texts empty, numbers 0, GeriDon a zero
 // character.
 TSorgu EmptySorgu();

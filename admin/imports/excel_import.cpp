@@ -2,10 +2,9 @@
 
 #include "admin/admin_services.h"
 #include "core/app/application.h"
-#include "core/db/pg_connection.h"
 #include "core/dm/data_module.h"
+#include "core/db/pg_connection.h"
 #include "core/export/export_table.h"
-#include "core/forms/form_building.h"
 #include "core/runtime/runtime_state.h"
 #include "core/text/cp1254.h"
 #include "core/ui/busy_cursor.h"
@@ -603,17 +602,18 @@ TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : EditorDial
     setWindowTitle(QStringLiteral("Aktarım"));
     resize(1100, 680);
 
-    auto *root = new QVBoxLayout(this);
+    // The buttons stand in a row at the top, as the import reads: (1), (2), (3).
+    QVBoxLayout *root = contentLayout();
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Aktarım Tablosu Seç"), this));
     cbTable = new QComboBox(this);
     cbTable->setObjectName(QStringLiteral("cbTable"));
     cbTable->setMinimumWidth(220);
     top->addWidget(cbTable);
-    btnRead = ActionButton(this, "btnRead", QStringLiteral("Excel Oku  (1)"), [this] { btnReadClick(); });
-    btnImport = ActionButton(this, "btnImport", QStringLiteral("Aktar (3)"), [this] { btnImportClick(); });
-    btnSaveTemplate = ActionButton(this, "btnSaveTemplate", QStringLiteral("Şablonu Kaydet"), [this] { btnSaveTemplateClick(); });
-    btnOpenTemplate = ActionButton(this, "btnOpenTemplate", QStringLiteral("Şablonu Aç"), [this] { btnOpenTemplateClick(); });
+    btnRead = NamedButton(this, "btnRead", QStringLiteral("Excel Oku  (1)"));
+    btnImport = NamedButton(this, "btnImport", QStringLiteral("Aktar (3)"));
+    btnSaveTemplate = NamedButton(this, "btnSaveTemplate", QStringLiteral("Şablonu Kaydet"));
+    btnOpenTemplate = NamedButton(this, "btnOpenTemplate", QStringLiteral("Şablonu Aç"));
     btnClose = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnRead, btnImport, btnSaveTemplate, btnOpenTemplate}) top->addWidget(b);
     top->addStretch();
@@ -637,6 +637,9 @@ TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : EditorDial
     split->addWidget(grdMap);
     split->addWidget(grdExcel);
     split->setStretchFactor(1, 1);
+    // The mapping shows its three columns whole, the choice of the Excel column among them.
+    grdMap->setMinimumWidth(480);
+    split->setSizes({520, 580});
     root->addWidget(split, 1);
     pbImport = new QProgressBar(this);
     pbImport->setObjectName(QStringLiteral("pbImport"));
@@ -644,7 +647,11 @@ TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : EditorDial
     pbImport->setValue(0);
     root->addWidget(pbImport);
 
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnRead, &QPushButton::clicked, this, Guarded([this] { btnReadClick(); }));
+    connect(btnImport, &QPushButton::clicked, this, Guarded([this] { btnImportClick(); }));
+    connect(btnSaveTemplate, &QPushButton::clicked, this, Guarded([this] { btnSaveTemplateClick(); }));
+    connect(btnOpenTemplate, &QPushButton::clicked, this, Guarded([this] { btnOpenTemplateClick(); }));
+    connect(btnClose, &QPushButton::clicked, this, [this] { closeForm(); });
 
     cbTable->addItem(QString());
     cbTable->addItems(ImportableTables(DM1().ADOConnection1(), tableName));
@@ -838,9 +845,11 @@ void TFrmAktarim::openTemplate(const QString &fileName)
 
 void TFrmAktarim::done(int r)
 {
+    EditorDialog::done(r);
+    if (isVisible()) return;
+    // The workbook is let go once the form has closed.
     m_model->setSheet(nullptr);
     m_sheet.clear();
-    EditorDialog::done(r);
 }
 
 void ShowExcelImport(const QString &tableName)

@@ -11,8 +11,8 @@
 // are counted. The script runs for administrators only, after they saw and confirmed it; a
 // template whose script holds more than comments is refused for anyone else.
 
-#include "core/excel/excel_reader.h"
 #include "core/forms/editor_form.h"
+#include "core/excel/excel_reader.h"
 
 #include <QAbstractTableModel>
 #include <QMap>

@@ -5,7 +5,6 @@
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/export/export_table.h"
-#include "core/forms/form_building.h"
 #include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/busy_cursor.h"
@@ -214,16 +213,16 @@ VehicleStatusImportResult ImportVehicleStatuses(PgConnection &connection, const 
 
 // ---------------------------------------------------------------- the form
 
-TFormMMAktar::TFormMMAktar(QWidget *parent) : QDialog(parent)
+TFormMMAktar::TFormMMAktar(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormMMAktar"));
     setWindowTitle(QStringLiteral("Araç Tahsis İmport"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(640, 560);
 
-    auto *root = new QVBoxLayout(this);
+    QVBoxLayout *root = contentLayout();
     auto *fileRow = new QHBoxLayout;
-    btnFile = ActionButton(this, "btnFile", QStringLiteral("1- Dosya Seç"), [this] { chooseFile(); });
+    btnFile = NamedButton(this, "btnFile", QStringLiteral("1- Dosya Seç"));
     edFile = new QLineEdit(this);
     edFile->setObjectName(QStringLiteral("edFile"));
     edFile->setReadOnly(true);
@@ -247,17 +246,12 @@ TFormMMAktar::TFormMMAktar(QWidget *parent) : QDialog(parent)
     mmErrors->setReadOnly(true);
     root->addWidget(mmErrors, 1);
 
-    auto *buttons = new QHBoxLayout;
-    btnSave = ActionButton(this, "btnSave", QStringLiteral("Ayarları Sakla"), [this] { btnSaveClick(); });
-    btnLoad = ActionButton(this, "btnLoad", QStringLiteral("Ayarları Yükle"), [this] { btnLoadClick(); });
-    btnImport = ActionButton(this, "btnImport", QStringLiteral("Sisteme Aktar"), [this] { btnImportClick(); });
-    btnClose = NamedButton(this, "btnClose", QStringLiteral("KAPAT"));
-    for (QPushButton *b : {btnSave, btnLoad, btnImport}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
-    root->addLayout(buttons);
+    btnSave = addButton("btnSave", QStringLiteral("Ayarları Sakla"), [this] { btnSaveClick(); });
+    btnLoad = addButton("btnLoad", QStringLiteral("Ayarları Yükle"), [this] { btnLoadClick(); });
+    btnImport = addButton("btnImport", QStringLiteral("Sisteme Aktar"), [this] { btnImportClick(); });
+    btnClose = addCloseButton(QStringLiteral("KAPAT"), "btnClose");
 
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnFile, &QPushButton::clicked, this, Guarded([this] { chooseFile(); }));
 }
 
 void TFormMMAktar::chooseFile()

@@ -248,6 +248,13 @@ void DbInstaller::migrate(PgConnection &c, const QList<SqlFile> &files)
     }
 }
 
+ServerRoleLock::ServerRoleLock(ConnectionSettings s)
+{
+    s.database = QStringLiteral("postgres");
+    m_conn.open(s);
+    m_conn.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('velmora.installer.roles'))"));
+}
+
 void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
 {
     Transaction tx(c);
@@ -276,6 +283,7 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
         if (!existed) m_log << QStringLiteral("firma şeması kuruldu: ") + s;
     }
 
+    const ServerRoleLock roleLock(m_opt.server);
     if (!m_opt.appUser.isEmpty()) {
         ensureLoginRole(c, m_opt.appUser, m_opt.appPassword);
         GrantProgramLogin(c, m_opt.appUser, schemas);
