@@ -93,11 +93,11 @@ const QString kStaffSql = uR"(SELECT S.SER_KOD, S.SER_ADI2, count(*) AS TOPLAM,
  ORDER BY S.SER_ADI2)"_s;
 
 // A category text per dealer, month and year for the dashboard's monthly charts.
-void periodCategories(Dataset &d, ChartView *chart, const QStringList &values, const QString &monthField = u"FAT_AY"_s,
-                      const QString &yearField = u"FAT_YIL"_s)
+void periodCategories(Dataset &d, ChartView *chart, const QStringList &values, const QStringList &names,
+                      const QString &monthField = u"FAT_AY"_s, const QString &yearField = u"FAT_YIL"_s)
 {
     ChartData data;
-    data.seriesNames = values;
+    data.seriesNames = names;
     data.values.resize(values.size());
     for (int r = 0; r < d.recordCount(); ++r) {
         const QString cat = d.rowValue(r, u"SER_ADI2"_s).toString() + u" "_s + d.rowValue(r, monthField).toString() + u"/"_s +
@@ -203,6 +203,7 @@ void CaptionKpiFields(Dataset &d, const QString &yearCaption, const QString &mon
     if (Field *f = d.findField(u"FAT_YIL"_s)) f->setDisplayLabel(yearCaption);
     if (Field *f = d.findField(u"FAT_AY"_s)) f->setDisplayLabel(monthCaption);
     if (Field *f = d.findField(u"BANKO_YAG"_s)) f->setVisible(false);
+    if (Field *f = d.findField(u"ATOLYE"_s)) f->setValueList(u"cxAtolye"_s);
 }
 
 // --- the dashboard -----------------------------------------------------------------------
@@ -305,8 +306,10 @@ void TFormBayiDashboard::list()
     QPersonel->setParam(u"TARIH"_s, QDateTime(ref, QTime(0, 0)));
     QPersonel->open();
 
-    periodCategories(*QKpi, chGiris, {u"GIRIS_ARAC_ADET"_s, u"GIRIS_IE_ADET"_s, u"ISEMRI_ADET"_s});
-    periodCategories(*QKpi, chCiro, {u"SATIS_CIRO"_s, u"IE_YP"_s, u"IE_ISC"_s, u"BANKO_YP"_s});
+    periodCategories(*QKpi, chGiris, {u"GIRIS_ARAC_ADET"_s, u"GIRIS_IE_ADET"_s, u"ISEMRI_ADET"_s},
+                     {u"Giriş Araç Adet"_s, u"Giriş İş Emri Adet"_s, u"Ft.İş Emri Adet"_s});
+    periodCategories(*QKpi, chCiro, {u"SATIS_CIRO"_s, u"IE_YP"_s, u"IE_ISC"_s, u"BANKO_YP"_s},
+                     {u"Toplam Ciro"_s, u"Servis Yedek Parça"_s, u"Servis İşçilik"_s, u"Banko Yedek Parça"_s});
     ChartData staff;
     staff.seriesNames = {u"Servis Personeli"_s, u"Satış Personeli"_s, u"Diğer Personel"_s, u"Toplam Personel"_s};
     staff.values.resize(4);
@@ -316,7 +319,7 @@ void TFormBayiDashboard::list()
         for (const char *f : {"SERVIS", "SATIS", "DIGER", "TOPLAM"}) staff.values[i++] << QPersonel->rowValue(r, QLatin1String(f)).toDouble();
     }
     chPersonel->setData(staff);
-    periodCategories(*QSatis, chSatis, {u"Arac Adet"_s, u"Tutar"_s}, u"AY"_s, u"YIL"_s);
+    periodCategories(*QSatis, chSatis, {u"Arac Adet"_s, u"Tutar"_s}, {u"Arac Adet"_s, u"Net Tutar"_s}, u"AY"_s, u"YIL"_s);
 }
 
 void ShowDealerDashboard()

@@ -325,7 +325,7 @@ private Q_SLOTS:
                 QCOMPARE(gotStaff, staff);
                 if (dealer.isEmpty() && year == u"2026"_s) {
                     const ChartData &g = f->chCiro->data();
-                    QCOMPARE(g.seriesNames, (QStringList{u"SATIS_CIRO"_s, u"IE_YP"_s, u"IE_ISC"_s, u"BANKO_YP"_s}));
+                    QCOMPARE(g.seriesNames, (QStringList{u"Toplam Ciro"_s, u"Servis Yedek Parça"_s, u"Servis İşçilik"_s, u"Banko Yedek Parça"_s}));
                     const int jan = int(g.categories.indexOf(u"KAYA 1/2026"_s));
                     QCOMPARE(g.values[0][jan], 460.0);
                     SaveScreenshot(f, u"reports_dashboard.png"_s);
