@@ -104,6 +104,17 @@ TSorgu ShowDealerVisitCalendar(int mode);
 // sec1 = year and SorguInt = week; SorguInt -1 when nothing chosen.
 TSorgu ShowDealerVisitPlans(int mode);
 
+// Fleet customer record "Filo Müşteri Kayıtları", non-modal: mode 0 the customer with that
+// MUS_ID, mode 1 a new one. Nothing happens when `diger09` is "H".
+void ShowFleetCustomer(int customerId, int mode);
+
+// Fleet customer pool "Müşteri Havuzu", modal; mode 1 shows "Seç". The chosen MUS_ID, -1 when
+// closed without a choice, 0 (and no window) when `diger09` is "H".
+int PickFleetCustomer(int mode);
+
+// Price circular editor "Fiyat Sirküler Edit", non-modal: mode 0 the circular, mode 1 a new one.
+void EditPriceCircular(int circularId, int mode);
+
 // The after-sales fleet customer menu window, non-modal.
 void ShowFleetCustomerMenu();
 
@@ -153,6 +164,14 @@ void ShowVehicleFeatures();
 // preset (year 0: the month 75 days ahead) and the status item selected; status 1 shows the
 // pick button. Returns the chosen value or -1.
 int ShowVehicleOrderList(const QString &dealerCode, int year, int month, int statusItem);
+
+// The single order form "Verilen Araç Siparişi Formu" on a dealer's firm vehicle order,
+// non-modal, after the warnings of the order's plan month.
+void OpenVehicleOrder(const QString &dealerCode, int orderNo);
+
+// The headquarters vehicle stock "Merkezden Araç Stoklarına Bak", modal; a mode other than 0
+// picks (mode 1 lists the vehicles no order holds). The chosen MARCNO, or -1.
+int PickHQStockVehicle(int mode);
 
 // Stored vehicle sales "Eski Satışlar", modal: filter, export, print, delete a sale ("Satış
 // Sil" needs `arac_sat` "Y") and open one.

@@ -16,12 +16,14 @@
 #include "core/pickers/kart_liste_br.h"
 #include "core/pickers/rehber.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/clock.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
 #include "reports/reports_services.h"
 #include "sales/sales_services.h"
 #include "workshop/workshop_services.h"
 
+#include <QApplication>
 #include <QHash>
 
 namespace {
@@ -220,14 +222,23 @@ std::vector<MainCommand> buildTable()
            "ShowOnlineVehicleStatus()", Waits);
     t.item("FiloMteriler1", QStringLiteral("Otomotiv Filo Müşteriler"), No, carSales, "ShowParameterList(5, 0)", [](TAnaForm &) { ShowParameterList(5, 0); });
     t.item("AraGmrkBedeli1", QStringLiteral("Araç Gümrük Bedeli"), No, carSales && OrgIs({1}),
-           "ShowVehicleCostList(0)", Waits);
+           "ShowVehicleCostList(0)", [](TAnaForm &) { ShowVehicleCostList(0); });
     t.sameAs("FiloSatTeklif1", QStringLiteral("Filo Satış Teklif (Otomotiv)"), No, carSales, "cxBtnFiloTeklif");
     t.item("AranSiparileri1", QStringLiteral("Araç Ön Siparişleri (Otomotiv)"), No, carSales,
-           "CreateTFormArcSpPO(application) once as \"FormArcSpPO\", non-modal", Waits);
-    // The order list opens on the current year of the workstation's clock:
-    //   ShowVehicleOrderList(QString(), AppClock().today().year(), 1, 0)
+           "CreateTFormArcSpPO(application) once as \"FormArcSpPO\", non-modal", [](TAnaForm &main) {
+               QWidget *f = nullptr;
+               for (QWidget *w : QApplication::allWidgets())
+                   if (w->objectName() == QLatin1String("FormArcSpPO")) f = w;
+               if (!f) f = CreateTFormArcSpPO(&main);
+               f->hide();   // every opening starts from the defaults
+               f->show();
+               f->raise();
+               f->activateWindow();
+           });
+    // The order list opens on January of the current year of the workstation's clock.
     t.item("AraKesinSiparileri1", QStringLiteral("Araç Kesin Siparişleri (Otomotiv)"), No, carSales,
-           "ShowVehicleOrderList(\"\", current year, 1, 0)", Waits);
+           "ShowVehicleOrderList(\"\", current year, 1, 0)",
+           [](TAnaForm &) { ShowVehicleOrderList(QString(), AppClock().today().year(), 1, 0); });
     t.item("AracKart1", QStringLiteral("Araç Kartı"), Yes, Granted(&U::arac_al) && Granted(&U::diger04),
            "PickVehicle(0, 1, 0)", [](TAnaForm &) { PickVehicle(0, 1, 0); });
     t.item("AracTip1", QStringLiteral("Araç Tip"), No, Among(&U::diger05, "Y"), "PickVehicleType(0)",
@@ -242,17 +253,19 @@ std::vector<MainCommand> buildTable()
            "PickRegistrationTariff(0)", [](TAnaForm &) { PickRegistrationTariff(0); });
     t.submenu("PotansiyelMteri1", QStringLiteral("Potansiyel Müşteri"));
     t.item("SatinalmaTercihleri1", QStringLiteral("Satinalma Tercihleri"), No, userType("A"),
-           "ShowPreferenceList(1, 0)", Waits);
+           "ShowPreferenceList(1, 0)", [](TAnaForm &) { ShowPreferenceList(1, 0); });
     t.item("TelevizyonTercihleri1", QStringLiteral("Televizyon Tercihleri"), No, userType("A"),
-           "ShowPreferenceList(2, 0)", Waits);
+           "ShowPreferenceList(2, 0)", [](TAnaForm &) { ShowPreferenceList(2, 0); });
     t.item("GazeteTercihleri1", QStringLiteral("Gazete Tercihleri"), No, userType("A"), "ShowPreferenceList(3, 0)",
-           Waits);
+           [](TAnaForm &) { ShowPreferenceList(3, 0); });
     t.item("DergiTercihleri1", QStringLiteral("Dergi Tercihleri"), No, userType("A"), "ShowPreferenceList(4, 0)",
-           Waits);
-    t.item("Meslekler1", QStringLiteral("Meslekler"), No, userType("A"), "ShowPreferenceList(5, 0)", Waits);
-    t.item("Sektrler1", QStringLiteral("Sektörler"), No, userType("A"), "ShowPreferenceList(6, 0)", Waits);
+           [](TAnaForm &) { ShowPreferenceList(4, 0); });
+    t.item("Meslekler1", QStringLiteral("Meslekler"), No, userType("A"), "ShowPreferenceList(5, 0)",
+           [](TAnaForm &) { ShowPreferenceList(5, 0); });
+    t.item("Sektrler1", QStringLiteral("Sektörler"), No, userType("A"), "ShowPreferenceList(6, 0)",
+           [](TAnaForm &) { ShowPreferenceList(6, 0); });
     t.item("MteriGruplar1", QStringLiteral("Müsteri Gruplari"), No, userType("A"), "ShowPreferenceList(11, 0)",
-           Waits);
+           [](TAnaForm &) { ShowPreferenceList(11, 0); });
     t.endSubmenu();
 
     t.menu(QStringLiteral("Servis"));
