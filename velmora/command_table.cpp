@@ -219,7 +219,7 @@ std::vector<MainCommand> buildTable()
 
     t.menu(QStringLiteral("Araç"));
     t.item("OnlineAraDurum1", QStringLiteral("Online Araç Durum"), Yes, Granted(&U::arac_al),
-           "ShowOnlineVehicleStatus()", Waits);
+           "ShowOnlineVehicleStatus()", [](TAnaForm &) { ShowOnlineVehicleStatus(); });
     t.item("FiloMteriler1", QStringLiteral("Otomotiv Filo Müşteriler"), No, carSales, "ShowParameterList(5, 0)", [](TAnaForm &) { ShowParameterList(5, 0); });
     t.item("AraGmrkBedeli1", QStringLiteral("Araç Gümrük Bedeli"), No, carSales && OrgIs({1}),
            "ShowVehicleCostList(0)", [](TAnaForm &) { ShowVehicleCostList(0); });

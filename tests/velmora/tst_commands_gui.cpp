@@ -72,6 +72,7 @@ const QHash<QString, Opens> &expectedWindows()
         {u"PersonelGrevTanmlar1"_s, {Opens::Modal, u"FormParamsBr"_s}},
         {u"FiloMteriler1"_s, {Opens::Modal, u"FormParamsBr"_s}},
         {u"AranSiparileri1"_s, {Opens::Window, u"FormArcSpPO"_s}},
+        {u"OnlineAraDurum1"_s, {Opens::Window, u"FormSapAracDurum"_s}},
         {u"AraKesinSiparileri1"_s, {Opens::Modal, u"FormAracSipVerBr"_s}},
         {u"AraGmrkBedeli1"_s, {Opens::Window, u"FormAracMaliyetList"_s}},
         {u"OtobsServisFiloMterileri1"_s, {Opens::Modal, u"FormParamsBr"_s}},
