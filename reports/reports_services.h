@@ -14,8 +14,12 @@
 // is "Y" or "E"; 0 otherwise.
 int ShowCounterSalesBonusReport();
 
-// Dealer dashboard, modal, when report right 7 is granted.
+// Dealer dashboard "Bayi DashBoard", modal, when report right 7 is granted ("Yetkiniz yok!"
+// otherwise).
 void ShowDealerDashboard();
+
+// Dealer performance report "Bayi Performans Raporu", modal.
+void ShowDealerPerformanceReport();
 
 // "Servis Faaliyeti Bilgileri", modal: the dealers' monthly activity statements; the argument
 // is kept in the form's Tag.
@@ -29,6 +33,10 @@ void ShowHqPartsSales(const QString &dealerCode, const QString &partCode, int or
 // organisation and campaign are preset when above 0.
 void ShowMaintenanceContractReport(const QString &dealerCode, const QString &partCode, int organisation,
                                    double campaignNo);
+
+// The one window "Servis Saha Raporları" (FormServisAnaliz), created when missing and brought
+// forward; the mode is kept with it.
+void ServisAnalizAc(int mode);
 
 // Single window "FormListe": the reports launcher (restored when minimised).
 void ShowReportsLauncher();

@@ -172,7 +172,8 @@ std::vector<MainCommand> buildTable()
            [](TAnaForm &w) { w.showServiceChart(); });
     t.tile("btnSatisGrafik", QStringLiteral("Bayi Aylık Araç Satışları"), Yes, Among(&U::arac_sat, "OY"),
            "opens the sales chart", [](TAnaForm &w) { w.showSalesChart(); });
-    t.tile("btnDashboard", QStringLiteral("Bayi Dashboard"), Yes, Always, "ShowDealerDashboard()", Waits);
+    t.tile("btnDashboard", QStringLiteral("Bayi Dashboard"), Yes, Always, "ShowDealerDashboard()",
+           [](TAnaForm &) { ShowDealerDashboard(); });
 
     t.menu(QStringLiteral("Kartlar "));
     t.item("Departmanlar1", QStringLiteral("Departmanlar"), No, userType("A"), "PickDepartment(0)",

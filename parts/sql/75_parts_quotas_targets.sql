@@ -15,5 +15,6 @@ CREATE TABLE IF NOT EXISTS BAYIYPHEDEF (
     YIL       smallint NOT NULL,
     DONEM     smallint NOT NULL,
     HEDEF_SI  double precision,
+    HEDEF_DDS double precision,
     PRIMARY KEY (BAYI_KOD, YIL, DONEM)
 );

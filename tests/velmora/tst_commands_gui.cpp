@@ -63,6 +63,7 @@ const QHash<QString, Opens> &expectedWindows()
         {u"DvizKurlar1"_s, {Opens::Modal, u"FormDoviz"_s}},
         {u"cxMesaj"_s, {Opens::Window, u"FormBayiMsgList"_s}},
         {u"ColorBtnListe"_s, {Opens::Window, u"FormListe"_s}},
+        {u"btnDashboard"_s, {Opens::Modal, u"FormBayiDashboard"_s}},
         {u"cxOnlineMsg"_s, {Opens::Window, u"FormMesajBr"_s}},
         {u"SatSonrasYllkHedefi1"_s, {Opens::Modal, u"FormParamsBr"_s}},
         {u"ClaimYaplamayacakParaListesi1"_s, {Opens::Modal, u"FormParamsBr"_s}},

@@ -76,6 +76,9 @@ CREATE TABLE IF NOT EXISTS ISEMRI (
     T1                  smallint,
     T2                  smallint,
     T3                  smallint,
+    DURUM3              smallint,
+    VAL_T4              smallint,
+    VAL_T5              integer,
     PRIMARY KEY (SERVIS_KOD, IS_EMRI_NO)
 );
 CREATE INDEX IF NOT EXISTS ISEMRI_SASI_NO ON ISEMRI (SASI_NO);

@@ -35,6 +35,7 @@ CREATE TABLE IF NOT EXISTS BASATIS (
     BBS        varchar(1),
     TERSKAYIT  varchar(1),
     TX_STATU   smallint,
+    INR_YUZD   double precision,
     PRIMARY KEY (BAYI, YIL, SATIS_NO)
 );
 CREATE INDEX IF NOT EXISTS BASATIS_SASE_NO ON BASATIS (SASE_NO);
