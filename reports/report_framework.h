@@ -43,6 +43,7 @@ enum class CriteriaControl {
     Year,      // drop-down of years ending at the current year (model years: one later)
     Check,     // check box: 1 or 0
     Picker,    // text box with a "..." button that asks a picker for the value
+    Radio,     // a group of radio buttons (value, caption); the chosen value goes to the field
 };
 
 class ReportCriteriaDialog;
@@ -68,8 +69,10 @@ struct CriteriaItem {
     // Year: the first year of the list, and whether it is a list of model years.
     int firstYear = 2000;
     bool modelYears = false;
-    // Picker: returns the picked text (empty: nothing picked).
+    // Picker: returns the picked text (empty: nothing picked). A List with a picker gets a
+    // button that appends the picked text as a new line. The button's caption (default "...").
     std::function<QString()> picker;
+    QString pickerCaption;
     // Enabled while the rule holds (evaluated after every change); no rule: always.
     std::function<bool(const ReportCriteriaDialog &)> enabledWhen;
     int maxLength = 0;
@@ -137,6 +140,8 @@ public:
     ReportQuery &add(const QString &slot, const QString &condition, const QVariantList &values = {});
     // Fixed text chosen by the program (never a typed value), appended to the slot.
     ReportQuery &addText(const QString &slot, const QString &text);
+    // The slot stands for one value: it becomes a parameter bound to it.
+    ReportQuery &setValue(const QString &slot, const QVariant &value);
     // column = value; nothing for an empty or blank text (blank is the wildcard).
     ReportQuery &addEquals(const QString &slot, const QString &column, const QString &value);
     ReportQuery &addEquals(const QString &slot, const QString &column, const QVariant &value);

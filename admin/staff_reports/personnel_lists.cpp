@@ -1,7 +1,7 @@
 #include "admin/staff_reports/personnel_lists.h"
 
 #include "admin/admin_services.h"
-#include "admin/staff_reports/report_criteria.h"
+#include "core/ui/org_dealer_boxes.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"

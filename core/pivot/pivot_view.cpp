@@ -248,6 +248,11 @@ void PivotView::refresh()
 void PivotView::setArea(const QString &field, PivotArea area, int index) { m_engine.setArea(field, area, index); refresh(); }
 void PivotView::setSummary(const QString &field, SummaryKind kind) { m_engine.setSummary(field, kind); refresh(); }
 void PivotView::setSortOrder(const QString &field, Qt::SortOrder order) { m_engine.setSortOrder(field, order); refresh(); }
+void PivotView::setSortBySummary(const QString &field, const QString &dataField)
+{
+    m_engine.setSortBySummary(field, dataField);
+    refresh();
+}
 void PivotView::setExcluded(const QString &field, const QVariantList &values) { m_engine.setExcluded(field, values); refresh(); }
 
 void PivotView::setFieldCaption(const QString &field, const QString &caption)

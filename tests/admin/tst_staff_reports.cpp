@@ -7,7 +7,7 @@
 #include "admin/staff_reports/pdks_reports.h"
 #include "admin/staff_reports/personnel_lists.h"
 #include "admin/staff_reports/training_reports.h"
-#include "admin/staff_reports/report_criteria.h"
+#include "core/ui/org_dealer_boxes.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/grid/grid_view.h"

@@ -1,13 +1,19 @@
 #pragma once
-// The organisation and dealer boxes that the staff, training and attendance reports share:
+// The organisation and dealer boxes of the report windows that carry their own criteria:
 // the organisation ("-", "Otomotiv", "Otobüs") is preset and locked for a user bound to one
 // organisation, and the dealer drop-down lists only the dealers of the chosen organisation.
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class QComboBox;
 class QWidget;
+
+// A drop-down of a registered value list (an empty first item when asked), and the value of
+// a drop-down's current item (null for none or the empty item).
+QComboBox *ValueListBox(QWidget *parent, const char *name, const QString &listName, bool withEmpty);
+QVariant BoxValue(const QComboBox *combo);
 
 class OrgDealerBoxes : public QObject {
     Q_OBJECT
