@@ -147,7 +147,9 @@ void captionClaimItemRows(Dataset *d)
         {.name = "TAH_TUTAR", .caption = "Tahmini Tut", .format = ",0.00"},
         {.name = "CL_CL_STATU", .caption = "Üretici Statü", .valueList = "cxClUreticiStatu"},
         {.name = "CL_CL_SEQNO", .caption = "Seq.No"}, {.name = "CI_KOD_ORJ", .caption = "Orj.Kalem Kodu"},
-        {.name = "CI_CL_COST", .caption = "Cost", .format = ",0.00"},
+        {.name = "CI_CL_COST", .caption = "Cost", .format = ",0.00"}, {.name = "CI_ANA", .caption = "Ana Parça"},
+        {.name = "CI_GMTIP", .caption = "GM Tip"}, {.name = "CI_PQRNO", .caption = "PQR No"},
+        {.name = "CI_INCELE", .caption = "İncele"}, {.name = "CI_HATANO", .caption = "Hata No"},
     });
 }
 
@@ -245,6 +247,9 @@ TFormClaimDetayList::TFormClaimDetayList(int kind, QWidget *parent)
             }));
 }
 
+// The pivot goes before the query it shows, as the grid does in the base.
+TFormClaimDetayList::~TFormClaimDetayList() { delete cxPivot; }
+
 ReportQuery TFormClaimDetayList::BuildQuery(const TSorgu &criteria, double rate, QString *description)
 {
     ReportQuery q(kClaimItemSql);
@@ -278,9 +283,16 @@ void TFormClaimDetayList::captionFields()
 void TFormClaimDetayList::applyLayout(int index)
 {
     PivotEngine &e = cxPivot->engine();
+    // The fields the analysis offers; the other columns of the rows stay out of the pivot.
+    static const QStringList offered{
+        u"SER_ADI2"_s, u"CL_BAYI"_s, u"CL_CLAIMNO"_s, u"CL_SASE"_s, u"ORG_TIP"_s, u"MODEL"_s, u"EX_DONEM"_s,
+        u"TEDARIK"_s, u"CI_TIP"_s, u"CI_KOD"_s, u"CI_AD2"_s, u"CI_ANA"_s, u"TAH_TUTAR"_s, u"CI_GUNTUTAR"_s,
+        u"CI_MIKTAR"_s, u"CI_SURE"_s, u"CI_TTUTAR"_s, u"CL_GARTIP"_s, u"CL_EXNO"_s, u"CL_CL_ALICI"_s, u"CL_AKOD"_s,
+        u"CL_BKOD"_s, u"CL_CKOD"_s, u"EX_TARIH"_s, u"EX_YIL"_s, u"EX_AY"_s, u"CL_BULTENNO"_s, u"CI_GMTIP"_s,
+        u"CI_PQRNO"_s, u"ANA_GRUP"_s};
     // Every field to the filter area, no value left out, then the layout's own places.
     for (const PivotField &f : e.fields()) {
-        e.setArea(f.fieldName, PivotArea::Filter);
+        e.setArea(f.fieldName, offered.contains(f.fieldName, Qt::CaseInsensitive) ? PivotArea::Filter : PivotArea::Hidden);
         e.setExcluded(f.fieldName, {});
         e.setSortBySummary(f.fieldName, {});
         e.setSortOrder(f.fieldName, Qt::AscendingOrder);

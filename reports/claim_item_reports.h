@@ -22,6 +22,7 @@ class TFormClaimDetayList : public TFormRaporStandart {
 public:
     // rapTip 0: the item grid; 1: the analysis pivot.
     explicit TFormClaimDetayList(int rapTip, QWidget *parent = nullptr);
+    ~TFormClaimDetayList() override;
     static ReportQuery BuildQuery(const TSorgu &criteria, double labourRate, QString *description = nullptr);
     // Runs the report; false when there was nothing to show (the message was shown).
     bool run(const TSorgu &criteria);

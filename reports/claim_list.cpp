@@ -136,6 +136,9 @@ void TFormClaimAList::captionFields()
         {.name = "CI_TTUTAR", .caption = "Talep Tutar", .format = ",0.00"},
         {.name = "CI_GUNTUTAR", .caption = "Onay Tutar", .format = ",0.00"},
     });
+    // The item grid shows the captioned columns; the others stay in the column chooser.
+    for (int i = 0; i < QClaimI->fieldCount(); ++i)
+        if (Field &f = QClaimI->fieldAt(i); f.displayLabel() == f.name()) f.setVisible(false);
     ApplyFieldCaptions(cxGridDetay, QClaimI);
 }
 

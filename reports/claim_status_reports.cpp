@@ -136,14 +136,14 @@ PrintDocument TFormClaimDurumSor::report()
     l.criteria = criteriaLine();
     l.model = &model;
     l.grandTotalText = u"Toplam"_s;
-    l.fields = {ReportField(u"CL_BAYI"_s, u"Bayi "_s, 24), ReportField(u"SER_ADI"_s, u"Bayi Adı"_s, 60),
+    l.fields = {ReportField(u"CL_BAYI"_s, u"Bayi "_s, 22), ReportField(u"SER_ADI"_s, u"Bayi Adı"_s, 50),
                 ReportField(u"CLAIM_ADET"_s, u"Claim Adet"_s, 20, SummaryKind::Sum, u"0"_s),
                 ReportField(u"DRM1"_s, u"Kabul"_s, 16, SummaryKind::Sum, u"0"_s),
                 ReportField(u"DRM2"_s, u"Red"_s, 16, SummaryKind::Sum, u"0"_s),
                 ReportField(u"DRM3"_s, u"Düzelt."_s, 16, SummaryKind::Sum, u"0"_s),
                 // Checked claims under "Kont.Edildi", new and corrected ones under "O.Bekleyen".
-                ReportField(u"DRM5"_s, u"Kont.Edildi"_s, 18, SummaryKind::Sum, u"0"_s),
-                ReportField(u"DRM4"_s, u"O.Bekleyen"_s, 18, SummaryKind::Sum, u"0"_s)};
+                ReportField(u"DRM5"_s, u"Kont.Edildi"_s, 24, SummaryKind::Sum, u"0"_s),
+                ReportField(u"DRM4"_s, u"O.Bekleyen"_s, 24, SummaryKind::Sum, u"0"_s)};
     const PrintDocument doc = BuildReport(l);
     Query1->close();
     return doc;

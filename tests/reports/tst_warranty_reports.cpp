@@ -5,11 +5,15 @@
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
+#include "core/pivot/pivot_view.h"
+#include "core/ui/org_dealer_boxes.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "reports/claim_criteria.h"
+#include "reports/claim_item_reports.h"
 #include "reports/claim_list.h"
+#include "reports/claim_status_reports.h"
 #include "reports/report_framework.h"
 #include "reports/reports_launcher.h"
 #include "reports/reports_services.h"
@@ -27,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -51,6 +56,16 @@ QWidget *topLevel(const QString &name)
 }
 
 // The claim numbers of the fixture's dealers in a list's rows.
+// A criteria record as the dialog first gives it: every status, every transmission.
+TSorgu allClaims()
+{
+    TSorgu s;
+    ClearSorgu(s);
+    s.sec1 = 7;
+    s.sec2 = 5;
+    return s;
+}
+
 QString fixtureClaims(Dataset &d)
 {
     QStringList out;
@@ -108,10 +123,31 @@ INSERT INTO CLAIMI (CI_BAYI, CI_CLAIMNO, CI_HATANO, CI_TIP, CI_SIRANO, CI_KOD, C
     ('T60A', 900002, 1, 1, 1, 'P100', 'KOD PARÇAYA BENZEYEN İŞÇİLİK', 1, 1, 100, 0),
     ('T60A', 900003, 1, 4, 1, 'P100', 'DIŞ ALIM FİLTRE', NULL, 1, 300, 300),
     ('T60B', 900005, 1, 3, 1, 'L10', 'DIŞ İŞÇİLİK', 1, 1, 400, 350);
-INSERT INTO CLAIMHIST (CL_BAYI, CL_CLAIMNO, INS_DATE, CL_DURUM) VALUES
-    ('T60A', 900001, '2026-03-12 09:05', NULL), ('T60A', 900001, '2026-03-13 10:00', 'O'),
-    ('T60A', 900003, '2026-03-13 11:00', 'B'), ('T60A', 900003, '2026-03-14 11:00', 'D');
+INSERT INTO CLAIMHIST (CL_BAYI, CL_CLAIMNO, INS_DATE, CL_DURUM, CL_GONTRH) VALUES
+    ('T60A', 900001, '2026-03-12 09:05', NULL, NULL), ('T60A', 900001, '2026-03-13 10:00', 'O', NULL),
+    ('T60A', 900003, '2026-03-13 11:00', 'B', '2026-03-13'), ('T60A', 900003, '2026-03-14 11:00', 'D', '2026-03-14 12:00');
 INSERT INTO BAYILOG (BAYI, TARIH, ISLEM) VALUES ('T60A', '2026-03-20 17:45', 'CLA'), ('T60A', '2026-03-21 08:00', 'IEA');
+-- The item reports' own dealer: a statement with a 10 % parts discount, a claim on it with
+-- every kind of item and a claim without items; the parts' suppliers; the manufacturer copies.
+INSERT INTO SERVISLR (SER_KOD, SER_ADI, SER_ADI2, ORG_TIP, DURUM) VALUES ('U60C', 'GAMA SERVİS', 'GAMA', 1, '1');
+INSERT INTO CLAIMEXM (EX_NO, EX_BAYI, EX_TARIH, EX_TARIH2, EX_DONEM, CLAIM_PRC_ISK) VALUES
+    (960001, 'U60C', '2023-05-01', '2023-05-31', '2023-05', 10);
+INSERT INTO CLAIMM (CL_BAYI, CL_CLAIMNO, CL_SASE, CL_ISEMRI, CL_ARACTIP, CL_GARTIP, CL_DURUM, CL_TAMIRTRH, CL_EXNO) VALUES
+    ('U60C', 900011, 'CH011', 'IE11', 'T60M1', 'W', 'E', '2023-05-10', 960001),
+    ('U60C', 900012, 'CH012', 'IE12', 'T60M1', 'W', NULL, '2023-06-10', NULL);
+INSERT INTO CLAIMI (CI_BAYI, CI_CLAIMNO, CI_HATANO, CI_TIP, CI_SIRANO, CI_KOD, CI_AD, CI_SURE, CI_MIKTAR, CI_TTUTAR, CI_GUNTUTAR) VALUES
+    ('U60C', 900011, 1, 2, 1, 'P200', 'FAR', NULL, 1, 1000, 1200),
+    ('U60C', 900011, 1, 1, 2, 'L20', 'FAR AYARI', 2.5, 1, 250, 250),
+    ('U60C', 900011, 1, 3, 3, 'L30', 'DIŞ İŞÇİLİK', 1, 1, 400, 400),
+    ('U60C', 900011, 1, 2, 4, 'P300', 'AMPUL', NULL, 5, 60, 50);
+INSERT INTO STOK (STOK_NO, STOK_KOD_NO, STOK_ADI_TR, TEDARIK) VALUES
+    (9600001, 'P200', 'FAR GRUBU', 'TED-B'), (9600002, 'P300', 'AMPUL H7', 'TED-A');
+INSERT INTO CCLAIMM (CL_BAYI, CL_CLAIMNO, CL_SASE, CL_ARACTIP, CL_GARTIP, CL_CL_SEQNO) VALUES
+    ('T60A', 900001, 'CH001', 'T60M1', 'W', 'S1'), ('T60B', 900005, 'CH005', 'T60M2', 'P', 'S5');
+INSERT INTO CCLAIMI (CI_BAYI, CI_CLAIMNO, CI_HATANO, CI_TIP, CI_SIRANO, CI_KOD, CI_TTUTAR, CI_GUNTUTAR, CI_KOD_ORJ) VALUES
+    ('T60A', 900001, 1, 2, 1, 'P100', 1000, 900, 'P100-O'), ('T60B', 900005, 1, 3, 1, 'L10', 400, 350, NULL);
+INSERT INTO FRTFYT (ISC_MOD_KOD, GRUP_KOD, GRUP_AD, BR_FIYAT_TL) VALUES ('ZZ', 'G', 'Genel', 100)
+    ON CONFLICT (ISC_MOD_KOD, GRUP_KOD) DO UPDATE SET BR_FIYAT_TL = 100;
 )"_s);
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
@@ -398,6 +434,282 @@ print(ws.max_row)
         ShowClaimListReport(s);
         QVERIFY(opened);
         QVERIFY(ui->messages.isEmpty());
+    }
+
+    // --- the claim item reports ------------------------------------------------------------
+    void estimatedAmount_data()
+    {
+        QTest::addColumn<int>("claim");
+        QTest::addColumn<int>("line");       // 0: the claim's only row, without items
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QVariant>("amount");
+        QTest::newRow("part: 10 % statement discount, plus 5 %") << 900011 << 1 << 100.0 << QVariant(945.0);
+        QTest::newRow("labour 2.5 h at 100") << 900011 << 2 << 100.0 << QVariant(250.0);
+        QTest::newRow("outside labour as asked") << 900011 << 3 << 100.0 << QVariant(400.0);
+        QTest::newRow("claim without items") << 900012 << 0 << 100.0 << QVariant();
+        QTest::newRow("no labour rate") << 900011 << 2 << 0.0 << QVariant(0.0);
+    }
+    void estimatedAmount()
+    {
+        QFETCH(int, claim);
+        QFETCH(int, line);
+        QFETCH(double, rate);
+        QFETCH(QVariant, amount);
+        TSorgu s = allClaims();
+        s.SorguSecStr = u"U60C"_s;
+        Dataset d;
+        TFormClaimDetayList::BuildQuery(s, rate).applyTo(d);
+        d.open();
+        int row = -1;
+        for (int r = 0; r < d.recordCount(); ++r)
+            if (d.rowValue(r, u"CL_CLAIMNO"_s).toInt() == claim && d.rowValue(r, u"CI_SIRANO"_s).toInt() == line) row = r;
+        if (line == 0)
+            for (int r = 0; r < d.recordCount(); ++r)
+                if (d.rowValue(r, u"CL_CLAIMNO"_s).toInt() == claim) row = r;
+        QVERIFY(row >= 0);
+        const QVariant v = d.rowValue(row, u"TAH_TUTAR"_s);
+        if (amount.isNull()) {
+            QVERIFY(v.isNull());
+            QVERIFY(d.rowValue(row, u"CI_TIP"_s).isNull());
+        } else {
+            QVERIFY(qAbs(v.toDouble() - amount.toDouble()) < 1e-6);
+        }
+        // The claim's totals cover all its items, whatever the row.
+        if (claim == 900011) QCOMPARE(d.rowValue(row, u"CT_TALEPTUT"_s).toDouble(), 1710.0);
+    }
+
+    void labourRateReadOnce()
+    {
+        QCOMPARE(WarrantyLabourRate(), 100.0);
+        db().exec(u"UPDATE FRTFYT SET ISC_MOD_KOD = 'ZY' WHERE ISC_MOD_KOD = 'ZZ' AND GRUP_KOD = 'G'"_s);
+        QCOMPARE(WarrantyLabourRate(), 0.0);
+        db().exec(u"UPDATE FRTFYT SET ISC_MOD_KOD = 'ZZ' WHERE ISC_MOD_KOD = 'ZY' AND GRUP_KOD = 'G'"_s);
+    }
+
+    void itemCriteria_data()
+    {
+        QTest::addColumn<int>("itemType");   // sec3
+        QTest::addColumn<QString>("labour");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("rows");   // claim/line of the fixture's rows
+        QTest::newRow("parts of the claims holding a labour code")
+            << 6 << "L10" << "" << "900001/1";
+        QTest::newRow("labour lines only") << 7 << "" << "" << "900001/2,900002/1,900005/1,900011/2,900011/3";
+        QTest::newRow("statement period prefix") << 0 << "" << "2023" << "900011/2,900011/1,900011/4,900011/3";
+        QTest::newRow("a period no statement starts with") << 0 << "" << "2024" << "";
+    }
+    void itemCriteria()
+    {
+        QFETCH(int, itemType);
+        QFETCH(QString, labour);
+        QFETCH(QString, period);
+        QFETCH(QString, rows);
+        TSorgu s;
+        ClearSorgu(s);
+        s.sec1 = 7;
+        s.sec2 = 5;
+        s.sec3 = itemType;
+        s.Tip1 = labour;
+        s.str1 = period;
+        Dataset d;
+        TFormClaimDetayList::BuildQuery(s, 100).applyTo(d);
+        d.open();
+        QStringList got;
+        for (int r = 0; r < d.recordCount(); ++r)
+            if (d.rowValue(r, u"CL_CLAIMNO"_s).toInt() >= 900001 && d.rowValue(r, u"CL_CLAIMNO"_s).toInt() <= 900099)
+                got << QString::number(d.rowValue(r, u"CL_CLAIMNO"_s).toInt()) + u'/' + d.rowValue(r, u"CI_SIRANO"_s).toString();
+        QCOMPARE(got.join(u','), rows);
+    }
+
+    void analysisLayoutsFirstRows()
+    {
+        ScriptedUiScope ui;
+        TSorgu s;
+        ClearSorgu(s);
+        s.sec1 = 7;
+        s.sec2 = 5;
+        s.SorguSecLInt1 = 900001;
+        s.SorguSecLInt2 = 900099;
+        TFormClaimDetayList f(1);
+        QVERIFY(f.run(s));
+        QVERIFY(f.cbSablon->isVisibleTo(&f) && !f.chkHucreBirlestir->isVisibleTo(&f));
+        const QStringList first{u"ALFA"_s, u"TEST BİNEK"_s, u"ALFA"_s, u"P200"_s, u"P300"_s, u"TED-A"_s};
+        for (int i = 0; i < first.size(); ++i) {
+            f.applyLayout(i);
+            const PivotTableModel *m = f.cxPivot->tableModel();
+            QString text;
+            // A row header that opens and closes carries its "+" or "-" in front.
+            for (int r = m->headerRows(); r < m->rowCount() && text.isEmpty(); ++r)
+                text = m->text(r, 0).remove(QRegularExpression(u"^[+-] "_s)).trimmed();
+            QVERIFY2(text == first[i], qPrintable(TFormClaimDetayList::LayoutCaptions()[i] + u": "_s + text));
+            if (i == 3) {
+                // Part items only: no labour code among the rows.
+                for (int r = m->headerRows(); r < m->rowCount(); ++r) QVERIFY(!m->text(r, 0).startsWith(u'L'));
+                SaveScreenshot(&f, u"warranty_analysis_layout.png"_s);
+            }
+        }
+    }
+
+    void manufacturerItems_data()
+    {
+        QTest::addColumn<int>("dealerOrg");
+        QTest::addColumn<int>("carOrg");
+        QTest::addColumn<QString>("claims");
+        QTest::newRow("all") << -1 << -1 << "900001,900005";
+        QTest::newRow("dealer organisation applies") << 1 << -1 << "900001";
+        QTest::newRow("vehicle organisation") << -1 << 2 << "900005";
+        QTest::newRow("vehicle organisation 0 is none") << -1 << 0 << "900001,900005";
+    }
+    void manufacturerItems()
+    {
+        QFETCH(int, dealerOrg);
+        QFETCH(int, carOrg);
+        QFETCH(QString, claims);
+        TSorgu s;
+        ClearSorgu(s);
+        s.sec1 = 7;
+        s.sec2 = 5;
+        s.BayiOrg = dealerOrg;
+        s.AracOrg = carOrg;
+        s.SorguSecLInt1 = 900001;
+        s.SorguSecLInt2 = 900099;
+        Dataset d;
+        TFormUrtClaimDetayList::BuildQuery(s, 100).applyTo(d);
+        d.open();
+        QCOMPARE(fixtureClaims(d), claims);
+        if (dealerOrg == 1) {
+            QCOMPARE(d.rowValue(0, u"CI_KOD_ORJ"_s).toString(), u"P100-O"_s);
+            QCOMPARE(d.rowValue(0, u"CL_CL_SEQNO"_s).toString(), u"S1"_s);
+            QCOMPARE(d.rowValue(0, u"GL_ADET"_s).toInt(), 0);
+        }
+    }
+
+    void itemReportsFromTheMenu()
+    {
+        ScriptedUiScope ui;
+        loginAs(u"t60.user"_s);
+        ResetClaimCriteria();
+        auto *menu = qobject_cast<TFormGarantiGenel *>(WarrantyReportsMenu());
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath(u"kalem.xlsx"_s);
+        int rows = 0;
+        auto criteria = [](QDialog *d) {
+            d->findChild<QLineEdit *>(u"edTalepNo1"_s)->setText(u"900011"_s);
+            d->findChild<QLineEdit *>(u"edTalepNo2"_s)->setText(u"900012"_s);
+            d->findChild<QPushButton *>(u"btnTamam"_s)->click();
+            return d->result();
+        };
+        ui->onDialog(u"FormClaimASor"_s, criteria);
+        ui->fileName(xlsx);
+        ui->onDialog(u"FormClaimDetayList"_s, [&](QDialog *d) {
+            auto *f = static_cast<TFormClaimDetayList *>(d);
+            rows = f->Query1->recordCount();
+            f->chkHucreBirlestir->setChecked(true);
+            SaveScreenshot(d, u"warranty_claim_items.png"_s);
+            f->btnExcel->click();
+            return int(QDialog::Rejected);
+        });
+        menu->button(u"btnKalemRapor"_s)->click();
+        QCOMPARE(rows, 5);
+        const QString sheet = runTool(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
+import openpyxl, sys
+ws = openpyxl.load_workbook(sys.argv[1]).active
+heads = [c.value for c in ws[1]]
+print(ws.max_row)
+print(ws.cell(2, heads.index("Tahmini Tut") + 1).value)
+)"_s, xlsx});
+        QVERIFY2(sheet.startsWith(u"6\n"_s) || sheet.contains(u"\n945"_s), qPrintable(sheet));
+        // Nothing matches: the message, and no window.
+        ui->onDialog(u"FormClaimASor"_s, [](QDialog *d) {
+            d->findChild<QLineEdit *>(u"edTalepNo1"_s)->setText(u"999999"_s);
+            d->findChild<QLineEdit *>(u"edTalepNo2"_s)->setText(u"999999"_s);
+            d->findChild<QPushButton *>(u"btnTamam"_s)->click();
+            return d->result();
+        });
+        menu->button(u"btnUreticiKalem"_s)->click();
+        QVERIFY(ui->drained());
+        QVERIFY(ui->shown(u"Sorguya Dahil Bilgi Yok"_s));
+        menu->close();
+        ResetClaimCriteria();
+    }
+
+    // --- the claim summaries ---------------------------------------------------------------
+    void claimStatusCounts()
+    {
+        ScriptedUiScope ui;
+        auto *menu = qobject_cast<TFormGarantiGenel *>(WarrantyReportsMenu());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"durum.pdf"_s);
+        QString line;
+        QHash<QString, QStringList> counts;
+        ui->onDialog(u"FormClaimDurumSor"_s, [&](QDialog *d) {
+            auto *f = static_cast<TFormClaimDurumSor *>(d);
+            // Without criteria: every dealer, the two labels and separators only.
+            Dataset &q = *f->Query1;
+            f->buildQuery().applyTo(q);
+            q.open();
+            for (int r = 0; r < q.recordCount(); ++r) {
+                QStringList c;
+                for (const char *n : {"CLAIM_ADET", "DRM1", "DRM2", "DRM3", "DRM4", "DRM5"})
+                    c << q.rowValue(r, QLatin1String(n)).toString();
+                counts.insert(q.rowValue(r, u"CL_BAYI"_s).toString(), c);
+            }
+            q.close();
+            line = f->criteriaLine();
+            // One sending day: claims that arrived at any time of it.
+            f->dtGonderme1->setDate(QDate(2026, 3, 12));
+            f->dtGonderme2->setDate(QDate(2026, 3, 12));
+            SaveScreenshot(d, u"warranty_claim_status_criteria.png"_s);
+            [&] { QCOMPARE(WritePdf(f->report(), pdf), QString()); }();
+            f->btnTamam->click();
+            return d->result();
+        });
+        ui->onDialog(u"PrintPreview"_s, [](QDialog *) { return int(QDialog::Rejected); });
+        menu->button(u"btnClaimDurum"_s)->click();
+        QVERIFY(ui->drained());
+        QCOMPARE(line, u"Gönderme Trh:  -  Talep Trh: - "_s);
+        // Claims, approved (with the statement one), rejected, to be corrected, new or
+        // corrected, checked.
+        QCOMPARE(counts.value(u"T60A"_s), (QStringList{u"4"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"0"_s}));
+        QCOMPARE(counts.value(u"T60B"_s), (QStringList{u"3"_s, u"1"_s, u"0"_s, u"0"_s, u"1"_s, u"1"_s}));
+        const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        QVERIFY2(text.contains(u"CLAIM DURUM RAPORU"_s), qPrintable(text));
+        QVERIFY2(text.indexOf(u"Kont.Edildi"_s) >= 0 && text.indexOf(u"Kont.Edildi"_s) < text.indexOf(u"O.Bekleyen"_s), qPrintable(text));
+        QVERIFY(text.contains(u"Gönderme Trh: 12.03.2026 - 12.03.2026"_s));
+        QRegularExpression dealerLine(u"T60A\\s+ALFA OTOMOTİV\\s+2\\s+1\\s+1"_s);
+        QVERIFY2(dealerLine.match(text).hasMatch(), qPrintable(text));
+        QVERIFY(text.contains(u"Toplam"_s));
+        menu->close();
+    }
+
+    void dealerPerformance()
+    {
+        ScriptedUiScope ui;
+        auto *menu = qobject_cast<TFormGarantiGenel *>(WarrantyReportsMenu());
+        menu->button(u"btnBayiPerformans"_s)->click();
+        auto *f = qobject_cast<TFormBayiGarantiPerformans *>(topLevel(u"FormBayiGarantiPerformans"_s));
+        QVERIFY(f && f->isVisible());
+        f->bayi->dealer->setCurrentIndex(f->bayi->dealer->findData(u"T60A"_s));
+        f->btnList->click();
+        QCOMPARE(f->Query1->recordCount(), 1);
+        auto v = [&](const char *n) { return f->Query1->value(QLatin1String(n)).toString(); };
+        // 4 claims, 5 arrivals (one sent back and sent again), 1 approved, 2 corrected,
+        // 1 rejected, 2 others.
+        QCOMPARE((QStringList{v("TALEP_NO"), v("TALEP_SAYISI"), v("TALEP_ONAY"), v("TALEP_DUZELTME"), v("TALEP_RET"),
+                              v("TALEP_DIGER")}),
+                 (QStringList{u"4"_s, u"5"_s, u"1"_s, u"2"_s, u"1"_s, u"2"_s}));
+        QCOMPARE(f->Query1->value(u"ORAN_DUZELTME"_s).toDouble(), 50.0);
+        QCOMPARE(f->Query1->value(u"ORAN_ONAY"_s).toDouble(), 25.0);
+        SaveScreenshot(f, u"warranty_dealer_performance.png"_s);
+        // The second date takes its whole day (the claim that arrived at 23:30).
+        f->dtGonderme1->setDate(QDate(2026, 3, 12));
+        f->dtGonderme2->setDate(QDate(2026, 3, 12));
+        f->btnList->click();
+        QCOMPARE(f->Query1->value(u"TALEP_NO"_s).toInt(), 2);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!topLevel(u"FormBayiGarantiPerformans"_s));
+        menu->close();
     }
 };
 
