@@ -1,25 +1,8 @@
 #pragma once
-// What the sales cards share: the "Sakla" of a card over one row and its close rule, and a
-// statement's single value bound by name.
-
-#include "core/forms/editor_form.h"
+// What the sales forms share: a statement's single value bound by name.
 
 #include <QString>
 #include <QVariantMap>
-#include <functional>
-
-class Dataset;
-
-// The "Sakla" of a card: an empty code shows `emptyCodeMessage`; a row nothing was changed in
-// is not saved (the card stays open); the post and then `alsoWrite` (with the saved code) run
-// in one transaction; a refused post shows "Aynı Kodlu Kayıt Var." and keeps the row in edit
-// with what was typed. True when the row was saved.
-bool SaveCardRow(Dataset *d, const QString &codeField, const QString &emptyCodeMessage,
-                 const std::function<void(const QString &code)> &alsoWrite = {});
-
-// The close rule of such a card: once `discard` is set ("Vazgeç") the row is dropped; any
-// other way out asks to save a changed row, saving with `save`.
-CloseRule CardCloseRule(Dataset *d, const bool &discard, std::function<void()> save);
 
 // The first value of the first row on the main connection; `otherwise` when there is none or
 // it is null.

@@ -162,6 +162,9 @@ TFormAracKarsilastirma::TFormAracKarsilastirma(QWidget *parent) : EditorWindow(p
     setCaptions(QModelOz, {{"OZ_ID", "Özellik"}, {"OZ_TXT", "Açıklama"}});
     for (const char *f : {"MD_ID", "OZ_GRUP", "OZ_RENK", "OZ_SIRA"}) QModelOz->field(QLatin1String(f)).setVisible(false);
     QModelOz->field(QStringLiteral("OZ_ID")).setValueList(QStringLiteral("cxOzellik"));
+    // The feature's name and its text read whole.
+    QModelOz->field(QStringLiteral("OZ_ID")).setDisplayWidth(32);
+    QModelOz->field(QStringLiteral("OZ_TXT")).setDisplayWidth(60);
     QModelOz->onNewRecord = [this](Dataset &d) {
         d.setValue(QStringLiteral("MD_ID"), QMarkaModel->value(QStringLiteral("MM_ID")));
         d.setValue(QStringLiteral("OZ_GRUP"), group());
@@ -233,6 +236,7 @@ TFormAracKarsilastirma::TFormAracKarsilastirma(QWidget *parent) : EditorWindow(p
     memo->setMaximumHeight(110);
     rl->addWidget(memo);
     split->setStretchFactor(1, 2);
+    split->setSizes({360, 820});   // the brand-models read whole, their group among them
     PageControl->addTab(page1, QStringLiteral(" Marka Model ve Özellikleri "));
 
     auto *page2 = new QWidget;
@@ -326,9 +330,15 @@ TFormAracKarsilastirma2::TFormAracKarsilastirma2(QWidget *parent) : EditorWindow
     resize(1200, 700);
     QVBoxLayout *lay = contentLayout();
     auto *top = new QHBoxLayout;
+    // A caption above its box, with room above the letters for the dots of a capital Ö or İ.
+    auto caption = [this](const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setContentsMargins(0, 3, 0, 0);
+        return l;
+    };
     for (int i = 0; i < 4; ++i) {
         auto *box = new QVBoxLayout;
-        box->addWidget(new QLabel(i == 0 ? QStringLiteral("Norva Modeli Seçiniz") : QStringLiteral("Model Seçiniz"), this));
+        box->addWidget(caption(i == 0 ? QStringLiteral("Norva Modeli Seçiniz") : QStringLiteral("Model Seçiniz")));
         cbModel[i] = new QComboBox(this);
         cbModel[i]->setObjectName(QStringLiteral("cbModel%1").arg(i + 1));
         cbModel[i]->setMinimumWidth(200);
@@ -337,7 +347,7 @@ TFormAracKarsilastirma2::TFormAracKarsilastirma2(QWidget *parent) : EditorWindow
         connect(cbModel[i], &QComboBox::activated, this, [this, i] { RunGuarded([this, i] { modelChosen(i); }); });
     }
     auto *gbox = new QVBoxLayout;
-    gbox->addWidget(new QLabel(QStringLiteral("Özellik Grubu"), this));
+    gbox->addWidget(caption(QStringLiteral("Özellik Grubu")));
     cxGrup = new QComboBox(this);
     cxGrup->setObjectName(QStringLiteral("cxGrup"));
     putGroupChoice(cxGrup);
@@ -355,6 +365,8 @@ TFormAracKarsilastirma2::TFormAracKarsilastirma2(QWidget *parent) : EditorWindow
     QKarsilastir->open();
     setCaptions(QKarsilastir, {{"OZ_ADI", "Özellik"}, {"ARAC1", "1.Araç"}, {"ARAC2", "2.Araç"}, {"ARAC3", "3.Araç"}, {"ARAC4", "4.Araç"}});
     for (const char *f : {"OZ_ID", "OZ_RENK"}) QKarsilastir->field(QLatin1String(f)).setVisible(false);
+    QKarsilastir->field(QStringLiteral("OZ_ADI")).setDisplayWidth(32);
+    for (int i = 1; i <= 4; ++i) QKarsilastir->field(QStringLiteral("ARAC%1").arg(i)).setDisplayWidth(24);
     gridKarsilastir = DatasetGrid(this, "gridKarsilastir", QKarsilastir, false);
     ApplyFieldCaptions(gridKarsilastir, QKarsilastir);
     highlightHeadings(gridKarsilastir, QKarsilastir);

@@ -134,7 +134,7 @@ const MasterTable &TariffTable()
         m.usageSql = QStringLiteral("SELECT count(*) FROM MODEL WHERE TAV_KOD = :KOD");
         m.usedMessage = QStringLiteral("Bu Kayıt Model Kartında Kullanılmakta. Silinemez!");
         m.usedKind = int(MsgKind::Information);
-        // The Part leaves tariffs unguarded; they follow the write right of the vehicle masters.
+        // Tariffs follow the write right of the vehicle masters.
         m.mayWrite = [] { return Rights::CanWrite(CurrentUser.diger05); };
         m.fields = {text("TARIFE_KOD", QStringLiteral("Kod"), QStringLiteral("Tarife Kodu"), 11),
                     number("MODEL_YIL", QStringLiteral("ModelYıl"), QStringLiteral("Araç Model Yılı")),
@@ -166,7 +166,7 @@ const MasterTable &AccessoryTable()
                                     " + (SELECT count(*) FROM ARCAKS WHERE AKS_KOD = :KOD)");
         m.usedMessage = QStringLiteral("Bu Aksesuar Model Kayıtlarına yada Araç a İşlenmiş.Silinemez!");
         m.usedKind = int(MsgKind::Information);
-        // The Part leaves the accessory upkeep unguarded; it follows the vehicle masters' right.
+        // The accessory upkeep follows the vehicle masters' write right.
         m.mayWrite = [] { return Rights::CanWrite(CurrentUser.diger05); };
         m.fields = {text("AKSESUAR_KODU", QStringLiteral("Aksesuar Kodu"), QStringLiteral("Aksesuar Kodu"), 11),
                     text("AKSESUAR_ADI", QStringLiteral("Aksesuar Adı"), QStringLiteral("Aksesuar Adı"), 40),
@@ -184,7 +184,7 @@ const MasterTable &AccessoryTable()
 // --- the card ---------------------------------------------------------------------------
 
 TFormMasterSakla::TFormMasterSakla(const MasterTable &table, const QVariantMap &key, QWidget *parent)
-    : EditorDialog(parent), m_table(table)
+    : CardDialog(parent), m_table(table)
 {
     registerMasterLists();
     setObjectName(QStringLiteral("Form") + table.name + QStringLiteral("Sakla"));
@@ -266,9 +266,7 @@ TFormMasterSakla::TFormMasterSakla(const MasterTable &table, const QVariantMap &
         form->addRow(f.cardCaption, w);
     }
 
-    btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
-    btnVazgec = addButton("btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
-    setCloseRule(CardCloseRule(QKayit, m_discard, [this] { save(); }));
+    addCardButtons(QKayit);
 
     const bool write = !table.mayWrite || table.mayWrite();
     if (!write) {
@@ -287,23 +285,12 @@ QWidget *TFormMasterSakla::editor(const QString &field) const
     return findChild<QWidget *>(QStringLiteral("ed") + field);
 }
 
-bool TFormMasterSakla::save()
+bool TFormMasterSakla::saveCard()
 {
     if (!SaveCardRow(QKayit, m_table.codeField(), m_table.emptyCodeMessage)) return false;
     savedKey.clear();
     for (const QString &k : m_table.keyFields) savedKey.insert(k, QKayit->value(k));
     return true;
-}
-
-void TFormMasterSakla::btnSaklaClick()
-{
-    if (save()) closeForm(QDialog::Accepted);
-}
-
-void TFormMasterSakla::btnVazgecClick()
-{
-    m_discard = true;
-    if (!closeForm(QDialog::Rejected)) m_discard = false;
 }
 
 QVariantMap EditMasterRow(const MasterTable &table, const QVariantMap &key)

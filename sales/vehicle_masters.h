@@ -61,27 +61,23 @@ const MasterTable &AccessoryTable();
 // The card of one row of a master table: "&Sakla" posts it ("Aynı Kodlu Kayıt Var." on a
 // refused post, the card staying open with what was typed), "&Vazgeç" drops it. Every other
 // way out asks whether to save a changed row.
-class TFormMasterSakla : public EditorDialog {
+class TFormMasterSakla : public CardDialog {
     Q_OBJECT
 public:
     // `key`: the key values of the row to edit, empty for a new row.
     TFormMasterSakla(const MasterTable &table, const QVariantMap &key, QWidget *parent = nullptr);
 
     Dataset *QKayit = nullptr;
-    QPushButton *btnSakla = nullptr, *btnVazgec = nullptr;
     QVariantMap savedKey;   // the key of the saved row; empty when nothing was saved
 
     // The editor of a field (objectName "ed" + field).
     QWidget *editor(const QString &field) const;
-    void btnSaklaClick();
-    void btnVazgecClick();
+
+protected:
+    bool saveCard() override;
 
 private:
-    // Posts the row; false (after the message) when it stays open.
-    bool save();
-
     const MasterTable &m_table;
-    bool m_discard = false;
 };
 
 // Opens the card modally; the saved row's key, empty when nothing was saved.

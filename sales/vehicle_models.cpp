@@ -122,7 +122,7 @@ const TFormModelSakla::Detail &TFormModelSakla::colourDetail()
     return d;
 }
 
-TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *parent) : EditorDialog(parent)
+TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *parent) : CardDialog(parent)
 {
     registerModelLists();
     registerClaimVehicleTypes();
@@ -305,7 +305,7 @@ TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *p
     imgResim = new QLabel;
     imgResim->setObjectName(QStringLiteral("imgResim"));
     imgResim->setAlignment(Qt::AlignCenter);
-    imgResim->setMinimumSize(220, 140);
+    scroll->setMinimumSize(220, 140);
     scroll->setWidget(imgResim);
     scroll->setWidgetResizable(true);
     pl->addWidget(scroll, 1);
@@ -325,9 +325,7 @@ TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *p
 
     btnAksesuar = addButton("btnAksesuar", QStringLiteral("Aksesuar Seç"), [this] { btnAksesuarClick(); });
     btnRenk = addButton("btnRenk", QStringLiteral("Renk Seç"), [this] { btnRenkClick(); });
-    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
-    btnVazgec = addButton("btnVazgec", QStringLiteral("Vazgeç"), [this] { btnVazgecClick(); });
-    setCloseRule(CardCloseRule(QModel, m_discard, [this] { save(); }));
+    addCardButtons(QModel, QStringLiteral("Sakla"), QStringLiteral("Vazgeç"));
     connect(btnResim, &QPushButton::clicked, this, Guarded([this] { btnResimClick(); }));
     connect(btnTavSec, &QPushButton::clicked, this, Guarded([this] { btnTavSecClick(); }));
     connect(btnKur, &QPushButton::clicked, this, Guarded([this] { btnKurClick(); }));
@@ -504,13 +502,16 @@ void TFormModelSakla::drawPicture()
         imgResim->clear();
         return;
     }
+    // Fitted, the picture takes the box's size and the box scrolls nowhere; otherwise it is
+    // shown at its own size and the box scrolls.
     const bool fit = cbSigdir->isChecked();
     imgResim->setScaledContents(fit);
+    imgResim->setSizePolicy(fit ? QSizePolicy::Ignored : QSizePolicy::Preferred, fit ? QSizePolicy::Ignored : QSizePolicy::Preferred);
     imgResim->setPixmap(p);
-    imgResim->setMinimumSize(fit ? QSize(220, 140) : p.size());
+    imgResim->setMinimumSize(fit ? QSize(0, 0) : p.size());
 }
 
-bool TFormModelSakla::save()
+bool TFormModelSakla::saveCard()
 {
     // For a new model its ticks and picture go in with it.
     const bool saved = SaveCardRow(QModel, QStringLiteral("ARC_MODEL_KODU"),
@@ -525,17 +526,6 @@ bool TFormModelSakla::save()
     m_pendingPicture.reset();
     result = QModel->value(QStringLiteral("ARC_MODEL_KODU")).toString();
     return true;
-}
-
-void TFormModelSakla::btnSaklaClick()
-{
-    if (save()) closeForm(QDialog::Accepted);
-}
-
-void TFormModelSakla::btnVazgecClick()
-{
-    m_discard = true;
-    if (!closeForm(QDialog::Rejected)) m_discard = false;
 }
 
 QString EditVehicleModel(const QString &code, bool newRecord)

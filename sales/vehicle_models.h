@@ -32,7 +32,7 @@ public:
     QPushButton *btnSakla = nullptr, *btnVazgec = nullptr;
 };
 
-class TFormModelSakla : public EditorDialog {
+class TFormModelSakla : public CardDialog {
     Q_OBJECT
 public:
     TFormModelSakla(const QString &code, bool newRecord, QWidget *parent = nullptr);
@@ -41,8 +41,7 @@ public:
     DBLookupCombo *cbKasaModeli = nullptr;
     QCheckBox *cbSigdir = nullptr;
     QLabel *imgResim = nullptr;
-    QPushButton *btnSakla = nullptr, *btnVazgec = nullptr, *btnAksesuar = nullptr, *btnRenk = nullptr,
-                *btnResim = nullptr, *btnTavSec = nullptr, *btnKur = nullptr;
+    QPushButton *btnAksesuar = nullptr, *btnRenk = nullptr, *btnResim = nullptr, *btnTavSec = nullptr, *btnKur = nullptr;
     QString result;   // the saved model code
 
     // The editor of a column (objectName "ed" + column).
@@ -53,8 +52,6 @@ public:
     QStringList accessories() const;
     QStringList colours() const;
 
-    void btnSaklaClick();
-    void btnVazgecClick();
     void btnAksesuarClick();
     void btnRenkClick();
     void btnResimClick();
@@ -64,6 +61,9 @@ public:
     void mainModelChosen();
     // The exchange-rate action with a picked rate.
     void applyRate(double rate);
+
+protected:
+    bool saveCard() override;
 
 private:
     struct Detail {
@@ -77,10 +77,8 @@ private:
     void drawPicture();
     void writePicture(const QString &model, const QByteArray &data);
     bool isStored() const;   // the model row exists in the table
-    bool save();
 
     bool m_readOnly = false;
-    bool m_discard = false;
     QString m_storedCode;    // the code the row was read with; empty for a new model
     std::optional<QStringList> m_pendingAccessories, m_pendingColours;
     std::optional<QByteArray> m_pendingPicture;

@@ -4,6 +4,7 @@
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
@@ -449,7 +450,10 @@ bool TFormAracSatis::openSale(double no)
                                  {QStringLiteral("MODEL"), m_vehicle.value(QStringLiteral("MODEL_KOD"))}}));
 
     auto show = [this](const QString &column, const QString &text) {
-        if (auto *e = findChild<QLineEdit *>(QStringLiteral("ed") + column)) e->setText(text);
+        if (auto *e = findChild<QLineEdit *>(QStringLiteral("ed") + column)) {
+            e->setText(text);
+            e->setCursorPosition(0);   // a long name reads from its start
+        }
     };
     for (auto it = m_sale.begin(); it != m_sale.end(); ++it) {
         const QVariant &v = it.value();
@@ -469,6 +473,9 @@ bool TFormAracSatis::openSale(double no)
     QAksesuar->close();
     QAksesuar->setParam(QStringLiteral("MODEL_KOD"), m_vehicle.value(QStringLiteral("MODEL_KOD")));
     QAksesuar->open();
+    SetFieldCaption(QAksesuar, "AKS_KOD", "Aksesuar Kodu");
+    SetFieldCaption(QAksesuar, "AKSESUAR_ADI", "Aksesuar Adı");
+    ApplyFieldCaptions(gridAksesuar, QAksesuar);
     QAksesuar->field(QStringLiteral("AKS_KOD")).setDisplayLabel(QStringLiteral("Aksesuar Kodu"));
     QAksesuar->field(QStringLiteral("AKSESUAR_ADI")).setDisplayLabel(QStringLiteral("Aksesuar Adı"));
 
@@ -510,7 +517,8 @@ PrintDocument TFormAracSatis::invoice() const
                               QStringLiteral("Satış No :") + QLatin1Char(' ') + QString::number(s("SATIS_NO").toDouble(), 'f', 0),
                               QStringLiteral("Belge No  : ") + s("FATIRSNO").toString(),
                               QStringLiteral("Sipariş No: ") + s("SIP_NO").toString()};
-    doc.bands << PrintBand(PrintBand::Blocks, 0, {}, {address.join(u'\n'), QString(), numbers.join(u'\n')});
+    // Two halves, so that a long firm name or address line has room.
+    doc.bands << PrintBand(PrintBand::Blocks, 0, {}, {address.join(u'\n'), numbers.join(u'\n')});
 
     // One vehicle line: the sale's vehicle.
     const QString unitPrice = money(s("BRUTTUT"));
@@ -537,7 +545,7 @@ PrintDocument TFormAracSatis::invoice() const
         if (s("INDIRIM").toDouble() != 0) totals << QStringLiteral("Garanti Tutar: ") + money(s("INDIRIM"));
         totals << QStringLiteral("Toplam          : ") + money(s("BRUTTUT").toDouble() - discount)
                << QStringLiteral("KDV Tutarı    : ") + money(s("KDVTUT")) << QStringLiteral("Genel Toplam: ") + money(s("NETTUT"));
-        doc.bands << PrintBand(PrintBand::Blocks, 0, {}, {QString(), QString(), totals.join(u'\n')});
+        doc.bands << PrintBand(PrintBand::Blocks, 0, {}, {QString(), totals.join(u'\n')});
         doc.bands << PrintBand(PrintBand::Criteria, 0, AmountToWords(s("NETTUT").toDouble()) + QStringLiteral(" TL"));
     }
     return doc;

@@ -596,13 +596,14 @@ QVariant ExcelSheetModel::headerData(int section, Qt::Orientation orientation, i
 
 // ---------------------------------------------------------------- the form
 
-TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : QDialog(parent), m_script(DefaultImportScript())
+TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : EditorDialog(parent), m_script(DefaultImportScript())
 {
     setObjectName(QStringLiteral("FrmAktarim"));
     setWindowTitle(QStringLiteral("Aktarım"));
     resize(1100, 680);
 
-    auto *root = new QVBoxLayout(this);
+    // The buttons stand in a row at the top, as the import reads: (1), (2), (3).
+    QVBoxLayout *root = contentLayout();
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Aktarım Tablosu Seç"), this));
     cbTable = new QComboBox(this);
@@ -636,6 +637,9 @@ TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : QDialog(pa
     split->addWidget(grdMap);
     split->addWidget(grdExcel);
     split->setStretchFactor(1, 1);
+    // The mapping shows its three columns whole, the choice of the Excel column among them.
+    grdMap->setMinimumWidth(480);
+    split->setSizes({520, 580});
     root->addWidget(split, 1);
     pbImport = new QProgressBar(this);
     pbImport->setObjectName(QStringLiteral("pbImport"));
@@ -647,7 +651,7 @@ TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : QDialog(pa
     connect(btnImport, &QPushButton::clicked, this, Guarded([this] { btnImportClick(); }));
     connect(btnSaveTemplate, &QPushButton::clicked, this, Guarded([this] { btnSaveTemplateClick(); }));
     connect(btnOpenTemplate, &QPushButton::clicked, this, Guarded([this] { btnOpenTemplateClick(); }));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnClose, &QPushButton::clicked, this, [this] { closeForm(); });
 
     cbTable->addItem(QString());
     cbTable->addItems(ImportableTables(DM1().ADOConnection1(), tableName));
@@ -841,9 +845,11 @@ void TFrmAktarim::openTemplate(const QString &fileName)
 
 void TFrmAktarim::done(int r)
 {
+    EditorDialog::done(r);
+    if (isVisible()) return;
+    // The workbook is let go once the form has closed.
     m_model->setSheet(nullptr);
     m_sheet.clear();
-    QDialog::done(r);
 }
 
 void ShowExcelImport(const QString &tableName)

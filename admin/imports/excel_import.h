@@ -11,10 +11,10 @@
 // are counted. The script runs for administrators only, after they saw and confirmed it; a
 // template whose script holds more than comments is refused for anyone else.
 
+#include "core/forms/editor_form.h"
 #include "core/excel/excel_reader.h"
 
 #include <QAbstractTableModel>
-#include <QDialog>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -98,7 +98,7 @@ private:
     int m_highlight = -1;
 };
 
-class TFrmAktarim : public QDialog {
+class TFrmAktarim : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFrmAktarim(const QString &tableName, QWidget *parent = nullptr);

@@ -213,14 +213,14 @@ VehicleStatusImportResult ImportVehicleStatuses(PgConnection &connection, const 
 
 // ---------------------------------------------------------------- the form
 
-TFormMMAktar::TFormMMAktar(QWidget *parent) : QDialog(parent)
+TFormMMAktar::TFormMMAktar(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormMMAktar"));
     setWindowTitle(QStringLiteral("Araç Tahsis İmport"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(640, 560);
 
-    auto *root = new QVBoxLayout(this);
+    QVBoxLayout *root = contentLayout();
     auto *fileRow = new QHBoxLayout;
     btnFile = NamedButton(this, "btnFile", QStringLiteral("1- Dosya Seç"));
     edFile = new QLineEdit(this);
@@ -246,21 +246,12 @@ TFormMMAktar::TFormMMAktar(QWidget *parent) : QDialog(parent)
     mmErrors->setReadOnly(true);
     root->addWidget(mmErrors, 1);
 
-    auto *buttons = new QHBoxLayout;
-    btnSave = NamedButton(this, "btnSave", QStringLiteral("Ayarları Sakla"));
-    btnLoad = NamedButton(this, "btnLoad", QStringLiteral("Ayarları Yükle"));
-    btnImport = NamedButton(this, "btnImport", QStringLiteral("Sisteme Aktar"));
-    btnClose = NamedButton(this, "btnClose", QStringLiteral("KAPAT"));
-    for (QPushButton *b : {btnSave, btnLoad, btnImport}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
-    root->addLayout(buttons);
+    btnSave = addButton("btnSave", QStringLiteral("Ayarları Sakla"), [this] { btnSaveClick(); });
+    btnLoad = addButton("btnLoad", QStringLiteral("Ayarları Yükle"), [this] { btnLoadClick(); });
+    btnImport = addButton("btnImport", QStringLiteral("Sisteme Aktar"), [this] { btnImportClick(); });
+    btnClose = addCloseButton(QStringLiteral("KAPAT"), "btnClose");
 
     connect(btnFile, &QPushButton::clicked, this, Guarded([this] { chooseFile(); }));
-    connect(btnSave, &QPushButton::clicked, this, Guarded([this] { btnSaveClick(); }));
-    connect(btnLoad, &QPushButton::clicked, this, Guarded([this] { btnLoadClick(); }));
-    connect(btnImport, &QPushButton::clicked, this, Guarded([this] { btnImportClick(); }));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormMMAktar::chooseFile()

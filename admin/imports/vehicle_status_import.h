@@ -8,10 +8,10 @@
 // procedure calls run in one transaction: one failing call rolls everything back, and each
 // failing row is listed with its message.
 
+#include "core/forms/editor_form.h"
 #include "core/excel/excel_reader.h"
 
 #include <QDateTime>
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -59,7 +59,7 @@ struct VehicleStatusImportResult {
 VehicleStatusImportResult ImportVehicleStatuses(PgConnection &connection, const ExcelSheet &sheet,
                                                 const QVector<VehicleStatusColumn> &columns);
 
-class TFormMMAktar : public QDialog {
+class TFormMMAktar : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormMMAktar(QWidget *parent = nullptr);

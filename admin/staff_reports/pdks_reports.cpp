@@ -1,7 +1,7 @@
 #include "admin/staff_reports/pdks_reports.h"
 
 #include "admin/admin_services.h"
-#include "core/ui/org_dealer_boxes.h"
+#include "admin/staff_reports/report_criteria.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
@@ -54,8 +54,6 @@ QString pdksSums(bool capacity)
     return cols.join(QStringLiteral(", "));
 }
 
-QString hours(double v) { return GridFormat::locale().toString(v, 'f', 2); }
-QString percent(double v) { return GridFormat::locale().toString(v, 'f', 0); }
 
 PdksSums sumsOf(const Dataset &d)
 {
@@ -144,11 +142,12 @@ const QVector<PdksDepartment> &PdksDepartments()
 
 // ---------------------------------------------------------------- criteria dialog
 
-TFormPdksSor::TFormPdksSor(QWidget *parent) : QDialog(parent)
+TFormPdksSor::TFormPdksSor(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormPdksSor"));
     setWindowTitle(QStringLiteral("PDKS Rapor"));
-    auto *form = new QFormLayout(this);
+    auto *form = new QFormLayout;
+    contentLayout()->addLayout(form);
     deTrh1 = new QDateEdit(this);
     deTrh1->setObjectName(QStringLiteral("deTrh1"));
     deTrh2 = new QDateEdit(this);
@@ -174,17 +173,10 @@ TFormPdksSor::TFormPdksSor(QWidget *parent) : QDialog(parent)
     bayi = new OrgDealerBoxes(this, "cbBayiOrg", "cbBayi");
     form->addRow(QStringLiteral("Bayi Organizasyon"), bayi->org);
     form->addRow(QStringLiteral("Bayi"), bayi->dealer);
-    auto *buttons = new QHBoxLayout;
-    btnOk = NamedButton(this, "btnOk", QStringLiteral("Tamam"));
-    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("Vazgeç"));
+    btnOk = addButton("btnOk", QStringLiteral("Tamam"), [this] { closeForm(QDialog::Accepted); });
+    btnCancel = addCloseButton(QStringLiteral("Vazgeç"), "btnCancel");
     btnOk->setDefault(true);
     btnOk->setAutoDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    form->addRow(buttons);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormPdksSor::load(const TSorgu &s)
@@ -230,7 +222,7 @@ TSorgu GetPdksReportCriteria()
 // ---------------------------------------------------------------- report form
 
 TFormPdksAylikVerList::TFormPdksAylikVerList(const TSorgu &criteria, bool capacity, QWidget *parent)
-    : QDialog(parent), m_criteria(criteria), m_capacity(capacity)
+    : EditorDialog(parent), m_criteria(criteria), m_capacity(capacity)
 {
     setObjectName(capacity ? QStringLiteral("FormPdksAylikKapasite") : QStringLiteral("FormPdksAylikVerList"));
     setWindowTitle(capacity ? QStringLiteral("AYLIK KAPASİTE RAPORU") : QStringLiteral("AYLIK PDKS PERSONEL VERİMLİLİK RAPORU"));
@@ -242,7 +234,7 @@ TFormPdksAylikVerList::TFormPdksAylikVerList(const TSorgu &criteria, bool capaci
     DsPer = new DatasetModel(QPer, this);
     DsBayi = new DatasetModel(QBayi, this);
 
-    auto *root = new QVBoxLayout(this);
+    QVBoxLayout *root = contentLayout();
     auto *split = new QSplitter(Qt::Vertical, this);
     auto *dealerBox = new QGroupBox(QStringLiteral("Bayiye Göre Toplamlar"), split);
     auto *dl = new QVBoxLayout(dealerBox);
@@ -256,7 +248,8 @@ TFormPdksAylikVerList::TFormPdksAylikVerList(const TSorgu &criteria, bool capaci
     split->setStretchFactor(1, 2);
     root->addWidget(split, 1);
 
-    auto *bottom = new QHBoxLayout;
+    // The department and output choices stand left of the buttons.
+    QHBoxLayout *bottom = buttonBar();
     auto *depts = new QGroupBox(QStringLiteral("Bölüm"), this);
     auto *dh = new QHBoxLayout(depts);
     rgBolum = new QButtonGroup(this);
@@ -269,7 +262,7 @@ TFormPdksAylikVerList::TFormPdksAylikVerList(const TSorgu &criteria, bool capaci
     rgBolum->button(0)->setChecked(true);
     btnFiltre = NamedButton(depts, "btnFiltre", QStringLiteral("Filtrele"));
     dh->addWidget(btnFiltre);
-    bottom->addWidget(depts);
+    bottom->insertWidget(0, depts);
     auto *outs = new QGroupBox(QStringLiteral("Yazım Seçenekleri"), this);
     auto *oh = new QHBoxLayout(outs);
     rgCikti = new QButtonGroup(this);
@@ -281,18 +274,12 @@ TFormPdksAylikVerList::TFormPdksAylikVerList(const TSorgu &criteria, bool capaci
         oh->addWidget(r);
     }
     rgCikti->button(0)->setChecked(true);
-    bottom->addWidget(outs);
-    bottom->addStretch();
-    btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
-    btnBayiToplam = NamedButton(this, "btnBayiToplam", QStringLiteral("Bayi Aylık Toplamları"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    for (QPushButton *b : {btnYazdir, btnBayiToplam, btnKapat}) bottom->addWidget(b);
-    root->addLayout(bottom);
+    bottom->insertWidget(1, outs);
+    btnYazdir = addButton("btnYazdir", QStringLiteral("Yazdır"), [this] { btnYazdirClick(); });
+    btnBayiToplam = addButton("btnBayiToplam", QStringLiteral("Bayi Aylık Toplamları"), [this] { btnBayiToplamClick(); });
+    btnKapat = addCloseButton();
 
     connect(btnFiltre, &QPushButton::clicked, this, Guarded([this] { btnFiltreClick(); }));
-    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
-    connect(btnBayiToplam, &QPushButton::clicked, this, Guarded([this] { btnBayiToplamClick(); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
     m_heading = windowTitle();
 }
 
@@ -402,7 +389,7 @@ PrintDocument TFormPdksAylikVerList::print(bool perDealer) const
     for (int w = 1; w <= 10; ++w) caps << QStringLiteral("W%1").arg(w);
     caps << QStringLiteral("Etkin %") << QStringLiteral("Verim %");
     for (int i = 0; i < caps.size(); ++i)
-        doc.columns.append({caps[i], i == 0 ? 3.0 : (i < 4 || i > 13) ? 1.5 : 1.1, i == 0 ? Qt::AlignLeft : Qt::AlignRight});
+        doc.columns.append({caps[i], i == 0 ? kWeightTotalsColumn : (i < 4 || i > 13) ? 1.5 : 1.1, i == 0 ? Qt::AlignLeft : Qt::AlignRight});
     doc.bands.append(PrintBand(PrintBand::Title, 0, windowTitle()));
     doc.bands.append(PrintBand(PrintBand::Criteria, 0, m_heading == windowTitle()
                                                            ? m_criteria.trh1.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") +
@@ -421,13 +408,13 @@ PrintDocument TFormPdksAylikVerList::print(bool perDealer) const
         }
         QStringList cells{perDealer ? d->rowValue(r, QStringLiteral("SER_ADI2")).toString()
                                     : d->rowValue(r, QStringLiteral("PER_ADI")).toString(),
-                          hours(v("CALISILAN")), hours(v("GVZ")), hours(v("SATILAN_SURE"))};
+                          HoursText(v("CALISILAN")), HoursText(v("GVZ")), HoursText(v("SATILAN_SURE"))};
         for (int w = 1; w <= 10; ++w) {
             const double x = d->rowValue(r, QStringLiteral("W%1").arg(w)).toDouble();
-            cells << hours(x);
+            cells << HoursText(x);
             sumW[w] += x;
         }
-        cells << percent(v("VERIMLILIK")) << percent(v("ETKINLIK"));
+        cells << PercentText(v("VERIMLILIK")) << PercentText(v("ETKINLIK"));
         doc.bands.append(PrintBand(PrintBand::Detail, 0, {}, cells));
         sumWorked += v("CALISILAN");
         sumGvz += v("GVZ");
@@ -436,22 +423,11 @@ PrintDocument TFormPdksAylikVerList::print(bool perDealer) const
         sumVerim += v("ETKINLIK");
         ++n;
     }
-    QStringList total{QStringLiteral("Toplam"), hours(sumWorked), hours(sumGvz), hours(sumSold)};
-    for (int w = 1; w <= 10; ++w) total << hours(sumW[w]);
-    total << percent(n ? sumEtkin / n : 0) << percent(n ? sumVerim / n : 0);
+    QStringList total{QStringLiteral("Toplam"), HoursText(sumWorked), HoursText(sumGvz), HoursText(sumSold)};
+    for (int w = 1; w <= 10; ++w) total << HoursText(sumW[w]);
+    total << PercentText(n ? sumEtkin / n : 0) << PercentText(n ? sumVerim / n : 0);
     doc.bands.append(PrintBand(PrintBand::Summary, 0, {}, total));
-    const double worked = sumW[1] + sumW[2] + sumW[3] + sumW[4] + sumW[8] + sumW[9];
-    const double deducted = sumW[5] + sumW[6] + sumW[7];
-    double all = 0;
-    for (int w = 1; w <= 10; ++w) all += sumW[w];
-    for (const auto &[caption, value] : {std::pair{QStringLiteral("Toplam W1..W4+W8+W9"), worked},
-                                         std::pair{QStringLiteral("Toplam W5+W6+W7"), deducted},
-                                         std::pair{QStringLiteral("Toplam W"), all}}) {
-        QStringList cells(caps.size());
-        cells[0] = caption;
-        cells[1] = hours(value);
-        doc.bands.append(PrintBand(PrintBand::Summary, 0, {}, cells));
-    }
+    AppendWeightTotals(doc, sumW, 10);
     return doc;
 }
 

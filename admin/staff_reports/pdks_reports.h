@@ -4,10 +4,10 @@
 // criteria dialog, one set of statements (the hours summed on the server, the criteria bound)
 // and one unit of formulas for the per-person and the per-dealer rows.
 
+#include "core/forms/editor_form.h"
 #include "core/print/report_print.h"
 #include "core/runtime/records.h"
 
-#include <QDialog>
 #include <QString>
 #include <QVector>
 
@@ -43,7 +43,7 @@ struct PdksDepartment {
 };
 const QVector<PdksDepartment> &PdksDepartments();
 
-class TFormPdksSor : public QDialog {
+class TFormPdksSor : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormPdksSor(QWidget *parent = nullptr);
@@ -58,7 +58,7 @@ public:
 // GeriDon '0' when cancelled or closed.
 TSorgu GetPdksReportCriteria();
 
-class TFormPdksAylikVerList : public QDialog {
+class TFormPdksAylikVerList : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormPdksAylikVerList(const TSorgu &criteria, QWidget *parent = nullptr) : TFormPdksAylikVerList(criteria, false, parent) {}

@@ -1,7 +1,7 @@
 #include "admin/staff_reports/personnel_lists.h"
 
 #include "admin/admin_services.h"
-#include "core/ui/org_dealer_boxes.h"
+#include "admin/staff_reports/report_criteria.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
@@ -32,8 +32,6 @@ QString caseOf(const QString &column, std::initializer_list<std::pair<const char
     return s + QStringLiteral(" ELSE ") + otherwise + QStringLiteral(" END");
 }
 
-QString hoursText(double v) { return GridFormat::locale().toString(v, 'f', 2); }
-QString percentText(double v) { return GridFormat::locale().toString(v, 'f', 0); }
 
 bool dateGiven(const QDateTime &d) { return d.isValid() && d.date() > QDate(1900, 4, 9); }
 
@@ -130,7 +128,7 @@ double PersonnelRate(double part, double whole) { return whole == 0 ? 0 : part /
 
 // ---------------------------------------------------------------- staff list
 
-TFormPersonelBilgi::TFormPersonelBilgi(const TSerSec &criteria, QWidget *parent) : QDialog(parent)
+TFormPersonelBilgi::TFormPersonelBilgi(const TSerSec &criteria, QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormPersonelBilgi"));
     setWindowTitle(QStringLiteral("Personel Bilgileri"));
@@ -141,32 +139,31 @@ TFormPersonelBilgi::TFormPersonelBilgi(const TSerSec &criteria, QWidget *parent)
     QPersonel->setSql(StaffListStatement(criteria, params));
     for (auto it = params.cbegin(); it != params.cend(); ++it) QPersonel->setParam(it.key(), it.value());
     DsPersonel = new DatasetModel(QPersonel, this);
-    auto *root = new QVBoxLayout(this);
     cxGrid1 = new GridView(this, QStringLiteral("cxGrid1"));
     cxGrid1->setModel(DsPersonel);
-    root->addWidget(cxGrid1, 1);
-    auto *bottom = new QHBoxLayout;
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excel"));
-    btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    bottom->addWidget(btnExcel);
-    bottom->addWidget(btnYazdir);
-    bottom->addStretch();
-    bottom->addWidget(btnKapat);
-    root->addLayout(bottom);
+    contentLayout()->addWidget(cxGrid1, 1);
+    btnExcel = addButton("btnExcel", QStringLiteral("Excel"), [this] { ExportGrid(QStringLiteral("E"), cxGrid1, true); });
+    btnYazdir = addButton("btnYazdir", QStringLiteral("Yazdır"), [this] { PreviewDocument(staffPrint(), this); });
+    btnKapat = addCloseButton();
     QPersonel->open();
     for (const auto &[f, c] : {std::pair{"SERVIS_KOD", "Bayi Kodu"}, {"SER_ADI2", "Bayi Adı"}, {"ISCI_KOD", "Personel Kodu"},
                                {"ISCI_ADI", "Adı Soyadı"}, {"GOREV_AD", "Görev"}, {"BOLUM_AD", "Bölüm"},
                                {"IS_BAS_TRH", "İşe Başlama"}, {"AYRILIS_TRH", "İşten Çıkış"}, {"MEDENI_AD", "Medeni Durum"},
                                {"DTAR", "Doğum Tarihi"}, {"TEL2", "Cep Tel"}, {"MEZUNIYET", "Eğitim Durumu"},
-                               {"IS_TEC_YIL", "Tecrübe (Yıl)"}, {"ACIKLAMA", "Açıklama"}})
+                               {"IS_TEC_YIL", "Tecrübe (Yıl)"}, {"ACIKLAMA", "Açıklama"}, {"REFERANSI", "Referansı"},
+                               {"CALISTIGI_YERLER", "Çalıştığı Yerler"}, {"ESKI_KURSLAR", "Eski Kurslar"},
+                               {"COCUK", "Çocuk Sayısı"}, {"GOREVI", "Görevi"}, {"DYER", "Doğum Yeri"},
+                               {"LISTE_SIRA", "Liste Sırası"}, {"TEL1", "Telefon"}, {"ADRES1", "Adres"}, {"SEMT", "Semt"},
+                               {"IL", "İl"}, {"SSK_NO", "SSK No"}, {"GRUBU", "Grubu"}, {"TCKIMLIK_NO", "TC Kimlik No"},
+                               {"CINSIYET", "Cinsiyet"}, {"KANGRUBU", "Kan Grubu"}, {"BEDEN_NO", "Beden No"},
+                               {"AYAKKABI_NO", "Ayakkabı No"}})
         SetFieldCaption(QPersonel, f, c);
+    // The wages as the staff card names them, as amounts.
+    SetFieldCaption(QPersonel, "ISCI_UCRET_BRUT", "Brüt Ücret", "#,##0.00");
+    SetFieldCaption(QPersonel, "ISCI_UCRET_NET", "Net Ücret", "#,##0.00");
     for (const char *hidden : {"ISCI_TIP", "BOLUMU", "MEDENI_DURUM", "GUNCEL_TRH"})
         QPersonel->field(QLatin1String(hidden)).setVisible(false);
     ApplyFieldCaptions(cxGrid1, QPersonel);
-    connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { ExportGrid(QStringLiteral("E"), cxGrid1, true); }));
-    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { PreviewDocument(staffPrint(), this); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFormPersonelBilgi::~TFormPersonelBilgi() { delete cxGrid1; }
@@ -223,7 +220,7 @@ void ShowDealerStaffList(const TSerSec &criteria)
 
 // ---------------------------------------------------------------- efficiency report
 
-TFormPerVerList::TFormPerVerList(const TSorgu &criteria, QWidget *parent) : QDialog(parent), m_criteria(criteria)
+TFormPerVerList::TFormPerVerList(const TSorgu &criteria, QWidget *parent) : EditorDialog(parent), m_criteria(criteria)
 {
     setObjectName(QStringLiteral("FormPerVerList"));
     setWindowTitle(QStringLiteral("Personel Verimlilik Raporu"));
@@ -232,19 +229,11 @@ TFormPerVerList::TFormPerVerList(const TSorgu &criteria, QWidget *parent) : QDia
     QVerim = new Dataset(this);
     QVerim->setReadOnly(true);
     DsVerim = new DatasetModel(QVerim, this);
-    auto *root = new QVBoxLayout(this);
     cxGrid1 = new GridView(this, QStringLiteral("cxGrid1"));
     cxGrid1->setModel(DsVerim);
-    root->addWidget(cxGrid1, 1);
-    auto *bottom = new QHBoxLayout;
-    btnListe = NamedButton(this, "btnListe", QStringLiteral("Liste Dökümü"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    bottom->addWidget(btnListe);
-    bottom->addStretch();
-    bottom->addWidget(btnKapat);
-    root->addLayout(bottom);
-    connect(btnListe, &QPushButton::clicked, this, Guarded([this] { PreviewDocument(efficiencyPrint(), this); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    contentLayout()->addWidget(cxGrid1, 1);
+    btnListe = addButton("btnListe", QStringLiteral("Liste Dökümü"), [this] { PreviewDocument(efficiencyPrint(), this); });
+    btnKapat = addCloseButton();
 }
 
 TFormPerVerList::~TFormPerVerList() { delete cxGrid1; }
@@ -272,7 +261,7 @@ PrintDocument TFormPerVerList::efficiencyPrint() const
     QStringList caps{"Personel", "Çalışılan", "Ücretli", "Çalış.%", "Ger.Ver.", "Atel. V. %", "Satılan S.", "İşçi Ver %"};
     for (int w = 1; w <= 9; ++w) caps << QStringLiteral("W%1").arg(w);
     for (int i = 0; i < caps.size(); ++i)
-        doc.columns.append({caps[i], i == 0 ? 3.0 : i < 8 ? 1.6 : 1.0, i == 0 ? Qt::AlignLeft : Qt::AlignRight});
+        doc.columns.append({caps[i], i == 0 ? kWeightTotalsColumn : i < 8 ? 1.6 : 1.0, i == 0 ? Qt::AlignLeft : Qt::AlignRight});
     doc.bands.append(PrintBand(PrintBand::Title, 0, doc.title));
     doc.bands.append(PrintBand(PrintBand::Criteria, 0, m_heading));
     doc.bands.append(PrintBand(PrintBand::ColumnHeader));
@@ -287,16 +276,16 @@ PrintDocument TFormPerVerList::efficiencyPrint() const
                                        (dealer = code) + QLatin1Char(' ') + d->rowValue(r, QStringLiteral("SER_ADI2")).toString()));
         const double worked = v("CALISILAN"), paid = v("FIILI") + v("UCRI_MOLA"), prod = v("VERIMLI"), sold = v("SATILAN");
         QStringList cells{d->rowValue(r, QStringLiteral("ISCI_ADI")).toString(),
-                          hoursText(worked),
-                          hoursText(paid),
-                          percentText(PersonnelRate(worked, paid)),
-                          hoursText(prod),
-                          percentText(PersonnelRate(prod, worked)),
-                          hoursText(sold),
-                          percentText(PersonnelRate(sold, prod))};
+                          HoursText(worked),
+                          HoursText(paid),
+                          PercentText(PersonnelRate(worked, paid)),
+                          HoursText(prod),
+                          PercentText(PersonnelRate(prod, worked)),
+                          HoursText(sold),
+                          PercentText(PersonnelRate(sold, prod))};
         for (int w = 1; w <= 9; ++w) {
             const double x = v(QStringLiteral("W%1").arg(w));
-            cells << hoursText(x);
+            cells << HoursText(x);
             sW[w] += x;
         }
         doc.bands.append(PrintBand(PrintBand::Detail, 0, {}, cells));
@@ -305,20 +294,11 @@ PrintDocument TFormPerVerList::efficiencyPrint() const
         sProd += prod;
         sSold += sold;
     }
-    QStringList total{QStringLiteral("Toplam"), hoursText(sWorked), hoursText(sPaid), QString(), hoursText(sProd), QString(),
-                      hoursText(sSold), QString()};
-    for (int w = 1; w <= 9; ++w) total << hoursText(sW[w]);
+    QStringList total{QStringLiteral("Toplam"), HoursText(sWorked), HoursText(sPaid), QString(), HoursText(sProd), QString(),
+                      HoursText(sSold), QString()};
+    for (int w = 1; w <= 9; ++w) total << HoursText(sW[w]);
     doc.bands.append(PrintBand(PrintBand::Summary, 0, {}, total));
-    double all = 0;
-    for (int w = 1; w <= 9; ++w) all += sW[w];
-    for (const auto &[caption, value] : {std::pair{QStringLiteral("Toplam W1..W4+W8+W9"), sW[1] + sW[2] + sW[3] + sW[4] + sW[8] + sW[9]},
-                                         std::pair{QStringLiteral("Toplam W5+W6+W7"), sW[5] + sW[6] + sW[7]},
-                                         std::pair{QStringLiteral("Toplam W"), all}}) {
-        QStringList cells(caps.size());
-        cells[0] = caption;
-        cells[1] = hoursText(value);
-        doc.bands.append(PrintBand(PrintBand::Summary, 0, {}, cells));
-    }
+    AppendWeightTotals(doc, sW, 9);
     return doc;
 }
 
@@ -331,7 +311,7 @@ void ShowPersonnelEfficiency(const TSorgu &criteria)
 
 // ---------------------------------------------------------------- criteria form
 
-TFormPersonelListeler::TFormPersonelListeler(QWidget *parent) : QDialog(parent)
+TFormPersonelListeler::TFormPersonelListeler(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormPersonelListeler"));
     setWindowTitle(QStringLiteral("Personel Listeleri"));
@@ -357,7 +337,7 @@ TFormPersonelListeler::TFormPersonelListeler(QWidget *parent) : QDialog(parent)
             Guarded([this] { ShowPersonnelEfficiency(efficiencyCriteria(QStringLiteral("K"))); }));
     connect(btnVerimMekanik, &QPushButton::clicked, this,
             Guarded([this] { ShowPersonnelEfficiency(efficiencyCriteria(QStringLiteral("M"))); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnKapat, &QPushButton::clicked, this, [this] { closeForm(); });
 }
 
 TSerSec TFormPersonelListeler::staffCriteria() const

@@ -6,10 +6,10 @@
 // per card before they meet the card), weights the records' actual hours per category, and
 // takes an empty break as 0.5 hours when it is paid and 0 otherwise without writing the cards.
 
+#include "core/forms/editor_form.h"
 #include "core/print/report_print.h"
 #include "core/runtime/records.h"
 
-#include <QDialog>
 #include <QVariantMap>
 
 class Dataset;
@@ -39,7 +39,7 @@ QString PersonnelEfficiencyStatement(const TSorgu &c, QVariantMap &params);
 // A percentage of the print: 0 when the divisor is 0.
 double PersonnelRate(double part, double whole);
 
-class TFormPersonelBilgi : public QDialog {
+class TFormPersonelBilgi : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormPersonelBilgi(const TSerSec &criteria, QWidget *parent = nullptr);
@@ -51,7 +51,7 @@ public:
     PrintDocument staffPrint() const;
 };
 
-class TFormPerVerList : public QDialog {
+class TFormPerVerList : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormPerVerList(const TSorgu &criteria, QWidget *parent = nullptr);
@@ -68,7 +68,7 @@ private:
     QString m_heading;
 };
 
-class TFormPersonelListeler : public QDialog {
+class TFormPersonelListeler : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormPersonelListeler(QWidget *parent = nullptr);

@@ -3,7 +3,7 @@
 #include "admin/admin_services.h"
 #include "admin/admin_widgets.h"
 #include "admin/dealer_staff.h"
-#include "core/ui/org_dealer_boxes.h"
+#include "admin/staff_reports/report_criteria.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"

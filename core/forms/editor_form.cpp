@@ -2,6 +2,7 @@
 
 #include "core/app/application.h"
 #include "core/db/dataset.h"
+#include "core/db/main_connection.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
@@ -139,6 +140,55 @@ QPushButton *EditorDialog::addButton(const char *name, const QString &caption, s
 QPushButton *EditorDialog::addCloseButton(const QString &caption, const char *name)
 {
     return addButton(name, caption, [this] { closeForm(QDialog::Rejected); });
+}
+
+// ------------------------------------------------------------------------------ the card
+
+bool SaveCardRow(Dataset *d, const QString &codeField, const QString &emptyCodeMessage,
+                 const std::function<void(const QString &code)> &alsoWrite)
+{
+    d->writePendingEdits();
+    const QString code = d->value(codeField).toString().trimmed();
+    if (code.isEmpty()) {
+        ShowInfo(emptyCodeMessage);
+        return false;
+    }
+    if (!d->isEditing() || !d->isModified()) return false;
+    d->setValue(codeField, code);
+    PgConnection &c = d->connection() ? *d->connection() : MainConnection();
+    Transaction tx(c);
+    try {
+        d->post();
+    } catch (const DbError &) {
+        // The row stays in edit with what was typed.
+        Ui().ask(MsgKind::Warning, QStringLiteral("Aynı Kodlu Kayıt Var."), BtnCancel);
+        return false;
+    }
+    if (alsoWrite) alsoWrite(code);
+    tx.commit();
+    return true;
+}
+
+void CardDialog::addCardButtons(Dataset *row, const QString &saveCaption, const QString &discardCaption)
+{
+    btnSakla = addButton("btnSakla", saveCaption, [this] { btnSaklaClick(); });
+    btnVazgec = addButton("btnVazgec", discardCaption, [this] { btnVazgecClick(); });
+    setCloseRule([this, row, ask = AskToSaveUnsaved({row}, [this] { saveCard(); })] {
+        if (!m_discard) return ask();
+        if (row->isEditing()) row->cancel();
+        return true;
+    });
+}
+
+void CardDialog::btnSaklaClick()
+{
+    if (saveCard()) closeForm(QDialog::Accepted);
+}
+
+void CardDialog::btnVazgecClick()
+{
+    m_discard = true;
+    if (!closeForm(QDialog::Rejected)) m_discard = false;
 }
 
 // ------------------------------------------------------------------------------ the window

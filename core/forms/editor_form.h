@@ -101,6 +101,38 @@ private:
     bool m_passed = false;
 };
 
+// The "Sakla" of a card over one row: an empty code shows `emptyCodeMessage`; a row nothing
+// was changed in is not saved (the card stays open); the post and then `alsoWrite` (with the
+// saved code) run in one transaction; a refused post shows "Aynı Kodlu Kayıt Var." and keeps
+// the row in edit with what was typed. True when the row was saved.
+bool SaveCardRow(Dataset *d, const QString &codeField, const QString &emptyCodeMessage,
+                 const std::function<void(const QString &code)> &alsoWrite = {});
+
+// A card over one row: "Sakla" saves it (the card's saveCard) and closes, "Vazgeç" drops the
+// row and closes; every other way out asks whether to save a changed row.
+//
+//   class TFormXSakla : public CardDialog { bool saveCard() override; ... };
+//   addCardButtons(QX);    // after the form's own buttons
+class CardDialog : public EditorDialog {
+    Q_OBJECT
+public:
+    explicit CardDialog(QWidget *parent = nullptr) : EditorDialog(parent) {}
+
+    QPushButton *btnSakla = nullptr, *btnVazgec = nullptr;
+    void btnSaklaClick();
+    void btnVazgecClick();
+
+protected:
+    // Saves the row; false (after its message) when the card stays open.
+    virtual bool saveCard() = 0;
+    // Adds "Sakla" and "Vazgeç" to the button bar and the close rule over the row.
+    void addCardButtons(Dataset *row, const QString &saveCaption = QStringLiteral("&Sakla"),
+                        const QString &discardCaption = QStringLiteral("&Vazgeç"));
+
+private:
+    bool m_discard = false;
+};
+
 class EditorWindow : public QWidget {
     Q_OBJECT
 public:

@@ -248,6 +248,26 @@ void DbInstaller::migrate(PgConnection &c, const QList<SqlFile> &files)
     }
 }
 
+namespace {
+// Roles belong to the server, not to one database: two installs of different databases on one
+// server would otherwise update the same login's row at once and one of them fails with
+// "tuple concurrently updated". An advisory lock in the maintenance database serialises the
+// role statements across the server; it is held until the install's transaction has
+// committed, because the role rows stay locked until then.
+class ServerRoleLock {
+public:
+    explicit ServerRoleLock(ConnectionSettings s)
+    {
+        s.database = QStringLiteral("postgres");
+        m_conn.open(s);
+        m_conn.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('velmora.installer.roles'))"));
+    }
+
+private:
+    PgConnection m_conn;   // closing it releases the lock
+};
+} // namespace
+
 void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
 {
     Transaction tx(c);
@@ -276,6 +296,7 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
         if (!existed) m_log << QStringLiteral("firma şeması kuruldu: ") + s;
     }
 
+    const ServerRoleLock roleLock(m_opt.server);
     if (!m_opt.appUser.isEmpty()) {
         ensureLoginRole(c, m_opt.appUser, m_opt.appPassword);
         GrantProgramLogin(c, m_opt.appUser, schemas);

@@ -7,7 +7,7 @@
 #include "admin/staff_reports/pdks_reports.h"
 #include "admin/staff_reports/personnel_lists.h"
 #include "admin/staff_reports/training_reports.h"
-#include "core/ui/org_dealer_boxes.h"
+#include "admin/staff_reports/report_criteria.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/grid/grid_view.h"
@@ -270,6 +270,8 @@ private Q_SLOTS:
         const QString text = run("pdftotext", {"-layout", pdf, "-"});
         QVERIFY2(text.contains("AYLIK PDKS PERSONEL VERİMLİLİK RAPORU"), qPrintable(text));
         QVERIFY(text.contains("PDK01 Pdk Bir") && text.contains("Ali Usta") && text.contains("Toplam W5+W6+W7"));
+        // The closing captions fit their column whole.
+        QVERIFY2(text.contains("Toplam W1..W4+W8+W9"), qPrintable(text));
         QVERIFY(text.contains("Etkin %") && text.contains("Verim %"));
         if (ScreenshotsWanted()) {
             QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf,
@@ -338,8 +340,13 @@ private Q_SLOTS:
         const QString pdf = tmp.filePath("perver.pdf");
         QCOMPARE(WritePdf(m.efficiencyPrint(), pdf), QString());
         const QString text = run("pdftotext", {"-layout", pdf, "-"});
-        QVERIFY2(text.contains("PERSONEL VERİMLİLİK RAPORU") && text.contains("Ali Usta") && text.contains("Atel. V. %"),
+        QVERIFY2(text.contains("PERSONEL VERİMLİLİK RAPORU") && text.contains("Ali Usta") && text.contains("Atel. V. %") &&
+                     text.contains("Toplam W1..W4+W8+W9"),
                  qPrintable(text));
+        if (ScreenshotsWanted()) {
+            QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf,
+                                           qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + "/perver_print"});
+        }
         QCOMPARE(PersonnelRate(5, 0), 0.0);
         QCOMPARE(PersonnelRate(1, 4), 25.0);
         // An organisation the dealer does not belong to: nothing.
@@ -357,6 +364,13 @@ private Q_SLOTS:
         QCOMPARE(column(f.QPersonel, "ISCI_ADI"), QStringList({"Ali Usta", "Ayla Boya"}));
         QCOMPARE(column(f.QPersonel, "BOLUM_AD"), QStringList({"Mekanik", "Boya"}));
         QCOMPARE(column(f.QPersonel, "MEDENI_AD"), QStringList({"Bekar", "Bekar"}));
+        // Every shown column has a caption, none its bare column name; the wages as amounts.
+        for (const QString &name : f.QPersonel->fieldNames()) {
+            const Field &fd = f.QPersonel->field(name);
+            if (fd.isVisible()) QVERIFY2(fd.displayLabel() != name, qPrintable(name));
+        }
+        QCOMPARE(f.QPersonel->field("ISCI_UCRET_BRUT").displayLabel(), QString("Brüt Ücret"));
+        QCOMPARE(f.QPersonel->field("ISCI_UCRET_NET").displayLabel(), QString("Net Ücret"));
         const QStringList texts = f.staffPrint().texts();
         QVERIFY(texts.contains("Personel Sayısı : 2") && texts.contains("Toplam Personel Sayısı : 2"));
         f.show();
