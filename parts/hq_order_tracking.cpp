@@ -6,7 +6,7 @@
 #include "core/db/query_helpers.h"
 #include "core/export/export_table.h"
 #include "core/export/grid_export.h"
-#include "core/export/rtf_writer.h"
+#include "core/print/print_export.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -245,30 +245,6 @@ PrintDocument BuildTrackingPrint(const TrackingOrderPrint &p)
     for (const QStringList &l : p.lines) doc.bands << PrintBand(PrintBand::Detail, 0, {}, l);
     doc.bands << PrintBand(PrintBand::Criteria, 0, printDateText(p));
     return doc;
-}
-
-QString WriteTrackingRtf(const TrackingOrderPrint &p, const QString &fileName)
-{
-    QString rtf = QStringLiteral("{\\header\\pard\\tqr\\tx9600 {\\b ") + RtfText(QStringLiteral("Alınan Siparişler"))
-                  + QStringLiteral("}\\tab Sayfa ") + RtfPageNumber() + QStringLiteral("\\par}\n");
-    rtf += QStringLiteral("{\\footer\\pard ") + RtfText(printDateText(p)) + QStringLiteral("\\par}\n");
-    rtf += QStringLiteral("\\pard\\tx2200 ");
-    for (const auto &[caption, value] : printHeader(p))
-        rtf +=
-            QStringLiteral("{\\b ") + RtfText(caption) + QStringLiteral("}\\tab ") + RtfText(value) + QStringLiteral("\\par\n");
-    rtf += QStringLiteral("\\par\\pard\\tqr\\tx500\\tx800\\tx3200\\tqr\\tx8400\\tx8800 ");
-    const auto line = [&rtf](const QStringList &cells, bool bold) {
-        if (bold) rtf += QStringLiteral("{\\b ");
-        for (int c = 0; c < cells.size(); ++c) {
-            rtf += QStringLiteral("\\tab ");   // the first stop right-aligns the running number
-            rtf += RtfText(cells[c]);
-        }
-        if (bold) rtf += u'}';
-        rtf += QStringLiteral("\\par\n");
-    };
-    line(kPrintHeads, true);
-    for (const QStringList &l : p.lines) line(l, false);
-    return WriteRtfFile(fileName, RtfDocument(rtf));
 }
 
 QString WriteTrackingXlsx(const TrackingOrderPrint &p, const QString &fileName)
@@ -814,27 +790,17 @@ void TFormYPPalixTakip::btnSecileniDokClick()
 {
     if (!QSipM->hasCurrentRow()) return;
     const TrackingOrderPrint p = selectedOrderPrint();
-    struct Kind { const char *title, *ext; };
-    static const Kind kinds[] = {{"Worde Aktar", "rtf"}, {"Excele Aktar", "xlsx"}, {"Metin Belgesi Olarak Sakla", "txt"}};
     const int choice = cbYazim->currentIndex();
     if (choice <= 0) {
         PreviewDocument(BuildTrackingPrint(p), this);
         return;
     }
-    // The chosen kind's filter entry comes first, so the file dialog starts on it.
-    QStringList filters{QStringLiteral("Zengin Metin Biçimi (*.rtf)"), QStringLiteral("Excel Belgesi (*.xlsx)"),
-                        QStringLiteral("Metin Dosyaları (*.txt)")};
-    const Kind &k = kinds[qMin(choice, 3) - 1];
-    filters.move(qMin(choice, 3) - 1, 0);
-    QString file = Ui().saveFileName(QString::fromUtf8(k.title), QString(), filters.join(QStringLiteral(";;")));
+    const auto kind = PrintFileKind(qMin(choice, 3));
+    const QString file = AskPrintFileName(kind);
     if (file.isEmpty()) return;
-    const QString ext = QLatin1String(k.ext);
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix.isEmpty()) file += u'.' + ext;
-    else if (suffix == QLatin1String("xls") && ext == QLatin1String("xlsx")) file += u'x';
-    const QString error = ext == QLatin1String("rtf")    ? WriteTrackingRtf(p, file)
-                          : ext == QLatin1String("xlsx") ? WriteTrackingXlsx(p, file)
-                                                         : WriteTrackingText(p, file);
+    const QString error = kind == PrintFileKind::Rtf    ? WritePrintRtf(BuildTrackingPrint(p), file)
+                          : kind == PrintFileKind::Xlsx ? WriteTrackingXlsx(p, file)
+                                                        : WriteTrackingText(p, file);
     if (!error.isEmpty()) ShowFailure(error);
 }
 

@@ -43,11 +43,10 @@ struct TrackingOrderPrint {
     QDate printDate;
 };
 
-// The writers of "Yazım Seçenekleri": the print as a document (preview and PDF), as RTF, as an
+// The writers of "Yazım Seçenekleri": the print as a document (preview, PDF and RTF), as an
 // Excel workbook (.xlsx) and as UTF-8 text. Each writes through a temporary file and returns the
 // error text, empty on success.
 PrintDocument BuildTrackingPrint(const TrackingOrderPrint &p);
-QString WriteTrackingRtf(const TrackingOrderPrint &p, const QString &fileName);
 QString WriteTrackingXlsx(const TrackingOrderPrint &p, const QString &fileName);
 QString WriteTrackingText(const TrackingOrderPrint &p, const QString &fileName);
 

@@ -10,6 +10,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/services/action_log.h"
 #include "core/text/text_helpers.h"
+#include "core/ui/check_combo.h"
 #include "core/ui/clock.h"
 #include "core/ui/lookup_helpers.h"
 #include "core/ui/ui_helpers.h"
@@ -124,7 +125,8 @@ ReportCriteriaDialog::ReportCriteriaDialog(const QString &formName, const QStrin
 
 QWidget *ReportCriteriaDialog::makeControl(const CriteriaItem &item)
 {
-    auto changed = [this] {
+    auto changed = [this, name = item.name] {
+        refillFollowers(name);
         refilterDealers();
         updateEnabled();
     };
@@ -148,19 +150,18 @@ QWidget *ReportCriteriaDialog::makeControl(const CriteriaItem &item)
         auto *lay = new QHBoxLayout(box);
         lay->setContentsMargins(0, 0, 0, 0);
         e->setParent(box);
-        auto *b = new QPushButton(item.pickerCaption.isEmpty() ? u"..."_s : item.pickerCaption, box);
+        auto *b = new QPushButton(item.pickerCaption.isEmpty() ? u"Seç"_s : item.pickerCaption, box);
         b->setObjectName(u"btn"_s + item.name);
         b->setAutoDefault(false);
         lay->addWidget(e, 1);
         lay->addWidget(b, 0, Qt::AlignTop);
         const auto picker = item.picker;
         connect(b, &QPushButton::clicked, this, Guarded([e, picker] {
-                    const QString v = picker().trimmed();
+                    const QString v = picker();
                     if (v.isEmpty()) return;
-                    const QString t = e->toPlainText();
-                    QString next = v;
-                    if (!t.trimmed().isEmpty()) next = t.endsWith(u'\n') ? QString(t + v) : QString(t + u'\n' + v);
-                    e->setPlainText(next);
+                    QString t = e->toPlainText();
+                    if (!t.isEmpty() && !t.endsWith(u'\n')) t += u'\n';
+                    e->setPlainText(t + v);
                 }));
         box->setObjectName(u"pnl"_s + item.name);
         return box;
@@ -179,6 +180,13 @@ QWidget *ReportCriteriaDialog::makeControl(const CriteriaItem &item)
             connect(r, &QRadioButton::toggled, this, changed);
         }
         return g;
+    }
+    case CriteriaControl::CheckList: {
+        auto *cc = new CheckCombo(this);
+        cc->setObjectName(item.name);
+        if (item.fillItems) item.fillItems(cc, QVariant());
+        connect(cc, &CheckCombo::checkedChanged, this, changed);
+        return cc;
     }
     case CriteriaControl::Choice:
     case CriteriaControl::Year:
@@ -279,6 +287,11 @@ QVariant ReportCriteriaDialog::currentValue(const QString &name) const
         for (QRadioButton *r : w->findChildren<QRadioButton *>())
             if (r->isChecked()) return r->property("criteriaValue");
         return {};
+    case CriteriaControl::CheckList: {
+        QStringList lines;
+        for (const QVariant &v : static_cast<CheckCombo *>(w)->checkedValues()) lines << v.toString();
+        return lines.join(u'\n');
+    }
     }
     return {};
 }
@@ -321,7 +334,29 @@ void ReportCriteriaDialog::load()
             for (QRadioButton *r : radios) r->setChecked(r->property("criteriaValue").toString() == v.toString());
             break;
         }
+        case CriteriaControl::CheckList: {
+            if (!item.follows.isEmpty() && item.fillItems) {
+                auto *cc = static_cast<CheckCombo *>(w);
+                const QSignalBlocker block(cc);
+                item.fillItems(cc, currentValue(item.follows));
+            }
+            QVariantList ticked;
+            for (const QString &l : v.toString().split(u'\n', Qt::SkipEmptyParts)) ticked << l;
+            static_cast<CheckCombo *>(w)->setCheckedValues(ticked);
+            break;
         }
+        }
+    }
+}
+
+void ReportCriteriaDialog::refillFollowers(const QString &changed)
+{
+    for (const CriteriaItem &item : m_items) {
+        if (item.follows != changed || !item.fillItems) continue;
+        auto *cc = qobject_cast<CheckCombo *>(m_controls.value(item.name));
+        if (!cc) continue;
+        const QSignalBlocker block(cc);
+        item.fillItems(cc, currentValue(changed));
     }
 }
 
@@ -351,6 +386,14 @@ void ReportCriteriaDialog::refilterDealers()
 bool ReportCriteriaDialog::store()
 {
     // Check everything first, so that a refused value changes nothing of the record.
+    for (const CriteriaItem &item : m_items) {
+        if (!item.check) continue;
+        const QString problem = item.check(currentValue(item.name));
+        if (problem.isEmpty()) continue;
+        ShowWarning(problem);
+        if (QWidget *w = control(item.name)) w->setFocus();
+        return false;
+    }
     for (const CriteriaItem &item : m_items) {
         if (item.control != CriteriaControl::Integer) continue;
         const QString t = currentValue(item.name).toString();
@@ -450,6 +493,12 @@ ReportQuery &ReportQuery::setValue(const QString &slot, const QVariant &value)
         throw DbError(u"Rapor sorgusunda bu yer yok: "_s + slot);
     m_slots[slot] = bind(value);
     return *this;
+}
+
+ReportQuery &ReportQuery::setText(const QString &slot, const QString &text)
+{
+    m_slots.remove(slot);
+    return addText(slot, text);
 }
 
 ReportQuery &ReportQuery::addEquals(const QString &slot, const QString &column, const QString &value)
@@ -734,9 +783,16 @@ TSorgu EmptySorgu()
 void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &criteria,
                        const std::function<void(const TSorgu &)> &opener, const QVariantList &logValues)
 {
+    RunCriteriaReport(button, criteria, opener, [logValues](const TSorgu &) { return logValues; });
+}
+
+void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &criteria,
+                       const std::function<void(const TSorgu &)> &opener,
+                       const std::function<QVariantList(const TSorgu &)> &logValuesOf)
+{
     TSorgu s = EmptySorgu();
     criteria(s);
     if (s.GeriDon == u"0"_s) return;
-    LogAction(button, logValues);
+    LogAction(button, logValuesOf(s));
     opener(s);
 }

@@ -44,9 +44,11 @@ enum class CriteriaControl {
     Check,     // check box: 1 or 0
     Picker,    // text box with a "..." button that asks a picker for the value
     Radio,     // a group of radio buttons (value, caption); the chosen value goes to the field
+    CheckList, // check combo: the ticked values, one per line
 };
 
 class ReportCriteriaDialog;
+class CheckCombo;
 
 struct CriteriaItem {
     CriteriaControl control = CriteriaControl::Text;
@@ -69,10 +71,16 @@ struct CriteriaItem {
     // Year: the first year of the list, and whether it is a list of model years.
     int firstYear = 2000;
     bool modelYears = false;
-    // Picker: returns the picked text (empty: nothing picked). A List with a picker gets a
-    // button that appends the picked text as a new line. The button's caption (default "...").
+    // Picker: returns the picked text (empty: nothing picked). On a List the button "Seç"
+    // adds the picked text as a new line. The button's caption when not "..." or "Seç".
     std::function<QString()> picker;
     QString pickerCaption;
+    // CheckList: fills the combo's items, at creation and whenever the item named in
+    // `follows` changes (given that item's current value; an invalid value when none).
+    std::function<void(CheckCombo *, const QVariant &)> fillItems;
+    QString follows;
+    // A check of the value before the dialog closes: the message to show, empty when fine.
+    std::function<QString(const QVariant &)> check;
     // Enabled while the rule holds (evaluated after every change); no rule: always.
     std::function<bool(const ReportCriteriaDialog &)> enabledWhen;
     int maxLength = 0;
@@ -106,6 +114,7 @@ private:
     void load();
     void updateEnabled();
     void refilterDealers();
+    void refillFollowers(const QString &changed);
     QWidget *makeControl(const CriteriaItem &item);
 
     QVector<CriteriaItem> m_items;
@@ -142,6 +151,8 @@ public:
     ReportQuery &addText(const QString &slot, const QString &text);
     // The slot stands for one value: it becomes a parameter bound to it.
     ReportQuery &setValue(const QString &slot, const QVariant &value);
+    // The same, replacing what the slot held (an ordering chosen again).
+    ReportQuery &setText(const QString &slot, const QString &text);
     // column = value; nothing for an empty or blank text (blank is the wildcard).
     ReportQuery &addEquals(const QString &slot, const QString &column, const QString &value);
     ReportQuery &addEquals(const QString &slot, const QString &column, const QVariant &value);
@@ -220,6 +231,10 @@ void CancelReportRun();
 // report's list opener.
 void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &criteria,
                        const std::function<void(const TSorgu &)> &opener, const QVariantList &logValues = {});
+// The same, the log row's values taken from the confirmed record.
+void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &criteria,
+                       const std::function<void(const TSorgu &)> &opener,
+                       const std::function<QVariantList(const TSorgu &)> &logValuesOf);
 // A fresh criteria record as the flow starts it: texts empty, numbers 0, GeriDon a zero
 // character.
 TSorgu EmptySorgu();

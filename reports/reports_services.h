@@ -57,6 +57,32 @@ void ShowVehiclesNotInService(const QDateTime &from, const QDateTime &to, double
 // A new warranty parts tracking window "Garanti Parça Takip  listesi", non-modal.
 void ShowWarrantyPartsTracking();
 
+// The work-order criteria dialog "İş Emirleri Sorgusu"; copies its record into `criteria`
+// whatever the outcome (GeriDon '0' after "Vazgeç").
+void GetWorkOrderCriteria(TSorgu &criteria);
+
 // Work-order list report "İş Emirleri Listesi" built from the criteria record; "Sorguya
-// Dahil Bilgi Yok" when it has no rows, otherwise shown modally.
+// Dahil Bilgi Yok" when it has no rows, otherwise shown modally. The record's lists (str1
+// main models, Tip1 work-order types, str3, str4, str5) hold one value a line. SorguInt 1
+// reads SorguSecStr as a region. With sec10 1 the list holds only the current user's rows of
+// the maintenance follow-up table whose expected return lies from trh1 to 30 days before
+// trh2, and shows their "Fatura"; SorguStrP and SorguStrQ are only the captions of the entry
+// dates.
 void ShowWorkOrderListReport(TSorgu criteria);
+
+// The work-order analyses of kinds 1 to 10 (sec4) "İş Emirleri Listesi", modal.
+void ShowWorkOrderAnalysisReport(TSorgu criteria);
+
+// The work-order distribution: its criteria dialog "Servis İşemri Dağılımı" and the report
+// "İşemri Dağılım Raporu".
+void GetWorkOrderDistributionCriteria(TSorgu &criteria);
+void ShowWorkOrderDistribution(TSorgu criteria);
+
+// The monthly work-order labour and parts amounts per main model, modal.
+void ShowMonthlyModelLabourAmounts();
+void ShowMonthlyModelPartsAmounts();
+
+// The service visit reports, modal, each with its own criteria; the record is not read.
+void ShowSoldVehiclesNotInService(TSorgu &criteria);
+void ShowServiceFrequencyReport(TSorgu &criteria);
+void ShowVehicleEntriesByModel(TSorgu &criteria);

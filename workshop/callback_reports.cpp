@@ -278,7 +278,8 @@ bool TFormBakimTakipReport::drillDown(int row, const QString &field, TSorgu *bui
     } else {
         s.SorguSecStr = key;
         s.SorguStrP = sinceStart ? QStringLiteral("20130101") : (startSet ? criteria.deBas->text() : QString());
-        s.Tip1 = s.trh2.isValid() ? s.trh2.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        // The upper entry date's text captions the list; Tip1 carries only work-order types.
+        s.SorguStrQ = s.trh2.isValid() ? s.trh2.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
     }
     s.limitTexts();
     if (built) *built = s;

@@ -436,25 +436,12 @@ PrintDocument TFormPdksAylikVerList::dealerPrint() const { return print(true); }
 
 void TFormPdksAylikVerList::output(const PrintDocument &doc)
 {
-    struct Kind {
-        QString title, filter, suffix;
-        QString (*write)(const PrintDocument &, const QString &);
-    };
     const int id = rgCikti->checkedId();
     if (id <= 0) {
         PreviewDocument(doc, this);
         return;
     }
-    // Excel writes an .xlsx workbook.
-    const Kind kinds[] = {{QStringLiteral("Worde Aktar"), QStringLiteral("RTF (*.rtf)"), QStringLiteral("rtf"), WritePrintRtf},
-                          {QStringLiteral("Excele Aktar"), QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx"), WritePrintXlsx},
-                          {QStringLiteral("Metin Belgesi Olarak Sakla"), QStringLiteral("Metin (*.txt)"), QStringLiteral("txt"),
-                           WritePrintText}};
-    const Kind &k = kinds[id - 1];
-    QString file = Ui().saveFileName(k.title, QString(), k.filter);
-    if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += QLatin1Char('.') + k.suffix;
-    const QString error = k.write(doc, file);
+    const QString error = SavePrintAs(PrintFileKind(qMin(id, 3)), doc);
     if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
 }
 

@@ -34,6 +34,8 @@ CREATE TABLE IF NOT EXISTS SERFAT (
     FAT_TUR  varchar(1),
     EXTRE_NO double precision,
     ORG_TIP  smallint,
+    FAT_NO   varchar(15),
+    CARI_KOD varchar(11),
     PRIMARY KEY (BAYI_KOD, SATIS_NO, FYILI)
 );
 CREATE TABLE IF NOT EXISTS SERFATDT (
@@ -49,7 +51,8 @@ CREATE TABLE IF NOT EXISTS SERFATDT (
     ISK_TUT       double precision,
     GARANTI_TIP   varchar(1),
     REFSIRA       integer,
-    ISKONTO       double precision
+    ISKONTO       double precision,
+    PI_AD         varchar(60)
 );
 CREATE INDEX IF NOT EXISTS SERFATDT_IENO ON SERFATDT (BAYI_KOD, IENO);
 CREATE INDEX IF NOT EXISTS SERFATDT_FAT ON SERFATDT (BAYI_KOD, SATIS_NO, FYILI);

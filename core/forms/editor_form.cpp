@@ -187,8 +187,10 @@ void CardDialog::btnSaklaClick()
 
 void CardDialog::btnVazgecClick()
 {
+    // Only this way out drops the row; a card shown again asks once more.
     m_discard = true;
-    if (!closeForm(QDialog::Rejected)) m_discard = false;
+    closeForm(QDialog::Rejected);
+    m_discard = false;
 }
 
 // ------------------------------------------------------------------------------ the window

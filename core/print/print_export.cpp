@@ -2,6 +2,9 @@
 
 #include "core/export/export_table.h"
 #include "core/export/rtf_writer.h"
+#include "core/ui/ui_service.h"
+
+#include <QFileInfo>
 
 #include <QLocale>
 #include <algorithm>
@@ -148,4 +151,34 @@ QString WritePrintText(const PrintDocument &doc, const QString &fileName)
 {
     PrintSource src(doc);
     return WriteFixedText(src, fileName).error;
+}
+
+QString AskPrintFileName(PrintFileKind kind)
+{
+    struct Kind { const char *title, *suffix; };
+    static const Kind kinds[] = {{"Worde Aktar", "rtf"}, {"Excele Aktar", "xlsx"}, {"Metin Belgesi Olarak Sakla", "txt"}};
+    const int k = qBound(1, int(kind), 3) - 1;
+    // The chosen kind's filter entry comes first, so the file dialog starts on it.
+    QStringList filters{QStringLiteral("Zengin Metin Biçimi (*.rtf)"), QStringLiteral("Excel Belgesi (*.xlsx)"),
+                        QStringLiteral("Metin Dosyaları (*.txt)")};
+    filters.move(k, 0);
+    QString file = Ui().saveFileName(QString::fromUtf8(kinds[k].title), QString(), filters.join(QStringLiteral(";;")));
+    if (file.isEmpty()) return file;
+    const QString ext = QLatin1String(kinds[k].suffix);
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix.isEmpty()) file += u'.' + ext;
+    else if (suffix == QLatin1String("xls") && ext == QLatin1String("xlsx")) file += u'x';
+    return file;
+}
+
+QString SavePrintAs(PrintFileKind kind, const PrintDocument &doc)
+{
+    const QString file = AskPrintFileName(kind);
+    if (file.isEmpty()) return {};
+    switch (kind) {
+    case PrintFileKind::Rtf: return WritePrintRtf(doc, file);
+    case PrintFileKind::Xlsx: return WritePrintXlsx(doc, file);
+    case PrintFileKind::Text: break;
+    }
+    return WritePrintText(doc, file);
 }

@@ -176,8 +176,16 @@ CREATE TABLE IF NOT EXISTS FRTFYT (
     PRIMARY KEY (ISC_MOD_KOD, GRUP_KOD)
 );
 
--- Work-order types.
+-- Work-order types, with the kinds of work each type counts as (1 or 0): mechanical MEK,
+-- periodic maintenance BAK, body and paint KAP, pre-delivery inspection PDI, warranty GAR,
+-- other DIGER.
 CREATE TABLE IF NOT EXISTS IEMTRX (
     TIP        varchar(1) PRIMARY KEY,
-    TIP_TANIM  varchar(30)
+    TIP_TANIM  varchar(30),
+    MEK        smallint,
+    BAK        smallint,
+    KAP        smallint,
+    PDI        smallint,
+    GAR        smallint,
+    DIGER      smallint
 );

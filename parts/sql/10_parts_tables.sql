@@ -263,6 +263,8 @@ CREATE TABLE IF NOT EXISTS SERSTK (
     MIKTAR    double precision,
     ATIL      varchar(1) DEFAULT 'H',
     UPTRH     timestamp(3),
+    ANA_GRUP  varchar(1),
+    MALIYET   double precision,
     PRIMARY KEY (SER_KOD, STOK_KOD)
 );
 CREATE INDEX IF NOT EXISTS SERSTK_STOK ON SERSTK (STOK_KOD);

@@ -46,6 +46,35 @@ template <class Base> struct Form : Base {
     }
 };
 
+// A card over the same kind of row; its save posts, or refuses while told to.
+struct Card : CardDialog {
+    Dataset ds;
+    DBEdit *name = nullptr;
+    bool refuse = false;
+    int saves = 0;
+    Card()
+    {
+        DefineFields(&ds, {{.name = "ADI", .type = QMetaType::QString, .caption = "Adı"}});
+        ds.open();
+        ds.append();
+        ds.setValue(u"ADI"_s, u"Ali"_s);
+        ds.post();
+        name = new DBEdit(this);
+        name->setObjectName(u"edAdi"_s);
+        name->setDataBinding(&ds, u"ADI"_s);
+        contentLayout()->addLayout(LabelledRows({{u"&Adı"_s, name}}));
+        addCardButtons(&ds);
+    }
+    bool saveCard() override
+    {
+        ++saves;
+        if (refuse) return false;
+        ds.writePendingEdits();
+        ds.post();
+        return true;
+    }
+};
+
 CloseRule refusal(Dataset *d) { return RefuseUnsaved({d}); }
 CloseRule question(Dataset *d) { return AskToSaveUnsaved({d}); }
 
@@ -159,6 +188,46 @@ private Q_SLOTS:
         QVERIFY(!f.ds.isEditing());
         QCOMPARE(f.ds.value(u"ADI"_s).toString(), u"Veli"_s);
         QVERIFY(ui->drained());
+    }
+
+    // The card: "Vazgeç" drops a typed change without a question, a refused "Sakla" keeps the
+    // card open with what was typed, "Sakla" closes accepted, and shown again the card asks on
+    // Escape, its Yes saving through the card's own save.
+    void cardButtons()
+    {
+        ScriptedUiScope ui;
+        Card c;
+        c.show();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        type(&c, u"Veli"_s);
+        c.btnVazgec->click();
+        QVERIFY(!c.isVisible());
+        QCOMPARE(c.result(), int(QDialog::Rejected));
+        QCOMPARE(c.ds.value(u"ADI"_s).toString(), u"Ali"_s);
+        QVERIFY(ui->messages.isEmpty());
+
+        c.show();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        type(&c, u"Veli"_s);
+        c.refuse = true;
+        c.btnSakla->click();
+        QVERIFY(c.isVisible());
+        QCOMPARE(c.name->text(), u"Veli"_s);
+        c.refuse = false;
+        c.btnSakla->click();
+        QVERIFY(!c.isVisible());
+        QCOMPARE(c.result(), int(QDialog::Accepted));
+        QCOMPARE(c.ds.value(u"ADI"_s).toString(), u"Veli"_s);
+
+        c.show();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        type(&c, u"Can"_s);
+        ui->answer(Answer::Yes);
+        leave(&c, Way::Escape);
+        QVERIFY(!c.isVisible());
+        QCOMPARE(ui->questions, QStringList{SaveChangesQuestion()});
+        QCOMPARE(c.saves, 3);
+        QCOMPARE(c.ds.value(u"ADI"_s).toString(), u"Can"_s);
     }
 
     // A rule that throws keeps the form open and shows the error once.

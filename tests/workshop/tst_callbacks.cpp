@@ -623,7 +623,7 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("trh1");
         QTest::addColumn<QDateTime>("trh2");
         QTest::addColumn<QString>("strP");
-        QTest::addColumn<QString>("tip1");
+        QTest::addColumn<QString>("strQ");
         const QDateTime start(QDate(2026, 11, 1), QTime(0, 0)), since(QDate(2013, 1, 1), QTime(0, 0));
         const QDateTime plus30(QDate(2027, 1, 30), QTime(23, 59, 59));
         QTest::newRow("won, region") << true << "ARAC_ADET" << true << true << "invoices" << "TSTBOLGE1" << start << plus30
@@ -650,7 +650,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, trh1);
         QFETCH(QDateTime, trh2);
         QFETCH(QString, strP);
-        QFETCH(QString, tip1);
+        QFETCH(QString, strQ);
         dueVehicles();
         QList<QPair<QString, TSorgu>> calls;
         Neighbours().showServiceInvoiceStatistics = [&](const TSorgu &s) { calls.append({u"invoices"_qs, s}); };
@@ -688,7 +688,8 @@ private Q_SLOTS:
             QCOMPARE(s.YPOrg, -1);
         } else {
             QCOMPARE(s.SorguStrP, strP);
-            QCOMPARE(s.Tip1, tip1);
+            QCOMPARE(s.SorguStrQ, strQ);
+            QCOMPARE(s.Tip1, QString());
         }
     }
 

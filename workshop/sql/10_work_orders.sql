@@ -69,6 +69,13 @@ CREATE TABLE IF NOT EXISTS ISEMRI (
     BAYI_INS_USER       varchar(32),
     DMS_UPD_DATE        timestamp(3),
     DMS_UPD_USER        varchar(32),
+    SER_DANISMAN        varchar(11),
+    FILO_TIP            varchar(1),
+    FILO_SOR_ADI        varchar(30),
+    FILO_SOR_TEL        varchar(17),
+    T1                  smallint,
+    T2                  smallint,
+    T3                  smallint,
     PRIMARY KEY (SERVIS_KOD, IS_EMRI_NO)
 );
 CREATE INDEX IF NOT EXISTS ISEMRI_SASI_NO ON ISEMRI (SASI_NO);
@@ -102,6 +109,7 @@ CREATE TABLE IF NOT EXISTS ISEAYRIN (
     DMS_UPD_USER     varchar(32),
     PAKETTIP         varchar(1),
     PAKETNO          double precision,
+    CLAIMNO          double precision,
     PRIMARY KEY (SERVIS_KOD, ISEMRI_NO, SIRANO)
 );
 CREATE INDEX IF NOT EXISTS ISEAYRIN_STOK ON ISEAYRIN (SERVIS_KOD, STOK_KOD_NO);
@@ -137,6 +145,7 @@ CREATE TABLE IF NOT EXISTS ISCILIK (
     DMS_UPD_USER     varchar(32),
     PAKETTIP         varchar(1),
     PAKETNO          double precision,
+    CLAIMNO          double precision,
     PRIMARY KEY (SERVIS_KOD, ISEMRI_NO, SIRANO)
 );
 CREATE INDEX IF NOT EXISTS ISCILIK_ARIZA_KODU ON ISCILIK (ARIZA_KODU);
@@ -166,6 +175,14 @@ CREATE TABLE IF NOT EXISTS BAYICARI (
     SMS_IZNI   smallint,
     ARAMA_IZNI smallint,
     KVKK_IZNI  smallint,
+    FIRMA_ADI2 varchar(60),
+    YETKILI_ADI varchar(25),
+    YETKILI_SOYAD varchar(25),
+    CINSIYET   varchar(1),
+    PK         varchar(8),
+    MERKEZ_BAYI varchar(11),
+    SEKTOR     smallint,
+    UPDATE_TRH timestamp(3),
     PRIMARY KEY (BAYI_KOD, CARI_KOD)
 );
 

@@ -72,7 +72,8 @@ CREATE TABLE IF NOT EXISTS ARAC (
     SPOR                varchar(1),
     EKTAVPRM            varchar(20),
     CL_SOLDDATE_STATU   smallint,
-    CL_SOLDDATE_SEND    timestamp(3)
+    CL_SOLDDATE_SEND    timestamp(3),
+    MUS_BAYI_KOD        varchar(11)
 );
 CREATE INDEX IF NOT EXISTS ARAC_PLAKA ON ARAC (PLAKA);
 
