@@ -9,6 +9,7 @@
 #include "reports/claim_list.h"
 #include "reports/claim_status_reports.h"
 #include "reports/report_framework.h"
+#include "reports/technical_campaign_reports.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,8 +62,8 @@ QVector<WarrantyMenuButton> makeMenuButtons()
              ShowClaimStatusReport(s);
          })},
         {u"Bayi Garanti Performans Raporu"_s, u"btnBayiPerformans"_s, menuLogged([] { ShowDealerWarrantyPerformance(); })},
-        {u"Teknik Kampanya Ekstre Raporu"_s, u"btnTeknikEkstre"_s, {}},
-        {u"Teknik Kampanya Bayi Stok Raporu"_s, u"btnTeknikStok"_s, {}},
+        {u"Teknik Kampanya Ekstre Raporu"_s, u"btnTeknikEkstre"_s, menuLogged([] { ShowTechnicalCampaignStatementReport(); })},
+        {u"Teknik Kampanya Bayi Stok Raporu"_s, u"btnTeknikStok"_s, menuLogged([] { ShowTechnicalCampaignPartsReport(); })},
     };
 }
 

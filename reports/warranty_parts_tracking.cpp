@@ -61,13 +61,13 @@ const QString kStoreModifySql =
     "AND CI_TIP = :OLD_CI_TIP AND CI_SIRANO = :OLD_CI_SIRANO AND CI_KOD IS NOT DISTINCT FROM :OLD_CI_KOD"_s;
 
 // The search kinds: caption, column, and whether it matches with LIKE (else equality).
-struct SearchKind {
+struct StoreSearchKind {
     const char *caption;
     const char *column;
     bool like;
     bool number;
 };
-const SearchKind kSearchKinds[] = {
+const StoreSearchKind kStoreSearchKinds[] = {
     {"Plaka", "M.CL_PLAKA", true, false},        {"Şase No", "M.CL_SASE", true, false},
     {"Motor No", "M.CL_MOTOR", true, false},     {"Talep No", "M.CL_CLAIMNO", false, true},
     {"Ekstre No", "M.CL_EXNO", false, true},     {"Kalem Kodu", "I.CI_KOD", true, false},
@@ -75,11 +75,11 @@ const SearchKind kSearchKinds[] = {
     {"B Kodu", "M.CL_BKOD", false, false},       {"C Kodu", "M.CL_CKOD", false, false},
 };
 
-QDateTime storeDate(const QDateEdit *e) { return e->date() > kNoDate ? QDateTime(e->date(), QTime(0, 0)) : QDateTime(); }
+QDateTime storeFilterDate(const QDateEdit *e) { return e->date() > kNoDate ? QDateTime(e->date(), QTime(0, 0)) : QDateTime(); }
 
 // A code list of the data module (store states 18, destroyed by 19) as a value list and a
 // drop-down.
-void storeCodes(const char *dataset, const QString &listName, QComboBox *combo)
+void storeCodeList(const char *dataset, const QString &listName, QComboBox *combo)
 {
     Dataset *d = DM1().dataset(QString::fromLatin1(dataset));
     if (d && !d->isActive()) d->open();
@@ -98,7 +98,7 @@ void storeCodes(const char *dataset, const QString &listName, QComboBox *combo)
     ValueLists::instance().put(listName, items);
 }
 
-QString senderSetting(int n, const char *key, const QString &def)
+QString warrantySenderSetting(int n, const char *key, const QString &def)
 {
     return Installation::iniValue(u"WarrantyStore/Sender"_s + QString::number(n) + QLatin1String(key), def);
 }
@@ -117,9 +117,9 @@ QVector<WarrantySender> WarrantySenders()
     const QStringList phones{u"Tel: 0212 555 10 00"_s, u"Tel: 0224 555 20 00"_s, u"Tel: 0312 555 30 00"_s};
     QVector<WarrantySender> out;
     for (int i = 0; i < 3; ++i)
-        out.append({senderSetting(i + 1, "Caption", captions[i]),
-                    {senderSetting(i + 1, "Name", names[i]), senderSetting(i + 1, "Street", streets[i]),
-                     senderSetting(i + 1, "City", cities[i]), senderSetting(i + 1, "Phone", phones[i])}});
+        out.append({warrantySenderSetting(i + 1, "Caption", captions[i]),
+                    {warrantySenderSetting(i + 1, "Name", names[i]), warrantySenderSetting(i + 1, "Street", streets[i]),
+                     warrantySenderSetting(i + 1, "City", cities[i]), warrantySenderSetting(i + 1, "Phone", phones[i])}});
     return out;
 }
 
@@ -159,7 +159,7 @@ TFormGarantiParcaTakip::TFormGarantiParcaTakip(QWidget *parent) : EditorWindow(p
     cbDepoStatu->setObjectName(u"cbDepoStatu"_s);
     cbAranan = new QComboBox(this);
     cbAranan->setObjectName(u"cbAranan"_s);
-    for (const SearchKind &k : kSearchKinds) cbAranan->addItem(QString::fromUtf8(k.caption));
+    for (const StoreSearchKind &k : kStoreSearchKinds) cbAranan->addItem(QString::fromUtf8(k.caption));
     edAranan = new QLineEdit(this);
     edAranan->setObjectName(u"edAranan"_s);
     int c = 0;
@@ -208,9 +208,9 @@ TFormGarantiParcaTakip::TFormGarantiParcaTakip(QWidget *parent) : EditorWindow(p
     ata->addWidget(btnAtaVazgec);
     pnlAta->hide();
     main->addWidget(pnlAta);
-    storeCodes("QClDepoStatu", u"cxGDepoStatu"_s, cbDepoStatu);
-    storeCodes("QClDepoStatu", u"cxGDepoStatu"_s, cbAtaDepo);
-    storeCodes("QClImhaEden", u"cxGImhaEden"_s, cbAtaImha);
+    storeCodeList("QClDepoStatu", u"cxGDepoStatu"_s, cbDepoStatu);
+    storeCodeList("QClDepoStatu", u"cxGDepoStatu"_s, cbAtaDepo);
+    storeCodeList("QClImhaEden", u"cxGImhaEden"_s, cbAtaImha);
 
     // Buttons.
     auto *bar = new QHBoxLayout;
@@ -306,11 +306,11 @@ void TFormGarantiParcaTakip::btnListeleClick()
         m_dealerName = SelectValue(u"SELECT SER_ADI FROM SERVISLR WHERE SER_KOD = :K"_s, {{u"K"_s, m_listedDealer}}, {}).toString();
     }
     auto dates = [&](QDateEdit *from, QDateEdit *to, const QString &column, const QString &label) {
-        if (const QDateTime d = storeDate(from); d.isValid()) {
+        if (const QDateTime d = storeFilterDate(from); d.isValid()) {
             q.addDateFrom(w, column, d);
             parts << u" "_s + label + u">"_s + from->text();
         }
-        if (const QDateTime d = storeDate(to); d.isValid()) {
+        if (const QDateTime d = storeFilterDate(to); d.isValid()) {
             q.addDateTo(w, column, d);
             parts << u" "_s + label + u"<"_s + to->text();
         }
@@ -324,7 +324,7 @@ void TFormGarantiParcaTakip::btnListeleClick()
     }
     const QString value = edAranan->text().trimmed();
     if (!value.isEmpty()) {
-        const SearchKind &k = kSearchKinds[qBound(0, cbAranan->currentIndex(), int(std::size(kSearchKinds)) - 1)];
+        const StoreSearchKind &k = kStoreSearchKinds[qBound(0, cbAranan->currentIndex(), int(std::size(kStoreSearchKinds)) - 1)];
         const QString column = QString::fromLatin1(k.column);
         if (k.number) {
             bool ok = false;

@@ -15,6 +15,8 @@
 #include "reports/claim_list.h"
 #include "reports/claim_status_reports.h"
 #include "reports/report_framework.h"
+#include "reports/technical_campaign_reports.h"
+#include "core/ui/check_combo.h"
 #include "reports/reports_launcher.h"
 #include "reports/reports_services.h"
 #include "reports/warranty_menu.h"
@@ -97,6 +99,33 @@ class TstWarrantyReports : public QObject {
         CurrentUser.org_tip = qint16(org);
     }
 
+    void insertCampaignFixture()
+    {
+        // A bus campaign whose package holds three parts (one of headquarters' origin) and a
+        // labour item; dealer X60A bought 10 of a part from headquarters, 2 from dealer X60B
+        // (sold to X60B's account that stands for X60A) and used 7 in done campaign work.
+        execAll(uR"(
+INSERT INTO SERVISLR (SER_KOD, SER_ADI, SER_ADI2, ORG_TIP, DURUM) VALUES
+    ('X60A', 'EPSİLON OTOBÜS', 'EPSİLON', 2, '1'), ('X60B', 'ZETA OTOBÜS', 'ZETA', 2, '1'), ('X60C', 'ETA KAPALI', 'ETA', 2, '0');
+INSERT INTO STOK (STOK_NO, STOK_KOD_NO, STOK_ADI_TR, KAYNAK) VALUES (9600010, 'XK1', 'KAPI MENTEŞESİ', 'T');
+INSERT INTO IPAKET (IPNO, ADI, ORG_TIP) VALUES (980001, 'KAPI KAMPANYASI', 2);
+INSERT INTO IPARCAYR (IPNO, STOK_KOD_NO, STOK_ADI_TR, MIKTAR, BRFYT) VALUES
+    (980001, 'XK1', 'KAPI MENTEŞESİ', 1, 100), (980001, 'XK2', 'CIVATA', 4, 5), (980001, 'XK3', 'CONTA', 2, 20);
+INSERT INTO IPAKFRT (IPNO, FRT_KODU, FRT_ADI, FRT_ZAMAN, TUTAR) VALUES (980001, 'XF1', 'KAPI AYARI', 1.5, 200);
+INSERT INTO KAMPDOC (DOC_NO, KAMPKOD, ORG_TIP, TARIH, PAKETKOD, TIP) VALUES (980101, 'TB-KAPI', 2, '2026-01-01', 980001, 'T');
+INSERT INTO KAMPANYA (DOC_NO, SASE_NO, YAPILDI, YAP_BAYI, YAP_TRH)
+SELECT 980101, 'XCH' || g, 1, 'X60A', DATE '2026-02-01' + g FROM generate_series(1, 7) g;
+INSERT INTO KAMPANYA (DOC_NO, SASE_NO, YAPILDI) VALUES (980101, 'XCH99', 0);
+INSERT INTO BAYIYPSPB (MUS_TES, STOK_KOD, MIKTAR, TARIH, ORG_TIP) VALUES ('X60A', 'XK1', 6, '2026-01-10', 2), ('X60A', 'XK1', 4, '2026-01-20', 2);
+INSERT INTO BAYICARI (BAYI_KOD, CARI_KOD, MERKEZ_BAYI) VALUES ('X60B', 'C-X60A', 'X60A');
+INSERT INTO BSATIS (BAYI, YIL, SATIS_NO, SIRANO, CARIKOD, TIP, SAT_TIP, STOK_KODU, MIKTAR) VALUES
+    ('X60B', 2026, 1, 1, 'C-X60A', 'İ', 'P', 'XK1', 2), ('X60B', 2026, 1, 2, 'C-X60A', 'S', 'P', 'XK1', 50);
+INSERT INTO KAMPEXM (EX_NO, EX_BAYI, EX_TARIH, EX_TARIH2, EX_DONEM, EX_ORGTIP, EX_STATU) VALUES
+    (980201, 'X60A', '2026-02-01', '2026-02-28', '2026/02', 2, 10);
+INSERT INTO KAMPEXD (EX_NO, BAK_ID, KAMPNO, PAKETNO) VALUES (980201, 1, 980101, 980001);
+)"_s);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -149,6 +178,7 @@ INSERT INTO CCLAIMI (CI_BAYI, CI_CLAIMNO, CI_HATANO, CI_TIP, CI_SIRANO, CI_KOD, 
 INSERT INTO FRTFYT (ISC_MOD_KOD, GRUP_KOD, GRUP_AD, BR_FIYAT_TL) VALUES ('ZZ', 'G', 'Genel', 100)
     ON CONFLICT (ISC_MOD_KOD, GRUP_KOD) DO UPDATE SET BR_FIYAT_TL = 100;
 )"_s);
+        insertCampaignFixture();
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
 
@@ -710,6 +740,62 @@ print(ws.cell(2, heads.index("Tahmini Tut") + 1).value)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!topLevel(u"FormBayiGarantiPerformans"_s));
         menu->close();
+    }
+
+    // --- the technical-campaign reports -----------------------------------------------------
+    void campaignStatementRows()
+    {
+        ScriptedUiScope ui;
+        TFormPivotTeknikKampanya f;
+        f.bayi->dealer->setCurrentIndex(f.bayi->dealer->findData(u"X60A"_s));
+        f.btnList->click();
+        Dataset &q = *f.Query1;
+        QCOMPARE(q.recordCount(), 4);
+        QStringList rows;
+        for (int r = 0; r < q.recordCount(); ++r)
+            rows << q.rowValue(r, u"KALEM_TIP"_s).toString() + u' ' + q.rowValue(r, u"STOK_KOD_NO"_s).toString() + u' '
+                        + q.rowValue(r, u"PAR_TUT"_s).toString() + u' '
+                        + (q.rowValue(r, u"PAR_TUT_NORVA"_s).isNull() ? QString() : q.rowValue(r, u"PAR_TUT_NORVA"_s).toString());
+        // Labour counts fully at headquarters, a part of other origin not at all.
+        QCOMPARE(rows, (QStringList{u"P XK1 100 100"_s, u"P XK2 20 "_s, u"P XK3 40 "_s, u"I XF1 300 300"_s}));
+        QCOMPARE(q.rowValue(0, u"YIL"_s).toInt(), 2026);
+        SaveScreenshot(&f, u"warranty_campaign_statement.png"_s);
+    }
+
+    void campaignPartsBalance_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QString>("xk1");      // bought, from dealers, total, used, remaining
+        QTest::addColumn<bool>("remainingShown");
+        QTest::newRow("whole period: 10 + 2 - 7 = 5") << QDate() << "10 2 12 7 5" << true;
+        QTest::newRow("from a start date: no balance column") << QDate(2026, 1, 15) << "4 2 6 7 -1" << false;
+    }
+    void campaignPartsBalance()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QString, xk1);
+        QFETCH(bool, remainingShown);
+        ScriptedUiScope ui;
+        TFormTeknikKampanyaParcaRapor f;
+        f.cbOrg->setCurrentIndex(f.cbOrg->findData(2));
+        f.ccKampanya->setCheckedValues({980101});
+        if (from.isValid()) f.dtTarih1->setDate(from);
+        f.btnList->click();
+        QHash<QString, QString> got;
+        Dataset &q = *f.Query1;
+        for (int r = 0; r < q.recordCount(); ++r) {
+            if (!q.rowValue(r, u"SER_KOD"_s).toString().startsWith(u"X60"_s)) continue;
+            QStringList v;
+            for (const char *n : {"ALIS_ADET", "BAYIDEN_ALIS", "TOPLAM_ALIS", "EXTRE_ADET", "KALAN_ADET"})
+                v << QString::number(q.rowValue(r, QLatin1String(n)).toDouble());
+            got.insert(q.rowValue(r, u"SER_KOD"_s).toString() + u'/' + q.rowValue(r, u"STOK_KOD_NO"_s).toString(), v.join(u' '));
+        }
+        QCOMPARE(got.value(u"X60A/XK1"_s), xk1);
+        // Every active dealer with every campaign part; the closed dealer without figures is not.
+        QVERIFY(got.contains(u"X60B/XK3"_s));
+        QVERIFY(!got.contains(u"X60C/XK1"_s));
+        QCOMPARE(q.findField(u"KALAN_ADET"_s)->isVisible(), remainingShown);
+        if (!from.isValid()) SaveScreenshot(&f, u"warranty_campaign_parts.png"_s);
     }
 };
 

@@ -3,6 +3,7 @@
 // nothing for an empty panel), the close refused while a row is edited, the summary print,
 // the part request form as PDF and by e-mail; the bulletins of a chassis, red rows and the
 // package opened by a double click.
+#include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
@@ -56,7 +57,7 @@ class TstWarrantyStore : public QObject {
     {
         const PgResult r = db().exec(u"SELECT CI_SIRANO, COALESCE(CI_GDEPO, '-'), COALESCE(to_char(CI_GDTRH, 'YYYY'), '-'), "
                                      "COALESCE(CI_GDPER, '-'), COALESCE(CI_INCELE, 0) FROM CLAIMI "
-                                     "WHERE CI_BAYI = 'W60A' AND CI_TIP = 2 ORDER BY CI_CLAIMNO, CI_SIRANO"_s);
+                                     "WHERE CI_BAYI = 'W60A' AND CI_CLAIMNO = 910001 AND CI_TIP = 2 ORDER BY CI_CLAIMNO, CI_SIRANO"_s);
         QStringList out;
         for (int i = 0; i < r.rowCount(); ++i)
             out << QStringList{r.value(i, 0).toString(), r.value(i, 1).toString(), r.value(i, 2).toString(),
@@ -71,7 +72,7 @@ class TstWarrantyStore : public QObject {
         f->btnListele->click();
         return f;
     }
-    void selectAll(TFormGarantiParcaTakip *f) { f->cxGrid1DBBandedTableView1->selectAll(); }
+    void selectAll(TFormGarantiParcaTakip *f) { f->cxGrid1DBBandedTableView1->treeView()->selectAll(); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -203,7 +204,7 @@ INSERT INTO KAMPANYA (DOC_NO, SASE_NO, YAPILDI, YAP_BAYI, YAP_TRH) VALUES
         // A post that gets past the grid is refused before it is written.
         f->Query1->edit();
         f->Query1->setValue(u"CI_GDEPO"_s, u"GD2"_s);
-        f->Query1->post();
+        QVERIFY(!RunGuarded([&] { f->Query1->post(); }));
         QCOMPARE(storeColumns(), before);
         CurrentUser.claim = u"Y"_s;
         f->Query1->cancel();
@@ -215,14 +216,12 @@ INSERT INTO KAMPANYA (DOC_NO, SASE_NO, YAPILDI, YAP_BAYI, YAP_TRH) VALUES
         ScriptedUiScope ui;
         const QStringList before = storeColumns();
         // The second line's write fails on the server.
-        execAll(uR"(
-CREATE FUNCTION w60_refuse() RETURNS trigger LANGUAGE plpgsql AS $$
+        db().exec(uR"(CREATE FUNCTION w60_refuse() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     IF NEW.CI_BAYI = 'W60A' AND NEW.CI_SIRANO = 2 THEN RAISE EXCEPTION 'satır yazılamadı'; END IF;
     RETURN NEW;
-END $$;
-CREATE TRIGGER w60_refuse BEFORE UPDATE ON CLAIMI FOR EACH ROW EXECUTE FUNCTION w60_refuse();
-)"_s);
+END $$)"_s);
+        db().exec(u"CREATE TRIGGER w60_refuse BEFORE UPDATE ON CLAIMI FOR EACH ROW EXECUTE FUNCTION w60_refuse()"_s);
         TFormGarantiParcaTakip *f = listed();
         selectAll(f);
         f->btnSecilenlereAta->click();
@@ -231,7 +230,7 @@ CREATE TRIGGER w60_refuse BEFORE UPDATE ON CLAIMI FOR EACH ROW EXECUTE FUNCTION 
         f->btnAta->click();
         QVERIFY2(ui->shownContaining(u"Hata:"_s), qPrintable(ui->texts().join(u" | "_s)));
         QCOMPARE(storeColumns(), before);
-        QCOMPARE(f->Query1->rowValue(0, u"CI_GDEPO"_s), QVariant());
+        QVERIFY(f->Query1->rowValue(0, u"CI_GDEPO"_s).isNull());
         QCOMPARE(f->Query1->state(), Dataset::Browse);
         execAll(u"DROP TRIGGER w60_refuse ON CLAIMI;\nDROP FUNCTION w60_refuse();"_s);
         delete f;
@@ -277,6 +276,7 @@ CREATE TRIGGER w60_refuse BEFORE UPDATE ON CLAIMI FOR EACH ROW EXECUTE FUNCTION 
         none->sendRequestForm(u"Ön İzleme"_s);
         QVERIFY(ui->shown(u"Lütfen bayiye göre filtreleyiniz!"_s));
         delete none;
+        db().exec(u"UPDATE CLAIMI SET CI_INCELE = CASE CI_SIRANO WHEN 1 THEN 1 ELSE 0 END WHERE CI_BAYI = 'W60A'"_s);
         TFormGarantiParcaTakip *f = listed();
         f->cbSevkAdres->setCurrentIndex(1);
         QTemporaryDir dir;
