@@ -17,6 +17,10 @@ int ShowCounterSalesBonusReport();
 // Dealer dashboard, modal, when report right 7 is granted.
 void ShowDealerDashboard();
 
+// "Servis Faaliyeti Bilgileri", modal: the dealers' monthly activity statements; the argument
+// is kept in the form's Tag.
+void ShowServiceActivityFigures(int tag);
+
 // Headquarters spare-part sales list (invoices and dispatches to dealers), modal, preset with
 // the dealer, the part code and the organisation.
 void ShowHqPartsSales(const QString &dealerCode, const QString &partCode, int organisation);

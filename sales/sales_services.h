@@ -40,6 +40,18 @@ QString EditVehicleAccessory(const QString &code, bool newRecord);
 // "Y". Returns the saved model code; empty when left without saving.
 QString EditVehicleModel(const QString &code, bool newRecord);
 
+// The potential customer card of the dealer's prospect, read-only: modes 0 and 3 non-modal,
+// 99 modal. A follow-up file number above 0 that the prospect has opens that file at once.
+void ShowPotentialCustomerCard(const QString &dealerCode, int mode, int fileNo, double prospectNo);
+
+// The test drive report form, modal: kind 0 new-car ("Test Sürüşü"), 1 second-hand. Mode 1
+// starts a new report for the dealer's prospect at once.
+void ShowTestDriveReport(int mode, int kind, double prospectNo, const QString &dealerCode = {});
+
+// The test drive reports of one kind, modal; mode 1 picks, mode 2 picks with "&Yeni Kayıt" and
+// "&Değiştir" disabled. RapNo holds the chosen TEST_NO; -1 when nothing chosen.
+TypeIsEmri ShowTestDriveList(int mode, int kind);
+
 // Potential customer list POTANMUS, modal. Nothing chosen: empty BayiKod, KayitNo -1 and
 // empty KayitKod.
 TBayiRec PickPotentialCustomer(int mode);
@@ -121,6 +133,10 @@ QString ShowSalesProcedures(int mode);
 // Customer pool list of one kind (PM_TIP 0 service, 1 spare parts). Returns the chosen PM_ID;
 // browse mode is non-modal and returns 0.
 int ShowServiceCustomerPool(int mode, int poolKind);
+
+// The detail "Servis Müşteri Havuzu Detay" of one pool row with its calls, read-only, modal.
+// Always returns -1.
+int ShowServiceCustomerPoolRecord(int poolId);
 
 // Survey questions: mode 1 is a modal picker returning the chosen question; other modes open
 // or bring to the front the single window "FormSorular" and return 0.

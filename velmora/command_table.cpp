@@ -148,7 +148,8 @@ std::vector<MainCommand> buildTable()
            "ShowCentralStockQuery(\"\", \"\", \"\")", [](TAnaForm &) { ShowCentralStockQuery({}, {}, {}); });
     t.tile("btnBayiPersonel", QStringLiteral("Bayi Personeli"), Yes, Granted(&U::personel), "PickDealerPersonnel(0)",
            [](TAnaForm &) { PickDealerPersonnel(0); });
-    t.tile("ColorButton13", QStringLiteral("Potansiyel Müşteri"), No, carSales, "PickPotentialCustomer(0)", Waits);
+    t.tile("ColorButton13", QStringLiteral("Potansiyel Müşteri"), No, carSales, "PickPotentialCustomer(0)",
+           [](TAnaForm &) { PickPotentialCustomer(0); });
     t.tile("cxBtnFiloTeklif", QStringLiteral("Filo Satış Teklif"), Yes, Among(&U::diger14, "OY") && OrgIs({1}),
            "ShowSalesOffers(0)", Waits);
     t.tile("btnSSHFilo", QStringLiteral("Satış Sonrası Filo Müşteri Yönetimi "), Yes,
@@ -262,7 +263,7 @@ std::vector<MainCommand> buildTable()
     t.item("UKR1", QStringLiteral("ÜKR"), Yes, Among(&U::diger06, "Y"), "ShowQualityReportList(0)",
            [](TAnaForm &) { ShowQualityReportList(0); });
     t.item("ServisMteriHavuzu1", QStringLiteral("Servis Müşteri Havuzu"), Yes, Among(&U::dispoz, "Y"),
-           "ShowServiceCustomerPool(0, 0)", Waits);
+           "ShowServiceCustomerPool(0, 0)", [](TAnaForm &) { ShowServiceCustomerPool(0, 0); });
     t.item("ServisPDIFormlar1", QStringLiteral("Otobüs 1000 Km Bakım Formu"), Yes, Granted(&U::claim),
            "ShowDocumentFormList(2, 0)", [](TAnaForm &) { ShowDocumentFormList(2, 0); });
     t.item("FRT2", QStringLiteral("Isçilikler"), Yes, Granted(&U::frtfct), "PickLabourOperation(0, result)",

@@ -33,6 +33,7 @@ struct PrintDocument::Metrics {
     QFont normal, bold, title, small;
     double rowH = 0, titleH = 0, headerH = 0;
     QVector<double> colX, colW;
+    QVector<QVector<double>> setX, setW;   // the same for each further column set
 };
 
 void PrintDocument::applyPageLayout(QPagedPaintDevice *device) const
@@ -97,17 +98,23 @@ static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QP
     m.rowH = fmN.height() * 1.35;
     m.headerH = fmN.height() * 1.6;
     m.titleH = fmT.height() * 1.6;
-    double total = 0;
-    for (const auto &c : doc.columns) total += qMax(0.0, c.weight);
-    if (total <= 0) total = 1;
-    double x = 0;
     const double width = pr.width();
-    for (const auto &c : doc.columns) {
-        double w = doc.page.fitToWidth ? width * qMax(0.0, c.weight) / total : c.weight * m.dpmm;
-        m.colX << x;
-        m.colW << w;
-        x += w;
-    }
+    auto place = [&](const QVector<PrintColumn> &cols, QVector<double> &xs, QVector<double> &ws) {
+        double total = 0;
+        for (const auto &c : cols) total += qMax(0.0, c.weight);
+        if (total <= 0) total = 1;
+        double x = 0;
+        for (const auto &c : cols) {
+            double w = doc.page.fitToWidth ? width * qMax(0.0, c.weight) / total : c.weight * m.dpmm;
+            xs << x;
+            ws << w;
+            x += w;
+        }
+    };
+    place(doc.columns, m.colX, m.colW);
+    m.setX.resize(doc.columnSets.size());
+    m.setW.resize(doc.columnSets.size());
+    for (int i = 0; i < doc.columnSets.size(); ++i) place(doc.columnSets[i], m.setX[i], m.setW[i]);
 }
 
 // The fields of a page header or footer band: those of one alignment side by side, a gap
@@ -160,32 +167,40 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
     drawPageFields(p, m, foot, QRectF(0, m.body.bottom(), m.pageRect.width(), m.pageRect.height() - m.body.bottom()),
                    Qt::AlignBottom);
     double y = m.body.top();
+    // The band's column set: the document's, or one of the further sets.
+    int set = -1;
+    auto setOf = [&](int s) { return s >= 0 && s < columnSets.size() ? s : -1; };
+    auto colsOf = [&](int s) -> const QVector<PrintColumn> & { return s < 0 ? columns : columnSets[s]; };
     auto drawCells = [&](const QStringList &cells, double h, const QFont &f, bool header) {
+        const QVector<PrintColumn> &columns = colsOf(set);
+        const QVector<double> &colX = set < 0 ? m.colX : m.setX[set], &colW = set < 0 ? m.colW : m.setW[set];
         for (int c = 0; c < columns.size(); ++c) {
             const QFont &cf = !header && columns[c].bold ? m.bold : f;
             p.setFont(cf);
             const QFontMetricsF fm(cf, p.device());
-            const QRectF cell(m.colX[c], y, m.colW[c], h);
+            const QRectF cell(colX[c], y, colW[c], h);
             if (header) {
                 p.fillRect(cell, QColor(225, 225, 225));
                 p.setPen(QColor(150, 150, 150));
                 p.drawRect(cell);
                 p.setPen(Qt::black);
             }
-            const QString t = fm.elidedText(cells.value(c), Qt::ElideRight, qMax(0.0, m.colW[c] - 2 * m.dpmm * 0.6));
+            const QString t = fm.elidedText(cells.value(c), Qt::ElideRight, qMax(0.0, colW[c] - 2 * m.dpmm * 0.6));
             const Qt::Alignment a = header ? Qt::AlignLeft : columns[c].align;
             p.drawText(cell.adjusted(m.dpmm * 0.6, 0, -m.dpmm * 0.6, 0), int(a | Qt::AlignVCenter), t);
         }
     };
     if (page > 0 && first < bands.size() && bands[first].kind != PrintBand::ColumnHeader) {
+        set = setOf(bands[first].columnSet);
         QStringList caps;
-        for (const auto &c : columns) caps << c.caption;
+        for (const auto &c : colsOf(set)) caps << c.caption;
         drawCells(caps, m.headerH, m.bold, true);
         y += m.headerH;
     }
     for (int i = first; i < last; ++i) {
         const PrintBand &b = bands[i];
         const double h = bandHeight(b, m.rowH, m.titleH, m.headerH);
+        set = setOf(b.columnSet);
         switch (b.kind) {
         case PrintBand::Title:
             p.setFont(m.title);
@@ -197,7 +212,7 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
             break;
         case PrintBand::ColumnHeader: {
             QStringList caps;
-            for (const auto &c : columns) caps << c.caption;
+            for (const auto &c : colsOf(set)) caps << c.caption;
             drawCells(caps, h, m.bold, true);
             break;
         }
@@ -240,7 +255,7 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
             p.drawLine(QPointF(0, y + 0.5), QPointF(m.pageRect.width(), y + 0.5));
             QStringList cells = b.cells;
             if (!b.text.isEmpty() && (cells.isEmpty() || cells.value(0).isEmpty())) {
-                while (cells.size() < columns.size()) cells << QString();
+                while (cells.size() < colsOf(set).size()) cells << QString();
                 if (!cells.isEmpty()) cells[0] = b.text;
             }
             drawCells(cells, h, m.bold, false);
@@ -282,7 +297,8 @@ QStringList PrintDocument::texts() const
     for (const auto &b : bands) {
         if (b.kind == PrintBand::ColumnHeader) {
             QStringList caps;
-            for (const auto &c : columns) caps << c.caption;
+            const bool own = b.columnSet >= 0 && b.columnSet < columnSets.size();
+            for (const auto &c : own ? columnSets[b.columnSet] : columns) caps << c.caption;
             out << caps.join(u'|');
         } else if (!b.cells.isEmpty()) {
             QStringList cells = b.cells;
@@ -562,6 +578,20 @@ int PreviewDocument(const PrintDocument &doc, QWidget *parent)
     dlg.setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Önizleme") : doc.title);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter *p) { doc.render(p); });
     return Ui().execDialog(&dlg);
+}
+
+void AppendPrintSection(PrintDocument &doc, const PrintDocument &part)
+{
+    if (!part.title.isEmpty()) doc.bands << PrintBand{PrintBand::Criteria, 0, part.title};
+    // The part's own further sets follow its columns, so its band numbers move by one base.
+    const int base = int(doc.columnSets.size());
+    doc.columnSets << part.columns;
+    for (const auto &extra : part.columnSets) doc.columnSets << extra;
+    for (PrintBand b : part.bands) {
+        if (b.kind == PrintBand::Title) continue;
+        b.columnSet = b.columnSet < 0 ? base : base + 1 + b.columnSet;
+        doc.bands << b;
+    }
 }
 
 int PreviewGrid(GridView *grid, const GridPrintOptions &options) { return PreviewDocument(BuildGridPrint(grid, options), grid); }

@@ -68,6 +68,7 @@ struct PrintBand {
     QString text;              // title, criteria, group header text
     QStringList cells;         // detail and footer cells, one per column
     QColor background;         // row style
+    int columnSet = -1;        // the columns of the band: -1 the document's, else columnSets[n]
 };
 
 class PrintDocument {
@@ -75,6 +76,8 @@ public:
     PrintPageSetup page;
     QString title;
     QVector<PrintColumn> columns;
+    // Further column sets, for documents that print several tables one under the other.
+    QVector<QVector<PrintColumn>> columnSets;
     QVector<PrintBand> bands;
     QVector<PrintPageField> headerFields, footerFields;
     QDateTime printedAt = QDateTime::currentDateTime();
@@ -155,6 +158,10 @@ PrintDocument BuildGridPrint(GridView *grid, const GridPrintOptions &options = {
 // captions (joined by " / "), its other rows the detail lines.
 class ExportSource;
 PrintDocument BuildSourcePrint(ExportSource &source, const QString &title, const PrintPageSetup &page = {});
+
+// Appends the bands of another document (a table of a panel, say) under those of `doc`, each
+// with the other document's columns; its title becomes a criteria line.
+void AppendPrintSection(PrintDocument &doc, const PrintDocument &part);
 
 // Writes a PDF (through a temporary file renamed into place); returns the error, empty on success.
 QString WritePdf(const PrintDocument &doc, const QString &fileName);

@@ -20,6 +20,7 @@ BEGIN
         WHEN 'MARKAMODEL' THEN col := 'MM_ID'; lim := 2147483647;
         WHEN 'OZELLIK' THEN col := 'OZ_ID'; lim := 2147483647;
         WHEN 'SQLRAPOR' THEN col := 'RAP_ID'; lim := 2147483647;
+        WHEN 'TESTSRS' THEN col := 'TEST_NO'; lim := 2147483647;
         ELSE RAISE EXCEPTION 'Bilinmeyen tablo: %', p_table;
     END CASE;
     PERFORM pg_advisory_xact_lock(hashtext('velmora.key.' || t));

@@ -162,7 +162,7 @@ private slots:
         QVERIFY(form->isComponentEnabled(QStringLiteral("btnCikis")));
         QVERIFY(form->isComponentEnabled(QStringLiteral("ZidarDeistir1")));
         QVERIFY(form->isComponentEnabled(QStringLiteral("btnIsemri")));
-        QVERIFY(!form->isComponentEnabled(QStringLiteral("ColorButton13")));
+        QVERIFY(!form->isComponentEnabled(QStringLiteral("btnDashboard")));
         QVERIFY(form->infoText().contains(QStringLiteral("Firma :NORVA OTOMOTIV@2026")));
         QVERIFY2(form->infoText().contains(QStringLiteral("Son Yedek Tarihi: ")), qPrintable(form->infoText()));
         QVERIFY2(form->infoText().contains(QStringLiteral("/NORVA2026")), qPrintable(form->infoText()));

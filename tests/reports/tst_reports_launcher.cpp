@@ -196,12 +196,15 @@ private Q_SLOTS:
 
     void rightSevenEnablesEightButtons()
     {
-        // The reports behind number 7 come later; given their entries, one right switches all.
-        QStringList seven;
+        // One right switches every report behind number 7 (those not built yet get a stand-in entry).
+        QStringList seven, stubbed;
         for (LauncherButton &b : LauncherButtons())
             if (b.tag == 7) {
                 seven << b.component;
-                if (!b.run) b.run = [](TFormListe &, QPushButton *) {};
+                if (!b.run) {
+                    b.run = [](TFormListe &, QPushButton *) {};
+                    stubbed << b.component;
+                }
             }
         QCOMPARE(seven.size(), 8);
         loginAs(u"rights.seven"_s);
@@ -218,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(enabledButtons(launcher()), (QStringList{u"ColorBtnKapa"_s, u"btnSqlRapor"_s}));
         launcher()->hide();
         for (LauncherButton &b : LauncherButtons())
-            if (b.tag == 7) b.run = {};
+            if (stubbed.contains(b.component)) b.run = {};
     }
 
     void idleStockButton()

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <functional>
 
 inline t_user SalesUser(const QString &write = QStringLiteral("Y"), int org = 3)
 {
@@ -66,3 +67,38 @@ inline void TypeText(QWidget *w, const QString &text)
         QApplication::sendEvent(w, &release);
     }
 }
+
+// Every row of the tables, in key order, as one text: equal before and after an action that
+// must not write.
+inline QString TablesContent(PgConnection &db, const QStringList &tables)
+{
+    QString out;
+    for (const QString &t : tables)
+        out += t + QLatin1Char(':')
+               + db.exec(QStringLiteral("SELECT COALESCE(string_agg(x::text, '|' ORDER BY x::text), '') FROM %1 x").arg(t))
+                     .value(0, 0)
+                     .toString()
+               + QLatin1Char('\n');
+    return out;
+}
+
+// True when the action throws the data layer's error.
+inline bool ThrowsDbError(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DbError &) {
+        return true;
+    }
+    return false;
+}
+
+// QVERIFY for the handlers of scripted dialogs, which return the dialog's result: a failed
+// check fails the test and closes the dialog.
+#define DIALOG_VERIFY(condition)                                                   \
+    do {                                                                           \
+        if (!(condition)) {                                                        \
+            QTest::qFail(#condition, __FILE__, __LINE__);                          \
+            return int(QDialog::Rejected);                                         \
+        }                                                                          \
+    } while (false)

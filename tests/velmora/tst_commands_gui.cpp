@@ -90,6 +90,8 @@ const QHash<QString, Opens> &expectedWindows()
         {u"Renk1"_s, {Opens::Modal, u"FormRenkBr"_s}},
         {u"Model1"_s, {Opens::Modal, u"FormModelBr"_s}},
         {u"btnAracSatis"_s, {Opens::Modal, u"FormSatisBakA"_s}},
+        {u"ServisMteriHavuzu1"_s, {Opens::Window, u"FormSerMusHavuzBr"_s}},
+        {u"ColorButton13"_s, {Opens::Modal, u"FormPotMusBr"_s}},
         {u"AraKarlatrma1"_s, {Opens::Window, u"FormAracKarsilastirma"_s}},
         {u"AraKarlatr1"_s, {Opens::Window, u"FormAracKarsilastirma2"_s}},
         {u"Aksesuar1"_s, {Opens::Modal, u"FormAksesuarBr"_s}},
