@@ -248,25 +248,12 @@ void DbInstaller::migrate(PgConnection &c, const QList<SqlFile> &files)
     }
 }
 
-namespace {
-// Roles belong to the server, not to one database: two installs of different databases on one
-// server would otherwise update the same login's row at once and one of them fails with
-// "tuple concurrently updated". An advisory lock in the maintenance database serialises the
-// role statements across the server; it is held until the install's transaction has
-// committed, because the role rows stay locked until then.
-class ServerRoleLock {
-public:
-    explicit ServerRoleLock(ConnectionSettings s)
-    {
-        s.database = QStringLiteral("postgres");
-        m_conn.open(s);
-        m_conn.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('velmora.installer.roles'))"));
-    }
-
-private:
-    PgConnection m_conn;   // closing it releases the lock
-};
-} // namespace
+ServerRoleLock::ServerRoleLock(ConnectionSettings s)
+{
+    s.database = QStringLiteral("postgres");
+    m_conn.open(s);
+    m_conn.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('velmora.installer.roles'))"));
+}
 
 void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
 {

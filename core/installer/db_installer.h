@@ -47,6 +47,19 @@ QStringList SchemaMigrations(PgConnection &c, const QString &schema);
 QStringList CatalogueDifferences(PgConnection &c, const QString &schema, const QString &target,
                                  const QList<SqlFile> &files);
 
+// Roles belong to the server, not to one database: two installs of different databases on one
+// server would otherwise update the same login's row at once and one of them fails with
+// "tuple concurrently updated". This advisory lock, taken in the maintenance database,
+// serialises the role statements across the server; an install holds it until its transaction
+// has committed, because the role rows stay locked until then.
+class ServerRoleLock {
+public:
+    explicit ServerRoleLock(ConnectionSettings s);
+
+private:
+    PgConnection m_conn;   // closing it releases the lock
+};
+
 class DbInstaller {
 public:
     explicit DbInstaller(InstallOptions options) : m_opt(std::move(options)) {}

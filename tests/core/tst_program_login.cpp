@@ -166,6 +166,9 @@ private Q_SLOTS:
             c = program(session, session.isEmpty() ? QString() : kUserPw);
         }
         auto restore = qScopeGuard([this] { admin.exec(QStringLiteral("UPDATE RIGHTS SET AKTIF = 1 WHERE LOGIN_NAME = 'admin'")); });
+        // Roles are the server's: an install running for another test meanwhile would set
+        // its logins' passwords again (new salts) and change the fingerprint.
+        const ServerRoleLock noInstallMeanwhile(TestDatabase::instance().serverSettings());
         const QString before = fingerprint();
         bool refused = false;
         try {
