@@ -154,6 +154,14 @@ void ShowVehicleFeatures();
 // pick button. Returns the chosen value or -1.
 int ShowVehicleOrderList(const QString &dealerCode, int year, int month, int statusItem);
 
+// The single order form "Verilen Araç Siparişi Formu" on a dealer's firm vehicle order,
+// non-modal, after the warnings of the order's plan month.
+void OpenVehicleOrder(const QString &dealerCode, int orderNo);
+
+// The headquarters vehicle stock "Merkezden Araç Stoklarına Bak", modal; a mode other than 0
+// picks (mode 1 lists the vehicles no order holds). The chosen MARCNO, or -1.
+int PickHQStockVehicle(int mode);
+
 // Stored vehicle sales "Eski Satışlar", modal: filter, export, print, delete a sale ("Satış
 // Sil" needs `arac_sat` "Y") and open one.
 void ShowVehicleSales();

@@ -16,12 +16,14 @@
 #include "core/pickers/kart_liste_br.h"
 #include "core/pickers/rehber.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/clock.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
 #include "reports/reports_services.h"
 #include "sales/sales_services.h"
 #include "workshop/workshop_services.h"
 
+#include <QApplication>
 #include <QHash>
 
 namespace {
@@ -219,14 +221,23 @@ std::vector<MainCommand> buildTable()
            "ShowOnlineVehicleStatus()", Waits);
     t.item("FiloMteriler1", QStringLiteral("Otomotiv Filo Müşteriler"), No, carSales, "ShowParameterList(5, 0)", [](TAnaForm &) { ShowParameterList(5, 0); });
     t.item("AraGmrkBedeli1", QStringLiteral("Araç Gümrük Bedeli"), No, carSales && OrgIs({1}),
-           "ShowVehicleCostList(0)", Waits);
+           "ShowVehicleCostList(0)", [](TAnaForm &) { ShowVehicleCostList(0); });
     t.sameAs("FiloSatTeklif1", QStringLiteral("Filo Satış Teklif (Otomotiv)"), No, carSales, "cxBtnFiloTeklif");
     t.item("AranSiparileri1", QStringLiteral("Araç Ön Siparişleri (Otomotiv)"), No, carSales,
-           "CreateTFormArcSpPO(application) once as \"FormArcSpPO\", non-modal", Waits);
-    // The order list opens on the current year of the workstation's clock:
-    //   ShowVehicleOrderList(QString(), AppClock().today().year(), 1, 0)
+           "CreateTFormArcSpPO(application) once as \"FormArcSpPO\", non-modal", [](TAnaForm &main) {
+               QWidget *f = nullptr;
+               for (QWidget *w : QApplication::allWidgets())
+                   if (w->objectName() == QLatin1String("FormArcSpPO")) f = w;
+               if (!f) f = CreateTFormArcSpPO(&main);
+               f->hide();   // every opening starts from the defaults
+               f->show();
+               f->raise();
+               f->activateWindow();
+           });
+    // The order list opens on January of the current year of the workstation's clock.
     t.item("AraKesinSiparileri1", QStringLiteral("Araç Kesin Siparişleri (Otomotiv)"), No, carSales,
-           "ShowVehicleOrderList(\"\", current year, 1, 0)", Waits);
+           "ShowVehicleOrderList(\"\", current year, 1, 0)",
+           [](TAnaForm &) { ShowVehicleOrderList(QString(), AppClock().today().year(), 1, 0); });
     t.item("AracKart1", QStringLiteral("Araç Kartı"), Yes, Granted(&U::arac_al) && Granted(&U::diger04),
            "PickVehicle(0, 1, 0)", [](TAnaForm &) { PickVehicle(0, 1, 0); });
     t.item("AracTip1", QStringLiteral("Araç Tip"), No, Among(&U::diger05, "Y"), "PickVehicleType(0)",

@@ -108,10 +108,10 @@ private Q_SLOTS:
     {
         QCOMPARE(ImportKeyColumns("STOKONER"), QStringList({"STOK_KOD", "ONER_KAYNAK", "ONER_KOD"}));
         QVERIFY(ImportKeyColumns("FIRMA").isEmpty());
-        // Only existing tables with a key; the vehicle cost table is not installed.
+        // Only existing tables with a key; the group table is not installed.
         const QStringList tables = ImportableTables(db);
-        QVERIFY(tables.contains("STOKONER") && tables.contains("KARGOTAKIP") && tables.contains("STOK"));
-        QVERIFY(!tables.contains("ARACFIYAT") && !tables.contains("GRUP"));
+        QVERIFY(tables.contains("STOKONER") && tables.contains("KARGOTAKIP") && tables.contains("STOK") && tables.contains("ARACFIYAT"));
+        QVERIFY(!tables.contains("GRUP"));
         QCOMPARE(ImportableTables(db, "kargotakip"), QStringList{"KARGOTAKIP"});
         QVERIFY(ImportableTables(db, "GRUP' OR '1'='1").isEmpty());
         const QVector<ImportColumn> cols = ImportTableColumns(db, "STOKONER");

@@ -5,6 +5,7 @@
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
+#include "tests/support/manual_clock_scope.h"
 #include "tests/support/test_db.h"
 
 #include <QTest>
@@ -26,24 +27,6 @@ inline ConnectionSettings PartsDbSettings()
 {
     return TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema());
 }
-
-// The manual clock for one test; the previous clock comes back at the end.
-class ManualClockScope {
-public:
-    ManualClockScope()
-    {
-        auto c = std::make_unique<ManualClock>();
-        m_clock = c.get();
-        m_previous = setClock(std::move(c));
-    }
-    ~ManualClockScope() { setClock(std::move(m_previous)); }
-    ManualClock &operator*() { return *m_clock; }
-    ManualClock *operator->() { return m_clock; }
-
-private:
-    ManualClock *m_clock;
-    std::unique_ptr<Clock> m_previous;
-};
 
 // A few parts with Turkish letters, a quote, wildcards, an old code, two rows of one code
 // and rebate rows (the "ZZ" row and a dealer's row of the same group).
