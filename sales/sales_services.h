@@ -104,6 +104,17 @@ TSorgu ShowDealerVisitCalendar(int mode);
 // sec1 = year and SorguInt = week; SorguInt -1 when nothing chosen.
 TSorgu ShowDealerVisitPlans(int mode);
 
+// Fleet customer record "Filo Müşteri Kayıtları", non-modal: mode 0 the customer with that
+// MUS_ID, mode 1 a new one. Nothing happens when `diger09` is "H".
+void ShowFleetCustomer(int customerId, int mode);
+
+// Fleet customer pool "Müşteri Havuzu", modal; mode 1 shows "Seç". The chosen MUS_ID, -1 when
+// closed without a choice, 0 (and no window) when `diger09` is "H".
+int PickFleetCustomer(int mode);
+
+// Price circular editor "Fiyat Sirküler Edit", non-modal: mode 0 the circular, mode 1 a new one.
+void EditPriceCircular(int circularId, int mode);
+
 // The after-sales fleet customer menu window, non-modal.
 void ShowFleetCustomerMenu();
 

@@ -252,17 +252,19 @@ std::vector<MainCommand> buildTable()
            "PickRegistrationTariff(0)", [](TAnaForm &) { PickRegistrationTariff(0); });
     t.submenu("PotansiyelMteri1", QStringLiteral("Potansiyel Müşteri"));
     t.item("SatinalmaTercihleri1", QStringLiteral("Satinalma Tercihleri"), No, userType("A"),
-           "ShowPreferenceList(1, 0)", Waits);
+           "ShowPreferenceList(1, 0)", [](TAnaForm &) { ShowPreferenceList(1, 0); });
     t.item("TelevizyonTercihleri1", QStringLiteral("Televizyon Tercihleri"), No, userType("A"),
-           "ShowPreferenceList(2, 0)", Waits);
+           "ShowPreferenceList(2, 0)", [](TAnaForm &) { ShowPreferenceList(2, 0); });
     t.item("GazeteTercihleri1", QStringLiteral("Gazete Tercihleri"), No, userType("A"), "ShowPreferenceList(3, 0)",
-           Waits);
+           [](TAnaForm &) { ShowPreferenceList(3, 0); });
     t.item("DergiTercihleri1", QStringLiteral("Dergi Tercihleri"), No, userType("A"), "ShowPreferenceList(4, 0)",
-           Waits);
-    t.item("Meslekler1", QStringLiteral("Meslekler"), No, userType("A"), "ShowPreferenceList(5, 0)", Waits);
-    t.item("Sektrler1", QStringLiteral("Sektörler"), No, userType("A"), "ShowPreferenceList(6, 0)", Waits);
+           [](TAnaForm &) { ShowPreferenceList(4, 0); });
+    t.item("Meslekler1", QStringLiteral("Meslekler"), No, userType("A"), "ShowPreferenceList(5, 0)",
+           [](TAnaForm &) { ShowPreferenceList(5, 0); });
+    t.item("Sektrler1", QStringLiteral("Sektörler"), No, userType("A"), "ShowPreferenceList(6, 0)",
+           [](TAnaForm &) { ShowPreferenceList(6, 0); });
     t.item("MteriGruplar1", QStringLiteral("Müsteri Gruplari"), No, userType("A"), "ShowPreferenceList(11, 0)",
-           Waits);
+           [](TAnaForm &) { ShowPreferenceList(11, 0); });
     t.endSubmenu();
 
     t.menu(QStringLiteral("Servis"));

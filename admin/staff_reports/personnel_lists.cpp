@@ -175,7 +175,7 @@ PrintDocument TFormPersonelBilgi::staffPrint() const
     doc.title = QStringLiteral("PERSONEL BİLGİLERİ");
     const QStringList caps{"NO", "AD-SOYADI", "BÖLÜM", "GÖREV", "D.TARİHİ", "TELEFON", "EĞT.DURUM", "TEC.(YIL)",
                            "İŞE BAŞ.", "İŞTEN ÇIKIŞ.", "EĞT.İHTİYACI"};
-    const double weights[] = {0.6, 3, 1.5, 1.5, 1.2, 1.5, 1.5, 0.8, 1.2, 1.2, 4};
+    const double weights[] = {0.6, 3, 1.5, 1.5, 1.2, 1.5, 1.5, 1.1, 1.2, 1.5, 3.4};
     for (int i = 0; i < caps.size(); ++i) doc.columns.append({caps[i], weights[i], i == 0 || i == 7 ? Qt::AlignRight : Qt::AlignLeft});
     doc.bands.append(PrintBand(PrintBand::Title, 0, doc.title));
     doc.bands.append(PrintBand(PrintBand::ColumnHeader));

@@ -171,22 +171,30 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
     int set = -1;
     auto setOf = [&](int s) { return s >= 0 && s < columnSets.size() ? s : -1; };
     auto colsOf = [&](int s) -> const QVector<PrintColumn> & { return s < 0 ? columns : columnSets[s]; };
-    auto drawCells = [&](const QStringList &cells, double h, const QFont &f, bool header) {
+    // `runOn`: a left-aligned text, and the band's own caption in the first cell
+    // (`caption`), run on into the empty cells after them: the captions of footers and totals
+    // beside their sums.
+    auto drawCells = [&](const QStringList &cells, double h, const QFont &f, bool header, bool runOn = false,
+                         bool caption = false) {
         const QVector<PrintColumn> &columns = colsOf(set);
         const QVector<double> &colX = set < 0 ? m.colX : m.setX[set], &colW = set < 0 ? m.colW : m.setW[set];
         for (int c = 0; c < columns.size(); ++c) {
             const QFont &cf = !header && columns[c].bold ? m.bold : f;
             p.setFont(cf);
             const QFontMetricsF fm(cf, p.device());
-            const QRectF cell(colX[c], y, colW[c], h);
+            double w = colW[c];
+            const bool isCaption = caption && c == 0;
+            if (runOn && !cells.value(c).isEmpty() && (isCaption || !(columns[c].align & (Qt::AlignRight | Qt::AlignHCenter))))
+                for (int n = c + 1; n < columns.size() && cells.value(n).isEmpty(); ++n) w += colW[n];
+            const QRectF cell(colX[c], y, w, h);
             if (header) {
                 p.fillRect(cell, QColor(225, 225, 225));
                 p.setPen(QColor(150, 150, 150));
                 p.drawRect(cell);
                 p.setPen(Qt::black);
             }
-            const QString t = fm.elidedText(cells.value(c), Qt::ElideRight, qMax(0.0, colW[c] - 2 * m.dpmm * 0.6));
-            const Qt::Alignment a = header ? Qt::AlignLeft : columns[c].align;
+            const QString t = fm.elidedText(cells.value(c), Qt::ElideRight, qMax(0.0, w - 2 * m.dpmm * 0.6));
+            const Qt::Alignment a = header || isCaption ? Qt::AlignLeft : columns[c].align;
             p.drawText(cell.adjusted(m.dpmm * 0.6, 0, -m.dpmm * 0.6, 0), int(a | Qt::AlignVCenter), t);
         }
     };
@@ -254,11 +262,12 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
             p.setPen(Qt::black);
             p.drawLine(QPointF(0, y + 0.5), QPointF(m.pageRect.width(), y + 0.5));
             QStringList cells = b.cells;
-            if (!b.text.isEmpty() && (cells.isEmpty() || cells.value(0).isEmpty())) {
+            const bool caption = !b.text.isEmpty() && (cells.isEmpty() || cells.value(0).isEmpty());
+            if (caption) {
                 while (cells.size() < colsOf(set).size()) cells << QString();
                 if (!cells.isEmpty()) cells[0] = b.text;
             }
-            drawCells(cells, h, m.bold, false);
+            drawCells(cells, h, m.bold, false, true, caption);
             break;
         }
         }

@@ -10,11 +10,33 @@
 
 #include "core/runtime/records.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <functional>
 
 class QWidget;
+
+// A fleet customer's vehicle park as the dealer vehicle sales report fills it: the report
+// asks for the chassis already held, puts the customer into edit once and appends a row per
+// new vehicle; the rows wait in the customer's form until it is saved.
+struct FleetParkRow {
+    QString chassis;      // SASE_NO
+    QString mainModel;    // ANA_MODEL
+    QString modelCode;    // MODEL_KOD
+    int modelYear = 0;    // MODEL_YIL; 0 or less: not known
+    QString taxNumber;    // VNO; empty: not known
+    QDateTime startDate;  // BAS_TRH, the invoice date
+};
+
+class FleetPark {
+public:
+    virtual ~FleetPark() = default;
+    virtual bool hasChassis(const QString &chassis) const = 0;
+    // Puts the customer into edit; false when the form cannot (no right, no number yet).
+    virtual bool startCustomerEdit() = 0;
+    virtual void appendRow(const FleetParkRow &row) = 0;
+};
 
 struct NeighbourServices {
     // Spare parts (parts/parts_services.h)
@@ -38,6 +60,11 @@ struct NeighbourServices {
         showServiceCustomers;
     std::function<void(const QString &dealerCode, const QString &partCode, int organisation, double campaignNo)>
         showServiceCampaignStatementReport;
+    // The criteria dialog "Bayi Araç Satış Faturaları" preset with tax numbers (one a line) and
+    // a report type; GeriDon "0" when cancelled. Then the dealer vehicle sales invoices for
+    // those criteria, with the fleet customer's park to append to (or none).
+    std::function<void(const QString &taxNumbers, int reportType, TSorgu &criteria)> getDealerVehicleSalesCriteria;
+    std::function<void(const TSorgu &criteria, FleetPark *park)> showDealerVehicleSalesInvoices;
     std::function<void(const QString &dealerCode, const QString &partCode, int organisation, double campaignNo)>
         showMaintenanceContractReport;
     // The headquarters part sales to a dealer, and the vehicle-part report (part codes one a line).

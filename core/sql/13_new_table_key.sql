@@ -21,6 +21,7 @@ BEGIN
         WHEN 'OZELLIK' THEN col := 'OZ_ID'; lim := 2147483647;
         WHEN 'SQLRAPOR' THEN col := 'RAP_ID'; lim := 2147483647;
         WHEN 'TESTSRS' THEN col := 'TEST_NO'; lim := 2147483647;
+        WHEN 'SATISPRO' THEN col := 'PRO_ID'; lim := 2147483647;
         ELSE RAISE EXCEPTION 'Bilinmeyen tablo: %', p_table;
     END CASE;
     PERFORM pg_advisory_xact_lock(hashtext('velmora.key.' || t));
@@ -29,4 +30,28 @@ BEGIN
         RAISE EXCEPTION 'Yeni kayıt numarası % sınırını aşıyor, kayıt eklenemez.', lim;
     END IF;
     RETURN n::integer;
+END $$;
+
+-- The next entry number of one kind of a choice list (TERCIHLR): the largest number below 999
+-- of the kind plus one (numbers from 999 up are kept apart and not counted); customer groups
+-- (kind 11) start at 10. Locked per kind until the caller's transaction ends, like the keys
+-- above.
+CREATE OR REPLACE FUNCTION SP_NEW_TABLE_KEY(p_table varchar, p_kind integer) RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    t varchar := upper(trim(p_table));
+    n integer;
+BEGIN
+    IF t <> 'TERCIHLR' THEN
+        RAISE EXCEPTION 'Bilinmeyen tablo: %', p_table;
+    END IF;
+    PERFORM pg_advisory_xact_lock(hashtext('velmora.key.' || t || '.' || p_kind));
+    SELECT COALESCE(MAX(T_NO), 0) + 1 INTO n FROM TERCIHLR WHERE T_TUR = p_kind AND T_NO < 999;
+    IF p_kind = 11 AND n <= 1 THEN
+        n := 10;
+    END IF;
+    IF n >= 999 THEN
+        RAISE EXCEPTION 'Yeni kayıt numarası % sınırını aşıyor, kayıt eklenemez.', 998;
+    END IF;
+    RETURN n;
 END $$;

@@ -226,6 +226,8 @@ private Q_SLOTS:
         QCOMPARE(f.QPer->rowValue(0, QStringLiteral("PER_ADI")).toString(), QStringLiteral("Ali Usta"));
         QCOMPARE(cell(f.QPer, "PER_KOD", "A1", "KAPASITE"), 4.0 / 16 * 100);
         QCOMPARE(cell(f.QBayi, "BAYI_KOD", "PDK01", "VERIM"), 5.5);   // + I
+        f.show();
+        SaveScreenshot(&f, "pdks_capacity.png");
     }
 
     void criteriaDialog()
@@ -375,11 +377,23 @@ private Q_SLOTS:
         QVERIFY(texts.contains("Personel Sayısı : 2") && texts.contains("Toplam Personel Sayısı : 2"));
         f.show();
         SaveScreenshot(&f, "staff_list.png");
+        const QString pdf = tmp.filePath("staff.pdf");
+        QCOMPARE(WritePdf(f.staffPrint(), pdf), QString());
+        const QString printed = run("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY2(printed.contains("PERSONEL BİLGİLERİ") && printed.contains("Personel Sayısı : 2") &&
+                     printed.contains("Toplam Personel Sayısı : 2") && printed.contains("TEC.(YIL)"),
+                 qPrintable(printed));
+        if (ScreenshotsWanted())
+            QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf,
+                                           qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + "/staff_print"});
         ShowPersonnelLists();
         ShowPersonnelLists();
         int n = 0;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFormPersonelListeler *>(w)) ++n;
+            if (auto *l = qobject_cast<TFormPersonelListeler *>(w)) {
+                ++n;
+                SaveScreenshot(l, "personnel_lists.png");
+            }
         QCOMPARE(n, 1);
     }
 

@@ -92,6 +92,22 @@ private Q_SLOTS:
         keepPng(pdf, QStringLiteral("report"));
     }
 
+    // A footer's or total's caption wider than its column runs on into the empty cells after
+    // it and prints whole; a sum beside it keeps its own column.
+    void footerCaptionsRunOn()
+    {
+        PrintDocument d;
+        d.columns = {{QStringLiteral("NO"), 0.3, Qt::AlignRight}, {QStringLiteral("AD"), 5}, {QStringLiteral("TUTAR"), 1, Qt::AlignRight}};
+        d.bands = {PrintBand(PrintBand::ColumnHeader), PrintBand(PrintBand::Detail, 0, {}, {"1", "Ali", "5,00"}),
+                   PrintBand(PrintBand::GroupFooter, 0, QStringLiteral("Personel Sayısı : 1")),
+                   PrintBand(PrintBand::Summary, 0, QStringLiteral("Genel Toplam Tutarı"), {QString(), QString(), "5,00"})};
+        const QString pdf = m_dir.filePath(QStringLiteral("dipnot.pdf"));
+        QCOMPARE(WritePdf(d, pdf), QString());
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Personel Sayısı : 1")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Genel Toplam Tutarı")) && text.contains(QStringLiteral("5,00")), qPrintable(text));
+    }
+
     // A grid printout over several pages: the column header on every page, page numbers
     // "Sayfa n / m", the footer sum at the end, groups expanded.
     void gridPrintoutOverPages()

@@ -91,6 +91,13 @@ const QHash<QString, Opens> &expectedWindows()
         // Vehicle sales: the vehicle masters.
         {u"AracTip1"_s, {Opens::Modal, u"FormTypeBr"_s}},
         {u"Renk1"_s, {Opens::Modal, u"FormRenkBr"_s}},
+        {u"SatinalmaTercihleri1"_s, {Opens::Modal, u"FormSecenekBr"_s}},
+        {u"TelevizyonTercihleri1"_s, {Opens::Modal, u"FormSecenekBr"_s}},
+        {u"GazeteTercihleri1"_s, {Opens::Modal, u"FormSecenekBr"_s}},
+        {u"DergiTercihleri1"_s, {Opens::Modal, u"FormSecenekBr"_s}},
+        {u"Meslekler1"_s, {Opens::Modal, u"FormSecenekBr"_s}},
+        {u"Sektrler1"_s, {Opens::Modal, u"FormSecenekBr"_s}},
+        {u"MteriGruplar1"_s, {Opens::Modal, u"FormSecenekBr"_s}},
         {u"Model1"_s, {Opens::Modal, u"FormModelBr"_s}},
         {u"btnAracSatis"_s, {Opens::Modal, u"FormSatisBakA"_s}},
         {u"ServisMteriHavuzu1"_s, {Opens::Window, u"FormSerMusHavuzBr"_s}},
