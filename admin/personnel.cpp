@@ -6,6 +6,7 @@
 #include "core/data/value_lists.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
@@ -149,10 +150,10 @@ THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplaces
     }
 
     auto *bar = new QHBoxLayout;
-    m_btnSelect = NamedButton(this, "btnSelect", QStringLiteral("Seç"));
-    m_btnNew = NamedButton(this, "btnNew", QStringLiteral("Yeni Kayıt"));
-    m_btnEdit = NamedButton(this, "btnEdit", QStringLiteral("Değiştir"));
-    m_btnDelete = NamedButton(this, "btnDelete", QStringLiteral("Kayıt Sil"));
+    m_btnSelect = ActionButton(this, "btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
+    m_btnNew = ActionButton(this, "btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
+    m_btnEdit = ActionButton(this, "btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
+    m_btnDelete = ActionButton(this, "btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
     auto *close = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
     for (auto *b : {m_btnSelect, m_btnNew, m_btnEdit, m_btnDelete})
         bar->addWidget(b);
@@ -161,12 +162,7 @@ THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplaces
     root->addLayout(bar);
     m_btnSelect->setVisible(selectMode);
     if (kind == HqKind::Person)
-        for (auto *b : {m_btnNew, m_btnEdit, m_btnDelete})
-            b->setEnabled(m_admin);
-    connect(m_btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { onSelect(); }); });
-    connect(m_btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { onNew(); }); });
-    connect(m_btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { onEdit(); }); });
-    connect(m_btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { onDelete(); }); });
+        for (auto *b : {m_btnNew, m_btnEdit, m_btnDelete}) b->setEnabled(m_admin);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
     connect(m_grid, &GridView::rowDoubleClicked, this, act);

@@ -104,7 +104,7 @@ bool IsPlainInteger(const QString &text)
 
 // --- the list ---
 
-TFormFctBr::TFormFctBr(int codeType, int mode, QWidget *parent) : QDialog(parent), m_type(codeType), m_mode(mode)
+TFormFctBr::TFormFctBr(int codeType, int mode, QWidget *parent) : EditorDialog(parent), m_type(codeType), m_mode(mode)
 {
     const ClaimCodeType info = ClaimCodeTypeInfo(codeType);
     setObjectName(QStringLiteral("FormFctBr"));
@@ -174,31 +174,15 @@ TFormFctBr::TFormFctBr(int codeType, int mode, QWidget *parent) : QDialog(parent
     connect(dbgrid, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { openCurrent(); }); });
     connect(dbgrid, &GridView::enterPressed, this, [this] { RunGuarded([this] { openCurrent(); }); });
 
-    auto *bottom = new QHBoxLayout;
-    auto mk = [this, bottom](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-        return b;
-    };
-    btnNew = mk("btnNew", QStringLiteral("Yeni Kayıt"));
-    btnEdit = mk("btnEdit", QStringLiteral("&Değiştir"));
-    btnDelete = mk("btnDelete", QStringLiteral("Kayıt Sil"));
-    bottom->addStretch(1);
-    btnClose = mk("btnClose", QStringLiteral("Kapat"));
+    btnNew = addLeftButton("btnNew", QStringLiteral("Yeni Kayıt"), [this] { btnNewClick(); });
+    btnEdit = addLeftButton("btnEdit", QStringLiteral("&Değiştir"), [this] { btnEditClick(); });
+    btnDelete = addLeftButton("btnDelete", QStringLiteral("Kayıt Sil"), [this] { btnDeleteClick(); });
+    btnClose = addCloseButton(QStringLiteral("Kapat"), "btnClose");
     btnSelect->setAutoDefault(false);
+    contentLayout()->addLayout(top);
+    contentLayout()->addWidget(dbgrid, 1);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(dbgrid, 1);
-    lay->addLayout(bottom);
-
-    connect(btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnNewClick(); }); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEditClick(); }); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDeleteClick(); }); });
-    connect(btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSelectClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSelect, &QPushButton::clicked, this, Guarded([this] { btnSelectClick(); }));
     connect(edtKod, &QLineEdit::textEdited, this, [this](const QString &t) { RunGuarded([this, t] { searchCode(t); }); });
     connect(edtAd, &QLineEdit::textEdited, this, [this](const QString &t) { RunGuarded([this, t] { searchName(t); }); });
     edtKod->installEventFilter(this);
@@ -356,7 +340,7 @@ void ShowClaimCodeTable(int codeType, int mode, TDonPara &result)
 // --- the editor ---
 
 TFormFCTSakla::TFormFCTSakla(int codeType, bool isNew, Dataset *table, QWidget *parent)
-    : QDialog(parent), m_info(ClaimCodeTypeInfo(codeType)), m_new(isNew), m_table(table)
+    : EditorDialog(parent), m_info(ClaimCodeTypeInfo(codeType)), m_new(isNew), m_table(table)
 {
     setObjectName(QStringLiteral("FormFCTSakla"));
     setWindowTitle(m_info.editorCaption);
@@ -391,19 +375,9 @@ TFormFCTSakla::TFormFCTSakla(int codeType, bool isNew, Dataset *table, QWidget *
     lblOrg->setVisible(withOrg);
     cmbOrg->setVisible(withOrg);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnSakla = new QPushButton(QStringLiteral("&Sakla"), this);
-    btnSakla->setObjectName(QStringLiteral("btnSakla"));
-    btnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), this);
-    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
-    for (QPushButton *b : {btnSakla, btnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(grid);
-    lay->addLayout(buttons);
+    contentLayout()->addLayout(grid);
+    btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("&Vazgeç"), [this] { reject(); });
 
     edtKod->setDataBinding(m_table, QStringLiteral("CC_KOD"));
     edtAd->setDataBinding(m_table, QStringLiteral("CC_AD"));
@@ -416,9 +390,6 @@ TFormFCTSakla::TFormFCTSakla(int codeType, bool isNew, Dataset *table, QWidget *
         m_table->edit();
     }
     edtKod->installEventFilter(this);
-
-    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TFormFCTSakla::codeRuleHolds()
@@ -470,7 +441,7 @@ void TFormFCTSakla::reject()
 {
     if (m_table->isEditing()) m_table->cancel();
     savedCode.clear();
-    QDialog::reject();
+    EditorDialog::reject();
 }
 
 void EditClaimCode(int codeType, bool isNew, QString &result)

@@ -3,9 +3,9 @@
 // and name searches, and the single-code editor. Captions, labels and code lengths follow
 // the type.
 
+#include "core/forms/editor_form.h"
 #include "core/runtime/records.h"
 
-#include <QDialog>
 #include <QString>
 
 class Dataset;
@@ -30,7 +30,7 @@ ClaimCodeType ClaimCodeTypeInfo(int codeType);
 // A new code of the digits-only types: an integer written without sign or leading zeros.
 bool IsPlainInteger(const QString &text);
 
-class TFormFctBr : public QDialog {
+class TFormFctBr : public EditorDialog {
     Q_OBJECT
 public:
     TFormFctBr(int codeType, int mode, QWidget *parent = nullptr);
@@ -72,7 +72,7 @@ private:
     TFormFctBr *m_previous = nullptr;
 };
 
-class TFormFCTSakla : public QDialog {
+class TFormFCTSakla : public EditorDialog {
     Q_OBJECT
 public:
     TFormFCTSakla(int codeType, bool isNew, Dataset *table, QWidget *parent = nullptr);

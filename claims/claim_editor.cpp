@@ -190,7 +190,7 @@ std::function<bool(const PrintDocument &)> &TFormClaim2::printTarget()
 
 // ---------------------------------------------------------------- creation
 
-TFormClaim2::TFormClaim2(const TBayiRec &r, QWidget *parent) : QDialog(parent), rec(r)
+TFormClaim2::TFormClaim2(const TBayiRec &r, QWidget *parent) : EditorDialog(parent), rec(r)
 {
     EnsureClaimValueLists();
     setObjectName(QStringLiteral("FormClaim2"));
@@ -205,6 +205,7 @@ TFormClaim2::TFormClaim2(const TBayiRec &r, QWidget *parent) : QDialog(parent), 
     });
     m_checkTimer = AppClock().createTimer([this] { checkTick(); });
     m_closeTimer = AppClock().createTimer([this] { tryClose(); }, true);
+    setCloseRule([this] { return closeRule(); });
 }
 
 TFormClaim2::~TFormClaim2() = default;
@@ -671,8 +672,7 @@ void TFormClaim2::buildLayout()
         g->setModel(m);
         g->setEditable(true);
         v->addWidget(g);
-        auto *bNew = NamedButton(w, "btnNotEkle", QStringLiteral("Not Ekle"));
-        connect(bNew, &QPushButton::clicked, this, [this] { QAracNot->append(); });
+        auto *bNew = ActionButton(w, "btnNotEkle", QStringLiteral("Not Ekle"), [this] { QAracNot->append(); });
         v->addWidget(bNew);
         v->addWidget(editor<DBMemo>(w, "memoNot", QAracNot, "NOTLAR"));
         pcAlt->addTab(w, QStringLiteral("Özel Notlar"));
@@ -778,7 +778,7 @@ void TFormClaim2::buildLayout()
         auto *note = editor<DBEdit>(w, "edCoOnayNot", QClaimOnay, "CO_ONAY_NOT");
         note->link().setReadOnly(true);
         g->addWidget(note, 3, 1, 1, 3);
-        btnOnayIste = NamedButton(w, "btnOnayIste", QStringLiteral("Onay İste"));
+        btnOnayIste = ActionButton(w, "btnOnayIste", QStringLiteral("Onay İste"), [this] { btnOnayIsteClick(); });
         btnDosyaSec = NamedButton(w, "btnDosyaSec", QStringLiteral("Dosya Seç"));
         btnGoruntule = NamedButton(w, "btnGoruntule", QStringLiteral("Görüntüle"));
         lblEkDosya = new QLabel(w);
@@ -884,16 +884,16 @@ void TFormClaim2::buildLayout()
     lay->addWidget(bottom);
 
     auto *row1 = new QHBoxLayout;
-    btnKontrol = NamedButton(this, "btnKontrol", QStringLiteral("Kontrol Edildi"));
-    btnDuzelt = NamedButton(this, "btnDuzelt", QStringLiteral("Düzeltme Yapılacak"));
-    btnParcaInc = NamedButton(this, "btnParcaInc", QStringLiteral("Parça İnc.ye Gönder"));
-    btnOnay = NamedButton(this, "btnOnay", QStringLiteral("Onaylandı"));
-    btnRed = NamedButton(this, "btnRed", QStringLiteral("Red Edildi"));
-    btnKosk = NamedButton(this, "btnKosk", QStringLiteral("KOSK F5"));
+    btnKontrol = ActionButton(this, "btnKontrol", QStringLiteral("Kontrol Edildi"), [this] { btnKontrolClick(); });
+    btnDuzelt = ActionButton(this, "btnDuzelt", QStringLiteral("Düzeltme Yapılacak"), [this] { btnDuzeltClick(false); });
+    btnParcaInc = ActionButton(this, "btnParcaInc", QStringLiteral("Parça İnc.ye Gönder"), [this] { btnDuzeltClick(true); });
+    btnOnay = ActionButton(this, "btnOnay", QStringLiteral("Onaylandı"), [this] { btnOnayClick(); });
+    btnRed = ActionButton(this, "btnRed", QStringLiteral("Red Edildi"), [this] { btnRedClick(); });
+    btnKosk = ActionButton(this, "btnKosk", QStringLiteral("KOSK F5"), [this] { btnKoskClick(); });
     btnKosk->setToolTip(QStringLiteral("Kontrol Edildi/Onaylandı/Sakla/Kapat işlemlerini sırasıyla yapar"));
     btnKosk->setShortcut(QKeySequence(Qt::Key_F5));
-    btnSapGonder = NamedButton(this, "btnSapGonder", QStringLiteral("SAP ye Gönder"));
-    btnSapAl = NamedButton(this, "btnSapAl", QStringLiteral("SAP den Tekrar Al"));
+    btnSapGonder = ActionButton(this, "btnSapGonder", QStringLiteral("SAP ye Gönder"), [this] { btnSapGonderClick(); });
+    btnSapAl = ActionButton(this, "btnSapAl", QStringLiteral("SAP den Tekrar Al"), [this] { btnSapAlClick(); });
     for (QPushButton *b : {btnKontrol, btnDuzelt, btnParcaInc, btnOnay, btnRed, btnKosk, btnSapGonder, btnSapAl}) row1->addWidget(b);
     row1->addStretch();
     lay->addLayout(row1);
@@ -903,46 +903,32 @@ void TFormClaim2::buildLayout()
     btnKontForm = NamedButton(this, "btnKontForm", QStringLiteral("Garanti Kontrol Formu"));
     btn1000 = NamedButton(this, "btn1000", QStringLiteral("1000 Km Bakım Formu"));
     btnParcaIster = NamedButton(this, "btnParcaIster", QStringLiteral("Parça İsterleri"));
-    btnYaz = NamedButton(this, "btnYaz", QStringLiteral("Talep &Yaz"));
-    btnGarKart = NamedButton(this, "btnGarKart", QStringLiteral("&Gar.Kartı"));
-    btnParcaTalep = NamedButton(this, "btnParcaTalep", QStringLiteral("Parça Talep Formu"));
+    btnYaz = ActionButton(this, "btnYaz", QStringLiteral("Talep &Yaz"), [this] { printClaimForm(true); });
+    btnGarKart =
+        ActionButton(this, "btnGarKart", QStringLiteral("&Gar.Kartı"), [this] { PreviewDocument(warrantyCardDocument(), this); });
+    btnParcaTalep = ActionButton(this, "btnParcaTalep", QStringLiteral("Parça Talep Formu"),
+                                 [this] { sendPartsRequest(QStringLiteral("Ön İzleme")); });
     cbSevkAdres = new QComboBox(this);
     cbSevkAdres->setObjectName(QStringLiteral("cbSevkAdres"));
     cbSevkAdres->addItems({QStringLiteral("Genel Müdürlük"), QStringLiteral("Fabrika 1"), QStringLiteral("Fabrika 2"),
                            QStringLiteral("DİĞER")});
     cbSevkAdres->setToolTip(QStringLiteral("Sevk Adresi"));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnIptal = NamedButton(this, "btnIptal", QStringLiteral("İptal"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Si&l"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
+    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("&Sakla"), [this] { save(); });
+    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İptal"), [this] { cancelChanges(); });
+    btnSil = ActionButton(this, "btnSil", QStringLiteral("Si&l"), [this] { deleteClaim(); });
+    btnKapat = ActionButton(this, "btnKapat", QStringLiteral("&Kapat"), [this] { tryClose(); });
     for (QWidget *b : std::initializer_list<QWidget *>{btnGecmis, btnResim, btnKontForm, btn1000, btnParcaIster, btnYaz, btnGarKart,
                                                        cbSevkAdres, btnParcaTalep, btnSakla, btnIptal, btnSil, btnKapat})
         row2->addWidget(b);
     lay->addLayout(row2);
 
     // Buttons.
-    connect(btnKontrol, &QPushButton::clicked, this, [this] { btnKontrolClick(); });
-    connect(btnDuzelt, &QPushButton::clicked, this, [this] { btnDuzeltClick(false); });
-    connect(btnParcaInc, &QPushButton::clicked, this, [this] { btnDuzeltClick(true); });
-    connect(btnOnay, &QPushButton::clicked, this, [this] { btnOnayClick(); });
-    connect(btnRed, &QPushButton::clicked, this, [this] { btnRedClick(); });
-    connect(btnKosk, &QPushButton::clicked, this, [this] { btnKoskClick(); });
-    connect(btnSapGonder, &QPushButton::clicked, this, [this] { btnSapGonderClick(); });
-    connect(btnSapAl, &QPushButton::clicked, this, [this] { btnSapAlClick(); });
-    connect(btnOnayIste, &QPushButton::clicked, this, [this] { btnOnayIsteClick(); });
     connect(btnGrnGuncelle, &QPushButton::clicked, this, [this] { requestWarrantyRefresh(); });
     connect(btnToplam, &QPushButton::clicked, this, [this] {
         headerEdit();
         ComputeClaimTotals();
     });
     connect(btnFiyat, &QPushButton::clicked, this, [this] { priceUpdate(); });
-    connect(btnSakla, &QPushButton::clicked, this, [this] { save(); });
-    connect(btnIptal, &QPushButton::clicked, this, [this] { cancelChanges(); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { deleteClaim(); });
-    connect(btnKapat, &QPushButton::clicked, this, [this] { tryClose(); });
-    connect(btnYaz, &QPushButton::clicked, this, [this] { printClaimForm(true); });
-    connect(btnGarKart, &QPushButton::clicked, this, [this] { PreviewDocument(warrantyCardDocument(), this); });
-    connect(btnParcaTalep, &QPushButton::clicked, this, [this] { sendPartsRequest(QStringLiteral("Ön İzleme")); });
     auto *mnuParca = new QMenu(btnParcaTalep);
     for (const QString &t : {QStringLiteral("Dosyaya Kaydet"), QStringLiteral("Ön İzleme"), QStringLiteral("E-mail")})
         mnuParca->addAction(t, this, [this, t] { sendPartsRequest(t); });
@@ -1353,7 +1339,7 @@ bool TFormClaim2::eventFilter(QObject *watched, QEvent *e)
         pcAlt->setCurrentWidget(pcAlt->findChild<QWidget *>(QStringLiteral("tsDuzeltme")));
         return true;
     }
-    return QDialog::eventFilter(watched, e);
+    return EditorDialog::eventFilter(watched, e);
 }
 
 void TFormClaim2::keyPressEvent(QKeyEvent *e)
@@ -1364,7 +1350,7 @@ void TFormClaim2::keyPressEvent(QKeyEvent *e)
         getbultenbilgi();
         return;
     }
-    QDialog::keyPressEvent(e);
+    EditorDialog::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------- warranty conditions and refresh
@@ -2026,7 +2012,9 @@ bool TFormClaim2::pendingChanges() const
     return QClaimM->updatesPending() || QClaimI->updatesPending() || QClaimOnay->updatesPending() || QClaimOnay->isEditing();
 }
 
-bool TFormClaim2::tryClose()
+bool TFormClaim2::tryClose() { return closeForm(QDialog::Accepted); }
+
+bool TFormClaim2::closeRule()
 {
     for (Dataset *d : {QClaimM, QClaimI})
         if (d->isEditing()) d->post();
@@ -2039,23 +2027,11 @@ bool TFormClaim2::tryClose()
         Ui().message(MsgKind::Confirmation, QStringLiteral("Değişikliği Saklayın yada İptal Ediniz"));
         return false;
     }
-    m_closing = true;
     m_lockTimer->stop();
     m_checkTimer->stop();
     m_blinkTimer->stop();
     for (Dataset *d : {QClaimOnay, QClaimI, QCari, QClaimM}) d->close();
-    accept();
     return true;
-}
-
-void TFormClaim2::reject() { tryClose(); }
-
-void TFormClaim2::closeEvent(QCloseEvent *e)
-{
-    if (m_closing || tryClose())
-        e->accept();
-    else
-        e->ignore();
 }
 
 // ---------------------------------------------------------------- printouts

@@ -4,9 +4,9 @@
 // nothing reaches the database before "&Sakla", which writes them, the technical-campaign
 // mark and the history row in one transaction.
 
+#include "core/forms/editor_form.h"
 #include "core/runtime/records.h"
 
-#include <QDialog>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -25,7 +25,7 @@ class QPushButton;
 class QTabWidget;
 class VehicleFrame;
 
-class TFormClaim2 : public QDialog {
+class TFormClaim2 : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormClaim2(const TBayiRec &rec, QWidget *parent = nullptr);
@@ -75,6 +75,8 @@ public:
     bool deleteClaim();
     void cancelChanges();
     bool pendingChanges() const;
+    // Closes through the close rule: open edits are posted, a pending change refuses with
+    // "Değişikliği Saklayın yada İptal Ediniz".
     bool tryClose();
 
     // --- printouts ---
@@ -123,12 +125,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
-    void reject() override;
 
 private:
+    bool closeRule();
     void buildLayout();
     void defineDatasets();
     void afterHeaderOpen();
@@ -151,7 +152,7 @@ private:
     bool m_checkActive = false;
     QEventLoop *m_wait = nullptr;
     int m_pollCount = 0;
-    bool m_closing = false, m_printed = false;
+    bool m_printed = false;
     QString m_openedNote;   // CL_DONUSNOT2 as loaded
     bool m_reqOpened = false, m_copyOpened = false;
 };

@@ -17,7 +17,7 @@ namespace {
 const char *const kHistoryName = "FormClaimGecmis";
 }
 
-TFormClaimGecmis::TFormClaimGecmis(QWidget *parent) : QDialog(parent)
+TFormClaimGecmis::TFormClaimGecmis(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QLatin1String(kHistoryName));
     setWindowTitle(QStringLiteral("Claim Geçmişi"));
@@ -68,16 +68,12 @@ TFormClaimGecmis::TFormClaimGecmis(QWidget *parent) : QDialog(parent)
     dbgrid = new GridView(this, QStringLiteral("dbgrid"));
     dbgrid->setModel(DSClaimGecmis);
     dbgrid->setEditable(false);
-    btnKapat = new QPushButton(QStringLiteral("&Kapat"), this);
-    btnKapat->setObjectName(QStringLiteral("btnKapat"));
-    btnKapat->setAutoDefault(false);
-    connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(btnKapat);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(dbgrid, 1);
-    lay->addLayout(bottom);
+    contentLayout()->addWidget(dbgrid, 1);
+    btnKapat = addCloseButton(QStringLiteral("&Kapat"));
+    setCloseRule([this] {
+        QClaimGecmis->close();
+        return true;
+    });
 }
 
 void TFormClaimGecmis::showClaim(const QString &dealerCode, double claimNo)
@@ -86,12 +82,6 @@ void TFormClaimGecmis::showClaim(const QString &dealerCode, double claimNo)
     QClaimGecmis->setParam(QStringLiteral("CL_BAYI"), dealerCode);
     QClaimGecmis->setParam(QStringLiteral("CL_CLAIMNO"), claimNo);
     QClaimGecmis->open();
-}
-
-void TFormClaimGecmis::closeEvent(QCloseEvent *e)
-{
-    QClaimGecmis->close();
-    QDialog::closeEvent(e);
 }
 
 void ShowClaimHistory(const QString &dealerCode, double claimNo)

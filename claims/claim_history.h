@@ -1,15 +1,15 @@
 #pragma once
+#include "core/forms/editor_form.h"
+
 // The claim history view: the recorded states of one claim (CLAIMHIST), newest last. One
 // window at a time; a call for another claim shows that claim in the same window.
-
-#include <QDialog>
 
 class Dataset;
 class DatasetModel;
 class GridView;
 class QPushButton;
 
-class TFormClaimGecmis : public QDialog {
+class TFormClaimGecmis : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormClaimGecmis(QWidget *parent = nullptr);
@@ -23,5 +23,4 @@ public:
     QPushButton *btnKapat = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
 };

@@ -196,23 +196,17 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
     fl->addWidget(btnFiltreSil, 1, 6);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, filterBox);
 
-    QHBoxLayout *bottom = nullptr;
-    for (int i = 0; i < layout()->count() && !bottom; ++i)
-        if (auto *l = qobject_cast<QHBoxLayout *>(layout()->itemAt(i)->layout()))
-            if (l->indexOf(btnClose) >= 0) bottom = l;
-    auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        if (bottom) bottom->insertWidget(0, b);
-        return b;
-    };
-    btnGorunum = button("btnGorunum", QStringLiteral("Görünümü Sakla"));
-    btnGecmis = button("btnGecmis", QStringLiteral("Claim Geçmişi"));
-    btnEkstreListesi = button("btnEkstreListesi", QStringLiteral("Ekstre Listesi"));
-    btnEkstreHazirla = button("btnEkstreHazirla", QStringLiteral("Ekstre Hazırla"));
-    btnReddet = button("btnReddet", QStringLiteral("Secilenleri Reddet"));
-    btnYaz = button("btnYaz", QStringLiteral("Secilenleri Yaz"));
+    btnYaz = addListButton("btnYaz", QStringLiteral("Secilenleri Yaz"), [this] { btnYazClick(); });
+    btnReddet = addListButton(
+        "btnReddet", QStringLiteral("Secilenleri Reddet"), [this] { btnReddetClick(); }, btnYaz);
+    btnEkstreHazirla = addListButton(
+        "btnEkstreHazirla", QStringLiteral("Ekstre Hazırla"), [this] { btnEkstreHazirlaClick(); }, btnReddet);
+    btnEkstreListesi = addListButton(
+        "btnEkstreListesi", QStringLiteral("Ekstre Listesi"), [] { ShowClaimStatementList(); }, btnEkstreHazirla);
+    btnGecmis = addListButton(
+        "btnGecmis", QStringLiteral("Claim Geçmişi"), [this] { btnGecmisClick(); }, btnEkstreListesi);
+    btnGorunum = addListButton(
+        "btnGorunum", QStringLiteral("Görünümü Sakla"), [this] { SaveGridLayout(objectName(), dbgridbr); }, btnGecmis);
     btnEdit->setText(QStringLiteral("Değiştir"));
     btnDelete->setText(QStringLiteral("Kayıt Sil"));
     btnExport->setText(QStringLiteral("Excele Aktar"));
@@ -222,13 +216,7 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
 
     connect(btnFiltrele, &QPushButton::clicked, this, [this] { RunGuarded([this] { filter(); }); });
     connect(btnFiltreSil, &QPushButton::clicked, this, [this] { clearFilter(); });
-    connect(btnReddet, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnReddetClick(); }); });
-    connect(btnYaz, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYazClick(); }); });
-    connect(btnGecmis, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnGecmisClick(); }); });
     connect(btnServisSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnServisSecClick(); }); });
-    connect(btnEkstreHazirla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEkstreHazirlaClick(); }); });
-    connect(btnEkstreListesi, &QPushButton::clicked, this, [] { RunGuarded([] { ShowClaimStatementList(); }); });
-    connect(btnGorunum, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveGridLayout(objectName(), dbgridbr); }); });
 
     setSqlLines({QStringLiteral(
                      "SELECT M.ORG_TIP, C.CL_BAYI, S.SER_ADI, C.CL_MER_ONAY, C.CL_DURUM, C.CL_SONDURUM, "

@@ -39,18 +39,10 @@ QLineEdit *settingEdit(QWidget *parent, const char *name, const QString &value, 
 }
 
 // Runs a button's work; a database or file error is shown and the form stays as it is.
-template <class F> void guardedSend(F &&f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        ShowFailure(e.message());
-    }
-}
 
 }   // namespace
 
-TFormClaimSend::TFormClaimSend(QWidget *parent) : QDialog(parent)
+TFormClaimSend::TFormClaimSend(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormClaimSend"));
     setWindowTitle(QStringLiteral("Claim Gönderme İşlemi"));
@@ -88,13 +80,6 @@ TFormClaimSend::TFormClaimSend(QWidget *parent) : QDialog(parent)
     mono.setStyleHint(QFont::TypeWriter);
     Memo->setFont(mono);
 
-    btnHazirla = NamedButton(this, "btnHazirla", QStringLiteral("Dosyayı Hazırla"));
-    btnYaz = NamedButton(this, "btnYaz", QStringLiteral("Dosyaya Yaz"));
-    btnMusteri = NamedButton(this, "btnMusteri", QStringLiteral("Müşteri Bilgileri"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    btnGonderildi = NamedButton(this, "btnGonderildi", QStringLiteral("Hazırlanan Claimleri Gönderildi Olarak İşaretle"));
-    btnGonderildi->setVisible(false);
-
     auto *choice = new QGroupBox(this);
     auto *cf = new QFormLayout(choice);
     cf->addRow(QStringLiteral("Dosya Türü"), cbDosyaTuru);
@@ -123,29 +108,22 @@ TFormClaimSend::TFormClaimSend(QWidget *parent) : QDialog(parent)
     auto *top = new QHBoxLayout;
     top->addWidget(choice);
     top->addWidget(set);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnHazirla);
-    buttons->addWidget(btnYaz);
-    buttons->addWidget(btnMusteri);
-    buttons->addWidget(btnGonderildi);
-    buttons->addStretch();
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(top);
-    all->addWidget(Memo, 1);
-    all->addLayout(buttons);
+    contentLayout()->addLayout(top);
+    contentLayout()->addWidget(Memo, 1);
+    btnHazirla = addLeftButton("btnHazirla", QStringLiteral("Dosyayı Hazırla"), [this] { btnHazirlaClick(); });
+    btnYaz = addLeftButton("btnYaz", QStringLiteral("Dosyaya Yaz"), [this] { btnYazClick(); });
+    btnMusteri = addLeftButton("btnMusteri", QStringLiteral("Müşteri Bilgileri"), [] { ShowSoldDateList(); });
+    btnGonderildi = addLeftButton("btnGonderildi", QStringLiteral("Hazırlanan Claimleri Gönderildi Olarak İşaretle"), [] {});
+    btnGonderildi->setVisible(false);
+    btnKapat = addCloseButton();
 
     loadSettings();
     loadRecipients();
     cbDosyaTuruChange();
 
     connect(cbDosyaTuru, &QComboBox::currentIndexChanged, this, [this] { cbDosyaTuruChange(); });
-    connect(cbClaimYeri, &QComboBox::currentIndexChanged, this, [this] { guardedSend([this] { cbClaimYeriChange(); }); });
-    connect(cbEkstre, &QComboBox::currentIndexChanged, this, [this] { guardedSend([this] { cbEkstreChange(); }); });
-    connect(btnHazirla, &QPushButton::clicked, this, [this] { btnHazirlaClick(); });
-    connect(btnYaz, &QPushButton::clicked, this, [this] { guardedSend([this] { btnYazClick(); }); });
-    connect(btnMusteri, &QPushButton::clicked, this, [] { guardedSend([] { ShowSoldDateList(); }); });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cbClaimYeri, &QComboBox::currentIndexChanged, this, Guarded([this] { cbClaimYeriChange(); }));
+    connect(cbEkstre, &QComboBox::currentIndexChanged, this, Guarded([this] { cbEkstreChange(); }));
     connect(btnDosyaYolu, &QPushButton::clicked, this, [this] {
         const QString dir = Ui().directory(QStringLiteral("Dosya Yolu"), edDosyaYolu->text());
         if (!dir.isEmpty()) edDosyaYolu->setText(QDir::toNativeSeparators(dir));
@@ -192,7 +170,7 @@ void TFormClaimSend::saveSettings() const
 void TFormClaimSend::done(int r)
 {
     saveSettings();
-    QDialog::done(r);
+    EditorDialog::done(r);
 }
 
 void TFormClaimSend::loadRecipients()

@@ -3,8 +3,7 @@
 // into the memo and writes it to the target folder.
 
 #include "claims/claim_file.h"
-
-#include <QDialog>
+#include "core/forms/editor_form.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,7 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class TFormClaimSend : public QDialog {
+class TFormClaimSend : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormClaimSend(QWidget *parent = nullptr);

@@ -8,6 +8,7 @@
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/forms/message_board.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
@@ -167,7 +168,7 @@ bool PrepareClaimStatement(const QList<StatementClaim> &claims)
 
 TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimList, int claimCount, int extendedCount,
                                    double exNo, QWidget *parent)
-    : QDialog(parent), m_dealer(dealer), m_exNo(exNo)
+    : EditorDialog(parent), m_dealer(dealer), m_exNo(exNo)
 {
     registerStatementLists();
     setObjectName(QStringLiteral("FormExtreCreate"));
@@ -281,12 +282,8 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
     lblBayi = new QLabel(this);
     lblBayi->setObjectName(QStringLiteral("lblBayi"));
 
-    btnEkle = NamedButton(this, "btnEkle", QStringLiteral("Claim Ekle"));
-    btnCikar = NamedButton(this, "btnCikar", QStringLiteral("Claim Çıkar"));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnIptal = NamedButton(this, "btnIptal", QStringLiteral("İptal"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
+    btnEkle = ActionButton(this, "btnEkle", QStringLiteral("Claim Ekle"), [this] { btnEkleClick(); });
+    btnCikar = ActionButton(this, "btnCikar", QStringLiteral("Claim Çıkar"), [this] { btnCikarClick(); });
 
     auto *form = new QGridLayout;
     const auto row = [&](int r, int c, const QString &label, QWidget *w) {
@@ -316,24 +313,13 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(gridLines);
     split->addWidget(gridClaimI);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnYazdir);
-    buttons->addStretch();
-    buttons->addWidget(btnSakla);
-    buttons->addWidget(btnIptal);
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(form);
-    all->addLayout(lineButtons);
-    all->addWidget(split, 1);
-    all->addLayout(buttons);
-
-    connect(btnEkle, &QPushButton::clicked, this, Guarded([this] { btnEkleClick(); }));
-    connect(btnCikar, &QPushButton::clicked, this, Guarded([this] { btnCikarClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, Guarded([this] { btnSaklaClick(); }));
-    connect(btnIptal, &QPushButton::clicked, this, Guarded([this] { btnIptalClick(); }));
-    connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
-    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
+    contentLayout()->addLayout(form);
+    contentLayout()->addLayout(lineButtons);
+    contentLayout()->addWidget(split, 1);
+    btnYazdir = addLeftButton("btnYazdir", QStringLiteral("Yazdır"), [this] { btnYazdirClick(); });
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = addButton("btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
+    btnKapat = addCloseButton();
 
     const QVariantList s =
         SelectRow(QStringLiteral("SELECT CLAIM_KOD, SER_ADI FROM SERVISLR WHERE SER_KOD = :B"), {{"B", dealer}});
@@ -530,8 +516,6 @@ void TFormExtreCreate::btnIptalClick()
     close();
 }
 
-void TFormExtreCreate::closeEvent(QCloseEvent *e) { QDialog::closeEvent(e); }
-
 PrintDocument TFormExtreCreate::statementDocument() const
 {
     PrintDocument doc;
@@ -592,7 +576,7 @@ double ShowClaimStatement(const QString &dealer, const QString &claimList, int c
 
 // --- statement list ---
 
-TFormEkstre::TFormEkstre(QWidget *parent) : QDialog(parent)
+TFormEkstre::TFormEkstre(QWidget *parent) : EditorDialog(parent)
 {
     registerStatementLists();
     setObjectName(QStringLiteral("FormEkstre"));
@@ -666,14 +650,7 @@ TFormEkstre::TFormEkstre(QWidget *parent) : QDialog(parent)
     cbBayi->setObjectName(QStringLiteral("cbBayi"));
     deTarih1 = OptionalDateBox(this, "deTarih1");
     deTarih2 = OptionalDateBox(this, "deTarih2");
-    btnListele = NamedButton(this, "btnListele", QStringLiteral("Listele"));
-    btnDetay = NamedButton(this, "btnDetay", QStringLiteral("Detay"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Sil"));
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excel"));
-    btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Ekstre Yazdır"));
-    btnKopyala = NamedButton(this, "btnKopyala", QStringLiteral("Seçili Claimleri Kopyala"));
-    btnKopyala->setToolTip(QStringLiteral("Claim İçin Ara Tabloya Kopyalanır"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnListele = ActionButton(this, "btnListele", QStringLiteral("Listele"), [this] { listele(); });
 
     auto *filter = new QHBoxLayout;
     filter->addWidget(new QLabel(QStringLiteral("Organizasyon"), this));
@@ -689,23 +666,17 @@ TFormEkstre::TFormEkstre(QWidget *parent) : QDialog(parent)
     split->addWidget(gridClaims);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnDetay, btnSil, btnExcel, btnYazdir, btnKopyala}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(filter);
-    all->addWidget(split, 1);
-    all->addLayout(buttons);
+    contentLayout()->addLayout(filter);
+    contentLayout()->addWidget(split, 1);
+    btnDetay = addLeftButton("btnDetay", QStringLiteral("Detay"), [this] { btnDetayClick(); });
+    btnSil = addLeftButton("btnSil", QStringLiteral("Sil"), [this] { deleteCurrent(); });
+    btnExcel = addLeftButton("btnExcel", QStringLiteral("Excel"), [this] { ExportGrid(QStringLiteral("E"), grid, true); });
+    btnYazdir = addLeftButton("btnYazdir", QStringLiteral("Ekstre Yazdır"), [this] { btnYazdirClick(); });
+    btnKopyala = addLeftButton("btnKopyala", QStringLiteral("Seçili Claimleri Kopyala"), [this] { copySelected(); });
+    btnKopyala->setToolTip(QStringLiteral("Claim İçin Ara Tabloya Kopyalanır"));
+    btnKapat = addCloseButton();
 
     connect(cbOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { fillDealers(); }));
-    connect(btnListele, &QPushButton::clicked, this, Guarded([this] { listele(); }));
-    connect(btnDetay, &QPushButton::clicked, this, Guarded([this] { btnDetayClick(); }));
-    connect(btnSil, &QPushButton::clicked, this, Guarded([this] { deleteCurrent(); }));
-    connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { ExportGrid(QStringLiteral("E"), grid, true); }));
-    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
-    connect(btnKopyala, &QPushButton::clicked, this, Guarded([this] { copySelected(); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
     connect(grid, &GridView::rowDoubleClicked, this, Guarded([this] { btnDetayClick(); }));
 
     // The user's organisation preset; users of one organisation keep it.

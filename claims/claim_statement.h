@@ -8,7 +8,8 @@
 // the server function SP_NEW_STATEMENT_NO, which locks the dealer code's and year's range in
 // the save transaction.
 
-#include <QDialog>
+#include "core/forms/editor_form.h"
+
 #include <QList>
 #include <QVector>
 
@@ -45,7 +46,7 @@ void FillStatementDealers(QComboBox *combo, int organisation);
 // claims with these numbers.
 double ComputeStatementTotal(const QString &dealer, const QList<double> &claimNos);
 
-class TFormExtreCreate : public QDialog {
+class TFormExtreCreate : public EditorDialog {
     Q_OBJECT
 public:
     // exNo -1: a new statement of `dealer` for the comma-separated claim numbers.
@@ -79,9 +80,6 @@ public Q_SLOTS:
     void btnIptalClick();
     void btnYazdirClick();
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
-
 private:
     void reopen();
     void recompute();
@@ -92,7 +90,7 @@ private:
     bool m_valid = true;
 };
 
-class TFormEkstre : public QDialog {
+class TFormEkstre : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormEkstre(QWidget *parent = nullptr);

@@ -8,6 +8,7 @@
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_styles.h"
@@ -753,14 +754,14 @@ TFormKontrolBr::TFormKontrolBr(QWidget *parent) : TFormListeBr(parent)
     filters->setObjectName(QStringLiteral("PanelFiltre"));
     auto *fl = new QHBoxLayout(filters);
     fl->setContentsMargins(6, 0, 6, 0);
-    btnAcik = NamedButton(filters, "btnAcik", QStringLiteral("Açık Statülü"));
+    btnAcik = ActionButton(filters, "btnAcik", QStringLiteral("Açık Statülü"), [this] { applyFilter(0); });
     cbStatu = new QComboBox(filters);
     cbStatu->setObjectName(QStringLiteral("cbStatu"));
     cbStatu->addItem(QString(), QVariant());
     if (const ValueList *statuses = ValueLists::instance().find(QStringLiteral("cxKFStatu")))
         for (const ValueListItem &i : statuses->items()) cbStatu->addItem(i.caption, i.value);
-    btnBakimTamam = NamedButton(filters, "btnBakimTamam", QStringLiteral("Bakımları Tamamlayanlar"));
-    btnTumu = NamedButton(filters, "btnTumu", QStringLiteral("Tümü"));
+    btnBakimTamam = ActionButton(filters, "btnBakimTamam", QStringLiteral("Bakımları Tamamlayanlar"), [this] { applyFilter(2); });
+    btnTumu = ActionButton(filters, "btnTumu", QStringLiteral("Tümü"), [this] { applyFilter(3); });
     fl->addWidget(btnAcik);
     fl->addWidget(new QLabel(QStringLiteral("Statü"), filters));
     fl->addWidget(cbStatu);
@@ -768,12 +769,9 @@ TFormKontrolBr::TFormKontrolBr(QWidget *parent) : TFormListeBr(parent)
     fl->addWidget(btnTumu);
     fl->addStretch(1);
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, filters);
-    connect(btnAcik, &QPushButton::clicked, this, [this] { RunGuarded([this] { applyFilter(0); }); });
     connect(cbStatu, &QComboBox::currentIndexChanged, this, [this] {
         if (!signalsBlocked()) RunGuarded([this] { applyFilter(1); });
     });
-    connect(btnBakimTamam, &QPushButton::clicked, this, [this] { RunGuarded([this] { applyFilter(2); }); });
-    connect(btnTumu, &QPushButton::clicked, this, [this] { RunGuarded([this] { applyFilter(3); }); });
 }
 
 void TFormKontrolBr::applyFilter(int kind)

@@ -6,6 +6,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_layout.h"
@@ -265,18 +266,19 @@ TFormClaimUreticiEdit::TFormClaimUreticiEdit(const TBayiRec &rec, QWidget *paren
     edExp1 = edit("edExp1", "CL_CL_EXP1");
     edExp2 = edit("edExp2", "CL_CL_EXP2");
 
-    btnAracSec = NamedButton(this, "btnAracSec", QStringLiteral("Seç"));
+    btnAracSec = ActionButton(this, "btnAracSec", QStringLiteral("Seç"), [this] { btnAracSecClick(); });
     btnAracKarti = NamedButton(this, "btnAracKarti", QStringLiteral("..."));
     btnAracKarti->setToolTip(QStringLiteral("Araç Kartı"));
-    btnOperSec = NamedButton(this, "btnOperSec", QStringLiteral("Seç"));
-    btnSablon = NamedButton(this, "btnSablon", QStringLiteral("Şablondan Kalem Ekle"));
-    btnKodSec = NamedButton(this, "btnKodSec", QStringLiteral("Kod Seç"));
-    btnKalemEkle = NamedButton(this, "btnKalemEkle", QStringLiteral("Kalem Ekle"));
-    btnKalemSil = NamedButton(this, "btnKalemSil", QStringLiteral("Kalem Sil"));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnIptal = NamedButton(this, "btnIptal", QStringLiteral("İptal"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    btnGorunum = NamedButton(this, "btnGorunum", QStringLiteral("Görünümü Sakla"));
+    btnOperSec = ActionButton(this, "btnOperSec", QStringLiteral("Seç"), [this] { btnOperSecClick(); });
+    btnSablon = ActionButton(this, "btnSablon", QStringLiteral("Şablondan Kalem Ekle"), [this] { btnSablonClick(); });
+    btnKodSec = ActionButton(this, "btnKodSec", QStringLiteral("Kod Seç"), [this] { btnKodSecClick(); });
+    btnKalemEkle = ActionButton(this, "btnKalemEkle", QStringLiteral("Kalem Ekle"), [this] { btnKalemEkleClick(); });
+    btnKalemSil = ActionButton(this, "btnKalemSil", QStringLiteral("Kalem Sil"), [this] { btnKalemSilClick(); });
+    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
+    btnKapat = ActionButton(this, "btnKapat", QStringLiteral("Kapat"), [this] { btnKapatClick(); });
+    btnGorunum =
+        ActionButton(this, "btnGorunum", QStringLiteral("Görünümü Sakla"), [this] { SaveGridLayout(objectName(), gridHist); });
     btnAracSec->setEnabled(bool(Neighbours().pickVehicle));
     btnAracKarti->setEnabled(bool(Neighbours().showVehicleCard));
     btnOperSec->setEnabled(bool(Neighbours().pickLabourOperation));
@@ -424,19 +426,10 @@ TFormClaimUreticiEdit::TFormClaimUreticiEdit(const TBayiRec &rec, QWidget *paren
     all->addWidget(tabs, 1);
     all->addLayout(buttons);
 
-    connect(btnKalemEkle, &QPushButton::clicked, this, Guarded([this] { btnKalemEkleClick(); }));
-    connect(btnKalemSil, &QPushButton::clicked, this, Guarded([this] { btnKalemSilClick(); }));
-    connect(btnKodSec, &QPushButton::clicked, this, Guarded([this] { btnKodSecClick(); }));
-    connect(btnAracSec, &QPushButton::clicked, this, Guarded([this] { btnAracSecClick(); }));
     connect(btnAracKarti, &QPushButton::clicked, this, Guarded([this] {
-                if (Neighbours().showVehicleCard) Neighbours().showVehicleCard(QClaimM->value(QStringLiteral("CL_SASE")).toString(), false);
+                if (Neighbours().showVehicleCard)
+                    Neighbours().showVehicleCard(QClaimM->value(QStringLiteral("CL_SASE")).toString(), false);
             }));
-    connect(btnOperSec, &QPushButton::clicked, this, Guarded([this] { btnOperSecClick(); }));
-    connect(btnSablon, &QPushButton::clicked, this, Guarded([this] { btnSablonClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, Guarded([this] { btnSaklaClick(); }));
-    connect(btnIptal, &QPushButton::clicked, this, Guarded([this] { btnIptalClick(); }));
-    connect(btnKapat, &QPushButton::clicked, this, Guarded([this] { btnKapatClick(); }));
-    connect(btnGorunum, &QPushButton::clicked, this, Guarded([this] { SaveGridLayout(objectName(), gridHist); }));
 
     openAll();
     LoadGridLayout(objectName(), gridHist);

@@ -272,13 +272,6 @@ TFormClaimClaimBr::TFormClaimClaimBr(QWidget *parent) : TFormListeBr(parent)
     panelAtama->hide();
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, panelAtama);
 
-    QHBoxLayout *bottom = nullptr;
-    for (int k = 0; k < layout()->count() && !bottom; ++k)
-        if (auto *l = qobject_cast<QHBoxLayout *>(layout()->itemAt(k)->layout()))
-            if (l->indexOf(btnClose) >= 0) bottom = l;
-    btnGorunum = new QPushButton(QStringLiteral("Görünümü Sakla"), this);
-    btnGorunum->setObjectName(QStringLiteral("btnGorunum"));
-    btnGorunum->setAutoDefault(false);
     btnGecmis = new QPushButton(QStringLiteral("Claim Geçmişi"), this);
     btnGecmis->setObjectName(QStringLiteral("btnGecmis"));
     btnGecmis->hide();
@@ -293,10 +286,9 @@ TFormClaimClaimBr::TFormClaimClaimBr(QWidget *parent) : TFormListeBr(parent)
     QAction *aTeslim = menu->addAction(QStringLiteral("Teslim Tarihleri Güncelle"));
     QAction *aSablon = menu->addAction(QStringLiteral("Şablon Ata"));
     btnSecilenler->setMenu(menu);
-    if (bottom) {
-        bottom->insertWidget(0, btnGorunum);
-        bottom->insertWidget(0, btnSecilenler);
-    }
+    insertListButton(btnSecilenler);
+    btnGorunum = addListButton(
+        "btnGorunum", QStringLiteral("Görünümü Sakla"), [this] { SaveGridLayout(objectName(), dbgridbr); }, btnSecilenler);
     btnEdit->setText(QStringLiteral("Değiştir"));
     btnNew->setText(QStringLiteral("Yeni"));
     btnDelete->setText(QStringLiteral("Kayıt Sil"));
@@ -307,7 +299,6 @@ TFormClaimClaimBr::TFormClaimClaimBr(QWidget *parent) : TFormListeBr(parent)
     connect(btnFiltrele, &QPushButton::clicked, this, [this] { RunGuarded([this] { filter(); }); });
     connect(btnFiltreSil, &QPushButton::clicked, this, [this] { clearFilter(); });
     connect(btnServisSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnServisSecClick(); }); });
-    connect(btnGorunum, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveGridLayout(objectName(), dbgridbr); }); });
     connect(btnSecilenler, &QToolButton::clicked, this, [this] { RunGuarded([this] { openSelected(); }); });
     connect(aYaz, &QAction::triggered, this, [this] { RunGuarded([this] { openSelected(); }); });
     connect(aAtama, &QAction::triggered, this, [this] {

@@ -8,6 +8,7 @@
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -138,17 +139,10 @@ TFormbrUKR::TFormbrUKR(QWidget *parent) : TFormListeBr(parent)
     btnSave->hide();
     btnPrint->hide();
     btnDelete->hide();
-    btnEkstre = NamedButton(this, "btnEkstre", QStringLiteral("Ekstre Hazırla"));
-    btnEkstreler = NamedButton(this, "btnEkstreler", QStringLiteral("Ekstreler"));
-    for (int i = 0; i < layout()->count(); ++i)
-        if (auto *l = qobject_cast<QHBoxLayout *>(layout()->itemAt(i)->layout())) {
-            const int at = l->indexOf(btnExport);
-            l->insertWidget(at, btnEkstreler);
-            l->insertWidget(at, btnEkstre);
-            break;
-        }
-    connect(btnEkstre, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEkstreClick(); }); });
-    connect(btnEkstreler, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEkstrelerClick(); }); });
+    btnEkstre = addListButton(
+        "btnEkstre", QStringLiteral("Ekstre Hazırla"), [this] { btnEkstreClick(); }, btnPrint);
+    btnEkstreler = addListButton(
+        "btnEkstreler", QStringLiteral("Ekstreler"), [this] { btnEkstrelerClick(); }, btnEkstre);
 
     auto *filters = new QWidget(this);
     auto *fl = new QHBoxLayout(filters);

@@ -8,6 +8,7 @@
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -895,23 +896,23 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
     ticks->addStretch();
 
     // --- commands ---
-    btnEkle = NamedButton(this, "btnEkle", scS("İş Emri Ekle"));
-    btnPakTalep = NamedButton(this, "btnPakTalep", scS("PAK Talep Ekle"));
-    btnKontrol = NamedButton(this, "btnKontrol", scS("Ekstre Kontrol"));
-    btnExcel = NamedButton(this, "btnExcel", scS("Excel Aktar"));
-    btnBayiAlis = NamedButton(this, "btnBayiAlis", scS("Bayi Alış Raporu"));
-    btnParcaEkstre = NamedButton(this, "btnParcaEkstre", scS("Parça Ekstre Raporu"));
-    btnYPCikis = NamedButton(this, "btnYPCikis", scS("Servis YP.Çıkış Raporu"));
-    btnYazdir = NamedButton(this, "btnYazdir", scS("Yazdır"));
-    btnSakla = NamedButton(this, "btnSakla", scS("Sakla"));
-    btnIptal = NamedButton(this, "btnIptal", scS("İptal"));
-    btnKapat = NamedButton(this, "btnKapat", scS("Kapat"));
-    btnKalemSil = NamedButton(this, "btnKalemSil", scS("Seçilen Kalemi Sil"));
-    btnListeleIE = NamedButton(this, "btnListeleIE", scS("Listele"));
-    btnAktarIE = NamedButton(this, "btnAktarIE", scS("Ekstreye Aktar"));
-    btnDokuman = NamedButton(this, "btnDokuman", scS("Dökümanlar"));
-    btnListeleBanko = NamedButton(this, "btnListeleBanko", scS("Listele"));
-    btnAktarBanko = NamedButton(this, "btnAktarBanko", scS("Ekstreye Aktar"));
+    btnEkle = ActionButton(this, "btnEkle", scS("İş Emri Ekle"), [this] { btnEkleClick(); });
+    btnPakTalep = ActionButton(this, "btnPakTalep", scS("PAK Talep Ekle"), [this] { btnPakTalepClick(); });
+    btnKontrol = ActionButton(this, "btnKontrol", scS("Ekstre Kontrol"), [this] { btnKontrolClick(); });
+    btnExcel = ActionButton(this, "btnExcel", scS("Excel Aktar"), [this] { btnExcelClick(); });
+    btnBayiAlis = ActionButton(this, "btnBayiAlis", scS("Bayi Alış Raporu"), [this] { btnBayiAlisClick(); });
+    btnParcaEkstre = ActionButton(this, "btnParcaEkstre", scS("Parça Ekstre Raporu"), [this] { btnParcaEkstreClick(); });
+    btnYPCikis = ActionButton(this, "btnYPCikis", scS("Servis YP.Çıkış Raporu"), [this] { btnYPCikisClick(); });
+    btnYazdir = ActionButton(this, "btnYazdir", scS("Yazdır"), [this] { btnYazdirClick(); });
+    btnSakla = ActionButton(this, "btnSakla", scS("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = ActionButton(this, "btnIptal", scS("İptal"), [this] { btnIptalClick(); });
+    btnKapat = ActionButton(this, "btnKapat", scS("Kapat"), [this] { close(); });
+    btnKalemSil = ActionButton(this, "btnKalemSil", scS("Seçilen Kalemi Sil"), [this] { btnKalemSilClick(); });
+    btnListeleIE = ActionButton(this, "btnListeleIE", scS("Listele"), [this] { btnListeleIEClick(); });
+    btnAktarIE = ActionButton(this, "btnAktarIE", scS("Ekstreye Aktar"), [this] { btnAktarIEClick(); });
+    btnDokuman = ActionButton(this, "btnDokuman", scS("Dökümanlar"), [this] { btnDokumanClick(); });
+    btnListeleBanko = ActionButton(this, "btnListeleBanko", scS("Listele"), [this] { btnListeleBankoClick(); });
+    btnAktarBanko = ActionButton(this, "btnAktarBanko", scS("Ekstreye Aktar"), [this] { btnAktarBankoClick(); });
     // The reports and the documents belong to subsystems that connect them later.
     btnBayiAlis->setEnabled(bool(Neighbours().showHqPartsSales));
     btnParcaEkstre->setEnabled(bool(Neighbours().showServiceCampaignStatementReport));
@@ -1004,23 +1005,6 @@ TFormMKampExtreCreate::TFormMKampExtreCreate(const QString &dealer, int usageCou
     all->addLayout(commands);
     all->addWidget(tabs, 1);
 
-    connect(btnEkle, &QPushButton::clicked, this, Guarded([this] { btnEkleClick(); }));
-    connect(btnPakTalep, &QPushButton::clicked, this, Guarded([this] { btnPakTalepClick(); }));
-    connect(btnKontrol, &QPushButton::clicked, this, Guarded([this] { btnKontrolClick(); }));
-    connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { btnExcelClick(); }));
-    connect(btnBayiAlis, &QPushButton::clicked, this, Guarded([this] { btnBayiAlisClick(); }));
-    connect(btnParcaEkstre, &QPushButton::clicked, this, Guarded([this] { btnParcaEkstreClick(); }));
-    connect(btnYPCikis, &QPushButton::clicked, this, Guarded([this] { btnYPCikisClick(); }));
-    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, Guarded([this] { btnSaklaClick(); }));
-    connect(btnIptal, &QPushButton::clicked, this, Guarded([this] { btnIptalClick(); }));
-    connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
-    connect(btnKalemSil, &QPushButton::clicked, this, Guarded([this] { btnKalemSilClick(); }));
-    connect(btnListeleIE, &QPushButton::clicked, this, Guarded([this] { btnListeleIEClick(); }));
-    connect(btnAktarIE, &QPushButton::clicked, this, Guarded([this] { btnAktarIEClick(); }));
-    connect(btnDokuman, &QPushButton::clicked, this, Guarded([this] { btnDokumanClick(); }));
-    connect(btnListeleBanko, &QPushButton::clicked, this, Guarded([this] { btnListeleBankoClick(); }));
-    connect(btnAktarBanko, &QPushButton::clicked, this, Guarded([this] { btnAktarBankoClick(); }));
     connect(ccKampanyalar, &CheckCombo::checkedChanged, this, [this] {
         Stmt->tickedCampaigns.clear();
         for (const QVariant &v : ccKampanyalar->checkedValues()) Stmt->tickedCampaigns << v.toInt();

@@ -10,6 +10,7 @@
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -112,7 +113,7 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     cbTip = slListBox(this, "cbTip", QStringLiteral("cxRepSerKampGrup"));
     deTarih1 = OptionalDateBox(this, "deTarih1");
     deTarih2 = OptionalDateBox(this, "deTarih2");
-    btnListele = NamedButton(this, "btnListele", slS("Listele"));
+    btnListele = ActionButton(this, "btnListele", slS("Listele"), [this] { listele(); });
     auto *filter = new QHBoxLayout;
     const auto add = [&](const char *caption, QWidget *w) {
         filter->addWidget(new QLabel(slS(caption), this));
@@ -128,15 +129,15 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     filter->addStretch();
 
     // --- commands ---
-    btnDetay = NamedButton(this, "btnDetay", slS("Detay"));
-    btnYeni = NamedButton(this, "btnYeni", slS("Yeni"));
-    btnSil = NamedButton(this, "btnSil", slS("Sil"));
+    btnDetay = ActionButton(this, "btnDetay", slS("Detay"), [this] { btnDetayClick(); });
+    btnYeni = ActionButton(this, "btnYeni", slS("Yeni"), [this] { btnYeniClick(); });
+    btnSil = ActionButton(this, "btnSil", slS("Sil"), [this] { deleteCurrent(); });
     btnStatu = NamedButton(this, "btnStatu", slS("Seçilenlere Statü Ata"));
     auto *statuMenu = new QMenu(btnStatu);
     QAction *toDealer = statuMenu->addAction(slS("Taslakları->Bayiye Gönder Yap"));
     toDealer->setObjectName(QStringLiteral("TaslaklariBayiyeGonder"));
     btnStatu->setMenu(statuMenu);
-    btnExcel = NamedButton(this, "btnExcel", slS("Excel Aktar"));
+    btnExcel = ActionButton(this, "btnExcel", slS("Excel Aktar"), [this] { ExportGrid(QStringLiteral("E"), grid, true); });
     btnToplu = NamedButton(this, "btnToplu", slS("Toplu Ekstre Hazırla"));
     btnKapat = NamedButton(this, "btnKapat", slS("Kapat"));
     for (QPushButton *b : {btnDetay, btnSil, btnYeni, btnExcel, btnToplu}) b->setEnabled(m_write);
@@ -155,9 +156,9 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     cbTopluBayi->setMinimumWidth(260);
     deTopluT1 = OptionalDateBox(pnlToplu, "deTopluT1");
     deTopluT2 = OptionalDateBox(pnlToplu, "deTopluT2");
-    btnTopluListele = NamedButton(pnlToplu, "btnTopluListele", slS("Ekstrelenecekleri Listele"));
-    btnTopluSec = NamedButton(pnlToplu, "btnTopluSec", slS("Tümünü Seç/Seçimi Kaldır"));
-    btnTopluEkstrele = NamedButton(pnlToplu, "btnTopluEkstrele", slS("Seçilenleri Ekstrele"));
+    btnTopluListele = ActionButton(pnlToplu, "btnTopluListele", slS("Ekstrelenecekleri Listele"), [this] { listToBeStated(); });
+    btnTopluSec = ActionButton(pnlToplu, "btnTopluSec", slS("Tümünü Seç/Seçimi Kaldır"), [this] { toggleAll(); });
+    btnTopluEkstrele = ActionButton(pnlToplu, "btnTopluEkstrele", slS("Seçilenleri Ekstrele"), [this] { stateTicked(); });
     btnTopluKapat = NamedButton(pnlToplu, "btnTopluKapat", slS("X"));
     QToplu = new Dataset(this);
     QToplu->setObjectName(QStringLiteral("QToplu"));
@@ -205,23 +206,15 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     all->addLayout(buttons);
 
     connect(cbOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { fillDealers(cbBayi, cbOrg->currentData().toInt()); }));
-    connect(btnListele, &QPushButton::clicked, this, Guarded([this] { listele(); }));
-    connect(btnDetay, &QPushButton::clicked, this, Guarded([this] { btnDetayClick(); }));
     connect(grid, &GridView::rowDoubleClicked, this, Guarded([this] {
                 if (btnDetay->isEnabled()) btnDetayClick();
             }));
-    connect(btnYeni, &QPushButton::clicked, this, Guarded([this] { btnYeniClick(); }));
-    connect(btnSil, &QPushButton::clicked, this, Guarded([this] { deleteCurrent(); }));
     connect(toDealer, &QAction::triggered, this, Guarded([this] { sendDraftsToDealers(); }));
-    connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { ExportGrid(QStringLiteral("E"), grid, true); }));
     connect(btnToplu, &QPushButton::clicked, this, Guarded([this] {
                 fillDealers(cbTopluBayi, 0);
                 pnlToplu->show();
             }));
     connect(btnTopluKapat, &QPushButton::clicked, pnlToplu, &QWidget::hide);
-    connect(btnTopluListele, &QPushButton::clicked, this, Guarded([this] { listToBeStated(); }));
-    connect(btnTopluSec, &QPushButton::clicked, this, Guarded([this] { toggleAll(); }));
-    connect(btnTopluEkstrele, &QPushButton::clicked, this, Guarded([this] { stateTicked(); }));
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
 
     ApplyUserOrgType(cbOrg);

@@ -9,6 +9,7 @@
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -216,10 +217,10 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
     lblBayi = new QLabel(this);
     lblBayi->setObjectName(QStringLiteral("lblBayi"));
 
-    btnTutar = NamedButton(this, "btnTutar", QStringLiteral("Tutar Hesapla"));
-    btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnIptal = NamedButton(this, "btnIptal", QStringLiteral("İptal"));
+    btnTutar = ActionButton(this, "btnTutar", QStringLiteral("Tutar Hesapla"), [this] { btnTutarClick(); });
+    btnYazdir = ActionButton(this, "btnYazdir", QStringLiteral("Yazdır"), [this] { btnYazdirClick(); });
+    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
 
     auto *form = new QGridLayout;
@@ -255,10 +256,6 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
     all->addWidget(gridLines, 1);
     all->addLayout(buttons);
 
-    connect(btnTutar, &QPushButton::clicked, this, Guarded([this] { btnTutarClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, Guarded([this] { btnSaklaClick(); }));
-    connect(btnIptal, &QPushButton::clicked, this, Guarded([this] { btnIptalClick(); }));
-    connect(btnYazdir, &QPushButton::clicked, this, Guarded([this] { btnYazdirClick(); }));
     connect(actSatirSil, &QAction::triggered, this, Guarded([this] { removeLine(); }));
     connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
 
@@ -616,8 +613,8 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
     deTarih1 = OptionalDateBox(this, "deTarih1");
     deTarih2 = OptionalDateBox(this, "deTarih2");
     btnListele = NamedButton(this, "btnListele", QStringLiteral("Listele"));
-    btnDetay = NamedButton(this, "btnDetay", QStringLiteral("Detay"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Sil"));
+    btnDetay = ActionButton(this, "btnDetay", QStringLiteral("Detay"), [this] { btnDetayClick(); });
+    btnSil = ActionButton(this, "btnSil", QStringLiteral("Sil"), [this] { deleteCurrent(); });
     btnExcel = NamedButton(this, "btnExcel", QStringLiteral("&Excele Aktar"));
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
 
@@ -646,8 +643,6 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
 
     connect(cbOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { fillDealers(); }));
     connect(btnListele, &QPushButton::clicked, this, Guarded([this] { listele(); }));
-    connect(btnDetay, &QPushButton::clicked, this, Guarded([this] { btnDetayClick(); }));
-    connect(btnSil, &QPushButton::clicked, this, Guarded([this] { deleteCurrent(); }));
     connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { ExportGrid(QStringLiteral("E"), grid, false); }));
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
     connect(grid, &GridView::rowDoubleClicked, this, Guarded([this] { btnDetayClick(); }));

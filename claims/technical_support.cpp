@@ -8,6 +8,7 @@
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -641,13 +642,8 @@ TFormTDTBr::TFormTDTBr(QWidget *parent) : TFormListeBr(parent)
     btnClose->setText(QStringLiteral("&Çıkış"));
     btnSave->hide();
     btnPrint->hide();
-    btnHavuz = NamedButton(this, "btnHavuz", QStringLiteral("&Kopya Havuza Aktar"));
-    for (int i = 0; i < layout()->count(); ++i)
-        if (auto *l = qobject_cast<QHBoxLayout *>(layout()->itemAt(i)->layout())) {
-            l->insertWidget(l->indexOf(btnExport) + 1, btnHavuz);
-            break;
-        }
-    connect(btnHavuz, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnHavuzClick(); }); });
+    btnHavuz = addListButton(
+        "btnHavuz", QStringLiteral("&Kopya Havuza Aktar"), [this] { btnHavuzClick(); }, btnExport);
 
     auto *filters = new QWidget(this);
     filters->setObjectName(QStringLiteral("PanelFiltre"));
@@ -663,8 +659,8 @@ TFormTDTBr::TFormTDTBr(QWidget *parent) : TFormListeBr(parent)
     cbStatu->addItem(QString(), QVariant());
     if (const ValueList *l = ValueLists::instance().find(QStringLiteral("cxTDTStatu")))
         for (const ValueListItem &i : l->items()) cbStatu->addItem(i.caption, i.value);
-    btnAcik = NamedButton(filters, "btnAcik", QStringLiteral("Açık Statülü"));
-    btnTumu = NamedButton(filters, "btnTumu", QStringLiteral("Tümü"));
+    btnAcik = ActionButton(filters, "btnAcik", QStringLiteral("Açık Statülü"), [this] { statusFilter(0); });
+    btnTumu = ActionButton(filters, "btnTumu", QStringLiteral("Tümü"), [this] { statusFilter(2); });
     cbBolum = box("cbBolum");
     cbAnaModel = box("cbAnaModel");
     cbModel = box("cbModel");
@@ -682,8 +678,6 @@ TFormTDTBr::TFormTDTBr(QWidget *parent) : TFormListeBr(parent)
     fl->addStretch(1);
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, filters);
 
-    connect(btnAcik, &QPushButton::clicked, this, [this] { RunGuarded([this] { statusFilter(0); }); });
-    connect(btnTumu, &QPushButton::clicked, this, [this] { RunGuarded([this] { statusFilter(2); }); });
     connect(cbStatu, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling) RunGuarded([this] { statusFilter(1); });
     });

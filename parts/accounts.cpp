@@ -1,4 +1,5 @@
 #include "parts/accounts.h"
+#include "core/forms/form_building.h"
 #include "core/ui/ui_helpers.h"
 
 #include "core/app/application.h"
@@ -104,7 +105,7 @@ QString RewriteAreaCode(const QString &number, const QString &areaCode)
 // ---------------------------------------------------------------------------------------
 // TFormCariBr
 
-TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
+TFormCariBr::TFormCariBr(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormCariBr"));
     setWindowTitle(QStringLiteral("CARİ KAYITLARI"));
@@ -130,7 +131,9 @@ TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
     edYetkiliAdi = box("edYetkiliAdi", QStringLiteral("Aranan &Yetkili Adı"));
     edYetkiliSoyad = box("edYetkiliSoyad", QStringLiteral("Aranan Y&etkili Soyadı"));
     edPlaka = box("edPlaka", QStringLiteral("&Plaka"));
-    btnSec = NamedButton(this, "btnSec", QStringLiteral("&Seç"));
+    btnSec = ActionButton(this, "btnSec", QStringLiteral("&Seç"), [this] {
+        if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); });
+    });
     btnSec->setVisible(false);
     top->addStretch(1);
     top->addWidget(btnSec);
@@ -184,9 +187,9 @@ TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
     });
 
     auto *bottom = new QHBoxLayout;
-    btnYeni = NamedButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"));
+    btnYeni = ActionButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"), [this] { btnYeniClick(); });
     btnDegistir = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Kayıt Sil"));
+    btnSil = ActionButton(this, "btnSil", QStringLiteral("Kayıt Sil"), [this] { btnSilClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnYeni, btnDegistir, btnSil}) bottom->addWidget(b);
     bottom->addStretch(1);
@@ -200,11 +203,9 @@ TFormCariBr::TFormCariBr(QWidget *parent) : QDialog(parent)
     lay->addLayout(bottom);
 
     // "&Seç" and "&Değiştir" act on a click only when the button has the focus.
-    connect(btnSec, &QPushButton::clicked, this, [this] { if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); }); });
-    connect(btnDegistir, &QPushButton::clicked, this,
-            [this] { if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); }); });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYeniClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
+    connect(btnDegistir, &QPushButton::clicked, this, [this] {
+        if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); });
+    });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -400,7 +401,7 @@ void TFormCariBr::btnSilClick()
 // ---------------------------------------------------------------------------------------
 // TFormCariSakla
 
-TFormCariSakla::TFormCariSakla(const QString &code, bool newAccount, QWidget *parent) : QDialog(parent)
+TFormCariSakla::TFormCariSakla(const QString &code, bool newAccount, QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormCariSakla"));
     setWindowTitle(QStringLiteral("Cari Kayıt"));
@@ -533,17 +534,14 @@ void TFormCariSakla::build(bool codeEditable)
     tf.setPointSize(tf.pointSize() + 3);
     title->setFont(tf);
 
-    btnSonKod = NamedButton(this, "btnSonKod", QStringLiteral("Son &Cari Kodu Getir"));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
+    btnSonKod = ActionButton(this, "btnSonKod", QStringLiteral("Son &Cari Kodu Getir"), [this] { btnSonKodClick(); });
+    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = ActionButton(this, "btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnSonKod);
     buttons->addStretch(1);
     buttons->addWidget(btnSakla);
     buttons->addWidget(btnVazgec);
-    connect(btnSonKod, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSonKodClick(); }); });
-    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
 
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(title);
@@ -599,28 +597,14 @@ void TFormCariSakla::btnSaklaClick()
     accept();
 }
 
-void TFormCariSakla::btnVazgecClick()
+void TFormCariSakla::btnVazgecClick() { reject(); }
+
+// "Vazgeç", Escape and the close box: the edit is dropped and nothing returned.
+void TFormCariSakla::reject()
 {
     if (QCariKart->isEditing()) QCariKart->cancel();
     result.clear();
-    reject();
-}
-
-void TFormCariSakla::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        RunGuarded([this] { btnVazgecClick(); });
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void TFormCariSakla::closeEvent(QCloseEvent *e)
-{
-    if (QCariKart->isEditing()) QCariKart->cancel();
-    // Closed by the window's own button: nothing returned, unless "&Sakla" saved it.
-    if (this->result.isEmpty()) this->result.clear();
-    QDialog::closeEvent(e);
+    EditorDialog::reject();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,9 +2,9 @@
 // TFormCariBr "CARİ KAYITLARI": the accounts list, as a browser and as the account pickers of
 // every subsystem; TFormCariSakla "Cari Kayıt": the card that creates and edits one account.
 
+#include "core/forms/editor_form.h"
 #include "core/runtime/records.h"
 
-#include <QDialog>
 #include <QHash>
 
 class Dataset;
@@ -19,8 +19,7 @@ class QPushButton;
 // (CodeInParens) followed by the number's characters 6 to 18. An empty area code keeps it.
 QString RewriteAreaCode(const QString &number, const QString &areaCode);
 
-
-class TFormCariBr : public QDialog {
+class TFormCariBr : public EditorDialog {
 public:
     explicit TFormCariBr(QWidget *parent = nullptr);
     ~TFormCariBr() override;
@@ -75,7 +74,7 @@ private:
     QLineEdit *m_enteredBox = nullptr;   // the box whose Enter ran the last search
 };
 
-class TFormCariSakla : public QDialog {
+class TFormCariSakla : public EditorDialog {
 public:
     TFormCariSakla(const QString &code, bool newAccount, QWidget *parent = nullptr);
     ~TFormCariSakla() override;
@@ -91,8 +90,7 @@ public:
     void btnVazgecClick();
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
 
 private:
     void build(bool codeEditable);

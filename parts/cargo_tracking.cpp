@@ -2,6 +2,7 @@
 
 #include "core/app/application.h"
 #include "core/db/dataset.h"
+#include "core/forms/form_building.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/ui_helpers.h"
@@ -27,13 +28,10 @@ TFormKargoTakipList::TFormKargoTakipList(QWidget *parent) : TFormListeBr(parent)
     setUpdateTable(QStringLiteral("KARGOTAKIP"), {QStringLiteral("KARGOTAKIP")});
     QSil->setSql(QStringLiteral("DELETE FROM KARGOTAKIP WHERE BELGE_NO=:BELGE_NO"));
 
-    btnExcelAl = NamedButton(this, "btnExcelAl", QStringLiteral("Excelden Al"));
+    btnExcelAl = addListButton(
+        "btnExcelAl", QStringLiteral("Excelden Al"), [this] { btnExcelAlClick(); }, btnExport);
     // The generic import belongs to the administration side; without it the button stays off.
     btnExcelAl->setEnabled(bool(Neighbours().showExcelImport));
-    for (int i = 0; i < layout()->count(); ++i)
-        if (auto *bottom = qobject_cast<QHBoxLayout *>(layout()->itemAt(i)->layout()); bottom && bottom->indexOf(btnExport) >= 0)
-            bottom->insertWidget(bottom->indexOf(btnExport) + 1, btnExcelAl);
-    connect(btnExcelAl, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnExcelAlClick(); }); });
 }
 
 void TFormKargoTakipList::setsomethings() {}

@@ -53,7 +53,7 @@ GridView *resultGrid(QWidget *parent, const char *name, Dataset *ds)
 
 }   // namespace
 
-TFormMerkezYPStok::TFormMerkezYPStok(QWidget *parent) : QDialog(parent)
+TFormMerkezYPStok::TFormMerkezYPStok(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormMerkezYPStok"));
     setWindowTitle(QStringLiteral("Merkezin Yedek Parça Stokları"));
@@ -376,7 +376,7 @@ void TFormMerkezYPStok::done(int r)
     runBackOrders->cancel();
     QMerkez->close();
     btnSorgula->setEnabled(true);
-    QDialog::done(r);
+    EditorDialog::done(r);
 }
 
 void ShowCentralStockQuery(const QString &partCode, const QString &dealerCode, const QString &workOrderNo)

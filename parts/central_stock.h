@@ -1,9 +1,9 @@
 #pragma once
+#include "core/forms/editor_form.h"
+
 // TFormMerkezYPStok "Merkezin Yedek Parça Stokları": for one part code the distributor's
 // stock (fresh from the ERP), the dealers' reported stock of the last seven days, a dealer's
 // orders of the last 90 days with its back orders, and the proposed alternative sources.
-
-#include <QDialog>
 
 class Dataset;
 class DatasetModel;
@@ -15,7 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class TFormMerkezYPStok : public QDialog {
+class TFormMerkezYPStok : public EditorDialog {
 public:
     explicit TFormMerkezYPStok(QWidget *parent = nullptr);
     ~TFormMerkezYPStok() override;

@@ -6,6 +6,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/excel/excel_reader.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -179,10 +180,10 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : EditorWindow(parent, Qt::Window)
     lblAranan->setBuddy(edAranan);
     actions->addWidget(lblAranan);
     actions->addWidget(edAranan);
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excelden Aktar"));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnVazgec = NamedButton(this, "btnVazgec", csText("Vazgeç"));
-    btnSifirla = NamedButton(this, "btnSifirla", csText("Listeyi Sıfırla"));
+    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excelden Aktar"), [this] { pnlExcel->show(); });
+    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = ActionButton(this, "btnVazgec", csText("Vazgeç"), [this] { btnVazgecClick(); });
+    btnSifirla = ActionButton(this, "btnSifirla", csText("Listeyi Sıfırla"), [this] { btnSifirlaClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
     for (QPushButton *b : {btnExcel, btnSakla, btnVazgec, btnSifirla}) {
         b->setEnabled(m_canWrite);
@@ -214,8 +215,8 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : EditorWindow(parent, Qt::Window)
     cbBaslik->setChecked(true);
     xl->addRow(QString(), cbBaslik);
     auto *xlButtons = new QHBoxLayout;
-    btnExcelAktar = NamedButton(pnlExcel, "btnExcelAktar", QStringLiteral("Excelden Aktar"));
-    btnExcelKapat = NamedButton(pnlExcel, "btnExcelKapat", QStringLiteral("Kapat"));
+    btnExcelAktar = ActionButton(pnlExcel, "btnExcelAktar", QStringLiteral("Excelden Aktar"), [this] { runExcelImport(); });
+    btnExcelKapat = ActionButton(pnlExcel, "btnExcelKapat", QStringLiteral("Kapat"), [this] { pnlExcel->hide(); });
     xlButtons->addWidget(btnExcelAktar);
     xlButtons->addWidget(btnExcelKapat);
     xlButtons->addStretch(1);
@@ -251,17 +252,11 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : EditorWindow(parent, Qt::Window)
     connect(QCore, &Dataset::rowRemoved, this, &TFormCoreStok::updateCount);
     connect(gridStok, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { addCurrentPart(); }); });
     connect(gridStok, &GridView::enterPressed, this, [this] { RunGuarded([this] { addCurrentPart(); }); });
-    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
-    connect(btnSifirla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSifirlaClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnExcel, &QPushButton::clicked, this, [this] { pnlExcel->show(); });
-    connect(btnExcelKapat, &QPushButton::clicked, this, [this] { pnlExcel->hide(); });
     connect(btnDosyaSec, &QPushButton::clicked, this, [this] {
         const QString file = Ui().openFileName(csText("Excel Dosyası"), QString(), csText("Excel dosyası (*.xls *.xlsx)"));
         if (!file.isEmpty()) edExcelDosya->setText(file);
     });
-    connect(btnExcelAktar, &QPushButton::clicked, this, [this] { RunGuarded([this] { runExcelImport(); }); });
 }
 
 TFormCoreStok::~TFormCoreStok()

@@ -5,6 +5,7 @@
 #include "core/db/db_errors.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -97,11 +98,12 @@ TFormKritikStokList::TFormKritikStokList(QWidget *parent) : EditorWindow(parent,
                         QBayi->rowValue(r, QStringLiteral("SER_KOD")).toString());
     }
     top->addWidget(cbBayi);
-    btnYenile = NamedButton(this, "btnYenile", QStringLiteral("Yenile"));
-    btnEkle = NamedButton(this, "btnEkle", kritikText("Parça Ekle"));
-    btnSil = NamedButton(this, "btnSil", kritikText("Parça Sil"));
-    btnDuzenle = NamedButton(this, "btnDuzenle", kritikText("Düzenle"));
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("&Excele Aktar"));
+    btnYenile = ActionButton(this, "btnYenile", QStringLiteral("Yenile"), [this] { btnYenileClick(); });
+    btnEkle = ActionButton(this, "btnEkle", kritikText("Parça Ekle"), [this] { btnEkleClick(); });
+    btnSil = ActionButton(this, "btnSil", kritikText("Parça Sil"), [this] { btnSilClick(); });
+    btnDuzenle = ActionButton(this, "btnDuzenle", kritikText("Düzenle"), [this] { btnDuzenleClick(); });
+    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("&Excele Aktar"),
+                            [this] { ExportGrid(QStringLiteral("E"), gridRapor, true); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
     for (QPushButton *b : {btnYenile, btnEkle, btnSil, btnDuzenle, btnExcel}) top->addWidget(b);
     top->addStretch(1);
@@ -129,8 +131,8 @@ TFormKritikStokList::TFormKritikStokList(QWidget *parent) : EditorWindow(parent,
     seTavsiye = new QSpinBox(pnlEdit);
     seTavsiye->setObjectName(QStringLiteral("seTavsiye"));
     seTavsiye->setRange(0, 999999);
-    btnKaydet = NamedButton(pnlEdit, "btnKaydet", QStringLiteral("Kaydet"));
-    btnIptal = NamedButton(pnlEdit, "btnIptal", kritikText("İptal"));
+    btnKaydet = ActionButton(pnlEdit, "btnKaydet", QStringLiteral("Kaydet"), [this] { btnKaydetClick(); });
+    btnIptal = ActionButton(pnlEdit, "btnIptal", kritikText("İptal"), [this] { btnIptalClick(); });
     ed->addWidget(new QLabel(kritikText("Parça Kodu"), pnlEdit));
     ed->addWidget(edParcaKodu);
     ed->addWidget(new QLabel(kritikText("Parça Adı"), pnlEdit));
@@ -143,13 +145,6 @@ TFormKritikStokList::TFormKritikStokList(QWidget *parent) : EditorWindow(parent,
     lay->addWidget(pnlEdit);
 
     connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnYenile, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYenileClick(); }); });
-    connect(btnEkle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEkleClick(); }); });
-    connect(btnDuzenle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDuzenleClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
-    connect(btnKaydet, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnKaydetClick(); }); });
-    connect(btnIptal, &QPushButton::clicked, this, [this] { btnIptalClick(); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { ExportGrid(QStringLiteral("E"), gridRapor, true); }); });
 }
 
 TFormKritikStokList::~TFormKritikStokList()

@@ -23,7 +23,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TFormDoviz::TFormDoviz(QWidget *parent) : QDialog(parent)
+TFormDoviz::TFormDoviz(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormDoviz"));
     setWindowTitle(QStringLiteral("Kur Değerleri"));
@@ -190,7 +190,7 @@ void TFormDoviz::done(int r)
     QKur->close();
     QDoviz->close();
     m_opened = false;
-    QDialog::done(r);
+    EditorDialog::done(r);
 }
 
 bool TFormDoviz::eventFilter(QObject *watched, QEvent *event)

@@ -2,8 +2,9 @@
 // TFormDoviz "Kur Değerleri": the currencies on the left, the dated rates of the current
 // currency on the right; a browser for entering rates and a picker of one selling rate.
 
+#include "core/forms/editor_form.h"
+
 #include <QDateTime>
-#include <QDialog>
 #include <QVector>
 
 class Dataset;
@@ -15,7 +16,7 @@ class QPushButton;
 class QTimeEdit;
 class TypeAheadSearch;
 
-class TFormDoviz : public QDialog {
+class TFormDoviz : public EditorDialog {
 public:
     explicit TFormDoviz(QWidget *parent = nullptr);
     ~TFormDoviz() override;

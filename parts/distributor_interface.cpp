@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -177,11 +178,9 @@ TFormGonderilenSip::TFormGonderilenSip(TFormsipver *order) : QDialog(order), m_o
     QFont bold = lblDurum->font();
     bold.setBold(true);
     lblDurum->setFont(bold);
-    btnYenile = NamedButton(this, "btnYenile", QStringLiteral("Yenile"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Siparişi Sil"));
+    btnYenile = ActionButton(this, "btnYenile", QStringLiteral("Yenile"), [this] { btnYenileClick(); });
+    btnSil = ActionButton(this, "btnSil", QStringLiteral("Siparişi Sil"), [this] { btnSilClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
-    connect(btnYenile, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYenileClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     const auto box = [this](const QString &title, QWidget *w) {

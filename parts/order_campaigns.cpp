@@ -3,6 +3,7 @@
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -68,9 +69,8 @@ TFormBrSpForm::TFormBrSpForm(QWidget *parent) : QDialog(parent)
     edYpKod = new QLineEdit(this);
     edYpKod->setObjectName(QStringLiteral("edYpKod"));
     connect(edYpKod, &QLineEdit::returnPressed, this, [this] { locateCode(edYpKod->text()); });
-    btnAktar = NamedButton(this, "btnAktar", QStringLiteral("Siparişe Aktar"));
+    btnAktar = ActionButton(this, "btnAktar", QStringLiteral("Siparişe Aktar"), [this] { btnAktarClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    connect(btnAktar, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAktarClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::hide);
 
     auto *top = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/db_errors.h"
+#include "core/forms/form_building.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -103,7 +104,8 @@ TFormStokAyPrm::TFormStokAyPrm(QWidget *parent) : EditorWindow(parent, Qt::Windo
         edBand[i]->setDataBinding(QMatrix, bandField(i));
         bl->addWidget(edBand[i], i, 1);
     }
-    btnTalepSakla = NamedButton(bounds, "btnTalepSakla", QStringLiteral("Talep Adetleri Sakla"));
+    btnTalepSakla =
+        ActionButton(bounds, "btnTalepSakla", QStringLiteral("Talep Adetleri Sakla"), [this] { btnTalepSaklaClick(); });
     btnTalepSakla->setAutoDefault(false);
     btnTalepSakla->setEnabled(m_canWrite);
     bl->addWidget(btnTalepSakla, 7, 1);
@@ -119,7 +121,6 @@ TFormStokAyPrm::TFormStokAyPrm(QWidget *parent) : EditorWindow(parent, Qt::Windo
             else showBounds();
         });
     });
-    connect(btnTalepSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnTalepSaklaClick(); }); });
 }
 
 TFormStokAyPrm::~TFormStokAyPrm()

@@ -60,8 +60,9 @@ void ReadOrderTypeList()
 }
 
 TFormOrderTableBr::TFormOrderTableBr(const QString &objectName, const QString &caption, bool canWrite, QWidget *parent)
-    : QDialog(parent), m_canWrite(canWrite)
+    : EditorDialog(parent), m_canWrite(canWrite)
 {
+    setCloseRule([this] { return mayClose(); });
     registerFixedLists();
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -187,22 +188,13 @@ bool TFormOrderTableBr::postPending()
     }
 }
 
-void TFormOrderTableBr::closeEvent(QCloseEvent *e)
+bool TFormOrderTableBr::mayClose()
 {
     // A row that cannot be saved keeps the form open with what was typed.
-    if (!postPending()) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
-
-void TFormOrderTableBr::done(int r)
-{
-    if (!postPending()) return;
+    if (!postPending()) return false;
     closeTables();
     m_opened = false;
-    QDialog::done(r);
+    return true;
 }
 
 void TFormOrderTableBr::btnSecClick()

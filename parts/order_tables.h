@@ -4,9 +4,8 @@
 // TFormRabatBr (bus rebates RABAT) and TFormSipOdeBr (payment types SIPODE). Writes need
 // the list's write right; without it the grid is read only and the edit buttons are off.
 
+#include "core/forms/editor_form.h"
 #include "core/runtime/records.h"
-
-#include <QDialog>
 
 class Dataset;
 class DatasetModel;
@@ -14,7 +13,7 @@ class GridView;
 class QPushButton;
 class QLabel;
 
-class TFormOrderTableBr : public QDialog {
+class TFormOrderTableBr : public EditorDialog {
 public:
     TFormOrderTableBr(const QString &objectName, const QString &caption, bool canWrite, QWidget *parent = nullptr);
     ~TFormOrderTableBr() override;
@@ -44,9 +43,9 @@ protected:
     // The column of a field shows and edits through a value list.
     void useValueList(const QString &field, const QString &list);
     void showEvent(QShowEvent *e) override;
-    void done(int r) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The close rule: the pending row posted, the tables closed.
+    bool mayClose();
 
     int m_mode = 0;
     bool m_canWrite = false;

@@ -128,8 +128,9 @@ QList<int> StatusExplanationsFor(int status)
 
 // ---------------------------------------------------------------- card
 
-TFormStokOner::TFormStokOner(QWidget *parent) : QDialog(parent)
+TFormStokOner::TFormStokOner(QWidget *parent) : EditorDialog(parent)
 {
+    setCloseRule([this] { return AskToDropUnsaved({QStokOner})(); });
     setObjectName(QStringLiteral("FormStokOner"));
     setWindowTitle(QStringLiteral("Parça Bildirim Formu (Fiyat-Kalite-Yeni Ürün)"));
     RegisterPartNotificationLists();
@@ -433,17 +434,6 @@ void TFormStokOner::btnIptalClick()
 {
     if (QStokOner->isEditing()) QStokOner->cancel();
     reject();
-}
-
-void TFormStokOner::done(int r)
-{
-    if (QStokOner->isEditing() && QStokOner->isModified()) {
-        if (Ui().ask(MsgKind::Confirmation, QStringLiteral("Çalıştığınız Kaydı Saklamadınız. İptal Edilsin mi?"), BtnYesNo)
-            != Answer::Yes)
-            return;
-    }
-    if (QStokOner->isEditing()) QStokOner->cancel();
-    QDialog::done(r);
 }
 
 void TFormStokOner::btnYonlendirmeEkleClick()

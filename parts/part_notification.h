@@ -3,10 +3,9 @@
 // TFormStokOner with its e-mail forwards and answers (MESSAGES), the list TFormStokOnerBr and
 // the report TFormRaporStokOner over notifications and forwards.
 
+#include "core/forms/editor_form.h"
 #include "core/forms/report_standart.h"
 #include "core/lists/liste_br.h"
-
-#include <QDialog>
 
 class DBEdit;
 class DBLookupCombo;
@@ -30,7 +29,7 @@ void RegisterPartNotificationLists();
 QList<int> StatusExplanationsFor(int status);
 
 // "Parça Bildirim Formu (Fiyat-Kalite-Yeni Ürün)": one notification with its forwards.
-class TFormStokOner : public QDialog {
+class TFormStokOner : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormStokOner(QWidget *parent = nullptr);
@@ -68,7 +67,6 @@ public:
     void hidePanel();
     bool answerMode() const { return m_answerMode; }
     // Closing with unsaved changes asks first; No keeps the card open.
-    void done(int r) override;
 
 private:
     void build();

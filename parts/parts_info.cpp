@@ -3,6 +3,7 @@
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
@@ -59,12 +60,11 @@ TFormInfoBr::TFormInfoBr(int infoType, QWidget *parent) : TFormListeBr(parent), 
     auto *bar = new QWidget(this);
     auto *bl = new QHBoxLayout(bar);
     bl->setContentsMargins(6, 0, 6, 0);
-    btnParcaSec = NamedButton(bar, "btnParcaSec", QStringLiteral("Parça Kod ..."));
+    btnParcaSec = ActionButton(bar, "btnParcaSec", QStringLiteral("Parça Kod ..."), [this] { pickPart(); });
     btnParcaSec->setAutoDefault(false);
     bl->addWidget(btnParcaSec);
     bl->addStretch(1);
     if (auto *v = qobject_cast<QVBoxLayout *>(layout())) v->insertWidget(1, bar);
-    connect(btnParcaSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickPart(); }); });
 }
 
 void TFormInfoBr::setsomethings() {}

@@ -5,6 +5,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/db/record_use.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -83,22 +84,22 @@ TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
                 if (!m_typing && now.column() != before.column()) clearSearch();
             });
 
-    btnSec = NamedButton(this, "btnSec", QStringLiteral("&Seç"));
+    btnSec = ActionButton(this, "btnSec", QStringLiteral("&Seç"), [this] {
+        if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); });
+    });
     btnSec->setVisible(false);
-    btnYeni = NamedButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"));
+    btnYeni = ActionButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"), [this] { btnYeniClick(); });
     btnDegistir = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Kayıt Sil"));
+    btnSil = ActionButton(this, "btnSil", QStringLiteral("Kayıt Sil"), [this] { btnSilClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     auto *bottom = new QHBoxLayout;
     for (QPushButton *b : {btnSec, btnYeni, btnDegistir, btnSil}) bottom->addWidget(b);
     bottom->addStretch(1);
     bottom->addWidget(btnKapat);
     btnYeni->installEventFilter(this);
-    connect(btnSec, &QPushButton::clicked, this, [this] { if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); }); });
-    connect(btnDegistir, &QPushButton::clicked, this,
-            [this] { if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); }); });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYeniClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
+    connect(btnDegistir, &QPushButton::clicked, this, [this] {
+        if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); });
+    });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *lay = new QVBoxLayout(this);

@@ -265,8 +265,9 @@ int ShowReturnRequests(int mode)
 
 // ---------------------------------------------------------------- card
 
-TFormIadeTalep::TFormIadeTalep(QWidget *parent) : QDialog(parent)
+TFormIadeTalep::TFormIadeTalep(QWidget *parent) : EditorDialog(parent)
 {
+    setCloseRule([this] { return AskToDropUnsaved({QTalep})(); });
     setObjectName(QStringLiteral("FormIadeTalep"));
     setWindowTitle(QStringLiteral("İade Talep Formu"));
     RegisterReturnRequestLists();
@@ -591,16 +592,6 @@ void TFormIadeTalep::btnIptalClick()
 {
     if (QTalep->isEditing()) QTalep->cancel();
     reject();
-}
-
-void TFormIadeTalep::done(int r)
-{
-    if (QTalep->isEditing() && QTalep->isModified()
-        && Ui().ask(MsgKind::Confirmation, QStringLiteral("Çalıştığınız Kaydı Saklamadınız. İptal Edilsin mi?"), BtnYesNo)
-               != Answer::Yes)
-        return;
-    if (QTalep->isEditing()) QTalep->cancel();
-    QDialog::done(r);
 }
 
 void TFormIadeTalep::updateVirtualPurchase()

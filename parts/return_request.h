@@ -3,9 +3,8 @@
 // TFormIadeTalepBr "Yedek Parça İade Talepleri" and the card TFormIadeTalep "İade Talep Formu"
 // with its status buttons and the virtual purchase.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
-
-#include <QDialog>
 
 class Dataset;
 class DatasetModel;
@@ -39,7 +38,7 @@ private:
     bool canWrite() const;
 };
 
-class TFormIadeTalep : public QDialog {
+class TFormIadeTalep : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormIadeTalep(QWidget *parent = nullptr);
@@ -71,7 +70,6 @@ public:
     void updateVirtualPurchase();
     bool hasVirtualPurchase() const { return m_virtual > 0; }
     // Closing with unsaved changes asks first; No keeps the card open.
-    void done(int r) override;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

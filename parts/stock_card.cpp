@@ -5,6 +5,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -352,14 +353,10 @@ void TFormStokSakla::build()
     pages->addTab(gridIscilik, QStringLiteral("İşçilikler"));
     pages->addTab(notes, QStringLiteral("Notlar"));
 
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
-    btnDovizKuru = NamedButton(this, "btnDovizKuru", QStringLiteral("Döviz Kuru Seç"));
-    btnSapFiyat = NamedButton(this, "btnSapFiyat", QStringLiteral("Sap den Fiyat Güncelle"));
-    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
-    connect(btnDovizKuru, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDovizKuruClick(); }); });
-    connect(btnSapFiyat, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSapFiyatClick(); }); });
+    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = ActionButton(this, "btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
+    btnDovizKuru = ActionButton(this, "btnDovizKuru", QStringLiteral("Döviz Kuru Seç"), [this] { btnDovizKuruClick(); });
+    btnSapFiyat = ActionButton(this, "btnSapFiyat", QStringLiteral("Sap den Fiyat Güncelle"), [this] { btnSapFiyatClick(); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnDovizKuru);
     buttons->addWidget(btnSapFiyat);

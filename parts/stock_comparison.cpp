@@ -5,6 +5,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
@@ -78,7 +79,7 @@ TFormSipVerAtil::TFormSipVerAtil(const QString &dealer, const QString &orderKey,
     notes->setObjectName(QStringLiteral("lblNotlar"));
 
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
-    btnYenile = NamedButton(this, "btnYenile", QStringLiteral("Yenile"));
+    btnYenile = ActionButton(this, "btnYenile", QStringLiteral("Yenile"), [this] { btnYenileClick(); });
     const auto menuButton = [this](const char *name, const QString &caption, std::function<void(bool)> act) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
@@ -93,7 +94,6 @@ TFormSipVerAtil::TFormSipVerAtil(const QString &dealer, const QString &orderKey,
     btnYazdir = menuButton("btnYazdir", QStringLiteral("&Yazdır"), [this](bool idle) { print(idle); });
     btnExcel = menuButton("btnExcel", QStringLiteral("&Excele Aktar"), [this](bool idle) { exportGrid(idle); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnYenile, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYenileClick(); }); });
 
     const auto box = [this](const QString &title, QWidget *w) {
         auto *g = new QGroupBox(title, this);

@@ -5,6 +5,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -119,8 +120,11 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
     navButton("navLast", QStringLiteral(">|"), [this] { if (QStok->isActive()) QStok->last(); });
     navButton("navRefresh", QStringLiteral("↻"), [this] { refreshList(); });
     top->addLayout(nav);
-    btnSapGuncelle = NamedButton(this, "btnSapGuncelle", QStringLiteral("Sap den Tanım/Fiyat Güncelle"));
-    btnSec = NamedButton(this, "btnSec", QStringLiteral("&Seç"));
+    btnSapGuncelle =
+        ActionButton(this, "btnSapGuncelle", QStringLiteral("Sap den Tanım/Fiyat Güncelle"), [this] { btnSapGuncelleClick(); });
+    btnSec = ActionButton(this, "btnSec", QStringLiteral("&Seç"), [this] {
+        if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); });
+    });
     btnSec->setVisible(false);
     top->addWidget(btnSapGuncelle);
     top->addStretch(1);
@@ -138,12 +142,12 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
     });
 
     auto *bottom = new QHBoxLayout;
-    btnMerkezStok = NamedButton(this, "btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"));
-    btnFiyatGecmisi = NamedButton(this, "btnFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"));
-    btnYeni = NamedButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"));
+    btnMerkezStok = ActionButton(this, "btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"), [this] { btnMerkezStokClick(); });
+    btnFiyatGecmisi = ActionButton(this, "btnFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"), [this] { btnFiyatGecmisiClick(); });
+    btnYeni = ActionButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"), [this] { btnYeniClick(); });
     btnDegistir = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Kayıt Sil"));
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excele Aktar"));
+    btnSil = ActionButton(this, "btnSil", QStringLiteral("Kayıt Sil"), [this] { btnSilClick(); });
+    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excele Aktar"), [this] { btnExcelClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnMerkezStok, btnFiyatGecmisi, btnYeni, btnDegistir, btnSil, btnExcel}) bottom->addWidget(b);
     bottom->addStretch(1);
@@ -157,15 +161,9 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
 
     // "&Seç" and "&Değiştir" act on a click only when the button has the focus; the access
     // key pressed elsewhere does nothing.
-    connect(btnSec, &QPushButton::clicked, this, [this] { if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); }); });
-    connect(btnDegistir, &QPushButton::clicked, this,
-            [this] { if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); }); });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYeniClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
-    connect(btnFiyatGecmisi, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnFiyatGecmisiClick(); }); });
-    connect(btnMerkezStok, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnMerkezStokClick(); }); });
-    connect(btnSapGuncelle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSapGuncelleClick(); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnExcelClick(); }); });
+    connect(btnDegistir, &QPushButton::clicked, this, [this] {
+        if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); });
+    });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 
     CheckTimer = new ErpRun(this);

@@ -417,7 +417,6 @@ TFormMusteriDetay::TFormMusteriDetay(int id, int mode, QWidget *parent) : Editor
     cbSektor->setListSource(QSektor, QStringLiteral("T_ACIKLAMA"), QStringLiteral("T_ACIKLAMA"));
     cbSektor->setDataBinding(QMusteri, QStringLiteral("MUS_SEKTOR"));
     put(row, 0, QStringLiteral("Sektör"), cbSektor);
-    FilterLookupByField(*QPerson, QStringLiteral("PERS_ORG"), 1);
     auto *cbPer = new DBLookupCombo(this);
     cbPer->setObjectName(QStringLiteral("cbMUS_PER_SSH"));
     cbPer->setListSource(QPerson, QStringLiteral("PERS_ID"), QStringLiteral("PERS_NAME"));
@@ -468,10 +467,15 @@ TFormMusteriDetay::TFormMusteriDetay(int id, int mode, QWidget *parent) : Editor
     gridPark = DatasetGrid(this, "gridPark", QPark, true);
     ApplyFieldCaptions(gridPark, QPark);
     {
-        QVector<ValueListItem> mains;
-        for (int r = 0; r < QModelKod->recordCount(); ++r)
-            mains.append({QModelKod->rowValue(r, 0), trimmed(QModelKod->rowValue(r, 0)), {}, -1, 0});
-        GridCells::of(gridPark).setRowDropDown(QStringLiteral("ANA_MODEL"), [mains](int) { return mains; });
+        // The main models of the customer's organisation.
+        GridCells::of(gridPark).setRowDropDown(QStringLiteral("ANA_MODEL"), [this](int) {
+            QVector<ValueListItem> mains;
+            const QVariant org = QMusteri->isActive() ? QMusteri->value(QStringLiteral("ORG_TIP")) : QVariant();
+            for (int r = 0; r < QModelKod->recordCount(); ++r)
+                if (org.isNull() || QModelKod->rowValue(r, QStringLiteral("ORG_TIP")).toInt() == org.toInt())
+                    mains.append({QModelKod->rowValue(r, 0), trimmed(QModelKod->rowValue(r, 0)), {}, -1, 0});
+            return mains;
+        });
         const PgResult models = c->exec(QStringLiteral("SELECT ARC_MODEL_KODU, ARC_MODEL_ADI, MODEL FROM MODEL ORDER BY ARC_MODEL_KODU"));
         QVector<ValueListItem> items;
         QVector<QVariant> owners;
@@ -588,6 +592,12 @@ void TFormMusteriDetay::updateLayout()
 void TFormMusteriDetay::updateState()
 {
     if (!btnSakla) return;   // while the form is being built
+    // The responsible staff of the customer's organisation.
+    const QVariant org = QMusteri->isActive() ? QMusteri->value(QStringLiteral("ORG_TIP")) : QVariant();
+    if (org != QPerson->property("org")) {
+        QPerson->setProperty("org", org);
+        FilterLookupByField(*QPerson, QStringLiteral("PERS_ORG"), org.isNull() ? QVariant(1) : org);
+    }
     const bool editing = QMusteri->isEditing();
     btnSakla->setEnabled(editing);
     btnIptal->setEnabled(editing);

@@ -3,6 +3,7 @@
 #include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
+#include "core/dm/data_module.h"
 #include "core/forms/form_building.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/clock.h"
@@ -18,13 +19,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace {
-
-void registerProspectLists()
+void RegisterProspectLists()
 {
     static bool done = false;
     if (done) return;
     done = true;
+    // The shared code lists of the follow-up files come with the data module.
+    DM1();
     auto put = [](const char *name, std::initializer_list<std::pair<const char *, const char *>> items) {
         QVector<ValueListItem> v;
         for (const auto &i : items) v.append({QString::fromUtf8(i.first), QString::fromUtf8(i.second), {}, -1, 0});
@@ -34,7 +35,7 @@ void registerProspectLists()
     put("cxPMNereden", {{"Z", "Aktif Ziyaret"}, {"A", "Davetiye"}, {"E", "Eski Müşteri"}, {"F", "Fuar/Etkinlik"},
                         {"G", "Gazete İlanı"}, {"I", "İnternet"}, {"R", "Radyo İlanı"}, {"V", "Tavsiye"},
                         {"K", "İkinci El"}, {"D", "Diğer"}});
-    put("cxPMSonDurumEski", {{"H", "Hatırlatma (Havuz)"}, {"S", "Satış Föyü Kesildi"}, {"A", "Araç Satıldı"},
+    put("cxPMSonDurumEski", {{"H", "Hatırlat (Havuz)"}, {"S", "Satış Föyü Kesildi"}, {"A", "Araç Satıldı"},
                              {"R", "Rakip Firmadan Aldı"}, {"D", "Başka Bayiden Aldı"}, {"V", "Vazgeçti"}});
     put("cxPMIrtibatEski", {{"T", "Telefon"}, {"S", "Showroom/Servis"}, {"Y", "Yerinde Ziyaret"},
                             {"E", "Fuar/Etkinlik/İnternet"}, {"R", "Road Show"}});
@@ -56,6 +57,8 @@ void registerProspectLists()
     ValueLists::instance().put(QStringLiteral("cxEvetHayir"),
                                ValueLists::pairs({{QStringLiteral("E"), QStringLiteral("Evet")}, {QStringLiteral("H"), QStringLiteral("Hayır")}}));
 }
+
+namespace {
 
 // The contact way of a call as the calls grid shows it; another code shows as itself and a blank.
 QString contactWayText(const QString &code)
@@ -170,6 +173,16 @@ private:
     int m_pairs, m_row = 0, m_col = 0;
 };
 
+// The calls grid's columns, in order.
+const char *const kCallColumns[] = {"ARA_NEDEN", "TARIH", "ACIKLAMA", "ARANDI", "PER_AD", "ARA_TIP_AD", "ARA_TRH"};
+
+void ApplyCallColumns(GridView *g, Dataset *calls)
+{
+    ApplyFieldCaptions(g, calls);
+    int position = 0;
+    for (const char *f : kCallColumns) g->setColumnPosition(QLatin1String(f), position++);
+}
+
 QLabel *notice(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = new QLabel(text, parent);
@@ -197,7 +210,7 @@ void setShown(QWidget *root, const char *name, bool shown)
 
 TFormPotansiyelMusteri::TFormPotansiyelMusteri(QWidget *parent) : EditorDialog(parent)
 {
-    registerProspectLists();
+    RegisterProspectLists();
     setObjectName(QStringLiteral("FormPotansiyelMusteri"));
     setWindowTitle(QStringLiteral("Potansiyel Müşteri Kayıtları"));
     resize(1180, 820);
@@ -316,19 +329,25 @@ void TFormPotansiyelMusteri::buildTabs()
         return w;
     };
 
-    // 1. Follow-up files.
-    {
-        QWidget *w = page("tsTakip", QStringLiteral("Takip Dosyaları"));
+    // A tab of one grid with one button under it.
+    auto gridPage = [&](const char *name, const QString &caption, Dataset *d, const char *gridName, GridView *&grid,
+                        const char *buttonName, const QString &buttonCaption) {
+        QWidget *w = page(name, caption);
         auto *lay = new QVBoxLayout(w);
-        gridTakip = DatasetGrid(w, "gridTakip", QTakip, false);
-        lay->addWidget(gridTakip, 1);
+        grid = DatasetGrid(w, gridName, d, false);
+        lay->addWidget(grid, 1);
         auto *bar = new QHBoxLayout;
-        btnDosyaDetay = AddFormButton(w, bar, "btnDosyaDetay", QStringLiteral("Dosya Detay"));
+        QPushButton *b = AddFormButton(w, bar, buttonName, buttonCaption);
         bar->addStretch(1);
         lay->addLayout(bar);
-        connect(btnDosyaDetay, &QPushButton::clicked, this, Guarded([this] { btnDosyaDetayClick(); }));
-        connect(gridTakip, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { btnDosyaDetayClick(); }); });
-    }
+        return b;
+    };
+
+    // 1. Follow-up files.
+    btnDosyaDetay = gridPage("tsTakip", QStringLiteral("Takip Dosyaları"), QTakip, "gridTakip", gridTakip, "btnDosyaDetay",
+                             QStringLiteral("Dosya Detay"));
+    connect(btnDosyaDetay, &QPushButton::clicked, this, Guarded([this] { btnDosyaDetayClick(); }));
+    connect(gridTakip, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { btnDosyaDetayClick(); }); });
     // 2. Notes and the referral.
     {
         QWidget *w = page("tsNotlar", QStringLiteral(" Notlar  "));
@@ -460,17 +479,9 @@ void TFormPotansiyelMusteri::buildTabs()
         p.stretch();
     }
     // 8. Test drives.
-    {
-        QWidget *w = page("tsTestSurus", QStringLiteral("Test Sürüş"));
-        auto *lay = new QVBoxLayout(w);
-        gridTest = DatasetGrid(w, "gridTest", QTest, false);
-        lay->addWidget(gridTest, 1);
-        auto *bar = new QHBoxLayout;
-        btnYeniTest = AddFormButton(w, bar, "btnYeniTest", QStringLiteral("Yeni Test Sürüşü"));
-        bar->addStretch(1);
-        lay->addLayout(bar);
-        connect(btnYeniTest, &QPushButton::clicked, this, Guarded([this] { btnYeniTestClick(); }));
-    }
+    btnYeniTest = gridPage("tsTestSurus", QStringLiteral("Test Sürüş"), QTest, "gridTest", gridTest, "btnYeniTest",
+                           QStringLiteral("Yeni Test Sürüşü"));
+    connect(btnYeniTest, &QPushButton::clicked, this, Guarded([this] { btnYeniTestClick(); }));
     // 9. Old preferences and the trade-in.
     {
         QWidget *w = page("tsTercih", QStringLiteral("Tercihler (Eski)"));
@@ -630,9 +641,8 @@ void TFormPotansiyelMusteri::openProspect(const QString &dealerCode, double pros
                           {.name = "PER_AD", .caption = "Görüşen"},
                           {.name = "ARA_TIP_AD", .caption = "Görüş.Şekli"},
                           {.name = "ARA_TRH", .caption = "Görüşme Tarihi", .format = "dd.MM.yyyy HH:mm"}});
-    for (const char *f : {"ARA_NEDEN", "TARIH", "ACIKLAMA", "ARANDI", "PER_AD", "ARA_TIP_AD", "ARA_TRH"})
-        QArama->field(QLatin1String(f)).setVisible(true);
-    ApplyFieldCaptions(gridArama, QArama);
+    for (const char *f : kCallColumns) QArama->field(QLatin1String(f)).setVisible(true);
+    ApplyCallColumns(gridArama, QArama);
 
     DefineFields(QTest, {{.name = "TEST_NO", .hidden = true},
                          {.name = "TARIH", .caption = "Tarih", .format = "dd.MM.yyyy"},
@@ -698,25 +708,32 @@ TFormPMTakip::TFormPMTakip(TFormPotansiyelMusteri *card, QWidget *parent) : Edit
     p.list("PD_IRTIBAT", QStringLiteral("İrtibat Şekli"), "cxRepIrtibatSekli");
     p.list("PD_ALIMSEKLI", QStringLiteral("Alım Şekli"), "cxRepAlimSekli");
     p.list("PD_SONDURUM", QStringLiteral("Son Durumu"), "cxRepPMSonDurum");
-    p.newRow();
+    contentLayout()->addWidget(box);
+    // The three vehicles of interest, one a row.
+    auto *vehicles = new QGroupBox(QStringLiteral("İlgilendiği Araçlar"), this);
+    FieldPanel v(vehicles, d, 5);
     for (int i = 1; i <= 3; ++i) {
         const QByteArray n = QByteArray::number(i), anaModel = "PD_ANAMODEL" + n, model = "PD_MODEL" + n,
                          renk = "PD_RENK" + n, adet = "PD_ADET" + n, durum = "PD_DURUM" + n;
-        p.lookup(anaModel.constData(), QStringLiteral("Ana Model %1").arg(i), mainModels, "MODEL_KOD", "MODEL_AD");
-        p.lookup(model.constData(), QStringLiteral("Model"), models, "ARC_MODEL_KODU", "ARC_MODEL_ADI");
-        p.lookup(renk.constData(), QStringLiteral("Renk"), colours, "ARC_RENK_KODU", "ARC_RENK_ADI");
-        p.text(adet.constData(), QStringLiteral("Adet"));
-        p.list(durum.constData(), QStringLiteral("Satınalma İhtimali"), "cxRepSatinAlmaIhtimal");
-        p.newRow();
+        v.lookup(anaModel.constData(), QStringLiteral("Ana Model %1").arg(i), mainModels, "MODEL_KOD", "MODEL_AD");
+        v.lookup(model.constData(), QStringLiteral("Model"), models, "ARC_MODEL_KODU", "ARC_MODEL_ADI");
+        v.lookup(renk.constData(), QStringLiteral("Renk"), colours, "ARC_RENK_KODU", "ARC_RENK_ADI");
+        v.text(adet.constData(), QStringLiteral("Adet"));
+        v.list(durum.constData(), QStringLiteral("İhtimal"), "cxRepSatinAlmaIhtimal");
     }
-    p.text("PD_TAKAS", QStringLiteral("Takas"));
-    p.newRow();
-    p.add(QStringLiteral("Takas Bilgisi"), BoundEditor<DBMemo>(box, "PD_TAKASBILGI", d, "PD_TAKASBILGI"), 3);
-    p.add(QStringLiteral("Notlar"), BoundEditor<DBMemo>(box, "PD_NOT", d, "PD_NOT"), 3);
-    contentLayout()->addWidget(box);
+    contentLayout()->addWidget(vehicles);
+    auto *notes = new QGroupBox(this);
+    FieldPanel t(notes, d, 1);
+    t.text("PD_TAKAS", QStringLiteral("Takas"));
+    for (const char *m : {"PD_TAKASBILGI", "PD_NOT"}) {
+        auto *memo = BoundEditor<DBMemo>(notes, m, d, m);
+        memo->setMaximumHeight(60);
+        t.add(QLatin1String(m) == QLatin1String("PD_NOT") ? QStringLiteral("Notlar") : QStringLiteral("Takas Bilgisi"), memo);
+    }
+    contentLayout()->addWidget(notes);
 
     gridArama = DatasetGrid(this, "gridTakipArama", card->QArama, false);
-    ApplyFieldCaptions(gridArama, card->QArama);
+    ApplyCallColumns(gridArama, card->QArama);
     contentLayout()->addWidget(gridArama, 1);
 
     // "Sakla" posts the file and its calls while either is edited, "İptal" cancels both; at

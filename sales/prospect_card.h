@@ -20,6 +20,9 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
+// The value lists of the prospects' one-letter codes ("cxPMCinsiyet", "cxPMNereden", ...).
+void RegisterProspectLists();
+
 class TFormPotansiyelMusteri : public EditorDialog {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
+#include "sales/prospect_card.h"
 #include "sales/sales_services.h"
 
 #include <QBoxLayout>
@@ -39,6 +40,7 @@ bool dateGiven(const QDateEdit *e)
 
 TFormPotMusBr::TFormPotMusBr(QWidget *parent) : EditorDialog(parent)
 {
+    RegisterProspectLists();
     setObjectName(QStringLiteral("FormPotMusBr"));
     setWindowTitle(QStringLiteral("Potansiyel Müşteri Bilgileri Listesi"));
     resize(1280, 720);
@@ -106,20 +108,18 @@ TFormPotMusBr::TFormPotMusBr(QWidget *parent) : EditorDialog(parent)
                               models.value(r, 0).toString());
     label(QStringLiteral("Takip Model"), 0, 3);
     gl->addWidget(cxTakipModel, 1, 3);
-    dtTakipBas = OptionalDateBox(panel, "dtTakipBas");
-    dtTakipBit = OptionalDateBox(panel, "dtTakipBit");
-    label(QStringLiteral("Takip Dosyası Kayıt Trh"), 2, 0);
-    auto *takip = new QHBoxLayout;
-    takip->addWidget(dtTakipBas);
-    takip->addWidget(dtTakipBit);
-    gl->addLayout(takip, 3, 0);
-    dtGorusmeBas = OptionalDateBox(panel, "dtGorusmeBas");
-    dtGorusmeBit = OptionalDateBox(panel, "dtGorusmeBit");
-    label(QStringLiteral("Görüşme Tarihi"), 2, 1);
-    auto *gorusme = new QHBoxLayout;
-    gorusme->addWidget(dtGorusmeBas);
-    gorusme->addWidget(dtGorusmeBit);
-    gl->addLayout(gorusme, 3, 1);
+    // A range of two optional dates under one caption.
+    auto range = [&](const char *from, const char *to, const QString &caption, int col, QDateEdit *&a, QDateEdit *&b) {
+        a = OptionalDateBox(panel, from);
+        b = OptionalDateBox(panel, to);
+        label(caption, 2, col);
+        auto *h = new QHBoxLayout;
+        h->addWidget(a);
+        h->addWidget(b);
+        gl->addLayout(h, 3, col);
+    };
+    range("dtTakipBas", "dtTakipBit", QStringLiteral("Takip Dosyası Kayıt Trh"), 0, dtTakipBas, dtTakipBit);
+    range("dtGorusmeBas", "dtGorusmeBit", QStringLiteral("Görüşme Tarihi"), 1, dtGorusmeBas, dtGorusmeBit);
     btnFiltrele = NamedButton(panel, "btnFiltrele", QStringLiteral("Filtrele"));
     btnFiltreKaldir = NamedButton(panel, "btnFiltreKaldir", QStringLiteral("Filtreyi Kaldır"));
     gl->addWidget(btnFiltrele, 3, 2);
@@ -151,9 +151,10 @@ void TFormPotMusBr::setSelectMode(bool on)
 
 QString TFormPotMusBr::statement() const
 {
-    return QStringLiteral("SELECT P.PM_BAYI, P.PM_NO, S.SER_ADI2, P.PM_AD, P.PM_AD2, P.PM_CINSIYET, P.PM_IL, P.PM_MERID,"
-                          " P.PM_MESLEK, P.PM_MODEL1, P.PM_PER, P.PM_SEMT, P.PM_TEL1, P.PM_TEL2, P.PM_TEL3, P.PM_TEL4,"
-                          " P.PM_YETAD, P.PM_YETSOY, P.MEVCUTPARK\n"
+    // In the order of the grid's columns.
+    return QStringLiteral("SELECT P.PM_BAYI, S.SER_ADI2, P.PM_NO, P.PM_PER, P.PM_AD, P.PM_AD2, P.PM_YETAD, P.PM_YETSOY,"
+                          " P.PM_CINSIYET, P.PM_MESLEK, P.PM_SEMT, P.PM_TEL1, P.PM_TEL2, P.PM_TEL3, P.PM_TEL4, P.PM_IL,"
+                          " P.PM_MERID, P.MEVCUTPARK, P.PM_MODEL1\n"
                           "FROM POTANMUS P JOIN SERVISLR S ON P.PM_BAYI = S.SER_KOD\n"
                           "WHERE 1=1\n")
            + m_lineA + QLatin1Char('\n') + m_lineB + QStringLiteral("\nORDER BY P.PM_BAYI, P.PM_AD\nLIMIT 1000");
@@ -173,6 +174,10 @@ void TFormPotMusBr::reopen()
     for (auto it = m_paramsB.begin(); it != m_paramsB.end(); ++it) m_params.insert(it.key(), it.value());
     for (auto it = m_params.begin(); it != m_params.end(); ++it) QPotMus->setParam(it.key(), it.value());
     QPotMus->open();
+    QPotMus->first();
+    // The fields keep their definitions across reopens: the grid takes them once.
+    if (m_columnsTaken) return;
+    m_columnsTaken = true;
     DefineFields(QPotMus, {{.name = "PM_BAYI", .caption = "Bayi"},
                            {.name = "SER_ADI2", .caption = "Bayi Adı"},
                            {.name = "PM_NO", .caption = "Sıra No", .format = "0"},
@@ -181,7 +186,7 @@ void TFormPotMusBr::reopen()
                            {.name = "PM_AD2", .caption = "Unvan"},
                            {.name = "PM_YETAD", .caption = "Yetkili Ad"},
                            {.name = "PM_YETSOY", .caption = "Yetkili Soyad"},
-                           {.name = "PM_CINSIYET", .caption = "Cinsiyet"},
+                           {.name = "PM_CINSIYET", .caption = "Cinsiyet", .valueList = "cxPMCinsiyet"},
                            {.name = "PM_MESLEK", .caption = "Meslek"},
                            {.name = "PM_SEMT", .caption = "Semt"},
                            {.name = "PM_TEL1", .caption = "Tel1"},
@@ -194,7 +199,6 @@ void TFormPotMusBr::reopen()
                            {.name = "PM_MODEL1", .hidden = true}});
     ApplyFieldCaptions(grid, QPotMus);
     grid->setFooterSummary(QStringLiteral("PM_AD"), SummaryKind::Count);
-    QPotMus->first();
 }
 
 void TFormPotMusBr::nameSearch(QLineEdit *box)

@@ -58,5 +58,6 @@ protected:
 private:
     void reopen();
     QString m_lineA, m_lineB;
+    bool m_columnsTaken = false;
     QVariantMap m_paramsA, m_paramsB, m_params;
 };

@@ -278,6 +278,13 @@ void TFormTestSurusPalix::startNew(const QString &dealerCode, double prospectNo)
     QTest->append();
     QTest->setValue(QStringLiteral("MUS_PMNO"), prospectNo);
     QTest->setValue(QStringLiteral("BAYI_KOD"), dealerCode.isEmpty() ? QVariant() : QVariant(dealerCode));
+    showProspect();
+}
+
+void TFormTestSurusPalix::showProspect()
+{
+    QPotMus->close();
+    QPotMus->open();
 }
 
 void TFormTestSurusPalix::followState()
@@ -297,7 +304,7 @@ void TFormTestSurusPalix::btnSaklaClick()
 {
     if (!QTest->isEditing()) return;
     QTest->post();
-    QPotMus->refresh();
+    showProspect();
 }
 
 void TFormTestSurusPalix::btnSecPerClick()

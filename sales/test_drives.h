@@ -43,6 +43,8 @@ public:
 
 private:
     void followState();
+    // The prospect of the current report again (a new report's number is set after the move).
+    void showProspect();
     int m_kind;
     QString m_dealer;
     double m_prospect = 0;

@@ -218,7 +218,7 @@ std::vector<MainCommand> buildTable()
 
     t.menu(QStringLiteral("Araç"));
     t.item("OnlineAraDurum1", QStringLiteral("Online Araç Durum"), Yes, Granted(&U::arac_al),
-           "ShowOnlineVehicleStatus()", Waits);
+           "ShowOnlineVehicleStatus()", [](TAnaForm &) { ShowOnlineVehicleStatus(); });
     t.item("FiloMteriler1", QStringLiteral("Otomotiv Filo Müşteriler"), No, carSales, "ShowParameterList(5, 0)", [](TAnaForm &) { ShowParameterList(5, 0); });
     t.item("AraGmrkBedeli1", QStringLiteral("Araç Gümrük Bedeli"), No, carSales && OrgIs({1}),
            "ShowVehicleCostList(0)", [](TAnaForm &) { ShowVehicleCostList(0); });
@@ -472,10 +472,12 @@ std::vector<MainCommand> buildTable()
            "ShowDealerVisitPlans(0)", Waits);
     t.item("SatisTeklif1", QStringLiteral("Filo Satış Teklif"), Yes,
            marketing && Among(&U::diger14, "OY") && OrgIs({1}), "ShowSalesOffers(0)", Waits);
-    t.item("FiyatSirkleri1", QStringLiteral("Fiyat Sirküleri"), Yes, marketing, "ShowPriceCirculars(0)", Waits);
-    t.item("SatProsedrleri1", QStringLiteral("Satış Prosedürleri"), Yes, marketing, "ShowSalesProcedures(0)", Waits);
+    t.item("FiyatSirkleri1", QStringLiteral("Fiyat Sirküleri"), Yes, marketing, "ShowPriceCirculars(0)",
+           [](TAnaForm &) { ShowPriceCirculars(0); });
+    t.item("SatProsedrleri1", QStringLiteral("Satış Prosedürleri"), Yes, marketing, "ShowSalesProcedures(0)",
+           [](TAnaForm &) { ShowSalesProcedures(0); });
     t.item("MteriPromosyonKart1", QStringLiteral("Pazarlama Müşteri Kartı"), Yes, marketing,
-           "ShowMarketingCustomerCards()", Waits);
+           "ShowMarketingCustomerCards()", [](TAnaForm &) { ShowMarketingCustomerCards(); });
 
     t.menu(QStringLiteral("Log"));
     t.item("VersiyonLog1", QStringLiteral("Versiyon Log"), Yes, userType("A"), "ShowVersionLog()", [](TAnaForm &) { ShowVersionLog(); });

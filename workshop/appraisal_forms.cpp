@@ -221,7 +221,7 @@ int ShowAppraisalFormList(int formType, int mode)
 // ================================================================= editor
 
 TFormOBAracEkspertiz::TFormOBAracEkspertiz(int formType, int formNo, QWidget *parent)
-    : QDialog(parent), m_type(formType), m_no(formNo)
+    : EditorDialog(parent), m_type(formType), m_no(formNo)
 {
     setObjectName(QStringLiteral("FormOBAracEkspertiz"));
     setWindowTitle(QStringLiteral("Ekspertiz Formu"));
@@ -297,7 +297,7 @@ void TFormOBAracEkspertiz::build()
     QPersonel->setSql(QStringLiteral("SELECT ISCI_KOD, ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :BAYI ORDER BY ISCI_KOD"));
     QPersonel->setParam(QStringLiteral("BAYI"), QString());
 
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *head = new QGroupBox(this);
     auto *g = new QGridLayout(head);
     int row = 0, col = 0;
@@ -402,9 +402,7 @@ void TFormOBAracEkspertiz::build()
     tabParca = new QWidget(tabs);
     auto *pl = new QVBoxLayout(tabParca);
     auto *pb = new QHBoxLayout;
-    btnParcaEkle = new QPushButton(apS("Parça Ekle"), tabParca);
-    btnParcaEkle->setObjectName(QStringLiteral("btnParcaEkle"));
-    pb->addWidget(btnParcaEkle);
+    btnParcaEkle = AddFormButton(tabParca, pb, "btnParcaEkle", apS("Parça Ekle"), [this] { addPart(); });
     pb->addStretch();
     pl->addLayout(pb);
     auto *pm = new DatasetModel(QParca, tabParca);
@@ -423,36 +421,22 @@ void TFormOBAracEkspertiz::build()
     pnlPrint->setObjectName(QStringLiteral("pnlPrint"));
     pnlPrint->hide();
 
-    auto *bb = new QHBoxLayout;
-    auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        bb->addWidget(b);
-        return b;
-    };
-    btnSorgula = button("btnSorgula", QStringLiteral("Merkezden Sorgula"));
-    btnDokuman = button("btnDokuman", apS("Döküman Ekle"));
-    btnYazdir = button("btnYazdir", apS("Yazdır"));
-    bb->addStretch();
-    btnKaydet = button("btnKaydet", QStringLiteral("&Kaydet"));
-    btnVazgec = button("btnVazgec", apS("&Vazgeç"));
-    btnKapat = button("btnKapat", QStringLiteral("Kapa&t"));
-    lay->addLayout(bb);
+    btnSorgula = addLeftButton("btnSorgula", QStringLiteral("Merkezden Sorgula"), [this] { checkVehicle(); });
+    btnDokuman = addLeftButton("btnDokuman", apS("Döküman Ekle"), [this] { openDocuments(); });
+    btnYazdir = addLeftButton("btnYazdir", apS("Yazdır"), [this] { printClick(); });
+    btnKaydet = addButton("btnKaydet", QStringLiteral("&Kaydet"), [this] { save(); });
+    btnVazgec = addButton("btnVazgec", apS("&Vazgeç"), [this] { cancelChanges(); });
+    btnKapat = addButton("btnKapat", QStringLiteral("Kapa&t"), [this] { closeForm(QDialog::Accepted); });
+    // Every way out refuses while the form or its parts hold a change, and returns the form's number.
+    setCloseRule([this] {
+        if (!RefuseUnsaved({QForm, QParca})()) return false;
+        m_result = m_exists && m_no > 0 ? m_no : -1;
+        return true;
+    });
 
     btnKaydet->setEnabled(m_write);
     btnParcaEkle->setEnabled(m_write && bool(Neighbours().pickStockItem));
     btnDokuman->setEnabled(bool(Neighbours().showDocuments));
-    auto on = [this](QPushButton *b, const std::function<void()> &f) {
-        connect(b, &QPushButton::clicked, this, [f] { RunGuarded(f); });
-    };
-    on(btnKaydet, [this] { save(); });
-    on(btnVazgec, [this] { cancelChanges(); });
-    on(btnKapat, [this] { closeClick(); });
-    on(btnParcaEkle, [this] { addPart(); });
-    on(btnSorgula, [this] { checkVehicle(); });
-    on(btnDokuman, [this] { openDocuments(); });
-    on(btnYazdir, [this] { printClick(); });
     resize(1250, 800);
 }
 
@@ -629,41 +613,6 @@ void TFormOBAracEkspertiz::openDocuments()
 bool TFormOBAracEkspertiz::hasPendingChanges() const
 {
     return QForm->isEditing() || QForm->updatesPending() || QParca->isEditing() || QParca->updatesPending();
-}
-
-void TFormOBAracEkspertiz::closeClick()
-{
-    if (hasPendingChanges()) {
-        ShowWarning(apS("Kaydı saklayın yada iptal edin!"));
-        return;
-    }
-    m_result = m_exists && m_no > 0 ? m_no : -1;
-    m_byClose = true;
-    accept();
-}
-
-void TFormOBAracEkspertiz::closeEvent(QCloseEvent *e)
-{
-    if (hasPendingChanges()) {
-        ShowWarning(apS("Kaydı saklayın yada iptal edin!"));
-        e->ignore();
-        return;
-    }
-    m_result = m_exists && m_no > 0 ? m_no : -1;
-    m_byClose = true;
-    QDialog::closeEvent(e);
-}
-
-void TFormOBAracEkspertiz::done(int r)
-{
-    if (!m_byClose) {
-        if (hasPendingChanges()) {
-            ShowWarning(apS("Kaydı saklayın yada iptal edin!"));
-            return;
-        }
-        m_result = m_exists && m_no > 0 ? m_no : -1;
-    }
-    QDialog::done(r);
 }
 
 PrintDocument TFormOBAracEkspertiz::printDocument() const

@@ -4,11 +4,11 @@
 // vehicle data refresh and printout. ShowAppraisalFormList is declared in
 // workshop_services.h with ShowAppraisalForm.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
 #include "workshop/workshop_services.h"
 
-#include <QDialog>
 #include <QString>
 
 class Dataset;
@@ -17,7 +17,6 @@ class GridView;
 class QPushButton;
 class QTabWidget;
 class QWidget;
-
 
 // The amounts of an appraisal parts line: the distributor discount is taken on the dealer
 // discount amount.
@@ -41,7 +40,7 @@ private:
     int m_type;
 };
 
-class TFormOBAracEkspertiz : public QDialog {
+class TFormOBAracEkspertiz : public EditorDialog {
     Q_OBJECT
 public:
     TFormOBAracEkspertiz(int formType, int formNo, QWidget *parent = nullptr);
@@ -55,7 +54,6 @@ public:
     bool refreshVehicleData();
     void recomputeCostTotal();
     void openDocuments();
-    void closeClick();
     // The header is in edit, or a save failed and left changes in the caches.
     bool hasPendingChanges() const;
     PrintDocument printDocument() const;
@@ -71,10 +69,6 @@ public:
     QPushButton *btnKaydet = nullptr, *btnVazgec = nullptr, *btnKapat = nullptr, *btnParcaEkle = nullptr,
                 *btnSorgula = nullptr, *btnDokuman = nullptr, *btnYazdir = nullptr;
 
-protected:
-    void done(int r) override;
-    void closeEvent(QCloseEvent *e) override;
-
 private:
     void build();
     void guardEdit();
@@ -82,5 +76,5 @@ private:
     bool vehicleAgrees();
     void vehicleCardAndRefresh();
     int m_type, m_no, m_result = -1;
-    bool m_exists = false, m_write = false, m_reloading = false, m_byClose = false;
+    bool m_exists = false, m_write = false, m_reloading = false;
 };

@@ -5,6 +5,7 @@
 #include "core/db/dataset.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
@@ -42,14 +43,6 @@ QDateEdit *takipDate(QWidget *parent, const char *name, bool emptyAllowed)
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     d->setCalendarPopup(true);
     return d;
-}
-
-QPushButton *takipButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QComboBox *codeCombo(QWidget *parent, const char *name, const QString &list)
@@ -126,7 +119,7 @@ void RegisterCallBackLists()
 
 TFormTakipListBase::TFormTakipListBase(const QString &name, const QString &caption, const QString &statusCaption,
                                        const QString &reportCaption, QWidget *parent)
-    : QDialog(parent)
+    : EditorDialog(parent)
 {
     RegisterCallBackLists();
     setObjectName(name);
@@ -143,18 +136,18 @@ TFormTakipListBase::TFormTakipListBase(const QString &name, const QString &capti
                                  "ORDER BY SER_ADI2"));
     QBayi->setReadOnly(true);
 
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *top = new QHBoxLayout;
     deBas = takipDate(this, "deBas", false);
     deBit = takipDate(this, "deBit", false);
     cbBayi = new QComboBox(this);
     cbBayi->setObjectName(QStringLiteral("cbBayi"));
     cbBayi->setMinimumWidth(240);
-    btnOncekiGun = takipButton(this, "btnOncekiGun", QStringLiteral("Önceki Gün"));
+    btnOncekiGun = ActionButton(this, "btnOncekiGun", QStringLiteral("Önceki Gün"), [this] { btnOncekiGunClick(); });
     btnOncekiGun->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    btnSonrakiGun = takipButton(this, "btnSonrakiGun", QStringLiteral("Sonraki Gün"));
+    btnSonrakiGun = ActionButton(this, "btnSonrakiGun", QStringLiteral("Sonraki Gün"), [this] { btnSonrakiGunClick(); });
     btnSonrakiGun->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    btnFiltrele = takipButton(this, "btnFiltrele", QStringLiteral("Filtrele"));
+    btnFiltrele = ActionButton(this, "btnFiltrele", QStringLiteral("Filtrele"), [this] { btnFiltreleClick(); });
     cbStatu = new QCheckBox(statusCaption, this);
     cbStatu->setObjectName(QStringLiteral("cbStatu"));
     top->addWidget(new QLabel(QStringLiteral("Tarih"), this));
@@ -169,26 +162,12 @@ TFormTakipListBase::TFormTakipListBase(const QString &name, const QString &capti
     top->addStretch(1);
     lay->addLayout(top);
 
-    m_buttons = new QWidget(this);
-    auto *bottom = new QHBoxLayout(m_buttons);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    btnExcel = takipButton(m_buttons, "btnExcel", QStringLiteral("&Excel"));
-    btnGecmis = takipButton(m_buttons, "btnGecmis", QStringLiteral("Araç &Geçmişi"));
-    btnRapor = takipButton(m_buttons, "btnRapor", reportCaption);
-    btnYazdir = takipButton(m_buttons, "btnYazdir", QStringLiteral("&Yazdır"));
-    btnKapat = takipButton(m_buttons, "btnKapat", QStringLiteral("&Kapat"));
-    for (QPushButton *b : {btnExcel, btnGecmis, btnRapor, btnYazdir}) bottom->addWidget(b);
-    bottom->addStretch(1);
-    bottom->addWidget(btnKapat);
-
-    connect(btnFiltrele, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnFiltreleClick(); }); });
-    connect(btnOncekiGun, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnOncekiGunClick(); }); });
-    connect(btnSonrakiGun, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSonrakiGunClick(); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnExcelClick(); }); });
-    connect(btnGecmis, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnGecmisClick(); }); });
-    connect(btnRapor, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnRaporClick(); }); });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cbStatu, &QCheckBox::toggled, this, [this] { RunGuarded([this] { statusToggled(); }); });
+    btnExcel = addLeftButton("btnExcel", QStringLiteral("&Excel"), [this] { btnExcelClick(); });
+    btnGecmis = addLeftButton("btnGecmis", QStringLiteral("Araç &Geçmişi"), [this] { btnGecmisClick(); });
+    btnRapor = addLeftButton("btnRapor", reportCaption, [this] { btnRaporClick(); });
+    btnYazdir = addLeftButton("btnYazdir", QStringLiteral("&Yazdır"), [] {});
+    btnKapat = addCloseButton(QStringLiteral("&Kapat"));
+    connect(cbStatu, &QCheckBox::toggled, this, Guarded([this] { statusToggled(); }));
 
     RunGuarded([this] {
         QBayi->open();
@@ -208,9 +187,7 @@ void TFormTakipListBase::build(const QString &sql)
     gridList = new GridView(this, QStringLiteral("gridList"));
     gridList->setEditable(false);
     gridList->setFooterVisible(true);
-    auto *lay = static_cast<QVBoxLayout *>(layout());
-    lay->addWidget(gridList, 1);
-    lay->addWidget(m_buttons);
+    contentLayout()->addWidget(gridList, 1);
 }
 
 void TFormTakipListBase::setPeriod(const QDate &start, const QDate &end)
@@ -331,8 +308,7 @@ TFormBakimTakipList::TFormBakimTakipList(QWidget *parent)
 {
     build(QStringLiteral("SELECT * FROM SP_GET_BAKIMTAKIPRAPOR(CAST(:BAYI_KOD AS varchar), CAST(:BAS AS timestamp), "
                          "CAST(:BIT AS timestamp), CAST(:STATU AS integer), CAST(:STATU_4 AS integer))"));
-    btnSonucGir = takipButton(buttonBar(), "btnSonucGir", QStringLiteral("&Arama Sonucu Gir"));
-    static_cast<QHBoxLayout *>(buttonBar()->layout())->insertWidget(0, btnSonucGir);
+    btnSonucGir = addLeftButton("btnSonucGir", QStringLiteral("&Arama Sonucu Gir"), [this] { btnSonucGirClick(); });
 
     // The result panel below the grid.
     pnlSonuc = new QGroupBox(QStringLiteral("Arama Sonucu"), this);
@@ -358,8 +334,8 @@ TFormBakimTakipList::TFormBakimTakipList(QWidget *parent)
     lblMusteri->setObjectName(QStringLiteral("lblMusteri"));
     lblTelefon = new QLabel(pnlSonuc);
     lblTelefon->setObjectName(QStringLiteral("lblTelefon"));
-    btnKaydet = takipButton(pnlSonuc, "btnKaydet", QStringLiteral("Kaydet"));
-    btnVazgec = takipButton(pnlSonuc, "btnVazgec", QStringLiteral("Vazgeç"));
+    btnKaydet = ActionButton(pnlSonuc, "btnKaydet", QStringLiteral("Kaydet"), [this] { btnKaydetClick(); });
+    btnVazgec = ActionButton(pnlSonuc, "btnVazgec", QStringLiteral("Vazgeç"), [this] { btnVazgecClick(); });
     g->addWidget(new QLabel(QStringLiteral("Durum"), pnlSonuc), 0, 0);
     g->addWidget(cbDurum, 0, 1);
     g->addWidget(lblRandevu, 1, 0);
@@ -406,12 +382,9 @@ TFormBakimTakipList::TFormBakimTakipList(QWidget *parent)
     gridNote->setMinimumHeight(110);
     gridNote->setMaximumHeight(170);
     g->addWidget(gridNote, 6, 0, 1, 4);
-    static_cast<QVBoxLayout *>(layout())->insertWidget(2, pnlSonuc);
+    contentLayout()->insertWidget(2, pnlSonuc);
     pnlSonuc->hide();
 
-    connect(btnSonucGir, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSonucGirClick(); }); });
-    connect(btnKaydet, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnKaydetClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { btnVazgecClick(); });
     connect(cbDurum, &QComboBox::activated, this, [this] { durumChanged(); });
     connect(cbNeden, &QComboBox::activated, this, [this] { nedenChanged(); });
 }

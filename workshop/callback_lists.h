@@ -4,8 +4,9 @@
 // (TFormServisTakipList) and the maintenance reminders (TFormBakimTakipList), which also
 // records the result of each call.
 
+#include "core/forms/editor_form.h"
+
 #include <QDate>
-#include <QDialog>
 
 class Dataset;
 class DatasetModel;
@@ -19,7 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The common list: period, dealer, status box, the grid and the buttons.
-class TFormTakipListBase : public QDialog {
+class TFormTakipListBase : public EditorDialog {
     Q_OBJECT
 public:
     ~TFormTakipListBase() override;
@@ -58,7 +59,6 @@ protected:
     virtual void defineColumns() = 0;
     virtual QString chassisField() const = 0;
     void build(const QString &sql);
-    QWidget *buttonBar() const { return m_buttons; }
 
     QDate m_start, m_end;
     int m_status = 0, m_status4 = 0;
@@ -66,7 +66,6 @@ protected:
 private:
     void moveDays(int days);
     void statusToggled();
-    QWidget *m_buttons = nullptr;
 };
 
 class TFormServisTakipList : public TFormTakipListBase {

@@ -2,13 +2,15 @@
 
 #include "core/app/application.h"
 #include "core/data/value_lists.h"
-#include "core/db/sql_search.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/db/sql_search.h"
 #include "core/dm/data_module.h"
 #include "core/excel/excel_reader.h"
 #include "core/export/grid_export.h"
+#include "core/forms/editor_form.h"
+#include "core/forms/form_building.h"
 #include "core/forms/message_board.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
@@ -21,7 +23,6 @@
 #include "core/ui/data_editors.h"
 #include "core/ui/lookup_helpers.h"
 #include "core/ui/ui_service.h"
-#include "workshop/campaign_widgets.h"
 #include "workshop/packages.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"
@@ -38,7 +39,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using namespace CampaignUi;
+namespace {
+QString kmS(const char *s) { return QString::fromUtf8(s); }
+}   // namespace
 
 namespace {
 
@@ -86,7 +89,7 @@ bool sheetNumber(const QString &cell, double &out, double empty)
 // Opens the sheet the user picks; empty rows when cancelled. Read errors go to the caller.
 bool readSheet(QVector<QStringList> &rows)
 {
-    const QString file = Ui().openFileName(S("Excel Dosyası Seçiniz"), QString(), QStringLiteral("Excel|*.xls"));
+    const QString file = Ui().openFileName(kmS("Excel Dosyası Seçiniz"), QString(), QStringLiteral("Excel|*.xls"));
     if (file.isEmpty()) return false;
     try {
         rows = ExcelReader::readFirstSheet(file);
@@ -124,7 +127,7 @@ FleetPeriods FleetPeriodNames(const QString &yearText, const QString &monthText)
     FleetPeriods p;
     bool ok = false;
     p.year = yearText.trimmed().toInt(&ok);
-    if (!ok) throw DbError(QStringLiteral("'") + yearText + S("' geçerli bir tamsayı değil"));
+    if (!ok) throw DbError(QStringLiteral("'") + yearText + kmS("' geçerli bir tamsayı değil"));
     int month = 0;
     bool mok = false;
     const int m = monthText.trimmed().toInt(&mok);
@@ -146,13 +149,13 @@ QString CampaignDeleteRefusal(double campaignNo)
     const int onay =
         SelectValue(QStringLiteral("SELECT COALESCE(ONAY_STATU, 0) FROM MKAMPIE WHERE SNO = :SNO"), {{"SNO", campaignNo}}, 0)
             .toInt();
-    if (onay >= 10) return S("Kampanya sap onayına gönderilmiş, silinemez!");
+    if (onay >= 10) return kmS("Kampanya sap onayına gönderilmiş, silinemez!");
     if (SelectValue(QStringLiteral("SELECT count(*) FROM ISEMRI WHERE KAMPIE_NO = :SNO"), {{"SNO", campaignNo}}, 0).toInt() > 0)
-        return S("Kampanya iş emirlerinde kullanılmış, silinemez!");
+        return kmS("Kampanya iş emirlerinde kullanılmış, silinemez!");
     if (!SelectValue(QStringLiteral("SELECT to_regclass('MKAMPEXM')::text"), {}, {}).isNull()
         && SelectValue(QStringLiteral("SELECT count(*) FROM MKAMPEXM WHERE EX_KAMPNO = :SNO"), {{"SNO", campaignNo}}, 0).toInt()
                > 0)
-        return S("Kampanya ekstrelerinde kullanılmış, silinemez!");
+        return kmS("Kampanya ekstrelerinde kullanılmış, silinemez!");
     return {};
 }
 
@@ -199,10 +202,12 @@ const QStringList kVehicleColumns{
     QStringLiteral("ONAY_ACIKLAMA"), QStringLiteral("UPD_USER"), QStringLiteral("UPD_DATE")};
 } // namespace
 
-TFormKampIEYaz::TFormKampIEYaz(int kind, double number, QWidget *parent) : QDialog(parent), m_kind(kind)
+TFormKampIEYaz::TFormKampIEYaz(int kind, double number, QWidget *parent) : EditorDialog(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("FormKampIEYaz"));
-    setWindowTitle(kind == 1 ? S("Servis Filo Kampanyası") : kind == 2 ? S("Banko Satış Kampanyası") : S("Servis Kampanyası"));
+    setWindowTitle(kind == 1   ? kmS("Servis Filo Kampanyası")
+                   : kind == 2 ? kmS("Banko Satış Kampanyası")
+                               : kmS("Servis Kampanyası"));
 
     QKamp = new Dataset(this);
     QKamp->setObjectName(QStringLiteral("QKamp"));
@@ -266,7 +271,8 @@ TFormKampIEYaz::TFormKampIEYaz(int kind, double number, QWidget *parent) : QDial
     QArac->onNewRecord = [this](Dataset &d) { d.setValue(QStringLiteral("SNO"), campaignNo()); };
     QArac->beforePost = [](Dataset &d) {
         const QString kart = d.field(QStringLiteral("KART_ID")).asString().trimmed();
-        if (!kart.isEmpty() && kart.size() != 10 && kart.size() != 11) throw DbError(S("Vergi/Kimlik No 10/11 hane olmalıdır!"));
+        if (!kart.isEmpty() && kart.size() != 10 && kart.size() != 11)
+            throw DbError(kmS("Vergi/Kimlik No 10/11 hane olmalıdır!"));
         if (d.state() == Dataset::Edit) {
             d.setValue(QStringLiteral("UPD_USER"), CurrentUser.login);
             d.setValue(QStringLiteral("UPD_DATE"), ServerNow());
@@ -335,7 +341,7 @@ int TFormKampIEYaz::maxPartKey() const
 
 void TFormKampIEYaz::build()
 {
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *head = new QWidget(this);
     auto *g = new QGridLayout(head);
     g->setContentsMargins(0, 0, 0, 0);
@@ -390,51 +396,59 @@ void TFormKampIEYaz::build()
     };
     ValueLists &v = ValueLists::instance();
     if (!v.find(QStringLiteral("cxKampTip")))
-        v.put(QStringLiteral("cxKampTip"), ValueLists::pairs({{0, QStringLiteral("Genel")}, {1, S("Bakım Paketine Kampanya")},
-                                                               {2, S("Parça Listesine Kampanya")}, {3, S("Parça Listesi Harici Kampanya")},
-                                                               {4, S("Bakım Anlaşması")}}));
+        v.put(QStringLiteral("cxKampTip"), ValueLists::pairs({{0, QStringLiteral("Genel")},
+                                                              {1, kmS("Bakım Paketine Kampanya")},
+                                                              {2, kmS("Parça Listesine Kampanya")},
+                                                              {3, kmS("Parça Listesi Harici Kampanya")},
+                                                              {4, kmS("Bakım Anlaşması")}}));
     if (!v.find(QStringLiteral("cxKampOnay")))
-        v.put(QStringLiteral("cxKampOnay"), ValueLists::pairs({{0, QStringLiteral("-")}, {10, S("Onaya Gönder")}, {20, S("Onaya Gönderildi")},
-                                                                {30, S("Onaylandı")}, {40, QStringLiteral("Red")}}));
+        v.put(QStringLiteral("cxKampOnay"), ValueLists::pairs({{0, QStringLiteral("-")},
+                                                               {10, kmS("Onaya Gönder")},
+                                                               {20, kmS("Onaya Gönderildi")},
+                                                               {30, kmS("Onaylandı")},
+                                                               {40, QStringLiteral("Red")}}));
     if (!v.find(QStringLiteral("cxKampOnOnay")))
-        v.put(QStringLiteral("cxKampOnOnay"), ValueLists::pairs({{0, QStringLiteral("Taslak")}, {10, S("Onaya Gönder")},
-                                                                  {20, S("Onay Bekliyor")}, {30, S("Onaylandı")}, {40, QStringLiteral("Red")}}));
+        v.put(QStringLiteral("cxKampOnOnay"), ValueLists::pairs({{0, QStringLiteral("Taslak")},
+                                                                 {10, kmS("Onaya Gönder")},
+                                                                 {20, kmS("Onay Bekliyor")},
+                                                                 {30, kmS("Onaylandı")},
+                                                                 {40, QStringLiteral("Red")}}));
     if (!v.find(QStringLiteral("cxKampOzelKod")))
-        v.put(QStringLiteral("cxKampOzelKod"), ValueLists::pairs({{QString(), QString()}, {QStringLiteral("EDK2020"), S("Eve Dönüş 2020")}}));
+        v.put(QStringLiteral("cxKampOzelKod"),
+              ValueLists::pairs({{QString(), QString()}, {QStringLiteral("EDK2020"), kmS("Eve Dönüş 2020")}}));
 
-    edit("SNO", S("Kamp.Sıra No"));
-    edit("ADI", S("Kampanya Adı"));
+    edit("SNO", kmS("Kamp.Sıra No"));
+    edit("ADI", kmS("Kampanya Adı"));
     cbOrg = combo("ORG_TIP", QStringLiteral("Organizasyon"), QStringLiteral("cxOrg"));
     cbGrup = combo("ALT_TIP", QStringLiteral("Kampanya Grup"), QStringLiteral("cxRepSerKampGrup"));
     cbTip = combo("KAMP_TIP", QStringLiteral("Kamp. Tip"), QStringLiteral("cxKampTip"), &lblTip);
-    edTaxNo = edit("GRUP", S("Müşteri Vergi No"), &lblTaxNo);
-    combo("OZEL_KOD", S("Özel Kod"), QStringLiteral("cxKampOzelKod"));
-    edit("ACIKLAMA", S("Açıklama"));
+    edTaxNo = edit("GRUP", kmS("Müşteri Vergi No"), &lblTaxNo);
+    combo("OZEL_KOD", kmS("Özel Kod"), QStringLiteral("cxKampOzelKod"));
+    edit("ACIKLAMA", kmS("Açıklama"));
     date("KAMPBASTRH", QStringLiteral("Kampanya Tarihi"));
     date("KAMPSONTRH", QString());
-    date("TES_TRH1", S("Araç Teslim Tarihi"));
+    date("TES_TRH1", kmS("Araç Teslim Tarihi"));
     date("TES_TRH2", QString());
     edit("SERVIS_KOD", QStringLiteral("Uygulayacak Bayi"));
     edit("SONKM", QStringLiteral("Maksimum KM"));
     edit("MASRAF_YERI", QStringLiteral("Masraf Yeri"));
-    date("PROSEDUR_TRH", S("Güncel Prosedür Trh"));
+    date("PROSEDUR_TRH", kmS("Güncel Prosedür Trh"));
     edit("FILO_SOR_ADI", QStringLiteral("Filo Sorumlusu/Tel"));
     auto *tel = edit("FILO_SOR_TEL", QString());
     tel->setInputMask(QStringLiteral("(999)999 9999;_"));
-    edPaketKod = edit("PAKET_KOD", S("Bakım Paketi Kodu"), &lblPaketKod);
-    btnPaketSec = new QPushButton(S("Seç"), head);
-    btnPaketSec->setObjectName(QStringLiteral("btnPaketSec"));
+    edPaketKod = edit("PAKET_KOD", kmS("Bakım Paketi Kodu"), &lblPaketKod);
+    btnPaketSec = ActionButton(head, "btnPaketSec", kmS("Seç"), [this] { pickCampaignPackages(); });
     g->addWidget(btnPaketSec, row, col);
     col += 1;
     ++row;
     col = 0;
     check("STATU", QStringLiteral("Aktif"));
-    check("DETAYLI", S("Filo/Şase Bazlı"));
-    check("KOSUL", S("Tek Sefer Katılım Hakkı"));
-    check("SIPARIS", S("Sipariş Zorunlu"));
+    check("DETAYLI", kmS("Filo/Şase Bazlı"));
+    check("KOSUL", kmS("Tek Sefer Katılım Hakkı"));
+    check("SIPARIS", kmS("Sipariş Zorunlu"));
     auto *hasar = new DBCheckBox(head);
     hasar->setObjectName(QStringLiteral("cbIE_GRUP"));
-    hasar->setText(S("Hasar/Kaza Hariç"));
+    hasar->setText(kmS("Hasar/Kaza Hariç"));
     hasar->setValues(QStringLiteral("H"), QVariant());
     hasar->setDataBinding(QKamp, QStringLiteral("IE_GRUP"));
     if (col >= 8) {
@@ -455,7 +469,7 @@ void TFormKampIEYaz::build()
     lay->addWidget(head);
 
     // Discounts and support rates.
-    auto *rates = new QGroupBox(S("İskonto / Destek Oranları"), this);
+    auto *rates = new QGroupBox(kmS("İskonto / Destek Oranları"), this);
     auto *rg = new QGridLayout(rates);
     const QList<std::pair<const char *, const char *>> rateFields{
         {"ISK_ISC", "Müşteri İşçilik İskontosu"}, {"ISK_YP", "Müşteri Yedek Parça İskontosu"}, {"ISK_DGR1", "Müşteri Yağ İskontosu"},
@@ -466,31 +480,30 @@ void TFormKampIEYaz::build()
         auto *e = new DBEdit(rates);
         e->setObjectName(QStringLiteral("ed") + QLatin1String(f));
         e->setDataBinding(QKamp, QLatin1String(f));
-        rg->addWidget(new QLabel(S(c), rates), i % 3, (i / 3) * 2);
+        rg->addWidget(new QLabel(kmS(c), rates), i % 3, (i / 3) * 2);
         rg->addWidget(e, i % 3, (i / 3) * 2 + 1);
         if (QByteArray(f).startsWith("MER_")) supportEditors << e;
         ++i;
     }
-    btnDestekHesapla = new QPushButton(S("İsk./Destek Hesapla"), rates);
-    btnDestekHesapla->setObjectName(QStringLiteral("btnDestekHesapla"));
+    btnDestekHesapla = ActionButton(rates, "btnDestekHesapla", kmS("İsk./Destek Hesapla"), [this] { calculateSupport(false); });
     rg->addWidget(btnDestekHesapla, 0, 4);
     auto *approvals = new QHBoxLayout;
     approvals->addWidget(rates, 2);
 
-    pnlOnOnay = new QGroupBox(S("Ön Onay"), this);
+    pnlOnOnay = new QGroupBox(kmS("Ön Onay"), this);
     pnlOnOnay->setObjectName(QStringLiteral("pnlOnOnay"));
     auto *og = new QGridLayout(pnlOnOnay);
     auto *onDrm = new DBComboBox(pnlOnOnay);
     onDrm->setObjectName(QStringLiteral("cbON_ONAY_STATU"));
     onDrm->setValueList(QStringLiteral("cxKampOnOnay"));
     onDrm->setDataBinding(QKamp, QStringLiteral("ON_ONAY_STATU"));
-    og->addWidget(new QLabel(S("Ön Onay Drm"), pnlOnOnay), 0, 0);
+    og->addWidget(new QLabel(kmS("Ön Onay Drm"), pnlOnOnay), 0, 0);
     og->addWidget(onDrm, 0, 1);
     auto *onPer = new DBLookupCombo(pnlOnOnay);
     onPer->setObjectName(QStringLiteral("cbON_ONAY_PER"));
     onPer->setListSource(QPersonel, QStringLiteral("PERS_ID"), QStringLiteral("PERS_NAME"));
     onPer->setDataBinding(QKamp, QStringLiteral("ON_ONAY_PER"));
-    og->addWidget(new QLabel(S("Onay Kişi"), pnlOnOnay), 1, 0);
+    og->addWidget(new QLabel(kmS("Onay Kişi"), pnlOnOnay), 1, 0);
     og->addWidget(onPer, 1, 1);
     auto *onTrh = new DBEdit(pnlOnOnay);
     onTrh->setObjectName(QStringLiteral("edON_ONAY_TRH"));
@@ -498,20 +511,20 @@ void TFormKampIEYaz::build()
     og->addWidget(new QLabel(QStringLiteral("Durum Tarih"), pnlOnOnay), 2, 0);
     og->addWidget(onTrh, 2, 1);
     auto *ob = new QHBoxLayout;
-    btnOnOnayIste = addButton(pnlOnOnay, ob, "btnOnOnayIste", S("Onay İste"));
-    btnOnOnayla = addButton(pnlOnOnay, ob, "btnOnOnayla", QStringLiteral("Onayla"));
-    btnOnRet = addButton(pnlOnOnay, ob, "btnOnRet", QStringLiteral("Ret"));
+    btnOnOnayIste = AddFormButton(pnlOnOnay, ob, "btnOnOnayIste", kmS("Onay İste"), [this] { preApprovalRequest(); });
+    btnOnOnayla = AddFormButton(pnlOnOnay, ob, "btnOnOnayla", QStringLiteral("Onayla"), [this] { preApprovalApprove(); });
+    btnOnRet = AddFormButton(pnlOnOnay, ob, "btnOnRet", QStringLiteral("Ret"), [this] { preApprovalReject(); });
     og->addLayout(ob, 3, 0, 1, 2);
     approvals->addWidget(pnlOnOnay, 1);
 
-    pnlSapOnay = new QGroupBox(S("Sap Onay Drm"), this);
+    pnlSapOnay = new QGroupBox(kmS("Sap Onay Drm"), this);
     pnlSapOnay->setObjectName(QStringLiteral("pnlSapOnay"));
     auto *sg = new QGridLayout(pnlSapOnay);
     auto *sapDrm = new DBComboBox(pnlSapOnay);
     sapDrm->setObjectName(QStringLiteral("cbONAY_STATU"));
     sapDrm->setValueList(QStringLiteral("cxKampOnay"));
     sapDrm->setDataBinding(QKamp, QStringLiteral("ONAY_STATU"));
-    sg->addWidget(new QLabel(S("Sap Onay Drm"), pnlSapOnay), 0, 0);
+    sg->addWidget(new QLabel(kmS("Sap Onay Drm"), pnlSapOnay), 0, 0);
     sg->addWidget(sapDrm, 0, 1);
     int sr = 1;
     for (auto [f, c] : {std::pair{"ONAY_MALIYET", "Talep Tutar (TL / Kdv Dahil)"}, std::pair{"ONAY_DATE", "Son Durum Tarih"},
@@ -520,12 +533,11 @@ void TFormKampIEYaz::build()
         e->setObjectName(QStringLiteral("ed") + QLatin1String(f));
         e->setDataBinding(QKamp, QLatin1String(f));
         e->link().setReadOnly(true);
-        sg->addWidget(new QLabel(S(c), pnlSapOnay), sr, 0);
+        sg->addWidget(new QLabel(kmS(c), pnlSapOnay), sr, 0);
         sg->addWidget(e, sr, 1);
         ++sr;
     }
-    btnSapOnayIste = new QPushButton(S("Onay İste"), pnlSapOnay);
-    btnSapOnayIste->setObjectName(QStringLiteral("btnSapOnayIste"));
+    btnSapOnayIste = ActionButton(pnlSapOnay, "btnSapOnayIste", kmS("Onay İste"), [this] { requestErpApproval(); });
     sg->addWidget(btnSapOnayIste, sr, 1);
     approvals->addWidget(pnlSapOnay, 1);
     lay->addLayout(approvals);
@@ -535,20 +547,31 @@ void TFormKampIEYaz::build()
     tabs->setObjectName(QStringLiteral("tabs"));
     lay->addWidget(tabs, 1);
 
-    auto *bottom = new QHBoxLayout;
-    btnServisGiris = addButton(this, bottom, "btnServisGiris", S("Servis Giriş Geçmişi"));
-    btnFaturaKalem = addButton(this, bottom, "btnFaturaKalem", S("Servis Fatura Kalem Raporu"));
-    btnFaturaPivot = addButton(this, bottom, "btnFaturaPivot", S("Servis Fatura Pivot Raporu"));
-    btnFaturaGrafik = addButton(this, bottom, "btnFaturaGrafik", S("Servis Fatura Grafik"));
-    btnGelmeyen = addButton(this, bottom, "btnGelmeyen", S("Servise Gelmeyen Araçlar"));
-    btnGirisFrekans = addButton(this, bottom, "btnGirisFrekans", S("Servis Giriş Frekansı"));
-    btnEkstre = addButton(this, bottom, "btnEkstre", S("Ekstre Raporu"));
-    btnGarantiTarihi = addButton(this, bottom, "btnGarantiTarihi", S("Garanti Tarihi Raporu"));
-    btnDokuman = addButton(this, bottom, "btnDokuman", S("Döküman"));
-    bottom->addStretch(1);
-    btnSakla = addButton(this, bottom, "btnSakla", QStringLiteral("Sakla"));
-    btnVazgec = addButton(this, bottom, "btnVazgec", S("Vazgeç"));
-    lay->addLayout(bottom);
+    btnServisGiris = addLeftButton("btnServisGiris", kmS("Servis Giriş Geçmişi"), [this] { runReport(0); });
+    btnFaturaKalem = addLeftButton("btnFaturaKalem", kmS("Servis Fatura Kalem Raporu"), [this] { runReport(1); });
+    btnFaturaPivot = addLeftButton("btnFaturaPivot", kmS("Servis Fatura Pivot Raporu"), [this] { runReport(2); });
+    btnFaturaGrafik = addLeftButton("btnFaturaGrafik", kmS("Servis Fatura Grafik"), [this] { runReport(3); });
+    btnGelmeyen = addLeftButton("btnGelmeyen", kmS("Servise Gelmeyen Araçlar"), [this] { runReport(4); });
+    btnGirisFrekans = addLeftButton("btnGirisFrekans", kmS("Servis Giriş Frekansı"), [this] { runReport(5); });
+    btnEkstre = addLeftButton("btnEkstre", kmS("Ekstre Raporu"), [this] { runReport(6); });
+    btnGarantiTarihi = addLeftButton("btnGarantiTarihi", kmS("Garanti Tarihi Raporu"), [this] { runReport(7); });
+    btnDokuman = addLeftButton("btnDokuman", kmS("Döküman"), [this] { runReport(8); });
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] {
+        if (!save()) return;
+        m_done = true;
+        accept();
+    });
+    btnVazgec = addButton("btnVazgec", kmS("Vazgeç"), [this] {
+        cancelAll();
+        m_done = true;
+        reject();
+    });
+    // Every other way out refuses while something is not saved.
+    setCloseRule([this] {
+        if (m_done || !hasPendingChanges()) return true;
+        ShowInfo(kmS("Saklayın yada iptal edin!"));
+        return false;
+    });
     const NeighbourServices &n = Neighbours();
     btnServisGiris->setEnabled(bool(n.showWorkOrderListReport));
     for (QPushButton *b : {btnFaturaKalem, btnFaturaPivot, btnFaturaGrafik}) b->setEnabled(bool(n.showServiceInvoiceStatistics));
@@ -557,35 +580,7 @@ void TFormKampIEYaz::build()
     btnEkstre->setEnabled(bool(n.showServiceCampaignStatementReport));
     btnGarantiTarihi->setEnabled(bool(n.pickVehicle));
     btnDokuman->setEnabled(bool(n.showDocuments));
-    int which = 0;
-    for (QPushButton *b : {btnServisGiris, btnFaturaKalem, btnFaturaPivot, btnFaturaGrafik, btnGelmeyen, btnGirisFrekans, btnEkstre,
-                           btnGarantiTarihi, btnDokuman}) {
-        const int w = which++;
-        connect(b, &QPushButton::clicked, this, [this, w] { RunGuarded([this, w] { runReport(w); }); });
-    }
-    auto on = [this](QPushButton *b, void (TFormKampIEYaz::*m)()) {
-        connect(b, &QPushButton::clicked, this, [this, m] { RunGuarded([this, m] { (this->*m)(); }); });
-    };
-    connect(btnDestekHesapla, &QPushButton::clicked, this, [this] { RunGuarded([this] { calculateSupport(false); }); });
-    on(btnSapOnayIste, &TFormKampIEYaz::requestErpApproval);
-    on(btnOnOnayIste, &TFormKampIEYaz::preApprovalRequest);
-    on(btnOnOnayla, &TFormKampIEYaz::preApprovalApprove);
-    on(btnOnRet, &TFormKampIEYaz::preApprovalReject);
-    on(btnPaketSec, &TFormKampIEYaz::pickCampaignPackages);
     btnPaketSec->setEnabled(true);
-    connect(btnSakla, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        RunGuarded([this, &ok] { ok = save(); });
-        if (ok) {
-            m_done = true;
-            accept();
-        }
-    });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] {
-        RunGuarded([this] { cancelAll(); });
-        m_done = true;
-        reject();
-    });
     resize(1280, 900);
 }
 
@@ -595,44 +590,45 @@ void TFormKampIEYaz::buildLists()
     tabArac = new QWidget(tabs);
     auto *al = new QVBoxLayout(tabArac);
     auto *ab = new QHBoxLayout;
-    btnAracEkle = addButton(tabArac, ab, "btnAracEkle", S("Araç Ekle"));
+    btnAracEkle = AddFormButton(tabArac, ab, "btnAracEkle", kmS("Araç Ekle"), [this] { addVehicle(); });
     btnAracEkle->setEnabled(bool(Neighbours().pickVehicle));
-    btnAracSil = addButton(tabArac, ab, "btnAracSil", S("Araç Sil"));
-    btnAracExcel = addButton(tabArac, ab, "btnAracExcel", S("Araçları Excelden Al"));
-    btnAracExcel->setToolTip(S("Model Kodu, Şase, Plaka, Müşteri Adı, Kart Id"));
-    btnAracExport = addButton(tabArac, ab, "btnAracExport", S("Araçları Excele Aktar"));
+    btnAracSil = AddFormButton(tabArac, ab, "btnAracSil", kmS("Araç Sil"), [this] { deleteVehicle(); });
+    btnAracExcel = AddFormButton(tabArac, ab, "btnAracExcel", kmS("Araçları Excelden Al"), [this] { importVehicles(); });
+    btnAracExcel->setToolTip(kmS("Model Kodu, Şase, Plaka, Müşteri Adı, Kart Id"));
+    btnAracExport = AddFormButton(tabArac, ab, "btnAracExport", kmS("Araçları Excele Aktar"),
+                                  [this] { ExportGrid(QStringLiteral("E"), gridArac, true); });
     ab->addStretch(1);
     ab->addWidget(new QLabel(QStringLiteral("Vergi/Kimlik No"), tabArac));
     edTumKartId = new QLineEdit(tabArac);
     edTumKartId->setObjectName(QStringLiteral("edTumKartId"));
     edTumKartId->setMaxLength(11);
     ab->addWidget(edTumKartId);
-    btnTumAraclara = addButton(tabArac, ab, "btnTumAraclara", S("Tüm Araçlara Ata"));
+    btnTumAraclara = AddFormButton(tabArac, ab, "btnTumAraclara", kmS("Tüm Araçlara Ata"), [this] { assignTaxNumber(); });
     al->addLayout(ab);
-    gridArac = makeGrid(tabArac, "gridArac", QArac, true);
+    gridArac = DatasetGrid(tabArac, "gridArac", QArac, true);
     al->addWidget(gridArac, 1);
-    tabs->addTab(tabArac, S("Araçlar"));
-    label(QArac, "SASE_NO", "Şase No");
-    label(QArac, "PLAKA", "Plaka");
-    label(QArac, "MODEL", "Ana Model");
-    label(QArac, "ARC_MODEL_KODU", "Model Kodu");
-    label(QArac, "ARC_MODEL_TRH", "Model Yılı");
-    label(QArac, "CARI_KOD", "Cari Kod");
-    label(QArac, "BAYI_KOD", "Kayıt Bayi");
-    label(QArac, "HEDEF_BAYI", "Kampanya Bayisi");
-    label(QArac, "FIRMA_ADI", "Müşteri Adı");
-    label(QArac, "KART_ID", "Vergi/Kimlik No");
-    label(QArac, "BASTRH", "Filo Giriş tarihi");
-    label(QArac, "BITTRH", "Filo Çıkış Tarihi");
-    label(QArac, "ALISTRH", "Araç Alış Tarihi");
-    label(QArac, "BASKM", "Başlangıç Km");
-    label(QArac, "BITKM", "Bitiş Km");
-    label(QArac, "ONAY", "Onay");
-    label(QArac, "ONAY_STATU", "Ekstre Onayı");
-    label(QArac, "YAP_STATU", "Kampanya Yapıldı");
-    label(QArac, "YAP_BAYI", "Kamp.Yapan Bayi");
-    label(QArac, "YAP_IENO", "Kamp Yap.İş Emri");
-    label(QArac, "YAP_TRH", "Kamp Yap.Tarihi");
+    tabs->addTab(tabArac, kmS("Araçlar"));
+    SetFieldCaption(QArac, "SASE_NO", "Şase No");
+    SetFieldCaption(QArac, "PLAKA", "Plaka");
+    SetFieldCaption(QArac, "MODEL", "Ana Model");
+    SetFieldCaption(QArac, "ARC_MODEL_KODU", "Model Kodu");
+    SetFieldCaption(QArac, "ARC_MODEL_TRH", "Model Yılı");
+    SetFieldCaption(QArac, "CARI_KOD", "Cari Kod");
+    SetFieldCaption(QArac, "BAYI_KOD", "Kayıt Bayi");
+    SetFieldCaption(QArac, "HEDEF_BAYI", "Kampanya Bayisi");
+    SetFieldCaption(QArac, "FIRMA_ADI", "Müşteri Adı");
+    SetFieldCaption(QArac, "KART_ID", "Vergi/Kimlik No");
+    SetFieldCaption(QArac, "BASTRH", "Filo Giriş tarihi");
+    SetFieldCaption(QArac, "BITTRH", "Filo Çıkış Tarihi");
+    SetFieldCaption(QArac, "ALISTRH", "Araç Alış Tarihi");
+    SetFieldCaption(QArac, "BASKM", "Başlangıç Km");
+    SetFieldCaption(QArac, "BITKM", "Bitiş Km");
+    SetFieldCaption(QArac, "ONAY", "Onay");
+    SetFieldCaption(QArac, "ONAY_STATU", "Ekstre Onayı");
+    SetFieldCaption(QArac, "YAP_STATU", "Kampanya Yapıldı");
+    SetFieldCaption(QArac, "YAP_BAYI", "Kamp.Yapan Bayi");
+    SetFieldCaption(QArac, "YAP_IENO", "Kamp Yap.İş Emri");
+    SetFieldCaption(QArac, "YAP_TRH", "Kamp Yap.Tarihi");
     for (const char *f : {"SNO", "SASE_NO", "PLAKA", "MODEL", "ARC_MODEL_KODU", "YAP_STATU", "YAP_BAYI", "YAP_IENO", "YAP_TRH", "UPD_USER",
                           "UPD_DATE", "ONAY_PER", "ONAY_TRH"})
         QArac->field(QLatin1String(f)).setReadOnly(true);
@@ -641,66 +637,66 @@ void TFormKampIEYaz::buildLists()
                         QStringLiteral("BITKM"), QStringLiteral("BASTRH"), QStringLiteral("BITTRH"), QStringLiteral("ONAY"),
                         QStringLiteral("ONAY_STATU"), QStringLiteral("YAP_STATU"), QStringLiteral("YAP_BAYI"),
                         QStringLiteral("YAP_IENO"), QStringLiteral("YAP_TRH")});
-    takeCaptions(gridArac, QArac);
+    ApplyFieldCaptions(gridArac, QArac);
     gridArac->setFooterVisible(true);
-    gridArac->setFooterSummary(QStringLiteral("ONAY"), SummaryKind::Sum, S("Araç Adet: 0"));
+    gridArac->setFooterSummary(QStringLiteral("ONAY"), SummaryKind::Sum, kmS("Araç Adet: 0"));
     gridArac->setColumnWidth(QStringLiteral("ONAY"), 110);
 
     // Part list.
     tabParca = new QWidget(tabs);
     auto *pl = new QVBoxLayout(tabParca);
     auto *pb = new QHBoxLayout;
-    btnParcaExcel = addButton(tabParca, pb, "btnParcaExcel", S("Parçaları Excelden Al"));
-    btnParcaExcel->setToolTip(S("Parça Kodu, Parça Adı, Fiyat"));
-    btnParcaYeni = addButton(tabParca, pb, "btnParcaYeni", S("Satır Ekle"));
-    btnParcaSil = addButton(tabParca, pb, "btnParcaSil", S("Satır Sil"));
+    btnParcaExcel = AddFormButton(tabParca, pb, "btnParcaExcel", kmS("Parçaları Excelden Al"), [this] { importParts(); });
+    btnParcaExcel->setToolTip(kmS("Parça Kodu, Parça Adı, Fiyat"));
+    btnParcaYeni = AddFormButton(tabParca, pb, "btnParcaYeni", kmS("Satır Ekle"), [this] { newPartRow(); });
+    btnParcaSil = AddFormButton(tabParca, pb, "btnParcaSil", kmS("Satır Sil"), [this] { deletePartRow(); });
     pb->addStretch(1);
     pl->addLayout(pb);
-    gridParca = makeGrid(tabParca, "gridParcaListe", QParca, true);
+    gridParca = DatasetGrid(tabParca, "gridParcaListe", QParca, true);
     pl->addWidget(gridParca, 1);
-    tabs->addTab(tabParca, S("Parça Listesi"));
-    label(QParca, "KEY1", "SıraNo");
-    label(QParca, "TEXT1", "Parça Kodu");
-    label(QParca, "TEXT2", "Parça Adı");
-    label(QParca, "NUM1", "Fiyat", "#,##0.00");
-    label(QParca, "NUM2", "İskonto %");
-    label(QParca, "NUM3", "Destek %");
+    tabs->addTab(tabParca, kmS("Parça Listesi"));
+    SetFieldCaption(QParca, "KEY1", "SıraNo");
+    SetFieldCaption(QParca, "TEXT1", "Parça Kodu");
+    SetFieldCaption(QParca, "TEXT2", "Parça Adı");
+    SetFieldCaption(QParca, "NUM1", "Fiyat", "#,##0.00");
+    SetFieldCaption(QParca, "NUM2", "İskonto %");
+    SetFieldCaption(QParca, "NUM3", "Destek %");
     QParca->field(QStringLiteral("KEY1")).setReadOnly(true);
     gridParca->showOnly({QStringLiteral("KEY1"), QStringLiteral("TEXT1"), QStringLiteral("TEXT2"), QStringLiteral("NUM1"),
                          QStringLiteral("NUM2"), QStringLiteral("NUM3")});
-    takeCaptions(gridParca, QParca);
+    ApplyFieldCaptions(gridParca, QParca);
 
     // Planned packages.
     tabBakim = new QWidget(tabs);
     auto *bl = new QVBoxLayout(tabBakim);
     auto *bb = new QHBoxLayout;
-    btnBakimYeni = addButton(tabBakim, bb, "btnBakimYeni", S("Satır Ekle"));
-    btnBakimPaketNo = addButton(tabBakim, bb, "btnBakimPaketNo", QStringLiteral("Paket No"));
-    btnBakimSil = addButton(tabBakim, bb, "btnBakimSil", S("Satır Sil"));
+    btnBakimYeni = AddFormButton(tabBakim, bb, "btnBakimYeni", kmS("Satır Ekle"), [this] { newPackageRow(); });
+    btnBakimPaketNo = AddFormButton(tabBakim, bb, "btnBakimPaketNo", QStringLiteral("Paket No"), [this] { pickPackageForRow(); });
+    btnBakimSil = AddFormButton(tabBakim, bb, "btnBakimSil", kmS("Satır Sil"), [this] { deletePackageRow(); });
     bb->addStretch(1);
     bl->addLayout(bb);
-    gridBakim = makeGrid(tabBakim, "gridBakim", QBakim, true);
+    gridBakim = DatasetGrid(tabBakim, "gridBakim", QBakim, true);
     bl->addWidget(gridBakim, 1);
-    tabs->addTab(tabBakim, S("Bakım Paketleri"));
-    label(QBakim, "SASE_NO", "Şase No");
-    label(QBakim, "BAKIM_KM", "Bakım Km");
-    label(QBakim, "PAKET_NO", "Paket No", "0");
-    label(QBakim, "ODE_TUTAR", "Bayiye Ödenecek Tutar", "#,##0.00");
-    label(QBakim, "YAP_STATU", "Kampanya Yapıldı");
-    label(QBakim, "YAP_BAYI", "Kamp.Yapan Bayi");
-    label(QBakim, "YAP_IENO", "Kamp Yap.İş Emri");
-    label(QBakim, "YAP_TRH", "Kamp Yap.Tarihi");
+    tabs->addTab(tabBakim, kmS("Bakım Paketleri"));
+    SetFieldCaption(QBakim, "SASE_NO", "Şase No");
+    SetFieldCaption(QBakim, "BAKIM_KM", "Bakım Km");
+    SetFieldCaption(QBakim, "PAKET_NO", "Paket No", "0");
+    SetFieldCaption(QBakim, "ODE_TUTAR", "Bayiye Ödenecek Tutar", "#,##0.00");
+    SetFieldCaption(QBakim, "YAP_STATU", "Kampanya Yapıldı");
+    SetFieldCaption(QBakim, "YAP_BAYI", "Kamp.Yapan Bayi");
+    SetFieldCaption(QBakim, "YAP_IENO", "Kamp Yap.İş Emri");
+    SetFieldCaption(QBakim, "YAP_TRH", "Kamp Yap.Tarihi");
     QBakim->field(QStringLiteral("BAKIM_KM")).setRequired(true);
     for (const char *f : {"SNO", "SASE_NO", "PAKET_NO", "YAP_STATU", "YAP_BAYI", "YAP_IENO", "YAP_TRH"})
         QBakim->field(QLatin1String(f)).setReadOnly(true);
     gridBakim->showOnly({QStringLiteral("SASE_NO"), QStringLiteral("BAKIM_KM"), QStringLiteral("PAKET_NO"), QStringLiteral("ODE_TUTAR"),
                          QStringLiteral("YAP_STATU"), QStringLiteral("YAP_BAYI"), QStringLiteral("YAP_IENO"), QStringLiteral("YAP_TRH")});
-    takeCaptions(gridBakim, QBakim);
+    ApplyFieldCaptions(gridBakim, QBakim);
 
     // Packages of a type-1 campaign, under the header.
-    gridPaketler = makeGrid(this, "gridPaketler", QPaketler);
+    gridPaketler = DatasetGrid(this, "gridPaketler", QPaketler, false);
     gridPaketler->setMaximumHeight(140);
-    if (auto *v = qobject_cast<QVBoxLayout *>(layout())) v->insertWidget(2, gridPaketler);
+    contentLayout()->insertWidget(2, gridPaketler);
     connect(gridPaketler, &GridView::rowDoubleClicked, this, [this](int) {
         RunGuarded([this] {
             if (!QPaketler->hasCurrentRow()) return;
@@ -712,21 +708,6 @@ void TFormKampIEYaz::buildLists()
             refreshPackages();
         });
     });
-
-    auto on = [this](QPushButton *b, void (TFormKampIEYaz::*m)()) {
-        connect(b, &QPushButton::clicked, this, [this, m] { RunGuarded([this, m] { (this->*m)(); }); });
-    };
-    on(btnAracEkle, &TFormKampIEYaz::addVehicle);
-    on(btnAracSil, &TFormKampIEYaz::deleteVehicle);
-    on(btnAracExcel, &TFormKampIEYaz::importVehicles);
-    on(btnParcaExcel, &TFormKampIEYaz::importParts);
-    on(btnTumAraclara, &TFormKampIEYaz::assignTaxNumber);
-    on(btnBakimYeni, &TFormKampIEYaz::newPackageRow);
-    on(btnBakimPaketNo, &TFormKampIEYaz::pickPackageForRow);
-    on(btnBakimSil, &TFormKampIEYaz::deletePackageRow);
-    on(btnParcaYeni, &TFormKampIEYaz::newPartRow);
-    on(btnParcaSil, &TFormKampIEYaz::deletePartRow);
-    connect(btnAracExport, &QPushButton::clicked, this, [this] { ExportGrid(QStringLiteral("E"), gridArac, true); });
 }
 
 void TFormKampIEYaz::syncModelList()
@@ -800,14 +781,15 @@ void TFormKampIEYaz::onHeaderChanged(const QString &field)
         const QString g = QKamp->value(QStringLiteral("ALT_TIP")).toString();
         const QString allowed = CurrentUser.kamp_grp;
         if (!g.isEmpty() && allowed != QLatin1String("*") && !allowed.contains(g)) {
-            ShowError(S("İlgili kampanya grubu yetkiniz yok!, Lütfen sistem yöneticinize başvurunuz!"));
+            ShowError(kmS("İlgili kampanya grubu yetkiniz yok!, Lütfen sistem yöneticinize başvurunuz!"));
             revert(field, m_lastGroup.isEmpty() ? QVariant() : QVariant(m_lastGroup));
             return;
         }
         if (QKamp->value(QStringLiteral("STATU")).toInt() == 1 && (g == QLatin1String("B") || g == QLatin1String("H"))
             && QKamp->value(QStringLiteral("ONAY_STATU")).toInt() != 30) {
-            ShowWarning(S("Sap onayı verilmediğinden dolayı, aktif kampanyayı hediye/kamu bakıma çeviremezsiniz önce kampanyayı "
-                          "\"Pasif\" yapıp \"Hediye bakım\"a çeviriniz!"));
+            ShowWarning(
+                kmS("Sap onayı verilmediğinden dolayı, aktif kampanyayı hediye/kamu bakıma çeviremezsiniz önce kampanyayı "
+                    "\"Pasif\" yapıp \"Hediye bakım\"a çeviriniz!"));
             revert(field, m_lastGroup.isEmpty() ? QVariant() : QVariant(m_lastGroup));
             return;
         }
@@ -834,7 +816,7 @@ void TFormKampIEYaz::onHeaderChanged(const QString &field)
         const bool guarded = g == QLatin1String("B") || g == QLatin1String("H")
                              || (g == QLatin1String("Y") && QKamp->value(QStringLiteral("DETAYLI")).toInt() == 1);
         if (st == 1 && guarded && QKamp->value(QStringLiteral("ONAY_STATU")).toInt() != 30) {
-            ShowWarning(S("Sap onayı verilmediğinden dolayı, kampanyayı aktive edemezsiniz!"));
+            ShowWarning(kmS("Sap onayı verilmediğinden dolayı, kampanyayı aktive edemezsiniz!"));
             revert(field, m_lastStatu);
             return;
         }
@@ -856,7 +838,7 @@ void TFormKampIEYaz::calculateSupport(bool quiet)
                          && QKamp->value(QStringLiteral("DETAYLI")).toInt() == 1
                          && QKamp->value(QStringLiteral("ONAY_STATU")).toInt() < 20;
     if (!allowed) {
-        if (!quiet) ShowError(S("Sap onaya gönderilmemiş Filo destek için iskonto belirleyebilirsiniz!"));
+        if (!quiet) ShowError(kmS("Sap onaya gönderilmemiş Filo destek için iskonto belirleyebilirsiniz!"));
         return;
     }
     if (QArac->isEditing()) QArac->post();
@@ -877,23 +859,24 @@ void TFormKampIEYaz::requestErpApproval()
     const QString g = QKamp->value(QStringLiteral("ALT_TIP")).toString();
     const int onay = QKamp->value(QStringLiteral("ONAY_STATU")).toInt();
     if (g == QLatin1String("H") && QKamp->value(QStringLiteral("ON_ONAY_STATU")).toInt() != 30) {
-        ShowInfo(S("Hediye bakım için ön onay istenmektedir!"));
+        ShowInfo(kmS("Hediye bakım için ön onay istenmektedir!"));
         return;
     }
     if (g != QLatin1String("B") && g != QLatin1String("H") && g != QLatin1String("Y")) {
-        ShowInfo(S("Yalnız Hediye bakım/Filo/Kamu destek için sap onay istenmektedir!"));
+        ShowInfo(kmS("Yalnız Hediye bakım/Filo/Kamu destek için sap onay istenmektedir!"));
         return;
     }
     if (g == QLatin1String("Y") && QKamp->value(QStringLiteral("MER_FAT_YP")).toDouble() == 0) {
-        ShowInfo(S("Destek oranı belirlenmemiş, sap onaya gönderemezsiniz!"));
+        ShowInfo(kmS("Destek oranı belirlenmemiş, sap onaya gönderemezsiniz!"));
         return;
     }
     if (onay == 10
-        && Ui().ask(MsgKind::Warning, S("Talep, Yönetici Onaya gönderilmiş!, Tekrar göndermek istiyor musunuz?"), BtnYesNoCancel)
+        && Ui().ask(MsgKind::Warning, kmS("Talep, Yönetici Onaya gönderilmiş!, Tekrar göndermek istiyor musunuz?"),
+                    BtnYesNoCancel)
                != Answer::Yes)
         return;
     if ((onay == 30 || onay == 40)
-        && Ui().ask(MsgKind::Warning, S("Yönetici Onaya Sonuçlanmış!, Tekrar Onaya göndermek istiyor musunuz?"), BtnYesNoCancel)
+        && Ui().ask(MsgKind::Warning, kmS("Yönetici Onaya Sonuçlanmış!, Tekrar Onaya göndermek istiyor musunuz?"), BtnYesNoCancel)
                != Answer::Yes)
         return;
     if (QArac->isEditing()) QArac->post();
@@ -904,13 +887,13 @@ void TFormKampIEYaz::requestErpApproval()
         if (QArac->rowValue(r, QStringLiteral("ONAY")).toInt() == 1) ++vehicles;
     const double cost = RoundTo2(packages * vehicles);
     if (g == QLatin1String("H") && cost == 0) {
-        ShowInfo(S("Hediye bakım için maliyet olmadan onay isteyemezsiniz!"));
+        ShowInfo(kmS("Hediye bakım için maliyet olmadan onay isteyemezsiniz!"));
         return;
     }
     // The request carries the requester as a number: a login without one cannot send it.
     int per = 0;
     if (!UserPersonnelNumber(per)) {
-        ShowError(S("Kullanıcının personel kodu tanımlı değil, sap onaya gönderemezsiniz!"));
+        ShowError(kmS("Kullanıcının personel kodu tanımlı değil, sap onaya gönderemezsiniz!"));
         return;
     }
     if (!QKamp->isEditing()) QKamp->edit();
@@ -922,16 +905,16 @@ void TFormKampIEYaz::requestErpApproval()
 void TFormKampIEYaz::preApprovalRequest()
 {
     if (QKamp->state() == Dataset::Insert) {
-        ShowWarning(S("Lütfen taslak olarak kaydettikten sonra onaya gönderiniz!"));
+        ShowWarning(kmS("Lütfen taslak olarak kaydettikten sonra onaya gönderiniz!"));
         return;
     }
     const int on = QKamp->value(QStringLiteral("ON_ONAY_STATU")).toInt();
     if (on != 0 && on != 40) return;
     if (QKamp->value(QStringLiteral("ON_ONAY_PER")).toInt() <= 0) {
-        ShowWarning(S("Onay verecek personeli seçiniz!"));
+        ShowWarning(kmS("Onay verecek personeli seçiniz!"));
         return;
     }
-    if (!AskYesNo(S("Ön Onaya gönderilsin mi?"))) return;
+    if (!AskYesNo(kmS("Ön Onaya gönderilsin mi?"))) return;
     if (!QKamp->isEditing()) QKamp->edit();
     QKamp->setValue(QStringLiteral("ON_ONAY_STATU"), 10);
     QKamp->setValue(QStringLiteral("ON_ONAY_TRH"), ServerNow());
@@ -942,7 +925,7 @@ void TFormKampIEYaz::preApprovalApprove()
     if (!Rights::Is(CurrentUser.diger18, "A")) return;
     const int on = QKamp->value(QStringLiteral("ON_ONAY_STATU")).toInt();
     if (on != 0 && on != 10 && on != 20 && on != 40) return;
-    if (!AskYesNo(S("Ön Onaya Onay verilsin mi?"))) return;
+    if (!AskYesNo(kmS("Ön Onaya Onay verilsin mi?"))) return;
     if (!QKamp->isEditing()) QKamp->edit();
     QKamp->setValue(QStringLiteral("ON_ONAY_STATU"), 30);
     int per = 0;
@@ -955,7 +938,7 @@ void TFormKampIEYaz::preApprovalReject()
     if (!Rights::Is(CurrentUser.diger18, "A")) return;
     const int on = QKamp->value(QStringLiteral("ON_ONAY_STATU")).toInt();
     if (on != 0 && on != 10 && on != 20) return;
-    if (!AskYesNo(S("Ön Onaya Reddedilsin mi?"))) return;
+    if (!AskYesNo(kmS("Ön Onaya Reddedilsin mi?"))) return;
     if (!QKamp->isEditing()) QKamp->edit();
     QKamp->setValue(QStringLiteral("ON_ONAY_STATU"), 40);
     int per = 0;
@@ -979,15 +962,15 @@ bool TFormKampIEYaz::save()
         const QVariant start = QKamp->value(QStringLiteral("KAMPBASTRH"));
         if (isRealDate(proc) && !start.isNull() && proc.toDateTime() < start.toDateTime())
             ShowInfo(QStringLiteral("Dikkat! ") + proc.toDateTime().toString(QStringLiteral("dd.MM.yyyy"))
-                     + S(" den itibaren geçerli olan prosedür ile ilerlemelisiniz!"));
+                     + kmS(" den itibaren geçerli olan prosedür ile ilerlemelisiniz!"));
         const QString g = QKamp->value(QStringLiteral("ALT_TIP")).toString();
         if ((g == QLatin1String("A") || g == QLatin1String("H") || g == QLatin1String("I"))
             && QKamp->value(QStringLiteral("MASRAF_YERI")).toString().trimmed().isEmpty()) {
-            ShowError(S("Masraf yeri girmelisiniz!"));
+            ShowError(kmS("Masraf yeri girmelisiniz!"));
             return false;
         }
         if (QKamp->value(QStringLiteral("KAMP_TIP")).toInt() == 1 && QKamp->value(QStringLiteral("PAKET_KOD")).toString().trimmed().isEmpty()) {
-            ShowError(S("Bakım paketi seçmelisiniz!"));
+            ShowError(kmS("Bakım paketi seçmelisiniz!"));
             return false;
         }
     }
@@ -1017,17 +1000,6 @@ void TFormKampIEYaz::cancelAll()
     }
 }
 
-void TFormKampIEYaz::done(int r)
-{
-    if (m_closing) return;
-    if (!m_done && hasPendingChanges()) {
-        ShowInfo(S("Saklayın yada iptal edin!"));
-        return;
-    }
-    m_closing = true;
-    QDialog::done(r);
-}
-
 // ---- vehicle list
 
 void TFormKampIEYaz::addVehicle()
@@ -1041,7 +1013,7 @@ void TFormKampIEYaz::addVehicle()
                                  "WHERE A.SASE_NO = :SASE_NO"),
                   {{"SASE_NO", chassis}});
     if (v.value(0).isNull()) {
-        ShowError(S("Araç bulunamadı!"));
+        ShowError(kmS("Araç bulunamadı!"));
         return;
     }
     if (QArac->isEditing()) QArac->post();
@@ -1059,7 +1031,7 @@ void TFormKampIEYaz::deleteVehicle()
 {
     if (!QArac->hasCurrentRow()) return;
     if (QKamp->value(QStringLiteral("ONAY_STATU")).toInt() > 10) {
-        ShowError(S("Sap onaya gönderilmiş!, değişiklik yapılamaz."));
+        ShowError(kmS("Sap onaya gönderilmiş!, değişiklik yapılamaz."));
         return;
     }
     if (QArac->isEditing()) QArac->post();
@@ -1067,10 +1039,10 @@ void TFormKampIEYaz::deleteVehicle()
     for (int r = 0; r < QBakim->recordCount(); ++r)
         if (QBakim->rowValue(r, QStringLiteral("SASE_NO")).toString() == chassis
             && QBakim->rowValue(r, QStringLiteral("YAP_STATU")).toInt() > 0) {
-            ShowError(S("Bakım paket uygulaması yapılmış, silinemez!"));
+            ShowError(kmS("Bakım paket uygulaması yapılmış, silinemez!"));
             return;
         }
-    if (!AskYesNo(S("Kayıt Silinsin mi?"))) return;
+    if (!AskYesNo(kmS("Kayıt Silinsin mi?"))) return;
     if (QBakim->isEditing()) QBakim->post();
     // The vehicle's planned packages go with it.
     for (int r = QBakim->recordCount() - 1; r >= 0; --r)
@@ -1083,8 +1055,9 @@ void TFormKampIEYaz::deleteVehicle()
 
 void TFormKampIEYaz::importVehicles()
 {
-    const QString q = S("Excel sütunları Model, Şase, Plaka, Müşteri Adı, Vergi/KimlikNo, Kampanya BayiKodu, Başlangıç Km, Bitiş Km "
-                        "şeklinde olmalıdır. Olmayan sütunları boş sütun olarak geçmelisiniz!\r\nDevam etmek istiyor musunuz?");
+    const QString q =
+        kmS("Excel sütunları Model, Şase, Plaka, Müşteri Adı, Vergi/KimlikNo, Kampanya BayiKodu, Başlangıç Km, Bitiş Km "
+            "şeklinde olmalıdır. Olmayan sütunları boş sütun olarak geçmelisiniz!\r\nDevam etmek istiyor musunuz?");
     if (Ui().ask(MsgKind::Confirmation, q, BtnYesNoCancel) != Answer::Yes) return;
     QVector<QStringList> rows;
     if (!readSheet(rows)) return;
@@ -1092,7 +1065,8 @@ void TFormKampIEYaz::importVehicles()
     for (int i = 1; i < rows.size(); ++i) {
         const QString kart = cell(rows[i], 4);
         if (!cell(rows[i], 1).isEmpty() && !kart.isEmpty() && kart.size() != 10 && kart.size() != 11) {
-            ShowError(QStringLiteral("Satır ") + QString::number(i + 1) + QStringLiteral(": ") + S("Vergi/Kimlik No 10/11 hane olmalıdır!"));
+            ShowError(QStringLiteral("Satır ") + QString::number(i + 1) + QStringLiteral(": ")
+                      + kmS("Vergi/Kimlik No 10/11 hane olmalıdır!"));
             return;
         }
     }
@@ -1127,18 +1101,19 @@ void TFormKampIEYaz::importVehicles()
         QArac->setValue(QStringLiteral("ONAY"), 1);
         QArac->post();
     }
-    ShowInfo(S("Aktarım tamamlandı"));
-    if (!undefined.isEmpty()) ShowMessageBoard(S("Tanımlı olmayanlar") + QStringLiteral("\r\n") + undefined);
+    ShowInfo(kmS("Aktarım tamamlandı"));
+    if (!undefined.isEmpty()) ShowMessageBoard(kmS("Tanımlı olmayanlar") + QStringLiteral("\r\n") + undefined);
 }
 
 void TFormKampIEYaz::importParts()
 {
     const int type = QKamp->value(QStringLiteral("KAMP_TIP")).toInt();
-    const QString q = type == 2
-        ? S("Excel sütunları Parça Kodu, Parça Adı, Fiyatı, İskonto Oranı, Destek Oranı şeklinde olmalıdır. Olmayan sütunları boş "
+    const QString q =
+        type == 2 ? kmS(
+            "Excel sütunları Parça Kodu, Parça Adı, Fiyatı, İskonto Oranı, Destek Oranı şeklinde olmalıdır. Olmayan sütunları boş "
             "sütun olarak geçmelisiniz!\r\nDevam etmek istiyor musunuz?\r\n(Sabit fiyat uygulanmayacaksa fiyatı \"0\" parçaya özel "
             "iskonto uygulanmayacaksa iskontoyu \"0\" giriniz)")
-        : S("Excel sütunları Parça Kodu, Parça Adı şeklinde olmalıdır!\r\nDevam etmek istiyor musunuz?");
+                  : kmS("Excel sütunları Parça Kodu, Parça Adı şeklinde olmalıdır!\r\nDevam etmek istiyor musunuz?");
     if (Ui().ask(MsgKind::Confirmation, q, BtnYesNoCancel) != Answer::Yes) return;
     QVector<QStringList> rows;
     if (!readSheet(rows)) return;
@@ -1167,18 +1142,19 @@ void TFormKampIEYaz::importParts()
         QParca->post();
         present.insert(code);
     }
-    ShowInfo(S("Aktarım tamamlandı"));
-    if (!undefined.isEmpty()) ShowMessageBoard(S("Tanımlı olmayanlar") + QStringLiteral("\r\n") + undefined);
+    ShowInfo(kmS("Aktarım tamamlandı"));
+    if (!undefined.isEmpty()) ShowMessageBoard(kmS("Tanımlı olmayanlar") + QStringLiteral("\r\n") + undefined);
 }
 
 void TFormKampIEYaz::assignTaxNumber()
 {
     const QString kart = edTumKartId->text().trimmed();
     if (kart.size() != 10 && kart.size() != 11) {
-        ShowError(S("Vergi/Kimlik No 10/11 hane olmalıdır!"));
+        ShowError(kmS("Vergi/Kimlik No 10/11 hane olmalıdır!"));
         return;
     }
-    if (Ui().ask(MsgKind::Warning, S("Vergi Nosunu Tüm Araçlara atamak istiyor musunuz?"), BtnYesNoCancel) != Answer::Yes) return;
+    if (Ui().ask(MsgKind::Warning, kmS("Vergi Nosunu Tüm Araçlara atamak istiyor musunuz?"), BtnYesNoCancel) != Answer::Yes)
+        return;
     if (QArac->isEditing()) QArac->post();
     for (int r = 0; r < QArac->recordCount(); ++r) {
         QArac->setRecNo(r);
@@ -1186,7 +1162,7 @@ void TFormKampIEYaz::assignTaxNumber()
         QArac->setValue(QStringLiteral("KART_ID"), kart);
         QArac->post();
     }
-    ShowInfo(S("Vergi no atama tamamlandı!"));
+    ShowInfo(kmS("Vergi no atama tamamlandı!"));
 }
 
 // ---- part list
@@ -1201,7 +1177,7 @@ void TFormKampIEYaz::newPartRow()
 void TFormKampIEYaz::deletePartRow()
 {
     if (!QParca->hasCurrentRow()) return;
-    if (!AskYesNo(S("Kayıt Silinsin mi?"))) return;
+    if (!AskYesNo(kmS("Kayıt Silinsin mi?"))) return;
     QParca->deleteRecord();
 }
 
@@ -1241,10 +1217,10 @@ void TFormKampIEYaz::deletePackageRow()
 {
     if (!QBakim->hasCurrentRow()) return;
     if (QBakim->field(QStringLiteral("YAP_STATU")).asInteger() > 0) {
-        ShowError(S("Bakım paket uygulaması yapılmış, silinemez!"));
+        ShowError(kmS("Bakım paket uygulaması yapılmış, silinemez!"));
         return;
     }
-    if (!AskYesNo(S("Kayıt Silinsin mi?"))) return;
+    if (!AskYesNo(kmS("Kayıt Silinsin mi?"))) return;
     QBakim->deleteRecord();
 }
 
@@ -1267,13 +1243,13 @@ void TFormKampIEYaz::refreshPackages()
     QPaketler->setParam(QStringLiteral("PAKET_KOD"), code);
     QPaketler->setParam(QStringLiteral("PATTERN"), SearchPattern(code, SearchKind::StartsWith));
     QPaketler->open();
-    label(QPaketler, "IPNO", "Paket No", "0");
-    label(QPaketler, "ADI", "Paket Adı");
-    label(QPaketler, "KM", "KM");
-    label(QPaketler, "TUTAR", "Tutar", "#,##0.00");
-    label(QPaketler, "MODEL", "Model");
-    label(QPaketler, "KAMP_KOD", "PaketKod");
-    takeCaptions(gridPaketler, QPaketler);
+    SetFieldCaption(QPaketler, "IPNO", "Paket No", "0");
+    SetFieldCaption(QPaketler, "ADI", "Paket Adı");
+    SetFieldCaption(QPaketler, "KM", "KM");
+    SetFieldCaption(QPaketler, "TUTAR", "Tutar", "#,##0.00");
+    SetFieldCaption(QPaketler, "MODEL", "Model");
+    SetFieldCaption(QPaketler, "KAMP_KOD", "PaketKod");
+    ApplyFieldCaptions(gridPaketler, QPaketler);
     gridPaketler->setFooterVisible(true);
     gridPaketler->setFooterSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
 }
@@ -1315,7 +1291,7 @@ void TFormKampIEYaz::runReport(int which)
                            {{"SNO", no}});
         q->open();
         if (!q->isEmpty()) {
-            ShowError(S("Şasesi tanımsız araçlar mevcut. Rapor hatalı çıkmaması için Araç kartlarını tanımlayınız!"));
+            ShowError(kmS("Şasesi tanımsız araçlar mevcut. Rapor hatalı çıkmaması için Araç kartlarını tanımlayınız!"));
             ShowQueryResult(*q);
         }
         n.showVehiclesNotInService(from, to, no);
@@ -1354,10 +1330,12 @@ void ShowServiceCampaign(int kind, double campaignNo)
 
 // ================================================================= list
 
-TFormKampIEBak::TFormKampIEBak(int mode, int kind, QWidget *parent) : QDialog(parent), m_mode(mode), m_kind(kind)
+TFormKampIEBak::TFormKampIEBak(int mode, int kind, QWidget *parent) : EditorDialog(parent), m_mode(mode), m_kind(kind)
 {
     setObjectName(QStringLiteral("FormKampIEBak"));
-    setWindowTitle(kind == 1 ? S("Servis Filo Kampanyası") : kind == 2 ? S("Banko Satış Kampanyası") : S("Servis Kampanyası"));
+    setWindowTitle(kind == 1   ? kmS("Servis Filo Kampanyası")
+                   : kind == 2 ? kmS("Banko Satış Kampanyası")
+                               : kmS("Servis Kampanyası"));
     // New, change and delete: a write right and the scope of the kind ("F" covers kinds 1 and 2).
     if ((kind == 0 || kind == 1 || kind == 2) && QStringLiteral("YBA").contains(CurrentUser.diger18) && !CurrentUser.diger18.isEmpty()) {
         const QString r19 = CurrentUser.diger19;
@@ -1396,7 +1374,7 @@ QString TFormKampIEBak::statement() const { return m_lines.join(QLatin1Char('\n'
 
 void TFormKampIEBak::build()
 {
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *filters = new QGroupBox(this);
     auto *fl = new QHBoxLayout(filters);
     fl->addWidget(new QLabel(QStringLiteral("Kampanya Grubu"), filters));
@@ -1404,14 +1382,14 @@ void TFormKampIEBak::build()
     cbGrup->setObjectName(QStringLiteral("cbGrup"));
     CopyImageComboItems(cbGrup, QStringLiteral("cxRepSerKampGrup"), true);
     fl->addWidget(cbGrup);
-    chkAktif = new QCheckBox(S("Yalnız Aktif Kampanyalar"), filters);
+    chkAktif = new QCheckBox(kmS("Yalnız Aktif Kampanyalar"), filters);
     chkAktif->setObjectName(QStringLiteral("chkAktif"));
     chkAktif->setChecked(true);
     fl->addWidget(chkAktif);
-    chkOnOnay = new QCheckBox(S("Ön Onay Bekleyenler"), filters);
+    chkOnOnay = new QCheckBox(kmS("Ön Onay Bekleyenler"), filters);
     chkOnOnay->setObjectName(QStringLiteral("chkOnOnay"));
     fl->addWidget(chkOnOnay);
-    auto *ledSase = new QLabel(S("Şa&se No"), filters);
+    auto *ledSase = new QLabel(kmS("Şa&se No"), filters);
     fl->addWidget(ledSase);
     edSase = new QLineEdit(filters);
     ledSase->setBuddy(edSase);
@@ -1423,57 +1401,46 @@ void TFormKampIEBak::build()
     ledKampNo->setBuddy(edKampNo);
     edKampNo->setObjectName(QStringLiteral("edKampNo"));
     fl->addWidget(edKampNo);
-    auto *ledKampAdi = new QLabel(S("Kampanya &Adı"), filters);
+    auto *ledKampAdi = new QLabel(kmS("Kampanya &Adı"), filters);
     fl->addWidget(ledKampAdi);
     edKampAdi = new QLineEdit(filters);
     ledKampAdi->setBuddy(edKampAdi);
     edKampAdi->setObjectName(QStringLiteral("edKampAdi"));
     fl->addWidget(edKampAdi);
-    fl->addWidget(new QLabel(S("Sıralama Değiş"), filters));
+    fl->addWidget(new QLabel(kmS("Sıralama Değiş"), filters));
     cbSira = new QComboBox(filters);
     cbSira->setObjectName(QStringLiteral("cbSira"));
-    cbSira->addItem(S("Kamp.Adı"), QStringLiteral("ORDER BY ADI"));
+    cbSira->addItem(kmS("Kamp.Adı"), QStringLiteral("ORDER BY ADI"));
     cbSira->addItem(QStringLiteral("Kamp.No"), QStringLiteral("ORDER BY SNO DESC"));
-    cbSira->addItem(S("Baş.Tarih"), QStringLiteral("ORDER BY KAMPBASTRH DESC"));
+    cbSira->addItem(kmS("Baş.Tarih"), QStringLiteral("ORDER BY KAMPBASTRH DESC"));
     cbSira->setCurrentIndex(1);
     fl->addWidget(cbSira);
     lay->addWidget(filters);
-    gridKamp = makeGrid(this, "gridKamp", QKampanya);
+    gridKamp = DatasetGrid(this, "gridKamp", QKampanya, false);
     lay->addWidget(gridKamp, 1);
-    auto *bottom = new QHBoxLayout;
-    btnNew = addButton(this, bottom, "btnNew", QStringLiteral("Yeni"));
-    btnEdit = addButton(this, bottom, "btnEdit", S("Gör/Değiştir"));
-    btnDelete = addButton(this, bottom, "btnDelete", QStringLiteral("Sil"));
-    btnExport = addButton(this, bottom, "btnExport", QStringLiteral("Excele Aktar"));
-    btnRaporlar = addButton(this, bottom, "btnRaporlar", QStringLiteral("Raporlar"));
+    btnNew = addLeftButton("btnNew", QStringLiteral("Yeni"), [this] { btnNewClick(); });
+    btnEdit = addLeftButton("btnEdit", kmS("Gör/Değiştir"), [this] { btnEditClick(); });
+    btnDelete = addLeftButton("btnDelete", QStringLiteral("Sil"), [this] { btnDeleteClick(); });
+    btnExport =
+        addLeftButton("btnExport", QStringLiteral("Excele Aktar"), [this] { ExportGrid(QStringLiteral("E"), gridKamp, true); });
+    btnRaporlar = addLeftButton("btnRaporlar", QStringLiteral("Raporlar"), [] {});
     auto *menu = new QMenu(btnRaporlar);
-    QAction *filoArac = menu->addAction(S("Filo Araç Raporu"));
+    QAction *filoArac = menu->addAction(kmS("Filo Araç Raporu"));
     filoArac->setObjectName(QStringLiteral("actFiloArac"));
     filoArac->setEnabled(bool(Neighbours().showMaintenanceContractReport));
     QAction *filoCiro = menu->addAction(QStringLiteral("Filo Ciro Raporu"));
     filoCiro->setObjectName(QStringLiteral("actFiloCiro"));
     btnRaporlar->setMenu(menu);
     btnRaporlar->setVisible(m_kind == 1);
-    bottom->addStretch(1);
-    btnSelect = addButton(this, bottom, "btnSelect", S("Seç"));
+    btnSelect = addButton("btnSelect", kmS("Seç"), [this] { btnSelectClick(); });
     btnSelect->setVisible(m_mode == 1);
-    btnClose = addButton(this, bottom, "btnClose", QStringLiteral("Kapat"));
-    lay->addLayout(bottom);
+    btnClose = addCloseButton(QStringLiteral("Kapat"), "btnClose");
     for (QPushButton *b : {btnNew, btnEdit, btnDelete}) b->setEnabled(m_editAllowed);
 
     connect(filoArac, &QAction::triggered, this, [] {
         if (Neighbours().showMaintenanceContractReport) Neighbours().showMaintenanceContractReport(QStringLiteral("FILO"), QString(), 0, 0);
     });
     connect(filoCiro, &QAction::triggered, this, [] { RunGuarded([] { ShowFleetTurnoverReport(); }); });
-    auto on = [this](QPushButton *b, void (TFormKampIEBak::*m)()) {
-        connect(b, &QPushButton::clicked, this, [this, m] { RunGuarded([this, m] { (this->*m)(); }); });
-    };
-    on(btnNew, &TFormKampIEBak::btnNewClick);
-    on(btnEdit, &TFormKampIEBak::btnEditClick);
-    on(btnDelete, &TFormKampIEBak::btnDeleteClick);
-    on(btnSelect, &TFormKampIEBak::btnSelectClick);
-    connect(btnExport, &QPushButton::clicked, this, [this] { ExportGrid(QStringLiteral("E"), gridKamp, true); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
     connect(gridKamp, &GridView::rowDoubleClicked, this, [this](int) {
         RunGuarded([this] { m_mode == 1 ? btnSelectClick() : btnEditClick(); });
     });
@@ -1541,38 +1508,42 @@ void TFormKampIEBak::reopen()
     if (first) {
         ValueLists &v = ValueLists::instance();
         if (!v.find(QStringLiteral("cxKampTipKisa")))
-            v.put(QStringLiteral("cxKampTipKisa"), ValueLists::pairs({{0, QStringLiteral("Genel")}, {1, S("Bakım Paketi")},
-                                                                       {2, S("Parça Listesi")}, {3, S("Parça Liste Harici")},
-                                                                       {4, S("Bakım Anlaşması")}}));
+            v.put(QStringLiteral("cxKampTipKisa"), ValueLists::pairs({{0, QStringLiteral("Genel")},
+                                                                      {1, kmS("Bakım Paketi")},
+                                                                      {2, kmS("Parça Listesi")},
+                                                                      {3, kmS("Parça Liste Harici")},
+                                                                      {4, kmS("Bakım Anlaşması")}}));
         if (!v.find(QStringLiteral("cxKampOnOnayListe")))
-            v.put(QStringLiteral("cxKampOnOnayListe"), ValueLists::pairs({{0, QStringLiteral("Taslak")}, {10, S("Onaya Gönderilecek")},
-                                                                           {20, S("Onay Bekliyor")}, {30, S("Onaylandı")},
-                                                                           {40, QStringLiteral("Ret")}}));
-        label(QKampanya, "SNO", "SNo", "0");
-        label(QKampanya, "ORG_TIP", "Org.");
+            v.put(QStringLiteral("cxKampOnOnayListe"), ValueLists::pairs({{0, QStringLiteral("Taslak")},
+                                                                          {10, kmS("Onaya Gönderilecek")},
+                                                                          {20, kmS("Onay Bekliyor")},
+                                                                          {30, kmS("Onaylandı")},
+                                                                          {40, QStringLiteral("Ret")}}));
+        SetFieldCaption(QKampanya, "SNO", "SNo", "0");
+        SetFieldCaption(QKampanya, "ORG_TIP", "Org.");
         QKampanya->field(QStringLiteral("ORG_TIP")).setValueList(QStringLiteral("cxOrg"));
-        label(QKampanya, "ADI", "Kampanya Adı");
-        label(QKampanya, "MODEL", "Model");
-        label(QKampanya, "DETAYLI", "Filo/Şase Bazlı");
-        label(QKampanya, "ARAC_ADET", "Araç Adet");
-        label(QKampanya, "KAMP_TIP", "Tip");
+        SetFieldCaption(QKampanya, "ADI", "Kampanya Adı");
+        SetFieldCaption(QKampanya, "MODEL", "Model");
+        SetFieldCaption(QKampanya, "DETAYLI", "Filo/Şase Bazlı");
+        SetFieldCaption(QKampanya, "ARAC_ADET", "Araç Adet");
+        SetFieldCaption(QKampanya, "KAMP_TIP", "Tip");
         QKampanya->field(QStringLiteral("KAMP_TIP")).setValueList(QStringLiteral("cxKampTipKisa"));
-        label(QKampanya, "ALT_TIP", "Grup");
+        SetFieldCaption(QKampanya, "ALT_TIP", "Grup");
         QKampanya->field(QStringLiteral("ALT_TIP")).setValueList(QStringLiteral("cxRepSerKampGrup"));
-        label(QKampanya, "ON_ONAY_STATU", "Ön Onay");
+        SetFieldCaption(QKampanya, "ON_ONAY_STATU", "Ön Onay");
         QKampanya->field(QStringLiteral("ON_ONAY_STATU")).setValueList(QStringLiteral("cxKampOnOnayListe"));
-        label(QKampanya, "KAMPBASTRH", "Baş.Tarih");
-        label(QKampanya, "KAMPSONTRH", "Bit.Tarih");
-        label(QKampanya, "ISK_ISC", "Müş.İsk.İşç.");
-        label(QKampanya, "ISK_YP", "Müş.İsk.YP");
-        label(QKampanya, "MER_FAT_ISC", "Destek İşç.");
-        label(QKampanya, "MER_FAT_YP", "Destek YP");
-        label(QKampanya, "STATU", "Aktif");
-        label(QKampanya, "ACIKLAMA", "Açıklama");
-        label(QKampanya, "SERVIS_KOD", "Bayi Kodu");
-        label(QKampanya, "BAYI_ADI", "Bayi Adı");
-        label(QKampanya, "INS_USER", "Kayıt Eden");
-        label(QKampanya, "INS_DATE", "Kayıt Tarihi");
+        SetFieldCaption(QKampanya, "KAMPBASTRH", "Baş.Tarih");
+        SetFieldCaption(QKampanya, "KAMPSONTRH", "Bit.Tarih");
+        SetFieldCaption(QKampanya, "ISK_ISC", "Müş.İsk.İşç.");
+        SetFieldCaption(QKampanya, "ISK_YP", "Müş.İsk.YP");
+        SetFieldCaption(QKampanya, "MER_FAT_ISC", "Destek İşç.");
+        SetFieldCaption(QKampanya, "MER_FAT_YP", "Destek YP");
+        SetFieldCaption(QKampanya, "STATU", "Aktif");
+        SetFieldCaption(QKampanya, "ACIKLAMA", "Açıklama");
+        SetFieldCaption(QKampanya, "SERVIS_KOD", "Bayi Kodu");
+        SetFieldCaption(QKampanya, "BAYI_ADI", "Bayi Adı");
+        SetFieldCaption(QKampanya, "INS_USER", "Kayıt Eden");
+        SetFieldCaption(QKampanya, "INS_DATE", "Kayıt Tarihi");
         gridKamp->showOnly({QStringLiteral("SNO"), QStringLiteral("ORG_TIP"), QStringLiteral("ADI"), QStringLiteral("MODEL"),
                             QStringLiteral("DETAYLI"), QStringLiteral("ARAC_ADET"), QStringLiteral("KAMP_TIP"),
                             QStringLiteral("ALT_TIP"), QStringLiteral("ON_ONAY_STATU"), QStringLiteral("KAMPBASTRH"),
@@ -1580,7 +1551,7 @@ void TFormKampIEBak::reopen()
                             QStringLiteral("MER_FAT_ISC"), QStringLiteral("MER_FAT_YP"), QStringLiteral("STATU"),
                             QStringLiteral("ACIKLAMA"), QStringLiteral("SERVIS_KOD"), QStringLiteral("BAYI_ADI"),
                             QStringLiteral("INS_USER"), QStringLiteral("INS_DATE")});
-        takeCaptions(gridKamp, QKampanya);
+        ApplyFieldCaptions(gridKamp, QKampanya);
         gridKamp->setColumnWidth(QStringLiteral("ADI"), 240);
     }
     if (keep > 0) QKampanya->locate(QStringLiteral("SNO"), keep);
@@ -1609,7 +1580,7 @@ void TFormKampIEBak::btnEditClick()
 void TFormKampIEBak::btnDeleteClick()
 {
     if (!m_editAllowed || currentNo() <= 0) return;
-    if (!AskYesNo(S("Kayıt Silinsin mi?"))) return;
+    if (!AskYesNo(kmS("Kayıt Silinsin mi?"))) return;
     if (DeleteCampaign(currentNo())) reopen();
 }
 
@@ -1647,7 +1618,7 @@ double ShowServiceCampaignList(int mode, int kind)
 TFormFiloRapor::TFormFiloRapor(QWidget *parent) : TFormPivotStandart(parent)
 {
     setObjectName(QStringLiteral("FormFiloRapor"));
-    setWindowTitle(S("Bakım Anlaşması Raporu"));
+    setWindowTitle(kmS("Bakım Anlaşması Raporu"));
     cxYil = new QComboBox(pnlCriteria);
     cxYil->setObjectName(QStringLiteral("cxYil"));
     cxYil->setEditable(true);
@@ -1656,11 +1627,11 @@ TFormFiloRapor::TFormFiloRapor(QWidget *parent) : TFormPivotStandart(parent)
     cxAy = new QComboBox(pnlCriteria);
     cxAy->setObjectName(QStringLiteral("cxAy"));
     cxAy->setEditable(true);
-    cxAy->addItem(S("Yıllık"));
+    cxAy->addItem(kmS("Yıllık"));
     for (int m = 1; m <= 12; ++m) cxAy->addItem(QString::number(m));
-    criteriaLayout()->addWidget(new QLabel(S("Rapor Dönemi - Yıl"), pnlCriteria));
+    criteriaLayout()->addWidget(new QLabel(kmS("Rapor Dönemi - Yıl"), pnlCriteria));
     criteriaLayout()->addWidget(cxYil);
-    criteriaLayout()->addWidget(new QLabel(S("Rapor Dönemi-Ay"), pnlCriteria));
+    criteriaLayout()->addWidget(new QLabel(kmS("Rapor Dönemi-Ay"), pnlCriteria));
     criteriaLayout()->addWidget(cxAy);
     criteriaLayout()->addStretch(1);
 
@@ -1679,36 +1650,36 @@ TFormFiloRapor::TFormFiloRapor(QWidget *parent) : TFormPivotStandart(parent)
             Field &f = d->fieldAt(i);
             if (f.type() != QMetaType::QString) f.setDisplayFormat(QStringLiteral("#,##0"));
         }
-        label(d, "MUSTERI_ADI", "Müşteri Adı");
+        SetFieldCaption(d, "MUSTERI_ADI", "Müşteri Adı");
         for (const char *s : {"1", "2"}) {
             const QByteArray n(s);
-            label(d, QByteArray(QByteArray("ARAC_ADET_") + n).constData(), "Araç Adet");
-            label(d, QByteArray(QByteArray("ISEMRI_ADET_") + n).constData(), "İş Emri Adet");
-            label(d, QByteArray(QByteArray("TOPLAM_TUTAR_") + n).constData(), "Toplam Ciro");
-            label(d, QByteArray(QByteArray("YP_TOPLAM_") + n).constData(), n == "1" ? "Yp Ciro" : "Yp. Ciro");
-            label(d, QByteArray(QByteArray("YP_ORJ_TOPLAM_") + n).constData(), "Orj.Yp.Ciro");
-            label(d, QByteArray(QByteArray("ISC_TOPLAM_") + n).constData(), "İşçilik Ciro");
-            label(d, QByteArray(QByteArray("ARAC_ADET_H") + n).constData(), "Harici Araç Adet");
-            label(d, QByteArray(QByteArray("TOPLAM_TUTAR_H") + n).constData(), "Harici Araç Cirosu");
-            label(d, QByteArray(QByteArray("YP_ORJ_TOPLAM_H") + n).constData(), "Harici Araç Orj.Ciro");
+            SetFieldCaption(d, QByteArray(QByteArray("ARAC_ADET_") + n).constData(), "Araç Adet");
+            SetFieldCaption(d, QByteArray(QByteArray("ISEMRI_ADET_") + n).constData(), "İş Emri Adet");
+            SetFieldCaption(d, QByteArray(QByteArray("TOPLAM_TUTAR_") + n).constData(), "Toplam Ciro");
+            SetFieldCaption(d, QByteArray(QByteArray("YP_TOPLAM_") + n).constData(), n == "1" ? "Yp Ciro" : "Yp. Ciro");
+            SetFieldCaption(d, QByteArray(QByteArray("YP_ORJ_TOPLAM_") + n).constData(), "Orj.Yp.Ciro");
+            SetFieldCaption(d, QByteArray(QByteArray("ISC_TOPLAM_") + n).constData(), "İşçilik Ciro");
+            SetFieldCaption(d, QByteArray(QByteArray("ARAC_ADET_H") + n).constData(), "Harici Araç Adet");
+            SetFieldCaption(d, QByteArray(QByteArray("TOPLAM_TUTAR_H") + n).constData(), "Harici Araç Cirosu");
+            SetFieldCaption(d, QByteArray(QByteArray("YP_ORJ_TOPLAM_H") + n).constData(), "Harici Araç Orj.Ciro");
         }
-        label(d, "YENI_GIREN", "Yeni Giren Araç");
-        label(d, "SASE_NO", "Şase No");
+        SetFieldCaption(d, "YENI_GIREN", "Yeni Giren Araç");
+        SetFieldCaption(d, "SASE_NO", "Şase No");
     }
     // The customer list replaces the base's list tab; the pivot tab is hidden.
     tabMusteri = cxGrid1DBTableView1;
-    cxPageControl1->setTabText(cxPageControl1->indexOf(cxGrid1DBTableView1), S("Müşteri Bazlı Liste"));
+    cxPageControl1->setTabText(cxPageControl1->indexOf(cxGrid1DBTableView1), kmS("Müşteri Bazlı Liste"));
     cxPageControl1->setTabVisible(cxPageControl1->indexOf(cxPivot1), false);
     auto *m2 = new DatasetModel(Query2, this);
     m2->setShowHiddenFields(true);
     gridSase = new GridView(cxPageControl1, QStringLiteral("gridSase"));
     gridSase->setModel(m2);
     tabSase = gridSase;
-    cxPageControl1->addTab(gridSase, S("Müşteri/Şase Bazlı Liste"));
+    cxPageControl1->addTab(gridSase, kmS("Müşteri/Şase Bazlı Liste"));
     setupGrid(cxGrid1DBTableView1, false);
     setupGrid(gridSase, true);
-    takeCaptions(cxGrid1DBTableView1, Query1);
-    takeCaptions(gridSase, Query2);
+    ApplyFieldCaptions(cxGrid1DBTableView1, Query1);
+    ApplyFieldCaptions(gridSase, Query2);
     cxPageControl1->setCurrentWidget(cxGrid1DBTableView1);
     // "Excel Aktar": the base's export, then on the chassis tab also the chassis list.
     disconnect(btnExport, &QPushButton::clicked, this, nullptr);

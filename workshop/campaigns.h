@@ -3,9 +3,9 @@
 // lists, the campaign list TFormKampIEBak and the fleet turnover report TFormFiloRapor, with
 // their entry routines. ShowServiceCampaignList is declared in workshop_services.h.
 
+#include "core/forms/editor_form.h"
 #include "core/forms/report_standart.h"
 
-#include <QDialog>
 #include <QString>
 
 class Dataset;
@@ -58,7 +58,7 @@ QString CampaignDeleteRefusal(double campaignNo);
 // refused (message shown, false) while CampaignDeleteRefusal gives a reason.
 bool DeleteCampaign(double campaignNo);
 
-class TFormKampIEYaz : public QDialog {
+class TFormKampIEYaz : public EditorDialog {
     Q_OBJECT
 public:
     TFormKampIEYaz(int kind, double campaignNo, QWidget *parent = nullptr);
@@ -109,9 +109,6 @@ public:
     QWidget *edPaketKod = nullptr, *edTaxNo = nullptr;
     QList<QWidget *> supportEditors;
 
-protected:
-    void done(int r) override;
-
 private:
     void build();
     void buildLists();
@@ -123,12 +120,12 @@ private:
     int maxPartKey() const;
 
     int m_kind;
-    bool m_closing = false, m_done = false, m_reverting = false;
+    bool m_done = false, m_reverting = false;
     QString m_lastGroup;
     int m_lastStatu = 0;
 };
 
-class TFormKampIEBak : public QDialog {
+class TFormKampIEBak : public EditorDialog {
     Q_OBJECT
 public:
     TFormKampIEBak(int mode, int kind, QWidget *parent = nullptr);

@@ -5,6 +5,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -91,22 +92,15 @@ TFormCihazAparat::TFormCihazAparat(QWidget *parent) : EditorWindow(parent, Qt::W
 
     auto *lay = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        top->addWidget(b);
-        return b;
-    };
-    btnYeni = button("btnYeni", QStringLiteral("Ekle"));
-    btnSil = button("btnSil", QStringLiteral("Sil"));
-    btnKaydet = button("btnKaydet", QStringLiteral("Kaydet"));
-    btnIptal = button("btnIptal", QStringLiteral("İptal"));
-    btnYenile = button("btnYenile", QStringLiteral("Yenile"));
+    btnYeni = AddFormButton(this, top, "btnYeni", QStringLiteral("Ekle"), [this] { insertItem(); });
+    btnSil = AddFormButton(this, top, "btnSil", QStringLiteral("Sil"), [this] { deleteItem(); });
+    btnKaydet = AddFormButton(this, top, "btnKaydet", QStringLiteral("Kaydet"), [this] { postItem(); });
+    btnIptal = AddFormButton(this, top, "btnIptal", QStringLiteral("İptal"), [this] { cancelItem(); });
+    btnYenile = AddFormButton(this, top, "btnYenile", QStringLiteral("Yenile"), [this] { showTab(m_tab); });
     top->addStretch(1);
-    btnExcel = button("btnExcel", QStringLiteral("Excele Aktar"));
+    btnExcel = AddFormButton(this, top, "btnExcel", QStringLiteral("Excele Aktar"), [this] { btnExcelClick(); });
     // Closing by the button goes through the window's own close, as the close box does.
-    connect(button("btnKapat", QStringLiteral("Kapat")), &QPushButton::clicked, this, &QWidget::close);
+    AddFormButton(this, top, "btnKapat", QStringLiteral("Kapat"), [this] { close(); });
     lay->addLayout(top);
 
     PageControl = new QTabWidget(this);
@@ -254,12 +248,6 @@ TFormCihazAparat::TFormCihazAparat(QWidget *parent) : EditorWindow(parent, Qt::W
             PageControl->setCurrentIndex(m_tab);
         }
     });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { insertItem(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { deleteItem(); }); });
-    connect(btnKaydet, &QPushButton::clicked, this, [this] { RunGuarded([this] { postItem(); }); });
-    connect(btnIptal, &QPushButton::clicked, this, [this] { RunGuarded([this] { cancelItem(); }); });
-    connect(btnYenile, &QPushButton::clicked, this, [this] { RunGuarded([this] { showTab(m_tab); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnExcelClick(); }); });
     updateNavigator();
 }
 

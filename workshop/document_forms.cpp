@@ -320,7 +320,7 @@ int ShowDocumentFormList(int formType, int mode)
 
 // ================================================================= editor
 
-TFormBelgeForm::TFormBelgeForm(int formType, int formNo, QWidget *parent) : QDialog(parent), m_type(formType), m_no(formNo)
+TFormBelgeForm::TFormBelgeForm(int formType, int formNo, QWidget *parent) : EditorDialog(parent), m_type(formType), m_no(formNo)
 {
     setObjectName(QStringLiteral("FormBelgeForm"));
     setWindowTitle(dfS("Belge Formu"));
@@ -418,7 +418,7 @@ void TFormBelgeForm::build()
     QPersonel->setParam(QStringLiteral("BAYI"), QString());
 
     // ---- layout
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *head = new QGroupBox(this);
     auto *g = new QGridLayout(head);
     int row = 0, col = 0;
@@ -509,9 +509,9 @@ void TFormBelgeForm::build()
     cbSt->setDataBinding(QForm, QStringLiteral("BEL_STATU"));
     cbSt->link().setReadOnly(true);
     sl->addWidget(cbSt);
-    btnOnayla = AddFormButton(pnlStatu, sl, "btnOnayla", QStringLiteral("Onayla"));
-    btnRed = AddFormButton(pnlStatu, sl, "btnRed", QStringLiteral("Red"));
-    btnDuzelt = AddFormButton(pnlStatu, sl, "btnDuzelt", dfS("Düzeltme İste"));
+    btnOnayla = AddFormButton(pnlStatu, sl, "btnOnayla", QStringLiteral("Onayla"), [this] { setStatus(60); });
+    btnRed = AddFormButton(pnlStatu, sl, "btnRed", QStringLiteral("Red"), [this] { setStatus(90); });
+    btnDuzelt = AddFormButton(pnlStatu, sl, "btnDuzelt", dfS("Düzeltme İste"), [this] { setStatus(30); });
     bl->addWidget(pnlStatu, 4, 0, 1, 2);
     if (isStatusType()) {
         memNot1->setDataBinding(QForm, QStringLiteral("BEL_ACIKLAMA"));
@@ -535,8 +535,9 @@ void TFormBelgeForm::build()
     tabParca = new QWidget(tabs);
     auto *pl = new QVBoxLayout(tabParca);
     auto *pb = new QHBoxLayout;
-    btnParcaEkle = AddFormButton(tabParca, pb, "btnParcaEkle", dfS("Parça Ekle"));
-    btnParcaExcel = AddFormButton(tabParca, pb, "btnParcaExcel", QStringLiteral("Excele Aktar"));
+    btnParcaEkle = AddFormButton(tabParca, pb, "btnParcaEkle", dfS("Parça Ekle"), [this] { addPart(); });
+    btnParcaExcel = AddFormButton(tabParca, pb, "btnParcaExcel", QStringLiteral("Excele Aktar"),
+                                  [this] { ExportGrid(QStringLiteral("E"), gridParca, true); });
     pb->addStretch();
     pl->addLayout(pb);
     gridParca = DatasetGrid(tabParca, "gridParca", QParca, m_write);
@@ -562,34 +563,18 @@ void TFormBelgeForm::build()
     else tabHasar->hide();
     lay->addWidget(tabs, 1);
 
-    auto *bb = new QHBoxLayout;
-    btnSorgula = AddFormButton(this, bb, "btnSorgula", QStringLiteral("Merkezden Sorgula"));
-    btnDokuman = AddFormButton(this, bb, "btnDokuman", dfS("Dökümanlar"));
-    btnYazdir = AddFormButton(this, bb, "btnYazdir", dfS("Yazdır"));
-    bb->addStretch();
-    btnKaydet = AddFormButton(this, bb, "btnKaydet", QStringLiteral("&Kaydet"));
-    btnVazgec = AddFormButton(this, bb, "btnVazgec", dfS("&Vazgeç"));
-    btnKapat = AddFormButton(this, bb, "btnKapat", QStringLiteral("Kapa&t"));
-    lay->addLayout(bb);
+    btnSorgula = addLeftButton("btnSorgula", QStringLiteral("Merkezden Sorgula"), [this] { checkVehicle(); });
+    btnDokuman = addLeftButton("btnDokuman", dfS("Dökümanlar"), [this] { openDocuments(); });
+    btnYazdir = addLeftButton("btnYazdir", dfS("Yazdır"), [this] { printClick(); });
+    btnKaydet = addButton("btnKaydet", QStringLiteral("&Kaydet"), [this] { save(); });
+    btnVazgec = addButton("btnVazgec", dfS("&Vazgeç"), [this] { cancelChanges(); });
+    btnKapat = addButton("btnKapat", QStringLiteral("Kapa&t"), [this] { closeClick(); });
+    // Every way out refuses while the form, its parts or its answers hold a change.
+    setCloseRule(RefuseUnsaved({QForm, QParca, QCevap}));
 
     for (QPushButton *b : {btnKaydet, btnOnayla, btnRed, btnDuzelt, btnParcaEkle}) b->setEnabled(m_write);
     btnParcaEkle->setEnabled(m_write && bool(Neighbours().pickStockItem));
     btnDokuman->setEnabled(bool(Neighbours().showDocuments));
-
-    auto on = [this](QPushButton *b, const std::function<void()> &f) {
-        connect(b, &QPushButton::clicked, this, [f] { RunGuarded(f); });
-    };
-    on(btnKaydet, [this] { save(); });
-    on(btnVazgec, [this] { cancelChanges(); });
-    on(btnKapat, [this] { closeClick(); });
-    on(btnOnayla, [this] { setStatus(60); });
-    on(btnRed, [this] { setStatus(90); });
-    on(btnDuzelt, [this] { setStatus(30); });
-    on(btnParcaEkle, [this] { addPart(); });
-    on(btnParcaExcel, [this] { ExportGrid(QStringLiteral("E"), gridParca, true); });
-    on(btnSorgula, [this] { checkVehicle(); });
-    on(btnDokuman, [this] { openDocuments(); });
-    on(btnYazdir, [this] { printClick(); });
     resize(1150, 760);
 }
 
@@ -788,30 +773,8 @@ bool TFormBelgeForm::hasPendingChanges() const
 
 void TFormBelgeForm::closeClick()
 {
-    if (hasPendingChanges()) {
-        ShowWarning(dfS("Kaydı saklayın yada iptal edin!"));
-        return;
-    }
-    m_result = m_exists && m_no > 0 ? m_no : -1;
-    m_byClose = true;
-    accept();
-}
-
-void TFormBelgeForm::closeEvent(QCloseEvent *e)
-{
-    // The window's close box closes at any time with -1, dropping pending changes.
-    cancelChanges();
-    m_result = -1;
-    QDialog::closeEvent(e);
-}
-
-void TFormBelgeForm::done(int r)
-{
-    if (!m_byClose) {
-        cancelChanges();
-        m_result = -1;
-    }
-    QDialog::done(r);
+    // "Kapa&t" returns the form's number; any other way out returns -1.
+    if (closeForm(QDialog::Accepted)) m_result = m_exists && m_no > 0 ? m_no : -1;
 }
 
 PrintDocument TFormBelgeForm::printDocument() const

@@ -5,13 +5,13 @@
 // TFormRaporBelgeForm (check-point answers). ShowDocumentFormList is declared in
 // workshop_services.h with the editor and report entries that the claim editor calls.
 
+#include "core/forms/editor_form.h"
 #include "core/forms/report_standart.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
 #include "workshop/workshop_services.h"
 
 #include <QDateTime>
-#include <QDialog>
 #include <QString>
 
 class Dataset;
@@ -25,7 +25,6 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-
 
 // The amounts of one parts line of a document form: both discounts on quantity x price.
 struct DocumentLineAmounts {
@@ -80,7 +79,7 @@ private:
     bool m_filtering = false;
 };
 
-class TFormBelgeForm : public QDialog {
+class TFormBelgeForm : public EditorDialog {
     Q_OBJECT
 public:
     TFormBelgeForm(int formType, int formNo, QWidget *parent = nullptr);
@@ -114,17 +113,13 @@ public:
                 *btnDuzelt = nullptr, *btnParcaEkle = nullptr, *btnParcaExcel = nullptr, *btnSorgula = nullptr,
                 *btnDokuman = nullptr, *btnYazdir = nullptr;
 
-protected:
-    void done(int r) override;
-    void closeEvent(QCloseEvent *e) override;
-
 private:
     void build();
     void guardEdit();
     void headerIntoEdit();
     void openVehicleCard();
     int m_type, m_no, m_result = -1;
-    bool m_exists = false, m_write = false, m_reloading = false, m_byClose = false;
+    bool m_exists = false, m_write = false, m_reloading = false;
 };
 
 class TFormRaporBelgeForm5 : public TFormRaporStandart {

@@ -6,6 +6,7 @@
 #include "core/db/query_helpers.h"
 #include "core/db/sql_search.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -86,7 +87,7 @@ QString LabourCopyCode(const QString &code) { return QString(code + QStringLiter
 
 // ------------------------------------------------------------------------------------ card
 
-TFormFRTSakla::TFormFRTSakla(int mode, QWidget *parent) : QDialog(parent), m_mode(mode)
+TFormFRTSakla::TFormFRTSakla(int mode, QWidget *parent) : EditorDialog(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("FormFRTSakla"));
     setWindowTitle(QStringLiteral("RTT TANIM KARTI"));
@@ -262,26 +263,16 @@ TFormFRTSakla::TFormFRTSakla(int mode, QWidget *parent) : QDialog(parent), m_mod
     gridParca->setEditable(true);
     LinkGridCursor(gridParca, QParca);
     gridParca->treeView()->installEventFilter(this);
-    btnParcaEkle = NamedButton(parts, "btnParcaEkle", QStringLiteral("Listeye Parça Ekle"));
+    btnParcaEkle = ActionButton(parts, "btnParcaEkle", QStringLiteral("Listeye Parça Ekle"), [this] { btnParcaEkleClick(); });
     btnParcaEkle->setEnabled(bool(Neighbours().pickStockItem));
     pl->addWidget(gridParca, 1);
     pl->addWidget(btnParcaEkle, 0, Qt::AlignLeft);
 
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(btnSakla);
-    bottom->addWidget(btnVazgec);
-    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
-    connect(btnParcaEkle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnParcaEkleClick(); }); });
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(form);
-    lay->addWidget(tur);
-    lay->addWidget(parts, 1);
-    lay->addLayout(bottom);
+    btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
+    contentLayout()->addLayout(form);
+    contentLayout()->addWidget(tur);
+    contentLayout()->addWidget(parts, 1);
 
     // A user without the full right reads only; a try to type says so.
     if (!frtFullRight()) {
@@ -441,24 +432,16 @@ void TFormFRTSakla::btnVazgecClick()
     reject();
 }
 
-void TFormFRTSakla::closeEvent(QCloseEvent *e)
-{
-    // Whatever was not saved is dropped: the row and the parts list's changes.
-    if (QFrt->isEditing()) QFrt->cancel();
-    QFrt->cancelUpdates();
-    if (QParca->isEditing()) QParca->cancel();
-    QParca->cancelUpdates();
-    QDialog::closeEvent(e);
-}
-
 void ShowLabourOperationCard(const QString &code, const QString &labourModel, int mode, TDonPara &result)
 {
     TFormFRTSakla f(mode);
     f.openFor(code, labourModel);
     const int rc = Ui().execDialog(&f);
-    if (f.QFrt->isEditing()) f.QFrt->cancel();
-    f.QFrt->cancelUpdates();
-    f.QParca->cancelUpdates();
+    // Whatever was not saved is dropped: the row and the parts list's changes.
+    for (Dataset *d : {f.QFrt, f.QParca}) {
+        if (d->isEditing()) d->cancel();
+        d->cancelUpdates();
+    }
     if (rc == QDialog::Accepted) {
         result.KodStr = f.saved.KodStr;
         result.IlkStr = f.saved.IlkStr;
@@ -520,7 +503,8 @@ TFormFRTBr::TFormFRTBr(QWidget *parent) : TFormListeBr(parent)
     gl->addWidget(atolye, 0, 3, 2, 1);
     edParca = text("edParca", QStringLiteral("Parça Kodu"), 4);
     edParca->setMaxLength(18);
-    btnParcaIsc = NamedButton(panel, "btnParcaIsc", QStringLiteral("Parçayla İlgili İşçilikler"));
+    btnParcaIsc =
+        ActionButton(panel, "btnParcaIsc", QStringLiteral("Parçayla İlgili İşçilikler"), [this] { btnParcaIscClick(); });
     gl->addWidget(btnParcaIsc, 1, 5);
     // "&Seç" stands with the search fields (the base's top panel is not shown).
     gl->addWidget(btnSelect, 1, 6);
@@ -532,15 +516,11 @@ TFormFRTBr::TFormFRTBr(QWidget *parent) : TFormListeBr(parent)
     btnDelete->setText(QStringLiteral("Kayıt Sil"));
     btnExport->setText(QStringLiteral("&Excele Aktar"));
     btnClose->setText(QStringLiteral("Kapat"));
-    btnCopy = NamedButton(this, "btnCopy", QStringLiteral("K&opyala"));
-    for (int i = 0; i < layout()->count(); ++i)
-        if (auto *bottom = qobject_cast<QHBoxLayout *>(layout()->itemAt(i)->layout()); bottom && bottom->indexOf(btnEdit) >= 0)
-            bottom->insertWidget(bottom->indexOf(btnEdit) + 1, btnCopy);
+    btnCopy = addListButton(
+        "btnCopy", QStringLiteral("K&opyala"), [this] { btnCopyClick(); }, btnEdit);
     if (btnSave) btnSave->hide();
     if (btnPrint) btnPrint->hide();
     btnNew->installEventFilter(this);
-    connect(btnCopy, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnCopyClick(); }); });
-    connect(btnParcaIsc, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnParcaIscClick(); }); });
     connect(rgAtolye, &QButtonGroup::idClicked, this, [this] { RunGuarded([this] { search(nullptr); }); });
     connect(cbAnaModel, &QComboBox::currentIndexChanged, this, [this] {
         if (!cbAnaModel->currentData().toString().isEmpty()) RunGuarded([this] { search(nullptr); });

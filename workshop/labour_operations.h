@@ -4,10 +4,9 @@
 // with the parts usable with it (TARIZPAR). Rights follow `frtfct`: "Y" full, "O" read and
 // export, other letters read only.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 #include "core/runtime/records.h"
-
-#include <QDialog>
 
 class DBEdit;
 class DBLookupCombo;
@@ -25,7 +24,7 @@ const TSorgu &LastLabourPickQuery();
 // The proposed code of a copy: the code followed by "_KOPYA", cut to the column's 15 characters.
 QString LabourCopyCode(const QString &code);
 
-class TFormFRTSakla : public QDialog {
+class TFormFRTSakla : public EditorDialog {
     Q_OBJECT
 public:
     // mode: 0 change, 1 new, 2 copy.
@@ -58,7 +57,6 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     bool mayEdit();

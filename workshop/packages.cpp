@@ -2,12 +2,14 @@
 
 #include "core/app/application.h"
 #include "core/data/value_lists.h"
-#include "core/db/sql_search.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/db/sql_search.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/editor_form.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -16,7 +18,6 @@
 #include "core/ui/data_editors.h"
 #include "core/ui/lookup_helpers.h"
 #include "core/ui/ui_service.h"
-#include "workshop/campaign_widgets.h"
 #include "workshop/work_order.h"
 #include "workshop/workshop_services.h"
 
@@ -32,7 +33,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-using namespace CampaignUi;
+namespace {
+QString pkS(const char *s) { return QString::fromUtf8(s); }
+}   // namespace
 
 namespace {
 
@@ -54,12 +57,12 @@ void ensurePackageLists()
     ValueLists &v = ValueLists::instance();
     if (!v.find(QStringLiteral("cxPaketTip")))
         v.put(QStringLiteral("cxPaketTip"), ValueLists::pairs({{QStringLiteral("T"), QStringLiteral("Teknik Kampanya")},
-                                                                {QStringLiteral("B"), S("Bakım Paketi")},
-                                                                {QStringLiteral("F"), QStringLiteral("Filo Paketi")}}));
+                                                               {QStringLiteral("B"), pkS("Bakım Paketi")},
+                                                               {QStringLiteral("F"), QStringLiteral("Filo Paketi")}}));
     if (!v.find(QStringLiteral("cxPaketTipKisa")))
         v.put(QStringLiteral("cxPaketTipKisa"), ValueLists::pairs({{QStringLiteral("T"), QStringLiteral("Teknik")},
-                                                                    {QStringLiteral("B"), S("Bakım")},
-                                                                    {QStringLiteral("F"), QStringLiteral("Filo")}}));
+                                                                   {QStringLiteral("B"), pkS("Bakım")},
+                                                                   {QStringLiteral("F"), QStringLiteral("Filo")}}));
 }
 
 } // namespace
@@ -104,10 +107,10 @@ bool DeletePackage(double packageNo, const QString &packageType)
 // ================================================================= editor
 
 TFormIPaketYaz::TFormIPaketYaz(const QString &packageType, double packageNo, QWidget *parent)
-    : QDialog(parent), m_type(packageType)
+    : EditorDialog(parent), m_type(packageType)
 {
     setObjectName(QStringLiteral("FormIPaketYaz"));
-    setWindowTitle(S("Periyodik Bakım ve İşçilik Paketleri"));
+    setWindowTitle(pkS("Periyodik Bakım ve İşçilik Paketleri"));
 
     QPaket = new Dataset(this);
     QPaket->setObjectName(QStringLiteral("QPaket"));
@@ -143,11 +146,11 @@ TFormIPaketYaz::TFormIPaketYaz(const QString &packageType, double packageNo, QWi
     QParca->setDeleteSql(QStringLiteral("DELETE FROM IPARCAYR WHERE IPNO = :OLD_IPNO AND STOK_KOD_NO = :OLD_STOK_KOD_NO"));
     QParca->setCachedUpdates(true);
     QParca->describeFields();
-    label(QParca, "STOK_KOD_NO", "Stok Kodu");
-    label(QParca, "STOK_ADI_TR", "Stok Adı");
-    label(QParca, "MIKTAR", "Miktarı", "#,##0.##");
-    label(QParca, "BRFYT", "Birim Fiyatı", "#,##0.00");
-    label(QParca, "ACIKLAMA", "Açıklama");
+    SetFieldCaption(QParca, "STOK_KOD_NO", "Stok Kodu");
+    SetFieldCaption(QParca, "STOK_ADI_TR", "Stok Adı");
+    SetFieldCaption(QParca, "MIKTAR", "Miktarı", "#,##0.##");
+    SetFieldCaption(QParca, "BRFYT", "Birim Fiyatı", "#,##0.00");
+    SetFieldCaption(QParca, "ACIKLAMA", "Açıklama");
     for (const char *f : {"IPNO", "MERBAY"}) QParca->field(QLatin1String(f)).setVisible(false);
     QParca->field(QStringLiteral("STOK_KOD_NO")).setReadOnly(true);
     QParca->field(QStringLiteral("STOK_ADI_TR")).setReadOnly(true);
@@ -162,11 +165,11 @@ TFormIPaketYaz::TFormIPaketYaz(const QString &packageType, double packageNo, QWi
     QFrt->setDeleteSql(QStringLiteral("DELETE FROM IPAKFRT WHERE IPNO = :OLD_IPNO AND FRT_KODU = :OLD_FRT_KODU"));
     QFrt->setCachedUpdates(true);
     QFrt->describeFields();
-    label(QFrt, "FRT_KODU", "Kodu");
-    label(QFrt, "FRT_ADI", "Adı");
-    label(QFrt, "FRT_ZAMAN", "Süre", "#,##0.##");
-    label(QFrt, "TUTAR", "Br. Fiyatı", "#,##0.00");
-    label(QFrt, "ACIKLAMA", "Açıklama");
+    SetFieldCaption(QFrt, "FRT_KODU", "Kodu");
+    SetFieldCaption(QFrt, "FRT_ADI", "Adı");
+    SetFieldCaption(QFrt, "FRT_ZAMAN", "Süre", "#,##0.##");
+    SetFieldCaption(QFrt, "TUTAR", "Br. Fiyatı", "#,##0.00");
+    SetFieldCaption(QFrt, "ACIKLAMA", "Açıklama");
     for (const char *f : {"IPNO", "MERBAY"}) QFrt->field(QLatin1String(f)).setVisible(false);
     QFrt->field(QStringLiteral("FRT_KODU")).setReadOnly(true);
 
@@ -297,9 +300,10 @@ void TFormIPaketYaz::reloadModelLists()
 
 void TFormIPaketYaz::build()
 {
-    auto *lay = new QVBoxLayout(this);
-    auto *notice = new QLabel(S("Dikkat: Hediye bakım setlerinde değişiklik yaparken servisle irtibata geçiniz, tamamlanmamış "
-                                "işlemlerden dolayı paket uyumsuzluğu oluşabilir."), this);
+    QVBoxLayout *lay = contentLayout();
+    auto *notice = new QLabel(pkS("Dikkat: Hediye bakım setlerinde değişiklik yaparken servisle irtibata geçiniz, tamamlanmamış "
+                                  "işlemlerden dolayı paket uyumsuzluğu oluşabilir."),
+                              this);
     notice->setObjectName(QStringLiteral("lblDikkat"));
     notice->setWordWrap(true);
     notice->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
@@ -345,7 +349,7 @@ void TFormIPaketYaz::build()
     place(QStringLiteral("Organizasyon"), cbOrg);
     ++row;
     col = 0;
-    auto *adi = edit("ADI", S("Paket Adı"));
+    auto *adi = edit("ADI", pkS("Paket Adı"));
     g->addWidget(adi, row, 1, 1, 3);
     col = 4;
     edit("KAMP_KOD", QStringLiteral("PaketKod"), &m_typeOther);
@@ -358,7 +362,7 @@ void TFormIPaketYaz::build()
     cbModel->setDataBinding(QPaket, QStringLiteral("MODEL"));
     place(QStringLiteral("Modeli"), cbModel, &m_typeOther);
     edit("MODEL_VARYANT", QStringLiteral("Varyant Kod"), &m_typeOther);
-    edit("YILI", S("Model Yılı"), &m_typeOther);
+    edit("YILI", pkS("Model Yılı"), &m_typeOther);
     edit("KM", QStringLiteral("KM"), &m_typeOther);
     ++row;
     col = 0;
@@ -366,16 +370,16 @@ void TFormIPaketYaz::build()
     cbIscModel->setObjectName(QStringLiteral("cbISC_MODEL"));
     cbIscModel->setListSource(QIscModel, QStringLiteral("OZEL1"), QStringLiteral("OZEL1;ARC_MODEL_KODU;ARC_MODEL_ADI"));
     cbIscModel->setDataBinding(QPaket, QStringLiteral("ISC_MODEL"));
-    place(S("İşçilik Grubu"), cbIscModel, &m_typeOther);
-    edit("PARTUT", S("Parça Tutar"));
-    edit("ISCTUT", S("İşçilik Tutar"));
+    place(pkS("İşçilik Grubu"), cbIscModel, &m_typeOther);
+    edit("PARTUT", pkS("Parça Tutar"));
+    edit("ISCTUT", pkS("İşçilik Tutar"));
     edit("KDVSIZTUT", QStringLiteral("Kdv Hariç Toplam"));
     ++row;
     col = 0;
     edit("KDV_ORAN", QStringLiteral("KDV Oran/Tutar"));
     edit("KDV_TUTAR", QString());
-    edit("TUTAR", S("Tutarı"));
-    edit("KAMP_FYT", S("Kampanya Tutarı (KDV Dahil)"));
+    edit("TUTAR", pkS("Tutarı"));
+    edit("KAMP_FYT", pkS("Kampanya Tutarı (KDV Dahil)"));
     lay->addWidget(head);
 
     // Lines and searches.
@@ -384,19 +388,19 @@ void TFormIPaketYaz::build()
     auto *ll = new QVBoxLayout(left);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->addWidget(new QLabel(QStringLiteral("Parçalar"), left));
-    gridParca = makeGrid(left, "gridParca", QParca, true);
+    gridParca = DatasetGrid(left, "gridParca", QParca, true);
     gridParca->showOnly({QStringLiteral("STOK_KOD_NO"), QStringLiteral("STOK_ADI_TR"), QStringLiteral("MIKTAR"),
                          QStringLiteral("BRFYT"), QStringLiteral("ACIKLAMA")});
-    takeCaptions(gridParca, QParca);
+    ApplyFieldCaptions(gridParca, QParca);
     ll->addWidget(gridParca, 1);
-    ll->addWidget(new QLabel(S("İşçilikler"), left));
-    gridFrt = makeGrid(left, "gridFrt", QFrt, true);
+    ll->addWidget(new QLabel(pkS("İşçilikler"), left));
+    gridFrt = DatasetGrid(left, "gridFrt", QFrt, true);
     gridFrt->showOnly({QStringLiteral("FRT_KODU"), QStringLiteral("FRT_ADI"), QStringLiteral("FRT_ZAMAN"), QStringLiteral("TUTAR"),
                        QStringLiteral("ACIKLAMA")});
-    takeCaptions(gridFrt, QFrt);
+    ApplyFieldCaptions(gridFrt, QFrt);
     ll->addWidget(gridFrt, 1);
     for (auto [grid, ds] : {std::pair{gridParca, QParca}, std::pair{gridFrt, QFrt}}) {
-        auto *del = new QAction(S("Satırı Sil"), grid);
+        auto *del = new QAction(pkS("Satırı Sil"), grid);
         del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
         del->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         grid->addAction(del);
@@ -416,19 +420,19 @@ void TFormIPaketYaz::build()
     edParcaAra->setObjectName(QStringLiteral("edParcaAra"));
     ps->addWidget(edParcaAra);
     rl->addLayout(ps);
-    gridStokAra = makeGrid(right, "gridStokAra", QStokAra);
+    gridStokAra = DatasetGrid(right, "gridStokAra", QStokAra, false);
     rl->addWidget(gridStokAra, 1);
     auto *ls = new QHBoxLayout;
-    ls->addWidget(new QLabel(S("İşçilik Kod Ara"), right));
+    ls->addWidget(new QLabel(pkS("İşçilik Kod Ara"), right));
     edIscKodAra = new QLineEdit(right);
     edIscKodAra->setObjectName(QStringLiteral("edIscKodAra"));
     ls->addWidget(edIscKodAra);
-    ls->addWidget(new QLabel(S("İşçilik Ad Ara"), right));
+    ls->addWidget(new QLabel(pkS("İşçilik Ad Ara"), right));
     edIscAdAra = new QLineEdit(right);
     edIscAdAra->setObjectName(QStringLiteral("edIscAdAra"));
     ls->addWidget(edIscAdAra);
     rl->addLayout(ls);
-    gridFrtAra = makeGrid(right, "gridFrtAra", QFrtAra);
+    gridFrtAra = DatasetGrid(right, "gridFrtAra", QFrtAra, false);
     rl->addWidget(gridFrtAra, 1);
     split->addWidget(left);
     split->addWidget(right);
@@ -437,31 +441,26 @@ void TFormIPaketYaz::build()
     connect(gridStokAra, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { addPartFromSearch(); }); });
     connect(gridFrtAra, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { addLabourFromSearch(); }); });
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    btnSakla = addButton(this, bottom, "btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = addButton(this, bottom, "btnVazgec", S("&Vazgeç"));
-    lay->addLayout(bottom);
-    connect(btnSakla, &QPushButton::clicked, this, [this] {
-        RunGuarded([this] {
-            if (save()) {
-                m_saved = true;
-                accept();
-            }
-        });
+    btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] {
+        if (save()) {
+            m_saved = true;
+            accept();
+        }
     });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] {
-        RunGuarded([this] { cancelAll(); });
+    btnVazgec = addButton("btnVazgec", pkS("&Vazgeç"), [this] {
+        cancelAll();
         m_saved = true;   // nothing left to ask about
         reject();
     });
+    // Every other way out asks before it drops what was not saved.
+    setCloseRule([this, drop = AskToDropUnsaved({QParca, QFrt, QPaket})] { return m_saved || drop(); });
     resize(1200, 760);
 }
 
 void TFormIPaketYaz::showTypeFields()
 {
     const bool t = QPaket->value(QStringLiteral("MERBAY")).toString() == QLatin1String("T");
-    setWindowTitle(t ? QStringLiteral("Teknik Kampanya Paketi") : S("Bakım Paketi"));
+    setWindowTitle(t ? QStringLiteral("Teknik Kampanya Paketi") : pkS("Bakım Paketi"));
     for (QWidget *w : m_typeT) w->setVisible(t);
     for (QWidget *w : m_typeOther) w->setVisible(!t);
     // For technical-campaign packages the package code is the campaign code.
@@ -520,38 +519,38 @@ void TFormIPaketYaz::searchParts(const QString &text)
 {
     if (text.isEmpty()
         && Ui().ask(MsgKind::Confirmation,
-                    S("Tüm Stok Kayıtlarının Listelenmesi Uzun Sürebilir!, Devam Etmek İstiyor Musunuz!"), BtnYesNoCancel)
+                    pkS("Tüm Stok Kayıtlarının Listelenmesi Uzun Sürebilir!, Devam Etmek İstiyor Musunuz!"), BtnYesNoCancel)
                != Answer::Yes)
         return;
     QStokAra->close();
-    QStokAra->setParam(QStringLiteral("KOD"), startsWithPattern(text));
+    QStokAra->setParam(QStringLiteral("KOD"), SearchPattern(text, SearchKind::StartsWith));
     if (QStokAra->fieldCount() == 0) {
         QStokAra->describeFields();
-        label(QStokAra, "STOK_NO", "Stok No");
-        label(QStokAra, "STOK_KOD_NO", "Stok Kodu");
-        label(QStokAra, "STOK_ADI_TR", "Stok Adı");
-        label(QStokAra, "BIRIMI", "Birim");
-        label(QStokAra, "SAT_FYT_TL1", "Satış Fiyat-OM", "#,##0.00");
-        label(QStokAra, "SAT_FYT_TL2", "Satış Fiyat-OB", "#,##0.00");
+        SetFieldCaption(QStokAra, "STOK_NO", "Stok No");
+        SetFieldCaption(QStokAra, "STOK_KOD_NO", "Stok Kodu");
+        SetFieldCaption(QStokAra, "STOK_ADI_TR", "Stok Adı");
+        SetFieldCaption(QStokAra, "BIRIMI", "Birim");
+        SetFieldCaption(QStokAra, "SAT_FYT_TL1", "Satış Fiyat-OM", "#,##0.00");
+        SetFieldCaption(QStokAra, "SAT_FYT_TL2", "Satış Fiyat-OB", "#,##0.00");
     }
     QStokAra->open();
-    takeCaptions(gridStokAra, QStokAra);
+    ApplyFieldCaptions(gridStokAra, QStokAra);
 }
 
 void TFormIPaketYaz::searchLabour(const QString &code, const QString &name)
 {
     if (code.isEmpty() && name.isEmpty()
-        && Ui().ask(MsgKind::Confirmation, S("Tüm İşçilik Kayıtlarını Görmek İstiyor musunuz?"), BtnYesNoCancel) != Answer::Yes)
+        && Ui().ask(MsgKind::Confirmation, pkS("Tüm İşçilik Kayıtlarını Görmek İstiyor musunuz?"), BtnYesNoCancel) != Answer::Yes)
         return;
     QString sql = QStringLiteral("SELECT FRT_KODU, MODEL_KODU, FRT_ADI, FRT_ZAMAN, BIRIM_FIYAT_TL FROM FRT WHERE 1=1");
     QVariantList values;
     if (!code.isEmpty()) {
         sql += QStringLiteral(" AND FRT_KODU LIKE :KOD");
-        values << startsWithPattern(code);
+        values << SearchPattern(code, SearchKind::StartsWith);
     }
     if (!name.isEmpty()) {
         sql += QStringLiteral(" AND lower(FRT_ADI) LIKE lower(:AD)");
-        values << startsWithPattern(name);
+        values << SearchPattern(name, SearchKind::StartsWith);
     }
     const QString isc = QPaket->value(QStringLiteral("ISC_MODEL")).toString();
     if (QPaket->value(QStringLiteral("MERBAY")).toString() == QLatin1String("B") && !isc.isEmpty()) {
@@ -565,12 +564,12 @@ void TFormIPaketYaz::searchLabour(const QString &code, const QString &name)
     const QStringList names = QFrtAra->paramNames();
     for (int i = 0; i < names.size(); ++i) QFrtAra->setParam(names[i], values.value(i));
     QFrtAra->open();
-    label(QFrtAra, "FRT_KODU", "Kodu");
-    label(QFrtAra, "MODEL_KODU", "Model");
-    label(QFrtAra, "FRT_ADI", "Adı");
-    label(QFrtAra, "FRT_ZAMAN", "Süre");
-    label(QFrtAra, "BIRIM_FIYAT_TL", "Birim Fiyat", "#,##0.00");
-    takeCaptions(gridFrtAra, QFrtAra);
+    SetFieldCaption(QFrtAra, "FRT_KODU", "Kodu");
+    SetFieldCaption(QFrtAra, "MODEL_KODU", "Model");
+    SetFieldCaption(QFrtAra, "FRT_ADI", "Adı");
+    SetFieldCaption(QFrtAra, "FRT_ZAMAN", "Süre");
+    SetFieldCaption(QFrtAra, "BIRIM_FIYAT_TL", "Birim Fiyat", "#,##0.00");
+    ApplyFieldCaptions(gridFrtAra, QFrtAra);
 }
 
 void TFormIPaketYaz::addPartFromSearch()
@@ -578,7 +577,7 @@ void TFormIPaketYaz::addPartFromSearch()
     if (!QStokAra->hasCurrentRow()) return;
     const int org = QPaket->value(QStringLiteral("ORG_TIP")).toInt();
     if (org <= 0) {
-        ShowWarning(S("Lütfen organizasyon seçiniz!"));
+        ShowWarning(pkS("Lütfen organizasyon seçiniz!"));
         return;
     }
     if (!QPaket->isEditing()) QPaket->edit();
@@ -622,7 +621,7 @@ void TFormIPaketYaz::addLabourFromSearch()
 void TFormIPaketYaz::deleteLine(Dataset *d)
 {
     if (!d->hasCurrentRow()) return;
-    if (!AskYesNo(S("Kayıt Silinsin mi?"))) return;
+    if (!AskYesNo(pkS("Kayıt Silinsin mi?"))) return;
     if (!QPaket->isEditing()) QPaket->edit();
     d->deleteRecord();
     recomputeTotals();
@@ -691,18 +690,6 @@ void TFormIPaketYaz::cancelAll()
     }
 }
 
-void TFormIPaketYaz::done(int r)
-{
-    if (m_closing) return;
-    if (!m_saved && hasChanges()) {
-        if (Ui().ask(MsgKind::Confirmation, S("Çalıştığınız Kaydı Saklamadınız. İptal Edilsin mi?"), BtnYesNo) != Answer::Yes)
-            return;
-        RunGuarded([this] { cancelAll(); });
-    }
-    m_closing = true;
-    QDialog::done(m_saved && r == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
-}
-
 double ShowServicePackage(const QString &packageType, double packageNo)
 {
     if (!PackageRightOk(packageType)) {
@@ -723,10 +710,10 @@ double ShowServicePackage(const QString &packageType, double packageNo)
 // ================================================================= list
 
 TFormIPaketBak::TFormIPaketBak(const QString &packageType, bool selectMode, QWidget *parent)
-    : QDialog(parent), m_type(packageType), m_select(selectMode)
+    : EditorDialog(parent), m_type(packageType), m_select(selectMode)
 {
     setObjectName(QStringLiteral("FormIPaketBak"));
-    setWindowTitle(S("Teknik Kampanya/Bakım Paketleri"));
+    setWindowTitle(pkS("Teknik Kampanya/Bakım Paketleri"));
     QPaketler = new Dataset(this);
     QPaketler->setObjectName(QStringLiteral("QPaketler"));
     QPaketler->setReadOnly(true);
@@ -745,8 +732,8 @@ TFormIPaketBak::TFormIPaketBak(const QString &packageType, bool selectMode, QWid
     cbTip->setCurrentIndex(idx >= 0 ? idx + 1 : 0);
     cbTip->setEnabled(idx < 0);
     if (idx >= 0)
-        setWindowTitle(QStringList{QStringLiteral("Teknik Kampanya Paketleri"), S("Servis Bakım Paketleri"),
-                                   S("Filo Bakım Paketleri")}[idx]);
+        setWindowTitle(QStringList{QStringLiteral("Teknik Kampanya Paketleri"), pkS("Servis Bakım Paketleri"),
+                                   pkS("Filo Bakım Paketleri")}[idx]);
     ApplyUserOrgType(cbOrg);
     reloadModels();
     m_loading = false;
@@ -755,14 +742,14 @@ TFormIPaketBak::TFormIPaketBak(const QString &packageType, bool selectMode, QWid
 
 void TFormIPaketBak::build()
 {
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Paket Tipi"), this));
     cbTip = new QComboBox(this);
     cbTip->setObjectName(QStringLiteral("cbTip"));
     cbTip->addItem(QString(), QString());
     cbTip->addItem(QStringLiteral("Teknik Kampanya Paketi"), QStringLiteral("T"));
-    cbTip->addItem(S("Bakım Paketi"), QStringLiteral("B"));
+    cbTip->addItem(pkS("Bakım Paketi"), QStringLiteral("B"));
     cbTip->addItem(QStringLiteral("Filo Paketi"), QStringLiteral("F"));
     top->addWidget(cbTip);
     top->addWidget(new QLabel(QStringLiteral("Organizasyon"), this));
@@ -774,7 +761,7 @@ void TFormIPaketBak::build()
     cbModel = new QComboBox(this);
     cbModel->setObjectName(QStringLiteral("cbModel"));
     top->addWidget(cbModel);
-    auto *ledAdi = new QLabel(S("Paket &Adı"), this);
+    auto *ledAdi = new QLabel(pkS("Paket &Adı"), this);
     top->addWidget(ledAdi);
     edAdi = new QLineEdit(this);
     ledAdi->setBuddy(edAdi);
@@ -794,51 +781,37 @@ void TFormIPaketBak::build()
     top->addWidget(edNo);
     lay->addLayout(top);
 
-    gridPaket = makeGrid(this, "gridPaket", QPaketler);
+    gridPaket = DatasetGrid(this, "gridPaket", QPaketler, false);
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(gridPaket);
-    gridDetay = makeGrid(this, "gridDetay", QDetay);
+    gridDetay = DatasetGrid(this, "gridDetay", QDetay, false);
     split->addWidget(gridDetay);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
     lay->addWidget(split, 1);
 
-    auto *bottom = new QHBoxLayout;
-    btnNew = addButton(this, bottom, "btnNew", QStringLiteral("Yeni"));
+    btnNew = addLeftButton("btnNew", QStringLiteral("Yeni"), [] {});
     auto *menu = new QMenu(btnNew);
     for (auto [caption, letter] : {std::pair{"Teknik", "T"}, std::pair{"Bakım", "B"}, std::pair{"Filo", "F"}}) {
-        QAction *a = menu->addAction(S(caption));
+        QAction *a = menu->addAction(pkS(caption));
         a->setObjectName(QStringLiteral("actYeni") + QLatin1String(letter));
         const QString l = QLatin1String(letter);
         connect(a, &QAction::triggered, this, [this, l] { RunGuarded([this, l] { btnNewClick(l); }); });
     }
     btnNew->setMenu(menu);
-    btnEdit = addButton(this, bottom, "btnEdit", S("Gör/Düzelt"));
-    btnCopy = addButton(this, bottom, "btnCopy", QStringLiteral("Kopyala"));
-    btnDelete = addButton(this, bottom, "btnDelete", QStringLiteral("Sil"));
-    btnPriceUpdate = addButton(this, bottom, "btnPriceUpdate", S("Tüm Paket Fiyatlarını Güncelle"));
-    btnReplacePart = addButton(this, bottom, "btnReplacePart", S("Toplu Parça Kodu Değiştir"));
-    btnLog = addButton(this, bottom, "btnLog", QStringLiteral("Kayıt Logu"));
+    btnEdit = addLeftButton("btnEdit", pkS("Gör/Düzelt"), [this] { btnEditClick(); });
+    btnCopy = addLeftButton("btnCopy", QStringLiteral("Kopyala"), [this] { btnCopyClick(); });
+    btnDelete = addLeftButton("btnDelete", QStringLiteral("Sil"), [this] { btnDeleteClick(); });
+    btnPriceUpdate = addLeftButton("btnPriceUpdate", pkS("Tüm Paket Fiyatlarını Güncelle"), [this] { btnPriceUpdateClick(); });
+    btnReplacePart = addLeftButton("btnReplacePart", pkS("Toplu Parça Kodu Değiştir"), [this] { btnReplacePartClick(); });
+    btnLog = addLeftButton("btnLog", QStringLiteral("Kayıt Logu"), [this] { btnLogClick(); });
     btnLog->setEnabled(bool(Neighbours().showChangeHistory));
-    btnExcel = addButton(this, bottom, "btnExcel", QStringLiteral("Excel"));
-    btnDetailExcel = addButton(this, bottom, "btnDetailExcel", S("Detayı Excele At"));
-    bottom->addStretch(1);
-    btnSelect = addButton(this, bottom, "btnSelect", S("&Seç"));
+    btnExcel = addLeftButton("btnExcel", QStringLiteral("Excel"), [this] { ExportGrid(QStringLiteral("E"), gridPaket, true); });
+    btnDetailExcel =
+        addLeftButton("btnDetailExcel", pkS("Detayı Excele At"), [this] { ExportGrid(QStringLiteral("E"), gridDetay, true); });
+    btnSelect = addButton("btnSelect", pkS("&Seç"), [this] { btnSelectClick(); });
     btnSelect->setVisible(m_select);
-    btnClose = addButton(this, bottom, "btnClose", S("Kapat"));
-    lay->addLayout(bottom);
-
-    auto guard = [this](void (TFormIPaketBak::*m)()) { return [this, m] { RunGuarded([this, m] { (this->*m)(); }); }; };
-    connect(btnEdit, &QPushButton::clicked, this, guard(&TFormIPaketBak::btnEditClick));
-    connect(btnCopy, &QPushButton::clicked, this, guard(&TFormIPaketBak::btnCopyClick));
-    connect(btnDelete, &QPushButton::clicked, this, guard(&TFormIPaketBak::btnDeleteClick));
-    connect(btnSelect, &QPushButton::clicked, this, guard(&TFormIPaketBak::btnSelectClick));
-    connect(btnPriceUpdate, &QPushButton::clicked, this, guard(&TFormIPaketBak::btnPriceUpdateClick));
-    connect(btnReplacePart, &QPushButton::clicked, this, guard(&TFormIPaketBak::btnReplacePartClick));
-    connect(btnLog, &QPushButton::clicked, this, guard(&TFormIPaketBak::btnLogClick));
-    connect(btnExcel, &QPushButton::clicked, this, [this] { ExportGrid(QStringLiteral("E"), gridPaket, true); });
-    connect(btnDetailExcel, &QPushButton::clicked, this, [this] { ExportGrid(QStringLiteral("E"), gridDetay, true); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
+    btnClose = addCloseButton(pkS("Kapat"), "btnClose");
     connect(gridPaket, &GridView::rowDoubleClicked, this, [this](int) {
         RunGuarded([this] { m_select ? btnSelectClick() : btnEditClick(); });
     });
@@ -923,24 +896,24 @@ void TFormIPaketBak::runFilter()
     for (auto it = p.begin(); it != p.end(); ++it) QPaketler->setParam(it.key(), it.value());
     QPaketler->open();
     if (first) {
-        label(QPaketler, "IPNO", "Paket No", "0");
-        label(QPaketler, "MERBAY", "Tipi");
-        label(QPaketler, "ORG_TIP", "Org.");
+        SetFieldCaption(QPaketler, "IPNO", "Paket No", "0");
+        SetFieldCaption(QPaketler, "MERBAY", "Tipi");
+        SetFieldCaption(QPaketler, "ORG_TIP", "Org.");
         QPaketler->field(QStringLiteral("ORG_TIP")).setValueList(QStringLiteral("cxOrg"));
         ensurePackageLists();
         QPaketler->field(QStringLiteral("MERBAY")).setValueList(QStringLiteral("cxPaketTipKisa"));
-        label(QPaketler, "TARIH", "Tarihi");
-        label(QPaketler, "ADI", "Paket Adı");
-        label(QPaketler, "MODEL", "Model");
-        label(QPaketler, "MODEL_VARYANT", "Varyant");
-        label(QPaketler, "YILI", "Yılı");
-        label(QPaketler, "KM", "KM");
-        label(QPaketler, "ISCTUT", "İşçilik", "#,##0.00");
-        label(QPaketler, "PARTUT", "Parça", "#,##0.00");
-        label(QPaketler, "KDVSIZTUT", "Kdv Hariç Toplam", "#,##0.00");
-        label(QPaketler, "KDV_TUTAR", "KDV", "#,##0.00");
-        label(QPaketler, "TUTAR", "Toplam", "#,##0.00");
-        label(QPaketler, "KAMP_KOD", "PaketKod");
+        SetFieldCaption(QPaketler, "TARIH", "Tarihi");
+        SetFieldCaption(QPaketler, "ADI", "Paket Adı");
+        SetFieldCaption(QPaketler, "MODEL", "Model");
+        SetFieldCaption(QPaketler, "MODEL_VARYANT", "Varyant");
+        SetFieldCaption(QPaketler, "YILI", "Yılı");
+        SetFieldCaption(QPaketler, "KM", "KM");
+        SetFieldCaption(QPaketler, "ISCTUT", "İşçilik", "#,##0.00");
+        SetFieldCaption(QPaketler, "PARTUT", "Parça", "#,##0.00");
+        SetFieldCaption(QPaketler, "KDVSIZTUT", "Kdv Hariç Toplam", "#,##0.00");
+        SetFieldCaption(QPaketler, "KDV_TUTAR", "KDV", "#,##0.00");
+        SetFieldCaption(QPaketler, "TUTAR", "Toplam", "#,##0.00");
+        SetFieldCaption(QPaketler, "KAMP_KOD", "PaketKod");
         gridPaket->setColumnWidth(QStringLiteral("ADI"), 240);
         gridPaket->setColumnWidth(QStringLiteral("TARIH"), 80);
         gridPaket->setFooterVisible(true);
@@ -948,14 +921,14 @@ void TFormIPaketBak::runFilter()
             gridPaket->setFooterSummary(QLatin1String(f), SummaryKind::Sum, QStringLiteral("#,##0.00"));
         QDetay->setParam(QStringLiteral("IPNO"), -1.0);
         QDetay->open();
-        label(QDetay, "PI", "P/I");
-        label(QDetay, "KODU", "Kodu");
-        label(QDetay, "ADI", "Adı");
-        label(QDetay, "MIKTAR", "Miktar/Süre", "#,##0.##");
-        label(QDetay, "FIYAT", "Birim Fiyat", "#,##0.00");
-        label(QDetay, "ACIKLAMA", "Açıklama");
-        takeCaptions(gridPaket, QPaketler);
-        takeCaptions(gridDetay, QDetay);
+        SetFieldCaption(QDetay, "PI", "P/I");
+        SetFieldCaption(QDetay, "KODU", "Kodu");
+        SetFieldCaption(QDetay, "ADI", "Adı");
+        SetFieldCaption(QDetay, "MIKTAR", "Miktar/Süre", "#,##0.##");
+        SetFieldCaption(QDetay, "FIYAT", "Birim Fiyat", "#,##0.00");
+        SetFieldCaption(QDetay, "ACIKLAMA", "Açıklama");
+        ApplyFieldCaptions(gridPaket, QPaketler);
+        ApplyFieldCaptions(gridDetay, QDetay);
     }
     QDetay->close();
     QDetay->setParam(QStringLiteral("IPNO"), currentNo());
@@ -1025,7 +998,7 @@ void TFormIPaketBak::btnDeleteClick()
         ShowInfo(QStringLiteral("Yetkiniz yok!"));
         return;
     }
-    if (!AskYesNo(S("Kayıt Silinsin mi?"))) return;
+    if (!AskYesNo(pkS("Kayıt Silinsin mi?"))) return;
     if (DeletePackage(no, type)) runFilter();
 }
 
@@ -1045,8 +1018,8 @@ void TFormIPaketBak::btnPriceUpdateClick()
         return;
     }
     if (Ui().ask(MsgKind::Confirmation,
-                 S("Tüm Paket Fiyatlarını Güncellemek İstiyor musunuz ?\r\n***** Yalnız Organizasyonu tanımlı olanlar "
-                   "güncellenecektir ! *****"),
+                 pkS("Tüm Paket Fiyatlarını Güncellemek İstiyor musunuz ?\r\n***** Yalnız Organizasyonu tanımlı olanlar "
+                     "güncellenecektir ! *****"),
                  BtnYesNoCancel)
         != Answer::Yes)
         return;
@@ -1054,7 +1027,7 @@ void TFormIPaketBak::btnPriceUpdateClick()
     QDetay->close();
     QPaketler->close();
     ExecSql(QStringLiteral("SELECT * FROM SP_UPDATE_BAKIMPAKET()"));
-    ShowInfo(S("Bakım paketleri fiyatları güncellenmiştir (Teknik Kampanya Paketleri Hariç)"));
+    ShowInfo(pkS("Bakım paketleri fiyatları güncellenmiştir (Teknik Kampanya Paketleri Hariç)"));
     reopenOn(keep);
 }
 
@@ -1087,11 +1060,11 @@ double PickServicePackage(const QString &packageType)
 
 // ================================================================= part replacement
 
-TFormPaketParcaDegistir::TFormPaketParcaDegistir(const QString &oldCode, QWidget *parent) : QDialog(parent)
+TFormPaketParcaDegistir::TFormPaketParcaDegistir(const QString &oldCode, QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormPaketParcaDegistir"));
-    setWindowTitle(S("Toplu Parça Kodu Değiştir"));
-    auto *lay = new QVBoxLayout(this);
+    setWindowTitle(pkS("Toplu Parça Kodu Değiştir"));
+    QVBoxLayout *lay = contentLayout();
     auto *g = new QGridLayout;
     edEski = new QLineEdit(oldCode, this);
     edEski->setObjectName(QStringLiteral("edEski"));
@@ -1099,15 +1072,13 @@ TFormPaketParcaDegistir::TFormPaketParcaDegistir(const QString &oldCode, QWidget
     edYeni = new QLineEdit(this);
     edYeni->setObjectName(QStringLiteral("edYeni"));
     edYeni->setReadOnly(true);
-    btnEskiSec = new QPushButton(S("Seç"), this);
-    btnEskiSec->setObjectName(QStringLiteral("btnEskiSec"));
-    btnYeniSec = new QPushButton(S("Seç"), this);
-    btnYeniSec->setObjectName(QStringLiteral("btnYeniSec"));
+    btnEskiSec = ActionButton(this, "btnEskiSec", pkS("Seç"), [this] { pickOld(); });
+    btnYeniSec = ActionButton(this, "btnYeniSec", pkS("Seç"), [this] { pickNew(); });
     for (QPushButton *b : {btnEskiSec, btnYeniSec}) b->setEnabled(bool(Neighbours().pickStockItem));
-    g->addWidget(new QLabel(S("Eski Parça Kodu"), this), 0, 0);
+    g->addWidget(new QLabel(pkS("Eski Parça Kodu"), this), 0, 0);
     g->addWidget(edEski, 0, 1);
     g->addWidget(btnEskiSec, 0, 2);
-    g->addWidget(new QLabel(S("Yeni Parça Kodu"), this), 1, 0);
+    g->addWidget(new QLabel(pkS("Yeni Parça Kodu"), this), 1, 0);
     g->addWidget(edYeni, 1, 1);
     g->addWidget(btnYeniSec, 1, 2);
     lay->addLayout(g);
@@ -1119,7 +1090,7 @@ TFormPaketParcaDegistir::TFormPaketParcaDegistir(const QString &oldCode, QWidget
     // The ticks live only on the form: they stay in the cache, which is never applied.
     QListe->setCachedUpdates(true);
     QListe->setModifySql(QStringLiteral("SELECT 1"));
-    gridListe = makeGrid(this, "gridListe", QListe);
+    gridListe = DatasetGrid(this, "gridListe", QListe, false);
     lay->addWidget(gridListe, 1);
     connect(gridListe, &GridView::cellClicked, this, [this](int, const QString &field) {
         if (field.compare(QLatin1String("SEC"), Qt::CaseInsensitive) != 0) return;
@@ -1129,17 +1100,9 @@ TFormPaketParcaDegistir::TFormPaketParcaDegistir(const QString &oldCode, QWidget
             QListe->post();
         });
     });
-    auto *bottom = new QHBoxLayout;
-    btnListele = addButton(this, bottom, "btnListele", S("Kullanıldığı Paketleri Listele"));
-    btnDegistir = addButton(this, bottom, "btnDegistir", S("Seçili Paketleri Değiştir"));
-    bottom->addStretch(1);
-    btnKapat = addButton(this, bottom, "btnKapat", QStringLiteral("Kapat"));
-    lay->addLayout(bottom);
-    connect(btnEskiSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickOld(); }); });
-    connect(btnYeniSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickNew(); }); });
-    connect(btnListele, &QPushButton::clicked, this, [this] { RunGuarded([this] { list(); }); });
-    connect(btnDegistir, &QPushButton::clicked, this, [this] { RunGuarded([this] { replaceSelected(); }); });
-    connect(btnKapat, &QPushButton::clicked, this, [this] { reject(); });
+    btnListele = addLeftButton("btnListele", pkS("Kullanıldığı Paketleri Listele"), [this] { list(); });
+    btnDegistir = addLeftButton("btnDegistir", pkS("Seçili Paketleri Değiştir"), [this] { replaceSelected(); });
+    btnKapat = addCloseButton();
     resize(1000, 560);
 }
 
@@ -1163,31 +1126,31 @@ void TFormPaketParcaDegistir::list()
     QListe->cancelUpdates();
     QListe->setParam(QStringLiteral("ESKI"), edEski->text());
     QListe->open();
-    label(QListe, "IPNO", "P.No", "0");
-    label(QListe, "TARIH", "Tarih");
-    label(QListe, "ADI", "Paket Adı");
-    label(QListe, "MODEL", "Model");
-    label(QListe, "KAMP_KOD", "Kamp.Kod");
-    label(QListe, "STOK_KOD_NO", "Stok Kodu");
-    label(QListe, "STOK_ADI_TR", "Stok Adı");
-    label(QListe, "MIKTAR", "Miktar");
-    label(QListe, "BRFYT", "BirimFyt", "#,##0.00");
-    label(QListe, "SEC", "Seç");
-    takeCaptions(gridListe, QListe);
+    SetFieldCaption(QListe, "IPNO", "P.No", "0");
+    SetFieldCaption(QListe, "TARIH", "Tarih");
+    SetFieldCaption(QListe, "ADI", "Paket Adı");
+    SetFieldCaption(QListe, "MODEL", "Model");
+    SetFieldCaption(QListe, "KAMP_KOD", "Kamp.Kod");
+    SetFieldCaption(QListe, "STOK_KOD_NO", "Stok Kodu");
+    SetFieldCaption(QListe, "STOK_ADI_TR", "Stok Adı");
+    SetFieldCaption(QListe, "MIKTAR", "Miktar");
+    SetFieldCaption(QListe, "BRFYT", "BirimFyt", "#,##0.00");
+    SetFieldCaption(QListe, "SEC", "Seç");
+    ApplyFieldCaptions(gridListe, QListe);
 }
 
 void TFormPaketParcaDegistir::replaceSelected()
 {
     const QString oldCode = edEski->text(), newCode = edYeni->text();
     if (oldCode.isEmpty() || newCode.isEmpty() || oldCode == newCode) {
-        ShowError(S("Eski ve Yeni Parça Kodunu Seçiniz ve Sorgulayınız!"));
+        ShowError(pkS("Eski ve Yeni Parça Kodunu Seçiniz ve Sorgulayınız!"));
         return;
     }
     if (!QListe->hasCurrentRow() || QListe->value(QStringLiteral("STOK_KOD_NO")).toString() != oldCode) {
-        ShowError(S("Yeniden Sorgulama yapınız!"));
+        ShowError(pkS("Yeniden Sorgulama yapınız!"));
         return;
     }
-    if (!AskYesNo(oldCode + S(" parça kodunu ") + newCode + S(" ile değiştirmek istiyor musunuz?"))) return;
+    if (!AskYesNo(oldCode + pkS(" parça kodunu ") + newCode + pkS(" ile değiştirmek istiyor musunuz?"))) return;
     if (QListe->isEditing()) QListe->post();
     QList<double> ticked;
     for (int r = 0; r < QListe->recordCount(); ++r)
@@ -1218,10 +1181,10 @@ void TFormPaketParcaDegistir::replaceSelected()
         }
         t.commit();
     }
-    if (updated > 0) ShowInfo(S("Güncelleme tamamlandı. Paket fiyat güncelleme yapınız!"));
-    else ShowInfo(S("Seçili satır yok!"));
+    if (updated > 0) ShowInfo(pkS("Güncelleme tamamlandı. Paket fiyat güncelleme yapınız!"));
+    else ShowInfo(pkS("Seçili satır yok!"));
     if (!skipped.isEmpty())
-        ShowWarning(S("Yeni parça kodu zaten bulunan paketler değiştirilmedi: ") + skipped.join(QStringLiteral(", ")));
+        ShowWarning(pkS("Yeni parça kodu zaten bulunan paketler değiştirilmedi: ") + skipped.join(QStringLiteral(", ")));
     list();
 }
 

@@ -6,7 +6,8 @@
 
 #include "workshop/workshop_services.h"
 
-#include <QDialog>
+#include "core/forms/editor_form.h"
+
 #include <QString>
 
 class Dataset;
@@ -36,7 +37,7 @@ QString PackageUsage(double packageNo);
 // the package is in use.
 bool DeletePackage(double packageNo, const QString &packageType);
 
-class TFormIPaketYaz : public QDialog {
+class TFormIPaketYaz : public EditorDialog {
     Q_OBJECT
 public:
     TFormIPaketYaz(const QString &packageType, double packageNo, QWidget *parent = nullptr);
@@ -63,7 +64,6 @@ public:
     DBLookupCombo *cbModel = nullptr, *cbIscModel = nullptr;
 
 protected:
-    void done(int r) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -77,12 +77,12 @@ private:
 
     QString m_type;
     double m_savedNo = -1;
-    bool m_closing = false, m_saved = false;
+    bool m_saved = false;
     bool m_partEnterArmed = false, m_labourEnterArmed = false;
     QList<QWidget *> m_typeT, m_typeOther;
 };
 
-class TFormIPaketBak : public QDialog {
+class TFormIPaketBak : public EditorDialog {
     Q_OBJECT
 public:
     TFormIPaketBak(const QString &packageType, bool selectMode, QWidget *parent = nullptr);
@@ -119,7 +119,7 @@ private:
     bool m_loading = false;
 };
 
-class TFormPaketParcaDegistir : public QDialog {
+class TFormPaketParcaDegistir : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormPaketParcaDegistir(const QString &oldCode, QWidget *parent = nullptr);

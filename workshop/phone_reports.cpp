@@ -6,6 +6,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/sql_search.h"
 #include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
@@ -34,14 +35,6 @@ namespace {
 const QDate kTelFirstReal(1900, 4, 9);
 
 bool telDateSet(const QDateEdit *d) { return d->date() > kTelFirstReal; }
-
-QPushButton *phoneButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The reports are headquarters' own; the whole "Rapor" menu follows `diger07`.
 bool phoneReportsAllowed()
@@ -109,7 +102,7 @@ QString TurkishFold(const QString &text)
 
 // ---------------------------------------------------------------- record form
 
-TFormTelRap::TFormTelRap(QWidget *parent) : QDialog(parent)
+TFormTelRap::TFormTelRap(QWidget *parent) : EditorDialog(parent)
 {
     registerPhoneLists();
     setObjectName(QStringLiteral("FormTelRap"));
@@ -151,7 +144,7 @@ TFormTelRap::TFormTelRap(QWidget *parent) : QDialog(parent)
     QModel->setReadOnly(true);
     QModel->setSql(QStringLiteral("SELECT MODEL_KOD, MODEL_AD, MARKA FROM MODELKOD ORDER BY MODEL_KOD"));
 
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *head = new QGroupBox(this);
     auto *g = new QGridLayout(head);
     int row = 0, col = 0;
@@ -275,15 +268,8 @@ TFormTelRap::TFormTelRap(QWidget *parent) : QDialog(parent)
     }
     lay->addWidget(topicBox, 1);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    btnSakla = phoneButton(this, "btnSakla", QStringLiteral("Sakla F2"));
-    btnVazgec = phoneButton(this, "btnVazgec", QStringLiteral("Vazgeç F9"));
-    bottom->addWidget(btnSakla);
-    bottom->addWidget(btnVazgec);
-    lay->addLayout(bottom);
-    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { btnVazgecClick(); });
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla F2"), [this] { btnSaklaClick(); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("Vazgeç F9"), [this] { btnVazgecClick(); });
     connect(QTelRap, &Dataset::fieldValueChanged, this, [this](Field *f) {
         if (f && f->name() == QLatin1String("BAYI_KOD")) RunGuarded([this] { dealerChanged(); });
     });
@@ -410,7 +396,7 @@ double ShowPhoneReport(double number)
 
 // ---------------------------------------------------------------- list
 
-TFormTelrpBr::TFormTelrpBr(QWidget *parent) : QDialog(parent)
+TFormTelrpBr::TFormTelrpBr(QWidget *parent) : EditorDialog(parent)
 {
     registerPhoneLists();
     setObjectName(QStringLiteral("FormTelrpBr"));
@@ -448,7 +434,7 @@ TFormTelrpBr::TFormTelrpBr(QWidget *parent) : QDialog(parent)
         order << f.name();
     }
 
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *top = new QHBoxLayout;
     auto *filter = new QGroupBox(this);
     auto *fl = new QGridLayout(filter);
@@ -465,7 +451,7 @@ TFormTelrpBr::TFormTelrpBr(QWidget *parent) : QDialog(parent)
     cbSiralama->setObjectName(QStringLiteral("cbSiralama"));
     cbSiralama->addItems({QStringLiteral("S.No"), QStringLiteral("İ.E.No"), QStringLiteral("İ.E.K.Trh"), QStringLiteral("Ara.trh"),
                           QStringLiteral("Ad Soyad"), QStringLiteral("Plaka")});
-    btnFiltrele = phoneButton(filter, "btnFiltrele", QStringLiteral("Filtrele"));
+    btnFiltrele = ActionButton(filter, "btnFiltrele", QStringLiteral("Filtrele"), [this] { btnFiltreleClick(); });
     fl->addWidget(new QLabel(QStringLiteral("Ad Soyad"), filter), 0, 0);
     fl->addWidget(edAdSoyad, 0, 1, 1, 2);
     fl->addWidget(new QLabel(QStringLiteral("Aranan Tarih Aralığı"), filter), 1, 0);
@@ -516,26 +502,15 @@ TFormTelrpBr::TFormTelrpBr(QWidget *parent) : QDialog(parent)
     LinkGridCursor(gridTelrp, QTelrp);
     lay->addWidget(gridTelrp, 1);
 
-    auto *bottom = new QHBoxLayout;
-    btnSec = phoneButton(this, "btnSec", QStringLiteral("&Seç"));
-    btnYeni = phoneButton(this, "btnYeni", QStringLiteral("&Yeni Kayıt"));
-    btnDegistir = phoneButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    btnSil = phoneButton(this, "btnSil", QStringLiteral("Kayıt Si&l"));
-    btnKapat = phoneButton(this, "btnKapat", QStringLiteral("&Kapat"));
-    for (QPushButton *b : {btnSec, btnYeni, btnDegistir, btnSil}) bottom->addWidget(b);
-    bottom->addStretch(1);
-    bottom->addWidget(btnKapat);
-    lay->addLayout(bottom);
+    btnSec = addLeftButton("btnSec", QStringLiteral("&Seç"), [this] { btnSecClick(); });
+    btnYeni = addLeftButton("btnYeni", QStringLiteral("&Yeni Kayıt"), [this] { btnYeniClick(); });
+    btnDegistir = addLeftButton("btnDegistir", QStringLiteral("&Değiştir"), [this] { btnDegistirClick(); });
+    btnSil = addLeftButton("btnSil", QStringLiteral("Kayıt Si&l"), [this] { btnSilClick(); });
+    btnKapat = addCloseButton(QStringLiteral("&Kapat"), "btnKapat");
     btnSec->hide();
     btnYeni->installEventFilter(this);
 
-    connect(btnFiltrele, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnFiltreleClick(); }); });
-    connect(cbSiralama, &QComboBox::activated, this, [this] { RunGuarded([this] { orderChanged(); }); });
-    connect(btnSec, &QPushButton::clicked, this, [this] { btnSecClick(); });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYeniClick(); }); });
-    connect(btnDegistir, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDegistirClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSilClick(); }); });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cbSiralama, &QComboBox::activated, this, Guarded([this] { orderChanged(); }));
     connect(gridTelrp, &GridView::rowDoubleClicked, this, [this] { RunGuarded([this] { activateRow(); }); });
     connect(gridTelrp, &GridView::enterPressed, this, [this] { RunGuarded([this] { activateRow(); }); });
     connect(QTelrp, &Dataset::resetDone, this, [this] { updateButtons(); });

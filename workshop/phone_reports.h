@@ -3,9 +3,9 @@
 // its filter, order and quick searches, and the record form "TELEFON ŞİKAYET RAPORU KAYIT"
 // (TFormTelRap) that edits one report with its complaint topics.
 
+#include "core/forms/editor_form.h"
 #include "core/runtime/records.h"
 
-#include <QDialog>
 #include <QHash>
 
 class DBCheckBox;
@@ -22,7 +22,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
-class TFormTelRap : public QDialog {
+class TFormTelRap : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormTelRap(QWidget *parent = nullptr);
@@ -55,7 +55,7 @@ private:
     double m_saved = -1;
 };
 
-class TFormTelrpBr : public QDialog {
+class TFormTelrpBr : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormTelrpBr(QWidget *parent = nullptr);

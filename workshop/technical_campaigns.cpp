@@ -172,7 +172,7 @@ int CopyAllCustomersFromLatestOrders(PgConnection &connection, int docNo)
 
 // ================================================================= campaign form
 
-TFormKampanya2::TFormKampanya2(const QString &group, QWidget *parent) : QDialog(parent), m_group(group)
+TFormKampanya2::TFormKampanya2(const QString &group, QWidget *parent) : EditorDialog(parent), m_group(group)
 {
     setObjectName(QStringLiteral("FormKampanya2"));
     setWindowTitle(QStringLiteral("Kampanya"));
@@ -306,7 +306,7 @@ void TFormKampanya2::build()
     QKampanya->afterOpen = [this](Dataset &) { updateStatistics(); };
     QKampanya->afterPost = [this](Dataset &) { updateStatistics(); };
 
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
 
     // Filter line.
     auto *top = new QHBoxLayout;
@@ -329,11 +329,11 @@ void TFormKampanya2::build()
 
     // Campaign navigator and grid.
     auto *nav = new QHBoxLayout;
-    btnYeni = AddFormButton(this, nav, "btnYeni", QStringLiteral("Yeni"));
-    btnDegistir = AddFormButton(this, nav, "btnDegistir", tcS("Değiştir"));
-    btnKaydet = AddFormButton(this, nav, "btnKaydet", QStringLiteral("Kaydet"));
-    btnIptal = AddFormButton(this, nav, "btnIptal", tcS("İptal"));
-    btnKampSil = AddFormButton(this, nav, "btnKampSil", tcS("Kampanya Sil"));
+    btnYeni = AddFormButton(this, nav, "btnYeni", QStringLiteral("Yeni"), [this] { newCampaign(); });
+    btnDegistir = AddFormButton(this, nav, "btnDegistir", tcS("Değiştir"), [this] { editCampaign(); });
+    btnKaydet = AddFormButton(this, nav, "btnKaydet", QStringLiteral("Kaydet"), [this] { postCampaign(); });
+    btnIptal = AddFormButton(this, nav, "btnIptal", tcS("İptal"), [this] { cancelCampaign(); });
+    btnKampSil = AddFormButton(this, nav, "btnKampSil", tcS("Kampanya Sil"), [this] { deleteCampaign(); });
     nav->addStretch();
     lay->addLayout(nav);
     gridKamp = DatasetGrid(this, "gridKamp", QKampDoc, false);
@@ -376,7 +376,7 @@ void TFormKampanya2::build()
     gl->addWidget(lblKalanYuzde, 2, 3);
     gi->addWidget(grpIst, 0, 0);
     auto *bl = new QHBoxLayout;
-    btnMusteriTakip = AddFormButton(tabIst, bl, "btnMusteriTakip", tcS("Müşteri Takibi"));
+    btnMusteriTakip = AddFormButton(tabIst, bl, "btnMusteriTakip", tcS("Müşteri Takibi"), [this] { openCustomerFollowUp(); });
     bl->addStretch();
     gi->addLayout(bl, 1, 0);
     tabs->addTab(tabIst, tcS("İstatistik"));
@@ -385,27 +385,25 @@ void TFormKampanya2::build()
     // Vehicles.
     auto *vb = new QHBoxLayout;
     vb->addWidget(new QLabel(tcS("Kampanya Araçlari"), this));
-    btnExcelSase = AddFormButton(this, vb, "btnExcelSase", tcS("&Excelden Sase Al"));
-    btnYapildi = AddFormButton(this, vb, "btnYapildi", tcS("Kampanya Yapıldı"));
-    btnSil = AddFormButton(this, vb, "btnSil", QStringLiteral("Sil"));
-    btnExtreHazirla = AddFormButton(this, vb, "btnExtreHazirla", tcS("E&xtre Hazırla"));
-    btnExtreler = AddFormButton(this, vb, "btnExtreler", QStringLiteral("Ex&treler"));
-    btnExcel = AddFormButton(this, vb, "btnExcel", QStringLiteral("Excele Aktar"));
+    btnExcelSase = AddFormButton(this, vb, "btnExcelSase", tcS("&Excelden Sase Al"), [this] { importChassis(); });
+    btnYapildi = AddFormButton(this, vb, "btnYapildi", tcS("Kampanya Yapıldı"), [this] { toggleDone(); });
+    btnSil = AddFormButton(this, vb, "btnSil", QStringLiteral("Sil"), [this] { deleteVehicle(); });
+    btnExtreHazirla = AddFormButton(this, vb, "btnExtreHazirla", tcS("E&xtre Hazırla"), [this] { showStatementPanel(); });
+    btnExtreler = AddFormButton(this, vb, "btnExtreler", QStringLiteral("Ex&treler"), [this] { openStatements(); });
+    btnExcel = AddFormButton(this, vb, "btnExcel", QStringLiteral("Excele Aktar"),
+                             [this] { ExportGrid(QStringLiteral("E"), gridArac, true); });
     vb->addStretch();
     edSaseAra = new QLineEdit(this);
     edSaseAra->setObjectName(QStringLiteral("edSaseAra"));
     vb->addWidget(edSaseAra);
-    btnSaseAra = AddFormButton(this, vb, "btnSaseAra", QStringLiteral("Sase &Ara"));
+    btnSaseAra = AddFormButton(this, vb, "btnSaseAra", QStringLiteral("Sase &Ara"), [this] { searchChassis(); });
     lay->addLayout(vb);
     buildStatementPanel();
     lay->addWidget(pnlExtre);
     gridArac = DatasetGrid(this, "gridArac", QKampanya, m_write);
     gridArac->setMultiSelect(true);
     lay->addWidget(gridArac, 3);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    btnKapat = AddFormButton(this, bottom, "btnKapat", QStringLiteral("Kapat"));
-    lay->addLayout(bottom);
+    btnKapat = addCloseButton();
 
     // Rights and neighbours decide what can be pressed.
     for (QPushButton *b :
@@ -416,26 +414,7 @@ void TFormKampanya2::build()
 
     connect(cbGrup, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { applyListFilter(); }); });
     connect(chkAktif, &QCheckBox::toggled, this, [this] { RunGuarded([this] { applyListFilter(); }); });
-    auto on = [this](QPushButton *b, void (TFormKampanya2::*m)()) {
-        connect(b, &QPushButton::clicked, this, [this, m] { RunGuarded([this, m] { (this->*m)(); }); });
-    };
-    on(btnYeni, &TFormKampanya2::newCampaign);
-    on(btnDegistir, &TFormKampanya2::editCampaign);
-    on(btnKaydet, &TFormKampanya2::postCampaign);
-    on(btnIptal, &TFormKampanya2::cancelCampaign);
-    on(btnKampSil, &TFormKampanya2::deleteCampaign);
-    on(btnExcelSase, &TFormKampanya2::importChassis);
-    on(btnYapildi, &TFormKampanya2::toggleDone);
-    on(btnSil, &TFormKampanya2::deleteVehicle);
-    on(btnSaseAra, &TFormKampanya2::searchChassis);
-    on(btnExtreHazirla, &TFormKampanya2::showStatementPanel);
-    on(btnExtreler, &TFormKampanya2::openStatements);
-    on(btnMusteriTakip, &TFormKampanya2::openCustomerFollowUp);
-    connect(btnExcel, &QPushButton::clicked, this, [this] {
-        RunGuarded([this] { ExportGrid(QStringLiteral("E"), gridArac, true); });
-    });
     connect(edSaseAra, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { searchChassis(); }); });
-    connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
     connect(QKampDoc, &Dataset::stateChanged, this, [this] { stateChanged(); });
 
     // Opening: first tab, the group passed in, the lists and the statistics.
@@ -650,8 +629,8 @@ void TFormKampanya2::buildStatementPanel()
     for (const char *f : {"DOC_NO", "KAMPKOD", "ADET", "AKTIF"}) gridExtreKamp->setColumnReadOnly(QLatin1String(f), true);
     g->addWidget(gridExtreKamp, 0, 2, 4, 1);
     auto *bl = new QVBoxLayout;
-    btnExtreYap = AddFormButton(pnlExtre, bl, "btnExtreYap", tcS("Extre Hazırla"));
-    btnExtreVazgec = AddFormButton(pnlExtre, bl, "btnExtreVazgec", tcS("Vazgeç"));
+    btnExtreYap = AddFormButton(pnlExtre, bl, "btnExtreYap", tcS("Extre Hazırla"), [this] { prepareStatement(); });
+    btnExtreVazgec = AddFormButton(pnlExtre, bl, "btnExtreVazgec", tcS("Vazgeç"), [this] { pnlExtre->hide(); });
     bl->addStretch();
     g->addLayout(bl, 0, 3, 4, 1);
     pnlExtre->hide();
@@ -669,8 +648,6 @@ void TFormKampanya2::buildStatementPanel()
             }
         });
     });
-    connect(btnExtreYap, &QPushButton::clicked, this, [this] { RunGuarded([this] { prepareStatement(); }); });
-    connect(btnExtreVazgec, &QPushButton::clicked, this, [this] { pnlExtre->hide(); });
 }
 
 void TFormKampanya2::showStatementPanel()
@@ -757,35 +734,29 @@ void TFormKampanya2::openStatements()
 void TFormKampanya2::openCustomerFollowUp()
 {
     if (QKampDoc->isEmpty()) return;
+    // Leaving posts the open edits; a campaign that cannot be posted keeps the form open with
+    // what was typed, for the user to correct or cancel.
+    setCloseRule([this] {
+        RunGuarded([this] {
+            if (QKampanya->isEditing()) QKampanya->post();
+        });
+        gridKamp->commitEdits();
+        if (QKampDoc->isEditing()) QKampDoc->post();
+        return true;
+    });
+
     ShowCampaignCustomerFollowUp(QKampDoc, QKampanya);
     updateStatistics();
-}
-
-void TFormKampanya2::done(int r)
-{
-    RunGuarded([this] {
-        if (QKampanya->isEditing()) QKampanya->post();
-    });
-    if (QKampDoc->isEditing()) {
-        bool ok = false;
-        RunGuarded([this, &ok] {
-            gridKamp->commitEdits();
-            QKampDoc->post();
-            ok = true;
-        });
-        if (!ok) return;   // what was typed stays; the user corrects or cancels it
-    }
-    QDialog::done(r);
 }
 
 // ================================================================= customer follow-up
 
 TFormKampanyaMusteriTakip::TFormKampanyaMusteriTakip(Dataset *campaigns, Dataset *vehicles, bool write, QWidget *parent)
-    : QDialog(parent), QKampDoc(campaigns), QKampanya(vehicles), m_write(write)
+    : EditorDialog(parent), QKampDoc(campaigns), QKampanya(vehicles), m_write(write)
 {
     setObjectName(QStringLiteral("FormKampanyaMusteriTakip"));
     setWindowTitle(tcS("Kampanya Müşteri Takip"));
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     lblKampKod = new QLabel(QKampDoc->field(QStringLiteral("KAMPKOD")).asString(), this);
     lblKampKod->setObjectName(QStringLiteral("lblKampKod"));
     QFont f = lblKampKod->font();
@@ -820,14 +791,22 @@ TFormKampanyaMusteriTakip::TFormKampanyaMusteriTakip(Dataset *campaigns, Dataset
     gridArac->setFooterSummary(QStringLiteral("SASE_NO"), SummaryKind::Count);
     lay->addWidget(gridArac, 3);
 
-    auto *bl = new QHBoxLayout;
-    btnGecmis = AddFormButton(this, bl, "btnGecmis", tcS("Servis Geçmişini Göster"));
-    btnSecilenKaydet = AddFormButton(this, bl, "btnSecilenKaydet", tcS("Seçilen Müşteri Bilgisini Kaydet"));
-    btnTumunuGuncelle = AddFormButton(this, bl, "btnTumunuGuncelle", tcS("Tüm Müşteri Bilgilerini Son Servis Girişne Göre Güncelle"));
-    btnExcel = AddFormButton(this, bl, "btnExcel", QStringLiteral("Excele Aktar"));
-    bl->addStretch();
-    btnKapat = AddFormButton(this, bl, "btnKapat", QStringLiteral("Kapat"));
-    lay->addLayout(bl);
+    btnGecmis = addLeftButton("btnGecmis", tcS("Servis Geçmişini Göster"), [this] { toggleHistory(); });
+    btnSecilenKaydet =
+        addLeftButton("btnSecilenKaydet", tcS("Seçilen Müşteri Bilgisini Kaydet"), [this] { saveSelectedCustomers(); });
+    btnTumunuGuncelle = addLeftButton("btnTumunuGuncelle", tcS("Tüm Müşteri Bilgilerini Son Servis Girişne Göre Güncelle"),
+                                      [this] { updateAllCustomers(); });
+    btnExcel = addLeftButton("btnExcel", QStringLiteral("Excele Aktar"), [this] { exportGrid(); });
+    btnKapat = addCloseButton();
+    // Leaving posts the open edits and shows the whole vehicle list again.
+    setCloseRule([this] {
+        RunGuarded([this] {
+            if (QKampanya->isEditing()) QKampanya->post();
+            if (QKampDoc->isEditing()) QKampDoc->post();
+        });
+        QKampanya->clearFilter();
+        return true;
+    });
 
     QGecmis = new Dataset(this);
     QGecmis->setObjectName(QStringLiteral("QGecmis"));
@@ -844,11 +823,6 @@ TFormKampanyaMusteriTakip::TFormKampanyaMusteriTakip(Dataset *campaigns, Dataset
     btnTumunuGuncelle->setEnabled(false);
 
     connect(chkBildirilen, &QCheckBox::toggled, this, [this](bool on) { RunGuarded([this, on] { setFollowUpOnly(on); }); });
-    connect(btnGecmis, &QPushButton::clicked, this, [this] { RunGuarded([this] { toggleHistory(); }); });
-    connect(btnSecilenKaydet, &QPushButton::clicked, this, [this] { RunGuarded([this] { saveSelectedCustomers(); }); });
-    connect(btnTumunuGuncelle, &QPushButton::clicked, this, [this] { RunGuarded([this] { updateAllCustomers(); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { RunGuarded([this] { exportGrid(); }); });
-    connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
     connect(QKampanya, &Dataset::currentRowChanged, this, [this] {
         if (gridGecmis->isVisible()) RunGuarded([this] { reloadHistory(); });
     });
@@ -914,16 +888,6 @@ void TFormKampanyaMusteriTakip::updateAllCustomers()
 }
 
 void TFormKampanyaMusteriTakip::exportGrid() { ExportGrid(QStringLiteral("E"), gridArac, true); }
-
-void TFormKampanyaMusteriTakip::done(int r)
-{
-    RunGuarded([this] {
-        if (QKampanya->isEditing()) QKampanya->post();
-        if (QKampDoc->isEditing()) QKampDoc->post();
-    });
-    QKampanya->clearFilter();
-    QDialog::done(r);
-}
 
 // ================================================================= entry routines
 

@@ -4,7 +4,8 @@
 // panel) and the customer follow-up TFormKampanyaMusteriTakip over the same two lists.
 // ShowTechnicalCampaigns is declared in workshop_services.h.
 
-#include <QDialog>
+#include "core/forms/editor_form.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -52,7 +53,7 @@ int CopyAllCustomersFromLatestOrders(PgConnection &connection, int docNo);
 // The customer follow-up over the campaign form's own open lists (not copies), modal.
 void ShowCampaignCustomerFollowUp(Dataset *campaigns, Dataset *vehicles);
 
-class TFormKampanya2 : public QDialog {
+class TFormKampanya2 : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormKampanya2(const QString &group, QWidget *parent = nullptr);
@@ -97,9 +98,6 @@ public:
                 *btnExtreler = nullptr, *btnExcel = nullptr, *btnSaseAra = nullptr, *btnMusteriTakip = nullptr,
                 *btnExtreYap = nullptr, *btnExtreVazgec = nullptr, *btnKapat = nullptr;
 
-protected:
-    void done(int r) override;
-
 private:
     void build();
     void buildStatementPanel();
@@ -113,7 +111,7 @@ private:
     CampaignStatistics m_stats;
 };
 
-class TFormKampanyaMusteriTakip : public QDialog {
+class TFormKampanyaMusteriTakip : public EditorDialog {
     Q_OBJECT
 public:
     TFormKampanyaMusteriTakip(Dataset *campaigns, Dataset *vehicles, bool write, QWidget *parent = nullptr);
@@ -131,9 +129,6 @@ public:
     QCheckBox *chkBildirilen = nullptr;
     QPushButton *btnGecmis = nullptr, *btnSecilenKaydet = nullptr, *btnTumunuGuncelle = nullptr,
                 *btnExcel = nullptr, *btnKapat = nullptr;
-
-protected:
-    void done(int r) override;
 
 private:
     void reloadHistory();

@@ -7,6 +7,7 @@
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/export_table.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/personnel_code.h"
@@ -63,7 +64,7 @@ const char *const kCardRow =
 } // namespace
 
 TFormAracSakla::TFormAracSakla(const QString &chassis, bool newRecord, QWidget *parent)
-    : QDialog(parent), m_chassis(chassis), m_new(newRecord)
+    : EditorDialog(parent), m_chassis(chassis), m_new(newRecord)
 {
     setObjectName(QStringLiteral("FormAracSakla"));
     setWindowTitle(QStringLiteral("Araç Kayıt"));
@@ -288,7 +289,7 @@ TFormAracSakla::~TFormAracSakla() = default;
 
 void TFormAracSakla::buildLayout()
 {
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *top = new QHBoxLayout;
     lay->addLayout(top);
 
@@ -344,7 +345,7 @@ void TFormAracSakla::buildLayout()
     cbRenk->setDataBinding(QArac, QStringLiteral("ARC_RENK_KODU"));
     cbRenk->setListSource(QRenk, QStringLiteral("ARC_RENK_KODU"), QStringLiteral("ARC_RENK_KODU;ARC_RENK_ADI"));
     place(gk, 1, 0, QStringLiteral("Renk Kodu"), cbRenk);
-    btnRenk = NamedButton(PanelKimlik, "btnRenk", QStringLiteral("Renk Listesi"));
+    btnRenk = ActionButton(PanelKimlik, "btnRenk", QStringLiteral("Renk Listesi"), [this] { btnRenkClick(); });
     gk->addWidget(btnRenk, 1, 2);
     edPlaka = text(PanelKimlik, gk, 2, 0, "edPlaka", "PLAKA", QStringLiteral("Plaka No"));
     text(PanelKimlik, gk, 2, 1, "edAnahtar", "ANAHTAR_NO", QStringLiteral("Anahtar No"));
@@ -384,7 +385,7 @@ void TFormAracSakla::buildLayout()
     PanelModel->setObjectName(QStringLiteral("PanelModel"));
     auto *gm = new QGridLayout(PanelModel);
     edModelKod = text(PanelModel, gm, 0, 0, "edModelKod", "ARC_MODEL_KODU", QStringLiteral("Araç Model Kod"));
-    btnModelSec = NamedButton(PanelModel, "btnModelSec", QStringLiteral("&Araç Modeli Seç"));
+    btnModelSec = ActionButton(PanelModel, "btnModelSec", QStringLiteral("&Araç Modeli Seç"), [this] { btnModelSecClick(); });
     gm->addWidget(btnModelSec, 0, 2);
     edModelYil = text(PanelModel, gm, 1, 0, "edModelYil", "ARC_MODEL_TRH", QStringLiteral("Araç Model Yılı"));
     auto *details = new QGroupBox(this);
@@ -420,8 +421,9 @@ void TFormAracSakla::buildLayout()
     date(gar, gg, 3, 1, "edSoldDate", "CL_SOLDDATE", QStringLiteral("Üreticiye Bildirilen Satış Tarihi"));
     text(gar, gg, 4, 1, "edGrnStatu", "GRN_STATU", QStringLiteral("Garanti Koşul Kodu"));
     text(gar, gg, 5, 1, "edGrnUpd", "GRN_UPD_DATE", QStringLiteral("Garanti Şartı Güncelleme Tarih"));
-    btnGarantiSart = NamedButton(gar, "btnGarantiSart", QStringLiteral("Sap den Garanti Şartı Güncelle"));
-    btnUzatGrn = NamedButton(gar, "btnUzatGrn", QStringLiteral("Uzat.Grn.Formu"));
+    btnGarantiSart =
+        ActionButton(gar, "btnGarantiSart", QStringLiteral("Sap den Garanti Şartı Güncelle"), [this] { btnGarantiSartClick(); });
+    btnUzatGrn = ActionButton(gar, "btnUzatGrn", QStringLiteral("Uzat.Grn.Formu"), [this] { btnUzatGrnClick(); });
     gg->addWidget(btnGarantiSart, 6, 1);
     gg->addWidget(btnUzatGrn, 6, 3);
 
@@ -454,8 +456,8 @@ void TFormAracSakla::buildLayout()
     kaynak->setValueList(QStringLiteral("cxAracKaynak"));
     kaynak->setDataBinding(QArac, QStringLiteral("FIKTIF"));
     place(gr, 9, 0, QStringLiteral("Kaynak"), kaynak);
-    btnOnayla = NamedButton(req, "btnOnayla", QStringLiteral("Onayla"));
-    btnDokuman = NamedButton(req, "btnDokuman", QStringLiteral("Talep Döküman Eki"));
+    btnOnayla = ActionButton(req, "btnOnayla", QStringLiteral("Onayla"), [this] { btnOnaylaClick(); });
+    btnDokuman = ActionButton(req, "btnDokuman", QStringLiteral("Talep Döküman Eki"), [this] { btnDokumanClick(); });
     gr->addWidget(btnOnayla, 10, 0);
     gr->addWidget(btnDokuman, 10, 1);
 
@@ -508,9 +510,9 @@ void TFormAracSakla::buildLayout()
                                                           {"btnMotorAl", "Motor Nosunu Al"},
                                                           {"btnHepsiniAl", "Yukarıdakilerin Hepsini Al"}};
     for (int i = 0; i < copies.size(); ++i) {
-        auto *b = NamedButton(wo, copies[i].first, QString::fromUtf8(copies[i].second));
         const int what = i == 4 ? 0 : i + 1;
-        connect(b, &QPushButton::clicked, this, [this, what] { RunGuarded([this, what] { copyFromWorkOrder(what); }); });
+        auto *b =
+            ActionButton(wo, copies[i].first, QString::fromUtf8(copies[i].second), [this, what] { copyFromWorkOrder(what); });
         copyPanel->addWidget(b);
         copyButtons << b;
     }
@@ -538,7 +540,7 @@ void TFormAracSakla::buildLayout()
     gridMaliyet->setModel(new DatasetModel(QMaliyet, this));
     gridMaliyet->setFooterVisible(true);
     cl->addWidget(gridMaliyet, 1);
-    btnExcel = NamedButton(costs, "btnExcel", QStringLiteral("Excel"));
+    btnExcel = ActionButton(costs, "btnExcel", QStringLiteral("Excel"), [this] { btnExcelClick(); });
     cl->addWidget(btnExcel, 0, Qt::AlignLeft);
     Tabs->addTab(costs, QStringLiteral(" Garanti/Kampanya Giderleri "));
 
@@ -565,26 +567,9 @@ void TFormAracSakla::buildLayout()
     lay->addWidget(Tabs, 1);
 
     // Bottom buttons.
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("&Vazgeç"));
-    btnSorgula = NamedButton(this, "btnSorgula", QStringLiteral("Sorgula"));
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(btnSorgula);
-    bottom->addStretch(1);
-    bottom->addWidget(btnSakla);
-    bottom->addWidget(btnVazgec);
-    lay->addLayout(bottom);
-
-    const QList<QPair<QPushButton *, void (TFormAracSakla::*)()>> handlers{
-        {btnSakla, &TFormAracSakla::btnSaklaClick},         {btnVazgec, &TFormAracSakla::btnVazgecClick},
-        {btnOnayla, &TFormAracSakla::btnOnaylaClick},       {btnModelSec, &TFormAracSakla::btnModelSecClick},
-        {btnRenk, &TFormAracSakla::btnRenkClick},           {btnSorgula, &TFormAracSakla::btnSorgulaClick},
-        {btnDokuman, &TFormAracSakla::btnDokumanClick},     {btnUzatGrn, &TFormAracSakla::btnUzatGrnClick},
-        {btnGarantiSart, &TFormAracSakla::btnGarantiSartClick}, {btnExcel, &TFormAracSakla::btnExcelClick}};
-    for (const auto &h : handlers) {
-        auto fn = h.second;
-        connect(h.first, &QPushButton::clicked, this, [this, fn] { RunGuarded([this, fn] { (this->*fn)(); }); });
-    }
+    btnSorgula = addLeftButton("btnSorgula", QStringLiteral("Sorgula"), [this] { btnSorgulaClick(); });
+    btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
 }
 
 // ------------------------------------------------------------------------ opening, closing
@@ -728,11 +713,6 @@ void TFormAracSakla::showPertFields()
 bool TFormAracSakla::cardPending() const
 {
     return QArac->isEditing() || QArac->updatesPending();
-}
-
-void TFormAracSakla::closeEvent(QCloseEvent *e)
-{
-    QDialog::closeEvent(e);
 }
 
 void TFormAracSakla::hideEvent(QHideEvent *e)

@@ -5,7 +5,8 @@
 // the warranty terms from the ERP through the server. Rights follow `diger04`: "N" saves and
 // approves, "Y" saves and edits the model and identity panels, other letters read only.
 
-#include <QDialog>
+#include "core/forms/editor_form.h"
+
 #include <QString>
 #include <memory>
 
@@ -25,7 +26,7 @@ class TFrameAracClaimler;
 class TFrameAracIsemri;
 class TFrameAracNotlari;
 
-class TFormAracSakla : public QDialog {
+class TFormAracSakla : public EditorDialog {
     Q_OBJECT
 public:
     // `newRecord`: a new vehicle (the list's "&Yeni").
@@ -81,7 +82,6 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -53,18 +53,6 @@ GridView *histGrid(QWidget *parent, const char *name, Dataset *d, const QList<Hi
     return g;
 }
 
-QPushButton *histCloseButton(QWidget *w, QVBoxLayout *lay, const QString &caption)
-{
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    auto *b = new QPushButton(caption, w);
-    b->setObjectName(QStringLiteral("btnKapat"));
-    bottom->addWidget(b);
-    lay->addLayout(bottom);
-    QObject::connect(b, &QPushButton::clicked, w, &QWidget::close);
-    return b;
-}
-
 QList<HistColumn> histTalimat(bool titled)
 {
     static const char *const names[] = {"MUSTALIM_1", "MUSTALIM_2", "MUSTALIM_3", "MUSTALIM_4", "MUSTALIM_5",
@@ -98,7 +86,7 @@ TFormIEGecmis::TFormIEGecmis(QWidget *parent) : EditorWindow(parent, Qt::Window)
                            {"IS_TOP_TUTAR", "", ""}, {"TOP_TUTAR", "", ""}};
     cols += histTalimat(false);
     cols << HistColumn{"KAPANDI", "", ""};
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *top = new QHBoxLayout;
     edSase = new QLineEdit(this);
     edSase->setObjectName(QStringLiteral("edSase"));
@@ -109,7 +97,7 @@ TFormIEGecmis::TFormIEGecmis(QWidget *parent) : EditorWindow(parent, Qt::Window)
     lay->addLayout(top);
     gridGecmis = histGrid(this, "gridGecmis", QGecmis, cols);
     lay->addWidget(gridGecmis, 1);
-    histCloseButton(this, lay, QStringLiteral("&Kapat"));
+    addCloseButton(QStringLiteral("&Kapat"));
     resize(900, 420);
 }
 
@@ -178,7 +166,7 @@ TFormIEbGecmis::TFormIEbGecmis(const QString &chassis, const QString &plate, QWi
                            {"IS_TOP_TUTAR", "İşçilik Tutar", "#,##0.00"}, {"TOP_TUTAR", "Toplam Tutar", "#,##0.00"}};
     cols += histTalimat(true);
     cols << HistColumn{"KAPANDI", "", ""};
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     gridIsemri = histGrid(this, "gridIsemri", QIsemri, cols);
     lay->addWidget(gridIsemri, 1);
     gridParca = histGrid(this, "gridParca", QParca,
@@ -195,7 +183,7 @@ TFormIEbGecmis::TFormIEbGecmis(const QString &chassis, const QString &plate, QWi
                             {"BOLUM_KODU", "Bölüm", ""}});
     gridIscilik->setFixedHeight(130);
     lay->addWidget(gridIscilik);
-    histCloseButton(this, lay, QStringLiteral("&Kapat"));
+    addCloseButton(QStringLiteral("&Kapat"));
     resize(1000, 620);
 }
 
@@ -243,7 +231,7 @@ TFormIsemriDrmLog::TFormIsemriDrmLog(const QString &dealerCode, const QString &w
                                       "ORDER BY BAYI, LOG_REC, LOG_DATE"));
     QLog->setParam(QStringLiteral("SERVIS_KOD"), dealerCode);
     QLog->setParam(QStringLiteral("IS_EMRI_NO"), workOrderNo);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     gridLog = histGrid(this, "gridLog", QLog,
                        {{"ACIKLAMA", "Durum", ""}, {"LOG_DATE", "Başlangıç Tarih", "dd.MM.yyyy HH:mm"},
                         {"BITIS", "Bitiş Tarih", "dd.MM.yyyy HH:mm"}, {"SURE", "Süre (Gün)", ",0.0"}});
@@ -253,7 +241,7 @@ TFormIsemriDrmLog::TFormIsemriDrmLog(const QString &dealerCode, const QString &w
     gridLog->setFooterVisible(true);
     gridLog->setFooterSummary(QStringLiteral("SURE"), SummaryKind::Sum, QStringLiteral(",0.0"));
     lay->addWidget(gridLog, 1);
-    histCloseButton(this, lay, QStringLiteral("Kapat"));
+    addCloseButton(QStringLiteral("Kapat"));
     resize(640, 360);
 }
 

@@ -174,7 +174,7 @@ bool TFormIsEmri::canEdit() const { return Rights::CanWrite(CurrentUser.isemri);
 void TFormIsEmri::buildLayout()
 {
     Dataset *d = m_order->QIsEmri;
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
 
     // Search by dealer and number.
     auto *search = new QGroupBox(QStringLiteral("Aranan Bayi + İş &Emri "), this);
@@ -325,28 +325,12 @@ void TFormIsEmri::buildLayout()
     }
     lay->addWidget(talimat, 1);
 
-    auto *bottom = new QHBoxLayout;
-    auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-        return b;
-    };
-    btnServisSonucu = button("btnServisSonucu", QStringLiteral("S&ervis Sonucu"));
-    btnAracGecmisi = button("btnAracGecmisi", QStringLiteral("Araç Geçmişi"));
-    bottom->addStretch(1);
-    btnSakla = button("btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = button("btnVazgec", QStringLiteral("&Vazgeç"));
-    btnKapat = button("btnKapat", QStringLiteral("&Kapat"));
-    lay->addLayout(bottom);
+    btnServisSonucu = addLeftButton("btnServisSonucu", QStringLiteral("S&ervis Sonucu"), [this] { btnServisSonucuClick(); });
+    btnAracGecmisi = addLeftButton("btnAracGecmisi", QStringLiteral("Araç Geçmişi"), [this] { btnAracGecmisiClick(); });
+    btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
+    btnKapat = addCloseButton(QStringLiteral("&Kapat"));
     btnSakla->setVisible(Rights::IsAdministrator());
-
-    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
-    connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
-    connect(btnServisSonucu, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnServisSonucuClick(); }); });
-    connect(btnAracGecmisi, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAracGecmisiClick(); }); });
 
     // Typing into a field without the write right is refused with a message.
     for (QWidget *e : m_editors) {

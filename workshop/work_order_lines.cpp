@@ -109,7 +109,7 @@ QString linesModifySql(const QString &table, const QStringList &columns)
 } // namespace
 
 TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, const QString &workOrderNo, QWidget *parent)
-    : QDialog(parent), m_order(order), m_dealer(dealerCode), m_workOrderNo(workOrderNo)
+    : EditorDialog(parent), m_order(order), m_dealer(dealerCode), m_workOrderNo(workOrderNo)
 {
     setObjectName(QStringLiteral("FormIsDetay"));
     setWindowTitle(QStringLiteral("İŞ EMRİ - YEDEK PARÇA VE İŞÇİLİK GİRİŞ"));
@@ -201,7 +201,7 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     }
 
     // Layout: header, parts, labour, buttons.
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *head = new QHBoxLayout;
     auto headField = [&](Dataset *ds, const char *field, const QString &caption) {
         auto *e = new DBEdit(this);
@@ -248,22 +248,15 @@ TFormIsDetay::TFormIsDetay(OpenWorkOrder *order, const QString &dealerCode, cons
     gridParca->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(actParcaSorgula, &QAction::triggered, this, [this] { RunGuarded([this] { parcaSorgula(); }); });
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-        return b;
-    };
-    btnSakla = button("btnSakla", QStringLiteral("&Sakla"));
-    btnVazgec = button("btnVazgec", QStringLiteral("&Vazgeç"));
-    btnKapat = button("btnKapat", QStringLiteral("&Kapat"));
-    lay->addLayout(bottom);
-    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnVazgecClick(); }); });
-    connect(btnKapat, &QPushButton::clicked, this, [this] { reject(); });
+    btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
+    btnKapat = addCloseButton(QStringLiteral("&Kapat"));
+    setCloseRule([this] {
+        if (!closeQuestion()) return false;
+        QParca->close();
+        QIscilik->close();
+        return true;
+    });
     resize(1100, 640);
 
     QParca->open();
@@ -349,18 +342,6 @@ bool TFormIsDetay::closeQuestion()
         btnVazgecClick();
     }
     return ok;
-}
-
-void TFormIsDetay::done(int r)
-{
-    if (m_closing) return;
-    m_closing = true;
-    const bool ok = closeQuestion();
-    m_closing = false;
-    if (!ok) return;
-    QParca->close();
-    QIscilik->close();
-    QDialog::done(r);
 }
 
 int ShowWorkOrderLines(const QString &dealerCode, const QString &workOrderNo)

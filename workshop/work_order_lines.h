@@ -1,9 +1,9 @@
 #pragma once
+#include "core/forms/editor_form.h"
+
 // TFormIsDetay, the parts and labour lines of the open work order: headquarters corrects
 // existing lines of ISEAYRIN and ISCILIK (never adds or deletes them); a save writes both
 // tables and the recomputed order totals in one transaction.
-
-#include <QDialog>
 
 class Dataset;
 class DatasetModel;
@@ -16,7 +16,7 @@ class QPushButton;
 // even, on the floating-point difference).
 double RemainingQuantity(double requested, double issued);
 
-class TFormIsDetay : public QDialog {
+class TFormIsDetay : public EditorDialog {
     Q_OBJECT
 public:
     // The lines follow `order`'s work-order row; the keys are the ones the form was opened with.
@@ -36,9 +36,6 @@ public Q_SLOTS:
     void btnVazgecClick();
     void parcaSorgula();
 
-protected:
-    void done(int r) override;
-
 private:
     void updateButtons();
     bool closeQuestion();
@@ -46,5 +43,4 @@ private:
     OpenWorkOrder *m_order;
     QString m_dealer, m_workOrderNo;
     DatasetModel *m_parcaModel = nullptr, *m_iscilikModel = nullptr;
-    bool m_closing = false;
 };

@@ -8,6 +8,7 @@
 #include "core/db/sql_search.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -88,9 +89,7 @@ TFormIEBr::TFormIEBr(QWidget *parent) : TFormListeBr(parent)
         return e;
     };
     edBayiKod = text("edBayiKod", QStringLiteral("Bayi Kodu"), 0);
-    btnBayiSec = new QPushButton(QStringLiteral("S&eç"), quick);
-    btnBayiSec->setObjectName(QStringLiteral("btnBayiSec"));
-    btnBayiSec->setAutoDefault(false);
+    btnBayiSec = ActionButton(quick, "btnBayiSec", QStringLiteral("S&eç"), [this] { btnBayiSecClick(); });
     ql->addWidget(btnBayiSec, 0, 2);
     edIsEmriNo = text("edIsEmriNo", QStringLiteral("İş Emri &No"), 1);
     edPlaka = text("edPlaka", QStringLiteral("&Plaka"), 2);
@@ -136,41 +135,25 @@ TFormIEBr::TFormIEBr(QWidget *parent) : TFormListeBr(parent)
     dl->addWidget(cbKapali);
     dl->addWidget(cbAcik);
     fl->addWidget(durum, 2, 3, 2, 1);
-    btnFiltrele = new QPushButton(QStringLiteral("Filtrele"), filter);
-    btnFiltrele->setObjectName(QStringLiteral("btnFiltrele"));
-    btnFiltrele->setAutoDefault(false);
+    btnFiltrele = ActionButton(filter, "btnFiltrele", QStringLiteral("Filtrele"), [this] { filterSearch(); });
     fl->addWidget(btnFiltrele, 2, 4, 2, 1);
     pl->addWidget(filter, 1);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, panel);
 
-    // Buttons of the list beside Close.
-    QHBoxLayout *bottom = nullptr;
-    for (int i = 0; i < layout()->count() && !bottom; ++i)
-        if (auto *l = qobject_cast<QHBoxLayout *>(layout()->itemAt(i)->layout()))
-            if (l->indexOf(btnClose) >= 0) bottom = l;
-    auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        if (bottom) bottom->insertWidget(0, b);
-        return b;
-    };
-    btnSaseDegis = button("btnSaseDegis", QStringLiteral("Seçilen İş Emirlerinin Şase Değişimi"));
-    btnKvkk = button("btnKvkk", QStringLiteral("KVKK Onay Eki"));
-    btnDurumLog = button("btnDurumLog", QStringLiteral("İş Emri Durum Logu"));
-    btnDetay = button("btnDetay", QStringLiteral("&Detay"));
+    // Buttons of the list at the start of its bottom row.
+    btnDetay = addListButton("btnDetay", QStringLiteral("&Detay"), [this] { btnDetayClick(); });
+    btnDurumLog = addListButton(
+        "btnDurumLog", QStringLiteral("İş Emri Durum Logu"), [this] { btnDurumLogClick(); }, btnDetay);
+    btnKvkk = addListButton(
+        "btnKvkk", QStringLiteral("KVKK Onay Eki"), [this] { btnKvkkClick(); }, btnDurumLog);
+    btnSaseDegis = addListButton(
+        "btnSaseDegis", QStringLiteral("Seçilen İş Emirlerinin Şase Değişimi"), [this] { btnSaseDegisClick(); }, btnKvkk);
     btnClose->setText(QStringLiteral("Kapat"));
 
     auto *exportAction = PopupMenuListeBr->addAction(QStringLiteral("Dışarı Aktar"));
     exportAction->setObjectName(QStringLiteral("DisariAktar1"));
     connect(exportAction, &QAction::triggered, this, [this] { ShowGridExportMenu(this, dbgridbr, 0, 0, true); });
 
-    connect(btnDetay, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDetayClick(); }); });
-    connect(btnDurumLog, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDurumLogClick(); }); });
-    connect(btnKvkk, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnKvkkClick(); }); });
-    connect(btnSaseDegis, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaseDegisClick(); }); });
-    connect(btnBayiSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnBayiSecClick(); }); });
-    connect(btnFiltrele, &QPushButton::clicked, this, [this] { RunGuarded([this] { filterSearch(); }); });
     connect(cbSonDurum, &QComboBox::activated, this, [this] { statusChosen(); });
     for (QComboBox *c : {cbAracOrg, cbBayiOrg, cbYatanArac})
         connect(c, &QComboBox::currentIndexChanged, this, [this] {

@@ -8,6 +8,7 @@
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"
@@ -71,8 +72,16 @@ QDateTime typedDateTime(const QString &text)
 
 // --- the list ---
 
-TFormMesajBr::TFormMesajBr(QWidget *parent) : QDialog(parent)
+TFormMesajBr::TFormMesajBr(QWidget *parent) : EditorDialog(parent)
 {
+    // Going away says so: the box is unticked, which sends 0.
+    setCloseRule([this] {
+        if (m_presence) {
+            if (cbOnline->isChecked()) cbOnline->setChecked(false);
+            m_presence->stop();
+        }
+        return true;
+    });
     setObjectName(QStringLiteral("FormMesajBr"));
     setWindowTitle(QStringLiteral("Online Çağrı"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -153,10 +162,11 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : QDialog(parent)
     root->addWidget(split, 1);
 
     auto *bar = new QHBoxLayout;
-    btnDegistir = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    btnYenile = NamedButton(this, "btnYenile", QStringLiteral("Yenile"));
+    btnDegistir = ActionButton(this, "btnDegistir", QStringLiteral("&Değiştir"), [this] { run([this] { btnDegistirClick(); }); });
+    btnYenile = ActionButton(this, "btnYenile", QStringLiteral("Yenile"), [this] { run([this] { openList(); }); });
     btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excele Aktar"));
+    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excele Aktar"),
+                            [this] { run([this] { ExportGrid(QStringLiteral("E"), cxGridMesaj, true); }); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnDegistir, btnYenile, btnYazdir, btnExcel}) bar->addWidget(b);
     bar->addStretch();
@@ -181,8 +191,6 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : QDialog(parent)
     connect(cbAcik, &QCheckBox::toggled, this, [this] { run([this] { openList(); }); });
     connect(cbOnline, &QCheckBox::toggled, this, [this] { run([this] { onlineChanged(); }); });
     connect(btnFiltre, &QToolButton::clicked, this, [this] { run([this] { btnFiltreClick(); }); });
-    connect(btnDegistir, &QPushButton::clicked, this, [this] { run([this] { btnDegistirClick(); }); });
-    connect(btnYenile, &QPushButton::clicked, this, [this] { run([this] { openList(); }); });
     connect(btnYazdir, &QPushButton::clicked, this, [this] {
         run([this] {
             GridPrintOptions o;
@@ -191,7 +199,6 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : QDialog(parent)
             PreviewGrid(cxGridMesaj, o);
         });
     });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { run([this] { ExportGrid(QStringLiteral("E"), cxGridMesaj, true); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
     connect(cxGridMesaj, &GridView::cellClicked, this, [this](int, const QString &field) { setSearchField(field); });
     connect(cxGridMesaj, &GridView::rowDoubleClicked, this, [this](int) { run([this] { btnDegistirClick(); }); });
@@ -401,16 +408,6 @@ void TFormMesajBr::reportPresence()
                            {QStringLiteral("STATU"), cbOnline->isChecked() ? 1 : 0}});
 }
 
-void TFormMesajBr::closeEvent(QCloseEvent *e)
-{
-    // Going away says so: the box is unticked, which sends 0.
-    if (m_presence) {
-        if (cbOnline->isChecked()) cbOnline->setChecked(false);
-        m_presence->stop();
-    }
-    QDialog::closeEvent(e);
-}
-
 int ShowOnlineCalls(int)
 {
     RunGuarded([] { ShowSingleInstance<TFormMesajBr>(QStringLiteral("FormMesajBr")); });
@@ -433,8 +430,9 @@ TFormMesaj *ShowOnlineCallEditor(int messageId, int callId, const QString &deale
     return f;
 }
 
-TFormMesaj::TFormMesaj(int messageId, int callId, const QString &dealerCode, QWidget *parent) : QDialog(parent)
+TFormMesaj::TFormMesaj(int messageId, int callId, const QString &dealerCode, QWidget *parent) : EditorDialog(parent)
 {
+    setCloseRule([this] { return RefuseUnsaved({QMsg})(); });
     setObjectName(QStringLiteral("FormMesaj"));
     setWindowTitle(QStringLiteral("Online Çağrı"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -558,17 +556,14 @@ TFormMesaj::TFormMesaj(int messageId, int callId, const QString &dealerCode, QWi
     root->addWidget(cxGridRehber);
 
     auto *bar = new QHBoxLayout;
-    btnCevap = NamedButton(this, "btnCevap", QStringLiteral("Cevap Yaz"));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("&Sakla"));
-    btnIptal = NamedButton(this, "btnIptal", QStringLiteral("İ&ptal"));
+    btnCevap = ActionButton(this, "btnCevap", QStringLiteral("Cevap Yaz"), [this] { run([this] { btnCevapClick(); }); });
+    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("&Sakla"), [this] { run([this] { btnSaklaClick(); }); });
+    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İ&ptal"), [this] { run([this] { btnIptalClick(); }); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
     bar->addWidget(btnCevap);
     bar->addStretch();
     for (QPushButton *b : {btnSakla, btnIptal, btnKapat}) bar->addWidget(b);
     root->addLayout(bar);
-    connect(btnCevap, &QPushButton::clicked, this, [this] { run([this] { btnCevapClick(); }); });
-    connect(btnSakla, &QPushButton::clicked, this, [this] { run([this] { btnSaklaClick(); }); });
-    connect(btnIptal, &QPushButton::clicked, this, [this] { run([this] { btnIptalClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
 
     if (messageId <= 0 && callId > 0) {
@@ -621,15 +616,4 @@ void TFormMesaj::btnCevapClick()
                                 : QMsg->field(QStringLiteral("MSG_ID")).asInteger();
     ShowOnlineCallEditor(0, call, QMsg->field(QStringLiteral("MSG_BAYI")).asString());
     close();
-}
-
-void TFormMesaj::closeEvent(QCloseEvent *e)
-{
-    if (QMsg->isEditing() && (QMsg->isModified() || QMsg->state() == Dataset::Insert)) {
-        ShowWarning(QStringLiteral("Kaydı saklayın yada iptal edin!"));
-        e->ignore();
-        return;
-    }
-    if (QMsg->isEditing()) QMsg->cancel();
-    QDialog::closeEvent(e);
 }

@@ -4,7 +4,8 @@
 // (any number open). Entry routines ShowOnlineCalls (admin/admin_services.h) and
 // ShowOnlineCallEditor.
 
-#include <QDialog>
+#include "core/forms/editor_form.h"
+
 #include <functional>
 #include <memory>
 
@@ -24,7 +25,7 @@ class QToolButton;
 class TFormMesaj;
 TFormMesaj *ShowOnlineCallEditor(int messageId, int callId, const QString &dealerCode);
 
-class TFormMesajBr : public QDialog {
+class TFormMesajBr : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormMesajBr(QWidget *parent = nullptr);
@@ -53,7 +54,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -68,7 +68,7 @@ private:
     bool m_enterOnce = false;
 };
 
-class TFormMesaj : public QDialog {
+class TFormMesaj : public EditorDialog {
     Q_OBJECT
 public:
     TFormMesaj(int messageId, int callId, const QString &dealerCode, QWidget *parent = nullptr);
@@ -86,9 +86,6 @@ public:
     QLineEdit *edKonu = nullptr;
     QWidget *PanelCagri = nullptr;   // status, estimated solution, closing time, call type
     QPushButton *btnSakla = nullptr, *btnIptal = nullptr, *btnKapat = nullptr, *btnCevap = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void run(const std::function<void()> &step);

@@ -6,6 +6,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/excel/excel_reader.h"
+#include "core/forms/form_building.h"
 #include "core/forms/web_window.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
@@ -126,9 +127,10 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     right->addWidget(lblAdet);
     auto *listBar = new QHBoxLayout;
     btnTelefonEkle = NamedButton(this, "btnTelefonEkle", QStringLiteral("Telefon Ekle"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Seçileni Sil"));
-    btnTumunuSil = NamedButton(this, "btnTumunuSil", QStringLiteral("Tümünü sil"));
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excelden Aktar"));
+    btnSil = ActionButton(this, "btnSil", QStringLiteral("Seçileni Sil"), [this] { run([this] { btnSilClick(); }); });
+    btnTumunuSil =
+        ActionButton(this, "btnTumunuSil", QStringLiteral("Tümünü sil"), [this] { run([this] { btnTumunuSilClick(); }); });
+    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excelden Aktar"), [this] { run([this] { btnExcelClick(); }); });
     for (QPushButton *b : {btnTelefonEkle, btnSil, btnTumunuSil, btnExcel}) listBar->addWidget(b);
     right->addLayout(listBar);
     top->addLayout(right, 1);
@@ -171,8 +173,8 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     }
     pf->addRow(rg);
     auto *pb = new QHBoxLayout;
-    btnSakla = NamedButton(PanelKullanici, "btnSakla", QStringLiteral("Sakla"));
-    btnIptal = NamedButton(PanelKullanici, "btnIptal", QStringLiteral("İptal"));
+    btnSakla = ActionButton(PanelKullanici, "btnSakla", QStringLiteral("Sakla"), [this] { run([this] { btnSaklaClick(); }); });
+    btnIptal = ActionButton(PanelKullanici, "btnIptal", QStringLiteral("İptal"), [this] { run([this] { btnIptalClick(); }); });
     pb->addStretch();
     pb->addWidget(btnSakla);
     pb->addWidget(btnIptal);
@@ -181,10 +183,11 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     root->addWidget(PanelKullanici);
 
     auto *bar = new QHBoxLayout;
-    btnGonder = NamedButton(this, "btnGonder", QStringLiteral("&SMS GÖNDER"));
-    btnKontor = NamedButton(this, "btnKontor", QStringLiteral("Kontör Sorgula"));
-    btnWeb = NamedButton(this, "btnWeb", QStringLiteral("Web Sms/Rapor"));
-    btnKullanici = NamedButton(this, "btnKullanici", QStringLiteral("Kulanıcı Bilgileri"));
+    btnGonder = ActionButton(this, "btnGonder", QStringLiteral("&SMS GÖNDER"), [this] { run([this] { btnGonderClick(); }); });
+    btnKontor = ActionButton(this, "btnKontor", QStringLiteral("Kontör Sorgula"), [this] { run([this] { btnKontorClick(); }); });
+    btnWeb = ActionButton(this, "btnWeb", QStringLiteral("Web Sms/Rapor"), [this] { run([this] { btnWebClick(); }); });
+    btnKullanici = ActionButton(this, "btnKullanici", QStringLiteral("Kulanıcı Bilgileri"),
+                                [this] { run([this] { btnKullaniciClick(); }); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
     for (QPushButton *b : {btnGonder, btnKontor, btnWeb, btnKullanici}) bar->addWidget(b);
     bar->addStretch();
@@ -196,15 +199,6 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     m_net = new QNetworkAccessManager(this);
 
     connect(mmMesaj, &QPlainTextEdit::textChanged, this, [this] { textChanged(); });
-    connect(btnGonder, &QPushButton::clicked, this, [this] { run([this] { btnGonderClick(); }); });
-    connect(btnKontor, &QPushButton::clicked, this, [this] { run([this] { btnKontorClick(); }); });
-    connect(btnWeb, &QPushButton::clicked, this, [this] { run([this] { btnWebClick(); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { run([this] { btnExcelClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { run([this] { btnSilClick(); }); });
-    connect(btnTumunuSil, &QPushButton::clicked, this, [this] { run([this] { btnTumunuSilClick(); }); });
-    connect(btnKullanici, &QPushButton::clicked, this, [this] { run([this] { btnKullaniciClick(); }); });
-    connect(btnSakla, &QPushButton::clicked, this, [this] { run([this] { btnSaklaClick(); }); });
-    connect(btnIptal, &QPushButton::clicked, this, [this] { run([this] { btnIptalClick(); }); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
 
     run([this] { fillOriginators(); });

@@ -3,6 +3,7 @@
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
+#include "core/forms/form_building.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
@@ -14,6 +15,7 @@
 
 QString SaveOrCancelText() { return QStringLiteral("Kaydı saklayın yada iptal edin!"); }
 QString SaveChangesQuestion() { return QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"); }
+QString DropUnsavedQuestion() { return QStringLiteral("Çalıştığınız Kaydı Saklamadınız. İptal Edilsin mi?"); }
 
 bool AnyUnsavedChanges(const QList<Dataset *> &datasets)
 {
@@ -27,6 +29,17 @@ bool AnyUnsavedChanges(const QList<Dataset *> &datasets)
     }
     return unsaved;
 }
+
+namespace {
+void dropChanges(const QList<Dataset *> &datasets)
+{
+    for (Dataset *d : datasets) {
+        if (!d) continue;
+        if (d->isEditing()) d->cancel();
+        if (d->updatesPending()) d->cancelUpdates();
+    }
+}
+}   // namespace
 
 CloseRule RefuseUnsaved(QList<Dataset *> datasets, QString text)
 {
@@ -58,11 +71,17 @@ CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save
             return true;
         }
         if (a != Answer::No) return false;
-        for (Dataset *d : datasets) {
-            if (!d) continue;
-            if (d->isEditing()) d->cancel();
-            if (d->updatesPending()) d->cancelUpdates();
-        }
+        dropChanges(datasets);
+        return true;
+    };
+}
+
+CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question)
+{
+    return [datasets = std::move(datasets), question = std::move(question)] {
+        if (!AnyUnsavedChanges(datasets)) return true;
+        if (Ui().ask(MsgKind::Confirmation, question, BtnYesNo) != Answer::Yes) return false;
+        dropChanges(datasets);
         return true;
     };
 }
@@ -101,16 +120,13 @@ QHBoxLayout *FormFrame::buttonBar()
     return m_buttons;
 }
 
-namespace {
-QPushButton *barButton(QWidget *form, QHBoxLayout *bar, const char *name, const QString &caption,
-                       std::function<void()> action)
+QPushButton *FormFrame::add(const char *name, const QString &caption, std::function<void()> action, bool left)
 {
-    QPushButton *b = NamedButton(form, name, caption);
-    bar->addWidget(b);
-    QObject::connect(b, &QPushButton::clicked, form, Guarded(std::move(action)));
+    QPushButton *b = ActionButton(m_form, name, caption, std::move(action));
+    if (left) buttonBar()->insertWidget(m_left++, b);
+    else buttonBar()->addWidget(b);
     return b;
 }
-} // namespace
 
 // ------------------------------------------------------------------------------ the dialog
 
@@ -134,7 +150,12 @@ void EditorDialog::done(int r)
 
 QPushButton *EditorDialog::addButton(const char *name, const QString &caption, std::function<void()> action)
 {
-    return barButton(this, buttonBar(), name, caption, std::move(action));
+    return m_frame.add(name, caption, std::move(action), false);
+}
+
+QPushButton *EditorDialog::addLeftButton(const char *name, const QString &caption, std::function<void()> action)
+{
+    return m_frame.add(name, caption, std::move(action), true);
 }
 
 QPushButton *EditorDialog::addCloseButton(const QString &caption, const char *name)
@@ -217,7 +238,12 @@ void EditorWindow::keyPressEvent(QKeyEvent *e)
 
 QPushButton *EditorWindow::addButton(const char *name, const QString &caption, std::function<void()> action)
 {
-    return barButton(this, buttonBar(), name, caption, std::move(action));
+    return m_frame.add(name, caption, std::move(action), false);
+}
+
+QPushButton *EditorWindow::addLeftButton(const char *name, const QString &caption, std::function<void()> action)
+{
+    return m_frame.add(name, caption, std::move(action), true);
 }
 
 QPushButton *EditorWindow::addCloseButton(const QString &caption, const char *name)

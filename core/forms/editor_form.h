@@ -29,6 +29,8 @@ using CloseRule = std::function<bool()>;
 QString SaveOrCancelText();   // "Kaydı saklayın yada iptal edin!"
 // The question of the editors and lists while a record is being edited.
 QString SaveChangesQuestion();   // "Yeni/Değiştirilen kaydı saklamak istiyor musunuz?"
+// The question of the editors that drop what was not saved when the user agrees.
+QString DropUnsavedQuestion();   // "Çalıştığınız Kaydı Saklamadınız. İptal Edilsin mi?"
 
 // True when one of the datasets holds an unsaved change (see Dataset::hasUnsavedChanges); the
 // editors bound to them write what they hold first, and an edit nothing was typed into is
@@ -42,6 +44,9 @@ CloseRule RefuseUnsaved(QList<Dataset *> datasets, QString text = SaveOrCancelTe
 // the form stays open with what was typed. No cancels the edits and closes; Cancel stays.
 CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save = {},
                            QString question = SaveChangesQuestion());
+// Asks the question (Yes / No) while one of the datasets holds an unsaved change: Yes cancels
+// the edits and the cached changes and closes, No stays.
+CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question = DropUnsavedQuestion());
 
 // The close path the bases share: asks the rule behind the error barrier (a rule that throws
 // keeps the form open), once at a time: while the rule's own question is shown, another way
@@ -64,12 +69,16 @@ public:
     explicit FormFrame(QWidget *form) : m_form(form) {}
     QVBoxLayout *content();
     QHBoxLayout *buttonBar();
+    // A named button whose action runs behind the error barrier, at the bar's right end, or
+    // after the buttons already on its left.
+    QPushButton *add(const char *name, const QString &caption, std::function<void()> action, bool left);
 
 private:
     void build();
     QWidget *m_form;
     QVBoxLayout *m_content = nullptr;
     QHBoxLayout *m_buttons = nullptr;
+    int m_left = 0;
 };
 
 class EditorDialog : public QDialog {
@@ -86,8 +95,10 @@ public:
     // The layout for the form's content, above the button bar.
     QVBoxLayout *contentLayout() { return m_frame.content(); }
     QHBoxLayout *buttonBar() { return m_frame.buttonBar(); }
-    // A named button in the bar whose action runs behind the error barrier.
+    // A named button in the bar whose action runs behind the error barrier; on the right, or
+    // with addLeftButton on the bar's left.
     QPushButton *addButton(const char *name, const QString &caption, std::function<void()> action);
+    QPushButton *addLeftButton(const char *name, const QString &caption, std::function<void()> action);
     // The close button: closes through the close rule.
     QPushButton *addCloseButton(const QString &caption = QStringLiteral("Kapat"), const char *name = "btnKapat");
 
@@ -146,6 +157,7 @@ public:
     QVBoxLayout *contentLayout() { return m_frame.content(); }
     QHBoxLayout *buttonBar() { return m_frame.buttonBar(); }
     QPushButton *addButton(const char *name, const QString &caption, std::function<void()> action);
+    QPushButton *addLeftButton(const char *name, const QString &caption, std::function<void()> action);
     QPushButton *addCloseButton(const QString &caption = QStringLiteral("Kapat"), const char *name = "btnKapat");
 
 protected:

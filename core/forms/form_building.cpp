@@ -21,6 +21,21 @@ QPushButton *AddFormButton(QWidget *owner, QBoxLayout *lay, const char *name, co
     return b;
 }
 
+QPushButton *ActionButton(QWidget *owner, const char *name, const QString &caption, std::function<void()> action)
+{
+    QPushButton *b = NamedButton(owner, name, caption);
+    QObject::connect(b, &QPushButton::clicked, owner, Guarded(std::move(action)));
+    return b;
+}
+
+QPushButton *AddFormButton(QWidget *owner, QBoxLayout *lay, const char *name, const QString &caption,
+                           std::function<void()> action)
+{
+    QPushButton *b = ActionButton(owner, name, caption, std::move(action));
+    lay->addWidget(b);
+    return b;
+}
+
 GridView *DatasetGrid(QWidget *owner, const char *name, Dataset *d, bool editable)
 {
     auto *m = new DatasetModel(d, owner);

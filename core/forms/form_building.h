@@ -19,6 +19,11 @@ class QWidget;
 // A push button with an object name (the scripted tests find it by name), never the default
 // button of its dialog, added to the layout.
 QPushButton *AddFormButton(QWidget *owner, QBoxLayout *lay, const char *name, const QString &caption);
+// A named button whose click runs the action behind the error barrier; with a layout, added
+// to it.
+QPushButton *ActionButton(QWidget *owner, const char *name, const QString &caption, std::function<void()> action);
+QPushButton *AddFormButton(QWidget *owner, QBoxLayout *lay, const char *name, const QString &caption,
+                           std::function<void()> action);
 // A grid over the dataset whose current row follows the dataset's cursor and back.
 GridView *DatasetGrid(QWidget *owner, const char *name, Dataset *d, bool editable);
 // The caption (UTF-8) and, when given, the display format of a field, if the dataset has it.

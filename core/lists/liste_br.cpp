@@ -7,6 +7,7 @@
 #include "core/db/record_use.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/forms/message_board.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
@@ -170,28 +171,24 @@ TFormListeBr::TFormListeBr(QWidget *parent) : EditorDialog(parent)
     connect(dbgridbr, &GridView::sortingChanged, this, [this] { sortingChanged(); });
 
     // Bottom row.
-    auto *bottom = new QHBoxLayout;
-    auto mk = [this, bottom](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-        return b;
+    m_bottom = new QHBoxLayout;
+    auto mk = [this](const char *name, const QString &caption, void (TFormListeBr::*click)()) {
+        return AddFormButton(this, m_bottom, name, caption, [this, click] { (this->*click)(); });
     };
-    btnNew = mk("btnNew", QStringLiteral("Yeni"));
-    btnEdit = mk("btnEdit", QStringLiteral("&Değiştir"));
-    btnSave = mk("btnSave", QStringLiteral("&Kaydet"));
-    btnDelete = mk("btnDelete", QStringLiteral("Kayıt Sil"));
-    btnPrint = mk("btnPrint", QStringLiteral("Yazdır"));
-    btnExport = mk("btnExport", QStringLiteral("Excele Aktar"));
-    bottom->addStretch(1);
-    btnClose = mk("btnClose", QStringLiteral("Kapat"));
+    btnNew = mk("btnNew", QStringLiteral("Yeni"), &TFormListeBr::btnNewClick);
+    btnEdit = mk("btnEdit", QStringLiteral("&Değiştir"), &TFormListeBr::btnEditClick);
+    btnSave = mk("btnSave", QStringLiteral("&Kaydet"), &TFormListeBr::btnSaveClick);
+    btnDelete = mk("btnDelete", QStringLiteral("Kayıt Sil"), &TFormListeBr::btnDeleteClick);
+    btnPrint = mk("btnPrint", QStringLiteral("Yazdır"), &TFormListeBr::btnPrintClick);
+    btnExport = mk("btnExport", QStringLiteral("Excele Aktar"), &TFormListeBr::btnExportClick);
+    m_bottom->addStretch(1);
+    btnClose = mk("btnClose", QStringLiteral("Kapat"), &TFormListeBr::btnCloseClick);
     btnSelect->setAutoDefault(false);
 
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(m_topPanel);
     lay->addWidget(dbgridbr, 1);
-    lay->addLayout(bottom);
+    lay->addLayout(m_bottom);
 
     // Context menu with the hidden debug switch; its shortcut works everywhere in the form.
     PopupMenuListeBr = new QMenu(this);
@@ -207,13 +204,6 @@ TFormListeBr::TFormListeBr(QWidget *parent) : EditorDialog(parent)
     connect(debug1, &QAction::triggered, this, &TFormListeBr::debug1Click);
 
     connect(btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSelectClick(); }); });
-    connect(btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnNewClick(); }); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEditClick(); }); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaveClick(); }); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDeleteClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnPrintClick(); }); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnExportClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnCloseClick(); }); });
     connect(Filtre, &QToolButton::clicked, this, [this] { RunGuarded([this] { FiltreClick(); }); });
 
     dbgridbr->treeView()->installEventFilter(this);
@@ -726,6 +716,18 @@ void TFormListeBr::btnPrintClick()
 void TFormListeBr::btnExportClick()
 {
     ExportGrid(QStringLiteral("E"), dbgridbr, true);
+}
+
+QPushButton *TFormListeBr::addListButton(const char *name, const QString &caption, std::function<void()> action, QWidget *after)
+{
+    QPushButton *b = ActionButton(this, name, caption, std::move(action));
+    insertListButton(b, after);
+    return b;
+}
+
+void TFormListeBr::insertListButton(QWidget *button, QWidget *after)
+{
+    m_bottom->insertWidget(after ? m_bottom->indexOf(after) + 1 : 0, button);
 }
 
 void TFormListeBr::btnCloseClick()

@@ -187,6 +187,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
 
+    // A button of the list's own in the bottom row, right after `after` (at the row's start
+    // when null), its action behind the error barrier; or a widget of its own placed so.
+    QPushButton *addListButton(const char *name, const QString &caption, std::function<void()> action, QWidget *after = nullptr);
+    void insertListButton(QWidget *button, QWidget *after = nullptr);
+
     // Which search editor a field gets.
     ListSearch::Editor editorKindFor(int col) const;
     void installSearchEditor(QWidget *editor);
@@ -202,5 +207,6 @@ protected:
     QString m_right;
     QString m_lastSearchStatement;
     QHBoxLayout *m_editorSlot = nullptr;
+    QHBoxLayout *m_bottom = nullptr;
     QWidget *m_topPanel = nullptr;
 };

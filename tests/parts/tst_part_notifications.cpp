@@ -129,11 +129,11 @@ private Q_SLOTS:
         QCOMPARE(f.QStokOner->value(u"TALEP_STATU"_s).toInt(), 9);
         QCOMPARE(count(u"SELECT TALEP_STATU FROM STOKONER WHERE ROW_ID = 10"_s), 1);
         ui->answer(Answer::No);
-        f.done(QDialog::Rejected);
+        f.reject();
         QCOMPARE(ui->questions.value(0), u"Çalıştığınız Kaydı Saklamadınız. İptal Edilsin mi?"_s);
         QVERIFY(f.QStokOner->isEditing());
         ui->answer(Answer::Yes);
-        f.done(QDialog::Rejected);
+        f.reject();
         QVERIFY(!f.QStokOner->isEditing());
     }
 

@@ -54,8 +54,19 @@ private Q_SLOTS:
     {
         db.open(SalesDbSettings());
         SetMainConnection(&db);
+        // The demo gives each demo dealer prospects of every kind to look at (before the tests
+        // replace them with their own).
+        auto count = [&](const char *sql) { return db.exec(QString::fromUtf8(sql)).value(0, 0).toInt(); };
+        QCOMPARE(count("SELECT count(DISTINCT PM_BAYI) FROM POTANMUS WHERE PM_BAYI IN ('0000600210', '0000600225', '0000600301', '0000600318')"), 4);
+        QCOMPARE(count("SELECT count(DISTINCT PM_MUS_TIP) FROM POTANMUS"), 3);
+        QCOMPARE(count("SELECT count(DISTINCT PM_CINSIYET = 'F') FROM POTANMUS"), 2);
+        QCOMPARE(count("SELECT count(DISTINCT ARANDI) FROM POTANARA"), 2);
+        QCOMPARE(count("SELECT count(DISTINCT COALESCE(IKINCIEL, false)) FROM TESTSRS"), 2);
+        QCOMPARE(count("SELECT count(*) FROM TESTSRS T WHERE NOT EXISTS (SELECT 1 FROM POTANMUS P WHERE P.PM_BAYI = T.BAYI_KOD AND P.PM_NO = T.MUS_PMNO)"), 0);
+        QCOMPARE(count("SELECT count(DISTINCT PM_TIP) FROM PMSERVIS P WHERE EXISTS (SELECT 1 FROM PMSERVISARA A WHERE A.PM_ID = P.PM_ID)"), 2);
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
+
     void init()
     {
         CurrentUser = SalesUser();

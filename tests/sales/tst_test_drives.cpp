@@ -81,7 +81,7 @@ private Q_SLOTS:
     void startedFromTheCard()
     {
         ScriptedUiScope ui;
-        QString brand, dealer, staffAfterCancel;
+        QString brand, dealer, staffAfterCancel, prospectShown;
         bool buttonsFollowInsert = false, brandHidden = false;
         double prospect = 0;
         QDate date;
@@ -95,6 +95,7 @@ private Q_SLOTS:
             buttonsFollowInsert = Widget<QPushButton>(d, u"btnSecPer"_s)->isEnabled()
                                   && !Widget<QPushButton>(d, u"btnKapat"_s)->isEnabled();
             brandHidden = Widget(d, u"TEST_MARKA"_s)->isHidden();
+            prospectShown = Widget<QLineEdit>(d, u"pm_PM_AD"_s)->text();
             Widget<QPushButton>(d, u"btnSecPer"_s)->click();
             Widget<QPushButton>(d, u"btnSecPer"_s)->click();
             staffAfterCancel = f->QTest->value(u"PER_KOD"_s).toString();
@@ -113,6 +114,7 @@ private Q_SLOTS:
         Widget<QPushButton>(&card, u"btnYeniTest"_s)->click();
         QVERIFY(buttonsFollowInsert);
         QVERIFY(brandHidden);
+        QCOMPARE(prospectShown, u"Ayşe Çınar"_s);
         QCOMPARE(brand, u"PALIX"_s);
         QCOMPARE(dealer, u"0000600210"_s);
         QCOMPARE(prospect, 900.0);

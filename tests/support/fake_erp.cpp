@@ -44,6 +44,26 @@ void FakeErp::answerBackOrders(const QString &dealer, const QString &org, const 
     t.commit();
 }
 
+void FakeErp::answerVehicleStatus(const QString &dealer, const QList<VehicleStatusRow> &rows, qint64 offsetMs)
+{
+    Transaction t(m_db);
+    const QString stamp = QStringLiteral("(clock_timestamp() + make_interval(secs => CAST(:OFS AS double precision) / 1000))");
+    m_db.exec(QStringLiteral("DELETE FROM ARACDURUMRAP WHERE BAYI_KOD = :BAYI"), {{"BAYI", dealer}});
+    for (const VehicleStatusRow &r : rows)
+        m_db.exec(QStringLiteral("INSERT INTO ARACDURUMRAP (BAYI_KOD, EQUNR, SASINO, MAKTX, WADAT_IST, ARAC_DURUM, ARAC_DTEXT, UPD_DATE)"
+                                 " VALUES (:BAYI, :OTPA, :SASE, 'CITY 1.5', CAST(clock_timestamp() AS date), :DRM, :METIN, ")
+                      + stamp + u')',
+                  {{"BAYI", dealer}, {"OTPA", r.otpa}, {"SASE", r.chassis}, {"DRM", r.state}, {"METIN", r.stateText},
+                   {"OFS", double(offsetMs)}});
+    m_db.exec(QStringLiteral("INSERT INTO ERPDAMGA (KIND, ANAHTAR, ORG_TIP, UPD_DATE) VALUES ('ARACDURUM', :BAYI, 'ZZ', ") + stamp
+                  + QStringLiteral(") ON CONFLICT (KIND, ANAHTAR, ORG_TIP) DO UPDATE SET UPD_DATE = EXCLUDED.UPD_DATE"),
+              {{"BAYI", dealer}, {"OFS", double(offsetMs)}});
+    m_db.exec(QStringLiteral("UPDATE ERPREQ SET CEVAP_DATE = clock_timestamp() WHERE REQ_TUR = 'ARACDURUM' AND ANAHTAR = :BAYI"
+                             " AND CEVAP_DATE IS NULL"),
+              {{"BAYI", dealer}});
+    t.commit();
+}
+
 void FakeErp::answerDefinition(const QString &code, double busPrice, qint64 offsetMs)
 {
     m_db.exec(QStringLiteral("UPDATE STOK SET SAT_FYT_DOVIZ2 = CASE WHEN :FYT > 0 THEN :FYT ELSE SAT_FYT_DOVIZ2 END,"

@@ -33,9 +33,18 @@ public:
         QString orderNo = QStringLiteral("4500000001");
     };
 
+    // A vehicle of a dealer's status report: its OTPA, chassis and state code with its text.
+    struct VehicleStatusRow {
+        QString otpa;
+        QString chassis;
+        QString state = QStringLiteral("BY");
+        QString stateText = QStringLiteral("Bayiye Yolda");
+    };
     // Stamps are clock_timestamp() plus `offsetMs` (negative: earlier than now).
     void answerStock(const QString &code, const QString &org, const QList<StockRow> &rows, qint64 offsetMs = 0);
     void answerBackOrders(const QString &dealer, const QString &org, const QList<BackOrderRow> &rows, qint64 offsetMs = 0);
+    // The status report of a dealer's vehicles: its rows replace the earlier ones.
+    void answerVehicleStatus(const QString &dealer, const QList<VehicleStatusRow> &rows, qint64 offsetMs = 0);
     // The definition and price of a part: its STOK rows get the ERP's price and UPDATE_TRH.
     void answerDefinition(const QString &code, double busPrice = 0, qint64 offsetMs = 0);
 

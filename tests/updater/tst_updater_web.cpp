@@ -135,6 +135,23 @@ private slots:
         QCOMPARE(ui->unexpected(), 0);
     }
 
+    // Escape and the close box leave the web list as it is: the program never stays running
+    // without a window (and with its one-run lock held).
+    void webListStaysOnEscape()
+    {
+        prepare("BAKIM=6.0.2\n");
+        ScriptedUiScope ui;
+        auto ana = newAna();
+        TfWeb *web = startWeb(*ana);
+        QVERIFY(web);
+        web->show();
+        QTest::keyClick(web, Qt::Key_Escape);
+        web->close();
+        QVERIFY(web->isVisible());
+        QVERIFY(!ana->ended());
+        QCOMPARE(ui->unexpected(), 0);
+    }
+
     void nothingNewer()
     {
         prepare("BAKIM=6.0.1.9\nTORVELA=6.0.0\n");

@@ -71,6 +71,7 @@ const QHash<QString, Opens> &expectedWindows()
         {u"PersonelGrevTanmlar1"_s, {Opens::Modal, u"FormParamsBr"_s}},
         {u"FiloMteriler1"_s, {Opens::Modal, u"FormParamsBr"_s}},
         {u"AranSiparileri1"_s, {Opens::Window, u"FormArcSpPO"_s}},
+        {u"OnlineAraDurum1"_s, {Opens::Window, u"FormSapAracDurum"_s}},
         {u"AraKesinSiparileri1"_s, {Opens::Modal, u"FormAracSipVerBr"_s}},
         {u"AraGmrkBedeli1"_s, {Opens::Window, u"FormAracMaliyetList"_s}},
         {u"OtobsServisFiloMterileri1"_s, {Opens::Modal, u"FormParamsBr"_s}},
@@ -91,6 +92,9 @@ const QHash<QString, Opens> &expectedWindows()
         // Vehicle sales: the vehicle masters.
         {u"AracTip1"_s, {Opens::Modal, u"FormTypeBr"_s}},
         {u"Renk1"_s, {Opens::Modal, u"FormRenkBr"_s}},
+        {u"FiyatSirkleri1"_s, {Opens::Window, u"FormBrFiyatSirkuler"_s}},
+        {u"SatProsedrleri1"_s, {Opens::Window, u"FormSatisProsedurBr"_s}},
+        {u"MteriPromosyonKart1"_s, {Opens::Modal, u"FormMusteriKartBr"_s}},
         {u"SatinalmaTercihleri1"_s, {Opens::Modal, u"FormSecenekBr"_s}},
         {u"TelevizyonTercihleri1"_s, {Opens::Modal, u"FormSecenekBr"_s}},
         {u"GazeteTercihleri1"_s, {Opens::Modal, u"FormSecenekBr"_s}},

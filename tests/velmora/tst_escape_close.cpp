@@ -9,6 +9,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/mainwin/main_window.h"
@@ -17,10 +18,10 @@
 #include "core/ui/data_editors.h"
 #include "parts/parts_services.h"
 #include "tests/core/tst_startup_fixture.h"
-#include "tests/velmora/administrator.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
+#include "tests/velmora/administrator.h"
 #include "workshop/workshop_services.h"
 
 #include <QApplication>
@@ -43,15 +44,35 @@ struct Change {
 
 const QString kTyped = u"Q7"_s;
 
-// Whether a bound editor takes typing: shown, enabled, writable, over a text field of a
-// dataset with a current row.
-bool takesText(QWidget *e, FieldLink &link)
+// Whether a bound editor takes a change: shown, enabled, writable, over a field of a dataset
+// with a current row (of text when `text`).
+bool takesChange(QWidget *e, FieldLink &link, bool text = false)
 {
     Dataset *d = link.dataset();
     return e->isVisible() && e->isEnabled() && link.isWritable() && d && d->hasCurrentRow() && link.field()
-           && link.field()->type() == QMetaType::QString;
+           && (!text || link.field()->type() == QMetaType::QString);
 }
-// Types into a field of the form: a bound text box, or a cell of a list edited in its grid.
+bool takesText(QWidget *e, FieldLink &link) { return takesChange(e, link, true); }
+
+// Changes the value of a bound editor of kind E as a user does with the key `key`; the
+// change is kept while the editor shows what the key made of it.
+template <class E, class State> std::optional<Change> changeWithKey(QWidget *form, Qt::Key key, State state)
+{
+    for (E *e : form->findChildren<E *>()) {
+        if (!takesChange(e, e->link())) continue;
+        const auto before = state(e);
+        e->setFocus();
+        QTest::keyClick(e, key);
+        const auto after = state(e);
+        if (after == before || !e->link().dataset()->isEditing()) continue;   // nothing to pick, or refused
+        QPointer<E> p = e;
+        return Change{e->objectName(), [p, after, state] { return p && state(p.data()) == after; }};
+    }
+    return std::nullopt;
+}
+
+// Types into a field of the form: a bound text box or memo, a tick, a pick from a drop-down,
+// a date or number stepped, or a cell of a list edited in its grid.
 std::optional<Change> changeAField(QWidget *form)
 {
     for (DBEdit *e : form->findChildren<DBEdit *>()) {
@@ -74,27 +95,37 @@ std::optional<Change> changeAField(QWidget *form)
         const QString text = m->toPlainText();
         return Change{m->objectName(), [p, text] { return p && p->toPlainText() == text; }};
     }
-    auto *list = qobject_cast<TFormListeBr *>(form);
-    if (!list || !list->editable || !list->TableBr->hasCurrentRow() || list->TableBr->isReadOnly()) return std::nullopt;
-    Dataset *d = list->TableBr;
-    for (int i = 0; i < d->fieldCount(); ++i) {
-        const Field &f = d->fieldAt(i);
-        if (f.type() != QMetaType::QString || f.isReadOnly() || !f.isVisible() || f.kind() != FieldKind::Data) continue;
-        if (list->dbgridbr->columnIndex(f.name()) < 0) continue;
-        if (!list->dbgridbr->editCell(d->recNo(), f.name())) continue;
-        QLineEdit *cell = nullptr;
-        for (QLineEdit *c : list->dbgridbr->treeView()->viewport()->findChildren<QLineEdit *>())
-            if (c->isVisible()) cell = c;
-        if (!cell) continue;
-        cell->end(false);
-        QTest::keyClicks(cell, kTyped);
-        list->dbgridbr->commitEdits();
-        list->dbgridbr->treeView()->setFocus();
-        const QString name = f.name();
-        const QString text = d->value(name).toString();
-        if (!text.endsWith(kTyped)) return std::nullopt;
-        QPointer<Dataset> pd = d;
-        return Change{name, [pd, name, text] { return pd && pd->isEditing() && pd->value(name).toString() == text; }};
+    if (auto c = changeWithKey<DBCheckBox>(form, Qt::Key_Space, [](DBCheckBox *b) { return b->isChecked(); })) return c;
+    if (auto c = changeWithKey<DBComboBox>(form, Qt::Key_Down, [](DBComboBox *b) { return b->currentIndex(); })) return c;
+    if (auto c = changeWithKey<DBLookupCombo>(form, Qt::Key_Down, [](DBLookupCombo *b) { return b->currentIndex(); })) return c;
+    if (auto c = changeWithKey<DBSpinEdit>(form, Qt::Key_Up, [](DBSpinEdit *b) { return b->value(); })) return c;
+    if (auto c = changeWithKey<DBDateEdit>(form, Qt::Key_Up, [](DBDateEdit *b) { return b->date(); })) return c;
+    // A cell of an editable grid over a dataset: the list's own grid, or a grid of lines.
+    for (GridView *g : form->findChildren<GridView *>()) {
+        auto *m = qobject_cast<DatasetModel *>(g->sourceModel());
+        Dataset *d = m ? m->dataset() : nullptr;
+        if (!g->isVisible() || !g->isEditable() || !d || !d->hasCurrentRow() || d->isReadOnly()) continue;
+        if (auto *list = qobject_cast<TFormListeBr *>(form); list && g == list->dbgridbr && !list->editable) continue;
+        for (int i = 0; i < d->fieldCount(); ++i) {
+            const Field &f = d->fieldAt(i);
+            if (f.type() != QMetaType::QString || f.isReadOnly() || !f.isVisible() || f.kind() != FieldKind::Data) continue;
+            if (g->columnIndex(f.name()) < 0 || !g->editCell(d->recNo(), f.name())) continue;
+            QLineEdit *cell = nullptr;
+            for (QLineEdit *c : g->treeView()->viewport()->findChildren<QLineEdit *>())
+                if (c->isVisible()) cell = c;
+            if (!cell) continue;
+            cell->end(false);
+            QTest::keyClicks(cell, kTyped);
+            g->commitEdits();
+            g->treeView()->setFocus();
+            const QString name = f.name();
+            const QString text = d->value(name).toString();
+            if (!text.endsWith(kTyped)) break;   // the grid refused the edit
+            QPointer<Dataset> pd = d;
+            return Change{name, [pd, name, text] {
+                              return pd && (pd->isEditing() || pd->updatesPending()) && pd->value(name).toString() == text;
+                          }};
+        }
     }
     return std::nullopt;
 }
@@ -170,6 +201,15 @@ const QStringList &escapeIsCancel()
     static const QStringList cards{u"FormAracSakla"_s, u"GrupForm"_s, u"FormStokSakla"_s, u"FormCariSakla"_s,
                                    u"FormTelRap"_s};
     return cards;
+}
+
+// The tables of the order settings and the technical-campaign form post the typed row on the
+// way out, as their close button does: Escape stores the change and closes.
+const QStringList &escapeSaves()
+{
+    static const QStringList forms{u"FormIskontoBr"_s, u"FormRabatBr"_s, u"FormSipTipBr"_s, u"FormKotaBr"_s,
+                                   u"FormKampanya2"_s};
+    return forms;
 }
 
 QVariant firstValue(const QString &sql)
@@ -279,11 +319,18 @@ private Q_SLOTS:
         }
         const Outcome o = openAndLeave(open, true, ui.ui());
         if (!o.opened) QSKIP("no form of its own (a detail pane, a program, a message)");
-        if (!o.hadField) QSKIP("no field to change");
+        // A read-only list, a report's criteria or a form whose records open in an editor of
+        // their own: nothing typed here is stored, so there is nothing Escape could lose.
+        if (!o.hadField) QSKIP("no field bound to a record the user may change");
         qInfo().noquote() << o.form << o.field << (o.said.isEmpty() ? u"-"_s : o.said.join(u" | "_s));
         if (escapeIsCancel().contains(o.form)) {
             // Escape is these cards' "Vazgeç": the card closes and drops the change, as the button does.
             QVERIFY2(o.closed, qPrintable(o.form + u" stayed open"_s));
+            return;
+        }
+        if (escapeSaves().contains(o.form)) {
+            QVERIFY2(o.closed, qPrintable(o.form + u" stayed open"_s));
+            QVERIFY2(!o.said.join(u' ').contains(u"Hata"_s), qPrintable(o.form + u" did not store: "_s + o.said.join(u" | "_s)));
             return;
         }
         QVERIFY2(!o.closed, qPrintable(o.form + u" closed and dropped the change in "_s + o.field));
