@@ -2158,14 +2158,7 @@ void TFormClaim2::sendPartsRequest(const QString &how)
         const QString err = WritePdf(doc, file);
         if (!err.isEmpty()) ShowFailure(err);
     } else if (how == QLatin1String("E-mail")) {
-        const QString file = QDir::temp().filePath(name);
-        const QString err = WritePdf(doc, file);
-        if (!err.isEmpty()) {
-            ShowFailure(err);
-            return;
-        }
-        if (!Ui().startProgram(QStringLiteral("xdg-email"), {QStringLiteral("--subject"), doc.title, QStringLiteral("--attach"), file}))
-            ShowError(QStringLiteral("Hata:E-posta programı başlatılamadı."));
+        MailDocumentAsPdf(doc, name);
     } else {
         PreviewDocument(doc, this);
     }

@@ -23,12 +23,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -144,12 +146,14 @@ QWidget *ReportCriteriaDialog::makeControl(const CriteriaItem &item)
         e->setMaximumHeight(80);
         connect(e, &QPlainTextEdit::textChanged, this, changed);
         if (!item.picker) return e;
+        // A picked value becomes a new line of the list.
         auto *box = new QWidget(this);
         auto *lay = new QHBoxLayout(box);
         lay->setContentsMargins(0, 0, 0, 0);
         e->setParent(box);
-        auto *b = new QPushButton(u"Seç"_s, box);
+        auto *b = new QPushButton(item.pickerCaption.isEmpty() ? u"Seç"_s : item.pickerCaption, box);
         b->setObjectName(u"btn"_s + item.name);
+        b->setAutoDefault(false);
         lay->addWidget(e, 1);
         lay->addWidget(b, 0, Qt::AlignTop);
         const auto picker = item.picker;
@@ -162,6 +166,21 @@ QWidget *ReportCriteriaDialog::makeControl(const CriteriaItem &item)
                 }));
         box->setObjectName(u"pnl"_s + item.name);
         return box;
+    }
+    case CriteriaControl::Radio: {
+        auto *g = new QGroupBox(this);
+        g->setObjectName(item.name);
+        auto *lay = new QGridLayout(g);
+        lay->setContentsMargins(4, 2, 4, 2);
+        const int perColumn = (int(item.values.size()) + 1) / 2;
+        for (int i = 0; i < item.values.size(); ++i) {
+            auto *r = new QRadioButton(item.values[i].second, g);
+            r->setObjectName(item.name + QString::number(i));
+            r->setProperty("criteriaValue", item.values[i].first);
+            lay->addWidget(r, i % perColumn, i / perColumn);
+            connect(r, &QRadioButton::toggled, this, changed);
+        }
+        return g;
     }
     case CriteriaControl::CheckList: {
         auto *cc = new CheckCombo(this);
@@ -210,7 +229,7 @@ QWidget *ReportCriteriaDialog::makeControl(const CriteriaItem &item)
         e->setObjectName(item.name);
         auto *b = new QToolButton(box);
         b->setObjectName(u"btn"_s + item.name);
-        b->setText(u"..."_s);
+        b->setText(item.pickerCaption.isEmpty() ? u"..."_s : item.pickerCaption);
         lay->addWidget(e);
         lay->addWidget(b);
         const auto picker = item.picker;
@@ -265,6 +284,10 @@ QVariant ReportCriteriaDialog::currentValue(const QString &name) const
         return d > kNoDate ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
     }
     case CriteriaControl::Check: return static_cast<QCheckBox *>(w)->isChecked() ? 1 : 0;
+    case CriteriaControl::Radio:
+        for (QRadioButton *r : w->findChildren<QRadioButton *>())
+            if (r->isChecked()) return r->property("criteriaValue");
+        return {};
     case CriteriaControl::CheckList: {
         QStringList lines;
         for (const QVariant &v : static_cast<CheckCombo *>(w)->checkedValues()) lines << v.toString();
@@ -307,6 +330,11 @@ void ReportCriteriaDialog::load()
             break;
         }
         case CriteriaControl::Check: static_cast<QCheckBox *>(w)->setChecked(v.toInt() == 1); break;
+        case CriteriaControl::Radio: {
+            const QList<QRadioButton *> radios = w->findChildren<QRadioButton *>();
+            for (QRadioButton *r : radios) r->setChecked(r->property("criteriaValue").toString() == v.toString());
+            break;
+        }
         case CriteriaControl::CheckList: {
             if (!item.follows.isEmpty() && item.fillItems) {
                 auto *cc = static_cast<CheckCombo *>(w);
@@ -457,6 +485,14 @@ ReportQuery &ReportQuery::addText(const QString &slot, const QString &text)
     if (!m_statement.contains(u'{' + slot + u'}'))
         throw DbError(u"Rapor sorgusunda bu yer yok: "_s + slot);
     m_slots[slot] += u' ' + text;
+    return *this;
+}
+
+ReportQuery &ReportQuery::setValue(const QString &slot, const QVariant &value)
+{
+    if (!m_statement.contains(u'{' + slot + u'}'))
+        throw DbError(u"Rapor sorgusunda bu yer yok: "_s + slot);
+    m_slots[slot] = bind(value);
     return *this;
 }
 

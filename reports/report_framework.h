@@ -43,6 +43,7 @@ enum class CriteriaControl {
     Year,      // drop-down of years ending at the current year (model years: one later)
     Check,     // check box: 1 or 0
     Picker,    // text box with a "..." button that asks a picker for the value
+    Radio,     // a group of radio buttons (value, caption); the chosen value goes to the field
     CheckList, // check combo: the ticked values, one per line
 };
 
@@ -71,8 +72,9 @@ struct CriteriaItem {
     int firstYear = 2000;
     bool modelYears = false;
     // Picker: returns the picked text (empty: nothing picked). On a List the button "Seç"
-    // adds the picked text as a new line.
+    // adds the picked text as a new line. The button's caption when not "..." or "Seç".
     std::function<QString()> picker;
+    QString pickerCaption;
     // CheckList: fills the combo's items, at creation and whenever the item named in
     // `follows` changes (given that item's current value; an invalid value when none).
     std::function<void(CheckCombo *, const QVariant &)> fillItems;
@@ -147,6 +149,8 @@ public:
     ReportQuery &add(const QString &slot, const QString &condition, const QVariantList &values = {});
     // Fixed text chosen by the program (never a typed value), appended to the slot.
     ReportQuery &addText(const QString &slot, const QString &text);
+    // The slot stands for one value: it becomes a parameter bound to it.
+    ReportQuery &setValue(const QString &slot, const QVariant &value);
     // The same, replacing what the slot held (an ordering chosen again).
     ReportQuery &setText(const QString &slot, const QString &text);
     // column = value; nothing for an empty or blank text (blank is the wildcard).

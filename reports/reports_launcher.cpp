@@ -17,6 +17,7 @@
 #include "reports/reports_services.h"
 #include "reports/sql_reports.h"
 #include "reports/stock_info.h"
+#include "reports/warranty_menu.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -145,7 +146,12 @@ QVector<LauncherButton> makeButtons()
         {genel, u"Kullanıcı Tanımlı Rapor - RBuilder"_s, u"btnCustomRB"_s, 55, nothing},
         {genel, u"Rapor Görüntüleyici"_s, u"btnCostomRBViewer"_s, 56, nothing},
         {genel, u"SQL Rapor"_s, u"btnSqlRapor"_s, 0, logged([] { ShowSqlReports(); })},
-        {garanti, u"Garanti Liste+Rapor"_s, u"btnGarantiRapor"_s, 5, {}},
+        {garanti, u"Garanti Liste+Rapor"_s, u"btnGarantiRapor"_s, 5, [](TFormListe &, QPushButton *b) {
+             QWidget *menu = WarrantyReportsMenu();
+             ApplyReportRights(menu, menu->objectName(), TReportButton::staticMetaObject);
+             LogAction(b);
+             BringToFront(menu);
+         }},
         {garanti, u"İşçilik Kodları Kullanım Raporu"_s, u"btnIscilikKodRapor"_s, 7, {}},
     };
 }

@@ -347,7 +347,7 @@ std::vector<MainCommand> buildTable()
     t.item("KampanyaClaimleri1", QStringLiteral("Kampanya Claimleri"), Yes, Among(&U::dispoz, "YO"),
            "ShowCampaignClaimList(0)", [](TAnaForm &) { ShowCampaignClaimList(0); });
     t.item("KampanyaSorgulama1", QStringLiteral("Kampanya Sorgulama"), Yes, Granted(&U::diger04),
-           "ShowTechnicalBulletinQuery(\"\")", Waits);
+           "ShowTechnicalBulletinQuery(\"\")", [](TAnaForm &) { ShowTechnicalBulletinQuery(QString()); });
     t.item("TeknikKampanyaPaket1", QStringLiteral("Teknik Kampanya Paketleri"), Yes, Among(&U::dispoz, "YO"),
            "PickServicePackage(\"T\")", [](TAnaForm &) { PickServicePackage(QStringLiteral("T")); });
     t.item("ServisKampanyas1", QStringLiteral("Servis Kampanyası"), Yes, campaignRight && Among(&U::diger19, "TS"),
@@ -393,7 +393,8 @@ std::vector<MainCommand> buildTable()
            "ShowClaimFilePreparation()", [](TAnaForm &) { ShowClaimFilePreparation(); });
     t.item("UreticiClaimSonucDosyasi1", QStringLiteral("Üretici Claim Sonuç Dosyası"), Yes, claimWrite,
            "ShowClaimResultImport()", [](TAnaForm &) { ShowClaimResultImport(); });
-    t.item("GarantiDeposu1", QStringLiteral("Garanti Deposu"), Yes, claimWrite, "ShowWarrantyPartsTracking()", Waits);
+    t.item("GarantiDeposu1", QStringLiteral("Garanti Deposu"), Yes, claimWrite, "ShowWarrantyPartsTracking()",
+           [](TAnaForm &) { ShowWarrantyPartsTracking(); });
     t.item("GarantiDosyalari1", QStringLiteral("Garanti Talep  Dosyaları"), Yes, claimWrite,
            "ShowDocuments(101, 0, 0, 0)", [](TAnaForm &) { ShowDocuments(101, 0, 0, 0); });
     const auto codeTable = [&](const char *component, const QString &caption, int type) {

@@ -1,8 +1,10 @@
 #pragma once
 // Maintenance, fleet and technical-campaign packages: the package list and picker
 // TFormIPaketBak, the package editor TFormIPaketYaz and the bulk part replacement
-// TFormPaketParcaDegistir, with their entry routines. PickServicePackage is declared in
-// workshop_services.h.
+// TFormPaketParcaDegistir, with their entry routines. PickServicePackage and ShowServicePackage
+// are declared in workshop_services.h.
+
+#include "workshop/workshop_services.h"
 
 #include "core/forms/editor_form.h"
 
@@ -20,10 +22,6 @@ class DBEdit;
 class DBComboBox;
 class DBLookupCombo;
 
-// Opens the editor for the package of that number and type, or a new package of the type when
-// there is none; "Y" opens a copy of the package with that number. Returns the saved IPNO when
-// the editor closes with OK, else -1. Refused with "Yetkiniz yok!" and -1 without the right.
-double ShowServicePackage(const QString &packageType, double packageNo);
 
 // Lists the packages using `oldPartCode` and replaces the code in the ticked ones. Returns 1
 // when the form closes with OK, else 0 (its only closing command closes without OK).

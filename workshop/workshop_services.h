@@ -40,6 +40,10 @@ void PickLabourOperation(int mode, TDonPara &result);
 // Maintenance and campaign packages of one type ("T", "B", "F"; empty = all), modal.
 // Returns the chosen IPNO or -1.
 double PickServicePackage(const QString &packageType);
+// Opens the editor for the package of that number and type, or a new package of the type when
+// there is none; "Y" opens a copy of the package with that number. Returns the saved IPNO when
+// the editor closes with OK, else -1. Refused with "Yetkiniz yok!" and -1 without the right.
+double ShowServicePackage(const QString &packageType, double packageNo);
 
 // Single window "FormCihazAparat": devices and special tools; returns without a message
 // unless `depo_stok` is "O" or "Y".

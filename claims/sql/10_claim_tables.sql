@@ -169,6 +169,9 @@ CREATE TABLE IF NOT EXISTS CLAIMI (
     CI_GMTIP    varchar(2),
     CI_PQRNO    varchar(30),
     CI_ACIKLA   varchar(80),
+    CI_GDEPO    varchar(15),
+    CI_GDTRH    timestamp(3),
+    CI_GDPER    varchar(15),
     PRIMARY KEY (CI_BAYI, CI_CLAIMNO, CI_HATANO, CI_TIP, CI_SIRANO)
 );
 CREATE INDEX IF NOT EXISTS CLAIMI_CLAIMNO ON CLAIMI (CI_CLAIMNO);
@@ -270,7 +273,8 @@ CREATE TABLE IF NOT EXISTS CLAIMEXM (
     EX_ALTRH  date,
     EX_VERTRH date,
     EX_ORGTIP smallint,
-    EX_TIP    smallint
+    EX_TIP    smallint,
+    CLAIM_PRC_ISK double precision
 );
 
 CREATE TABLE IF NOT EXISTS CLAIMEXD (

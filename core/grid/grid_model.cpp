@@ -300,6 +300,12 @@ QVariant GridModel::rawValue(int sourceRow, int column) const
     return v;
 }
 
+void GridModel::setMergedColumns(const QVector<int> &cols)
+{
+    m_merged = cols;
+    if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
 QString GridModel::displayText(int sourceRow, int column) const
 {
     const auto &c = m_columns[column];
@@ -862,7 +868,19 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case IsGroupRowRole: return false;
     case GroupLevelRole: return -1;
     case SourceRowRole: return srow;
-    case Qt::DisplayRole: return displayText(srow, col);
+    case Qt::DisplayRole:
+        if (!m_merged.isEmpty() && index.row() > 0 && m_merged.contains(col)) {
+            // The same values as the row above, up to this column: shown once.
+            const int above = sourceRow(index.sibling(index.row() - 1, col));
+            bool same = above >= 0;
+            for (int m : m_merged) {
+                if (!same) break;
+                same = rawValue(above, m) == rawValue(srow, m);
+                if (m == col) break;
+            }
+            if (same) return QString();
+        }
+        return displayText(srow, col);
     case Qt::EditRole:
     case FieldRole::Value: return rawValue(srow, col);
     case Qt::TextAlignmentRole: return int(m_columns[col].alignment);

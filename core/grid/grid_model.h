@@ -121,6 +121,10 @@ public:
     // A row style computed by the form ("cxStyleCream" ...) from the source row; empty = none.
     void setRowStyleFunction(std::function<QString(int sourceRow)> f);
     QString rowStyle(int sourceRow) const;        // the row's style name, empty for none
+    // Cell merging: a merged column shows its value once for a run of rows that repeat it
+    // (and the merged columns before it); the repeats show empty. Values and exports keep it.
+    void setMergedColumns(const QVector<int> &cols);
+    QVector<int> mergedColumns() const { return m_merged; }
     QColor rowBackground(int sourceRow) const;    // invalid when the row's style sets none
     void rebuild();
 
@@ -201,6 +205,7 @@ private:
     GridFilter m_filter;
     bool m_editable = false;
     std::function<QString(int)> m_rowStyle;
+    QVector<int> m_merged;
     std::vector<int> m_order;           // shown source rows, sorted and grouped
     std::vector<int> m_inverse;         // source row -> place in m_order, -1 when filtered out
     std::unique_ptr<GroupNode> m_root;

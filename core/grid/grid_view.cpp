@@ -891,6 +891,17 @@ QVector<int> GridView::selectedSourceRows() const
     return rows;
 }
 
+void GridView::setCellMerging(const QStringList &fields, bool on)
+{
+    QVector<int> cols;
+    if (on)
+        for (const QString &f : fields)
+            if (const int c = m_model->columnOf(f); c >= 0) cols << c;
+    m_model->setMergedColumns(cols);
+    m_tree->viewport()->update();
+    m_fixed->viewport()->update();
+}
+
 void GridView::setMultiSelect(bool on)
 {
     m_multiSelect = on;

@@ -154,6 +154,8 @@ public:
     void commitEdits();
     void setRowStyleFunction(std::function<QString(int sourceRow)> f) { m_model->setRowStyleFunction(std::move(f)); }
     void scrollToEnd();
+    // Cell merging of the named columns (in that order) on or off; see GridModel.
+    void setCellMerging(const QStringList &fields, bool on);
 
     // Column chooser: offers the hidden columns (never those hidden from it); true on OK.
     bool showColumnChooser();

@@ -108,6 +108,11 @@ void PivotEngine::setSortOrder(const QString &name, Qt::SortOrder order)
     if (auto *f = field(name)) f->sortOrder = order;
 }
 
+void PivotEngine::setSortBySummary(const QString &name, const QString &dataField)
+{
+    if (auto *f = field(name)) f->sortBySummary = dataField;
+}
+
 void PivotEngine::setExcluded(const QString &name, const QVariantList &values)
 {
     if (auto *f = field(name)) f->excluded = values;
@@ -144,17 +149,29 @@ PivotEngine::Cell &PivotEngine::cell(const Node *r, const Node *c)
     return v[0];
 }
 
-void PivotEngine::sortNode(Node *n)
+void PivotEngine::sortNode(Node *n, bool rows)
 {
     if (n->children.empty()) return;
-    const Qt::SortOrder order = m_fields[n->children.front()->field].sortOrder;
-    std::stable_sort(n->children.begin(), n->children.end(), [order](const auto &a, const auto &b) {
-        const int c = compareValues(a->key, b->key);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
+    const PivotField &f = m_fields[n->children.front()->field];
+    const Qt::SortOrder order = f.sortOrder;
+    const int byData = f.sortBySummary.isEmpty() ? -1 : int(m_dataFields.indexOf(fieldIndex(f.sortBySummary)));
+    if (byData >= 0) {
+        // By the node's total of that data field over the other axis.
+        const Node *other = rows ? m_colRoot.get() : m_rowRoot.get();
+        auto total = [&](const Node *x) { return rows ? value(x, other, byData) : value(other, x, byData); };
+        std::stable_sort(n->children.begin(), n->children.end(), [&](const auto &a, const auto &b) {
+            const int c = compareValues(total(a.get()), total(b.get()));
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+    } else {
+        std::stable_sort(n->children.begin(), n->children.end(), [order](const auto &a, const auto &b) {
+            const int c = compareValues(a->key, b->key);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+    }
     n->childIndex.clear();
     for (size_t i = 0; i < n->children.size(); ++i) n->childIndex.insert(keyText(n->children[i]->key), int(i));
-    for (auto &ch : n->children) sortNode(ch.get());
+    for (auto &ch : n->children) sortNode(ch.get(), rows);
 }
 
 void PivotEngine::compute()
@@ -217,8 +234,8 @@ void PivotEngine::compute()
                 }
             }
     }
-    sortNode(m_rowRoot.get());
-    sortNode(m_colRoot.get());
+    sortNode(m_rowRoot.get(), true);
+    sortNode(m_colRoot.get(), false);
     std::function<void(Node *, QString, const QSet<QString> &)> restore = [&](Node *nd, QString path, const QSet<QString> &closed) {
         for (auto &ch : nd->children) {
             const QString p = path + u'|' + m_fields.value(ch->field).fieldName + u'=' + keyText(ch->key);

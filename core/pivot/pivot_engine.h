@@ -25,6 +25,7 @@ struct PivotField {
     int areaIndex = 0;
     SummaryKind summary = SummaryKind::Sum;   // data fields
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    QString sortBySummary;                    // a data field: values ordered by its totals
     QVariantList excluded;                    // values left out (any area)
 };
 
@@ -65,6 +66,8 @@ public:
     void setArea(const QString &field, PivotArea area, int index = -1);
     void setSummary(const QString &field, SummaryKind kind);
     void setSortOrder(const QString &field, Qt::SortOrder order);
+    // Orders the field's values by the totals of a data field (empty: by the values).
+    void setSortBySummary(const QString &field, const QString &dataField);
     void setExcluded(const QString &field, const QVariantList &values);
     QVector<int> areaFields(PivotArea area) const;   // in area order
     void setRowTotals(bool on) { m_rowTotals = on; }
@@ -92,7 +95,7 @@ public:
 private:
     Node *child(Node *parent, int field, const QVariant &key, int &nextId);
     Cell &cell(const Node *r, const Node *c);
-    void sortNode(Node *n);
+    void sortNode(Node *n, bool rows);
     void lines(const Node *root, bool expandAll, bool totals, QVector<Line> &out) const;
     bool isExcluded(int fieldIdx, const QVariant &v) const;
 

@@ -12,6 +12,8 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -193,13 +195,23 @@ PivotView::PivotView(QWidget *parent, const QString &objectName) : QWidget(paren
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
+    // Each area is a row of field buttons that scrolls sideways when it holds more fields
+    // than the window is wide, so many fields never widen the window.
     auto mkBar = [this, l](const QString &name) {
-        auto *w = new QWidget(this);
+        auto *scroll = new QScrollArea(this);
+        scroll->setObjectName(name + QStringLiteral("Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        auto *w = new QWidget(scroll);
         w->setObjectName(name);
         auto *h = new QHBoxLayout(w);
         h->setContentsMargins(2, 1, 2, 1);
         h->setSpacing(3);
-        l->addWidget(w);
+        scroll->setWidget(w);
+        scroll->setFixedHeight(QToolButton().sizeHint().height() + 4 + scroll->horizontalScrollBar()->sizeHint().height());
+        l->addWidget(scroll);
         return w;
     };
     m_filterBar = mkBar(QStringLiteral("FilterArea"));
@@ -248,6 +260,11 @@ void PivotView::refresh()
 void PivotView::setArea(const QString &field, PivotArea area, int index) { m_engine.setArea(field, area, index); refresh(); }
 void PivotView::setSummary(const QString &field, SummaryKind kind) { m_engine.setSummary(field, kind); refresh(); }
 void PivotView::setSortOrder(const QString &field, Qt::SortOrder order) { m_engine.setSortOrder(field, order); refresh(); }
+void PivotView::setSortBySummary(const QString &field, const QString &dataField)
+{
+    m_engine.setSortBySummary(field, dataField);
+    refresh();
+}
 void PivotView::setExcluded(const QString &field, const QVariantList &values) { m_engine.setExcluded(field, values); refresh(); }
 
 void PivotView::setFieldCaption(const QString &field, const QString &caption)
@@ -278,10 +295,16 @@ void PivotView::toggle(const QModelIndex &tableIndex)
 void PivotView::setVisibleAreas(const PivotAreas &a)
 {
     m_areas = a;
-    m_filterBar->setVisible(a.filter);
-    m_columnBar->setVisible(a.column);
-    m_dataBar->setVisible(a.data);
-    m_rowBar->setVisible(a.row);
+    // The bar and the scroll area around it.
+    auto show = [](QWidget *bar, bool on) {
+        bar->setVisible(on);
+        if (auto *scroll = qobject_cast<QScrollArea *>(bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr))
+            scroll->setVisible(on);
+    };
+    show(m_filterBar, a.filter);
+    show(m_columnBar, a.column);
+    show(m_dataBar, a.data);
+    show(m_rowBar, a.row);
 }
 
 std::unique_ptr<ExportSource> PivotView::exportSource(bool expandAll) const

@@ -58,6 +58,7 @@ public:
     void setArea(const QString &field, PivotArea area, int index = -1);
     void setSummary(const QString &field, SummaryKind kind);
     void setSortOrder(const QString &field, Qt::SortOrder order);
+    void setSortBySummary(const QString &field, const QString &dataField);
     void setExcluded(const QString &field, const QVariantList &values);
     void setFieldCaption(const QString &field, const QString &caption);
     void setFieldFormat(const QString &field, const QString &format);

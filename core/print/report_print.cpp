@@ -4,6 +4,7 @@
 #include "core/export/export_table.h"
 #include "core/grid/grid_format.h"
 #include "core/grid/grid_view.h"
+#include "core/runtime/private_temp.h"
 #include "core/ui/ui_service.h"
 
 #include <QAbstractItemModel>
@@ -559,6 +560,20 @@ QString WritePdf(const PrintDocument &doc, const QString &fileName)
         return {};
     });
     return r.ok ? QString() : r.error;
+}
+
+bool MailDocumentAsPdf(const PrintDocument &doc, const QString &fileName)
+{
+    const QString file = NewPrivateTempFolder() + fileName;
+    const QString err = WritePdf(doc, file);
+    if (!err.isEmpty()) {
+        Ui().message(MsgKind::Error, QStringLiteral("Hata:") + err, {});
+        return false;
+    }
+    if (Ui().startProgram(QStringLiteral("xdg-email"), {QStringLiteral("--subject"), doc.title, QStringLiteral("--attach"), file}))
+        return true;
+    Ui().message(MsgKind::Error, QStringLiteral("Hata:E-posta programı başlatılamadı."), {});
+    return false;
 }
 
 bool PrintDocumentTo(const PrintDocument &doc, QPrinter *printer) { return printer && doc.render(printer); }

@@ -165,6 +165,10 @@ void AppendPrintSection(PrintDocument &doc, const PrintDocument &part);
 
 // Writes a PDF (through a temporary file renamed into place); returns the error, empty on success.
 QString WritePdf(const PrintDocument &doc, const QString &fileName);
+// Hands the document as a PDF attachment to the user's mail program: written as `fileName`
+// into a private temporary folder, then the mail program is started through the interaction
+// service. Shows what failed ("Hata:" and the reason); true when the mail program started.
+bool MailDocumentAsPdf(const PrintDocument &doc, const QString &fileName);
 // Sends the document to a printer already chosen.
 bool PrintDocumentTo(const PrintDocument &doc, QPrinter *printer);
 // The print preview, modal through Ui().execDialog (dialog objectName "PrintPreview").

@@ -83,6 +83,8 @@ const QHash<QString, Opens> &expectedWindows()
         {u"KontrolFormu1"_s, {Opens::Modal, u"FormKontrolBr"_s}},
         {u"KVKKDkmanEkleri1"_s, {Opens::Modal, u"FormDocBr"_s}},
         {u"GarantiDosyalari1"_s, {Opens::Modal, u"FormDocBr"_s}},
+        {u"GarantiDeposu1"_s, {Opens::Window, u"FormGarantiParcaTakip"_s}},
+        {u"KampanyaSorgulama1"_s, {Opens::Modal, u"FormRaporTeknikKampanya"_s}},
         {u"Departmanlar1"_s, {Opens::Modal, u"FormDeptBr"_s}},
         {u"Grevler1"_s, {Opens::Modal, u"FormGorevBr"_s}},
         {u"Personeller1"_s, {Opens::Modal, u"FormPersonelBr"_s}},
