@@ -19,11 +19,6 @@ namespace {
 const QDateTime kEmptyDate(QDate(1900, 1, 1), QTime(0, 0));
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    return NamedButton(parent, name, text);
-}
-
 QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength, bool readOnly)
 {
     auto *e = new QLineEdit(parent);

@@ -16,7 +16,6 @@ class QWidget;
 
 namespace adminui {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text);
 QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength = 0, bool readOnly = false);
 // A combo of the items of a registered value list; `withEmpty` adds an empty first item.
 QComboBox *valueListCombo(QWidget *parent, const QString &name, const QString &listName, bool withEmpty);

@@ -7,9 +7,11 @@
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/db/db_errors.h"
+#include "core/forms/form_building.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QCheckBox>
@@ -342,9 +344,9 @@ TFormBayiOrgSema::TFormBayiOrgSema(QWidget *parent) : QDialog(parent)
     m_list->horizontalHeader()->setSectionResizeMode(PosTanim, QHeaderView::Stretch);
     lv->addWidget(m_list, 1);
     auto *nav = new QHBoxLayout;
-    auto *ins = button(listPage, "btnInsert", QStringLiteral("Ekle"));
-    auto *del = button(listPage, "btnDeletePoz", QStringLiteral("Sil"));
-    auto *post = button(listPage, "btnPost", QStringLiteral("Kaydet"));
+    auto *ins = ActionButton(listPage, "btnInsert", QStringLiteral("Ekle"), [this] { addPosition(); });
+    auto *del = ActionButton(listPage, "btnDeletePoz", QStringLiteral("Sil"), [this] { deletePosition(); });
+    auto *post = ActionButton(listPage, "btnPost", QStringLiteral("Kaydet"), [this] { saveTemplate(); });
     nav->addWidget(ins);
     nav->addWidget(del);
     nav->addWidget(post);
@@ -359,8 +361,8 @@ TFormBayiOrgSema::TFormBayiOrgSema(QWidget *parent) : QDialog(parent)
     m_fit->setChecked(true);
     m_horizontal = new QCheckBox(QStringLiteral("Yatay"), this);
     m_horizontal->setObjectName(QStringLiteral("chkYatay"));
-    auto *printBtn = button(this, "btnYazdir", QStringLiteral("Yazdır"));
-    auto *close = button(this, "btnKapat", QStringLiteral("Kapat"));
+    auto *printBtn = ActionButton(this, "btnYazdir", QStringLiteral("Yazdır"), [this] { print(); });
+    auto *close = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     bar->addWidget(m_fit);
     bar->addWidget(m_horizontal);
     bar->addStretch();
@@ -383,11 +385,7 @@ TFormBayiOrgSema::TFormBayiOrgSema(QWidget *parent) : QDialog(parent)
         m_templateChart->setHorizontal(on);
     });
     connect(m_tabs, &QTabWidget::currentChanged, this, [printBtn](int i) { printBtn->setVisible(i == 0); });
-    connect(printBtn, &QPushButton::clicked, this, [this] { RunGuarded([this] { print(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ins, &QPushButton::clicked, this, [this] { addPosition(); });
-    connect(del, &QPushButton::clicked, this, [this] { RunGuarded([this] { deletePosition(); }); });
-    connect(post, &QPushButton::clicked, this, [this] { RunGuarded([this] { saveTemplate(); }); });
     // The template chart is edited in place: a new title, or a position dropped on another.
     m_templateChart->setEditable(write);
     connect(m_templateChart, &TOrgChart::nodeRenamed, this,

@@ -8,11 +8,13 @@
 #include "core/db/pg_connection.h"
 #include "core/db/sql_search.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/runtime/runtime_state.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QBuffer>
@@ -138,13 +140,13 @@ TFormPersonBr::TFormPersonBr(bool selectMode, QWidget *parent) : QDialog(parent)
     root->addWidget(m_grid, 1);
 
     auto *bar = new QHBoxLayout;
-    m_btnSelect = button(this, "btnSelect", QStringLiteral("Seç"));
-    m_btnExcel = button(this, "btnExcel", QStringLiteral("Excele Aktar"));
-    m_btnNew = button(this, "btnNew", QStringLiteral("Yeni Kayıt"));
+    m_btnSelect = ActionButton(this, "btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
+    m_btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excele Aktar"));
+    m_btnNew = ActionButton(this, "btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
     m_btnNew->setShortcut(QKeySequence(Qt::Key_Insert));
-    m_btnEdit = button(this, "btnEdit", QStringLiteral("Değiştir"));
-    m_btnDelete = button(this, "btnDelete", QStringLiteral("Kayıt Sil"));
-    auto *close = button(this, "btnClose", QStringLiteral("Kapat"));
+    m_btnEdit = ActionButton(this, "btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
+    m_btnDelete = ActionButton(this, "btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
+    auto *close = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
     for (auto *b : {m_btnSelect, m_btnExcel, m_btnNew, m_btnEdit, m_btnDelete})
         bar->addWidget(b);
     bar->addStretch();
@@ -176,16 +178,12 @@ TFormPersonBr::TFormPersonBr(bool selectMode, QWidget *parent) : QDialog(parent)
         RunGuarded([this] { openTable(true); });
     });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { openTable(true); }); });
-    connect(m_btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { onSelect(); }); });
     connect(m_btnExcel, &QPushButton::clicked, this, [this] {
         RunGuarded([this] {
             if (m_write)
                 ExportGrid(QStringLiteral("E"), m_grid, true);
         });
     });
-    connect(m_btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { onNew(); }); });
-    connect(m_btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { onEdit(); }); });
-    connect(m_btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { onDelete(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
     connect(m_grid, &GridView::rowDoubleClicked, this, act);
@@ -533,15 +531,13 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
     m_photo->setFixedSize(120, 150);
     m_photo->setFrameShape(QFrame::Box);
     m_photo->setAlignment(Qt::AlignCenter);
-    auto *pick = button(this, "btnResimSec", QStringLiteral("Resim Seç"));
-    auto *clear = button(this, "btnResimSil", QStringLiteral("Resmi Sil"));
+    auto *pick = ActionButton(this, "btnResimSec", QStringLiteral("Resim Seç"), [this] { choosePicture(); });
+    auto *clear = ActionButton(this, "btnResimSil", QStringLiteral("Resmi Sil"), [this] { clearPicture(); });
     photoBox->addWidget(m_photo);
     photoBox->addWidget(pick);
     photoBox->addWidget(clear);
     photoBox->addStretch();
     header->addLayout(photoBox);
-    connect(pick, &QPushButton::clicked, this, [this] { RunGuarded([this] { choosePicture(); }); });
-    connect(clear, &QPushButton::clicked, this, [this] { clearPicture(); });
 
     auto *form = new QGridLayout;
     header->addLayout(form, 1);
@@ -628,16 +624,14 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
     m_courses->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     cv->addWidget(m_courses);
     auto *cbar = new QHBoxLayout;
-    auto *add = button(coursesPage, "btnKursEkle", QStringLiteral("Ekle"));
-    auto *choose = button(coursesPage, "btnEgitimSec", QStringLiteral("Eğitim Seç..."));
-    auto *del = button(coursesPage, "btnKursSil", QStringLiteral("Sil"));
+    auto *add = ActionButton(coursesPage, "btnKursEkle", QStringLiteral("Ekle"), [this] { addCourse(); });
+    auto *choose = ActionButton(coursesPage, "btnEgitimSec", QStringLiteral("Eğitim Seç..."), [this] { chooseTraining(m_courses->currentRow()); });
+    auto *del = NamedButton(coursesPage, "btnKursSil", QStringLiteral("Sil"));
     cbar->addWidget(add);
     cbar->addWidget(choose);
     cbar->addWidget(del);
     cbar->addStretch();
     cv->addLayout(cbar);
-    connect(add, &QPushButton::clicked, this, [this] { addCourse(); });
-    connect(choose, &QPushButton::clicked, this, [this] { RunGuarded([this] { chooseTraining(m_courses->currentRow()); }); });
     connect(del, &QPushButton::clicked, this, [this] {
         if (!m_readOnly && m_courses->currentRow() >= 0)
             m_courses->removeRow(m_courses->currentRow());
@@ -668,21 +662,17 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
 
     auto *bar = new QHBoxLayout;
     // The navigator over the staff rows of the list that opened the card.
-    m_navFirst = button(this, "btnNavFirst", QStringLiteral("|<"));
-    m_navPrior = button(this, "btnNavPrior", QStringLiteral("<"));
-    m_navNext = button(this, "btnNavNext", QStringLiteral(">"));
-    m_navLast = button(this, "btnNavLast", QStringLiteral(">|"));
+    m_navFirst = ActionButton(this, "btnNavFirst", QStringLiteral("|<"), [this] { moveTo(0); });
+    m_navPrior = ActionButton(this, "btnNavPrior", QStringLiteral("<"), [this] { moveTo(m_index - 1); });
+    m_navNext = ActionButton(this, "btnNavNext", QStringLiteral(">"), [this] { moveTo(m_index + 1); });
+    m_navLast = ActionButton(this, "btnNavLast", QStringLiteral(">|"), [this] { moveTo(int(m_rows.size()) - 1); });
     for (QPushButton *b : {m_navFirst, m_navPrior, m_navNext, m_navLast}) {
         b->setMaximumWidth(36);
         bar->addWidget(b);
     }
-    connect(m_navFirst, &QPushButton::clicked, this, [this] { RunGuarded([this] { moveTo(0); }); });
-    connect(m_navPrior, &QPushButton::clicked, this, [this] { RunGuarded([this] { moveTo(m_index - 1); }); });
-    connect(m_navNext, &QPushButton::clicked, this, [this] { RunGuarded([this] { moveTo(m_index + 1); }); });
-    connect(m_navLast, &QPushButton::clicked, this, [this] { RunGuarded([this] { moveTo(int(m_rows.size()) - 1); }); });
-    auto *post = button(this, "btnPost", QStringLiteral("Kaydet"));
-    auto *cancel = button(this, "btnCancel", QStringLiteral("İptal"));
-    auto *kapat = button(this, "btnKapat", QStringLiteral("Kapat"));
+    auto *post = ActionButton(this, "btnPost", QStringLiteral("Kaydet"), [this] { save(); });
+    auto *cancel = ActionButton(this, "btnCancel", QStringLiteral("İptal"), [this] { load(); });
+    auto *kapat = ActionButton(this, "btnKapat", QStringLiteral("Kapat"), [this] { onKapat(); });
     bar->addWidget(post);
     bar->addWidget(cancel);
     bar->addStretch();
@@ -692,9 +682,6 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
     cancel->setEnabled(!m_readOnly);
     pick->setEnabled(!m_readOnly);
     clear->setEnabled(!m_readOnly);
-    connect(post, &QPushButton::clicked, this, [this] { RunGuarded([this] { save(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { RunGuarded([this] { load(); }); });
-    connect(kapat, &QPushButton::clicked, this, [this] { RunGuarded([this] { onKapat(); }); });
 
     if (m_readOnly)
         for (QWidget *w : std::as_const(m_fields)) {

@@ -9,12 +9,14 @@
 #include "core/db/pg_connection.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
 #include "core/text/text_helpers.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QCheckBox>
@@ -156,11 +158,11 @@ TTrainingListBr::TTrainingListBr(TrainingKind kind, bool selectMode, int id, QWi
     root->addWidget(m_grid, 1);
 
     auto *bar = new QHBoxLayout;
-    m_btnSelect = button(this, "btnSelect", QStringLiteral("Seç"));
-    m_btnNew = button(this, "btnNew", QStringLiteral("Yeni Kayıt"));
-    m_btnEdit = button(this, "btnEdit", QStringLiteral("Değiştir"));
-    m_btnDelete = button(this, "btnDelete", QStringLiteral("Kayıt Sil"));
-    auto *close = button(this, "btnClose", QStringLiteral("Kapat"));
+    m_btnSelect = ActionButton(this, "btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
+    m_btnNew = ActionButton(this, "btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
+    m_btnEdit = ActionButton(this, "btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
+    m_btnDelete = ActionButton(this, "btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
+    auto *close = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
     for (auto *b : {m_btnSelect, m_btnNew, m_btnEdit, m_btnDelete})
         bar->addWidget(b);
     bar->addStretch();
@@ -170,10 +172,6 @@ TTrainingListBr::TTrainingListBr(TrainingKind kind, bool selectMode, int id, QWi
     m_btnNew->setEnabled(m_right == QLatin1String("Y"));
     m_btnEdit->setEnabled(m_right == QLatin1String("Y") || m_right == QLatin1String("O"));
     m_btnDelete->setEnabled(m_right == QLatin1String("Y"));
-    connect(m_btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { onSelect(); }); });
-    connect(m_btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { onNew(); }); });
-    connect(m_btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { onEdit(); }); });
-    connect(m_btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { onDelete(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
     connect(m_grid, &GridView::rowDoubleClicked, this, act);
@@ -507,7 +505,7 @@ TTrainingEditor::TTrainingEditor(TrainingKind kind, bool isNew, int id, QWidget 
             num->setMaximumWidth(60);
             num->setText(trnNullIfZero(v).isNull() ? QString() : v.toString());
             m_persName = lineEdit(row, QStringLiteral("edtAd_") + name, 0, true);
-            auto *b = button(row, "btnPersSec", QStringLiteral("Pers. Seç"));
+            auto *b = NamedButton(row, "btnPersSec", QStringLiteral("Pers. Seç"));
             b->setEnabled(!m_readOnly);
             h->addWidget(num);
             h->addWidget(m_persName, 1);
@@ -541,7 +539,7 @@ TTrainingEditor::TTrainingEditor(TrainingKind kind, bool isNew, int id, QWidget 
     }
     auto *bar = new QHBoxLayout;
     if (kind == TrainingKind::Catalogue) {
-        auto *docs = button(this, "btnDokuman", QStringLiteral("Dokümanlar"));
+        auto *docs = NamedButton(this, "btnDokuman", QStringLiteral("Dokümanlar"));
         bar->addWidget(docs);
         connect(docs, &QPushButton::clicked, this, [this] {
             RunGuarded([this] {
@@ -550,8 +548,8 @@ TTrainingEditor::TTrainingEditor(TrainingKind kind, bool isNew, int id, QWidget 
             });
         });
     }
-    auto *sakla = button(this, "btnSakla", QStringLiteral("Sakla"));
-    auto *vazgec = button(this, "btnVazgec", QStringLiteral("Vazgeç"));
+    auto *sakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
+    auto *vazgec = NamedButton(this, "btnVazgec", QStringLiteral("Vazgeç"));
     bar->addStretch();
     bar->addWidget(sakla);
     bar->addWidget(vazgec);

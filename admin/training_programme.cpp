@@ -12,12 +12,14 @@
 #include "core/db/pg_connection.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
 #include "core/text/document_template.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QComboBox>
@@ -238,7 +240,7 @@ TFormEgitimProgramBr::TFormEgitimProgramBr(bool selectMode, int id, QWidget *par
         setComboValue(m_org, progUserOrg());
         m_org->setEnabled(false);
     }
-    auto *btnList = button(this, "btnListele", QStringLiteral("Listele"));
+    auto *btnList = ActionButton(this, "btnListele", QStringLiteral("Listele"), [this] { listele(); });
     crit->addWidget(new QLabel(QStringLiteral("Tarih"), this));
     crit->addWidget(m_from);
     crit->addWidget(m_to);
@@ -287,11 +289,11 @@ TFormEgitimProgramBr::TFormEgitimProgramBr(bool selectMode, int id, QWidget *par
     root->addWidget(tabs, 1);
 
     auto *bar = new QHBoxLayout;
-    m_btnSelect = button(this, "btnSelect", QStringLiteral("Seç"));
-    m_btnNew = button(this, "btnNew", QStringLiteral("Yeni Kayıt"));
-    m_btnEdit = button(this, "btnEdit", QStringLiteral("Değiştir"));
-    m_btnDelete = button(this, "btnDelete", QStringLiteral("Kayıt Sil"));
-    auto *close = button(this, "btnClose", QStringLiteral("Kapat"));
+    m_btnSelect = ActionButton(this, "btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
+    m_btnNew = ActionButton(this, "btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
+    m_btnEdit = ActionButton(this, "btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
+    m_btnDelete = ActionButton(this, "btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
+    auto *close = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
     for (auto *b : {m_btnSelect, m_btnNew, m_btnEdit, m_btnDelete})
         bar->addWidget(b);
     bar->addStretch();
@@ -301,11 +303,6 @@ TFormEgitimProgramBr::TFormEgitimProgramBr(bool selectMode, int id, QWidget *par
     m_btnNew->setEnabled(m_right == QLatin1String("Y"));
     m_btnEdit->setEnabled(m_right == QLatin1String("Y") || m_right == QLatin1String("O"));
     m_btnDelete->setEnabled(m_right == QLatin1String("Y"));
-    connect(btnList, &QPushButton::clicked, this, [this] { RunGuarded([this] { listele(); }); });
-    connect(m_btnSelect, &QPushButton::clicked, this, [this] { RunGuarded([this] { onSelect(); }); });
-    connect(m_btnNew, &QPushButton::clicked, this, [this] { RunGuarded([this] { onNew(); }); });
-    connect(m_btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { onEdit(); }); });
-    connect(m_btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { onDelete(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
     connect(m_grid, &GridView::rowDoubleClicked, this, act);
@@ -565,8 +562,8 @@ TFormEditEgitimProgram::TFormEditEgitimProgram(int programmeId, bool isNew, QWid
     m_parts->horizontalHeader()->setSectionResizeMode(PcAdi, QHeaderView::Stretch);
     pv->addWidget(m_parts);
     auto *pbar = new QHBoxLayout;
-    auto *addPart = button(partPage, "btnKatilimciEkle", QStringLiteral("Ekle"));
-    auto *delPart = button(partPage, "btnKatilimciSil", QStringLiteral("Sil"));
+    auto *addPart = ActionButton(partPage, "btnKatilimciEkle", QStringLiteral("Ekle"), [this] { addParticipant(); });
+    auto *delPart = ActionButton(partPage, "btnKatilimciSil", QStringLiteral("Sil"), [this] { deleteParticipant(m_parts->currentRow()); });
     pbar->addWidget(addPart);
     pbar->addWidget(delPart);
     pbar->addStretch();
@@ -611,7 +608,7 @@ TFormEditEgitimProgram::TFormEditEgitimProgram(int programmeId, bool isNew, QWid
     root->addWidget(m_tabs, 1);
 
     auto *bar = new QHBoxLayout;
-    auto *docs = button(this, "btnDokuman", QStringLiteral("Dokümanlar"));
+    auto *docs = NamedButton(this, "btnDokuman", QStringLiteral("Dokümanlar"));
     auto *inv = new QToolButton(this);
     inv->setObjectName(QStringLiteral("btnDavetiye"));
     inv->setText(QStringLiteral("Davetiye"));
@@ -624,9 +621,9 @@ TFormEditEgitimProgram::TFormEditEgitimProgram(int programmeId, bool isNew, QWid
     auto *excel = menu->addAction(QStringLiteral("Excel Data Çıkart"));
     excel->setObjectName(QStringLiteral("ExcelDataCikart1"));
     inv->setMenu(menu);
-    auto *design = button(this, "btnDavetiyeDizayn", QStringLiteral("Davetiye Dizayn"));
-    auto *sakla = button(this, "btnSakla", QStringLiteral("Sakla"));
-    auto *vazgec = button(this, "btnVazgec", QStringLiteral("Vazgeç"));
+    auto *design = ActionButton(this, "btnDavetiyeDizayn", QStringLiteral("Davetiye Dizayn"), [this] { designInvitation(); });
+    auto *sakla = ActionButton(this, "btnSakla", QStringLiteral("Sakla"), [this] { save(); });
+    auto *vazgec = NamedButton(this, "btnVazgec", QStringLiteral("Vazgeç"));
     bar->addWidget(docs);
     bar->addWidget(inv);
     bar->addWidget(design);
@@ -657,8 +654,6 @@ TFormEditEgitimProgram::TFormEditEgitimProgram(int programmeId, bool isNew, QWid
         if (ok)
             setGrade(it->row(), g2);
     });
-    connect(addPart, &QPushButton::clicked, this, [this] { RunGuarded([this] { addParticipant(); }); });
-    connect(delPart, &QPushButton::clicked, this, [this] { RunGuarded([this] { deleteParticipant(m_parts->currentRow()); }); });
     connect(docs, &QPushButton::clicked, this, [this] {
         RunGuarded([this] {
             if (m_id > 0)
@@ -682,8 +677,6 @@ TFormEditEgitimProgram::TFormEditEgitimProgram(int programmeId, bool isNew, QWid
         });
     });
     connect(excel, &QAction::triggered, this, [this] { RunGuarded([this] { exportInvitationData(); }); });
-    connect(design, &QPushButton::clicked, this, [this] { RunGuarded([this] { designInvitation(); }); });
-    connect(sakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { save(); }); });
     connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
 
     for (auto *w : {addPart, delPart, sakla, design})
@@ -1147,8 +1140,8 @@ void TFormEditEgitimProgram::designInvitation()
     edit->setPlainText(invitationTemplate());
     v->addWidget(edit, 1);
     auto *bar = new QHBoxLayout;
-    auto *ok = button(&dlg, "btnSakla", QStringLiteral("Sakla"));
-    auto *cancel = button(&dlg, "btnVazgec", QStringLiteral("Vazgeç"));
+    auto *ok = NamedButton(&dlg, "btnSakla", QStringLiteral("Sakla"));
+    auto *cancel = NamedButton(&dlg, "btnVazgec", QStringLiteral("Vazgeç"));
     bar->addStretch();
     bar->addWidget(ok);
     bar->addWidget(cancel);

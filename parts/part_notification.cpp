@@ -6,6 +6,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_layout.h"
@@ -69,13 +70,6 @@ int personnelId()
     bool ok = false;
     const int id = CurrentUser.per_kod.trimmed().toInt(&ok);
     return ok ? id : 0;
-}
-
-QPushButton *noteButton(QWidget *parent, const char *name, const QString &caption)
-{
-    QPushButton *b = NamedButton(parent, name, caption);
-    b->setAutoDefault(false);
-    return b;
 }
 
 }   // namespace
@@ -280,9 +274,9 @@ void TFormStokOner::build()
     lay->addLayout(fields);
 
     auto *status = new QHBoxLayout;
-    btnGorevAtama = noteButton(this, "btnGorevAtama", QStringLiteral("Görev Atama"));
-    btnKapandi = noteButton(this, "btnKapandi", QStringLiteral("Kapandı"));
-    btnRet = noteButton(this, "btnRet", QStringLiteral("Ret"));
+    btnGorevAtama = ActionButton(this, "btnGorevAtama", QStringLiteral("Görev Atama"), [this] { setStatus(2); });
+    btnKapandi = ActionButton(this, "btnKapandi", QStringLiteral("Kapandı"), [this] { setStatus(3); });
+    btnRet = ActionButton(this, "btnRet", QStringLiteral("Ret"), [this] { setStatus(9); });
     for (QPushButton *b : {btnGorevAtama, btnKapandi, btnRet}) status->addWidget(b);
     status->addStretch(1);
     lay->addLayout(status);
@@ -295,8 +289,8 @@ void TFormStokOner::build()
     MoveGridWithDataset(QMessages, gridMessages);
     boxLay->addWidget(gridMessages, 1);
     auto *fwd = new QHBoxLayout;
-    btnYonlendirmeEkle = noteButton(box, "btnYonlendirmeEkle", QStringLiteral("Yönlendirme Ekle"));
-    btnCevapla = noteButton(box, "btnCevapla", QStringLiteral("Cevapla"));
+    btnYonlendirmeEkle = ActionButton(box, "btnYonlendirmeEkle", QStringLiteral("Yönlendirme Ekle"), [this] { btnYonlendirmeEkleClick(); });
+    btnCevapla = ActionButton(box, "btnCevapla", QStringLiteral("Cevapla"), [this] { btnCevaplaClick(); });
     fwd->addWidget(btnYonlendirmeEkle);
     fwd->addWidget(btnCevapla);
     fwd->addStretch(1);
@@ -315,8 +309,8 @@ void TFormStokOner::build()
     edCevapNot->setObjectName(QStringLiteral("edCevapNot"));
     edCevapNot->setMaximumHeight(52);
     lblCevapNot = new QLabel(QStringLiteral("Cevap Notu"), pnlYonlendir);
-    btnPanelOk = noteButton(pnlYonlendir, "btnPanelOk", QStringLiteral("Ekle"));
-    btnPanelVazgec = noteButton(pnlYonlendir, "btnPanelVazgec", QStringLiteral("Vazgeç"));
+    btnPanelOk = ActionButton(pnlYonlendir, "btnPanelOk", QStringLiteral("Ekle"), [this] { btnPanelOkClick(); });
+    btnPanelVazgec = ActionButton(pnlYonlendir, "btnPanelVazgec", QStringLiteral("Vazgeç"), [this] { hidePanel(); });
     pl->addWidget(new QLabel(QStringLiteral("Yönlendir"), pnlYonlendir), 0, 0);
     pl->addWidget(cbYonlendir, 0, 1);
     pl->addWidget(new QLabel(QStringLiteral("Yönlendirme Notu"), pnlYonlendir), 1, 0);
@@ -334,21 +328,12 @@ void TFormStokOner::build()
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    btnSakla = noteButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnIptal = noteButton(this, "btnIptal", QStringLiteral("İptal"));
+    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
     bottom->addWidget(btnSakla);
     bottom->addWidget(btnIptal);
     lay->addLayout(bottom);
 
-    connect(btnGorevAtama, &QPushButton::clicked, this, [this] { RunGuarded([this] { setStatus(2); }); });
-    connect(btnKapandi, &QPushButton::clicked, this, [this] { RunGuarded([this] { setStatus(3); }); });
-    connect(btnRet, &QPushButton::clicked, this, [this] { RunGuarded([this] { setStatus(9); }); });
-    connect(btnSakla, &QPushButton::clicked, this, [this] { btnSaklaClick(); });
-    connect(btnIptal, &QPushButton::clicked, this, [this] { btnIptalClick(); });
-    connect(btnYonlendirmeEkle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnYonlendirmeEkleClick(); }); });
-    connect(btnCevapla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnCevaplaClick(); }); });
-    connect(btnPanelOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnPanelOkClick(); }); });
-    connect(btnPanelVazgec, &QPushButton::clicked, this, [this] { hidePanel(); });
     connect(QStokOner, &Dataset::stateChanged, this, [this](Dataset::State) { updateButtons(); });
     connect(QStokOner, &Dataset::fieldValueChanged, this, [this](Field *f) {
         if (f && f->name() == QLatin1String("TALEP_STATU")) refreshStatu2();
@@ -579,11 +564,11 @@ TFormStokOnerBr::TFormStokOnerBr(int requestType, QWidget *parent) : TFormListeB
              {0, "Tümü"}, {1, "Açık"}, {2, "Onaylandı"}, {3, "Tanımlandı"}, {9, "Red"}, {10, "Kapalı"}})
         cbDurum->addItem(QString::fromUtf8(c), v);
     bl->addWidget(cbDurum);
-    btnParcaSec = noteButton(bar, "btnParcaSec", QStringLiteral("Parça Kod ..."));
+    btnParcaSec = ActionButton(bar, "btnParcaSec", QStringLiteral("Parça Kod ..."), [this] { pickPart(); });
     bl->addWidget(btnParcaSec);
     bl->addStretch(1);
-    btnRapor = noteButton(bar, "btnRapor", QStringLiteral("Rapor"));
-    btnDurumGuncelle = noteButton(bar, "btnDurumGuncelle", QStringLiteral("Durum Güncelle"));
+    btnRapor = NamedButton(bar, "btnRapor", QStringLiteral("Rapor"));
+    btnDurumGuncelle = NamedButton(bar, "btnDurumGuncelle", QStringLiteral("Durum Güncelle"));
     btnDurumGuncelle->setEnabled(false);
     bl->addWidget(btnRapor);
     bl->addWidget(btnDurumGuncelle);
@@ -594,7 +579,6 @@ TFormStokOnerBr::TFormStokOnerBr(int requestType, QWidget *parent) : TFormListeB
     connect(GorunumuSakla1, &QAction::triggered, this, [this] { saveLayout(); });
     connect(cbDurum, &QComboBox::currentIndexChanged, this,
             [this] { RunGuarded([this] { setStatusChoice(cbDurum->currentData().toInt()); }); });
-    connect(btnParcaSec, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickPart(); }); });
     connect(btnRapor, &QPushButton::clicked, this, [this] {
         if (canWrite()) ShowPartNotificationReport();
     });

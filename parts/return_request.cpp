@@ -8,6 +8,7 @@
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
 #include "core/export/grid_viewer.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -49,13 +50,6 @@ const char *const kInserted[] = {"TALEP_NO", "TALEP_BAYI", "TALEP_TIP", "TALEP_T
 const QString kTelMask = QStringLiteral("(999) 9999999;_");
 const QString kPkMask = QStringLiteral("99999;_");
 const char *const kMaskedFields[] = {"PK", "TEL1", "TEL2", "TEL3"};
-
-QPushButton *returnButton(QWidget *parent, const char *name, const QString &caption)
-{
-    QPushButton *b = NamedButton(parent, name, caption);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The user's personnel code as a number, null when the user has none; a code that is not a
 // whole number stops the status change.
@@ -414,13 +408,13 @@ void TFormIadeTalep::build()
     lay->addLayout(fields);
 
     auto *status = new QHBoxLayout;
-    btnOnayla = returnButton(this, "btnOnayla", QStringLiteral("Onayla"));
-    btnRet = returnButton(this, "btnRet", QStringLiteral("Ret"));
-    btnMusteriIade = returnButton(this, "btnMusteriIade", QStringLiteral("Müşteri İadeyi Onayla"));
+    btnOnayla = NamedButton(this, "btnOnayla", QStringLiteral("Onayla"));
+    btnRet = NamedButton(this, "btnRet", QStringLiteral("Ret"));
+    btnMusteriIade = NamedButton(this, "btnMusteriIade", QStringLiteral("Müşteri İadeyi Onayla"));
     for (QPushButton *b : {btnOnayla, btnRet, btnMusteriIade}) status->addWidget(b);
     status->addSpacing(20);
-    btnSanalAlisKaydet = returnButton(this, "btnSanalAlisKaydet", QStringLiteral("Sanal Alış Kaydet"));
-    btnSanalAlisIptal = returnButton(this, "btnSanalAlisIptal", QStringLiteral("Sanal Alış İptal"));
+    btnSanalAlisKaydet = NamedButton(this, "btnSanalAlisKaydet", QStringLiteral("Sanal Alış Kaydet"));
+    btnSanalAlisIptal = NamedButton(this, "btnSanalAlisIptal", QStringLiteral("Sanal Alış İptal"));
     status->addWidget(btnSanalAlisKaydet);
     status->addWidget(btnSanalAlisIptal);
     lblSanalAlis = new QLabel(this);
@@ -445,7 +439,7 @@ void TFormIadeTalep::build()
     search->addWidget(edAraKod);
     search->addWidget(edAraAd);
     search->addStretch(1);
-    btnExcel = returnButton(box, "btnExcel", QStringLiteral("Excele Aktar"));
+    btnExcel = ActionButton(box, "btnExcel", QStringLiteral("Excele Aktar"), [this] { ExportGrid(QStringLiteral("E"), gridLines, true); });
     search->addWidget(btnExcel);
     bl->addLayout(search);
     gridLines = new GridView(box, QStringLiteral("gridLines"));
@@ -457,13 +451,13 @@ void TFormIadeTalep::build()
     lay->addWidget(box, 1);
 
     auto *bottom = new QHBoxLayout;
-    btnSapLog = returnButton(this, "btnSapLog", QStringLiteral("Sap Aktarım Logu"));
-    btnDokuman = returnButton(this, "btnDokuman", QStringLiteral("Döküman"));
+    btnSapLog = NamedButton(this, "btnSapLog", QStringLiteral("Sap Aktarım Logu"));
+    btnDokuman = NamedButton(this, "btnDokuman", QStringLiteral("Döküman"));
     bottom->addWidget(btnSapLog);
     bottom->addWidget(btnDokuman);
     bottom->addStretch(1);
-    btnSakla = returnButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnIptal = returnButton(this, "btnIptal", QStringLiteral("İptal"));
+    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
+    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
     bottom->addWidget(btnSakla);
     bottom->addWidget(btnIptal);
     lay->addLayout(bottom);
@@ -485,8 +479,6 @@ void TFormIadeTalep::build()
         btnSaklaClick();
         RunGuarded([this] { updateVirtualPurchase(); });
     });
-    connect(btnIptal, &QPushButton::clicked, this, [this] { btnIptalClick(); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { ExportGrid(QStringLiteral("E"), gridLines, true); });
     connect(QTalep, &Dataset::stateChanged, this, [this](Dataset::State) { RunGuarded([this] { updateVirtualPurchase(); }); });
     btnDokuman->setEnabled(bool(Neighbours().showDocuments));
 }

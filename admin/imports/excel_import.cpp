@@ -5,6 +5,7 @@
 #include "core/dm/data_module.h"
 #include "core/db/pg_connection.h"
 #include "core/export/export_table.h"
+#include "core/forms/form_building.h"
 #include "core/runtime/runtime_state.h"
 #include "core/text/cp1254.h"
 #include "core/ui/busy_cursor.h"
@@ -610,11 +611,11 @@ TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : EditorDial
     cbTable->setObjectName(QStringLiteral("cbTable"));
     cbTable->setMinimumWidth(220);
     top->addWidget(cbTable);
-    btnRead = NamedButton(this, "btnRead", QStringLiteral("Excel Oku  (1)"));
-    btnImport = NamedButton(this, "btnImport", QStringLiteral("Aktar (3)"));
-    btnSaveTemplate = NamedButton(this, "btnSaveTemplate", QStringLiteral("Şablonu Kaydet"));
-    btnOpenTemplate = NamedButton(this, "btnOpenTemplate", QStringLiteral("Şablonu Aç"));
-    btnClose = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
+    btnRead = ActionButton(this, "btnRead", QStringLiteral("Excel Oku  (1)"), [this] { btnReadClick(); });
+    btnImport = ActionButton(this, "btnImport", QStringLiteral("Aktar (3)"), [this] { btnImportClick(); });
+    btnSaveTemplate = ActionButton(this, "btnSaveTemplate", QStringLiteral("Şablonu Kaydet"), [this] { btnSaveTemplateClick(); });
+    btnOpenTemplate = ActionButton(this, "btnOpenTemplate", QStringLiteral("Şablonu Aç"), [this] { btnOpenTemplateClick(); });
+    btnClose = ActionButton(this, "btnClose", QStringLiteral("Kapat"), [this] { closeForm(); });
     for (QPushButton *b : {btnRead, btnImport, btnSaveTemplate, btnOpenTemplate}) top->addWidget(b);
     top->addStretch();
     top->addWidget(btnClose);
@@ -646,12 +647,6 @@ TFrmAktarim::TFrmAktarim(const QString &tableName, QWidget *parent) : EditorDial
     pbImport->setRange(0, 100);
     pbImport->setValue(0);
     root->addWidget(pbImport);
-
-    connect(btnRead, &QPushButton::clicked, this, Guarded([this] { btnReadClick(); }));
-    connect(btnImport, &QPushButton::clicked, this, Guarded([this] { btnImportClick(); }));
-    connect(btnSaveTemplate, &QPushButton::clicked, this, Guarded([this] { btnSaveTemplateClick(); }));
-    connect(btnOpenTemplate, &QPushButton::clicked, this, Guarded([this] { btnOpenTemplateClick(); }));
-    connect(btnClose, &QPushButton::clicked, this, [this] { closeForm(); });
 
     cbTable->addItem(QString());
     cbTable->addItems(ImportableTables(DM1().ADOConnection1(), tableName));

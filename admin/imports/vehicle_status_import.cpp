@@ -5,6 +5,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/export/export_table.h"
+#include "core/forms/form_building.h"
 #include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/busy_cursor.h"
@@ -222,7 +223,7 @@ TFormMMAktar::TFormMMAktar(QWidget *parent) : EditorDialog(parent)
 
     QVBoxLayout *root = contentLayout();
     auto *fileRow = new QHBoxLayout;
-    btnFile = NamedButton(this, "btnFile", QStringLiteral("1- Dosya Seç"));
+    btnFile = ActionButton(this, "btnFile", QStringLiteral("1- Dosya Seç"), [this] { chooseFile(); });
     edFile = new QLineEdit(this);
     edFile->setObjectName(QStringLiteral("edFile"));
     edFile->setReadOnly(true);
@@ -251,7 +252,6 @@ TFormMMAktar::TFormMMAktar(QWidget *parent) : EditorDialog(parent)
     btnImport = addButton("btnImport", QStringLiteral("Sisteme Aktar"), [this] { btnImportClick(); });
     btnClose = addCloseButton(QStringLiteral("KAPAT"), "btnClose");
 
-    connect(btnFile, &QPushButton::clicked, this, Guarded([this] { chooseFile(); }));
 }
 
 void TFormMMAktar::chooseFile()

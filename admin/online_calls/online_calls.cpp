@@ -162,11 +162,11 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : EditorDialog(parent)
     root->addWidget(split, 1);
 
     auto *bar = new QHBoxLayout;
-    btnDegistir = ActionButton(this, "btnDegistir", QStringLiteral("&Değiştir"), [this] { run([this] { btnDegistirClick(); }); });
-    btnYenile = ActionButton(this, "btnYenile", QStringLiteral("Yenile"), [this] { run([this] { openList(); }); });
+    btnDegistir = ActionButton(this, "btnDegistir", QStringLiteral("&Değiştir"), [this] { btnDegistirClick(); });
+    btnYenile = ActionButton(this, "btnYenile", QStringLiteral("Yenile"), [this] { openList(); });
     btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
     btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excele Aktar"),
-                            [this] { run([this] { ExportGrid(QStringLiteral("E"), cxGridMesaj, true); }); });
+                            [this] { ExportGrid(QStringLiteral("E"), cxGridMesaj, true); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     for (QPushButton *b : {btnDegistir, btnYenile, btnYazdir, btnExcel}) bar->addWidget(b);
     bar->addStretch();
@@ -187,12 +187,12 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : EditorDialog(parent)
 
     // Enters count as "in a row" only while the text stays as it was searched.
     connect(edAra, &QLineEdit::textChanged, this, [this] { m_enterOnce = false; });
-    connect(refresh, &QAction::triggered, this, [this] { run([this] { openList(); }); });
-    connect(cbAcik, &QCheckBox::toggled, this, [this] { run([this] { openList(); }); });
-    connect(cbOnline, &QCheckBox::toggled, this, [this] { run([this] { onlineChanged(); }); });
-    connect(btnFiltre, &QToolButton::clicked, this, [this] { run([this] { btnFiltreClick(); }); });
+    connect(refresh, &QAction::triggered, this, [this] { RunGuarded([this] { openList(); }); });
+    connect(cbAcik, &QCheckBox::toggled, this, [this] { RunGuarded([this] { openList(); }); });
+    connect(cbOnline, &QCheckBox::toggled, this, [this] { RunGuarded([this] { onlineChanged(); }); });
+    connect(btnFiltre, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnFiltreClick(); }); });
     connect(btnYazdir, &QPushButton::clicked, this, [this] {
-        run([this] {
+        RunGuarded([this] {
             GridPrintOptions o;
             o.title = windowTitle();
             o.page.orientation = QPageLayout::Landscape;
@@ -201,9 +201,9 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : EditorDialog(parent)
     });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
     connect(cxGridMesaj, &GridView::cellClicked, this, [this](int, const QString &field) { setSearchField(field); });
-    connect(cxGridMesaj, &GridView::rowDoubleClicked, this, [this](int) { run([this] { btnDegistirClick(); }); });
+    connect(cxGridMesaj, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { btnDegistirClick(); }); });
     connect(cxGridMesaj, &GridView::currentRowChanged, this, [this](int row) {
-        run([this, row] {
+        RunGuarded([this, row] {
             if (row >= 0 && QMesaj->isActive() && QMesaj->recNo() != row) QMesaj->setRecNo(row);
         });
     });
@@ -211,9 +211,9 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : EditorDialog(parent)
     connect(cxGridCevap, &GridView::currentRowChanged, this, [this](int row) {
         if (row >= 0 && QCevap->isActive() && QCevap->recNo() != row) QCevap->setRecNo(row);
     });
-    connect(cxGridCevap, &GridView::rowDoubleClicked, this, [this](int) { run([this] { openAnswer(); }); });
+    connect(cxGridCevap, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { openAnswer(); }); });
 
-    run([this] {
+    RunGuarded([this] {
         openList();
         setSearchField(QStringLiteral("MSG_KONU"));
         // The grids take their columns as the fields are now defined (captions, widths).
@@ -224,8 +224,6 @@ TFormMesajBr::TFormMesajBr(QWidget *parent) : EditorDialog(parent)
 }
 
 TFormMesajBr::~TFormMesajBr() = default;
-
-void TFormMesajBr::run(const std::function<void()> &step) { RunGuarded(step); }
 
 void TFormMesajBr::openList()
 {
@@ -286,7 +284,7 @@ bool TFormMesajBr::eventFilter(QObject *o, QEvent *e)
                 m_enterOnce = false;
                 cxGridMesaj->treeView()->setFocus();
             } else {
-                run([this] { searchEnter(); });
+                RunGuarded([this] { searchEnter(); });
             }
             return true;
         }
@@ -394,7 +392,7 @@ void TFormMesajBr::onlineChanged()
 {
     if (CurrentUser.per_kod.isEmpty()) return;
     if (!m_presence) {
-        m_presence = AppClock().createTimer([this] { run([this] { reportPresence(); }); });
+        m_presence = AppClock().createTimer([this] { RunGuarded([this] { reportPresence(); }); });
         m_presence->start(kPresenceIntervalMs);
     }
     reportPresence();
@@ -556,9 +554,9 @@ TFormMesaj::TFormMesaj(int messageId, int callId, const QString &dealerCode, QWi
     root->addWidget(cxGridRehber);
 
     auto *bar = new QHBoxLayout;
-    btnCevap = ActionButton(this, "btnCevap", QStringLiteral("Cevap Yaz"), [this] { run([this] { btnCevapClick(); }); });
-    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("&Sakla"), [this] { run([this] { btnSaklaClick(); }); });
-    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İ&ptal"), [this] { run([this] { btnIptalClick(); }); });
+    btnCevap = ActionButton(this, "btnCevap", QStringLiteral("Cevap Yaz"), [this] { btnCevapClick(); });
+    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İ&ptal"), [this] { btnIptalClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
     bar->addWidget(btnCevap);
     bar->addStretch();
@@ -594,8 +592,6 @@ void TFormMesaj::showKind()
     btnCevap->setVisible(QMsg->state() != Dataset::Insert);
     setWindowTitle(isAnswer() ? QStringLiteral("Online Çağrı - Cevap") : QStringLiteral("Online Çağrı"));
 }
-
-void TFormMesaj::run(const std::function<void()> &step) { RunGuarded(step); }
 
 void TFormMesaj::btnSaklaClick()
 {

@@ -57,7 +57,6 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void run(const std::function<void()> &step);
     void onlineChanged();
     void reportPresence();
     void sortingChanged();
@@ -88,7 +87,6 @@ public:
     QPushButton *btnSakla = nullptr, *btnIptal = nullptr, *btnKapat = nullptr, *btnCevap = nullptr;
 
 private:
-    void run(const std::function<void()> &step);
     void showKind();
     bool m_stamping = false;
 };

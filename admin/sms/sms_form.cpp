@@ -127,10 +127,10 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     right->addWidget(lblAdet);
     auto *listBar = new QHBoxLayout;
     btnTelefonEkle = NamedButton(this, "btnTelefonEkle", QStringLiteral("Telefon Ekle"));
-    btnSil = ActionButton(this, "btnSil", QStringLiteral("Seçileni Sil"), [this] { run([this] { btnSilClick(); }); });
+    btnSil = ActionButton(this, "btnSil", QStringLiteral("Seçileni Sil"), [this] { btnSilClick(); });
     btnTumunuSil =
-        ActionButton(this, "btnTumunuSil", QStringLiteral("Tümünü sil"), [this] { run([this] { btnTumunuSilClick(); }); });
-    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excelden Aktar"), [this] { run([this] { btnExcelClick(); }); });
+        ActionButton(this, "btnTumunuSil", QStringLiteral("Tümünü sil"), [this] { btnTumunuSilClick(); });
+    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excelden Aktar"), [this] { btnExcelClick(); });
     for (QPushButton *b : {btnTelefonEkle, btnSil, btnTumunuSil, btnExcel}) listBar->addWidget(b);
     right->addLayout(listBar);
     top->addLayout(right, 1);
@@ -173,8 +173,8 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     }
     pf->addRow(rg);
     auto *pb = new QHBoxLayout;
-    btnSakla = ActionButton(PanelKullanici, "btnSakla", QStringLiteral("Sakla"), [this] { run([this] { btnSaklaClick(); }); });
-    btnIptal = ActionButton(PanelKullanici, "btnIptal", QStringLiteral("İptal"), [this] { run([this] { btnIptalClick(); }); });
+    btnSakla = ActionButton(PanelKullanici, "btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = ActionButton(PanelKullanici, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
     pb->addStretch();
     pb->addWidget(btnSakla);
     pb->addWidget(btnIptal);
@@ -183,11 +183,11 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     root->addWidget(PanelKullanici);
 
     auto *bar = new QHBoxLayout;
-    btnGonder = ActionButton(this, "btnGonder", QStringLiteral("&SMS GÖNDER"), [this] { run([this] { btnGonderClick(); }); });
-    btnKontor = ActionButton(this, "btnKontor", QStringLiteral("Kontör Sorgula"), [this] { run([this] { btnKontorClick(); }); });
-    btnWeb = ActionButton(this, "btnWeb", QStringLiteral("Web Sms/Rapor"), [this] { run([this] { btnWebClick(); }); });
+    btnGonder = ActionButton(this, "btnGonder", QStringLiteral("&SMS GÖNDER"), [this] { btnGonderClick(); });
+    btnKontor = ActionButton(this, "btnKontor", QStringLiteral("Kontör Sorgula"), [this] { btnKontorClick(); });
+    btnWeb = ActionButton(this, "btnWeb", QStringLiteral("Web Sms/Rapor"), [this] { btnWebClick(); });
     btnKullanici = ActionButton(this, "btnKullanici", QStringLiteral("Kulanıcı Bilgileri"),
-                                [this] { run([this] { btnKullaniciClick(); }); });
+                                [this] { btnKullaniciClick(); });
     btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
     for (QPushButton *b : {btnGonder, btnKontor, btnWeb, btnKullanici}) bar->addWidget(b);
     bar->addStretch();
@@ -201,7 +201,7 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     connect(mmMesaj, &QPlainTextEdit::textChanged, this, [this] { textChanged(); });
     connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
 
-    run([this] { fillOriginators(); });
+    RunGuarded([this] { fillOriginators(); });
     showCount();
     resize(860, 520);
 }
@@ -213,8 +213,6 @@ TFormSmsCek::~TFormSmsCek()
         m_reply->abort();
     }
 }
-
-void TFormSmsCek::run(const std::function<void()> &step) { RunGuarded(step); }
 
 void TFormSmsCek::showEvent(QShowEvent *e)
 {
@@ -469,8 +467,8 @@ void TFormSmsCek::post(Request kind, const QString &request)
         return;
     }
     m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, kind] { run([&] { replyFinished(reply, kind); }); });
-    m_timer = AppClock().createTimer([this] { run([this] { timedOut(); }); }, true);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, kind] { RunGuarded([&] { replyFinished(reply, kind); }); });
+    m_timer = AppClock().createTimer([this] { RunGuarded([this] { timedOut(); }); }, true);
     m_timer->start(Sms::replyTimeoutMs());
 }
 

@@ -72,7 +72,6 @@ protected:
 
 private:
     enum class Request { Send, Credit };
-    void run(const std::function<void()> &step);
     void textChanged();
     void showCount();
     void fillOriginators();

@@ -260,7 +260,7 @@ TFormPdksAylikVerList::TFormPdksAylikVerList(const TSorgu &criteria, bool capaci
         dh->addWidget(r);
     }
     rgBolum->button(0)->setChecked(true);
-    btnFiltre = NamedButton(depts, "btnFiltre", QStringLiteral("Filtrele"));
+    btnFiltre = ActionButton(depts, "btnFiltre", QStringLiteral("Filtrele"), [this] { btnFiltreClick(); });
     dh->addWidget(btnFiltre);
     bottom->insertWidget(0, depts);
     auto *outs = new QGroupBox(QStringLiteral("Yazım Seçenekleri"), this);
@@ -279,7 +279,6 @@ TFormPdksAylikVerList::TFormPdksAylikVerList(const TSorgu &criteria, bool capaci
     btnBayiToplam = addButton("btnBayiToplam", QStringLiteral("Bayi Aylık Toplamları"), [this] { btnBayiToplamClick(); });
     btnKapat = addCloseButton();
 
-    connect(btnFiltre, &QPushButton::clicked, this, Guarded([this] { btnFiltreClick(); }));
     m_heading = windowTitle();
 }
 

@@ -327,17 +327,15 @@ TFormPersonelListeler::TFormPersonelListeler(QWidget *parent) : EditorDialog(par
     cbCalisanlar = new QCheckBox(QStringLiteral("Çalışanlar"), this);
     cbCalisanlar->setObjectName(QStringLiteral("cbCalisanlar"));
     form->addRow(cbCalisanlar);
-    btnPersonelListesi = NamedButton(this, "btnPersonelListesi", QStringLiteral("Bayi-Personel Listesi"));
+    btnPersonelListesi = ActionButton(this, "btnPersonelListesi", QStringLiteral("Bayi-Personel Listesi"), [this] { ShowDealerStaffList(staffCriteria()); });
     btnVerimKaporta = NamedButton(this, "btnVerimKaporta", QStringLiteral("Personel Verimlilik Raporu Kap-Boya"));
     btnVerimMekanik = NamedButton(this, "btnVerimMekanik", QStringLiteral("Personel Verimlilik Raporu Mekanik"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnKapat = ActionButton(this, "btnKapat", QStringLiteral("Kapat"), [this] { closeForm(); });
     for (QPushButton *b : {btnPersonelListesi, btnVerimKaporta, btnVerimMekanik, btnKapat}) form->addRow(b);
-    connect(btnPersonelListesi, &QPushButton::clicked, this, Guarded([this] { ShowDealerStaffList(staffCriteria()); }));
     connect(btnVerimKaporta, &QPushButton::clicked, this,
             Guarded([this] { ShowPersonnelEfficiency(efficiencyCriteria(QStringLiteral("K"))); }));
     connect(btnVerimMekanik, &QPushButton::clicked, this,
             Guarded([this] { ShowPersonnelEfficiency(efficiencyCriteria(QStringLiteral("M"))); }));
-    connect(btnKapat, &QPushButton::clicked, this, [this] { closeForm(); });
 }
 
 TSerSec TFormPersonelListeler::staffCriteria() const

@@ -9,6 +9,7 @@
 #include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/check_combo.h"
+#include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
 #include <QAction>
@@ -259,13 +260,6 @@ void clearOnDelete(QComboBox *combo)
         combo->lineEdit()->installEventFilter(f);
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 } // namespace
 
 void SyncLogList::read(const QVariantMap &params)
@@ -359,9 +353,9 @@ TFormSyncLog::TFormSyncLog(QWidget *parent) : QWidget(parent)
     m_filter->setObjectName(QStringLiteral("cmbFiltre"));
     m_filter->addItems({QStringLiteral("Tümü"), QStringLiteral("Modül Trh."), QStringLiteral("Loginler")});
     top->addWidget(m_filter);
-    auto *list = makeButton(this, "btnListele", QStringLiteral("Listele"));
-    auto *exp = makeButton(this, "btnExcel", QStringLiteral("Excele Aktar"));
-    auto *close = makeButton(this, "btnKapat", QStringLiteral("K&apat"));
+    auto *list = NamedButton(this, "btnListele", QStringLiteral("Listele"));
+    auto *exp = NamedButton(this, "btnExcel", QStringLiteral("Excele Aktar"));
+    auto *close = NamedButton(this, "btnKapat", QStringLiteral("K&apat"));
     top->addWidget(list);
     top->addWidget(exp);
     top->addWidget(close);
@@ -382,9 +376,9 @@ TFormSyncLog::TFormSyncLog(QWidget *parent) : QWidget(parent)
     auto *dbPage = new QWidget(m_pages);
     auto *dl = new QVBoxLayout(dbPage);
     auto *dbar = new QHBoxLayout;
-    auto *toLines = makeButton(dbPage, "btnVpnHat", QStringLiteral("VPN İzinleri VPN Hatlara Ayarla "));
-    auto *unlock = makeButton(dbPage, "btnVpnKaldir", QStringLiteral("VPN Kilidi Kaldır"));
-    auto *save = makeButton(dbPage, "btnSakla", QStringLiteral("Sakla"));
+    auto *toLines = NamedButton(dbPage, "btnVpnHat", QStringLiteral("VPN İzinleri VPN Hatlara Ayarla "));
+    auto *unlock = NamedButton(dbPage, "btnVpnKaldir", QStringLiteral("VPN Kilidi Kaldır"));
+    auto *save = NamedButton(dbPage, "btnSakla", QStringLiteral("Sakla"));
     dbar->addWidget(toLines);
     dbar->addWidget(unlock);
     dbar->addWidget(save);
