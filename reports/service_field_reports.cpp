@@ -61,7 +61,7 @@ QString partGroupExpression(const QString &column)
     return s + u" ELSE '--' END"_s;
 }
 
-QVector<FigureColumn> monthColumns()
+QVector<FigureColumn> fieldMonthColumns()
 {
     static const char *const nums[] = {"NUM1", "NUM2", "NUM3", "NUM4", "NUM5", "NUM6",
                                        "NUM7", "NUM8", "NUM9", "NUM10", "NUM11", "NUM12"};
@@ -85,7 +85,7 @@ double dealerStockValue(const QString &dealer)
     return q.value(u"T"_s).toDouble();
 }
 
-QString money(double v) { return GridFormat::formatValue(v, u",0.00"_s); }
+QString fieldMoney(double v) { return GridFormat::formatValue(v, u",0.00"_s); }
 
 // Dead and idle stock: totals in the heading and the boxes, the ratio 0 for no stock.
 FigureAfter stockTotals(const QString &idleWord, const QString &ratioWord)
@@ -98,11 +98,11 @@ FigureAfter stockTotals(const QString &idleWord, const QString &ratioWord)
         const double stock = dealerStockValue(t.dealerCode());
         // No stock gives a ratio of 0, not the dead amount over the guard against dividing by 0.
         const double ratio = stock > 0 ? dead / (stock + 0.00001) * 100 : 0.0;
-        t.lblBaslik->setText(t.form()->Header->dealerText() + u" Toplam Stok : "_s + money(stock) + u" "_s + idleWord + u" : "_s +
-                             money(dead) + u" "_s + ratioWord + u" : "_s + money(ratio));
-        t.boxes[0]->setText(money(stock));
-        t.boxes[1]->setText(money(dead));
-        t.boxes[2]->setText(money(ratio));
+        t.lblBaslik->setText(t.form()->Header->dealerText() + u" Toplam Stok : "_s + fieldMoney(stock) + u" "_s + idleWord + u" : "_s +
+                             fieldMoney(dead) + u" "_s + ratioWord + u" : "_s + fieldMoney(ratio));
+        t.boxes[0]->setText(fieldMoney(stock));
+        t.boxes[1]->setText(fieldMoney(dead));
+        t.boxes[2]->setText(fieldMoney(ratio));
         t.grids[0]->setFooterVisible(true);
         t.grids[0]->setFooterSummary(u"KEY4"_s, SummaryKind::Count, u",0"_s);
         t.grids[0]->setFooterSummary(u"NUM8"_s, SummaryKind::Sum, u",0.00"_s);
@@ -256,7 +256,7 @@ QVector<FigureTabDef> makeFigureTabs()
     {
         FigureTabDef d = tabDef("tsAylikParca", u" Aylik Parça Tüketimi "_s);
         QVector<FigureColumn> cols{{"KEY4", "Model"}, {"TEXT1", "Grup"}, {"TEXT2", "Parça Grup"}, {"TEXT3", "Kaynak"}};
-        cols << monthColumns() << FigureColumn{"TOPLAM", "Toplam", ",0.##", kTwelveSum};
+        cols << fieldMonthColumns() << FigureColumn{"TOPLAM", "Toplam", ",0.##", kTwelveSum};
         d.grids << FigureGrid{"GridAylikParca", UploadKindSql(u"AYLIK_PARCA_TUK"_s, cols, {}, u"G.KEY4, G.TEXT1, G.TEXT3"_s), cols};
         d.printTitle = u"Aylik Parça Tüketimi"_s;
         t << d;
@@ -264,7 +264,7 @@ QVector<FigureTabDef> makeFigureTabs()
     {
         FigureTabDef d = tabDef("tsAylikGiris", u"Aylik Araç Giris"_s);
         QVector<FigureColumn> cols{{"KEY4", "İş Emri Tipi"}};
-        cols << monthColumns() << FigureColumn{"TPL_GIRIS", "Tpl.Giris", ",0", kTwelveSum};
+        cols << fieldMonthColumns() << FigureColumn{"TPL_GIRIS", "Tpl.Giris", ",0", kTwelveSum};
         d.grids << FigureGrid{"GridAylikGiris", UploadKindSql(u"ARAC_GIRIS"_s, cols, {}, u"G.KEY4"_s), cols};
         d.printTitle = u"Aylik Servis Araç Girisi"_s;
         t << d;
