@@ -102,6 +102,7 @@ VELMORA_TEST_ENTRY_POINT
     list.trh1 = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
     list.trh2 = QDateTime(QDate(2026, 2, 8), QTime(0, 0));
     list.BayiOrg = 3;
+    list.AracOrg = -1;   // no vehicle organisation: 0 would be "-", which no model has
     const ReportQuery ql = TFormIsEmirList::BuildQuery(list);
     std::vector<double> bareL, openL;
     int rowsL = 0;
