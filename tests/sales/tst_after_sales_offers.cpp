@@ -801,11 +801,12 @@ private Q_SLOTS:
                 addPart(*f, u"motor"_s, u"OIL-530"_s, true);
                 addLabour(*f, u"TST-FR"_s);
                 f->addPackage(9901);
+                click(f, "btnIsontoUygula");
+                DIALOG_VERIFY(f->btnKart->isEnabled());
                 f->pcAlt->setCurrentIndex(0);
                 SaveScreenshot(f, u"offer_editor_stock.png"_s);
                 f->pcAlt->setCurrentIndex(1);
                 SaveScreenshot(f, u"offer_editor_labour.png"_s);
-                click(f, "btnIsontoUygula");
                 DIALOG_VERIFY(f->btnSaklaClick());
                 created = f->offerNo();
                 click(f, "btnKapat");
