@@ -120,6 +120,12 @@ private Q_SLOTS:
         QCOMPARE(RtfToPlainText(one(u"SELECT TEK_KONU FROM SATISTEKM WHERE TEK_ID = 9001"_s).toString()),
                  u"ÇAĞDAŞ LOJİSTİK filo teklifi\nFilo araç talebiniz için hazırlanan teklifimiz aşağıdadır."_s);
         QVERIFY(CumulativeSalesCount(u"3456789012"_s, QDate(QDate::currentDate().year() - 1, 1, 1)) >= 3);
+        // The formatted texts as the editor shows them.
+        auto *f = openEditor(9001);
+        QCOMPARE(f->edKonu->toPlainText(), u"ÇAĞDAŞ LOJİSTİK filo teklifi\nFilo araç talebiniz için hazırlanan teklifimiz aşağıdadır."_s);
+        f->PageControl->setCurrentWidget(f->tsNotlar);
+        SaveScreenshot(f, u"fleet_offer_demo_texts.png"_s);
+        delete f;
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
@@ -340,6 +346,10 @@ private Q_SLOTS:
         QCOMPARE(ui->lastText(), u"-Geçerlilik Tarihini Giriniz!\n-En az 1 adet Araç Giriniz!"_s);
         QVERIFY(f->isEditing());
         QCOMPARE(offerRows(100), before);
+        // Every way out while editing is refused with the same text; the edit stays.
+        QTest::keyClick(f, Qt::Key_Escape);
+        QVERIFY(f->isVisible() && f->isEditing());
+        QVERIFY(ui->shown(u"Değişikliği Saklamalı yada İptal Etmelisiniz!"_s));
     }
 
     // --- the walk ---
