@@ -85,7 +85,7 @@ public:
     GridView *gridArac = nullptr, *gridPrim = nullptr;
     DBRichEdit *edKonu = nullptr, *edEk = nullptr;
     RichTextToolbar *richBar = nullptr;
-    QLabel *lblEk = nullptr, *lblKonu = nullptr, *lblKayip1 = nullptr, *lblPrimToplam = nullptr;
+    QLabel *lblEk = nullptr, *lblKonu = nullptr, *lblKayip1 = nullptr;
     QWidget *pnlSabitFilo = nullptr, *pnlKiralama = nullptr, *pnlKayip = nullptr, *pnlFatura = nullptr, *pnlOdemeDiger = nullptr;
     QComboBox *cbPersonel = nullptr;
     QPushButton *btnDegistir = nullptr, *btnSakla = nullptr, *btnIptal = nullptr, *btnOnayla = nullptr, *btnReddet = nullptr,
@@ -124,7 +124,6 @@ private:
     void modelChosen();
     void circularChanged();
     void forEachRow(const std::function<void()> &change);
-    void updatePremiumSum();
     void stampEdit();
 
     QVariant m_paymentOnEntry;

@@ -111,6 +111,15 @@ private Q_SLOTS:
     {
         db.open(SalesDbSettings());
         SetMainConnection(&db);
+        // The demo documents as the installer loads them: three dealers, every state, the
+        // premiums of the order, RTF texts with Turkish letters, the customers' dealer sales.
+        QCOMPARE(one(u"SELECT string_agg(DISTINCT TEK_STATU::text, ',') FROM SATISTEKM WHERE TEK_ID BETWEEN 9001 AND 9007"_s).toString(),
+                 u"1,2,3,4,5,9"_s);
+        QCOMPARE(count(u"SELECT count(DISTINCT TEK_BAYI) + 10 * count(DISTINCT TEK_TIP) FROM SATISTEKM WHERE TEK_ID BETWEEN 9001 AND 9007"_s), 33);
+        QCOMPARE(count(u"SELECT count(*) FROM SATISTEKPRIM WHERE TEK_NO = 9002"_s), 6);
+        QCOMPARE(RtfToPlainText(one(u"SELECT TEK_KONU FROM SATISTEKM WHERE TEK_ID = 9001"_s).toString()),
+                 u"ÇAĞDAŞ LOJİSTİK filo teklifi\nFilo araç talebiniz için hazırlanan teklifimiz aşağıdadır."_s);
+        QVERIFY(CumulativeSalesCount(u"3456789012"_s, QDate(QDate::currentDate().year() - 1, 1, 1)) >= 3);
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
