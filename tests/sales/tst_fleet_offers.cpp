@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -448,6 +449,27 @@ private Q_SLOTS:
         QCOMPARE(ShowSalesOffers(0), -1);
     }
 
+    // "Yeni Teklif" opens an editor without a document; nothing there starts one.
+    void newOfferCreatesNothing()
+    {
+        ScriptedUiScope ui;
+        const int before = count(u"SELECT count(*) FROM SATISTEKM"_s);
+        ShowSalesOffer(0);
+        QCOMPARE(editors().size(), 1);
+        TFormSatisTeklif *f = editors().first();
+        QCOMPARE(f->offerId(), 0);
+        QVERIFY(!f->btnDegistir->isEnabled());
+        f->btnDegistirClick();
+        auto *e = f->findChild<DBEdit *>(u"edTEK_MUS_AD1"_s);
+        e->setFocus();
+        TypeText(e, u"Yeni"_s);
+        QVERIFY(!f->isEditing());
+        QCOMPARE(f->QTekM->recordCount(), 0);
+        QVERIFY(f->close());
+        QCOMPARE(count(u"SELECT count(*) FROM SATISTEKM"_s), before);
+        QCOMPARE(ui->unexpected(), 0);
+    }
+
     // A closed document asks before the edit; No keeps it read-only.
     void closedDocument()
     {
@@ -489,8 +511,11 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT count(*) FROM SATISTEKPRIM WHERE TEK_NO = 100 AND TEK_SIRA = 1"_s), 6);
         // The deleted vehicle row takes its premiums in the same save.
         f->btnDegistirClick();
+        f->PageControl->setCurrentWidget(f->tsArac);
         f->QTekD->first();
-        f->QTekD->deleteRecord();
+        ui->answer(Answer::Yes);
+        QTest::keyClick(f->gridArac->treeView(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(f->QTekD->recordCount(), 1);
         QCOMPARE(f->QPrim->recordCount(), 0);
         QVERIFY(f->btnSaklaClick());
         QCOMPARE(count(u"SELECT count(*) FROM SATISTEKD WHERE TEK_NO = 100"_s), 1);
