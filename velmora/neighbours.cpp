@@ -59,6 +59,10 @@ void ConnectNeighbours()
     n.personnelListsMenu = [] { return PersonnelListsWindow(); };
     n.showDocuments = ShowDocuments;
     n.showWorkOrderListReport = [](const TSorgu &criteria) { ShowWorkOrderListReport(criteria); };
+    n.getDealerVehicleSalesCriteria = [](const QString &taxNumbers, int reportType, TSorgu &criteria) {
+        GetDealerVehicleSalesCriteria(taxNumbers, reportType, criteria);
+    };
+    n.showDealerVehicleSalesInvoices = [](const TSorgu &criteria, FleetPark *park) { ShowDealerVehicleSalesInvoices(criteria, park); };
     n.showChangeHistory = ShowChangeHistory;
     n.showSmsForContact = ShowSmsForContact;
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
