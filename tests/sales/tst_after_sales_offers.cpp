@@ -543,6 +543,7 @@ private Q_SLOTS:
                     if (t->item(r, 0)->text() == u"TEKD_TUTAR"_s) t->item(r, 1)->setText(amountCaption);
                     if (t->item(r, 0)->text() == u"TEKD_ISK"_s) t->item(r, 0)->setCheckState(Qt::Unchecked);
                 }
+                SaveScreenshot(d, u"offer_design.png"_s);
                 click(d, "btnSakla");
                 return d->result();
             });
