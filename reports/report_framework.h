@@ -173,6 +173,9 @@ public:
     // Contains, without regard to case (and accents when asked), through the core's search
     // helper; nothing for a blank text.
     ReportQuery &addContains(const QString &slot, const QString &column, const QString &text, bool ignoreAccents = false);
+    // The same over several columns: the text occurs in any of them (one bound value).
+    ReportQuery &addContainsAny(const QString &slot, const QStringList &columns, const QString &text,
+                                bool ignoreAccents = false);
 
     // The criteria description of the printed header: "label: value", or a range.
     ReportQuery &describe(const QString &label, const QString &value);
@@ -235,6 +238,16 @@ void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &cri
 void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &criteria,
                        const std::function<void(const TSorgu &)> &opener,
                        const std::function<QVariantList(const TSorgu &)> &logValuesOf);
+// --- report windows with their own criteria ----------------------------------------------
+
+class TFormRaporStandart;
+// The buttons of a list report that carries its own criteria: "Yazdır" previews the grid
+// under the title, "Excele Aktar" exports it, "Kapat"; the layout buttons are hidden. The
+// list reads on the reports connection.
+void StandardReportButtons(TFormRaporStandart *form, const QString &printTitle);
+// Closes the form's query, gives it the statement and runs it (with the progress display).
+RunOutcome RunReportList(TFormRaporStandart *form, const ReportQuery &query);
+
 // A fresh criteria record as the flow starts it: texts empty, numbers 0, GeriDon a zero
 // character.
 TSorgu EmptySorgu();
