@@ -17,6 +17,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "parts/parts_services.h"
+#include "sales/sales_services.h"
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
@@ -257,6 +258,7 @@ class TstEscapeClose : public QObject {
             {u"PickAccountRecord"_s, [] { Neighbours().pickAccountRecord(0, QString()); }},
             {u"PickHqPersonnel"_s, [] { g_pickHqPersonnel(0, 0); }},
             {u"ShowTechnicalCampaignStatements"_s, [] { Neighbours().showTechnicalCampaignStatements(); }},
+            {u"ShowAfterSalesOffer"_s, [] { ShowAfterSalesOffer(0, 0, firstValue(u"SELECT MIN(TEK_NO) FROM TEKLIFM"_s).toDouble()); }},
         };
     }
 
