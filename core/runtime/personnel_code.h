@@ -8,3 +8,8 @@
 bool PersonnelCodeNumber(const QString &code, int &number);
 // The same for the logged-in user's code.
 bool UserPersonnelNumber(int &number);
+// The code as a small whole number, as the person columns (smallint) hold it; false when it
+// is empty, not a whole number, or outside -32768 to 32767.
+bool PersonnelCodeSmallNumber(const QString &code, int &number);
+// The same for the logged-in user's code.
+bool UserPersonnelSmallNumber(int &number);
