@@ -319,7 +319,8 @@ bool TFormTalep::answer(int state)
     // An answerer without a personnel number is not recorded; the earlier answerer's name is
     // not left on this answer.
     int person = 0;
-    QTalep->setValue(QStringLiteral("REQ_ANS_USR"), UserPersonnelSmallNumber(person) ? QVariant(person) : QVariant());
+    const bool hasNumber = !CurrentUser.per_kod.trimmed().isEmpty() && UserPersonnelSmallNumber(person);
+    QTalep->setValue(QStringLiteral("REQ_ANS_USR"), hasNumber ? QVariant(person) : QVariant());
     const QDateTime now = ServerNow();
     QTalep->setValue(QStringLiteral("REQ_ANS_DATE"), now);
     if (isNew) {

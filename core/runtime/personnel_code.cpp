@@ -16,9 +16,15 @@ bool UserPersonnelNumber(int &number)
 
 bool PersonnelCodeSmallNumber(const QString &code, int &number)
 {
-    int n = 0;
-    if (!PersonnelCodeNumber(code, n) || n < -32768 || n > 32767) return false;
-    number = n;
+    const QString t = code.trimmed();
+    if (t.isEmpty()) {
+        number = 0;
+        return true;
+    }
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok || v < -32768 || v > 32767) return false;
+    number = v;
     return true;
 }
 

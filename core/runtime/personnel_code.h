@@ -8,8 +8,9 @@
 bool PersonnelCodeNumber(const QString &code, int &number);
 // The same for the logged-in user's code.
 bool UserPersonnelNumber(int &number);
-// The code as a small whole number, as the person columns (smallint) hold it; false when it
-// is empty, not a whole number, or outside -32768 to 32767.
+
+// The code as the small whole number (-32768 to 32767) that decision columns store, with an
+// empty code read as 0; false for anything else (letters, too large a number).
 bool PersonnelCodeSmallNumber(const QString &code, int &number);
 // The same for the logged-in user's code.
 bool UserPersonnelSmallNumber(int &number);

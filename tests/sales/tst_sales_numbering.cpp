@@ -245,7 +245,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("value");
         QTest::newRow("digits") << u"12"_s << true << 12;
         QTest::newRow("padded") << u" 7 "_s << true << 7;
-        QTest::newRow("empty") << u""_s << false << 0;
+        QTest::newRow("empty reads as 0") << u""_s << true << 0;
         QTest::newRow("letters") << u"AB12"_s << false << 0;
         QTest::newRow("beyond a small number") << u"40000"_s << false << 0;
     }
