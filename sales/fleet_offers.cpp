@@ -23,6 +23,8 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QTreeView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -520,6 +522,7 @@ TFormSatisTeklif::TFormSatisTeklif(int id, QWidget *parent) : EditorWindow(paren
     tsArac->setObjectName(QStringLiteral("tsArac"));
     auto *al = new QVBoxLayout(tsArac);
     gridArac = DatasetGrid(tsArac, "gridArac", QTekD, true);
+    gridArac->treeView()->installEventFilter(this);
     al->addWidget(gridArac, 1);
     PageControl->addTab(tsArac, QStringLiteral(" Araç Seçenekleri "));
 
@@ -733,6 +736,26 @@ void TFormSatisTeklif::btnDegistirClick()
         QTekM->edit();
     } catch (const SilentAbort &) {
     }
+}
+
+bool TFormSatisTeklif::eventFilter(QObject *watched, QEvent *event)
+{
+    if (gridArac && watched == gridArac->treeView() && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
+            RunGuarded([this] { deleteVehicleRow(); });
+            return true;
+        }
+    }
+    return EditorWindow::eventFilter(watched, event);
+}
+
+void TFormSatisTeklif::deleteVehicleRow()
+{
+    if (!QTekM->isEditing() || !QTekD->hasCurrentRow()) return;
+    gridArac->commitEdits();
+    if (!AskYesNo(QStringLiteral("Kayıt Silinsin mi?"))) return;
+    QTekD->deleteRecord();
 }
 
 void TFormSatisTeklif::forEachRow(const std::function<void()> &change)

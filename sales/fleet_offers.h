@@ -116,7 +116,12 @@ public:
     void getkumulatifsatis();
     void paymentChanged();
 
+protected:
+    // Ctrl+Delete in the vehicle grid removes the row after "Kayıt Silinsin mi?".
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void deleteVehicleRow();
     void openOffer(int id);
     void updateState();
     bool closeRule();
