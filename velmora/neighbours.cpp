@@ -59,6 +59,9 @@ void ConnectNeighbours()
     n.personnelListsMenu = [] { return PersonnelListsWindow(); };
     n.showDocuments = ShowDocuments;
     n.showWorkOrderListReport = [](const TSorgu &criteria) { ShowWorkOrderListReport(criteria); };
+    n.showServiceInvoiceStatistics = [](const TSorgu &criteria) { ShowServiceInvoiceStatistics(criteria); };
+    n.showServiceCampaignStatementReport = ShowServiceCampaignStatementReport;
+    n.showMaintenanceContractReport = ShowMaintenanceContractReport;
     n.showChangeHistory = ShowChangeHistory;
     n.showSmsForContact = ShowSmsForContact;
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
