@@ -133,6 +133,15 @@ TSorgu ShowPreferenceList(int listKind, int mode);
 // select mode; empty otherwise.
 QString ShowPriceCirculars(int mode);
 
+// The fleet sales document editor "Satış Teklif Girişi" in a new non-modal window; nothing
+// unless the offer right `diger14` is "O" or "Y". Always 0.
+int ShowSalesOffer(int offerId, int unused = 0);
+
+// The single offer query window "FormSatTekSor", non-modal: with a tax number the customer's
+// vehicle lines (by that number, or by the name up to its first blank), without one the
+// approved documents of the last 30 days.
+void ShowSalesOfferQuery(const QString &taxNumber, const QString &customerName);
+
 // Fleet sales offers, modal; returns -1 at once unless `diger14` is "O" or "Y".
 // Returns the chosen TEK_ID or -1.
 int ShowSalesOffers(int mode);

@@ -153,7 +153,7 @@ std::vector<MainCommand> buildTable()
     t.tile("ColorButton13", QStringLiteral("Potansiyel Müşteri"), No, carSales, "PickPotentialCustomer(0)",
            [](TAnaForm &) { PickPotentialCustomer(0); });
     t.tile("cxBtnFiloTeklif", QStringLiteral("Filo Satış Teklif"), Yes, Among(&U::diger14, "OY") && OrgIs({1}),
-           "ShowSalesOffers(0)", Waits);
+           "ShowSalesOffers(0)", [](TAnaForm &) { ShowSalesOffers(0); });
     t.tile("btnSSHFilo", QStringLiteral("Satış Sonrası Filo Müşteri Yönetimi "), Yes,
            Among(&U::diger09, "OY") && OrgIs({1, 3}), "ShowFleetCustomerMenu()", Waits);
     t.tile("BtnTDTForm", QStringLiteral("TDT Formları"), Yes, Among(&U::diger17, "ONYT"),
@@ -473,7 +473,8 @@ std::vector<MainCommand> buildTable()
     t.item("BayiAktifZiyaretPlan1", QStringLiteral("Bayi Aktif Ziyaret Planı"), Yes, marketing,
            "ShowDealerVisitPlans(0)", Waits);
     t.item("SatisTeklif1", QStringLiteral("Filo Satış Teklif"), Yes,
-           marketing && Among(&U::diger14, "OY") && OrgIs({1}), "ShowSalesOffers(0)", Waits);
+           marketing && Among(&U::diger14, "OY") && OrgIs({1}), "ShowSalesOffers(0)",
+           [](TAnaForm &) { ShowSalesOffers(0); });
     t.item("FiyatSirkleri1", QStringLiteral("Fiyat Sirküleri"), Yes, marketing, "ShowPriceCirculars(0)",
            [](TAnaForm &) { ShowPriceCirculars(0); });
     t.item("SatProsedrleri1", QStringLiteral("Satış Prosedürleri"), Yes, marketing, "ShowSalesProcedures(0)",
