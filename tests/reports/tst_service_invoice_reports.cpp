@@ -33,6 +33,8 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "velmora/neighbours.h"
+#include "workshop/campaigns.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -953,6 +955,47 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(u"qsr.pdf"_s);
         QCOMPARE(WritePdf(f.printDocument(), pdf), QString());
         QVERIFY(runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}).contains(u"2030/Haziran"_s));
+    }
+
+    // --- the callers that waited: the campaign editor's four report buttons, as the program wires them
+    void campaignEditorOpensTheReports()
+    {
+        NeighbourServices keep = Neighbours();
+        ConnectNeighbours();
+        ScriptedUiScope ui;
+        TFormKampIEYaz f(0, 5802);
+        QList<std::tuple<int, int, int>> seen;   // kind, chart first, rows
+        ui->onDialog(u"FormSerFatList"_s, [&](QDialog *d) {
+            auto *l = static_cast<TFormSerFatList *>(d);
+            seen << std::tuple{l->kind(), l->tabsKind0 ? l->tabsKind0->currentIndex() : -1, l->Query->recordCount()};
+            return int(QDialog::Rejected);
+        });
+        ui->onDialog(u"FormSerFatList"_s, [&](QDialog *d) {
+            auto *l = static_cast<TFormSerFatList *>(d);
+            seen << std::tuple{l->kind(), -1, l->Query->recordCount()};
+            return int(QDialog::Rejected);
+        });
+        ui->onDialog(u"FormSerFatList"_s, [&](QDialog *d) {
+            auto *l = static_cast<TFormSerFatList *>(d);
+            seen << std::tuple{l->kind(), l->tabsKind0->currentIndex(), l->Query->recordCount()};
+            return int(QDialog::Rejected);
+        });
+        int statementRows = -1;
+        ui->onDialog(u"FormServisKampanyaRapor"_s, [&](QDialog *d) {
+            statementRows = static_cast<TFormServisKampanyaRapor *>(d)->Query1->recordCount();
+            return int(QDialog::Rejected);
+        });
+        for (const char *name : {"btnFaturaKalem", "btnFaturaPivot", "btnFaturaGrafik", "btnEkstre"}) {
+            auto *b = f.findChild<QPushButton *>(QString::fromLatin1(name));
+            QVERIFY2(b && b->isEnabled(), name);
+            b->click();
+        }
+        QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
+        // Lines of the campaign's bus orders (the explanation line too), its pivot, its chart.
+        QCOMPARE(seen, (QList<std::tuple<int, int, int>>{{0, 0, 4}, {6, -1, 1}, {0, 1, 4}}));
+        QCOMPARE(statementRows, 4);
+        f.cancelAll();
+        Neighbours() = keep;
     }
 
     // --- from the launcher and the callers -----------------------------------------------------------
