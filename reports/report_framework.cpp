@@ -372,12 +372,14 @@ void ReportCriteriaDialog::updateEnabled()
 void ReportCriteriaDialog::refilterDealers()
 {
     for (const CriteriaItem &item : m_items) {
-        if (!item.dealerLookup || item.organisationItem.isEmpty()) continue;
+        if (item.organisationItem.isEmpty()) continue;
         const auto d = m_lookups.value(item.name);
         if (!d) continue;
         const QVariant org = currentValue(item.organisationItem);
         d->clearFilter();
-        FilterLookupByOrg(*d, org.isValid() ? org.toString() : QString());
+        // Dealers by their organisation bits; other lookups (models) by their ORG_TIP.
+        if (item.dealerLookup) FilterLookupByOrg(*d, org.isValid() ? org.toString() : QString());
+        else FilterLookupByOrgType(*d, org.isValid() ? org.toString() : QString());
         auto *cb = static_cast<QComboBox *>(m_controls.value(item.name));
         const QSignalBlocker block(cb);
         fillFromDataset(cb, *d);
@@ -576,6 +578,26 @@ ReportQuery &ReportQuery::addContains(const QString &slot, const QString &column
     if (!m_statement.contains(u'{' + slot + u'}'))
         throw DbError(u"Rapor sorgusunda bu yer yok: "_s + slot);
     m_slots[slot] += u" AND ("_s + cond + u')';
+    return *this;
+}
+
+ReportQuery &ReportQuery::addContainsAny(const QString &slot, const QStringList &columns, const QString &text,
+                                         bool ignoreAccents, bool blanksAsWildcards)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || columns.isEmpty()) return *this;
+    QString pattern = SearchPattern(t, SearchKind::Contains);
+    if (blanksAsWildcards) {
+        QStringList parts;
+        for (const QString &p : t.split(u' ', Qt::SkipEmptyParts)) parts << SearchPattern(p, SearchKind::StartsWith).chopped(1);
+        pattern = u'%' + parts.join(u'%') + u'%';
+    }
+    const QString name = bind(pattern).mid(1);
+    QStringList any;
+    for (const QString &c : columns) any << SearchCondition(c, SearchKind::Contains, name, {c}, ignoreAccents);
+    if (!m_statement.contains(u'{' + slot + u'}'))
+        throw DbError(u"Rapor sorgusunda bu yer yok: "_s + slot);
+    m_slots[slot] += u" AND ("_s + any.join(u" OR "_s) + u')';
     return *this;
 }
 

@@ -62,7 +62,8 @@ struct CriteriaItem {
     QVector<QPair<QVariant, QString>> values;
     int emptyNumber = -1;
     // Lookup: the statement (value, caption[, further columns]); with `dealerLookup` the
-    // list is the dealers' and follows the organisation item named in `organisationItem`.
+    // list is the dealers' and follows the organisation item named in `organisationItem`; a
+    // lookup with an ORG_TIP column follows that item by equality (models).
     QString lookupSql;
     bool dealerLookup = false;
     QString organisationItem;
@@ -173,6 +174,11 @@ public:
     // Contains, without regard to case (and accents when asked), through the core's search
     // helper; nothing for a blank text.
     ReportQuery &addContains(const QString &slot, const QString &column, const QString &text, bool ignoreAccents = false);
+    // The same over several columns (expressions fixed by the program) with one bound pattern:
+    // any of them containing the text; with blanksAsWildcards the blanks of the text match
+    // anything.
+    ReportQuery &addContainsAny(const QString &slot, const QStringList &columns, const QString &text,
+                                bool ignoreAccents = false, bool blanksAsWildcards = false);
 
     // The criteria description of the printed header: "label: value", or a range.
     ReportQuery &describe(const QString &label, const QString &value);

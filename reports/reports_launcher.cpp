@@ -129,11 +129,19 @@ QVector<LauncherButton> makeButtons()
         {yp, u"Parça-Model Raporu"_s, u"btnModelYpRapor"_s, 35, {}},
         {yp, u"Servis Parça Bulunabilirlik Raporu"_s, u"btnServisYpBul"_s, 84, {}},
         {yp, u"Kapat"_s, u"ColorBtnKapa"_s, 0, [](TFormListe &f, QPushButton *) { f.close(); }},
-        {arac, u"Bayi Alınan Sipariş Raporu"_s, u"btnAracAlinanSip"_s, 38, {}},
-        {arac, u"Bayi Araç Stoğu"_s, u"btnAracBayiStok"_s, 40, {}},
-        {arac, u"Bayi Araç Satışları"_s, u"btnAracBayiSatis"_s, 41, {}},
-        {arac, u"Araç Satış Raporu"_s, u"btnAracSatisRapor"_s, 43, {}},
-        {arac, u"Bayi Cari Listesi"_s, u"btnBayiCari"_s, 15, {}},
+        {arac, u"Bayi Alınan Sipariş Raporu"_s, u"btnAracAlinanSip"_s, 38,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetCustomerVehicleOrderCriteria, ShowCustomerVehicleOrders); }},
+        {arac, u"Bayi Araç Stoğu"_s, u"btnAracBayiStok"_s, 40,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetDealerVehicleStockCriteria, ShowDealerVehicleStock); }},
+        {arac, u"Bayi Araç Satışları"_s, u"btnAracBayiSatis"_s, 41,
+         [](TFormListe &, QPushButton *b) {
+             RunCriteriaReport(
+                 b, [](TSorgu &s) { GetDealerVehicleSalesCriteria(QString(), 0, s); },
+                 [](const TSorgu &s) { ShowDealerVehicleSalesInvoices(s, nullptr); });
+         }},
+        {arac, u"Araç Satış Raporu"_s, u"btnAracSatisRapor"_s, 43,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetVehicleSalesCriteria, ShowVehicleSalesList); }},
+        {arac, u"Bayi Cari Listesi"_s, u"btnBayiCari"_s, 15, logged([] { ShowDealerCustomerList(); })},
         {arac, u"Personel Listeleri"_s, u"btnPersonel"_s, 51,
          Neighbours().personnelListsMenu ? Run([](TFormListe &, QPushButton *b) {
              QWidget *menu = Neighbours().personnelListsMenu();
@@ -143,8 +151,9 @@ QVector<LauncherButton> makeButtons()
              BringToFront(menu);
          })
                                          : Run()},
-        {arac, u"Potansiyel Müşteri Bilgileri"_s, u"btnPM"_s, 52, {}},
-        {arac, u"Satış Telefon Raporları"_s, u"btnSTTelRap"_s, 54, {}},
+        {arac, u"Potansiyel Müşteri Bilgileri"_s, u"btnPM"_s, 52,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetProspectReportCriteria, ShowProspectReports); }},
+        {arac, u"Satış Telefon Raporları"_s, u"btnSTTelRap"_s, 54, logged([] { ShowSalesCallReport(); })},
         {genel, u"Pdks Personel Verimliliği"_s, u"btnPdksVerim"_s, 37,
          Neighbours().showAttendanceReport ? attendance(1) : Run()},
         {genel, u"Kapasite Kullanım Raporu"_s, u"btnPdksKapasite"_s, 37,

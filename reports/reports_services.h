@@ -5,6 +5,8 @@
 
 #include "core/runtime/records.h"
 
+class FleetPark;
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -98,3 +100,37 @@ void ShowMonthlyModelPartsAmounts();
 void ShowSoldVehiclesNotInService(TSorgu &criteria);
 void ShowServiceFrequencyReport(TSorgu &criteria);
 void ShowVehicleEntriesByModel(TSorgu &criteria);
+
+// --- vehicle sales reports ---------------------------------------------------------------
+
+// "Servis Müşterileri": the dealers' workshop customer accounts, modal.
+void ShowDealerCustomerList();
+
+// The dealer vehicle stock: its dialog "Araç Stok Sorgusu" and the list "Araç Stok Raporu"
+// ("Verilen Sınırlara Dahil Bilgi Yok" when nothing matches). With trh1 the stock at the end
+// of that day, else the vehicles unsold now.
+void GetDealerVehicleStockCriteria(TSorgu &criteria);
+void ShowDealerVehicleStock(const TSorgu &criteria);
+// Headquarters' vehicle sales to the dealers: "Araç Satış Raporu Sorgusu" and the list, which
+// opens also when empty.
+void GetVehicleSalesCriteria(TSorgu &criteria);
+void ShowVehicleSalesList(const TSorgu &criteria);
+// The customer vehicle orders of the dealers: the dialog (a new record each time; GeriDon '0'
+// unless "Tamam" closed it) and "Alınan Araç Siparişi Raporu" ("Sorguya Ait Bilgi Yok").
+void GetCustomerVehicleOrderCriteria(TSorgu &criteria);
+void ShowCustomerVehicleOrders(const TSorgu &criteria);
+// "Telefon Raporu": the dealers' after-sales calls, criteria and run on one form, modal.
+void ShowSalesCallReport();
+
+// The dealer vehicle sales invoices: the dialog "Bayi Araç Satış Faturaları" preset with the
+// report type (0 to 5) and the tax numbers (one a line, when given), its record copied into
+// `criteria` whatever the outcome; and the result form for those criteria, modal. With a
+// fleet park the list offers "Filo Müşterisine Aktar", which appends the listed vehicles the
+// park does not hold yet.
+void GetDealerVehicleSalesCriteria(const QString &taxNumbers, int reportType, TSorgu &criteria);
+void ShowDealerVehicleSalesInvoices(const TSorgu &criteria, FleetPark *park = nullptr);
+
+// The potential customer reports: the dialog "Potansiyel Müşteri Bilgi Listeleri Sorgusu" and
+// the result form of the report type (sec3, 0 to 6), modal.
+void GetProspectReportCriteria(TSorgu &criteria);
+void ShowProspectReports(const TSorgu &criteria);

@@ -801,6 +801,20 @@ void TFormMusteriDetay::appendRow(const FleetParkRow &row)
     QPark->post();
 }
 
+void TFormMusteriDetay::removeAppendedRow(const QString &chassis)
+{
+    // Only a row added since the last save: the stored park is never touched from outside.
+    if (QPark->isEditing()) QPark->cancel();
+    const QString key = chassis.trimmed();
+    for (int r = QPark->recordCount() - 1; r >= 0; --r) {
+        if (QPark->rowStatus(r) != Dataset::RowStatus::Inserted) continue;
+        if (QPark->rowValue(r, QStringLiteral("SASE_NO")).toString().trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
+        QPark->setRecNo(r);
+        QPark->deleteRecord();
+        return;
+    }
+}
+
 void TFormMusteriDetay::btnExcelAlClick()
 {
     if (Ui().ask(MsgKind::Confirmation,

@@ -155,7 +155,7 @@ std::vector<MainCommand> buildTable()
     t.tile("cxBtnFiloTeklif", QStringLiteral("Filo Satış Teklif"), Yes, Among(&U::diger14, "OY") && OrgIs({1}),
            "ShowSalesOffers(0)", [](TAnaForm &) { ShowSalesOffers(0); });
     t.tile("btnSSHFilo", QStringLiteral("Satış Sonrası Filo Müşteri Yönetimi "), Yes,
-           Among(&U::diger09, "OY") && OrgIs({1, 3}), "ShowFleetCustomerMenu()", Waits);
+           Among(&U::diger09, "OY") && OrgIs({1, 3}), "ShowFleetCustomerMenu()", [](TAnaForm &) { ShowFleetCustomerMenu(); });
     t.tile("BtnTDTForm", QStringLiteral("TDT Formları"), Yes, Among(&U::diger17, "ONYT"),
            "ShowTechnicalSupportRequests()", [](TAnaForm &) { ShowTechnicalSupportRequests(); });
     t.tile("ColorBtnListe", QStringLiteral("Liste ve Raporlar"), No, Always, "ShowReportsLauncher()",

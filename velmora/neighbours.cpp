@@ -62,6 +62,10 @@ void ConnectNeighbours()
     n.showServiceInvoiceStatistics = [](const TSorgu &criteria) { ShowServiceInvoiceStatistics(criteria); };
     n.showServiceCampaignStatementReport = ShowServiceCampaignStatementReport;
     n.showMaintenanceContractReport = ShowMaintenanceContractReport;
+    n.getDealerVehicleSalesCriteria = [](const QString &taxNumbers, int reportType, TSorgu &criteria) {
+        GetDealerVehicleSalesCriteria(taxNumbers, reportType, criteria);
+    };
+    n.showDealerVehicleSalesInvoices = [](const TSorgu &criteria, FleetPark *park) { ShowDealerVehicleSalesInvoices(criteria, park); };
     n.showChangeHistory = ShowChangeHistory;
     n.showSmsForContact = ShowSmsForContact;
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };

@@ -201,6 +201,8 @@ const QHash<QString, Opens> &expectedWindows()
         {u"KritikStokHesaplanmListe1"_s, {Opens::Window, u"FormKritikStokList"_s}},
         {u"KargoTakip1"_s, {Opens::Window, u"FormKargoTakipList"_s}},
         {u"WebAksesuarSiparileri1"_s, {Opens::Window, u"FormAksesuarSipList"_s}},
+        // The after-sales fleet customer menu.
+        {u"btnSSHFilo"_s, {Opens::Window, u"FormFiloMusteriMenu"_s}},
     };
     return w;
 }

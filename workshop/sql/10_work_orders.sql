@@ -188,6 +188,7 @@ CREATE TABLE IF NOT EXISTS BAYICARI (
     MERKEZ_BAYI varchar(11),
     SEKTOR     smallint,
     UPDATE_TRH timestamp(3),
+    URL        varchar(80),
     PRIMARY KEY (BAYI_KOD, CARI_KOD)
 );
 
