@@ -340,6 +340,10 @@ std::vector<MainCommand> buildTable()
            "ShowDefinitionListByKind(0, \"TEDARIKCI\", false, 0, 1)", definitionList("TEDARIKCI"));
     t.item("SiparisHazirlama1", QStringLiteral("Sipariş Hazırlama"), Yes, Among(&U::al_sip, "YON"),
            "ShowPartsOrderList(\"\", 0)", [](TAnaForm &) { ShowPartsOrderList(QString(), 0); });
+    t.item("YPSatisHaftalikRapor1", QStringLiteral("Yedek Parça Satış Haftalık Raporu"), No, Always,
+           "ShowCallActivityReport()", [](TAnaForm &) { ShowCallActivityReport(); });
+    t.item("YPSatisDetayRapor1", QStringLiteral("Yedek Parça Satış Detay Raporu"), No, Always, "ShowTelesalesReport()",
+           [](TAnaForm &) { ShowTelesalesReport(); });
 
     t.menu(QStringLiteral("Kampanya"));
     t.item("Kampanya2", QStringLiteral("Teknik Kampanya"), Yes, Among(&U::dispoz, "YO"),

@@ -171,6 +171,8 @@ const QHash<QString, Opens> &expectedWindows()
         {u"IadeTalepleri1"_s, {Opens::Modal, u"FormIadeTalepBr"_s}},
         {u"StokDuzeltme1"_s, {Opens::Modal, u"FormBrStokDuzeltme"_s}},
         {u"SiparisHazirlama1"_s, {Opens::Window, u"FormSipVerBak"_s}},
+        {u"YPSatisHaftalikRapor1"_s, {Opens::Window, u"FormCallReport"_s}},
+        {u"YPSatisDetayRapor1"_s, {Opens::Window, u"FormCallReportSales"_s}},
         {u"btnYPSiparis"_s, {Opens::Modal, u"FormYPPalixTakip"_s}},
         // Packages and service campaigns.
         {u"ilikPaketi1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
