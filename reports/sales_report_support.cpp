@@ -77,13 +77,8 @@ bool RunSalesCriteriaDialog(const QString &formName, const QString &caption, con
     return out.GeriDon != u"0"_s;
 }
 
-QString DealerUploadTime(const QString &dealer, const QString &kind)
-{
-    DM1().GetBayiLogTarih(dealer, kind);
-    Dataset *log = DM1().dataset(u"QBayiLogTrh"_s);
-    if (!log || !log->hasCurrentRow()) return {};
-    return FormatDisplayValue(log->value(u"TARIH"_s), u"dd.MM.yyyy HH:mm"_s);
-}
+// DealerUploadTime is the parts reports' one (parts_report_kit.cpp): one routine for every
+// dealer-grouped printout.
 
 void RewriteGroupHeaders(PrintDocument &doc, const std::function<QString(const QString &)> &header)
 {

@@ -62,6 +62,8 @@ void ConnectNeighbours()
     n.showServiceInvoiceStatistics = [](const TSorgu &criteria) { ShowServiceInvoiceStatistics(criteria); };
     n.showServiceCampaignStatementReport = ShowServiceCampaignStatementReport;
     n.showMaintenanceContractReport = ShowMaintenanceContractReport;
+    n.showVehiclesNotInService = ShowVehiclesNotInService;
+    n.showServiceCustomers = ShowServiceCustomers;
     n.getDealerVehicleSalesCriteria = [](const QString &taxNumbers, int reportType, TSorgu &criteria) {
         GetDealerVehicleSalesCriteria(taxNumbers, reportType, criteria);
     };
