@@ -273,6 +273,7 @@ TFormServisKampanyaRapor::TFormServisKampanyaRapor(QWidget *parent) : TFormPivot
     lcKampanya->setMinimumWidth(200);
     edParca = new QLineEdit(pnlCriteria);
     edParca->setObjectName(u"edParca"_s);
+    edParca->setMinimumWidth(120);
     btnParcaSec = new QPushButton(u"Seç"_s, pnlCriteria);
     btnParcaSec->setObjectName(u"btnParcaSec"_s);
     btnParcaSec->setAutoDefault(false);
@@ -409,6 +410,8 @@ void TFormServisKampanyaRapor::btnListClick()
     e.setArea(u"EX_AY"_s, PivotArea::Column);
     e.setArea(u"MER_TUT"_s, PivotArea::Data);
     e.setArea(u"MUS_TUT"_s, PivotArea::Data);
+    for (PivotField &f : e.fields())
+        if (const Field *d = Query1->findField(f.fieldName)) f.caption = d->displayLabel();
     cxPivot1->refresh();
 }
 

@@ -619,8 +619,8 @@ void TFormSerFatList::captions()
         if (m_kind == 3)
             if (Field *f = Query->findField(u"IE_TIP"_s)) f->setValueList(u"cxIeTip"_s);
         if (chart) {
-            chart->setSource(DsQuery, m_kind == 1 ? u"SER_ADI"_s : u"GRAFIK_GRUP"_s, {u"PARCA_ORT"_s, u"ISCILIK_ORT"_s});
             chart->setTitle(m_kind == 1 ? u"Parça / İşçilik Ortalaması"_s : u"Model Bazında Parça / İşçilik Ortalaması"_s);
+            chart->setSource(DsQuery, m_kind == 1 ? u"SER_ADI"_s : u"GRAFIK_GRUP"_s, {u"PARCA_ORT"_s, u"ISCILIK_ORT"_s});
         }
     }
     if (grid) LoadGridLayout(objectName(), grid, GridLayoutFull);
@@ -629,8 +629,8 @@ void TFormSerFatList::captions()
 void TFormSerFatList::regroupChart()
 {
     if (!chart || !cbGrafikGrup) return;
-    chart->setSource(DsQuery, cbGrafikGrup->currentData().toString(), {u"NET"_s, u"ISK_TUT"_s});
     chart->setTitle(u"Fatura Kalemleri - "_s + cbGrafikGrup->currentText());
+    chart->setSource(DsQuery, cbGrafikGrup->currentData().toString(), {u"NET"_s, u"ISK_TUT"_s});
 }
 
 GridView *TFormSerFatList::shownGrid() const
