@@ -576,6 +576,9 @@ private Q_SLOTS:
         for (const QString &t : {u"BAYİ ARAÇ STOK RAPORU"_s, u"Bayi : T61A"_s, u"Güncel. Trh: 01.12.2026 08:30"_s, u"T61 Beyaz"_s,
                                  u"T61ST1"_s, u"Toplam :"_s})
             QVERIFY2(list.contains(t), qPrintable(t + u" in\n"_s + list));
+        // The print as a person sees it (a PDF beside the pictures).
+        if (ScreenshotsWanted())
+            WritePdf(f.listPrint(), qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/reports_dealer_stock_print.pdf"_s);
         const QString cumulative = pdfText(f.cumulativePrint(), dir.filePath(u"kumulatif.pdf"_s));
         QVERIFY2(cumulative.contains(u"BAYİ ARAÇ STOKLARI"_s) && cumulative.contains(u"Konsinye"_s) && cumulative.contains(u"Toplam Stok"_s),
                  qPrintable(cumulative));
