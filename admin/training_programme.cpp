@@ -17,6 +17,7 @@
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
+#include "core/print/stored_template.h"
 #include "core/runtime/runtime_state.h"
 #include "core/text/document_template.h"
 #include "core/ui/ui_helpers.h"
@@ -52,6 +53,8 @@ namespace {
 
 const QString kProgDeleteAsk = QStringLiteral("Kayıt silinecektir!. Devam etmek istiyor musunuz?");
 const QString kTemplateMark = QStringLiteral("#DAVETIYE");
+const QString kTemplateCode = QStringLiteral("EGITIMMAIL");
+const QString kTemplateType = QStringLiteral("T");
 
 int progUserOrg() { return CurrentUser.org_tip == 1 || CurrentUser.org_tip == 2 ? CurrentUser.org_tip : 0; }
 
@@ -106,10 +109,7 @@ QString DefaultInvitationTemplate()
 
 QString RenderInvitation(const QString &templ, const QMap<QString, QVariantMap> &sets, const QList<QVariantMap> &participants)
 {
-    QString text = templ;
-    if (text.startsWith(kTemplateMark))
-        text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
-    return RenderDocumentTemplate(text, sets, QStringLiteral("EgitimKatilim"), participants);
+    return RenderDocumentTemplate(TemplateBody(templ, kTemplateMark), sets, QStringLiteral("EgitimKatilim"), participants);
 }
 
 // ---------------------------------------------------------------- year calendar
@@ -1050,16 +1050,9 @@ void TFormEditEgitimProgram::deleteParticipant(int row)
 
 QString TFormEditEgitimProgram::invitationTemplate()
 {
-    const PgResult r = MainConnection().exec(QStringLiteral("SELECT RESIM FROM RESIMLER WHERE KOD = 'EGITIMMAIL' AND TIP = 'T'"));
-    if (!r.rowCount() || r.isNull(0, 0))
-        return DefaultInvitationTemplate();
-    const QString t = QString::fromUtf8(r.value(0, 0).toByteArray());
-    if (!t.startsWith(kTemplateMark)) {
-        // A template of the old report designer cannot be read here.
-        ShowWarning(QStringLiteral("Kayıtlı davetiye şablonu okunamadı; standart şablon kullanılıyor."));
-        return DefaultInvitationTemplate();
-    }
-    return t;
+    // A template of the old report designer cannot be read here.
+    return StoredTemplateOrDefault(MainConnection(), kTemplateCode, kTemplateType, kTemplateMark, DefaultInvitationTemplate(),
+                                   QStringLiteral("Kayıtlı davetiye şablonu okunamadı; standart şablon kullanılıyor."));
 }
 
 void TFormEditEgitimProgram::printInvitation(const QString &pdfFile)
@@ -1151,12 +1144,7 @@ void TFormEditEgitimProgram::designInvitation()
     dlg.resize(700, 500);
     if (Ui().execDialog(&dlg) != QDialog::Accepted)
         return;
-    QString t = edit->toPlainText();
-    if (!t.startsWith(kTemplateMark))
-        t = kTemplateMark + QLatin1Char('\n') + t;
-    MainConnection().exec(QStringLiteral("INSERT INTO RESIMLER (KOD, TIP, RESIM) VALUES ('EGITIMMAIL', 'T', :R) "
-                                         "ON CONFLICT (KOD, TIP) DO UPDATE SET RESIM = EXCLUDED.RESIM"),
-                          {{QStringLiteral("R"), t.toUtf8()}});
+    WriteStoredTemplate(MainConnection(), kTemplateCode, kTemplateType, kTemplateMark, edit->toPlainText());
 }
 
 bool TFormEditEgitimProgram::loadInvitationData()

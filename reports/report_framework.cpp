@@ -390,8 +390,8 @@ bool ReportCriteriaDialog::store()
 {
     // Check everything first, so that a refused value changes nothing of the record.
     for (const CriteriaItem &item : m_items) {
-        if (!item.check) continue;
-        const QString problem = item.check(currentValue(item.name));
+        if (!item.check && !item.checkWith) continue;
+        const QString problem = item.check ? item.check(currentValue(item.name)) : item.checkWith(*this);
         if (problem.isEmpty()) continue;
         ShowWarning(problem);
         if (QWidget *w = control(item.name)) w->setFocus();

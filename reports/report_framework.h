@@ -82,6 +82,8 @@ struct CriteriaItem {
     QString follows;
     // A check of the value before the dialog closes: the message to show, empty when fine.
     std::function<QString(const QVariant &)> check;
+    // A check that needs other items too (given the dialog); the same rule.
+    std::function<QString(const ReportCriteriaDialog &)> checkWith;
     // Enabled while the rule holds (evaluated after every change); no rule: always.
     std::function<bool(const ReportCriteriaDialog &)> enabledWhen;
     int maxLength = 0;

@@ -14,7 +14,10 @@
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
 #include "reports/report_framework.h"
+#include "reports/most_used_parts.h"
+#include "reports/received_orders.h"
 #include "reports/reports_services.h"
+#include "reports/service_stock.h"
 #include "reports/sql_reports.h"
 #include "reports/stock_info.h"
 #include "reports/warranty_menu.h"
@@ -108,19 +111,21 @@ QVector<LauncherButton> makeButtons()
         {yp, u"Aylık Servis-Y.Parça Raporu"_s, u"btnAylikServisYPRap"_s, 7, {}},
         {yp, u"Servis Faaliyet Raporu"_s, u"btnServisFaaliyet"_s, 7, logged([] { ShowServiceActivityFigures(0); })},
         {yp, u"Servis Saha Raporları"_s, u"btnServisSaha2"_s, 7, logged([] { ServisAnalizAc(0); })},
-        {yp, u"Satış Faturaları Listesi"_s, u"btnSatisFat"_s, 21, {}},
-        {yp, u"Bayi Alışları"_s, u"btnBayiAlisFat"_s, 22, {}},
-        {yp, u"Bayi Banko Satışları"_s, u"btnBayiBankoSat"_s, 22, {}},
+        {yp, u"Satış Faturaları Listesi"_s, u"btnSatisFat"_s, 21, logged([] { ShowHqPartsSales({}, {}, 0); })},
+        {yp, u"Bayi Alışları"_s, u"btnBayiAlisFat"_s, 22, logged([] { ShowDealerPartsPurchases({}, {}, 0); })},
+        {yp, u"Bayi Banko Satışları"_s, u"btnBayiBankoSat"_s, 22, logged([] { ShowDealerCounterSales(); })},
         {yp, u"Stok Bilgileri"_s, u"btnStokBil"_s, 23,
          [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetStockInfoCriteria, ShowStockInfoList); }},
-        {yp, u"Servis Parça Stoğu"_s, u"btnServisStok"_s, 24, {}},
-        {yp, u"Core Stok"_s, u"btnCoreStok"_s, 25, {}},
+        {yp, u"Servis Parça Stoğu"_s, u"btnServisStok"_s, 24,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetServiceStockCriteria, ShowServiceStockList); }},
+        {yp, u"Core Stok"_s, u"btnCoreStok"_s, 25, withRecord(ShowCoreStockReport)},
         {yp, u"Atıl Stok"_s, u"btnAtilStok"_s, 26, logged([] { ShowIdleStockQuery(); })},
-        {yp, u"Servis Parça Kullanım Raporu"_s, u"btnServisYPKullanim"_s, 32, {}},
-        {yp, u"Alınan Siparişler"_s, u"btnAlinanSip"_s, 33, {}},
-        {yp, u"Lost Sale Raporu"_s, u"btnLostSale"_s, 30, {}},
-        {yp, u"Parça-Araç Listeleri"_s, u"btnAracYPRapor"_s, 34, {}},
-        {yp, u"Parça-Model Raporu"_s, u"btnModelYpRapor"_s, 35, {}},
+        {yp, u"Servis Parça Kullanım Raporu"_s, u"btnServisYPKullanim"_s, 32, logged([] { ShowMostUsedParts(); })},
+        {yp, u"Alınan Siparişler"_s, u"btnAlinanSip"_s, 33,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetReceivedOrdersCriteria, ShowReceivedOrdersList); }},
+        {yp, u"Lost Sale Raporu"_s, u"btnLostSale"_s, 30, logged([] { ShowLostSaleReport(); })},
+        {yp, u"Parça-Araç Listeleri"_s, u"btnAracYPRapor"_s, 34, logged([] { ShowVehiclePartReport({}, {}, 0); })},
+        {yp, u"Parça-Model Raporu"_s, u"btnModelYpRapor"_s, 35, withRecord(ShowPartModelReport)},
         {yp, u"Servis Parça Bulunabilirlik Raporu"_s, u"btnServisYpBul"_s, 84, {}},
         {yp, u"Kapat"_s, u"ColorBtnKapa"_s, 0, [](TFormListe &f, QPushButton *) { f.close(); }},
         {arac, u"Bayi Alınan Sipariş Raporu"_s, u"btnAracAlinanSip"_s, 38,

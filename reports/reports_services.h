@@ -28,8 +28,24 @@ void ShowDealerPerformanceReport();
 void ShowServiceActivityFigures(int tag);
 
 // Headquarters spare-part sales list (invoices and dispatches to dealers), modal, preset with
-// the dealer, the part code and the organisation.
+// the payer dealer, the part code and the organisation choice (0 all, 1 automotive, 2 bus, 3
+// neither); a dealer or a part lists at once.
 void ShowHqPartsSales(const QString &dealerCode, const QString &partCode, int organisation);
+
+// The dealers' counter sales "Bayi YP Banko Satışları", modal.
+void ShowDealerCounterSales();
+
+// The dealers' parts purchases "Bayi YP Alışları", modal, with the dealer, the part code and
+// (when above 0) the invoice organisation preset; a dealer or a part lists at once.
+void ShowDealerPartsPurchases(const QString &dealerCode, const QString &partCode, int organisation);
+
+// "Lost Sale Raporu", modal.
+void ShowLostSaleReport();
+
+// The parts call campaign's single windows "Call Activity Weekly Report" and "Telesatış
+// Raporu", non-modal, created when missing and brought forward.
+void ShowCallActivityReport();
+void ShowTelesalesReport();
 
 // Pivot report "Bakım Anlaşması Raporu", modal. Dealer "FILO" ticks the fleet-contract box;
 // organisation and campaign are preset when above 0.
@@ -60,9 +76,9 @@ void ShowServiceInvoiceStatistics(TSorgu criteria);
 // Technical bulletin query by chassis, modal; a given chassis is filled in and queried at once.
 void ShowTechnicalBulletinQuery(const QString &chassisNo);
 
-// Report "Araç-Parça Raporu", non-modal, with the part codes in its code list, the dealer
-// and the organisation (when above 0).
-void ShowVehiclePartReport(const QString &dealerCode, const QStringList &partCodes, int organisation);
+// Report "Araç-Parça Raporu", non-modal, with the part codes (one a line) in its code list, the
+// dealer and the vehicle organisation (when above 0); a dealer or a code lists at once.
+void ShowVehiclePartReport(const QString &dealerCode, const QString &partCodes, int organisation);
 
 // Report "Servise Gelmeyen servis Müşterileri", modal, with the campaign preset and each
 // date preset when given.

@@ -45,11 +45,11 @@ const QString kOfferQueryOrder = QStringLiteral("ORDER BY M.TEK_ID DESC, D.SIRA_
 
 QStringList TFormSatisTeklifBr::statementLines(bool openOnly)
 {
-    return {QStringLiteral("SELECT M.TEK_MUS_AD1, M.TEK_BAYI, M.TEK_GECER_TRH, M.TEK_ID, M.TEK_INS_DATE, M.TEK_INS_USER, M.TEK_MUS_ID,"
-                           " M.TEK_STATU, M.TEK_TIP, M.TEK_UPD_DATE, M.TEK_UPD_USER, M.TEK_REF_TEK, M.TEK_KAPATMA_KOD, M.TEK_KOMISYON,"
-                           " M.TEK_KAYIP_KOD, M.TEK_KAYIP_KOD2, M.TEK_FATURA_TRH, M.TEK_ARATOPLAM, D.MAK_KALEM, D.MAK_ADET,"
-                           " M.TEK_KAYIP_SATTRH, M.TEK_KAMP_KOD, M.TEK_ODEMETIP, M.TEK_KAYIP_MARKA, S.SER_ADI, M.TEK_MUS_VNO,"
-                           " M.TEK_EXTRA_ISK"),
+    return {QStringLiteral("SELECT M.TEK_ID, M.TEK_BAYI, S.SER_ADI, M.TEK_MUS_AD1, M.TEK_MUS_VNO, M.TEK_STATU, M.TEK_EXTRA_ISK,"
+                           " M.TEK_GECER_TRH, M.TEK_INS_DATE, M.TEK_INS_USER, M.TEK_UPD_DATE, M.TEK_UPD_USER, M.TEK_ODEMETIP,"
+                           " M.TEK_KAPATMA_KOD, M.TEK_KAYIP_KOD, M.TEK_KAYIP_KOD2, M.TEK_KAYIP_MARKA, M.TEK_KAYIP_SATTRH,"
+                           " M.TEK_FATURA_TRH, M.TEK_MUS_ID, M.TEK_ARATOPLAM, D.MAK_ADET, M.TEK_REF_TEK, M.TEK_TIP, D.MAK_KALEM,"
+                           " M.TEK_KOMISYON, M.TEK_KAMP_KOD"),
             QStringLiteral("FROM SATISTEKM M LEFT JOIN (SELECT TEK_NO, count(*) AS MAK_KALEM, sum(MIKTAR) AS MAK_ADET FROM SATISTEKD"
                            " GROUP BY TEK_NO) D ON D.TEK_NO = M.TEK_ID LEFT JOIN SERVISLR S ON S.SER_KOD = M.TEK_BAYI"),
             QStringLiteral("WHERE 1=1"),

@@ -114,9 +114,22 @@ QString extraText(const OfferData &d)
         .replace(QStringLiteral("<TEK_GECER_TRH>"), dateText(d.head.value(QStringLiteral("TEK_GECER_TRH"))));
 }
 
-void textLines(PrintDocument &doc, const QString &text)
+// A text line by line, long lines broken at blanks so that they fit the page.
+void textLines(PrintDocument &doc, const QString &text, int width = 105)
 {
-    for (const QString &line : text.split(u'\n')) doc.bands << PrintBand(PrintBand::Criteria, 0, line.isEmpty() ? QStringLiteral(" ") : line);
+    for (const QString &line : text.split(u'\n')) {
+        QString rest = line;
+        do {
+            qsizetype cut = rest.size();
+            if (cut > width) {
+                cut = rest.lastIndexOf(u' ', width);
+                if (cut <= 0) cut = width;
+            }
+            const QString part = rest.left(cut);
+            doc.bands << PrintBand(PrintBand::Criteria, 0, part.isEmpty() ? QStringLiteral(" ") : part);
+            rest = rest.mid(cut).trimmed();
+        } while (!rest.isEmpty());
+    }
 }
 
 PrintDocument offerLetter(const OfferData &d)
@@ -169,7 +182,7 @@ PrintDocument orderForm(const OfferData &d)
                            + QStringLiteral("\nSATIŞ TEMSİLCİSİ: ") + representativeName(d);
     doc.bands << PrintBand(PrintBand::Blocks, 0, {}, {seller, QStringLiteral("ALICI\n") + customerBlock(d)});
     doc.bands << PrintBand(PrintBand::GroupHeader, 0, QStringLiteral("SİPARİŞ EDİLEN ÜRÜNLER"));
-    doc.columns = {{QStringLiteral("Ürün No"), 1},
+    doc.columns = {{QStringLiteral("Ürün No"), 1.4},
                    {QStringLiteral("Marka ve Model"), 5},
                    {QStringLiteral("Miktar"), 1, Qt::AlignRight},
                    {QStringLiteral("Birim Fiyat (KDV hariç)"), 3, Qt::AlignRight},
@@ -191,7 +204,7 @@ PrintDocument orderForm(const OfferData &d)
                                QStringLiteral("   ") + rowText(r, "MODEL_KOD") + QStringLiteral(" - ") + rowText(r, "TIP_ADI")
                                    + QStringLiteral("   Opsiyonel Parçalar: ") + orDash(rowText(r, "EKIPMAN")));
         const QStringList f = features(r);
-        if (!f.isEmpty()) doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("   Standart Donanım: ") + f.join(QStringLiteral(", ")));
+        if (!f.isEmpty()) textLines(doc, QStringLiteral("   Standart Donanım: ") + f.join(QStringLiteral(", ")), 120);
     }
     doc.bands << PrintBand(PrintBand::Summary, 0, QStringLiteral("Toplam"), {QString(), QString(), QString(), QString(), QString(), money(total)});
     const auto line = [&doc](const QString &caption, const QString &value) {
@@ -248,13 +261,11 @@ PrintDocument proforma(const OfferData &d)
                            QStringLiteral("A. TESLİMAT        : ") + QStringLiteral("-") + QStringLiteral(" dedir ,Teslim yeri ")
                                + orDash(dealerName(d)) + QStringLiteral(", ") + QStringLiteral("-"));
     doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("B. ÖDEME            : ") + orDash(OfferPaymentText(d.head.value(QStringLiteral("TEK_ODEMETIP")))));
-    doc.bands << PrintBand(PrintBand::Criteria, 0,
-                           QStringLiteral("C. OPSİYON         : ") + QStringLiteral("Fiyat teklifimiz ") + valid
-                               + QStringLiteral(" tarihine kadar geçerlidir. ")
-                               + QStringLiteral("Teslimat, siparişin verildiği tarihteki stok durumuna göre sınırlı sayıda yapılır."));
-    doc.bands << PrintBand(PrintBand::Criteria, 0,
-                           QStringLiteral("Belirtilen fiyatlar KDV Hariç birim peşin satış fiyatlarımızdır. Fatura, T.C.Merkez Bankası "
-                                          "Döviz satış kuru üzerinden  düzenlenir."));
+    textLines(doc, QStringLiteral("C. OPSİYON         : ") + QStringLiteral("Fiyat teklifimiz ") + valid
+                       + QStringLiteral(" tarihine kadar geçerlidir. ")
+                       + QStringLiteral("Teslimat, siparişin verildiği tarihteki stok durumuna göre sınırlı sayıda yapılır."));
+    textLines(doc, QStringLiteral("Belirtilen fiyatlar KDV Hariç birim peşin satış fiyatlarımızdır. Fatura, T.C.Merkez Bankası "
+                                  "Döviz satış kuru üzerinden  düzenlenir."));
     textLines(doc, extraText(d));
     return doc;
 }

@@ -23,6 +23,8 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QTreeView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -329,9 +331,6 @@ TFormSatisTeklif::TFormSatisTeklif(int id, QWidget *parent) : EditorWindow(paren
         d.setValue(QStringLiteral("TEK_NO"), offerId());
         d.setValue(QStringLiteral("BAYI_KOD"), QTekM->value(QStringLiteral("TEK_BAYI")));
     };
-    for (auto sig : {&Dataset::rowChanged, &Dataset::rowInserted, &Dataset::rowRemoved})
-        connect(QPrim, sig, this, [this](int) { updatePremiumSum(); });
-    connect(QPrim, &Dataset::resetDone, this, [this] { updatePremiumSum(); });
 
     // The circular's models and the dealer's personnel follow the document.
     QModels = new Dataset(c, this);
@@ -405,6 +404,8 @@ TFormSatisTeklif::TFormSatisTeklif(int id, QWidget *parent) : EditorWindow(paren
     tsBaslik->setObjectName(QStringLiteral("tsBaslik"));
     auto *hl = new QGridLayout(tsBaslik);
     ValueLists::instance().put(QStringLiteral("cxFiloTekBayi"), offerItemsOf(QStringLiteral("SELECT SER_KOD, SER_ADI FROM SERVISLR ORDER BY SER_ADI2")));
+    ValueLists::instance().put(QStringLiteral("cxFiloPrimTur"),
+                               offerItemsOf(QStringLiteral("SELECT PRIM_ID, PRIM_TANIM FROM SATISPRIM WHERE PRIM_AKTIF = 1 ORDER BY PRIM_ID")));
     auto *edTip = combo(tsBaslik, "TEK_TIP", QStringLiteral("cxFiloTekTip"));
     edTip->setFocusPolicy(Qt::NoFocus);
     auto *edBayi = combo(tsBaslik, "TEK_BAYI", QStringLiteral("cxFiloTekBayi"));
@@ -460,9 +461,9 @@ TFormSatisTeklif::TFormSatisTeklif(int id, QWidget *parent) : EditorWindow(paren
     put(2, QStringLiteral("Kampanya Kod"), edit(tsBaslik, "TEK_KAMP_KOD", 10));
     ++r;
     auto *edOdeme = combo(tsBaslik, "TEK_ODEMETIP", QStringLiteral("cxFiloOdeme"));
-    pnlOdemeDiger = edit(tsBaslik, "TEK_ODEME_DIGER", 50);
+    pnlOdemeDiger = row(new QLabel(QStringLiteral("Ödeme Diğer"), tsBaslik), edit(tsBaslik, "TEK_ODEME_DIGER", 50));
     put(0, QStringLiteral("Ödeme"), edOdeme);
-    put(1, QStringLiteral("Ödeme Diğer"), pnlOdemeDiger);
+    hl->addWidget(pnlOdemeDiger, r, 2, 1, 2);
     put(2, QStringLiteral("Döviz / Kur"), row(lookup(tsBaslik, "TEK_DOVIZ", QStringLiteral("SELECT DOVIZ_KODU, DOVIZ_KODU FROM DOVIZ ORDER BY 1")),
                                                 edit(tsBaslik, "TEK_CAPRAZKUR")));
     ++r;
@@ -521,6 +522,7 @@ TFormSatisTeklif::TFormSatisTeklif(int id, QWidget *parent) : EditorWindow(paren
     tsArac->setObjectName(QStringLiteral("tsArac"));
     auto *al = new QVBoxLayout(tsArac);
     gridArac = DatasetGrid(tsArac, "gridArac", QTekD, true);
+    gridArac->treeView()->installEventFilter(this);
     al->addWidget(gridArac, 1);
     PageControl->addTab(tsArac, QStringLiteral(" Araç Seçenekleri "));
 
@@ -531,9 +533,6 @@ TFormSatisTeklif::TFormSatisTeklif(int id, QWidget *parent) : EditorWindow(paren
     gridPrim = DatasetGrid(tsPrim, "gridPrim", QPrim, true);
     auto *pbar = DatasetNavigator(tsPrim, QStringLiteral("navPrim"), QPrim, gridPrim);
     btnPrimListele = AddFormButton(tsPrim, pbar, "btnPrimListele", QStringLiteral("Primleri Listele"), [this] { btnPrimListeleClick(); });
-    lblPrimToplam = new QLabel(tsPrim);
-    lblPrimToplam->setObjectName(QStringLiteral("lblPrimToplam"));
-    pbar->addWidget(lblPrimToplam);
     pl->addLayout(pbar);
     pl->addWidget(gridPrim, 1);
     PageControl->addTab(tsPrim, QStringLiteral("Primler"));
@@ -602,7 +601,7 @@ void TFormSatisTeklif::openOffer(int id)
                          {.name = "ARAC_TIP", .caption = "Org.", .width = 6, .valueList = "cxFiloAracTip", .readOnly = true},
                          {.name = "MODEL_KOD", .caption = "Model", .width = 24},
                          {.name = "MARKA", .caption = "Marka", .width = 10, .readOnly = true},
-                         {.name = "MODEL_ADI", .hidden = true},
+                         {.name = "MODEL_ADI", .caption = "Model Adı", .width = 20, .readOnly = true},
                          {.name = "MODEL_YIL", .caption = "Model Yılı", .width = 6, .readOnly = true},
                          {.name = "MODEL_FYT", .caption = "Perankende Fiyat", .width = 12, .format = "#,##0.00"},
                          {.name = "EKIPMAN", .caption = "Ekipman", .width = 20, .readOnly = true},
@@ -646,9 +645,9 @@ void TFormSatisTeklif::openOffer(int id)
                          {.name = "MODEL_KOD", .caption = "Model", .width = 12, .maxLength = 30},
                          {.name = "SASE_NO", .caption = "Şase No", .width = 18, .maxLength = 30},
                          {.name = "OTPA", .caption = "OTPA", .width = 12, .maxLength = 15},
-                         {.name = "PRIM_ID", .caption = "Prim Türü", .width = 16},
+                         {.name = "PRIM_ID", .caption = "Prim Türü", .width = 16, .valueList = "cxFiloPrimTur"},
                          {.name = "TUTAR", .caption = "Tutar", .width = 10, .format = "#,##0.00"},
-                         {.name = "BAYI_KOD", .caption = "Hakeden Bayi", .width = 20},
+                         {.name = "BAYI_KOD", .caption = "Hakeden Bayi", .width = 24, .valueList = "cxFiloTekBayi"},
                          {.name = "FAT_TARIH", .caption = "Fatura Tarihi", .width = 10, .format = "dd.MM.yyyy"},
                          {.name = "FAT_NO", .caption = "Fatura No", .width = 12, .maxLength = 25}});
     if (gridArac) {
@@ -669,17 +668,12 @@ void TFormSatisTeklif::openOffer(int id)
             }
             return items;
         });
-        GridCells::of(gridPrim).setRowDropDown(QStringLiteral("PRIM_ID"),
-                                               [items = offerItemsOf(QStringLiteral("SELECT PRIM_ID, PRIM_TANIM FROM SATISPRIM WHERE PRIM_AKTIF = 1 ORDER BY PRIM_ID"))](int) {
-                                                   return items;
-                                               });
-        GridCells::of(gridPrim).setRowDropDown(QStringLiteral("BAYI_KOD"), [](int) {
-            return ValueLists::instance().find(QStringLiteral("cxFiloTekBayi"))->items();
-        });
+        // Premium kinds and entitled dealers show by their names.
+        GridCells::of(gridPrim).setValueListDropDown(QStringLiteral("PRIM_ID"), QStringLiteral("cxFiloPrimTur"));
+        GridCells::of(gridPrim).setValueListDropDown(QStringLiteral("BAYI_KOD"), QStringLiteral("cxFiloTekBayi"));
         gridPrim->setFooterVisible(true);
         gridPrim->setFooterSummary(QStringLiteral("TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
     }
-    updatePremiumSum();
     updateState();
 }
 
@@ -742,6 +736,26 @@ void TFormSatisTeklif::btnDegistirClick()
         QTekM->edit();
     } catch (const SilentAbort &) {
     }
+}
+
+bool TFormSatisTeklif::eventFilter(QObject *watched, QEvent *event)
+{
+    if (gridArac && watched == gridArac->treeView() && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
+            RunGuarded([this] { deleteVehicleRow(); });
+            return true;
+        }
+    }
+    return EditorWindow::eventFilter(watched, event);
+}
+
+void TFormSatisTeklif::deleteVehicleRow()
+{
+    if (!QTekM->isEditing() || !QTekD->hasCurrentRow()) return;
+    gridArac->commitEdits();
+    if (!AskYesNo(QStringLiteral("Kayıt Silinsin mi?"))) return;
+    QTekD->deleteRecord();
 }
 
 void TFormSatisTeklif::forEachRow(const std::function<void()> &change)
@@ -922,17 +936,10 @@ int TFormSatisTeklif::btnPrimListeleClick()
                 ++added;
             }
     }
-    updatePremiumSum();
     return added;
 }
 
-void TFormSatisTeklif::updatePremiumSum()
-{
-    if (!lblPrimToplam) return;
-    double sum = 0;
-    for (int r = 0; r < QPrim->recordCount(); ++r) sum += QPrim->rowValue(r, QStringLiteral("TUTAR")).toDouble();
-    lblPrimToplam->setText(QStringLiteral("Toplam Prim: ") + QLocale(QLocale::Turkish).toString(sum, 'f', 2));
-}
+
 
 bool TFormSatisTeklif::btnSaklaClick()
 {
@@ -995,7 +1002,6 @@ void TFormSatisTeklif::btnIptalClick()
         d->cancelUpdates();
     }
     QTekM->cancel();
-    updatePremiumSum();
     updateState();
     if (!QTekM->hasCurrentRow()) close();
 }

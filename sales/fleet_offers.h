@@ -85,7 +85,7 @@ public:
     GridView *gridArac = nullptr, *gridPrim = nullptr;
     DBRichEdit *edKonu = nullptr, *edEk = nullptr;
     RichTextToolbar *richBar = nullptr;
-    QLabel *lblEk = nullptr, *lblKonu = nullptr, *lblKayip1 = nullptr, *lblPrimToplam = nullptr;
+    QLabel *lblEk = nullptr, *lblKonu = nullptr, *lblKayip1 = nullptr;
     QWidget *pnlSabitFilo = nullptr, *pnlKiralama = nullptr, *pnlKayip = nullptr, *pnlFatura = nullptr, *pnlOdemeDiger = nullptr;
     QComboBox *cbPersonel = nullptr;
     QPushButton *btnDegistir = nullptr, *btnSakla = nullptr, *btnIptal = nullptr, *btnOnayla = nullptr, *btnReddet = nullptr,
@@ -116,7 +116,12 @@ public:
     void getkumulatifsatis();
     void paymentChanged();
 
+protected:
+    // Ctrl+Delete in the vehicle grid removes the row after "Kayıt Silinsin mi?".
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void deleteVehicleRow();
     void openOffer(int id);
     void updateState();
     bool closeRule();
@@ -124,7 +129,6 @@ private:
     void modelChosen();
     void circularChanged();
     void forEachRow(const std::function<void()> &change);
-    void updatePremiumSum();
     void stampEdit();
 
     QVariant m_paymentOnEntry;

@@ -115,8 +115,18 @@ int PickFleetCustomer(int mode);
 // Price circular editor "Fiyat Sirküler Edit", non-modal: mode 0 the circular, mode 1 a new one.
 void EditPriceCircular(int circularId, int mode);
 
-// The after-sales fleet customer menu window, non-modal.
+// The after-sales fleet customer menu window, non-modal; each call opens a new one.
 void ShowFleetCustomerMenu();
+
+// The after-sales offer "FİLO BAKIM TEKLİFİ", modal. Mode 0 opens the offer with that number
+// (a number that does not exist starts a new offer); mode 1 a new offer, for the fleet
+// customer when above 0, a copy of the offer `offerNo` when above 0. Writing needs `diger09`
+// "Y"; other letters open it read-only (and refuse a new one).
+void ShowAfterSalesOffer(int mode, int customerId, double offerNo);
+
+// The after-sales offers "Teklifler", modal. An empty mode text browses; any other text shows
+// "Seç". The chosen TEK_NO, -1 when closed without a choice.
+double PickAfterSalesOffer(const QString &mode);
 
 // Marketing customer cards MUSKART, modal.
 void ShowMarketingCustomerCards();

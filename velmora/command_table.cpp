@@ -155,7 +155,7 @@ std::vector<MainCommand> buildTable()
     t.tile("cxBtnFiloTeklif", QStringLiteral("Filo Satış Teklif"), Yes, Among(&U::diger14, "OY") && OrgIs({1}),
            "ShowSalesOffers(0)", [](TAnaForm &) { ShowSalesOffers(0); });
     t.tile("btnSSHFilo", QStringLiteral("Satış Sonrası Filo Müşteri Yönetimi "), Yes,
-           Among(&U::diger09, "OY") && OrgIs({1, 3}), "ShowFleetCustomerMenu()", Waits);
+           Among(&U::diger09, "OY") && OrgIs({1, 3}), "ShowFleetCustomerMenu()", [](TAnaForm &) { ShowFleetCustomerMenu(); });
     t.tile("BtnTDTForm", QStringLiteral("TDT Formları"), Yes, Among(&U::diger17, "ONYT"),
            "ShowTechnicalSupportRequests()", [](TAnaForm &) { ShowTechnicalSupportRequests(); });
     t.tile("ColorBtnListe", QStringLiteral("Liste ve Raporlar"), No, Always, "ShowReportsLauncher()",
@@ -340,6 +340,10 @@ std::vector<MainCommand> buildTable()
            "ShowDefinitionListByKind(0, \"TEDARIKCI\", false, 0, 1)", definitionList("TEDARIKCI"));
     t.item("SiparisHazirlama1", QStringLiteral("Sipariş Hazırlama"), Yes, Among(&U::al_sip, "YON"),
            "ShowPartsOrderList(\"\", 0)", [](TAnaForm &) { ShowPartsOrderList(QString(), 0); });
+    t.item("YPSatisHaftalikRapor1", QStringLiteral("Yedek Parça Satış Haftalık Raporu"), No, Always,
+           "ShowCallActivityReport()", [](TAnaForm &) { ShowCallActivityReport(); });
+    t.item("YPSatisDetayRapor1", QStringLiteral("Yedek Parça Satış Detay Raporu"), No, Always, "ShowTelesalesReport()",
+           [](TAnaForm &) { ShowTelesalesReport(); });
 
     t.menu(QStringLiteral("Kampanya"));
     t.item("Kampanya2", QStringLiteral("Teknik Kampanya"), Yes, Among(&U::dispoz, "YO"),

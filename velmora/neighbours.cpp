@@ -73,6 +73,8 @@ void ConnectNeighbours()
     n.showTechnicalCampaignStatement = [](const QString &dealer, const QString &claimCode, int count, const QString &campaigns,
                                           int org, double no) { ShowTechnicalCampaignStatement(dealer, claimCode, count, campaigns, org, no); };
     n.showTechnicalCampaignStatements = ShowTechnicalCampaignStatements;
+    n.showHqPartsSales = ShowHqPartsSales;
+    n.showVehiclePartReport = ShowVehiclePartReport;
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
     n.startConnectionSetup = [] { StartCompanionProgram(QStringLiteral("srvsetup"), QString()); };
     n.startRightsAdministration = [] { StartCompanionProgram(QStringLiteral("Zidar"), QStringLiteral("Kullanıcı Hakları")); };

@@ -196,6 +196,44 @@ private Q_SLOTS:
         QVERIFY(IsRtfText(written));
         QVERIFY(RtfToPlainText(written).endsWith(u"{küme} ek"_s));
     }
+
+    // The toolbar formats the selection of the editor entered last and the field gets RTF.
+    void toolbar()
+    {
+        Dataset d;
+        d.addField(u"A"_s, QMetaType::QString);
+        d.addField(u"B"_s, QMetaType::QString);
+        d.open();
+        d.append();
+        d.setValue(u"A"_s, u"birinci metin"_s);
+        d.setValue(u"B"_s, u"ikinci"_s);
+        d.post();
+        QWidget w;
+        auto *a = new DBRichEdit(&w);
+        auto *b = new DBRichEdit(&w);
+        auto *bar = new RichTextToolbar(&w);
+        a->setDataBinding(&d, u"A"_s);
+        b->setDataBinding(&d, u"B"_s);
+        bar->attach(a);
+        bar->attach(b);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        b->setFocus();
+        a->setFocus();   // entered last
+        QTextCursor c = a->textCursor();
+        c.setPosition(0);
+        c.setPosition(7, QTextCursor::KeepAnchor);   // "birinci"
+        a->setTextCursor(c);
+        bar->btnBold->click();
+        bar->setFontName(u"Verdana"_s);
+        bar->setFontSize(14);
+        bar->btnCenter->click();
+        d.post();
+        QTextDocument back;
+        RtfToDocument(d.value(u"A"_s).toString(), &back);
+        QCOMPARE(describe(back).value(0), u"4:[birinci|Verdana|14|b][ metin|Arial|10]"_s);
+        QCOMPARE(d.value(u"B"_s).toString(), u"ikinci"_s);
+    }
 };
 
 VELMORA_TEST_MAIN(TstRtfText)

@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -111,6 +112,21 @@ private Q_SLOTS:
     {
         db.open(SalesDbSettings());
         SetMainConnection(&db);
+        // The demo documents as the installer loads them: three dealers, every state, the
+        // premiums of the order, RTF texts with Turkish letters, the customers' dealer sales.
+        QCOMPARE(one(u"SELECT string_agg(DISTINCT TEK_STATU::text, ',') FROM SATISTEKM WHERE TEK_ID BETWEEN 9001 AND 9007"_s).toString(),
+                 u"1,2,3,4,5,9"_s);
+        QCOMPARE(count(u"SELECT count(DISTINCT TEK_BAYI) + 10 * count(DISTINCT TEK_TIP) FROM SATISTEKM WHERE TEK_ID BETWEEN 9001 AND 9007"_s), 33);
+        QCOMPARE(count(u"SELECT count(*) FROM SATISTEKPRIM WHERE TEK_NO = 9002"_s), 6);
+        QCOMPARE(RtfToPlainText(one(u"SELECT TEK_KONU FROM SATISTEKM WHERE TEK_ID = 9001"_s).toString()),
+                 u"ÇAĞDAŞ LOJİSTİK filo teklifi\nFilo araç talebiniz için hazırlanan teklifimiz aşağıdadır."_s);
+        QVERIFY(CumulativeSalesCount(u"3456789012"_s, QDate(QDate::currentDate().year() - 1, 1, 1)) >= 3);
+        // The formatted texts as the editor shows them.
+        auto *f = openEditor(9001);
+        QCOMPARE(f->edKonu->toPlainText(), u"ÇAĞDAŞ LOJİSTİK filo teklifi\nFilo araç talebiniz için hazırlanan teklifimiz aşağıdadır."_s);
+        f->PageControl->setCurrentWidget(f->tsNotlar);
+        SaveScreenshot(f, u"fleet_offer_demo_texts.png"_s);
+        delete f;
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
@@ -331,6 +347,10 @@ private Q_SLOTS:
         QCOMPARE(ui->lastText(), u"-Geçerlilik Tarihini Giriniz!\n-En az 1 adet Araç Giriniz!"_s);
         QVERIFY(f->isEditing());
         QCOMPARE(offerRows(100), before);
+        // Every way out while editing is refused with the same text; the edit stays.
+        QTest::keyClick(f, Qt::Key_Escape);
+        QVERIFY(f->isVisible() && f->isEditing());
+        QVERIFY(ui->shown(u"Değişikliği Saklamalı yada İptal Etmelisiniz!"_s));
     }
 
     // --- the walk ---
@@ -429,6 +449,27 @@ private Q_SLOTS:
         QCOMPARE(ShowSalesOffers(0), -1);
     }
 
+    // "Yeni Teklif" opens an editor without a document; nothing there starts one.
+    void newOfferCreatesNothing()
+    {
+        ScriptedUiScope ui;
+        const int before = count(u"SELECT count(*) FROM SATISTEKM"_s);
+        ShowSalesOffer(0);
+        QCOMPARE(editors().size(), 1);
+        TFormSatisTeklif *f = editors().first();
+        QCOMPARE(f->offerId(), 0);
+        QVERIFY(!f->btnDegistir->isEnabled());
+        f->btnDegistirClick();
+        auto *e = f->findChild<DBEdit *>(u"edTEK_MUS_AD1"_s);
+        e->setFocus();
+        TypeText(e, u"Yeni"_s);
+        QVERIFY(!f->isEditing());
+        QCOMPARE(f->QTekM->recordCount(), 0);
+        QVERIFY(f->close());
+        QCOMPARE(count(u"SELECT count(*) FROM SATISTEKM"_s), before);
+        QCOMPARE(ui->unexpected(), 0);
+    }
+
     // A closed document asks before the edit; No keeps it read-only.
     void closedDocument()
     {
@@ -470,8 +511,11 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT count(*) FROM SATISTEKPRIM WHERE TEK_NO = 100 AND TEK_SIRA = 1"_s), 6);
         // The deleted vehicle row takes its premiums in the same save.
         f->btnDegistirClick();
+        f->PageControl->setCurrentWidget(f->tsArac);
         f->QTekD->first();
-        f->QTekD->deleteRecord();
+        ui->answer(Answer::Yes);
+        QTest::keyClick(f->gridArac->treeView(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(f->QTekD->recordCount(), 1);
         QCOMPARE(f->QPrim->recordCount(), 0);
         QVERIFY(f->btnSaklaClick());
         QCOMPARE(count(u"SELECT count(*) FROM SATISTEKD WHERE TEK_NO = 100"_s), 1);
