@@ -127,7 +127,9 @@ QString fleetSql()
                FROM VW_SERVISCIRO V
               WHERE 1 = 1 {service}
               GROUP BY V.SASI_NO, V.MUS_VNO) SV ON SV.SV_SASI_NO = B.SASE_NO AND SV.SV_MUS_VNO = C.VN
-  LEFT JOIN VW_SON_ISEMRI SI ON SI.SASI_NO = B.SASE_NO
+  LEFT JOIN (SELECT L.SASI_NO, L.SERVIS_KOD, L.CARI_KOD, L.ARAC_GIRIS_TRH, E.KM, E.IE_TIP
+               FROM VW_SON_ISEMRI2 L
+               JOIN ISEMRI E ON E.SERVIS_KOD = L.SERVIS_KOD AND E.IS_EMRI_NO = L.IS_EMRI_NO) SI ON SI.SASI_NO = B.SASE_NO
   LEFT JOIN BAYICARI SC ON SC.BAYI_KOD = SI.SERVIS_KOD AND SC.CARI_KOD = SI.CARI_KOD
   CROSS JOIN LATERAL (
       SELECT AR.GARANTI_BIT + COALESCE(AR.EK_GARANTIGUN, 0) * interval '1 day' AS GARANTI_BITIS,
@@ -505,10 +507,17 @@ bool TFormBayiAracSatFatLis::run()
     SetFieldCaption(d, "SER_ADI", "Bayi Ünvanı");
     ApplyFieldCaptions(g, d);
     // The sale's identity, customer, vehicle and amounts first; the other columns after them.
+    // The fleet page: the customer and vehicle, then what the vehicle brought to the service.
+    static const char *const listLead[] = {"BAYI", "SER_ADI2", "FATARIH", "FATIRSNO", "CARIKOD", "FIRMA_ADI", "VN", "SASE_NO",
+                                           "OTPA", "MODEL_KOD", "ARC_MODEL_ADI", "ANA_MODEL", "MODEL_YIL", "SATIS_NET", "ALIS_TUT",
+                                           "BBS", "CARI_GRUP", "TX_STATU"};
+    static const char *const fleetLead[] = {"VN", "FIRMA_ADI", "SASE_NO", "ANA_MODEL", "MODEL_YIL", "FATARIH", "BAYI", "IE_ADET",
+                                            "FAT_ADET", "GIRIS_FREKANS", "SERVIS_TOPLAM", "SON_SERVIS", "SON_GIRIS_TRH",
+                                            "SON_GIRIS_KM", "GELMEDIGI_GUN", "GARANTI_BITIS", "GARANTIDE"};
     if (m_type == 0 || m_type == 5) {
         int at = 0;
-        for (const char *f : {"BAYI", "SER_ADI2", "FATARIH", "FATIRSNO", "CARIKOD", "FIRMA_ADI", "VN", "SASE_NO", "OTPA", "MODEL_KOD",
-                              "ARC_MODEL_ADI", "ANA_MODEL", "MODEL_YIL", "SATIS_NET", "ALIS_TUT", "BBS", "CARI_GRUP", "TX_STATU"})
+        for (const char *f : m_type == 0 ? std::vector<const char *>(std::begin(listLead), std::end(listLead))
+                                         : std::vector<const char *>(std::begin(fleetLead), std::end(fleetLead)))
             if (g->columnIndex(QString::fromLatin1(f)) >= 0) g->setColumnPosition(QString::fromLatin1(f), at++);
     }
     // Footers: the rows (chassis) of the list and the fleet page, the sales of the counts.

@@ -77,14 +77,6 @@ bool RunSalesCriteriaDialog(const QString &formName, const QString &caption, con
     return out.GeriDon != u"0"_s;
 }
 
-QString DealerUploadTime(const QString &dealer, const QString &kind)
-{
-    DM1().GetBayiLogTarih(dealer, kind);
-    Dataset *log = DM1().dataset(u"QBayiLogTrh"_s);
-    if (!log || !log->hasCurrentRow()) return {};
-    return FormatDisplayValue(log->value(u"TARIH"_s), u"dd.MM.yyyy HH:mm"_s);
-}
-
 void RewriteGroupHeaders(PrintDocument &doc, const std::function<QString(const QString &)> &header)
 {
     for (PrintBand &b : doc.bands)
