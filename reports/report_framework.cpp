@@ -7,6 +7,11 @@
 #include "core/db/query_helpers.h"
 #include "core/db/report_connection.h"
 #include "core/db/sql_search.h"
+#include "core/dm/data_module.h"
+#include "core/forms/report_standart.h"
+#include "core/grid/grid_view.h"
+#include "core/print/report_print.h"
+#include "core/ui/busy_cursor.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/action_log.h"
 #include "core/text/text_helpers.h"
@@ -818,4 +823,33 @@ void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &cri
     if (s.GeriDon == u"0"_s) return;
     LogAction(button, logValuesOf(s));
     opener(s);
+}
+
+// --- report windows with their own criteria ----------------------------------------------
+
+void StandardReportButtons(TFormRaporStandart *f, const QString &printTitle)
+{
+    f->btnGridSave->hide();
+    f->btnColumns->hide();
+    f->btnPreview->setText(u"Yazdır"_s);
+    f->btnExport->setText(u"Excele Aktar"_s);
+    f->btnClose->setText(u"Kapat"_s);
+    QObject::disconnect(f->btnPreview, nullptr, f, nullptr);
+    QObject::connect(f->btnPreview, &QPushButton::clicked, f, Guarded([f, printTitle] {
+                         GridPrintOptions o = f->printOptions();
+                         o.title = printTitle;
+                         PreviewGrid(f->cxGrid1DBTableView1, o);
+                     }));
+    f->Query1->setConnection(&DM1().ReportConnection());
+}
+
+RunOutcome RunReportList(TFormRaporStandart *f, const ReportQuery &q)
+{
+    BusyCursor busy;
+    f->Query1->close();
+    q.applyTo(*f->Query1);
+    ReportRunOptions o;
+    o.parent = f;
+    o.shownValues = q.boundValues();
+    return RunReportQuery(*f->Query1, o);
 }

@@ -243,6 +243,16 @@ void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &cri
 void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &criteria,
                        const std::function<void(const TSorgu &)> &opener,
                        const std::function<QVariantList(const TSorgu &)> &logValuesOf);
+// --- report windows with their own criteria ----------------------------------------------
+
+class TFormRaporStandart;
+// The buttons of a list report that carries its own criteria: "Yazdır" previews the grid
+// under the title, "Excele Aktar" exports it, "Kapat"; the layout buttons are hidden. The
+// list reads on the reports connection.
+void StandardReportButtons(TFormRaporStandart *form, const QString &printTitle);
+// Closes the form's query, gives it the statement and runs it (with the progress display).
+RunOutcome RunReportList(TFormRaporStandart *form, const ReportQuery &query);
+
 // A fresh criteria record as the flow starts it: texts empty, numbers 0, GeriDon a zero
 // character.
 TSorgu EmptySorgu();

@@ -98,14 +98,17 @@ QVector<LauncherButton> makeButtons()
         {ssh, u"Aylara Göre Model-İ.E.İşçilik Tutarı"_s, u"btnModelIscAylik"_s, 9, logged([] { ShowMonthlyModelLabourAmounts(); })},
         {ssh, u"Servise Gelemeyen Satış Müşterileri"_s, u"btnServiseGelmeyenSatMus"_s, 11, withRecord(ShowSoldVehiclesNotInService)},
         {ssh, u"Servis Frekans Raporu"_s, u"btnServisFrekans"_s, 14, withRecord(ShowServiceFrequencyReport)},
-        {ssh, u"CSI Müşteri Datası"_s, u"btnCSI"_s, 15, {}},
+        {ssh, u"CSI Müşteri Datası"_s, u"btnCSI"_s, 15, logged([] { ShowServiceCustomers(0, {}, {}, 0); })},
         {ssh, u"Servis Telefon Raporları"_s, u"btnSRTelRap"_s, 17, {}},
-        {ssh, u"Servise Gelmeyen Servis Müşterileri"_s, u"btnGelmeyenSerMus"_s, 11, {}},
+        {ssh, u"Servise Gelmeyen Servis Müşterileri"_s, u"btnGelmeyenSerMus"_s, 11,
+         logged([] { ShowVehiclesNotInService({}, {}, 0); })},
         {ssh, u"Servis Saha Raporları"_s, u"btnServisSaha"_s, 7, logged([] { ServisAnalizAc(0); })},
         {ssh, u"Servis Faaliyet Raporu"_s, u"btnServisFaaliyetRap"_s, 7, logged([] { ShowServiceActivityFigures(0); })},
         {ssh, u"QSR Raporu"_s, u"btnQSRRapor"_s, 7, {}},
         {ssh, u"Servis Performans Raporu"_s, u"btnServisPerformans"_s, 7, logged([] { ShowDealerPerformanceReport(); })},
-        {ssh, u"Yapılan İşçilikler Raporu"_s, u"btnIscilikRapor"_s, 85, {}},
+        {ssh, u"Yapılan İşçilikler Raporu"_s, u"btnIscilikRapor"_s, 85, [](TFormListe &, QPushButton *b) {
+             RunCriteriaReport(b, GetLabourReportCriteria, ShowLabourReport);
+         }},
         {ssh, u"Servis Kampanya Ekstresi"_s, u"btnServisKampanyaRapor"_s, 83, {}},
         {ssh, u"Bakım Anlaşması Raporu"_s, u"btnBakimAnlasmaRaporu"_s, 86, {}},
         {yp, u"Aylık Servis-Y.Parça Raporu"_s, u"btnAylikServisYPRap"_s, 7, {}},
@@ -126,7 +129,7 @@ QVector<LauncherButton> makeButtons()
         {yp, u"Lost Sale Raporu"_s, u"btnLostSale"_s, 30, logged([] { ShowLostSaleReport(); })},
         {yp, u"Parça-Araç Listeleri"_s, u"btnAracYPRapor"_s, 34, logged([] { ShowVehiclePartReport({}, {}, 0); })},
         {yp, u"Parça-Model Raporu"_s, u"btnModelYpRapor"_s, 35, withRecord(ShowPartModelReport)},
-        {yp, u"Servis Parça Bulunabilirlik Raporu"_s, u"btnServisYpBul"_s, 84, {}},
+        {yp, u"Servis Parça Bulunabilirlik Raporu"_s, u"btnServisYpBul"_s, 84, logged([] { ShowPartAvailabilityReport(); })},
         {yp, u"Kapat"_s, u"ColorBtnKapa"_s, 0, [](TFormListe &f, QPushButton *) { f.close(); }},
         {arac, u"Bayi Alınan Sipariş Raporu"_s, u"btnAracAlinanSip"_s, 38,
          [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetCustomerVehicleOrderCriteria, ShowCustomerVehicleOrders); }},
@@ -166,7 +169,8 @@ QVector<LauncherButton> makeButtons()
              LogAction(b);
              BringToFront(menu);
          }},
-        {garanti, u"İşçilik Kodları Kullanım Raporu"_s, u"btnIscilikKodRapor"_s, 7, {}},
+        {garanti, u"İşçilik Kodları Kullanım Raporu"_s, u"btnIscilikKodRapor"_s, 7,
+         logged([] { ShowLabourCodeUsageReport(); })},
     };
 }
 

@@ -117,6 +117,19 @@ void ShowSoldVehiclesNotInService(TSorgu &criteria);
 void ShowServiceFrequencyReport(TSorgu &criteria);
 void ShowVehicleEntriesByModel(TSorgu &criteria);
 
+// The labour reports: the criteria dialog "İşçilik Sorgusu" (the record comes back whatever
+// the outcome) and "İşçilik Raporu" of the chosen type, modal; "Sorguya Ait Bilgi Yok" when
+// the chosen statement has no rows.
+void GetLabourReportCriteria(TSorgu &criteria);
+void ShowLabourReport(const TSorgu &criteria);
+
+// "İşçilik Kullanım Raporu": headquarters- and dealer-defined labour codes on the invoices,
+// modal.
+void ShowLabourCodeUsageReport();
+
+// "Servis Parça Bulunabilirlik Raporu", non-modal.
+void ShowPartAvailabilityReport();
+
 // --- vehicle sales reports ---------------------------------------------------------------
 
 // "Servis Müşterileri": the dealers' workshop customer accounts, modal.

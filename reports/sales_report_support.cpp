@@ -77,6 +77,9 @@ bool RunSalesCriteriaDialog(const QString &formName, const QString &caption, con
     return out.GeriDon != u"0"_s;
 }
 
+// DealerUploadTime is the parts reports' one (parts_report_kit.cpp): one routine for every
+// dealer-grouped printout.
+
 void RewriteGroupHeaders(PrintDocument &doc, const std::function<QString(const QString &)> &header)
 {
     for (PrintBand &b : doc.bands)

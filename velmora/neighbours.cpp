@@ -59,6 +59,8 @@ void ConnectNeighbours()
     n.personnelListsMenu = [] { return PersonnelListsWindow(); };
     n.showDocuments = ShowDocuments;
     n.showWorkOrderListReport = [](const TSorgu &criteria) { ShowWorkOrderListReport(criteria); };
+    n.showVehiclesNotInService = ShowVehiclesNotInService;
+    n.showServiceCustomers = ShowServiceCustomers;
     n.getDealerVehicleSalesCriteria = [](const QString &taxNumbers, int reportType, TSorgu &criteria) {
         GetDealerVehicleSalesCriteria(taxNumbers, reportType, criteria);
     };

@@ -187,6 +187,7 @@ CREATE TABLE IF NOT EXISTS BAYICARI (
     SEKTOR     smallint,
     UPDATE_TRH timestamp(3),
     URL        varchar(80),
+    FAKS       varchar(17),
     PRIMARY KEY (BAYI_KOD, CARI_KOD)
 );
 
