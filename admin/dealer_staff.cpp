@@ -10,10 +10,12 @@
 #include "core/export/grid_export.h"
 #include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
+#include "core/grid/grid_cursor.h"
 #include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
@@ -89,15 +91,15 @@ const QString kStaffLeftDate = QStringLiteral("DATE '1902-09-26'");
 
 // ---------------------------------------------------------------- list
 
-TFormPersonBr::TFormPersonBr(bool selectMode, QWidget *parent) : QDialog(parent), m_selectMode(selectMode)
+TFormPersonBr::TFormPersonBr(bool selectMode, QWidget *parent) : EditorDialog(parent), m_selectMode(selectMode)
 {
     setObjectName(QStringLiteral("FormPersonBr"));
     setWindowTitle(QStringLiteral("BAYİ PERSONELİ KAYITLARI"));
     ensureValueLists();
-    m_write = personnelRight() == QLatin1String("Y");
-    m_read = m_write || personnelRight() == QLatin1String("O");
+    m_write = Rights::CanWrite(personnelRight());
+    m_read = Rights::CanRead(personnelRight());
 
-    auto *root = new QVBoxLayout(this);
+    QVBoxLayout *root = contentLayout();
     auto *crit = new QGridLayout;
     m_bayiOrg = valueListCombo(this, QStringLiteral("cmbBayiOrg"), QStringLiteral("cxRepOrg"), false);
     m_bayi = new QComboBox(this);
@@ -139,19 +141,15 @@ TFormPersonBr::TFormPersonBr(bool selectMode, QWidget *parent) : QDialog(parent)
     m_grid->setEditable(false);
     root->addWidget(m_grid, 1);
 
-    auto *bar = new QHBoxLayout;
-    m_btnSelect = ActionButton(this, "btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
-    m_btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excele Aktar"));
-    m_btnNew = ActionButton(this, "btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
+    m_btnSelect = addLeftButton("btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
+    m_btnExcel = addLeftButton("btnExcel", QStringLiteral("Excele Aktar"), [this] {
+        if (m_write) ExportGrid(QStringLiteral("E"), m_grid, true);
+    });
+    m_btnNew = addLeftButton("btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
     m_btnNew->setShortcut(QKeySequence(Qt::Key_Insert));
-    m_btnEdit = ActionButton(this, "btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
-    m_btnDelete = ActionButton(this, "btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
-    auto *close = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
-    for (auto *b : {m_btnSelect, m_btnExcel, m_btnNew, m_btnEdit, m_btnDelete})
-        bar->addWidget(b);
-    bar->addStretch();
-    bar->addWidget(close);
-    root->addLayout(bar);
+    m_btnEdit = addLeftButton("btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
+    m_btnDelete = addLeftButton("btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
+    addCloseButton(QStringLiteral("Kapat"), "btnClose");
     m_btnSelect->setVisible(selectMode);
     m_btnExcel->setEnabled(m_write);
     m_btnNew->setEnabled(m_write);
@@ -178,24 +176,8 @@ TFormPersonBr::TFormPersonBr(bool selectMode, QWidget *parent) : QDialog(parent)
         RunGuarded([this] { openTable(true); });
     });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { openTable(true); }); });
-    connect(m_btnExcel, &QPushButton::clicked, this, [this] {
-        RunGuarded([this] {
-            if (m_write)
-                ExportGrid(QStringLiteral("E"), m_grid, true);
-        });
-    });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
-    connect(m_grid, &GridView::rowDoubleClicked, this, act);
-    connect(m_grid, &GridView::enterPressed, this, act);
-    connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && m_ds.isActive() && m_ds.recNo() != row)
-            m_ds.setRecNo(row);
-    });
-    connect(&m_ds, &Dataset::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && m_grid->currentSourceRow() != row)
-            m_grid->setCurrentSourceRow(row);
-    });
+    OnRowChosen(m_grid, this, [this] { m_selectMode ? onSelect() : onEdit(); });
+    LinkGridCursor(m_grid, &m_ds);
     resize(1100, 600);
 
     // The user's organisation presets (and for one organisation locks) the dealer organisation.
@@ -212,7 +194,7 @@ TFormPersonBr::~TFormPersonBr() = default;
 
 void TFormPersonBr::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    EditorDialog::showEvent(e);
     if (!m_shownOnce) {
         m_shownOnce = true;
         if (!m_ds.isActive())
@@ -512,7 +494,7 @@ QString numberText(const QVariant &v, bool integer)
 } // namespace
 
 TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, bool isNew, QWidget *parent)
-    : QDialog(parent), m_dealer(dealer), m_staff(staff), m_new(isNew)
+    : EditorDialog(parent), m_dealer(dealer), m_staff(staff), m_new(isNew)
 {
     setObjectName(QStringLiteral("FormpersonSakla"));
     setWindowTitle(QStringLiteral("Personel Kayıtları"));
@@ -523,7 +505,7 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
                   ValueLists::pairs({{QStringLiteral("B"), QStringLiteral("Bekâr")}, {QStringLiteral("E"), QStringLiteral("Evli")}}));
     m_readOnly = personnelRight() != QLatin1String("Y");
 
-    auto *root = new QVBoxLayout(this);
+    QVBoxLayout *root = contentLayout();
     auto *header = new QHBoxLayout;
     auto *photoBox = new QVBoxLayout;
     m_photo = new QLabel(this);
@@ -660,24 +642,15 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
     tabs->addTab(givenPage, QStringLiteral("Verilen Eğitimler"));
     root->addWidget(tabs, 1);
 
-    auto *bar = new QHBoxLayout;
     // The navigator over the staff rows of the list that opened the card.
-    m_navFirst = ActionButton(this, "btnNavFirst", QStringLiteral("|<"), [this] { moveTo(0); });
-    m_navPrior = ActionButton(this, "btnNavPrior", QStringLiteral("<"), [this] { moveTo(m_index - 1); });
-    m_navNext = ActionButton(this, "btnNavNext", QStringLiteral(">"), [this] { moveTo(m_index + 1); });
-    m_navLast = ActionButton(this, "btnNavLast", QStringLiteral(">|"), [this] { moveTo(int(m_rows.size()) - 1); });
-    for (QPushButton *b : {m_navFirst, m_navPrior, m_navNext, m_navLast}) {
-        b->setMaximumWidth(36);
-        bar->addWidget(b);
-    }
-    auto *post = ActionButton(this, "btnPost", QStringLiteral("Kaydet"), [this] { save(); });
-    auto *cancel = ActionButton(this, "btnCancel", QStringLiteral("İptal"), [this] { load(); });
-    auto *kapat = ActionButton(this, "btnKapat", QStringLiteral("Kapat"), [this] { onKapat(); });
-    bar->addWidget(post);
-    bar->addWidget(cancel);
-    bar->addStretch();
-    bar->addWidget(kapat);
-    root->addLayout(bar);
+    m_navFirst = addLeftButton("btnNavFirst", QStringLiteral("|<"), [this] { moveTo(0); });
+    m_navPrior = addLeftButton("btnNavPrior", QStringLiteral("<"), [this] { moveTo(m_index - 1); });
+    m_navNext = addLeftButton("btnNavNext", QStringLiteral(">"), [this] { moveTo(m_index + 1); });
+    m_navLast = addLeftButton("btnNavLast", QStringLiteral(">|"), [this] { moveTo(int(m_rows.size()) - 1); });
+    for (QPushButton *b : {m_navFirst, m_navPrior, m_navNext, m_navLast}) b->setMaximumWidth(36);
+    auto *post = addLeftButton("btnPost", QStringLiteral("Kaydet"), [this] { save(); });
+    auto *cancel = addLeftButton("btnCancel", QStringLiteral("İptal"), [this] { load(); });
+    addButton("btnKapat", QStringLiteral("Kapat"), [this] { onKapat(); });
     post->setEnabled(!m_readOnly);
     cancel->setEnabled(!m_readOnly);
     pick->setEnabled(!m_readOnly);

@@ -5,6 +5,7 @@
 // staff row, the photograph and the courses in one transaction.
 
 #include "core/db/dataset.h"
+#include "core/forms/editor_form.h"
 #include "core/runtime/records.h"
 
 #include <QDialog>
@@ -36,7 +37,7 @@ QString StaffExperienceSql(const QString &alias);
 // A leaving date from this day on counts as left (day 1000 of the platform's calendar).
 extern const QString kStaffLeftDate;
 
-class TFormPersonBr : public QDialog {
+class TFormPersonBr : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormPersonBr(bool selectMode, QWidget *parent = nullptr);
@@ -75,7 +76,7 @@ private:
                 *m_btnDelete = nullptr;
 };
 
-class TFormpersonSakla : public QDialog {
+class TFormpersonSakla : public EditorDialog {
     Q_OBJECT
 public:
     // An empty staff code with `isNew` makes a new card; its dealer is chosen on the card.

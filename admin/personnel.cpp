@@ -8,6 +8,7 @@
 #include "core/dm/data_module.h"
 #include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
+#include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/masterdata/admin_common.h"
@@ -80,8 +81,7 @@ QVariant nullIfZero(const QVariant &v) { return v.isNull() || v.toInt() <= 0 ? Q
 // ---------------------------------------------------------------- lists
 
 THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplacesActive, QWidget *parent)
-    : QDialog(parent), m_kind(kind), m_selectMode(selectMode), m_personId(personId),
-      m_idReplacesActive(idReplacesActive)
+    : EditorDialog(parent), m_kind(kind), m_selectMode(selectMode), m_personId(personId), m_idReplacesActive(idReplacesActive)
 {
     const HqTable &t = hqTable(kind);
     setObjectName(t.formName);
@@ -109,7 +109,7 @@ THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplaces
     }
     m_ds.setReadOnly(true);
 
-    auto *root = new QVBoxLayout(this);
+    QVBoxLayout *root = contentLayout();
     auto *top = new QHBoxLayout;
     m_search = hqEdit(this, QStringLiteral("edtAra"));
     top->addWidget(new QLabel(QStringLiteral("Ara"), this));
@@ -149,36 +149,16 @@ THqListBr::THqListBr(HqKind kind, bool selectMode, int personId, bool idReplaces
         root->addWidget(m_grid, 1);
     }
 
-    auto *bar = new QHBoxLayout;
-    m_btnSelect = ActionButton(this, "btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
-    m_btnNew = ActionButton(this, "btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
-    m_btnEdit = ActionButton(this, "btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
-    m_btnDelete = ActionButton(this, "btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
-    auto *close = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
-    for (auto *b : {m_btnSelect, m_btnNew, m_btnEdit, m_btnDelete})
-        bar->addWidget(b);
-    bar->addStretch();
-    bar->addWidget(close);
-    root->addLayout(bar);
+    m_btnSelect = addLeftButton("btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
+    m_btnNew = addLeftButton("btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
+    m_btnEdit = addLeftButton("btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
+    m_btnDelete = addLeftButton("btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
+    addCloseButton(QStringLiteral("Kapat"), "btnClose");
     m_btnSelect->setVisible(selectMode);
     if (kind == HqKind::Person)
         for (auto *b : {m_btnNew, m_btnEdit, m_btnDelete}) b->setEnabled(m_admin);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
-    connect(m_grid, &GridView::rowDoubleClicked, this, act);
-    connect(m_grid, &GridView::enterPressed, this, act);
-    connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && m_ds.isActive() && m_ds.recNo() != row)
-            m_ds.setRecNo(row);
-    });
-    connect(&m_ds, &Dataset::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && m_grid->currentSourceRow() != row)
-            m_grid->setCurrentSourceRow(row);
-    });
-    connect(&m_ds, &Dataset::resetDone, this, [this] {
-        if (m_ds.recNo() >= 0)
-            m_grid->setCurrentSourceRow(m_ds.recNo());
-    });
+    OnRowChosen(m_grid, this, [this] { m_selectMode ? onSelect() : onEdit(); });
+    LinkGridCursor(m_grid, &m_ds);
     resize(760, 480);
 }
 
@@ -305,7 +285,7 @@ bool THqListBr::eventFilter(QObject *o, QEvent *e)
                 m_ds.locate(hqTable(m_kind).name, t, Dataset::CaseInsensitive | Dataset::PartialKey);
         }
     }
-    return QDialog::eventFilter(o, e);
+    return EditorDialog::eventFilter(o, e);
 }
 
 void THqListBr::onSelect()
@@ -393,7 +373,7 @@ void THqListBr::onDelete()
 // ---------------------------------------------------------------- editor
 
 THqEditor::THqEditor(HqKind kind, bool isNew, const QVariantMap &values, QWidget *parent)
-    : QDialog(parent), m_kind(kind), m_new(isNew), m_values(values)
+    : EditorDialog(parent), m_kind(kind), m_new(isNew), m_values(values)
 {
     const HqTable &t = hqTable(kind);
     setObjectName(t.editorName);
@@ -404,7 +384,7 @@ THqEditor::THqEditor(HqKind kind, bool isNew, const QVariantMap &values, QWidget
     if (isNew && kind == HqKind::Person)
         m_values[QStringLiteral("AKTIF")] = 1;
 
-    auto *root = new QVBoxLayout(this);
+    QVBoxLayout *root = contentLayout();
     auto *form = new QFormLayout;
     root->addLayout(form);
     m_id = hqEdit(this, QStringLiteral("edtId"), true);
@@ -479,15 +459,8 @@ THqEditor::THqEditor(HqKind kind, bool isNew, const QVariantMap &values, QWidget
     }
     showRefs();
 
-    auto *bar = new QHBoxLayout;
-    auto *sakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    auto *vazgec = NamedButton(this, "btnVazgec", QStringLiteral("Vazgeç"));
-    bar->addStretch();
-    bar->addWidget(sakla);
-    bar->addWidget(vazgec);
-    root->addLayout(bar);
-    connect(sakla, &QPushButton::clicked, this, &THqEditor::onSakla);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    addButton("btnSakla", QStringLiteral("Sakla"), [this] { onSakla(); });
+    addCloseButton(QStringLiteral("Vazgeç"), "btnVazgec");
     resize(460, sizeHint().height());
 }
 

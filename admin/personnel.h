@@ -5,6 +5,7 @@
 // deleted and a person a login refers to is never deactivated (one statement each).
 
 #include "core/db/dataset.h"
+#include "core/forms/editor_form.h"
 #include "core/runtime/records.h"
 
 #include <QDialog>
@@ -22,7 +23,7 @@ class TOrgChart;
 
 enum class HqKind { Duty, Department, Person };
 
-class THqListBr : public QDialog {
+class THqListBr : public EditorDialog {
     Q_OBJECT
 public:
     // `selectMode` shows "Seç". `personId` > 0 restricts the personnel list to that person.
@@ -74,7 +75,7 @@ private:
 };
 
 // The modal editor of one row: "Görev Kayıt", "Departman Kayıt" or "Personel Kayıt".
-class THqEditor : public QDialog {
+class THqEditor : public EditorDialog {
     Q_OBJECT
 public:
     // `values` holds the row's columns (empty for a new row).

@@ -11,10 +11,12 @@
 #include "core/export/grid_export.h"
 #include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
+#include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -111,7 +113,7 @@ QDateTime ProgrammeEnd(const QDateTime &start, int days, const QDateTime &curren
 // ---------------------------------------------------------------- catalogue, trainer, location lists
 
 TTrainingListBr::TTrainingListBr(TrainingKind kind, bool selectMode, int id, QWidget *parent)
-    : QDialog(parent), m_kind(kind), m_selectMode(selectMode), m_id(id)
+    : EditorDialog(parent), m_kind(kind), m_selectMode(selectMode), m_id(id)
 {
     const KindInfo &t = info(kind);
     setObjectName(t.formName);
@@ -137,7 +139,7 @@ TTrainingListBr::TTrainingListBr(TrainingKind kind, bool selectMode, int id, QWi
     }
     m_ds.setReadOnly(true);
 
-    auto *root = new QVBoxLayout(this);
+    QVBoxLayout *root = contentLayout();
     auto *top = new QHBoxLayout;
     m_search = lineEdit(this, QStringLiteral("edtAra"));
     m_search->installEventFilter(this);
@@ -157,33 +159,17 @@ TTrainingListBr::TTrainingListBr(TrainingKind kind, bool selectMode, int id, QWi
     m_grid->setEditable(false);
     root->addWidget(m_grid, 1);
 
-    auto *bar = new QHBoxLayout;
-    m_btnSelect = ActionButton(this, "btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
-    m_btnNew = ActionButton(this, "btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
-    m_btnEdit = ActionButton(this, "btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
-    m_btnDelete = ActionButton(this, "btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
-    auto *close = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
-    for (auto *b : {m_btnSelect, m_btnNew, m_btnEdit, m_btnDelete})
-        bar->addWidget(b);
-    bar->addStretch();
-    bar->addWidget(close);
-    root->addLayout(bar);
+    m_btnSelect = addLeftButton("btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
+    m_btnNew = addLeftButton("btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
+    m_btnEdit = addLeftButton("btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
+    m_btnDelete = addLeftButton("btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
+    addCloseButton(QStringLiteral("Kapat"), "btnClose");
     m_btnSelect->setVisible(selectMode);
-    m_btnNew->setEnabled(m_right == QLatin1String("Y"));
-    m_btnEdit->setEnabled(m_right == QLatin1String("Y") || m_right == QLatin1String("O"));
-    m_btnDelete->setEnabled(m_right == QLatin1String("Y"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
-    connect(m_grid, &GridView::rowDoubleClicked, this, act);
-    connect(m_grid, &GridView::enterPressed, this, act);
-    connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && m_ds.isActive() && m_ds.recNo() != row)
-            m_ds.setRecNo(row);
-    });
-    connect(&m_ds, &Dataset::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && m_grid->currentSourceRow() != row)
-            m_grid->setCurrentSourceRow(row);
-    });
+    m_btnNew->setEnabled(Rights::CanWrite(m_right));
+    m_btnEdit->setEnabled(Rights::CanRead(m_right));
+    m_btnDelete->setEnabled(Rights::CanWrite(m_right));
+    OnRowChosen(m_grid, this, [this] { m_selectMode ? onSelect() : onEdit(); });
+    LinkGridCursor(m_grid, &m_ds);
     resize(760, 480);
 }
 
@@ -264,7 +250,7 @@ bool TTrainingListBr::eventFilter(QObject *o, QEvent *e)
             m_ds.locate(info(m_kind).name, m_search->text(), Dataset::CaseInsensitive | Dataset::PartialKey);
         }
     }
-    return QDialog::eventFilter(o, e);
+    return EditorDialog::eventFilter(o, e);
 }
 
 void TTrainingListBr::onSelect()
@@ -400,7 +386,7 @@ const QList<EdField> &editorFields(TrainingKind k)
 } // namespace
 
 TTrainingEditor::TTrainingEditor(TrainingKind kind, bool isNew, int id, QWidget *parent)
-    : QDialog(parent), m_kind(kind), m_new(isNew), m_id(id)
+    : EditorDialog(parent), m_kind(kind), m_new(isNew), m_id(id)
 {
     const KindInfo &t = info(kind);
     setObjectName(t.editorName);
@@ -418,7 +404,7 @@ TTrainingEditor::TTrainingEditor(TrainingKind kind, bool isNew, int id, QWidget 
         m_values[kind == TrainingKind::Catalogue ? QStringLiteral("IS_ACTIVE") : QStringLiteral("AKTIF")] = 1;
     }
 
-    auto *root = new QVBoxLayout(this);
+    QVBoxLayout *root = contentLayout();
     auto *form = new QFormLayout;
     root->addLayout(form);
     auto *idEdit = lineEdit(this, QStringLiteral("edtId"), 0, true);
@@ -537,26 +523,12 @@ TTrainingEditor::TTrainingEditor(TrainingKind kind, bool isNew, int id, QWidget 
         m_fields[name] = w;
         form->addRow(f.kind == EK::Check ? QString() : f.caption, w);
     }
-    auto *bar = new QHBoxLayout;
-    if (kind == TrainingKind::Catalogue) {
-        auto *docs = NamedButton(this, "btnDokuman", QStringLiteral("Dokümanlar"));
-        bar->addWidget(docs);
-        connect(docs, &QPushButton::clicked, this, [this] {
-            RunGuarded([this] {
-                if (m_id > 0)
-                    ShowDocuments(105, m_id, 0, 0);
-            });
+    if (kind == TrainingKind::Catalogue)
+        addLeftButton("btnDokuman", QStringLiteral("Dokümanlar"), [this] {
+            if (m_id > 0) ShowDocuments(105, m_id, 0, 0);
         });
-    }
-    auto *sakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    auto *vazgec = NamedButton(this, "btnVazgec", QStringLiteral("Vazgeç"));
-    bar->addStretch();
-    bar->addWidget(sakla);
-    bar->addWidget(vazgec);
-    root->addLayout(bar);
-    sakla->setEnabled(!m_readOnly);
-    connect(sakla, &QPushButton::clicked, this, &TTrainingEditor::onSakla);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    addButton("btnSakla", QStringLiteral("Sakla"), [this] { onSakla(); })->setEnabled(!m_readOnly);
+    addCloseButton(QStringLiteral("Vazgeç"), "btnVazgec");
     resize(520, sizeHint().height());
 }
 

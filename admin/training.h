@@ -5,6 +5,7 @@
 // Every form follows the training right: 'Y' writes, 'O' reads.
 
 #include "core/db/dataset.h"
+#include "core/forms/editor_form.h"
 #include "core/runtime/records.h"
 
 #include <QDialog>
@@ -33,7 +34,7 @@ int GradeStatus(double grade, int current);
 // day; a null start or no days give `currentEnd`.
 QDateTime ProgrammeEnd(const QDateTime &start, int days, const QDateTime &currentEnd);
 
-class TTrainingListBr : public QDialog {
+class TTrainingListBr : public EditorDialog {
     Q_OBJECT
 public:
     TTrainingListBr(TrainingKind kind, bool selectMode, int id = 0, QWidget *parent = nullptr);
@@ -68,7 +69,7 @@ private:
 };
 
 // The editor of one catalogue training, trainer or location.
-class TTrainingEditor : public QDialog {
+class TTrainingEditor : public EditorDialog {
     Q_OBJECT
 public:
     TTrainingEditor(TrainingKind kind, bool isNew, int id, QWidget *parent = nullptr);
@@ -173,7 +174,7 @@ private:
     QList<Event> m_events;
 };
 
-class TFormEgitimProgramBr : public QDialog {
+class TFormEgitimProgramBr : public EditorDialog {
     Q_OBJECT
 public:
     TFormEgitimProgramBr(bool selectMode, int id = 0, QWidget *parent = nullptr);

@@ -14,10 +14,13 @@
 #include "core/export/grid_export.h"
 #include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
+#include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
+#include "core/print/stored_template.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/text/document_template.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -52,6 +55,8 @@ namespace {
 
 const QString kProgDeleteAsk = QStringLiteral("Kayıt silinecektir!. Devam etmek istiyor musunuz?");
 const QString kTemplateMark = QStringLiteral("#DAVETIYE");
+const QString kTemplateCode = QStringLiteral("EGITIMMAIL");
+const QString kTemplateType = QStringLiteral("T");
 
 int progUserOrg() { return CurrentUser.org_tip == 1 || CurrentUser.org_tip == 2 ? CurrentUser.org_tip : 0; }
 
@@ -106,10 +111,7 @@ QString DefaultInvitationTemplate()
 
 QString RenderInvitation(const QString &templ, const QMap<QString, QVariantMap> &sets, const QList<QVariantMap> &participants)
 {
-    QString text = templ;
-    if (text.startsWith(kTemplateMark))
-        text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
-    return RenderDocumentTemplate(text, sets, QStringLiteral("EgitimKatilim"), participants);
+    return RenderDocumentTemplate(TemplateBody(templ, kTemplateMark), sets, QStringLiteral("EgitimKatilim"), participants);
 }
 
 // ---------------------------------------------------------------- year calendar
@@ -222,13 +224,13 @@ bool TYearCalendar::event(QEvent *e)
 // ---------------------------------------------------------------- programme list
 
 TFormEgitimProgramBr::TFormEgitimProgramBr(bool selectMode, int id, QWidget *parent)
-    : QDialog(parent), m_selectMode(selectMode), m_id(id)
+    : EditorDialog(parent), m_selectMode(selectMode), m_id(id)
 {
     setObjectName(QStringLiteral("FormEgitimProgramBr"));
     setWindowTitle(QStringLiteral("EĞİTİM PROGRAMI"));
     ensureValueLists();
     m_right = trainingRight();
-    auto *root = new QVBoxLayout(this);
+    QVBoxLayout *root = contentLayout();
     auto *crit = new QHBoxLayout;
     m_from = dateEdit(this, QStringLiteral("edtTarih1"), false);
     m_to = dateEdit(this, QStringLiteral("edtTarih2"), false);
@@ -288,29 +290,17 @@ TFormEgitimProgramBr::TFormEgitimProgramBr(bool selectMode, int id, QWidget *par
     tabs->addTab(calPage, QStringLiteral("Program Takvimi"));
     root->addWidget(tabs, 1);
 
-    auto *bar = new QHBoxLayout;
-    m_btnSelect = ActionButton(this, "btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
-    m_btnNew = ActionButton(this, "btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
-    m_btnEdit = ActionButton(this, "btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
-    m_btnDelete = ActionButton(this, "btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
-    auto *close = NamedButton(this, "btnClose", QStringLiteral("Kapat"));
-    for (auto *b : {m_btnSelect, m_btnNew, m_btnEdit, m_btnDelete})
-        bar->addWidget(b);
-    bar->addStretch();
-    bar->addWidget(close);
-    root->addLayout(bar);
+    m_btnSelect = addLeftButton("btnSelect", QStringLiteral("Seç"), [this] { onSelect(); });
+    m_btnNew = addLeftButton("btnNew", QStringLiteral("Yeni Kayıt"), [this] { onNew(); });
+    m_btnEdit = addLeftButton("btnEdit", QStringLiteral("Değiştir"), [this] { onEdit(); });
+    m_btnDelete = addLeftButton("btnDelete", QStringLiteral("Kayıt Sil"), [this] { onDelete(); });
+    addCloseButton(QStringLiteral("Kapat"), "btnClose");
     m_btnSelect->setVisible(selectMode);
-    m_btnNew->setEnabled(m_right == QLatin1String("Y"));
-    m_btnEdit->setEnabled(m_right == QLatin1String("Y") || m_right == QLatin1String("O"));
-    m_btnDelete->setEnabled(m_right == QLatin1String("Y"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto act = [this] { RunGuarded([this] { m_selectMode ? onSelect() : onEdit(); }); };
-    connect(m_grid, &GridView::rowDoubleClicked, this, act);
-    connect(m_grid, &GridView::enterPressed, this, act);
-    connect(m_grid, &GridView::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && m_ds.isActive() && m_ds.recNo() != row)
-            m_ds.setRecNo(row);
-    });
+    m_btnNew->setEnabled(Rights::CanWrite(m_right));
+    m_btnEdit->setEnabled(Rights::CanRead(m_right));
+    m_btnDelete->setEnabled(Rights::CanWrite(m_right));
+    OnRowChosen(m_grid, this, [this] { m_selectMode ? onSelect() : onEdit(); });
+    LinkGridCursor(m_grid, &m_ds);
     resize(1100, 640);
 }
 
@@ -318,7 +308,7 @@ TFormEgitimProgramBr::~TFormEgitimProgramBr() = default;
 
 void TFormEgitimProgramBr::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    EditorDialog::showEvent(e);
     RunGuarded([this] { listele(); });
 }
 
@@ -1050,16 +1040,9 @@ void TFormEditEgitimProgram::deleteParticipant(int row)
 
 QString TFormEditEgitimProgram::invitationTemplate()
 {
-    const PgResult r = MainConnection().exec(QStringLiteral("SELECT RESIM FROM RESIMLER WHERE KOD = 'EGITIMMAIL' AND TIP = 'T'"));
-    if (!r.rowCount() || r.isNull(0, 0))
-        return DefaultInvitationTemplate();
-    const QString t = QString::fromUtf8(r.value(0, 0).toByteArray());
-    if (!t.startsWith(kTemplateMark)) {
-        // A template of the old report designer cannot be read here.
-        ShowWarning(QStringLiteral("Kayıtlı davetiye şablonu okunamadı; standart şablon kullanılıyor."));
-        return DefaultInvitationTemplate();
-    }
-    return t;
+    // A template of the old report designer cannot be read here.
+    return StoredTemplateOrDefault(MainConnection(), kTemplateCode, kTemplateType, kTemplateMark, DefaultInvitationTemplate(),
+                                   QStringLiteral("Kayıtlı davetiye şablonu okunamadı; standart şablon kullanılıyor."));
 }
 
 void TFormEditEgitimProgram::printInvitation(const QString &pdfFile)
@@ -1151,12 +1134,7 @@ void TFormEditEgitimProgram::designInvitation()
     dlg.resize(700, 500);
     if (Ui().execDialog(&dlg) != QDialog::Accepted)
         return;
-    QString t = edit->toPlainText();
-    if (!t.startsWith(kTemplateMark))
-        t = kTemplateMark + QLatin1Char('\n') + t;
-    MainConnection().exec(QStringLiteral("INSERT INTO RESIMLER (KOD, TIP, RESIM) VALUES ('EGITIMMAIL', 'T', :R) "
-                                         "ON CONFLICT (KOD, TIP) DO UPDATE SET RESIM = EXCLUDED.RESIM"),
-                          {{QStringLiteral("R"), t.toUtf8()}});
+    WriteStoredTemplate(MainConnection(), kTemplateCode, kTemplateType, kTemplateMark, edit->toPlainText());
 }
 
 bool TFormEditEgitimProgram::loadInvitationData()

@@ -5,6 +5,7 @@
 #include "core/app/application.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
+#include "core/forms/form_building.h"
 #include "core/runtime/runtime_state.h"
 #include "core/runtime/user_rights.h"
 #include "core/ui/clock.h"
@@ -54,17 +55,14 @@ constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 }   // namespace
 
-TFormClaimResult::TFormClaimResult(QWidget *parent) : QDialog(parent)
+TFormClaimResult::TFormClaimResult(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormClaimResult"));
     setWindowTitle(QStringLiteral("Claim Result Data"));
     resize(1100, 700);
 
-    btnYukle = NamedButton(this, "btnYukle", QStringLiteral("Dosyadan Yükle"));
-    btnHazirla = NamedButton(this, "btnHazirla", QStringLiteral("Dosyayı İncele"));
-    BtnReverse = NamedButton(this, "BtnReverse", QStringLiteral("Claim History Olarak Yükle"));
-    btnTest = NamedButton(this, "btnTest", QStringLiteral("Test"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnYukle = ActionButton(this, "btnYukle", QStringLiteral("Dosyadan Yükle"), [this] { btnYukleClick(); });
+    btnTest = ActionButton(this, "btnTest", QStringLiteral("Test"), [this] { btnTestClick(); });
     lblDosyaAdi = new QLabel(QStringLiteral("Dosya Adı: "), this);
     lblDosyaAdi->setObjectName(QStringLiteral("lblDosyaAdi"));
     lblLine = new QLabel(QStringLiteral("Line No/Total Line"), this);
@@ -137,31 +135,12 @@ TFormClaimResult::TFormClaimResult(QWidget *parent) : QDialog(parent)
     auto *logs = new QSplitter(Qt::Horizontal, this);
     logs->addWidget(MemoLog);
     logs->addWidget(MemoError);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnHazirla);
-    buttons->addWidget(BtnReverse);
-    buttons->addWidget(lblLine);
-    buttons->addStretch();
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(top, 1);
-    all->addWidget(logs, 1);
-    all->addLayout(buttons);
-
-    const auto guardedClick = [](auto f) {
-        return [f] {
-            try {
-                f();
-            } catch (const DbError &e) {
-                ShowFailure(e.message());
-            }
-        };
-    };
-    connect(btnYukle, &QPushButton::clicked, this, guardedClick([this] { btnYukleClick(); }));
-    connect(btnHazirla, &QPushButton::clicked, this, guardedClick([this] { btnHazirlaClick(); }));
-    connect(BtnReverse, &QPushButton::clicked, this, guardedClick([this] { BtnReverseClick(); }));
-    connect(btnTest, &QPushButton::clicked, this, guardedClick([this] { btnTestClick(); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    contentLayout()->addLayout(top, 1);
+    contentLayout()->addWidget(logs, 1);
+    btnHazirla = addLeftButton("btnHazirla", QStringLiteral("Dosyayı İncele"), [this] { btnHazirlaClick(); });
+    BtnReverse = addLeftButton("BtnReverse", QStringLiteral("Claim History Olarak Yükle"), [this] { BtnReverseClick(); });
+    buttonBar()->insertWidget(2, lblLine);
+    btnKapat = addCloseButton();
 }
 
 int TFormClaimResult::recipient() const

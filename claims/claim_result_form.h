@@ -4,8 +4,7 @@
 // manufacturer claims.
 
 #include "claims/claim_records.h"
-
-#include <QDialog>
+#include "core/forms/editor_form.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,7 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class TFormClaimResult : public QDialog {
+class TFormClaimResult : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormClaimResult(QWidget *parent = nullptr);

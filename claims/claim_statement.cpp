@@ -244,8 +244,7 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
     gridLines->setEditable(false);
     gridLines->setFooterVisible(true);
     gridLines->setFooterSummary(QStringLiteral("CLAIM_NO"), SummaryKind::Count, QStringLiteral("0"));
-    MoveDatasetWithGrid(gridLines, [this] { return QLines; });
-    MoveGridWithDataset(QLines, gridLines);
+    LinkGridCursor(gridLines, QLines);
     gridClaimI = new GridView(this, QStringLiteral("gridClaimI"));
     gridClaimI->setModel(new DatasetModel(QClaimI, this));
     gridClaimI->setEditable(false);
@@ -630,8 +629,7 @@ TFormEkstre::TFormEkstre(QWidget *parent) : EditorDialog(parent)
     grid->setFooterSummary(QStringLiteral("EX_NO"), SummaryKind::Count, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_CLADET"), SummaryKind::Sum, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00"));
-    MoveDatasetWithGrid(grid, [this] { return QEkstre; });
-    MoveGridWithDataset(QEkstre, grid);
+    LinkGridCursor(grid, QEkstre);
     gridClaims = new GridView(this, QStringLiteral("gridClaims"));
     gridClaims->setModel(new DatasetModel(QClaims, this));
     gridClaims->setEditable(false);

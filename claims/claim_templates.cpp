@@ -6,6 +6,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -205,20 +206,14 @@ TFormClaimSablon::TFormClaimSablon(int templateId, QWidget *parent) : EditorDial
     chkDetail->setText(QStringLiteral(" Kalem Sil ve Ekle"));
     chkDetail->setDataBinding(QHeader, QStringLiteral("CT_CLR_DETAIL"));
 
-    gridLines = new GridView(this, QStringLiteral("gridLines"));
-    auto *model = new DatasetModel(QLines, this);
-    model->setEditable(true);
-    gridLines->setModel(model);
-    gridLines->setEditable(true);
-    MoveDatasetWithGrid(gridLines, [this] { return QLines; });
-    MoveGridWithDataset(QLines, gridLines);
+    gridLines = DatasetGrid(this, "gridLines", QLines, true);
 
-    btnEkle = NamedButton(this, "btnEkle", QStringLiteral("Kalem Ekle"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Kalem Sil"));
-    btnKodSec = NamedButton(this, "btnKodSec", QStringLiteral("Kod Seç"));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnIptal = NamedButton(this, "btnIptal", QStringLiteral("İptal"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnEkle = ActionButton(this, "btnEkle", QStringLiteral("Kalem Ekle"), [this] { btnEkleClick(); });
+    btnSil = ActionButton(this, "btnSil", QStringLiteral("Kalem Sil"), [this] { btnSilClick(); });
+    btnKodSec = ActionButton(this, "btnKodSec", QStringLiteral("Kod Seç"), [this] { btnKodSecClick(); });
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = addButton("btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
+    btnKapat = addButton("btnKapat", QStringLiteral("Kapat"), [this] { btnKapatClick(); });
     btnKodSec->setEnabled(bool(Neighbours().pickStockItem) || bool(Neighbours().pickLabourOperation));
 
     auto *form = new QGridLayout;
@@ -243,32 +238,10 @@ TFormClaimSablon::TFormClaimSablon(int templateId, QWidget *parent) : EditorDial
     lineButtons->addWidget(btnSil);
     lineButtons->addWidget(btnKodSec);
     lineButtons->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSakla);
-    buttons->addWidget(btnIptal);
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
+    QVBoxLayout *all = contentLayout();
     all->addLayout(form);
     all->addLayout(lineButtons);
     all->addWidget(gridLines, 1);
-    all->addLayout(buttons);
-
-    const auto guardedClick = [](auto f) {
-        return [f] {
-            try {
-                f();
-            } catch (const DbError &e) {
-                ShowFailure(e.message());
-            }
-        };
-    };
-    connect(btnEkle, &QPushButton::clicked, this, guardedClick([this] { btnEkleClick(); }));
-    connect(btnSil, &QPushButton::clicked, this, guardedClick([this] { btnSilClick(); }));
-    connect(btnKodSec, &QPushButton::clicked, this, guardedClick([this] { btnKodSecClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, guardedClick([this] { btnSaklaClick(); }));
-    connect(btnIptal, &QPushButton::clicked, this, guardedClick([this] { btnIptalClick(); }));
-    connect(btnKapat, &QPushButton::clicked, this, guardedClick([this] { btnKapatClick(); }));
 
     reopen();
 }

@@ -185,13 +185,7 @@ TFormKontrol::TFormKontrol(int formId, QWidget *parent) : EditorDialog(parent), 
 
     // --- header ---
     auto *head = new QGridLayout;
-    int r = 0, c = 0;
-    const auto put = [&](const QString &caption, QWidget *w) {
-        head->addWidget(new QLabel(caption, this), r, c);
-        head->addWidget(w, r, c + 1);
-        c += 2;
-        if (c >= 8) { c = 0; ++r; }
-    };
+    FlowingRows put(this, head, 4);
     put(QStringLiteral("Form No"), kfReadOnlyEdit(this, QKontrol, "KF_ID"));
     put(QStringLiteral("Tarih"), kfReadOnlyEdit(this, QKontrol, "KF_TARIH"));
     put(QStringLiteral("Bayi"), kfReadOnlyEdit(this, QKontrol, "KF_BAYI"));
@@ -244,13 +238,7 @@ TFormKontrol::TFormKontrol(int formId, QWidget *parent) : EditorDialog(parent), 
     // The vehicle as headquarters holds it.
     auto *aracBox = new QGroupBox(QStringLiteral("Aracın Merkezdeki Tanımı"), this);
     auto *arac = new QGridLayout(aracBox);
-    int ar = 0, ac = 0;
-    const auto putArac = [&](const QString &caption, QWidget *w) {
-        arac->addWidget(new QLabel(caption, aracBox), ar, ac);
-        arac->addWidget(w, ar, ac + 1);
-        ac += 2;
-        if (ac >= 8) { ac = 0; ++ar; }
-    };
+    FlowingRows putArac(aracBox, arac, 4);
     putArac(QStringLiteral("Motor No"), kfReadOnlyEdit(aracBox, QArac, "MOTOR_NO"));
     putArac(QStringLiteral("Plaka"), kfReadOnlyEdit(aracBox, QArac, "PLAKA"));
     putArac(QStringLiteral("Model Kod"), kfReadOnlyEdit(aracBox, QArac, "ARC_MODEL_KODU"));
@@ -269,8 +257,8 @@ TFormKontrol::TFormKontrol(int formId, QWidget *parent) : EditorDialog(parent), 
     btnUzatBit->setToolTip(QStringLiteral("Uzat?lm?s Garanti Bitis Tarihini Guncelle"));
     bitBox->addWidget(edUzGrnBit, 1);
     bitBox->addWidget(btnUzatBit);
-    arac->addWidget(new QLabel(QStringLiteral("Uz.Grn.Bit"), aracBox), ar, ac);
-    arac->addLayout(bitBox, ar, ac + 1);
+    arac->addWidget(new QLabel(QStringLiteral("Uz.Grn.Bit"), aracBox), putArac.row(), putArac.column());
+    arac->addLayout(bitBox, putArac.row(), putArac.column() + 1);
 
     // --- tabs ---
     tabs = new QTabWidget(this);
@@ -283,8 +271,7 @@ TFormKontrol::TFormKontrol(int formId, QWidget *parent) : EditorDialog(parent), 
     });
     gridNokta->setModel(noktaModel);
     gridNokta->setEditable(true);
-    MoveDatasetWithGrid(gridNokta, [this] { return QNokta; });
-    MoveGridWithDataset(QNokta, gridNokta);
+    LinkGridCursor(gridNokta, QNokta);
     tabs->addTab(gridNokta, QStringLiteral("Kontrol Noktaları"));
     gridBakim = new GridView(this, QStringLiteral("gridBakim"));
     gridBakim->setModel(new DatasetModel(QBakim, this));

@@ -330,8 +330,7 @@ TFormClaimUreticiEdit::TFormClaimUreticiEdit(const TBayiRec &rec, QWidget *paren
     lineModel->setEditable(true);
     gridLines->setModel(lineModel);
     gridLines->setEditable(true);
-    MoveDatasetWithGrid(gridLines, [this] { return QClaimI; });
-    MoveGridWithDataset(QClaimI, gridLines);
+    LinkGridCursor(gridLines, QClaimI);
     const auto readGrid = [this](const char *name, Dataset *ds) {
         auto *g = new GridView(this, QLatin1String(name));
         g->setModel(new DatasetModel(ds, this));

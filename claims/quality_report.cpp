@@ -65,18 +65,6 @@ void registerReportLists()
 
 bool ukrWriter() { return Rights::CanWrite(CurrentUser.diger06); }
 
-template <class F> void ukrConnectClick(QPushButton *b, QObject *ctx, F f)
-{
-    QObject::connect(b, &QPushButton::clicked, ctx, [f] {
-        try {
-            f();
-        } catch (const SilentAbort &) {
-        } catch (const DbError &e) {
-            ShowFailure(e.message());
-        }
-    });
-}
-
 // INSERT and UPDATE statements over every field of a dataset read from one table.
 void ukrWriteEveryColumn(Dataset *d, const QString &table, const QStringList &keys)
 {
@@ -327,13 +315,7 @@ TFormUKR::TFormUKR(const QString &dealerCode, int reportNo, QWidget *parent) : E
     };
 
     auto *head = new QGridLayout;
-    int r = 0, c = 0;
-    const auto put = [&](const QString &caption, QWidget *w, int span = 1) {
-        head->addWidget(new QLabel(caption, this), r, c);
-        head->addWidget(w, r, c + 1, 1, span * 2 - 1);
-        c += 2 * span;
-        if (c >= 8) { c = 0; ++r; }
-    };
+    FlowingRows put(this, head, 4);
     auto *bayi = edit(this, QUkr, "UKR_BAYI");
     put(QStringLiteral("Bayi"), bayi);
     put(QStringLiteral("Ükr Sıra No"), edit(this, QUkr, "UKR_ID"));
@@ -393,9 +375,9 @@ TFormUKR::TFormUKR(const QString &dealerCode, int reportNo, QWidget *parent) : E
     auto *listTab = new QWidget(this);
     auto *ll = new QVBoxLayout(listTab);
     auto *nav = new QHBoxLayout;
-    btnAracEkle = NamedButton(listTab, "btnAracEkle", QStringLiteral("+"));
+    btnAracEkle = ActionButton(listTab, "btnAracEkle", QStringLiteral("+"), [this] { btnAracEkleClick(); });
     btnAracEkle->setToolTip(QStringLiteral("Araç Ekle"));
-    btnAracSil = NamedButton(listTab, "btnAracSil", QStringLiteral("-"));
+    btnAracSil = ActionButton(listTab, "btnAracSil", QStringLiteral("-"), [this] { btnAracSilClick(); });
     btnAracSil->setToolTip(QStringLiteral("Araç Sil"));
     nav->addWidget(btnAracEkle);
     nav->addWidget(btnAracSil);
@@ -405,20 +387,13 @@ TFormUKR::TFormUKR(const QString &dealerCode, int reportNo, QWidget *parent) : E
     gridAraclar->setModel(new DatasetModel(QUkrD, this));
     gridAraclar->setFooterVisible(true);
     gridAraclar->setFooterSummary(QStringLiteral("UKR_SASE"), SummaryKind::Count, QStringLiteral("0"));
-    MoveDatasetWithGrid(gridAraclar, [this] { return QUkrD; });
-    MoveGridWithDataset(QUkrD, gridAraclar);
+    LinkGridCursor(gridAraclar, QUkrD);
     ll->addWidget(gridAraclar, 1);
     tabs->addTab(listTab, QStringLiteral("İKR Listesi"));
 
     auto *vehicle = new QWidget(this);
     auto *vl = new QGridLayout(vehicle);
-    int vr = 0, vc = 0;
-    const auto putV = [&](const QString &caption, QWidget *w) {
-        vl->addWidget(new QLabel(caption, vehicle), vr, vc);
-        vl->addWidget(w, vr, vc + 1);
-        vc += 2;
-        if (vc >= 6) { vc = 0; ++vr; }
-    };
+    FlowingRows putV(vehicle, vl, 3);
     putV(QStringLiteral("Sıra No"), edit(vehicle, QUkrD, "UKR_SIRA"));
     putV(QStringLiteral("Tarih"), date(vehicle, QUkrD, "UKR_TRH"));
     edSase = edit(vehicle, QUkrD, "UKR_SASE");
@@ -441,38 +416,22 @@ TFormUKR::TFormUKR(const QString &dealerCode, int reportNo, QWidget *parent) : E
     putV(QStringLiteral("Personel Kod"), edit(vehicle, QUkrD, "UKR_PER"));
     putV(QStringLiteral("Ek Bilgi"), edit(vehicle, QUkrD, "UKR_EKBILGI"));
     auto *vb = new QHBoxLayout;
-    btnAracSakla = NamedButton(vehicle, "btnAracSakla", QStringLiteral("Sakla"));
-    btnAracVazgec = NamedButton(vehicle, "btnAracVazgec", QStringLiteral("Vazgeç"));
+    btnAracSakla = ActionButton(vehicle, "btnAracSakla", QStringLiteral("Sakla"), [this] { btnAracSaklaClick(); });
+    btnAracVazgec = ActionButton(vehicle, "btnAracVazgec", QStringLiteral("Vazgeç"), [this] { btnAracVazgecClick(); });
     vb->addStretch(1);
     vb->addWidget(btnAracSakla);
     vb->addWidget(btnAracVazgec);
-    vl->addLayout(vb, vr + 1, 0, 1, 6);
-    vl->setRowStretch(vr + 2, 1);
+    vl->addLayout(vb, putV.row() + 1, 0, 1, 6);
+    vl->setRowStretch(putV.row() + 2, 1);
     tabs->addTab(vehicle, QStringLiteral("Araç Bilgileri"));
 
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnVazgec = NamedButton(this, "btnVazgec", QStringLiteral("Vazgeç"));
-    btnDokuman = NamedButton(this, "btnDokuman", QStringLiteral("Resim/Döküman"));
+    contentLayout()->addLayout(head);
+    contentLayout()->addWidget(tabs, 1);
+    btnDokuman = addLeftButton("btnDokuman", QStringLiteral("Resim/Döküman"), [this] { btnDokumanClick(); });
     btnDokuman->setEnabled(bool(Neighbours().showDocuments));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(btnDokuman);
-    bottom->addStretch(1);
-    for (QPushButton *b : {btnSakla, btnVazgec, btnKapat}) bottom->addWidget(b);
-
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(head);
-    all->addWidget(tabs, 1);
-    all->addLayout(bottom);
-
-    ukrConnectClick(btnSakla, this, [this] { btnSaklaClick(); });
-    ukrConnectClick(btnVazgec, this, [this] { btnVazgecClick(); });
-    ukrConnectClick(btnDokuman, this, [this] { btnDokumanClick(); });
-    ukrConnectClick(btnKapat, this, [this] { close(); });
-    ukrConnectClick(btnAracEkle, this, [this] { btnAracEkleClick(); });
-    ukrConnectClick(btnAracSil, this, [this] { btnAracSilClick(); });
-    ukrConnectClick(btnAracSakla, this, [this] { btnAracSaklaClick(); });
-    ukrConnectClick(btnAracVazgec, this, [this] { btnAracVazgecClick(); });
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("Vazgeç"), [this] { btnVazgecClick(); });
+    btnKapat = addCloseButton();
 
     QUkr->open();
     if (reportNo <= 0 || QUkr->isEmpty()) QUkr->append();
@@ -593,7 +552,7 @@ int ShowQualityReportEditor(const QString &dealerCode, int reportNo)
 // ------------------------------------------------------------------------------ statement editor
 
 TFormUkrExtreCreate::TFormUkrExtreCreate(const QList<QPair<QString, int>> &reports, int statementNo, QWidget *parent)
-    : QDialog(parent), m_reports(reports), m_no(statementNo)
+    : EditorDialog(parent), m_reports(reports), m_no(statementNo)
 {
     setObjectName(QStringLiteral("FormUkrExtreCreate"));
     setWindowTitle(QStringLiteral("FormUkrExtreCreate"));
@@ -651,24 +610,14 @@ TFormUkrExtreCreate::TFormUkrExtreCreate(const QList<QPair<QString, int>> &repor
     }
     gridReports = new GridView(this, QStringLiteral("gridReports"));
     gridReports->setModel(new DatasetModel(QReports, this));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnIptal = NamedButton(this, "btnIptal", QStringLiteral("İptal"));
-    btnYazdir = NamedButton(this, "btnYazdir", QStringLiteral("Yazdır"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(btnYazdir);
-    bottom->addStretch(1);
-    for (QPushButton *b : {btnSakla, btnIptal, btnKapat}) bottom->addWidget(b);
-    auto *all = new QVBoxLayout(this);
+    QVBoxLayout *all = contentLayout();
     all->addLayout(head);
     all->addLayout(memos, 1);
     all->addWidget(gridReports, 1);
-    all->addLayout(bottom);
-
-    ukrConnectClick(btnSakla, this, [this] { btnSaklaClick(); });
-    ukrConnectClick(btnIptal, this, [this] { btnIptalClick(); });
-    ukrConnectClick(btnYazdir, this, [this] { btnYazdirClick(); });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    btnYazdir = addLeftButton("btnYazdir", QStringLiteral("Yazdır"), [this] { btnYazdirClick(); });
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = addButton("btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
+    btnKapat = addCloseButton();
 
     QEx->open();
     if (statementNo == -1 || QEx->isEmpty()) QEx->append();
@@ -804,7 +753,7 @@ int CreateQualityReportStatement(const QList<QPair<QString, int>> &reports, int 
 
 // ------------------------------------------------------------------------------ statement list
 
-TFormUkrEkstreList::TFormUkrEkstreList(QWidget *parent) : QDialog(parent)
+TFormUkrEkstreList::TFormUkrEkstreList(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormUkrEkstreList"));
     setWindowTitle(QStringLiteral("FormUkrEkstreList"));
@@ -828,27 +777,16 @@ TFormUkrEkstreList::TFormUkrEkstreList(QWidget *parent) : QDialog(parent)
                     {QStringLiteral("Açıklamalar"), {QStringLiteral("EX_PROB"), QStringLiteral("EX_NEDEN"), QStringLiteral("EX_ISLEM"),
                                                     QStringLiteral("EX_EK"), QStringLiteral("EX_CEVAP")}}});
     grid->setViewKind(GridViewKind::Banded);
-    MoveDatasetWithGrid(grid, [this] { return QList_; });
-    MoveGridWithDataset(QList_, grid);
-    btnDetay = NamedButton(this, "btnDetay", QStringLiteral("Detay"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Sil"));
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excel"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
+    LinkGridCursor(grid, QList_);
+    contentLayout()->addWidget(grid, 1);
+    btnDetay = addLeftButton("btnDetay", QStringLiteral("Detay"), [this] { btnDetayClick(); });
+    btnSil = addLeftButton("btnSil", QStringLiteral("Sil"), [this] { btnSilClick(); });
+    btnExcel = addLeftButton("btnExcel", QStringLiteral("Excel"), [this] { ExportGrid(QStringLiteral("E"), grid, true); });
+    btnKapat = addCloseButton();
     // Opening a statement for change and deleting one (which clears its reports' stamps) need
     // the write right of the quality reports.
     btnDetay->setEnabled(ukrWriter());
     btnSil->setEnabled(ukrWriter());
-    auto *bottom = new QHBoxLayout;
-    for (QPushButton *b : {btnDetay, btnSil, btnExcel}) bottom->addWidget(b);
-    bottom->addStretch(1);
-    bottom->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addWidget(grid, 1);
-    all->addLayout(bottom);
-    ukrConnectClick(btnDetay, this, [this] { btnDetayClick(); });
-    ukrConnectClick(btnSil, this, [this] { btnSilClick(); });
-    ukrConnectClick(btnExcel, this, [this] { ExportGrid(QStringLiteral("E"), grid, true); });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
     connect(grid, &GridView::rowDoubleClicked, this, [this](int) { btnDetay->click(); });
     reread();
 }

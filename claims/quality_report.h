@@ -68,7 +68,7 @@ private:
     void stampAnswer();
 };
 
-class TFormUkrExtreCreate : public QDialog {
+class TFormUkrExtreCreate : public EditorDialog {
     Q_OBJECT
 public:
     TFormUkrExtreCreate(const QList<QPair<QString, int>> &reports, int statementNo, QWidget *parent = nullptr);
@@ -92,7 +92,7 @@ private:
     int m_no;
 };
 
-class TFormUkrEkstreList : public QDialog {
+class TFormUkrEkstreList : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormUkrEkstreList(QWidget *parent = nullptr);

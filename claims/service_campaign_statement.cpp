@@ -790,8 +790,7 @@ GridView *scStatementGrid(QWidget *owner, const char *name, Dataset *d, bool edi
     model->setEditable(editable);
     g->setModel(model);
     g->setEditable(editable);
-    MoveDatasetWithGrid(g, [d] { return d; });
-    MoveGridWithDataset(d, g);
+    LinkGridCursor(g, d);
     return g;
 }
 

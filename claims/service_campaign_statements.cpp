@@ -101,8 +101,7 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     grid->setFooterSummary(QStringLiteral("EX_NO"), SummaryKind::Count, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_ADET"), SummaryKind::Sum, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00"));
-    MoveDatasetWithGrid(grid, [this] { return QEkstre; });
-    MoveGridWithDataset(QEkstre, grid);
+    LinkGridCursor(grid, QEkstre);
 
     // --- filter ---
     cbOrg = slListBox(this, "cbOrg", QStringLiteral("cxOrg"));
@@ -178,8 +177,7 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     topluModel->setEditable(true);
     gridToplu->setModel(topluModel);
     gridToplu->setEditable(true);
-    MoveDatasetWithGrid(gridToplu, [this] { return QToplu; });
-    MoveGridWithDataset(QToplu, gridToplu);
+    LinkGridCursor(gridToplu, QToplu);
     auto *pl = new QVBoxLayout(pnlToplu);
     auto *pTop = new QHBoxLayout;
     pTop->addWidget(new QLabel(slS("Ekstre Tip"), pnlToplu));

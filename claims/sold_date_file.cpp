@@ -71,7 +71,7 @@ ClaimRecords SoldDateFileRecords(const QString &fileId, const QString &recordId,
     return records;
 }
 
-TFormCustomer::TFormCustomer(QWidget *parent) : QDialog(parent)
+TFormCustomer::TFormCustomer(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormCustomer"));
     setWindowTitle(QStringLiteral("FormCustomer"));
@@ -124,12 +124,6 @@ TFormCustomer::TFormCustomer(QWidget *parent) : QDialog(parent)
     grid->setEditable(false);
     grid->setFooterVisible(true);
 
-    btnListele = NamedButton(this, "btnListele", QStringLiteral("Listele"));
-    btnGuncelle = NamedButton(this, "btnGuncelle", QStringLiteral("Sold Date Güncelle"));
-    btnDosya = NamedButton(this, "btnDosya", QStringLiteral("Müşteri Dosyasını Oluştur"));
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("Excele Aktar"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-
     auto *settings = new QGroupBox(this);
     auto *sl = new QFormLayout(settings);
     sl->addRow(QStringLiteral("Record ID Code"), edRecordId);
@@ -150,29 +144,13 @@ TFormCustomer::TFormCustomer(QWidget *parent) : QDialog(parent)
     auto *top = new QHBoxLayout;
     top->addWidget(settings);
     top->addWidget(filters, 1);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnListele, btnGuncelle, btnDosya, btnExcel}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(top);
-    all->addWidget(grid, 1);
-    all->addLayout(buttons);
-
-    const auto soldGuarded = [](auto f) {
-        return [f] {
-            try {
-                f();
-            } catch (const DbError &e) {
-                ShowFailure(e.message());
-            }
-        };
-    };
-    connect(btnListele, &QPushButton::clicked, this, soldGuarded([this] { listele(); }));
-    connect(btnGuncelle, &QPushButton::clicked, this, soldGuarded([this] { soldDateGuncelle(); }));
-    connect(btnDosya, &QPushButton::clicked, this, soldGuarded([this] { dosyaOlustur(); }));
-    connect(btnExcel, &QPushButton::clicked, this, soldGuarded([this] { ExportGrid(QStringLiteral("E"), grid, true); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    contentLayout()->addLayout(top);
+    contentLayout()->addWidget(grid, 1);
+    btnListele = addLeftButton("btnListele", QStringLiteral("Listele"), [this] { listele(); });
+    btnGuncelle = addLeftButton("btnGuncelle", QStringLiteral("Sold Date Güncelle"), [this] { soldDateGuncelle(); });
+    btnDosya = addLeftButton("btnDosya", QStringLiteral("Müşteri Dosyasını Oluştur"), [this] { dosyaOlustur(); });
+    btnExcel = addLeftButton("btnExcel", QStringLiteral("Excele Aktar"), [this] { ExportGrid(QStringLiteral("E"), grid, true); });
+    btnKapat = addCloseButton();
 }
 
 void TFormCustomer::listele()

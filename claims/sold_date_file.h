@@ -4,6 +4,7 @@
 // the record layer of the claim file, and the marking of the listed vehicles as reported.
 
 #include "claims/claim_records.h"
+#include "core/forms/editor_form.h"
 
 #include <QDate>
 #include <QDialog>
@@ -33,7 +34,7 @@ struct SoldDateVehicle {
 ClaimRecords SoldDateFileRecords(const QString &fileId, const QString &recordId, const QString &dateText,
                                  const QList<SoldDateVehicle> &vehicles, QString *error);
 
-class TFormCustomer : public QDialog {
+class TFormCustomer : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormCustomer(QWidget *parent = nullptr);

@@ -592,8 +592,7 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
     grid->setFooterSummary(QStringLiteral("EKSTRE_NO"), SummaryKind::Count, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_ADET"), SummaryKind::Sum, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
-    MoveDatasetWithGrid(grid, [this] { return QEkstre; });
-    MoveGridWithDataset(QEkstre, grid);
+    LinkGridCursor(grid, QEkstre);
     gridLines = new GridView(this, QStringLiteral("gridLines"));
     gridLines->setModel(new DatasetModel(QLines, this));
     gridLines->setEditable(false);

@@ -165,15 +165,7 @@ TFormTDT::TFormTDT(int requestNo, QWidget *parent) : EditorDialog(parent), tdtno
 
     // --- header ---
     auto *head = new QGridLayout;
-    int r = 0, c = 0;
-    const auto put = [&](const QString &caption, QWidget *w) {
-        auto *l = new QLabel(caption, this);
-        head->addWidget(l, r, c);
-        head->addWidget(w, r, c + 1);
-        c += 2;
-        if (c >= 8) { c = 0; ++r; }
-        return l;
-    };
+    FlowingRows put(this, head, 4);
     put(QStringLiteral("Form No"), edit(this, "TDT_NO", true));
     put(QStringLiteral("TDT Form No"), edit(this, "TDT_FORM_NO", true));
     put(QStringLiteral("Bayi"), edit(this, "TDT_BAYI", true));

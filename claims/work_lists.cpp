@@ -7,6 +7,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -143,7 +144,7 @@ int ShowManufacturerWorkLists(int mode)
 
 // --- editor ---
 
-TFormUrtExtreCreate::TFormUrtExtreCreate(double exNo, QWidget *parent) : QDialog(parent), m_exNo(exNo)
+TFormUrtExtreCreate::TFormUrtExtreCreate(double exNo, QWidget *parent) : EditorDialog(parent), m_exNo(exNo)
 {
     registerWorkListLists();
     setObjectName(QStringLiteral("FormUrtExtreCreate"));
@@ -186,13 +187,9 @@ TFormUrtExtreCreate::TFormUrtExtreCreate(double exNo, QWidget *parent) : QDialog
     QClaims->field(QStringLiteral("CL_CLAIMNO")).setDisplayLabel(QStringLiteral("Claim No")).setDisplayFormat(QStringLiteral("0"));
     QClaims->field(QStringLiteral("CL_TAMIRTRH")).setDisplayLabel(QStringLiteral("Tamir Tarihi"));
     QClaims->field(QStringLiteral("CL_EXNO")).setDisplayLabel(QStringLiteral("Bayi Ekstre No")).setDisplayFormat(QStringLiteral("0"));
-    gridClaims = new GridView(this, QStringLiteral("gridClaims"));
-    gridClaims->setModel(new DatasetModel(QClaims, this));
-    gridClaims->setEditable(false);
+    gridClaims = DatasetGrid(this, "gridClaims", QClaims, false);
     gridClaims->setFooterVisible(true);
     gridClaims->setFooterSummary(QStringLiteral("CL_CLAIMNO"), SummaryKind::Count, QStringLiteral("0"));
-    MoveDatasetWithGrid(gridClaims, [this] { return QClaims; });
-    MoveGridWithDataset(QClaims, gridClaims);
 
     edExNo = new DBEdit(this);
     edExNo->setObjectName(QStringLiteral("edExNo"));
@@ -226,11 +223,12 @@ TFormUrtExtreCreate::TFormUrtExtreCreate(double exNo, QWidget *parent) : QDialog
     cbStatu->setValueList(QStringLiteral("cxUrtExtreStatu"));
     cbStatu->setDataBinding(QExtre, QStringLiteral("EX_STATU"));
 
-    btnListele = NamedButton(this, "btnListele", QStringLiteral("Listele"));
-    btnSakla = NamedButton(this, "btnSakla", QStringLiteral("Sakla"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnListele = addLeftButton("btnListele", QStringLiteral("Listele"), [this] { btnListeleClick(); });
     lblAdet = new QLabel(this);
     lblAdet->setObjectName(QStringLiteral("lblAdet"));
+    buttonBar()->insertWidget(1, lblAdet);
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnKapat = addCloseButton();
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Kayıt No"), edExNo);
@@ -242,29 +240,8 @@ TFormUrtExtreCreate::TFormUrtExtreCreate(double exNo, QWidget *parent) : QDialog
     form->addRow(QStringLiteral("Claim Adet"), edAdet);
     form->addRow(QStringLiteral("Tutar"), edTutar);
     form->addRow(QStringLiteral("Statü"), cbStatu);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnListele);
-    buttons->addWidget(lblAdet);
-    buttons->addStretch();
-    buttons->addWidget(btnSakla);
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(form);
-    all->addWidget(gridClaims, 1);
-    all->addLayout(buttons);
-
-    const auto guardedClick = [](auto f) {
-        return [f] {
-            try {
-                f();
-            } catch (const DbError &e) {
-                ShowFailure(e.message());
-            }
-        };
-    };
-    connect(btnListele, &QPushButton::clicked, this, guardedClick([this] { btnListeleClick(); }));
-    connect(btnSakla, &QPushButton::clicked, this, guardedClick([this] { btnSaklaClick(); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    contentLayout()->addLayout(form);
+    contentLayout()->addWidget(gridClaims, 1);
 
     QExtre->open();
     const bool isNew = QExtre->isEmpty();

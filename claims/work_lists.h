@@ -2,9 +2,8 @@
 // Manufacturer work lists (CCLAIMEXM): the browse TFormClaimUrtExtreBr and the editor
 // TFormUrtExtreCreate that creates a claims work list from the recipient's new claims.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
-
-#include <QDialog>
 
 class DBComboBox;
 class DBDateEdit;
@@ -24,7 +23,7 @@ public Q_SLOTS:
     void btnDeleteClick() override;
 };
 
-class TFormUrtExtreCreate : public QDialog {
+class TFormUrtExtreCreate : public EditorDialog {
     Q_OBJECT
 public:
     // exNo -1: a new work list.

@@ -177,8 +177,7 @@ TFormCariBr::TFormCariBr(QWidget *parent) : EditorDialog(parent)
 
     dbgCari = new GridView(this, QStringLiteral("dbgCari"));
     dbgCari->setModel(DSCari);
-    MoveDatasetWithGrid(dbgCari, [this] { return QCari; });
-    MoveGridWithDataset(QCari, dbgCari);
+    LinkGridCursor(dbgCari, QCari);
     connect(dbgCari, &GridView::rowDoubleClicked, this, [this](int) {
         RunGuarded([this] {
             if (m_mode == 1) btnSecClick();

@@ -168,8 +168,7 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : EditorWindow(parent, Qt::Window)
     gridCore = new GridView(this, QStringLiteral("gridCore"));
     gridCore->setModel(DSCore);
     gridCore->setEditable(m_canWrite);
-    MoveDatasetWithGrid(gridCore, [this] { return QCore; });
-    MoveGridWithDataset(QCore, gridCore);
+    LinkGridCursor(gridCore, QCore);
     lay->addWidget(gridCore, 3);
 
     auto *actions = new QHBoxLayout;
@@ -240,8 +239,7 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : EditorWindow(parent, Qt::Window)
     lay->addLayout(searchRow);
     gridStok = new GridView(this, QStringLiteral("gridStok"));
     gridStok->setModel(DSStok);
-    MoveDatasetWithGrid(gridStok, [this] { return QStok; });
-    MoveGridWithDataset(QStok, gridStok);
+    LinkGridCursor(gridStok, QStok);
     lay->addWidget(gridStok, 2);
     edAranan->installEventFilter(this);
 

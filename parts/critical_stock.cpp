@@ -115,8 +115,7 @@ TFormKritikStokList::TFormKritikStokList(QWidget *parent) : EditorWindow(parent,
     gridRapor->setMultiSelect(true);
     gridRapor->setFooterVisible(true);
     gridRapor->setFooterSummary(QStringLiteral("STOK_KOD_NO"), SummaryKind::Count);
-    MoveDatasetWithGrid(gridRapor, [this] { return QRapor; });
-    MoveGridWithDataset(QRapor, gridRapor);
+    LinkGridCursor(gridRapor, QRapor);
     lay->addWidget(gridRapor, 1);
 
     pnlEdit = new QGroupBox(this);

@@ -72,13 +72,11 @@ TFormDoviz::TFormDoviz(QWidget *parent) : EditorDialog(parent)
 
     gridDoviz = new GridView(this, QStringLiteral("gridDoviz"));
     gridDoviz->setModel(DSDoviz);
-    MoveDatasetWithGrid(gridDoviz, [this] { return QDoviz; });
-    MoveGridWithDataset(QDoviz, gridDoviz);
+    LinkGridCursor(gridDoviz, QDoviz);
     gridKur = new GridView(this, QStringLiteral("gridKur"));
     gridKur->setModel(DSKur);
     gridKur->setEditable(!QKur->isReadOnly());
-    MoveDatasetWithGrid(gridKur, [this] { return QKur; });
-    MoveGridWithDataset(QKur, gridKur);
+    LinkGridCursor(gridKur, QKur);
 
     search = new TypeAheadSearch(QDoviz, QStringLiteral("DOVIZ_KODU"));
     lblAranan = new QLabel(this);

@@ -5,6 +5,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -42,7 +43,7 @@ bool TFormSipVerBak::IsLate(const QVariant &tedAktar, const QVariant &hours)
     return tedAktar.toInt() == 11 && !hours.isNull() && hours.toDouble() > 4;
 }
 
-TFormSipVerBak::TFormSipVerBak(QWidget *parent) : QDialog(parent)
+TFormSipVerBak::TFormSipVerBak(QWidget *parent) : EditorDialog(parent)
 {
     EnsureOrderValueLists();
     setObjectName(QStringLiteral("FormSipVerBak"));
@@ -68,14 +69,11 @@ TFormSipVerBak::TFormSipVerBak(QWidget *parent) : QDialog(parent)
     }
     QSip->field(QStringLiteral("ORG_TIP")).setValueList(QStringLiteral("cxYpSipOrg"));
     QSip->field(QStringLiteral("TED_AKTAR")).setValueList(QStringLiteral("cxYpTedAktar"));
-    gridSip = new GridView(this, QStringLiteral("gridSip"));
-    gridSip->setModel(new DatasetModel(QSip, this));
+    gridSip = DatasetGrid(this, "gridSip", QSip, false);
     gridSip->setRowStyleFunction([this](int row) {
         return IsLate(QSip->rowValue(row, QStringLiteral("TED_AKTAR")), QSip->rowValue(row, QStringLiteral("GON_SAAT")))
                    ? QStringLiteral("cxStyleRed") : QString();
     });
-    MoveDatasetWithGrid(gridSip, [this] { return QSip; });
-    MoveGridWithDataset(QSip, gridSip);
 
     QDetay = new Dataset(this);
     QDetay->setReadOnly(true);
@@ -120,7 +118,7 @@ TFormSipVerBak::TFormSipVerBak(QWidget *parent) : QDialog(parent)
     edParca = new QLineEdit(panel);
     edParca->setObjectName(QStringLiteral("edParca"));
     edParca->setMaxLength(25);
-    btnParcaSec = NamedButton(panel, "btnParcaSec", QStringLiteral("Seç"));
+    btnParcaSec = ActionButton(panel, "btnParcaSec", QStringLiteral("Seç"), [this] { btnParcaSecClick(); });
     const auto date = [panel](const char *name) {
         auto *d = new QDateEdit(panel);
         d->setObjectName(QLatin1String(name));
@@ -134,8 +132,9 @@ TFormSipVerBak::TFormSipVerBak(QWidget *parent) : QDialog(parent)
     edTarih1 = date("edTarih1");
     edTarih2 = date("edTarih2");
     edTarih1->setDate(QDate::currentDate().addDays(-30));
-    btnFiltrele = NamedButton(panel, "btnFiltrele", QStringLiteral("Filtrele"));
-    btnFiltreKaldir = NamedButton(panel, "btnFiltreKaldir", QStringLiteral("Filtreyi Kaldır"));
+    btnFiltrele = ActionButton(panel, "btnFiltrele", QStringLiteral("Filtrele"), [this] { btnFiltreleClick(); });
+    btnFiltreKaldir =
+        ActionButton(panel, "btnFiltreKaldir", QStringLiteral("Filtreyi Kaldır"), [this] { btnFiltreKaldirClick(); });
     g->addWidget(new QLabel(QStringLiteral("Bayi"), panel), 0, 0);
     g->addWidget(cbBayi, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Sipariş No"), panel), 0, 4);
@@ -151,40 +150,21 @@ TFormSipVerBak::TFormSipVerBak(QWidget *parent) : QDialog(parent)
     g->addWidget(btnFiltrele, 2, 4);
     g->addWidget(btnFiltreKaldir, 2, 5);
 
-    btnYeni = NamedButton(this, "btnYeni", QStringLiteral("Yeni Sipariş"));
-    btnDetay = NamedButton(this, "btnDetay", QStringLiteral("Sipariş Detay"));
-    btnSil = NamedButton(this, "btnSil", QStringLiteral("Sipariş Sil"));
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("&Excele Aktar"));
-    btnSec = NamedButton(this, "btnSec", QStringLiteral("Seç"));
-    btnSec->setVisible(false);
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
-    auto *bottom = new QHBoxLayout;
-    for (QPushButton *b : {btnYeni, btnDetay, btnSil, btnExcel}) bottom->addWidget(b);
-    bottom->addStretch(1);
-    bottom->addWidget(btnSec);
-    bottom->addWidget(btnKapat);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(panel);
-    lay->addWidget(gridSip, 3);
-    lay->addWidget(gridDetay, 2);
-    lay->addLayout(bottom);
-
-    const auto on = [this](QPushButton *b, std::function<void()> f) {
-        connect(b, &QPushButton::clicked, this, [f] { RunGuarded(f); });
-    };
-    on(btnYeni, [this] { btnYeniClick(); });
-    on(btnDetay, [this] { btnDetayClick(); });
-    on(btnSil, [this] { btnSilClick(); });
-    on(btnExcel, [this] { btnExcelClick(); });
-    on(btnFiltrele, [this] { btnFiltreleClick(); });
-    on(btnFiltreKaldir, [this] { btnFiltreKaldirClick(); });
-    on(btnParcaSec, [this] { btnParcaSecClick(); });
-    on(btnSec, [this] {
+    btnYeni = addLeftButton("btnYeni", QStringLiteral("Yeni Sipariş"), [this] { btnYeniClick(); });
+    btnDetay = addLeftButton("btnDetay", QStringLiteral("Sipariş Detay"), [this] { btnDetayClick(); });
+    btnSil = addLeftButton("btnSil", QStringLiteral("Sipariş Sil"), [this] { btnSilClick(); });
+    btnExcel = addLeftButton("btnExcel", QStringLiteral("&Excele Aktar"), [this] { btnExcelClick(); });
+    btnSec = addButton("btnSec", QStringLiteral("Seç"), [this] {
         if (QSip->hasCurrentRow()) chosen = QSip->field(QStringLiteral("SIPARIS_NO")).asFloat();
         accept();
     });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    btnSec->setVisible(false);
+    btnKapat = addCloseButton(QStringLiteral("&Kapat"));
+
+    QVBoxLayout *lay = contentLayout();
+    lay->addWidget(panel);
+    lay->addWidget(gridSip, 3);
+    lay->addWidget(gridDetay, 2);
     connect(edSipNo, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { sipNoEntered(); }); });
     connect(cbBayi, &QComboBox::activated, this, [this](int) { RunGuarded([this] { dealerChosen(); }); });
     connect(gridSip, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { if (btnDetay->isEnabled()) btnDetayClick(); }); });
@@ -201,7 +181,7 @@ void TFormSipVerBak::applyRights()
 
 void TFormSipVerBak::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    EditorDialog::showEvent(e);
     if (!m_shown) {
         m_shown = true;
         RunGuarded([this] { btnFiltreleClick(); });

@@ -3,7 +3,7 @@
 // panel, opening and creating orders in the order window, deleting orders never handed over,
 // and the export.
 
-#include <QDialog>
+#include "core/forms/editor_form.h"
 
 class Dataset;
 class DatasetModel;
@@ -13,7 +13,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
-class TFormSipVerBak : public QDialog {
+class TFormSipVerBak : public EditorDialog {
 public:
     explicit TFormSipVerBak(QWidget *parent = nullptr);
 

@@ -6,10 +6,11 @@
 #include "core/db/query_helpers.h"
 #include "core/export/export_table.h"
 #include "core/export/grid_export.h"
-#include "core/print/print_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
+#include "core/print/print_export.h"
 #include "core/runtime/runtime_state.h"
 #include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
@@ -274,7 +275,7 @@ QString WriteTrackingText(const TrackingOrderPrint &p, const QString &fileName)
 
 // --- the form -----------------------------------------------------------------------------------
 
-TFormYPPalixTakip::TFormYPPalixTakip(QWidget *owner) : QDialog(owner)
+TFormYPPalixTakip::TFormYPPalixTakip(QWidget *owner) : EditorDialog(owner)
 {
     EnsureOrderValueLists();
     setObjectName(QStringLiteral("FormYPPalixTakip"));
@@ -360,17 +361,17 @@ TFormYPPalixTakip::TFormYPPalixTakip(QWidget *owner) : QDialog(owner)
     editTeklifNo = new QLineEdit(panel);
     editTeklifNo->setObjectName(QStringLiteral("editTeklifNo"));
     editTeklifNo->setMaxLength(10);
-    btnFiltrele = NamedButton(panel, "btnFiltrele", QStringLiteral("Filtrele"));
-    btnFiltreKaldir = NamedButton(panel, "btnFiltreKaldir", QStringLiteral("Filtre Kaldır"));
-    btnSil = NamedButton(panel, "btnSil", QStringLiteral("Sil"));
-    btnExcel = NamedButton(panel, "btnExcel", QStringLiteral("Excele Aktar"));
-    btnSapKontrol = NamedButton(panel, "btnSapKontrol", QStringLiteral("Sap Kontrol"));
-    btnDokuman = NamedButton(panel, "btnDokuman", QStringLiteral("Doküman Eki"));
-    btnKapat = NamedButton(panel, "btnKapat", QStringLiteral("Kapat"));
+    btnFiltrele = ActionButton(panel, "btnFiltrele", QStringLiteral("Filtrele"), [this] { btnFiltreleClick(); });
+    btnFiltreKaldir = ActionButton(panel, "btnFiltreKaldir", QStringLiteral("Filtre Kaldır"), [this] { btnFiltreKaldirClick(); });
+    btnSil = ActionButton(panel, "btnSil", QStringLiteral("Sil"), [this] { btnSilClick(); });
+    btnExcel = ActionButton(panel, "btnExcel", QStringLiteral("Excele Aktar"), [this] { btnExcelClick(); });
+    btnSapKontrol = ActionButton(panel, "btnSapKontrol", QStringLiteral("Sap Kontrol"), [this] { btnSapKontrolClick(); });
+    btnDokuman = ActionButton(panel, "btnDokuman", QStringLiteral("Doküman Eki"), [this] { btnDokumanClick(); });
+    btnKapat = ActionButton(panel, "btnKapat", QStringLiteral("Kapat"), [this] { closeForm(); });
     cbYazim = new QComboBox(panel);
     cbYazim->setObjectName(QStringLiteral("cbYazim"));
     cbYazim->addItems({QStringLiteral("Ön İzleme"), QStringLiteral("Word"), QStringLiteral("Excel"), QStringLiteral("Text")});
-    btnSecileniDok = NamedButton(panel, "btnSecileniDok", QStringLiteral("Seçileni Dök"));
+    btnSecileniDok = ActionButton(panel, "btnSecileniDok", QStringLiteral("Seçileni Dök"), [this] { btnSecileniDokClick(); });
     g->addWidget(new QLabel(QStringLiteral("Bayi"), panel), 0, 0);
     g->addWidget(Edit1, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Organizasyon"), panel), 0, 4);
@@ -395,8 +396,7 @@ TFormYPPalixTakip::TFormYPPalixTakip(QWidget *owner) : QDialog(owner)
     TabControl1->setExpanding(false);
     for (const TrackingTab &t : TrackingTabs()) TabControl1->addTab(QString::fromUtf8(t.caption));
     gridSipM = gridOver(pageSip, QSipM, "gridSipM");
-    MoveDatasetWithGrid(gridSipM, [this] { return QSipM; });
-    MoveGridWithDataset(QSipM, gridSipM);
+    LinkGridCursor(gridSipM, QSipM);
 
     pcDetay = new QTabWidget(pageSip);
     pcDetay->setObjectName(QStringLiteral("pcDetay"));
@@ -437,9 +437,9 @@ TFormYPPalixTakip::TFormYPPalixTakip(QWidget *owner) : QDialog(owner)
     deRaporGun->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     deRaporGun->setCalendarPopup(true);
     deRaporGun->setDate(AppClock().today());
-    btnListele = NamedButton(pageRapor, "btnListele", QStringLiteral("Listele"));
-    btnRaporExcel = NamedButton(pageRapor, "btnRaporExcel", QStringLiteral("Excele Aktar"));
-    btnRaporKapat = NamedButton(pageRapor, "btnRaporKapat", QStringLiteral("Kapat"));
+    btnListele = ActionButton(pageRapor, "btnListele", QStringLiteral("Listele"), [this] { btnListeleClick(); });
+    btnRaporExcel = ActionButton(pageRapor, "btnRaporExcel", QStringLiteral("Excele Aktar"), [this] { btnRaporExcelClick(); });
+    btnRaporKapat = ActionButton(pageRapor, "btnRaporKapat", QStringLiteral("Kapat"), [this] { closeForm(); });
     gridRapor = gridOver(pageRapor, QRapor, "gridRapor");
     auto *rl = new QHBoxLayout;
     rl->addWidget(new QLabel(QStringLiteral("Rapor Gün"), pageRapor));
@@ -453,8 +453,7 @@ TFormYPPalixTakip::TFormYPPalixTakip(QWidget *owner) : QDialog(owner)
     pl->addWidget(gridRapor, 1);
     PageControl1->addTab(pageRapor, QStringLiteral("Raporlar"));
 
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(PageControl1);
+    contentLayout()->addWidget(PageControl1);
 
     // The orders grid's context menu.
     const auto action = [this](const char *name, const QString &caption) {
@@ -478,21 +477,10 @@ TFormYPPalixTakip::TFormYPPalixTakip(QWidget *owner) : QDialog(owner)
     const auto on = [this](auto *sender, auto signal, std::function<void()> f) {
         connect(sender, signal, this, [f] { RunGuarded(f); });
     };
-    on(btnFiltrele, &QPushButton::clicked, [this] { btnFiltreleClick(); });
-    on(btnFiltreKaldir, &QPushButton::clicked, [this] { btnFiltreKaldirClick(); });
-    on(btnSil, &QPushButton::clicked, [this] { btnSilClick(); });
-    on(btnExcel, &QPushButton::clicked, [this] { btnExcelClick(); });
-    on(btnSapKontrol, &QPushButton::clicked, [this] { btnSapKontrolClick(); });
-    on(btnDokuman, &QPushButton::clicked, [this] { btnDokumanClick(); });
-    on(btnSecileniDok, &QPushButton::clicked, [this] { btnSecileniDokClick(); });
-    on(btnListele, &QPushButton::clicked, [this] { btnListeleClick(); });
-    on(btnRaporExcel, &QPushButton::clicked, [this] { btnRaporExcelClick(); });
     on(Iptal1, &QAction::triggered, [this] { IptalClick(); });
     on(Yenile1, &QAction::triggered, [this] { YenileClick(); });
     on(Onayla1, &QAction::triggered, [this] { OnaylaClick(); });
     on(editTeklifNo, &QLineEdit::returnPressed, [this] { btnFiltreleClick(); });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnRaporKapat, &QPushButton::clicked, this, &QDialog::reject);
     connect(TabControl1, &QTabBar::currentChanged, this, [this](int) {
         if (m_ready) RunGuarded([this] { TabControl1Change(); });
     });
@@ -546,7 +534,7 @@ void TFormYPPalixTakip::fillDealers()
 
 void TFormYPPalixTakip::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    EditorDialog::showEvent(e);
     if (m_shown) return;
     m_shown = true;
     m_ready = true;

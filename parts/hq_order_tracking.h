@@ -5,6 +5,7 @@
 // cancelling and deleting, the bulk document-status requests ("Sap Kontrol"), attachments, the
 // print of one order, and one day's orders on the page "Raporlar".
 
+#include "core/forms/editor_form.h"
 #include "core/print/report_print.h"
 
 #include <QDate>
@@ -50,7 +51,7 @@ PrintDocument BuildTrackingPrint(const TrackingOrderPrint &p);
 QString WriteTrackingXlsx(const TrackingOrderPrint &p, const QString &fileName);
 QString WriteTrackingText(const TrackingOrderPrint &p, const QString &fileName);
 
-class TFormYPPalixTakip : public QDialog {
+class TFormYPPalixTakip : public EditorDialog {
 public:
     explicit TFormYPPalixTakip(QWidget *owner = nullptr);
     ~TFormYPPalixTakip() override;

@@ -177,14 +177,12 @@ void TFormFytListFRT::showEvent(QShowEvent *e)
         openTables();
         gridFrtFyt->setModel(DSFrtFyt);
         gridFrtFyt->setEditable(m_canWrite);
-        MoveDatasetWithGrid(gridFrtFyt, [this] { return QFrtFyt; });
-        MoveGridWithDataset(QFrtFyt, gridFrtFyt);
+        LinkGridCursor(gridFrtFyt, QFrtFyt);
         GridCells::of(gridFrtFyt).setValueListDropDown(QStringLiteral("ISC_MOD_KOD"), QStringLiteral("cxFrtModel"));
         GridCells::of(gridFrtFyt).setValueListDropDown(QStringLiteral("GRUP_KOD"), QStringLiteral("cxFrtGrupSec"));
         gridFrt->setModel(DSFrt);
         gridFrt->setEditable(m_canWrite);
-        MoveDatasetWithGrid(gridFrt, [this] { return QFrt; });
-        MoveGridWithDataset(QFrt, gridFrt);
+        LinkGridCursor(gridFrt, QFrt);
     });
 }
 
@@ -294,8 +292,7 @@ TFormYPSecFrt::TFormYPSecFrt(const QString &partCode, QWidget *parent) : QDialog
 
     grid = new GridView(this, QStringLiteral("dbgAriza"));
     grid->setModel(DSArizaPar);
-    MoveDatasetWithGrid(grid, [this] { return QArizaPar; });
-    MoveGridWithDataset(QArizaPar, grid);
+    LinkGridCursor(grid, QArizaPar);
     btnSec = new QPushButton(QStringLiteral("Seç"), this);
     btnSec->setObjectName(QStringLiteral("btnSec"));
     btnVazgec = new QPushButton(QStringLiteral("Vazgeç"), this);

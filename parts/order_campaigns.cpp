@@ -63,8 +63,7 @@ TFormBrSpForm::TFormBrSpForm(QWidget *parent) : QDialog(parent)
     grid->setRowStyleFunction([this](int row) {
         return QKamp->rowValue(row, QStringLiteral("TEXT1")).toString().trimmed().isEmpty() ? QStringLiteral("cxStyleCream") : QString();
     });
-    MoveDatasetWithGrid(grid, [this] { return QKamp; });
-    MoveGridWithDataset(QKamp, grid);
+    LinkGridCursor(grid, QKamp);
 
     edYpKod = new QLineEdit(this);
     edYpKod->setObjectName(QStringLiteral("edYpKod"));

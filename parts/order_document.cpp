@@ -468,8 +468,7 @@ void TFormsipver::buildLines()
     dbgAyrinti->setFooterVisible(true);
     dbgAyrinti->setFooterSummary(QStringLiteral("STOK_KODU"), SummaryKind::Count);
     dbgAyrinti->setFooterSummary(QStringLiteral("SIP_TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
-    MoveDatasetWithGrid(dbgAyrinti, [this] { return TableAyrinti; });
-    MoveGridWithDataset(TableAyrinti, dbgAyrinti);
+    LinkGridCursor(dbgAyrinti, TableAyrinti);
     dbgAyrinti->setToolTip(QStringLiteral("Sorgulamada Stokta mevcut (S) taki ürün BO/LS yapılamaz. LS yapmak için yeni sipariş giriniz."));
     connect(dbgAyrinti, &GridView::cellClicked, this, [this](int, const QString &) {});
     connect(dbgAyrinti->treeView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &ix) {

@@ -61,8 +61,7 @@ void TFormsipver::buildSearch()
     DSStok = new DatasetModel(QStok, this);
     dbgStok = new GridView(this, QStringLiteral("dbgStok"));
     dbgStok->setModel(DSStok);
-    MoveDatasetWithGrid(dbgStok, [this] { return QStok; });
-    MoveGridWithDataset(QStok, dbgStok);
+    LinkGridCursor(dbgStok, QStok);
     connect(dbgStok, &GridView::rowDoubleClicked, this, [this](int) {
         RunGuarded([this] {
             if (Oneri && Oneri->isVisible()) Oneri->grid->setFocus();

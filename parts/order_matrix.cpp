@@ -90,8 +90,7 @@ TFormStokAyPrm::TFormStokAyPrm(QWidget *parent) : EditorWindow(parent, Qt::Windo
     gridKatsayi = new GridView(PageControl1, QStringLiteral("gridKatsayi"));
     gridKatsayi->setModel(DSMatrix);
     gridKatsayi->setEditable(m_canWrite);
-    MoveDatasetWithGrid(gridKatsayi, [this] { return QMatrix; });
-    MoveGridWithDataset(QMatrix, gridKatsayi);
+    LinkGridCursor(gridKatsayi, QMatrix);
     PageControl1->addTab(gridKatsayi, QStringLiteral("Sipariş Katsayıları"));
 
     auto *bounds = new QWidget(PageControl1);

@@ -6,6 +6,7 @@
 #include "core/db/db_errors.h"
 #include "core/db/query_helpers.h"
 #include "core/db/record_use.h"
+#include "core/forms/form_building.h"
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -84,18 +85,7 @@ TFormOrderTableBr::TFormOrderTableBr(const QString &objectName, const QString &c
     auto *top = new QHBoxLayout;
     top->addWidget(title);
     top->addStretch(1);
-    const auto navButton = [&](const char *name, const QString &text, std::function<void()> act) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        connect(b, &QToolButton::clicked, this, [act] { RunGuarded(act); });
-        top->addWidget(b);
-    };
-    navButton("navFirst", QStringLiteral("|<"), [this] { if (QTable->isActive()) QTable->first(); });
-    navButton("navPrior", QStringLiteral("<"), [this] { if (QTable->isActive()) QTable->prior(); });
-    navButton("navNext", QStringLiteral(">"), [this] { if (QTable->isActive()) QTable->next(); });
-    navButton("navLast", QStringLiteral(">|"), [this] { if (QTable->isActive()) QTable->last(); });
-    navButton("navRefresh", QStringLiteral("↻"), [this] {
+    AddMoveButtons(this, top, QTable, [this] {
         if (QTable->isActive() && postPending()) QTable->refresh();
     });
     lay->addLayout(top);
@@ -166,8 +156,7 @@ void TFormOrderTableBr::showEvent(QShowEvent *e)
         openTables();
         grid->setModel(DSTable);
         grid->setEditable(m_canWrite);
-        MoveDatasetWithGrid(grid, [this] { return QTable; });
-        MoveGridWithDataset(QTable, grid);
+        LinkGridCursor(grid, QTable);
         for (int i = 0; i < QTable->fieldCount(); ++i) {
             const Field &f = QTable->fieldAt(i);
             if (!f.valueList().isEmpty()) GridCells::of(grid).setValueListDropDown(f.name(), f.valueList());

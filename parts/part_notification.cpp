@@ -285,8 +285,7 @@ void TFormStokOner::build()
     auto *boxLay = new QVBoxLayout(box);
     gridMessages = new GridView(box, QStringLiteral("gridMessages"));
     gridMessages->setModel(DSMessages);
-    MoveDatasetWithGrid(gridMessages, [this] { return QMessages; });
-    MoveGridWithDataset(QMessages, gridMessages);
+    LinkGridCursor(gridMessages, QMessages);
     boxLay->addWidget(gridMessages, 1);
     auto *fwd = new QHBoxLayout;
     btnYonlendirmeEkle = ActionButton(box, "btnYonlendirmeEkle", QStringLiteral("Yönlendirme Ekle"), [this] { btnYonlendirmeEkleClick(); });

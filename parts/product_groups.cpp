@@ -31,7 +31,7 @@
 namespace {
 }   // namespace
 
-TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
+TFormGrupBr::TFormGrupBr(QWidget *parent) : EditorDialog(parent)
 {
     // A group that a part carries stays.
     DeclareRecordReferences(QStringLiteral("GRUP"), QStringLiteral("GRUP_KODU"), {{QStringLiteral("STOK"), QStringLiteral("GRUP_NO")}});
@@ -47,18 +47,7 @@ TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
     DSGrup = new DatasetModel(QGrup, this);
 
     auto *nav = new QHBoxLayout;
-    const auto navButton = [&](const char *name, const QString &text, std::function<void()> act) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        connect(b, &QToolButton::clicked, this, [act] { RunGuarded(act); });
-        nav->addWidget(b);
-    };
-    navButton("navFirst", QStringLiteral("|<"), [this] { if (QGrup->isActive()) QGrup->first(); });
-    navButton("navPrior", QStringLiteral("<"), [this] { if (QGrup->isActive()) QGrup->prior(); });
-    navButton("navNext", QStringLiteral(">"), [this] { if (QGrup->isActive()) QGrup->next(); });
-    navButton("navLast", QStringLiteral(">|"), [this] { if (QGrup->isActive()) QGrup->last(); });
-    navButton("navRefresh", QStringLiteral("↻"), [this] { QGrup->refresh(); });
+    AddMoveButtons(this, nav, QGrup, [this] { QGrup->refresh(); });
     nav->addStretch(1);
     lblAranan = new QLabel(this);
     lblAranan->setObjectName(QStringLiteral("lblAranan"));
@@ -67,8 +56,7 @@ TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
 
     dbgGrup = new GridView(this, QStringLiteral("dbgGrup"));
     dbgGrup->setModel(DSGrup);
-    MoveDatasetWithGrid(dbgGrup, [this] { return QGrup; });
-    MoveGridWithDataset(QGrup, dbgGrup);
+    LinkGridCursor(dbgGrup, QGrup);
     connect(dbgGrup, &GridView::rowDoubleClicked, this, [this](int) {
         RunGuarded([this] { btnSec->isVisible() ? btnSecClick() : btnDegistirClick(); });
     });
@@ -84,28 +72,19 @@ TFormGrupBr::TFormGrupBr(QWidget *parent) : QDialog(parent)
                 if (!m_typing && now.column() != before.column()) clearSearch();
             });
 
-    btnSec = ActionButton(this, "btnSec", QStringLiteral("&Seç"), [this] {
-        if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); });
+    contentLayout()->addLayout(nav);
+    contentLayout()->addWidget(dbgGrup, 1);
+    btnSec = addLeftButton("btnSec", QStringLiteral("&Seç"), [this] {
+        if (btnSec->hasFocus()) btnSecClick();
     });
     btnSec->setVisible(false);
-    btnYeni = ActionButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"), [this] { btnYeniClick(); });
-    btnDegistir = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    btnSil = ActionButton(this, "btnSil", QStringLiteral("Kayıt Sil"), [this] { btnSilClick(); });
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    auto *bottom = new QHBoxLayout;
-    for (QPushButton *b : {btnSec, btnYeni, btnDegistir, btnSil}) bottom->addWidget(b);
-    bottom->addStretch(1);
-    bottom->addWidget(btnKapat);
-    btnYeni->installEventFilter(this);
-    connect(btnDegistir, &QPushButton::clicked, this, [this] {
-        if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); });
+    btnYeni = addLeftButton("btnYeni", QStringLiteral("Yeni Kayıt"), [this] { btnYeniClick(); });
+    btnDegistir = addLeftButton("btnDegistir", QStringLiteral("&Değiştir"), [this] {
+        if (btnDegistir->hasFocus()) btnDegistirClick();
     });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(nav);
-    lay->addWidget(dbgGrup, 1);
-    lay->addLayout(bottom);
+    btnSil = addLeftButton("btnSil", QStringLiteral("Kayıt Sil"), [this] { btnSilClick(); });
+    btnKapat = addCloseButton();
+    btnYeni->installEventFilter(this);
 }
 
 TFormGrupBr::~TFormGrupBr()
@@ -122,7 +101,7 @@ void TFormGrupBr::setMode(int mode)
 
 void TFormGrupBr::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    EditorDialog::showEvent(e);
     // The group table is parts master data: changes need the stock right "Y".
     const bool write = Rights::CanWrite(CurrentUser.stok);
     for (QPushButton *b : {btnYeni, btnDegistir, btnSil}) b->setEnabled(write);
@@ -148,13 +127,13 @@ bool TFormGrupBr::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == dbgGrup->treeView() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         clearSearch();
     }
-    return QDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 void TFormGrupBr::mousePressEvent(QMouseEvent *e)
 {
     clearSearch();
-    QDialog::mousePressEvent(e);
+    EditorDialog::mousePressEvent(e);
 }
 
 void TFormGrupBr::clearSearch()
@@ -220,7 +199,7 @@ QString PickProductGroup(int mode)
     return Ui().execDialog(&f) == QDialog::Accepted ? f.secim : QString();
 }
 
-TGrupForm::TGrupForm(const QString &code, bool newRecord, QWidget *parent) : QDialog(parent)
+TGrupForm::TGrupForm(const QString &code, bool newRecord, QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("GrupForm"));
     setWindowTitle(QStringLiteral("ÜRÜN GRUBU ADI KAYIT KARTI"));
@@ -241,24 +220,14 @@ TGrupForm::TGrupForm(const QString &code, bool newRecord, QWidget *parent) : QDi
     edGrupAdi->setObjectName(QStringLiteral("edGrupAdi"));
     edGrupAdi->setMaxLength(36);
     edGrupAdi->setDataBinding(QGrupKayit, QStringLiteral("GRUP_ADI"));
-    btnSakla = new QPushButton(QStringLiteral("&Sakla"), this);
-    btnSakla->setObjectName(QStringLiteral("btnSakla"));
-    btnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), this);
-    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
-    for (QPushButton *b : {btnSakla, btnVazgec}) b->setAutoDefault(false);
-    connect(btnSakla, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaklaClick(); }); });
-    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Grup Kodu"), edGrupKodu);
-    form->addRow(QStringLiteral("Grup Adı"), edGrupAdi);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnSakla);
-    buttons->addWidget(btnVazgec);
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(form);
-    lay->addLayout(buttons);
+    contentLayout()->addLayout(
+        LabelledRows({{QStringLiteral("Grup Kodu"), edGrupKodu}, {QStringLiteral("Grup Adı"), edGrupAdi}}));
+    btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = addCloseButton(QStringLiteral("&Vazgeç"), "btnVazgec");
+    setCloseRule([this] {
+        DropUnsavedChanges({QGrupKayit});
+        return true;
+    });
 
     QGrupKayit->open();
     if (newRecord || QGrupKayit->isEmpty()) QGrupKayit->append();
@@ -287,13 +256,6 @@ void TGrupForm::btnSaklaClick()
         result = key;
     }
     accept();
-}
-
-void TGrupForm::reject()
-{
-    if (QGrupKayit->isEditing()) QGrupKayit->cancel();
-    result.clear();
-    QDialog::reject();
 }
 
 QString EditProductGroup(const QString &code, bool newRecord)

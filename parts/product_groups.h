@@ -2,6 +2,8 @@
 // Product groups GRUP: the list TFormGrupBr "GRUP KAYITLARI" and the record form TGrupForm
 // "ÜRÜN GRUBU ADI KAYIT KARTI".
 
+#include "core/forms/editor_form.h"
+
 #include <QDialog>
 
 class Dataset;
@@ -12,7 +14,7 @@ class QLabel;
 class QPushButton;
 class TypeAheadSearch;
 
-class TFormGrupBr : public QDialog {
+class TFormGrupBr : public EditorDialog {
 public:
     explicit TFormGrupBr(QWidget *parent = nullptr);
     ~TFormGrupBr() override;
@@ -45,7 +47,8 @@ private:
     bool m_typing = false;
 };
 
-class TGrupForm : public QDialog {
+// Every way out but "&Sakla" drops what was typed, as "&Vazgeç" does.
+class TGrupForm : public EditorDialog {
 public:
     // newRecord: a new row; otherwise the row of `code` in edit.
     TGrupForm(const QString &code, bool newRecord, QWidget *parent = nullptr);
@@ -54,7 +57,4 @@ public:
     DBEdit *edGrupKodu = nullptr, *edGrupAdi = nullptr;
     QPushButton *btnSakla = nullptr, *btnVazgec = nullptr;
     void btnSaklaClick();
-
-protected:
-    void reject() override;
 };

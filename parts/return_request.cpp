@@ -445,8 +445,7 @@ void TFormIadeTalep::build()
     gridLines = new GridView(box, QStringLiteral("gridLines"));
     gridLines->setModel(DSTalepD);
     gridLines->setFooterVisible(true);
-    MoveDatasetWithGrid(gridLines, [this] { return QTalepD; });
-    MoveGridWithDataset(QTalepD, gridLines);
+    LinkGridCursor(gridLines, QTalepD);
     bl->addWidget(gridLines, 1);
     lay->addWidget(box, 1);
 

@@ -82,7 +82,7 @@ bool liraCurrency(const QString &code)
 
 }   // namespace
 
-TFormStokSakla::TFormStokSakla(bool newPart, double stokNo, QWidget *parent) : QDialog(parent), m_new(newPart)
+TFormStokSakla::TFormStokSakla(bool newPart, double stokNo, QWidget *parent) : EditorDialog(parent), m_new(newPart)
 {
     setObjectName(QStringLiteral("FormStokSakla"));
     setWindowTitle(QStringLiteral("Stok Kayıt"));
@@ -353,16 +353,15 @@ void TFormStokSakla::build()
     pages->addTab(gridIscilik, QStringLiteral("İşçilikler"));
     pages->addTab(notes, QStringLiteral("Notlar"));
 
-    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
-    btnVazgec = ActionButton(this, "btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
-    btnDovizKuru = ActionButton(this, "btnDovizKuru", QStringLiteral("Döviz Kuru Seç"), [this] { btnDovizKuruClick(); });
-    btnSapFiyat = ActionButton(this, "btnSapFiyat", QStringLiteral("Sap den Fiyat Güncelle"), [this] { btnSapFiyatClick(); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnDovizKuru);
-    buttons->addWidget(btnSapFiyat);
-    buttons->addStretch(1);
-    buttons->addWidget(btnSakla);
-    buttons->addWidget(btnVazgec);
+    btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
+    btnDovizKuru = addLeftButton("btnDovizKuru", QStringLiteral("Döviz Kuru Seç"), [this] { btnDovizKuruClick(); });
+    btnSapFiyat = addLeftButton("btnSapFiyat", QStringLiteral("Sap den Fiyat Güncelle"), [this] { btnSapFiyatClick(); });
+    setCloseRule([this] {
+        DropUnsavedChanges({QStokKart});
+        result.clear();
+        return true;
+    });
 
     auto *title = new QLabel(QStringLiteral("Stok Kartı"), this);
     title->setObjectName(QStringLiteral("lblBaslik"));
@@ -370,10 +369,8 @@ void TFormStokSakla::build()
     tf.setBold(true);
     tf.setPointSizeF(tf.pointSizeF() * 1.3);
     title->setFont(tf);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(title);
-    lay->addWidget(pages, 1);
-    lay->addLayout(buttons);
+    contentLayout()->addWidget(title);
+    contentLayout()->addWidget(pages, 1);
 
     auto *code = static_cast<DBEdit *>(editor(QStringLiteral("STOK_KOD_NO")));
     code->setMaxLength(18);
@@ -395,7 +392,7 @@ bool TFormStokSakla::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 void TFormStokSakla::copyLiraPrice(const QString &priceField, const QString &currencyField, const QString &liraField)
@@ -480,9 +477,8 @@ void TFormStokSakla::btnSaklaClick()
 void TFormStokSakla::btnVazgecClick()
 {
     if (QStokKart->isEditing()) QStokKart->cancel();
-    result = QStokKart->hasCurrentRow() ? QStokKart->value(QStringLiteral("STOK_KOD_NO")).toString()
-                                                          : QString();
-    done(QDialog::Accepted);
+    const QString code = QStokKart->hasCurrentRow() ? QStokKart->value(QStringLiteral("STOK_KOD_NO")).toString() : QString();
+    if (closeForm(QDialog::Accepted)) result = code;
 }
 
 void TFormStokSakla::keyPressEvent(QKeyEvent *e)
@@ -491,15 +487,7 @@ void TFormStokSakla::keyPressEvent(QKeyEvent *e)
         RunGuarded([this] { btnVazgecClick(); });
         return;
     }
-    QDialog::keyPressEvent(e);
-}
-
-void TFormStokSakla::closeEvent(QCloseEvent *e)
-{
-    // Closed by the window's own button: unsaved changes are dropped and nothing returned.
-    if (QStokKart->isEditing()) QStokKart->cancel();
-    result.clear();
-    QDialog::closeEvent(e);
+    EditorDialog::keyPressEvent(e);
 }
 
 void TFormStokSakla::btnDovizKuruClick()
@@ -529,19 +517,7 @@ void TFormStokSakla::btnSapFiyatClick()
     const QString code = QStokKart->value(QStringLiteral("STOK_KOD_NO")).toString();
     const double stokNo = QStokKart->value(QStringLiteral("STOK_NO")).toDouble();
     CheckTimer->cancel();
-    ErpRun::Steps steps;
-    steps.request = [code] {
-        return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_STOKMIK_REQ(:KOD, 'ZZ', 'P', 'OB')"), {{"KOD", code}},
-                           QVariant())
-            .toDateTime();
-    };
-    steps.check = [code](const QDateTime &requestTime) {
-        return SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE STOK_KOD_NO = :KOD AND UPDATE_TRH >= :REQ LIMIT 1"),
-                           {{"KOD", code}, {"REQ", requestTime}}, 0)
-                   .toInt()
-               == 1;
-    };
-    CheckTimer->start(ErpRun::Form::Poll, std::move(steps), [this, stokNo](const ErpRun::Outcome &o) {
+    CheckTimer->start(ErpRun::Form::Poll, PartUpdateSteps(code), [this, stokNo](const ErpRun::Outcome &o) {
         if (o.error) return;
         if (o.fresh) {
             // The ERP's answer replaces what is on the card; unsaved changes are dropped.
@@ -554,6 +530,24 @@ void TFormStokSakla::btnSapFiyatClick()
             ShowInfo(QStringLiteral("Fiyat güncelleme işlemi zaman aşımına uğradı!"));
         }
     });
+}
+
+ErpRun::Steps PartUpdateSteps(const QString &code)
+{
+    ErpRun::Steps steps;
+    steps.request = [code] {
+        return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_STOKMIK_REQ(:KOD, 'ZZ', 'P', 'OB')"), {{"KOD", code}},
+                           QVariant())
+            .toDateTime();
+    };
+    // An update older than the request is not the answer.
+    steps.check = [code](const QDateTime &requestTime) {
+        return SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE STOK_KOD_NO = :KOD AND UPDATE_TRH >= :REQ LIMIT 1"),
+                           {{"KOD", code}, {"REQ", requestTime}}, 0)
+                   .toInt()
+               == 1;
+    };
+    return steps;
 }
 
 QString EditStockCard(bool newPart, double stokNo)

@@ -2,20 +2,23 @@
 // TFormStokSakla "Stok Kayıt": one part of STOK with its prices per organisation, its labour
 // operations (read only) and its notes; it can ask the ERP for the part's price.
 
-#include <QDialog>
+#include "core/forms/editor_form.h"
+#include "core/services/erp_request.h"
+
 #include <QHash>
 
 class Dataset;
 class DatasetModel;
 class DBEdit;
-class ErpRun;
 class GridView;
 class QGroupBox;
 class QPushButton;
 class QTabWidget;
 class QWidget;
 
-class TFormStokSakla : public QDialog {
+// Escape is "&Vazgeç"; every other way out but "&Sakla" drops what was typed and gives back
+// nothing.
+class TFormStokSakla : public EditorDialog {
 public:
     TFormStokSakla(bool newPart, double stokNo, QWidget *parent = nullptr);
     ~TFormStokSakla() override;
@@ -43,7 +46,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -56,3 +58,7 @@ private:
     bool m_copying = false;
     QHash<QString, QWidget *> m_editors;
 };
+
+// The ERP request that asks for a part's definition and price: answered when the ERP has
+// updated the part's row (UPDATE_TRH) at or after the request.
+ErpRun::Steps PartUpdateSteps(const QString &code);

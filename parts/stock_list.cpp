@@ -16,6 +16,7 @@
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
 #include "parts/parts_text.h"
+#include "parts/stock_card.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -74,7 +75,7 @@ const char *kStokBrFrom =
 
 }   // namespace
 
-TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
+TFormStokBr::TFormStokBr(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormStokBr"));
     setWindowTitle(QStringLiteral("STOK KAYITLARI"));
@@ -107,23 +108,14 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
     edStokAd = box("edStokAd", QStringLiteral("Aranan Stok &Adı"));
     edEskiKod = box("edEskiKod", QStringLiteral("Aranan &Eski Stok Kod"));
     auto *nav = new QHBoxLayout;
-    const auto navButton = [&](const char *name, const QString &text, std::function<void()> act) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        connect(b, &QToolButton::clicked, this, [act] { RunGuarded(act); });
-        nav->addWidget(b);
-    };
-    navButton("navFirst", QStringLiteral("|<"), [this] { if (QStok->isActive()) QStok->first(); });
-    navButton("navPrior", QStringLiteral("<"), [this] { if (QStok->isActive()) QStok->prior(); });
-    navButton("navNext", QStringLiteral(">"), [this] { if (QStok->isActive()) QStok->next(); });
-    navButton("navLast", QStringLiteral(">|"), [this] { if (QStok->isActive()) QStok->last(); });
-    navButton("navRefresh", QStringLiteral("↻"), [this] { refreshList(); });
+    AddMoveButtons(this, nav, QStok, [this] { refreshList(); });
     top->addLayout(nav);
     btnSapGuncelle =
         ActionButton(this, "btnSapGuncelle", QStringLiteral("Sap den Tanım/Fiyat Güncelle"), [this] { btnSapGuncelleClick(); });
+    // "&Seç" and "&Değiştir" act on a click only when the button has the focus; the access
+    // key pressed elsewhere does nothing.
     btnSec = ActionButton(this, "btnSec", QStringLiteral("&Seç"), [this] {
-        if (btnSec->hasFocus()) RunGuarded([this] { btnSecClick(); });
+        if (btnSec->hasFocus()) btnSecClick();
     });
     btnSec->setVisible(false);
     top->addWidget(btnSapGuncelle);
@@ -132,8 +124,9 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
 
     dbgStok = new GridView(this, QStringLiteral("dbgStok"));
     dbgStok->setModel(DSStok);
-    MoveDatasetWithGrid(dbgStok, [this] { return QStok; });
-    MoveGridWithDataset(QStok, dbgStok);
+    LinkGridCursor(dbgStok, QStok);
+    contentLayout()->addLayout(top);
+    contentLayout()->addWidget(dbgStok, 1);
     connect(dbgStok, &GridView::rowDoubleClicked, this, [this](int) {
         RunGuarded([this] {
             if (m_mode == 1) btnSecClick();
@@ -141,30 +134,16 @@ TFormStokBr::TFormStokBr(QWidget *parent) : QDialog(parent)
         });
     });
 
-    auto *bottom = new QHBoxLayout;
-    btnMerkezStok = ActionButton(this, "btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"), [this] { btnMerkezStokClick(); });
-    btnFiyatGecmisi = ActionButton(this, "btnFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"), [this] { btnFiyatGecmisiClick(); });
-    btnYeni = ActionButton(this, "btnYeni", QStringLiteral("Yeni Kayıt"), [this] { btnYeniClick(); });
-    btnDegistir = NamedButton(this, "btnDegistir", QStringLiteral("&Değiştir"));
-    btnSil = ActionButton(this, "btnSil", QStringLiteral("Kayıt Sil"), [this] { btnSilClick(); });
-    btnExcel = ActionButton(this, "btnExcel", QStringLiteral("Excele Aktar"), [this] { btnExcelClick(); });
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
-    for (QPushButton *b : {btnMerkezStok, btnFiyatGecmisi, btnYeni, btnDegistir, btnSil, btnExcel}) bottom->addWidget(b);
-    bottom->addStretch(1);
-    bottom->addWidget(btnKapat);
-    btnYeni->installEventFilter(this);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(dbgStok, 1);
-    lay->addLayout(bottom);
-
-    // "&Seç" and "&Değiştir" act on a click only when the button has the focus; the access
-    // key pressed elsewhere does nothing.
-    connect(btnDegistir, &QPushButton::clicked, this, [this] {
-        if (btnDegistir->hasFocus()) RunGuarded([this] { btnDegistirClick(); });
+    btnMerkezStok = addLeftButton("btnMerkezStok", QStringLiteral("Merkez Stok Sorgula"), [this] { btnMerkezStokClick(); });
+    btnFiyatGecmisi = addLeftButton("btnFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"), [this] { btnFiyatGecmisiClick(); });
+    btnYeni = addLeftButton("btnYeni", QStringLiteral("Yeni Kayıt"), [this] { btnYeniClick(); });
+    btnDegistir = addLeftButton("btnDegistir", QStringLiteral("&Değiştir"), [this] {
+        if (btnDegistir->hasFocus()) btnDegistirClick();
     });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    btnSil = addLeftButton("btnSil", QStringLiteral("Kayıt Sil"), [this] { btnSilClick(); });
+    btnExcel = addLeftButton("btnExcel", QStringLiteral("Excele Aktar"), [this] { btnExcelClick(); });
+    btnKapat = addCloseButton();
+    btnYeni->installEventFilter(this);
 
     CheckTimer = new ErpRun(this);
     CheckTimer->setObjectName(QStringLiteral("CheckTimer"));
@@ -181,7 +160,7 @@ void TFormStokBr::setMode(int mode)
 
 void TFormStokBr::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    EditorDialog::showEvent(e);
     applyRights();
     edStokKod->setFocus();
 }
@@ -216,7 +195,7 @@ bool TFormStokBr::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 void TFormStokBr::search(SearchBox box, const QString &text)
@@ -332,21 +311,7 @@ void TFormStokBr::btnSapGuncelleClick()
     }
     // A new request restarts the check: the running one is dropped.
     CheckTimer->cancel();
-    ErpRun::Steps steps;
-    steps.request = [code] {
-        return SelectValue(QStringLiteral("SELECT REQ_DATE FROM SP_STOKMIK_REQ(:KOD, 'ZZ', 'P', 'OB')"), {{"KOD", code}},
-                           QVariant())
-            .toDateTime();
-    };
-    steps.check = [code](const QDateTime &requestTime) {
-        // The ERP answers by updating the part's row and stamping UPDATE_TRH; an update older
-        // than the request is not the answer.
-        return SelectValue(QStringLiteral("SELECT 1 FROM STOK WHERE STOK_KOD_NO = :KOD AND UPDATE_TRH >= :REQ LIMIT 1"),
-                           {{"KOD", code}, {"REQ", requestTime}}, 0)
-                   .toInt()
-               == 1;
-    };
-    CheckTimer->start(ErpRun::Form::Poll, std::move(steps), [this](const ErpRun::Outcome &o) {
+    CheckTimer->start(ErpRun::Form::Poll, PartUpdateSteps(code), [this](const ErpRun::Outcome &o) {
         if (o.error) return;
         if (o.fresh) {
             RunGuarded([this] { refreshList(); });

@@ -4,6 +4,8 @@
 
 #include "core/runtime/records.h"
 
+#include "core/forms/editor_form.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -15,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class TFormStokBr : public QDialog {
+class TFormStokBr : public EditorDialog {
 public:
     explicit TFormStokBr(QWidget *parent = nullptr);
     ~TFormStokBr() override;

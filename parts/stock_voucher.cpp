@@ -39,7 +39,7 @@ void registerVoucherLists()
 }
 }   // namespace
 
-TFormBrStokDuzeltme::TFormBrStokDuzeltme(QWidget *parent) : QDialog(parent)
+TFormBrStokDuzeltme::TFormBrStokDuzeltme(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormBrStokDuzeltme"));
     setWindowTitle(QStringLiteral("Stok Düzeltme/Sayım"));
@@ -96,7 +96,7 @@ TFormBrStokDuzeltme::TFormBrStokDuzeltme(QWidget *parent) : QDialog(parent)
     DSFis = new DatasetModel(QFis, this);
     DSFisD = new DatasetModel(QFisD, this);
 
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Bayi"), this));
     cbBayi = new QComboBox(this);
@@ -114,16 +114,13 @@ TFormBrStokDuzeltme::TFormBrStokDuzeltme(QWidget *parent) : QDialog(parent)
     gridFis->setModel(DSFis);
     gridFis->setFooterVisible(true);
     gridFis->setFooterSummary(QStringLiteral("HRKNO"), SummaryKind::Count);
-    MoveDatasetWithGrid(gridFis, [this] { return QFis; });
-    MoveGridWithDataset(QFis, gridFis);
+    LinkGridCursor(gridFis, QFis);
     lay->addWidget(gridFis, 3);
     lay->addWidget(new QLabel(QStringLiteral("Teklif Ayrıntıları"), this));
     gridFisD = new GridView(this, QStringLiteral("gridFisD"));
     gridFisD->setModel(DSFisD);
-    MoveDatasetWithGrid(gridFisD, [this] { return QFisD; });
-    MoveGridWithDataset(QFisD, gridFisD);
+    LinkGridCursor(gridFisD, QFisD);
     lay->addWidget(gridFisD, 2);
-    auto *bottom = new QHBoxLayout;
     btnOnayRed = new QToolButton(this);
     btnOnayRed->setObjectName(QStringLiteral("btnOnayRed"));
     btnOnayRed->setText(QStringLiteral("Onay/Red"));
@@ -134,12 +131,8 @@ TFormBrStokDuzeltme::TFormBrStokDuzeltme(QWidget *parent) : QDialog(parent)
     Ret1 = menu->addAction(QStringLiteral("Ret"));
     Ret1->setObjectName(QStringLiteral("Ret1"));
     btnOnayRed->setMenu(menu);
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
-    btnKapat->setAutoDefault(false);
-    bottom->addWidget(btnOnayRed);
-    bottom->addStretch(1);
-    bottom->addWidget(btnKapat);
-    lay->addLayout(bottom);
+    buttonBar()->insertWidget(0, btnOnayRed);
+    btnKapat = addCloseButton(QStringLiteral("&Kapat"));
 
     connect(cbBayi, &QComboBox::currentIndexChanged, this, [this] {
         m_dealerChosen = true;
@@ -149,7 +142,6 @@ TFormBrStokDuzeltme::TFormBrStokDuzeltme(QWidget *parent) : QDialog(parent)
     connect(btnOnayRed, &QToolButton::clicked, this, [this] { RunGuarded([this] { refreshList(); }); });
     connect(Onayla1, &QAction::triggered, this, [this] { RunGuarded([this] { answer(QStringLiteral("O")); }); });
     connect(Ret1, &QAction::triggered, this, [this] { RunGuarded([this] { answer(QStringLiteral("R")); }); });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
     refreshList();
 }
 

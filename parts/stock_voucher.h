@@ -1,7 +1,7 @@
 #pragma once
 // The dealers' stock vouchers for approval: TFormBrStokDuzeltme "Stok Düzeltme/Sayım".
 
-#include <QDialog>
+#include "core/forms/editor_form.h"
 
 class Dataset;
 class DatasetModel;
@@ -12,7 +12,7 @@ class QComboBox;
 class QPushButton;
 class QToolButton;
 
-class TFormBrStokDuzeltme : public QDialog {
+class TFormBrStokDuzeltme : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormBrStokDuzeltme(QWidget *parent = nullptr);

@@ -7,6 +7,11 @@
 #include "core/db/query_helpers.h"
 #include "core/db/report_connection.h"
 #include "core/db/sql_search.h"
+#include "core/dm/data_module.h"
+#include "core/forms/report_standart.h"
+#include "core/grid/grid_view.h"
+#include "core/print/report_print.h"
+#include "core/ui/busy_cursor.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/action_log.h"
 #include "core/text/text_helpers.h"
@@ -372,12 +377,14 @@ void ReportCriteriaDialog::updateEnabled()
 void ReportCriteriaDialog::refilterDealers()
 {
     for (const CriteriaItem &item : m_items) {
-        if (!item.dealerLookup || item.organisationItem.isEmpty()) continue;
+        if (item.organisationItem.isEmpty()) continue;
         const auto d = m_lookups.value(item.name);
         if (!d) continue;
         const QVariant org = currentValue(item.organisationItem);
         d->clearFilter();
-        FilterLookupByOrg(*d, org.isValid() ? org.toString() : QString());
+        // Dealers by their organisation bits; other lookups (models) by their ORG_TIP.
+        if (item.dealerLookup) FilterLookupByOrg(*d, org.isValid() ? org.toString() : QString());
+        else FilterLookupByOrgType(*d, org.isValid() ? org.toString() : QString());
         auto *cb = static_cast<QComboBox *>(m_controls.value(item.name));
         const QSignalBlocker block(cb);
         fillFromDataset(cb, *d);
@@ -388,8 +395,8 @@ bool ReportCriteriaDialog::store()
 {
     // Check everything first, so that a refused value changes nothing of the record.
     for (const CriteriaItem &item : m_items) {
-        if (!item.check) continue;
-        const QString problem = item.check(currentValue(item.name));
+        if (!item.check && !item.checkWith) continue;
+        const QString problem = item.check ? item.check(currentValue(item.name)) : item.checkWith(*this);
         if (problem.isEmpty()) continue;
         ShowWarning(problem);
         if (QWidget *w = control(item.name)) w->setFocus();
@@ -576,6 +583,26 @@ ReportQuery &ReportQuery::addContains(const QString &slot, const QString &column
     if (!m_statement.contains(u'{' + slot + u'}'))
         throw DbError(u"Rapor sorgusunda bu yer yok: "_s + slot);
     m_slots[slot] += u" AND ("_s + cond + u')';
+    return *this;
+}
+
+ReportQuery &ReportQuery::addContainsAny(const QString &slot, const QStringList &columns, const QString &text,
+                                         bool ignoreAccents, bool blanksAsWildcards)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || columns.isEmpty()) return *this;
+    QString pattern = SearchPattern(t, SearchKind::Contains);
+    if (blanksAsWildcards) {
+        QStringList parts;
+        for (const QString &p : t.split(u' ', Qt::SkipEmptyParts)) parts << SearchPattern(p, SearchKind::StartsWith).chopped(1);
+        pattern = u'%' + parts.join(u'%') + u'%';
+    }
+    const QString name = bind(pattern).mid(1);
+    QStringList any;
+    for (const QString &c : columns) any << SearchCondition(c, SearchKind::Contains, name, {c}, ignoreAccents);
+    if (!m_statement.contains(u'{' + slot + u'}'))
+        throw DbError(u"Rapor sorgusunda bu yer yok: "_s + slot);
+    m_slots[slot] += u" AND ("_s + any.join(u" OR "_s) + u')';
     return *this;
 }
 
@@ -796,4 +823,33 @@ void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &cri
     if (s.GeriDon == u"0"_s) return;
     LogAction(button, logValuesOf(s));
     opener(s);
+}
+
+// --- report windows with their own criteria ----------------------------------------------
+
+void StandardReportButtons(TFormRaporStandart *f, const QString &printTitle)
+{
+    f->btnGridSave->hide();
+    f->btnColumns->hide();
+    f->btnPreview->setText(u"Yazdır"_s);
+    f->btnExport->setText(u"Excele Aktar"_s);
+    f->btnClose->setText(u"Kapat"_s);
+    QObject::disconnect(f->btnPreview, nullptr, f, nullptr);
+    QObject::connect(f->btnPreview, &QPushButton::clicked, f, Guarded([f, printTitle] {
+                         GridPrintOptions o = f->printOptions();
+                         o.title = printTitle;
+                         PreviewGrid(f->cxGrid1DBTableView1, o);
+                     }));
+    f->Query1->setConnection(&DM1().ReportConnection());
+}
+
+RunOutcome RunReportList(TFormRaporStandart *f, const ReportQuery &q)
+{
+    BusyCursor busy;
+    f->Query1->close();
+    q.applyTo(*f->Query1);
+    ReportRunOptions o;
+    o.parent = f;
+    o.shownValues = q.boundValues();
+    return RunReportQuery(*f->Query1, o);
 }

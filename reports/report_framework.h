@@ -62,7 +62,8 @@ struct CriteriaItem {
     QVector<QPair<QVariant, QString>> values;
     int emptyNumber = -1;
     // Lookup: the statement (value, caption[, further columns]); with `dealerLookup` the
-    // list is the dealers' and follows the organisation item named in `organisationItem`.
+    // list is the dealers' and follows the organisation item named in `organisationItem`; a
+    // lookup with an ORG_TIP column follows that item by equality (models).
     QString lookupSql;
     bool dealerLookup = false;
     QString organisationItem;
@@ -81,6 +82,8 @@ struct CriteriaItem {
     QString follows;
     // A check of the value before the dialog closes: the message to show, empty when fine.
     std::function<QString(const QVariant &)> check;
+    // A check that needs other items too (given the dialog); the same rule.
+    std::function<QString(const ReportCriteriaDialog &)> checkWith;
     // Enabled while the rule holds (evaluated after every change); no rule: always.
     std::function<bool(const ReportCriteriaDialog &)> enabledWhen;
     int maxLength = 0;
@@ -173,6 +176,11 @@ public:
     // Contains, without regard to case (and accents when asked), through the core's search
     // helper; nothing for a blank text.
     ReportQuery &addContains(const QString &slot, const QString &column, const QString &text, bool ignoreAccents = false);
+    // The same over several columns (expressions fixed by the program) with one bound pattern:
+    // any of them containing the text; with blanksAsWildcards the blanks of the text match
+    // anything.
+    ReportQuery &addContainsAny(const QString &slot, const QStringList &columns, const QString &text,
+                                bool ignoreAccents = false, bool blanksAsWildcards = false);
 
     // The criteria description of the printed header: "label: value", or a range.
     ReportQuery &describe(const QString &label, const QString &value);
@@ -235,6 +243,16 @@ void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &cri
 void RunCriteriaReport(QObject *button, const std::function<void(TSorgu &)> &criteria,
                        const std::function<void(const TSorgu &)> &opener,
                        const std::function<QVariantList(const TSorgu &)> &logValuesOf);
+// --- report windows with their own criteria ----------------------------------------------
+
+class TFormRaporStandart;
+// The buttons of a list report that carries its own criteria: "Yazdır" previews the grid
+// under the title, "Excele Aktar" exports it, "Kapat"; the layout buttons are hidden. The
+// list reads on the reports connection.
+void StandardReportButtons(TFormRaporStandart *form, const QString &printTitle);
+// Closes the form's query, gives it the statement and runs it (with the progress display).
+RunOutcome RunReportList(TFormRaporStandart *form, const ReportQuery &query);
+
 // A fresh criteria record as the flow starts it: texts empty, numbers 0, GeriDon a zero
 // character.
 TSorgu EmptySorgu();

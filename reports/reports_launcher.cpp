@@ -14,7 +14,10 @@
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
 #include "reports/report_framework.h"
+#include "reports/most_used_parts.h"
+#include "reports/received_orders.h"
 #include "reports/reports_services.h"
+#include "reports/service_stock.h"
 #include "reports/sql_reports.h"
 #include "reports/stock_info.h"
 #include "reports/warranty_menu.h"
@@ -95,39 +98,52 @@ QVector<LauncherButton> makeButtons()
         {ssh, u"Aylara Göre Model-İ.E.İşçilik Tutarı"_s, u"btnModelIscAylik"_s, 9, logged([] { ShowMonthlyModelLabourAmounts(); })},
         {ssh, u"Servise Gelemeyen Satış Müşterileri"_s, u"btnServiseGelmeyenSatMus"_s, 11, withRecord(ShowSoldVehiclesNotInService)},
         {ssh, u"Servis Frekans Raporu"_s, u"btnServisFrekans"_s, 14, withRecord(ShowServiceFrequencyReport)},
-        {ssh, u"CSI Müşteri Datası"_s, u"btnCSI"_s, 15, {}},
+        {ssh, u"CSI Müşteri Datası"_s, u"btnCSI"_s, 15, logged([] { ShowServiceCustomers(0, {}, {}, 0); })},
         {ssh, u"Servis Telefon Raporları"_s, u"btnSRTelRap"_s, 17, {}},
-        {ssh, u"Servise Gelmeyen Servis Müşterileri"_s, u"btnGelmeyenSerMus"_s, 11, {}},
+        {ssh, u"Servise Gelmeyen Servis Müşterileri"_s, u"btnGelmeyenSerMus"_s, 11,
+         logged([] { ShowVehiclesNotInService({}, {}, 0); })},
         {ssh, u"Servis Saha Raporları"_s, u"btnServisSaha"_s, 7, logged([] { ServisAnalizAc(0); })},
         {ssh, u"Servis Faaliyet Raporu"_s, u"btnServisFaaliyetRap"_s, 7, logged([] { ShowServiceActivityFigures(0); })},
         {ssh, u"QSR Raporu"_s, u"btnQSRRapor"_s, 7, {}},
         {ssh, u"Servis Performans Raporu"_s, u"btnServisPerformans"_s, 7, logged([] { ShowDealerPerformanceReport(); })},
-        {ssh, u"Yapılan İşçilikler Raporu"_s, u"btnIscilikRapor"_s, 85, {}},
+        {ssh, u"Yapılan İşçilikler Raporu"_s, u"btnIscilikRapor"_s, 85, [](TFormListe &, QPushButton *b) {
+             RunCriteriaReport(b, GetLabourReportCriteria, ShowLabourReport);
+         }},
         {ssh, u"Servis Kampanya Ekstresi"_s, u"btnServisKampanyaRapor"_s, 83, {}},
         {ssh, u"Bakım Anlaşması Raporu"_s, u"btnBakimAnlasmaRaporu"_s, 86, {}},
         {yp, u"Aylık Servis-Y.Parça Raporu"_s, u"btnAylikServisYPRap"_s, 7, {}},
         {yp, u"Servis Faaliyet Raporu"_s, u"btnServisFaaliyet"_s, 7, logged([] { ShowServiceActivityFigures(0); })},
         {yp, u"Servis Saha Raporları"_s, u"btnServisSaha2"_s, 7, logged([] { ServisAnalizAc(0); })},
-        {yp, u"Satış Faturaları Listesi"_s, u"btnSatisFat"_s, 21, {}},
-        {yp, u"Bayi Alışları"_s, u"btnBayiAlisFat"_s, 22, {}},
-        {yp, u"Bayi Banko Satışları"_s, u"btnBayiBankoSat"_s, 22, {}},
+        {yp, u"Satış Faturaları Listesi"_s, u"btnSatisFat"_s, 21, logged([] { ShowHqPartsSales({}, {}, 0); })},
+        {yp, u"Bayi Alışları"_s, u"btnBayiAlisFat"_s, 22, logged([] { ShowDealerPartsPurchases({}, {}, 0); })},
+        {yp, u"Bayi Banko Satışları"_s, u"btnBayiBankoSat"_s, 22, logged([] { ShowDealerCounterSales(); })},
         {yp, u"Stok Bilgileri"_s, u"btnStokBil"_s, 23,
          [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetStockInfoCriteria, ShowStockInfoList); }},
-        {yp, u"Servis Parça Stoğu"_s, u"btnServisStok"_s, 24, {}},
-        {yp, u"Core Stok"_s, u"btnCoreStok"_s, 25, {}},
+        {yp, u"Servis Parça Stoğu"_s, u"btnServisStok"_s, 24,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetServiceStockCriteria, ShowServiceStockList); }},
+        {yp, u"Core Stok"_s, u"btnCoreStok"_s, 25, withRecord(ShowCoreStockReport)},
         {yp, u"Atıl Stok"_s, u"btnAtilStok"_s, 26, logged([] { ShowIdleStockQuery(); })},
-        {yp, u"Servis Parça Kullanım Raporu"_s, u"btnServisYPKullanim"_s, 32, {}},
-        {yp, u"Alınan Siparişler"_s, u"btnAlinanSip"_s, 33, {}},
-        {yp, u"Lost Sale Raporu"_s, u"btnLostSale"_s, 30, {}},
-        {yp, u"Parça-Araç Listeleri"_s, u"btnAracYPRapor"_s, 34, {}},
-        {yp, u"Parça-Model Raporu"_s, u"btnModelYpRapor"_s, 35, {}},
-        {yp, u"Servis Parça Bulunabilirlik Raporu"_s, u"btnServisYpBul"_s, 84, {}},
+        {yp, u"Servis Parça Kullanım Raporu"_s, u"btnServisYPKullanim"_s, 32, logged([] { ShowMostUsedParts(); })},
+        {yp, u"Alınan Siparişler"_s, u"btnAlinanSip"_s, 33,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetReceivedOrdersCriteria, ShowReceivedOrdersList); }},
+        {yp, u"Lost Sale Raporu"_s, u"btnLostSale"_s, 30, logged([] { ShowLostSaleReport(); })},
+        {yp, u"Parça-Araç Listeleri"_s, u"btnAracYPRapor"_s, 34, logged([] { ShowVehiclePartReport({}, {}, 0); })},
+        {yp, u"Parça-Model Raporu"_s, u"btnModelYpRapor"_s, 35, withRecord(ShowPartModelReport)},
+        {yp, u"Servis Parça Bulunabilirlik Raporu"_s, u"btnServisYpBul"_s, 84, logged([] { ShowPartAvailabilityReport(); })},
         {yp, u"Kapat"_s, u"ColorBtnKapa"_s, 0, [](TFormListe &f, QPushButton *) { f.close(); }},
-        {arac, u"Bayi Alınan Sipariş Raporu"_s, u"btnAracAlinanSip"_s, 38, {}},
-        {arac, u"Bayi Araç Stoğu"_s, u"btnAracBayiStok"_s, 40, {}},
-        {arac, u"Bayi Araç Satışları"_s, u"btnAracBayiSatis"_s, 41, {}},
-        {arac, u"Araç Satış Raporu"_s, u"btnAracSatisRapor"_s, 43, {}},
-        {arac, u"Bayi Cari Listesi"_s, u"btnBayiCari"_s, 15, {}},
+        {arac, u"Bayi Alınan Sipariş Raporu"_s, u"btnAracAlinanSip"_s, 38,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetCustomerVehicleOrderCriteria, ShowCustomerVehicleOrders); }},
+        {arac, u"Bayi Araç Stoğu"_s, u"btnAracBayiStok"_s, 40,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetDealerVehicleStockCriteria, ShowDealerVehicleStock); }},
+        {arac, u"Bayi Araç Satışları"_s, u"btnAracBayiSatis"_s, 41,
+         [](TFormListe &, QPushButton *b) {
+             RunCriteriaReport(
+                 b, [](TSorgu &s) { GetDealerVehicleSalesCriteria(QString(), 0, s); },
+                 [](const TSorgu &s) { ShowDealerVehicleSalesInvoices(s, nullptr); });
+         }},
+        {arac, u"Araç Satış Raporu"_s, u"btnAracSatisRapor"_s, 43,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetVehicleSalesCriteria, ShowVehicleSalesList); }},
+        {arac, u"Bayi Cari Listesi"_s, u"btnBayiCari"_s, 15, logged([] { ShowDealerCustomerList(); })},
         {arac, u"Personel Listeleri"_s, u"btnPersonel"_s, 51,
          Neighbours().personnelListsMenu ? Run([](TFormListe &, QPushButton *b) {
              QWidget *menu = Neighbours().personnelListsMenu();
@@ -137,8 +153,9 @@ QVector<LauncherButton> makeButtons()
              BringToFront(menu);
          })
                                          : Run()},
-        {arac, u"Potansiyel Müşteri Bilgileri"_s, u"btnPM"_s, 52, {}},
-        {arac, u"Satış Telefon Raporları"_s, u"btnSTTelRap"_s, 54, {}},
+        {arac, u"Potansiyel Müşteri Bilgileri"_s, u"btnPM"_s, 52,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetProspectReportCriteria, ShowProspectReports); }},
+        {arac, u"Satış Telefon Raporları"_s, u"btnSTTelRap"_s, 54, logged([] { ShowSalesCallReport(); })},
         {genel, u"Pdks Personel Verimliliği"_s, u"btnPdksVerim"_s, 37,
          Neighbours().showAttendanceReport ? attendance(1) : Run()},
         {genel, u"Kapasite Kullanım Raporu"_s, u"btnPdksKapasite"_s, 37,
@@ -152,7 +169,8 @@ QVector<LauncherButton> makeButtons()
              LogAction(b);
              BringToFront(menu);
          }},
-        {garanti, u"İşçilik Kodları Kullanım Raporu"_s, u"btnIscilikKodRapor"_s, 7, {}},
+        {garanti, u"İşçilik Kodları Kullanım Raporu"_s, u"btnIscilikKodRapor"_s, 7,
+         logged([] { ShowLabourCodeUsageReport(); })},
     };
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/runtime/records.h"
 
+class FleetPark;
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -26,8 +28,24 @@ void ShowDealerPerformanceReport();
 void ShowServiceActivityFigures(int tag);
 
 // Headquarters spare-part sales list (invoices and dispatches to dealers), modal, preset with
-// the dealer, the part code and the organisation.
+// the payer dealer, the part code and the organisation choice (0 all, 1 automotive, 2 bus, 3
+// neither); a dealer or a part lists at once.
 void ShowHqPartsSales(const QString &dealerCode, const QString &partCode, int organisation);
+
+// The dealers' counter sales "Bayi YP Banko Satışları", modal.
+void ShowDealerCounterSales();
+
+// The dealers' parts purchases "Bayi YP Alışları", modal, with the dealer, the part code and
+// (when above 0) the invoice organisation preset; a dealer or a part lists at once.
+void ShowDealerPartsPurchases(const QString &dealerCode, const QString &partCode, int organisation);
+
+// "Lost Sale Raporu", modal.
+void ShowLostSaleReport();
+
+// The parts call campaign's single windows "Call Activity Weekly Report" and "Telesatış
+// Raporu", non-modal, created when missing and brought forward.
+void ShowCallActivityReport();
+void ShowTelesalesReport();
 
 // Pivot report "Bakım Anlaşması Raporu", modal. Dealer "FILO" ticks the fleet-contract box;
 // organisation and campaign are preset when above 0.
@@ -58,9 +76,9 @@ void ShowServiceInvoiceStatistics(TSorgu criteria);
 // Technical bulletin query by chassis, modal; a given chassis is filled in and queried at once.
 void ShowTechnicalBulletinQuery(const QString &chassisNo);
 
-// Report "Araç-Parça Raporu", non-modal, with the part codes in its code list, the dealer
-// and the organisation (when above 0).
-void ShowVehiclePartReport(const QString &dealerCode, const QStringList &partCodes, int organisation);
+// Report "Araç-Parça Raporu", non-modal, with the part codes (one a line) in its code list, the
+// dealer and the vehicle organisation (when above 0); a dealer or a code lists at once.
+void ShowVehiclePartReport(const QString &dealerCode, const QString &partCodes, int organisation);
 
 // Report "Servise Gelmeyen servis Müşterileri", modal, with the campaign preset and each
 // date preset when given.
@@ -98,3 +116,50 @@ void ShowMonthlyModelPartsAmounts();
 void ShowSoldVehiclesNotInService(TSorgu &criteria);
 void ShowServiceFrequencyReport(TSorgu &criteria);
 void ShowVehicleEntriesByModel(TSorgu &criteria);
+
+// The labour reports: the criteria dialog "İşçilik Sorgusu" (the record comes back whatever
+// the outcome) and "İşçilik Raporu" of the chosen type, modal; "Sorguya Ait Bilgi Yok" when
+// the chosen statement has no rows.
+void GetLabourReportCriteria(TSorgu &criteria);
+void ShowLabourReport(const TSorgu &criteria);
+
+// "İşçilik Kullanım Raporu": headquarters- and dealer-defined labour codes on the invoices,
+// modal.
+void ShowLabourCodeUsageReport();
+
+// "Servis Parça Bulunabilirlik Raporu", non-modal.
+void ShowPartAvailabilityReport();
+
+// --- vehicle sales reports ---------------------------------------------------------------
+
+// "Servis Müşterileri": the dealers' workshop customer accounts, modal.
+void ShowDealerCustomerList();
+
+// The dealer vehicle stock: its dialog "Araç Stok Sorgusu" and the list "Araç Stok Raporu"
+// ("Verilen Sınırlara Dahil Bilgi Yok" when nothing matches). With trh1 the stock at the end
+// of that day, else the vehicles unsold now.
+void GetDealerVehicleStockCriteria(TSorgu &criteria);
+void ShowDealerVehicleStock(const TSorgu &criteria);
+// Headquarters' vehicle sales to the dealers: "Araç Satış Raporu Sorgusu" and the list, which
+// opens also when empty.
+void GetVehicleSalesCriteria(TSorgu &criteria);
+void ShowVehicleSalesList(const TSorgu &criteria);
+// The customer vehicle orders of the dealers: the dialog (a new record each time; GeriDon '0'
+// unless "Tamam" closed it) and "Alınan Araç Siparişi Raporu" ("Sorguya Ait Bilgi Yok").
+void GetCustomerVehicleOrderCriteria(TSorgu &criteria);
+void ShowCustomerVehicleOrders(const TSorgu &criteria);
+// "Telefon Raporu": the dealers' after-sales calls, criteria and run on one form, modal.
+void ShowSalesCallReport();
+
+// The dealer vehicle sales invoices: the dialog "Bayi Araç Satış Faturaları" preset with the
+// report type (0 to 5) and the tax numbers (one a line, when given), its record copied into
+// `criteria` whatever the outcome; and the result form for those criteria, modal. With a
+// fleet park the list offers "Filo Müşterisine Aktar", which appends the listed vehicles the
+// park does not hold yet.
+void GetDealerVehicleSalesCriteria(const QString &taxNumbers, int reportType, TSorgu &criteria);
+void ShowDealerVehicleSalesInvoices(const TSorgu &criteria, FleetPark *park = nullptr);
+
+// The potential customer reports: the dialog "Potansiyel Müşteri Bilgi Listeleri Sorgusu" and
+// the result form of the report type (sec3, 0 to 6), modal.
+void GetProspectReportCriteria(TSorgu &criteria);
+void ShowProspectReports(const TSorgu &criteria);

@@ -136,34 +136,6 @@ QButtonGroup *radios(QWidget *parent, QHBoxLayout *l, const char *prefix, const 
     return g;
 }
 
-// The three forms' buttons: "Yazdır" prints the grid, "Excele Aktar" exports it, "Kapat".
-void standardButtons(TFormRaporStandart *f, const QString &printTitle)
-{
-    f->btnGridSave->hide();
-    f->btnColumns->hide();
-    f->btnPreview->setText(u"Yazdır"_s);
-    f->btnExport->setText(u"Excele Aktar"_s);
-    f->btnClose->setText(u"Kapat"_s);
-    QObject::disconnect(f->btnPreview, nullptr, f, nullptr);
-    QObject::connect(f->btnPreview, &QPushButton::clicked, f, Guarded([f, printTitle] {
-                         GridPrintOptions o = f->printOptions();
-                         o.title = printTitle;
-                         PreviewGrid(f->cxGrid1DBTableView1, o);
-                     }));
-    f->Query1->setConnection(&DM1().ReportConnection());
-}
-
-void runList(TFormRaporStandart *f, const ReportQuery &q)
-{
-    BusyCursor busy;
-    f->Query1->close();
-    q.applyTo(*f->Query1);
-    ReportRunOptions o;
-    o.parent = f;
-    o.shownValues = q.boundValues();
-    RunReportQuery(*f->Query1, o);
-}
-
 }   // namespace
 
 QComboBox *OrganisationCombo(QWidget *parent, const char *name)
@@ -186,7 +158,7 @@ TFormSerHrGelmeyen::TFormSerHrGelmeyen(QWidget *parent) : TFormRaporStandart(par
     setObjectName(u"FormSerHrGelmeyen"_s);
     setWindowTitle(u"Herhangi Bir Servise Gelmeyen Araçlar Raporu"_s);
     resize(1200, 650);
-    standardButtons(this, windowTitle());
+    StandardReportButtons(this, windowTitle());
     auto *c = criteriaLayout();
     deServis1 = dateBox(pnlCriteria, "deServis1");
     deServis2 = dateBox(pnlCriteria, "deServis2");
@@ -230,7 +202,7 @@ ReportQuery TFormSerHrGelmeyen::buildQuery() const
 
 void TFormSerHrGelmeyen::btnListClick()
 {
-    runList(this, buildQuery());
+    RunReportList(this, buildQuery());
     SetFieldCaption(Query1, "BAYI", "Bayi");
     SetFieldCaption(Query1, "SER_ADI2", "Bayi Adı");
     SetFieldCaption(Query1, "YIL", "Yıl");
@@ -263,7 +235,7 @@ TFormSerFrekansRapor::TFormSerFrekansRapor(QWidget *parent) : TFormRaporStandart
     setObjectName(u"FormSerFrekansRapor"_s);
     setWindowTitle(u"Servis Frekans Raporu"_s);
     resize(1150, 650);
-    standardButtons(this, u"Servise Geliş Frekansı Raporu"_s);
+    StandardReportButtons(this, u"Servise Geliş Frekansı Raporu"_s);
     auto *c = criteriaLayout();
     lcBayi = dealerCombo(pnlCriteria, "lcBayi");
     labelled(c, pnlCriteria, u"Bayi"_s, lcBayi);
@@ -307,7 +279,7 @@ ReportQuery TFormSerFrekansRapor::buildQuery() const
 
 void TFormSerFrekansRapor::btnListClick()
 {
-    runList(this, buildQuery());
+    RunReportList(this, buildQuery());
     SetFieldCaption(Query1, "SASI_NO", "Şase No");
     SetFieldCaption(Query1, "SERVIS_KOD", "Gittiği Servis");
     SetFieldCaption(Query1, "SER_ADI2", "Servis Adı");
@@ -356,7 +328,7 @@ TFormAracGiris::TFormAracGiris(QWidget *parent) : TFormRaporStandart(parent)
     setObjectName(u"FormAracGiris"_s);
     setWindowTitle(u"Araç Giriş Raporu"_s);
     resize(1150, 650);
-    standardButtons(this, u"Model Bazında Araç Girişleri"_s);
+    StandardReportButtons(this, u"Model Bazında Araç Girişleri"_s);
     auto *c = criteriaLayout();
     cbBayiOrg = new QComboBox(pnlCriteria);
     cbBayiOrg->setObjectName(u"cbBayiOrg"_s);
@@ -417,7 +389,7 @@ ReportQuery TFormAracGiris::buildQuery() const
 
 void TFormAracGiris::btnListClick()
 {
-    runList(this, buildQuery());
+    RunReportList(this, buildQuery());
     SetFieldCaption(Query1, "BAYI_KOD", "Bayi Kod");
     SetFieldCaption(Query1, "BAYI_ADI", "Bayi Adı");
     SetFieldCaption(Query1, "ANA_MODEL", "Ana Model");

@@ -230,47 +230,43 @@ TFormMusteriDetay::TFormMusteriDetay(int id, int mode, QWidget *parent) : Editor
     });
 
     // The three child tables keep their changes until "Sakla".
-    const auto child = [&](const char *name, const QString &select, const QString &insert, const QString &modify,
-                           const QString &del) {
-        auto *d = new Dataset(c, this);
-        d->setObjectName(QLatin1String(name));
-        d->setSql(select);
-        d->setInsertSql(insert);
-        d->setModifySql(modify);
-        d->setDeleteSql(del);
-        d->setCachedUpdates(true);
-        d->setMaster(QMusteri);
+    const auto child = [&](const char *name, const DatasetStatements &sql) {
+        Dataset *d = CachedDataset(this, c, name, sql, QMusteri);
         d->onNewRecord = [this](Dataset &r) { r.setValue(QStringLiteral("MUS_ID"), customerId()); };
         d->beforeEdit = [this](Dataset &) {
             if (!mayChangeChildren()) throw SilentAbort();
         };
-        d->beforeDelete = [this](Dataset &) {
-            if (!mayChangeChildren()) throw SilentAbort();
-        };
+        d->beforeDelete = d->beforeEdit;
         return d;
     };
-    QKisi = child("QKisi", QStringLiteral("SELECT * FROM MUSTERIKISI WHERE MUS_ID = :MUS_ID ORDER BY KISI_NO"),
-                  QStringLiteral("INSERT INTO MUSTERIKISI (MUS_ID, KISI_NO, KISI_ADI, KISI_BOLUM, KISI_GOREV, KISI_DAHILI, KISI_GSM1,"
-                                 " KISI_GSM2, KISI_EMAIL, KISI_BILGI, KISI_IRTIBAT) VALUES (:MUS_ID, :KISI_NO, :KISI_ADI, :KISI_BOLUM,"
-                                 " :KISI_GOREV, :KISI_DAHILI, :KISI_GSM1, :KISI_GSM2, :KISI_EMAIL, :KISI_BILGI, :KISI_IRTIBAT)"),
-                  QStringLiteral("UPDATE MUSTERIKISI SET KISI_ADI = :KISI_ADI, KISI_BOLUM = :KISI_BOLUM, KISI_GOREV = :KISI_GOREV,"
-                                 " KISI_DAHILI = :KISI_DAHILI, KISI_GSM1 = :KISI_GSM1, KISI_GSM2 = :KISI_GSM2, KISI_EMAIL = :KISI_EMAIL,"
-                                 " KISI_BILGI = :KISI_BILGI, KISI_IRTIBAT = :KISI_IRTIBAT"
-                                 " WHERE MUS_ID = :OLD_MUS_ID AND KISI_NO = :OLD_KISI_NO"),
-                  QStringLiteral("DELETE FROM MUSTERIKISI WHERE MUS_ID = :OLD_MUS_ID AND KISI_NO = :OLD_KISI_NO"));
-    QVno = child("QVno", QStringLiteral("SELECT * FROM MUSTERIVNO WHERE MUS_ID = :MUS_ID ORDER BY VNO"),
-                 QStringLiteral("INSERT INTO MUSTERIVNO (MUS_ID, VNO, UNVAN, ACIKLAMA) VALUES (:MUS_ID, :VNO, :UNVAN, :ACIKLAMA)"),
-                 QStringLiteral("UPDATE MUSTERIVNO SET VNO = :VNO, UNVAN = :UNVAN, ACIKLAMA = :ACIKLAMA"
-                                " WHERE MUS_ID = :OLD_MUS_ID AND VNO = :OLD_VNO"),
-                 QStringLiteral("DELETE FROM MUSTERIVNO WHERE MUS_ID = :OLD_MUS_ID AND VNO = :OLD_VNO"));
-    QPark = child("QPark", QStringLiteral("SELECT * FROM MUSTERIPARK WHERE MUS_ID = :MUS_ID ORDER BY SASE_NO"),
-                  QStringLiteral("INSERT INTO MUSTERIPARK (MUS_ID, SASE_NO, PLAKA_NO, VNO, MARKA, ANA_MODEL, MODEL_KOD, MODEL_YIL,"
-                                 " BAS_TRH, BIT_TRH) VALUES (:MUS_ID, :SASE_NO, :PLAKA_NO, :VNO, :MARKA, :ANA_MODEL, :MODEL_KOD,"
-                                 " :MODEL_YIL, :BAS_TRH, :BIT_TRH)"),
-                  QStringLiteral("UPDATE MUSTERIPARK SET SASE_NO = :SASE_NO, PLAKA_NO = :PLAKA_NO, VNO = :VNO, MARKA = :MARKA,"
-                                 " ANA_MODEL = :ANA_MODEL, MODEL_KOD = :MODEL_KOD, MODEL_YIL = :MODEL_YIL, BAS_TRH = :BAS_TRH,"
-                                 " BIT_TRH = :BIT_TRH WHERE MUS_ID = :OLD_MUS_ID AND SASE_NO = :OLD_SASE_NO"),
-                  QStringLiteral("DELETE FROM MUSTERIPARK WHERE MUS_ID = :OLD_MUS_ID AND SASE_NO = :OLD_SASE_NO"));
+    QKisi = child(
+        "QKisi",
+        {QStringLiteral("SELECT * FROM MUSTERIKISI WHERE MUS_ID = :MUS_ID ORDER BY KISI_NO"),
+         QStringLiteral("INSERT INTO MUSTERIKISI (MUS_ID, KISI_NO, KISI_ADI, KISI_BOLUM, KISI_GOREV, KISI_DAHILI, KISI_GSM1,"
+                        " KISI_GSM2, KISI_EMAIL, KISI_BILGI, KISI_IRTIBAT) VALUES (:MUS_ID, :KISI_NO, :KISI_ADI, :KISI_BOLUM,"
+                        " :KISI_GOREV, :KISI_DAHILI, :KISI_GSM1, :KISI_GSM2, :KISI_EMAIL, :KISI_BILGI, :KISI_IRTIBAT)"),
+         QStringLiteral("UPDATE MUSTERIKISI SET KISI_ADI = :KISI_ADI, KISI_BOLUM = :KISI_BOLUM, KISI_GOREV = :KISI_GOREV,"
+                        " KISI_DAHILI = :KISI_DAHILI, KISI_GSM1 = :KISI_GSM1, KISI_GSM2 = :KISI_GSM2, KISI_EMAIL = :KISI_EMAIL,"
+                        " KISI_BILGI = :KISI_BILGI, KISI_IRTIBAT = :KISI_IRTIBAT"
+                        " WHERE MUS_ID = :OLD_MUS_ID AND KISI_NO = :OLD_KISI_NO"),
+         QStringLiteral("DELETE FROM MUSTERIKISI WHERE MUS_ID = :OLD_MUS_ID AND KISI_NO = :OLD_KISI_NO")});
+    QVno =
+        child("QVno",
+              {QStringLiteral("SELECT * FROM MUSTERIVNO WHERE MUS_ID = :MUS_ID ORDER BY VNO"),
+               QStringLiteral("INSERT INTO MUSTERIVNO (MUS_ID, VNO, UNVAN, ACIKLAMA) VALUES (:MUS_ID, :VNO, :UNVAN, :ACIKLAMA)"),
+               QStringLiteral("UPDATE MUSTERIVNO SET VNO = :VNO, UNVAN = :UNVAN, ACIKLAMA = :ACIKLAMA"
+                              " WHERE MUS_ID = :OLD_MUS_ID AND VNO = :OLD_VNO"),
+               QStringLiteral("DELETE FROM MUSTERIVNO WHERE MUS_ID = :OLD_MUS_ID AND VNO = :OLD_VNO")});
+    QPark =
+        child("QPark",
+              {QStringLiteral("SELECT * FROM MUSTERIPARK WHERE MUS_ID = :MUS_ID ORDER BY SASE_NO"),
+               QStringLiteral("INSERT INTO MUSTERIPARK (MUS_ID, SASE_NO, PLAKA_NO, VNO, MARKA, ANA_MODEL, MODEL_KOD, MODEL_YIL,"
+                              " BAS_TRH, BIT_TRH) VALUES (:MUS_ID, :SASE_NO, :PLAKA_NO, :VNO, :MARKA, :ANA_MODEL, :MODEL_KOD,"
+                              " :MODEL_YIL, :BAS_TRH, :BIT_TRH)"),
+               QStringLiteral("UPDATE MUSTERIPARK SET SASE_NO = :SASE_NO, PLAKA_NO = :PLAKA_NO, VNO = :VNO, MARKA = :MARKA,"
+                              " ANA_MODEL = :ANA_MODEL, MODEL_KOD = :MODEL_KOD, MODEL_YIL = :MODEL_YIL, BAS_TRH = :BAS_TRH,"
+                              " BIT_TRH = :BIT_TRH WHERE MUS_ID = :OLD_MUS_ID AND SASE_NO = :OLD_SASE_NO"),
+               QStringLiteral("DELETE FROM MUSTERIPARK WHERE MUS_ID = :OLD_MUS_ID AND SASE_NO = :OLD_SASE_NO")});
     // A new contact is numbered after the highest number shown.
     QKisi->onNewRecord = [this](Dataset &r) {
         int next = 1;
@@ -662,10 +658,7 @@ void TFormMusteriDetay::btnIptalClick()
     if (!QMusteri->isEditing()) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("İptal etmek istediğinizden emin misiniz?"), BtnYesNoCancel) != Answer::Yes)
         return;
-    for (Dataset *d : {QKisi, QVno, QPark}) {
-        if (d->isEditing()) d->cancel();
-        d->cancelUpdates();
-    }
+    DropUnsavedChanges({QKisi, QVno, QPark});
     QMusteri->cancel();
     updateState();
     if (m_closeAfterCancel) close();
@@ -799,6 +792,20 @@ void TFormMusteriDetay::appendRow(const FleetParkRow &row)
     if (!row.taxNumber.trimmed().isEmpty()) QPark->setValue(QStringLiteral("VNO"), row.taxNumber.trimmed());
     if (row.startDate.isValid()) QPark->setValue(QStringLiteral("BAS_TRH"), row.startDate);
     QPark->post();
+}
+
+void TFormMusteriDetay::removeAppendedRow(const QString &chassis)
+{
+    // Only a row added since the last save: the stored park is never touched from outside.
+    if (QPark->isEditing()) QPark->cancel();
+    const QString key = chassis.trimmed();
+    for (int r = QPark->recordCount() - 1; r >= 0; --r) {
+        if (QPark->rowStatus(r) != Dataset::RowStatus::Inserted) continue;
+        if (QPark->rowValue(r, QStringLiteral("SASE_NO")).toString().trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
+        QPark->setRecNo(r);
+        QPark->deleteRecord();
+        return;
+    }
 }
 
 void TFormMusteriDetay::btnExcelAlClick()

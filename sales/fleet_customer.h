@@ -91,6 +91,7 @@ public:
     bool hasChassis(const QString &chassis) const override;
     bool startCustomerEdit() override;
     void appendRow(const FleetParkRow &row) override;
+    void removeAppendedRow(const QString &chassis) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -236,15 +236,8 @@ TFormFiyatSikuEdit::TFormFiyatSikuEdit(int id, int mode, QWidget *parent) : Edit
     connect(QSirM, &Dataset::stateChanged, this, [this](Dataset::State) { updateState(); });
 
     // The three row sets keep their changes until "Sakla".
-    const auto rows = [&](const char *name, const QString &select, const QString &insert, const QString &modify, const QString &del,
-                          const char *link) {
-        auto *d = new Dataset(c, this);
-        d->setObjectName(QLatin1String(name));
-        d->setSql(select);
-        d->setInsertSql(insert);
-        d->setModifySql(modify);
-        d->setDeleteSql(del);
-        d->setCachedUpdates(true);
+    const auto rows = [&](const char *name, const DatasetStatements &sql, const char *link) {
+        Dataset *d = CachedDataset(this, c, name, sql);
         d->setParam(QStringLiteral("SIR_ID"), -1);
         const QString linkField = QLatin1String(link);
         d->onNewRecord = [this, linkField](Dataset &r) { r.setValue(linkField, circularId()); };
@@ -252,22 +245,24 @@ TFormFiyatSikuEdit::TFormFiyatSikuEdit(int id, int mode, QWidget *parent) : Edit
     };
     // A price row is changed only where all seven columns still hold what was read; the
     // comparison treats an empty currency as a value, so such a row is found too.
-    QSirD = rows("QSirD",
-                 QStringLiteral("SELECT D.DSIR_ID, D.MODEL_KOD, M.ARC_MODEL_ADI, D.EKIP_TIP, D.EKIP_ID, D.FIYAT_DVZ, D.DOVIZ_KOD,"
-                                " D.FIYAT_MIN, D.KATKI_TUT FROM FIYATSIRKUD D LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = D.MODEL_KOD"
-                                " WHERE D.DSIR_ID = :SIR_ID ORDER BY D.MODEL_KOD, D.EKIP_TIP, D.EKIP_ID"),
-                 QStringLiteral("INSERT INTO FIYATSIRKUD (DSIR_ID, MODEL_KOD, EKIP_TIP, EKIP_ID, FIYAT_DVZ, DOVIZ_KOD, FIYAT_MIN, KATKI_TUT)"
-                                " VALUES (:DSIR_ID, :MODEL_KOD, :EKIP_TIP, :EKIP_ID, :FIYAT_DVZ, :DOVIZ_KOD, :FIYAT_MIN, :KATKI_TUT)"),
-                 QStringLiteral("UPDATE FIYATSIRKUD SET DSIR_ID = :DSIR_ID, MODEL_KOD = :MODEL_KOD, EKIP_TIP = :EKIP_TIP,"
-                                " EKIP_ID = :EKIP_ID, FIYAT_DVZ = :FIYAT_DVZ, DOVIZ_KOD = :DOVIZ_KOD, FIYAT_MIN = :FIYAT_MIN,"
-                                " KATKI_TUT = :KATKI_TUT"
-                                " WHERE DSIR_ID IS NOT DISTINCT FROM :OLD_DSIR_ID AND MODEL_KOD IS NOT DISTINCT FROM :OLD_MODEL_KOD"
-                                " AND EKIP_TIP IS NOT DISTINCT FROM :OLD_EKIP_TIP AND EKIP_ID IS NOT DISTINCT FROM :OLD_EKIP_ID"
-                                " AND FIYAT_DVZ IS NOT DISTINCT FROM :OLD_FIYAT_DVZ AND DOVIZ_KOD IS NOT DISTINCT FROM :OLD_DOVIZ_KOD"
-                                " AND FIYAT_MIN IS NOT DISTINCT FROM :OLD_FIYAT_MIN"),
-                 QStringLiteral("DELETE FROM FIYATSIRKUD WHERE DSIR_ID = :OLD_DSIR_ID AND MODEL_KOD = :OLD_MODEL_KOD"
-                                " AND EKIP_TIP = :OLD_EKIP_TIP AND EKIP_ID = :OLD_EKIP_ID"),
-                 "DSIR_ID");
+    QSirD = rows(
+        "QSirD",
+        {QStringLiteral("SELECT D.DSIR_ID, D.MODEL_KOD, M.ARC_MODEL_ADI, D.EKIP_TIP, D.EKIP_ID, D.FIYAT_DVZ, D.DOVIZ_KOD,"
+                        " D.FIYAT_MIN, D.KATKI_TUT FROM FIYATSIRKUD D LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = D.MODEL_KOD"
+                        " WHERE D.DSIR_ID = :SIR_ID ORDER BY D.MODEL_KOD, D.EKIP_TIP, D.EKIP_ID"),
+         QStringLiteral(
+             "INSERT INTO FIYATSIRKUD (DSIR_ID, MODEL_KOD, EKIP_TIP, EKIP_ID, FIYAT_DVZ, DOVIZ_KOD, FIYAT_MIN, KATKI_TUT)"
+             " VALUES (:DSIR_ID, :MODEL_KOD, :EKIP_TIP, :EKIP_ID, :FIYAT_DVZ, :DOVIZ_KOD, :FIYAT_MIN, :KATKI_TUT)"),
+         QStringLiteral("UPDATE FIYATSIRKUD SET DSIR_ID = :DSIR_ID, MODEL_KOD = :MODEL_KOD, EKIP_TIP = :EKIP_TIP,"
+                        " EKIP_ID = :EKIP_ID, FIYAT_DVZ = :FIYAT_DVZ, DOVIZ_KOD = :DOVIZ_KOD, FIYAT_MIN = :FIYAT_MIN,"
+                        " KATKI_TUT = :KATKI_TUT"
+                        " WHERE DSIR_ID IS NOT DISTINCT FROM :OLD_DSIR_ID AND MODEL_KOD IS NOT DISTINCT FROM :OLD_MODEL_KOD"
+                        " AND EKIP_TIP IS NOT DISTINCT FROM :OLD_EKIP_TIP AND EKIP_ID IS NOT DISTINCT FROM :OLD_EKIP_ID"
+                        " AND FIYAT_DVZ IS NOT DISTINCT FROM :OLD_FIYAT_DVZ AND DOVIZ_KOD IS NOT DISTINCT FROM :OLD_DOVIZ_KOD"
+                        " AND FIYAT_MIN IS NOT DISTINCT FROM :OLD_FIYAT_MIN"),
+         QStringLiteral("DELETE FROM FIYATSIRKUD WHERE DSIR_ID = :OLD_DSIR_ID AND MODEL_KOD = :OLD_MODEL_KOD"
+                        " AND EKIP_TIP = :OLD_EKIP_TIP AND EKIP_ID = :OLD_EKIP_ID")},
+        "DSIR_ID");
     const auto headerEditing = [this](Dataset &) {
         if (!QSirM->isEditing()) throw SilentAbort();
     };
@@ -278,19 +273,22 @@ TFormFiyatSikuEdit::TFormFiyatSikuEdit(int id, int mode, QWidget *parent) : Edit
         r.setValue(QStringLiteral("EKIP_TIP"), QStringLiteral("0"));
         r.setValue(QStringLiteral("EKIP_ID"), 0);
     };
-    QSirP = rows("QSirP", QStringLiteral("SELECT PSIR_ID, PRO_ID, PRO_ISK FROM FIYATSIRKUP WHERE PSIR_ID = :SIR_ID ORDER BY PRO_ID"),
-                 QStringLiteral("INSERT INTO FIYATSIRKUP (PSIR_ID, PRO_ID, PRO_ISK) VALUES (:PSIR_ID, :PRO_ID, :PRO_ISK)"),
-                 QStringLiteral("UPDATE FIYATSIRKUP SET PRO_ID = :PRO_ID, PRO_ISK = :PRO_ISK WHERE PSIR_ID = :OLD_PSIR_ID"
-                                " AND PRO_ID = :OLD_PRO_ID"),
-                 QStringLiteral("DELETE FROM FIYATSIRKUP WHERE PSIR_ID = :OLD_PSIR_ID AND PRO_ID = :OLD_PRO_ID"), "PSIR_ID");
+    QSirP = rows("QSirP",
+                 {QStringLiteral("SELECT PSIR_ID, PRO_ID, PRO_ISK FROM FIYATSIRKUP WHERE PSIR_ID = :SIR_ID ORDER BY PRO_ID"),
+                  QStringLiteral("INSERT INTO FIYATSIRKUP (PSIR_ID, PRO_ID, PRO_ISK) VALUES (:PSIR_ID, :PRO_ID, :PRO_ISK)"),
+                  QStringLiteral("UPDATE FIYATSIRKUP SET PRO_ID = :PRO_ID, PRO_ISK = :PRO_ISK WHERE PSIR_ID = :OLD_PSIR_ID"
+                                 " AND PRO_ID = :OLD_PRO_ID"),
+                  QStringLiteral("DELETE FROM FIYATSIRKUP WHERE PSIR_ID = :OLD_PSIR_ID AND PRO_ID = :OLD_PRO_ID")},
+                 "PSIR_ID");
     QSirPrim = rows("QSirPrim",
-                    QStringLiteral("SELECT PSIR_ID, PRIM_ID, PRIM_TUTAR, PRIM_VAR FROM FIYATSIRKUPRIM WHERE PSIR_ID = :SIR_ID"
-                                   " ORDER BY PRIM_ID"),
-                    QStringLiteral("INSERT INTO FIYATSIRKUPRIM (PSIR_ID, PRIM_ID, PRIM_TUTAR, PRIM_VAR)"
-                                   " VALUES (:PSIR_ID, :PRIM_ID, :PRIM_TUTAR, :PRIM_VAR)"),
-                    QStringLiteral("UPDATE FIYATSIRKUPRIM SET PRIM_ID = :PRIM_ID, PRIM_TUTAR = :PRIM_TUTAR, PRIM_VAR = :PRIM_VAR"
-                                   " WHERE PSIR_ID = :OLD_PSIR_ID AND PRIM_ID = :OLD_PRIM_ID"),
-                    QStringLiteral("DELETE FROM FIYATSIRKUPRIM WHERE PSIR_ID = :OLD_PSIR_ID AND PRIM_ID = :OLD_PRIM_ID"), "PSIR_ID");
+                    {QStringLiteral("SELECT PSIR_ID, PRIM_ID, PRIM_TUTAR, PRIM_VAR FROM FIYATSIRKUPRIM WHERE PSIR_ID = :SIR_ID"
+                                    " ORDER BY PRIM_ID"),
+                     QStringLiteral("INSERT INTO FIYATSIRKUPRIM (PSIR_ID, PRIM_ID, PRIM_TUTAR, PRIM_VAR)"
+                                    " VALUES (:PSIR_ID, :PRIM_ID, :PRIM_TUTAR, :PRIM_VAR)"),
+                     QStringLiteral("UPDATE FIYATSIRKUPRIM SET PRIM_ID = :PRIM_ID, PRIM_TUTAR = :PRIM_TUTAR, PRIM_VAR = :PRIM_VAR"
+                                    " WHERE PSIR_ID = :OLD_PSIR_ID AND PRIM_ID = :OLD_PRIM_ID"),
+                     QStringLiteral("DELETE FROM FIYATSIRKUPRIM WHERE PSIR_ID = :OLD_PSIR_ID AND PRIM_ID = :OLD_PRIM_ID")},
+                    "PSIR_ID");
     for (Dataset *d : {QSirD, QSirP, QSirPrim}) {
         d->setMaster(QSirM);
         if (!m_write) d->setReadOnly(true);
@@ -454,10 +452,7 @@ void TFormFiyatSikuEdit::btnListeleClick()
         return;
     }
     // Every run replaces all three row sets of the new circular.
-    for (Dataset *d : {QSirD, QSirP, QSirPrim}) {
-        if (d->isEditing()) d->cancel();
-        d->cancelUpdates();
-    }
+    DropUnsavedChanges({QSirD, QSirP, QSirPrim});
     PgConnection &c = MainConnection();
     const PgResult models = c.exec(QStringLiteral("SELECT ARC_MODEL_KODU, ARC_MODEL_ADI, ALISFIYAT_DOVIZ, FYT_KUR, MALIYET_FYT_DOVIZ"
                                                   " FROM MODEL WHERE SIP_VERILEBILIR AND ORG_TIP = :ORG ORDER BY ARC_MODEL_KODU"),
@@ -517,10 +512,7 @@ void TFormFiyatSikuEdit::btnIptalClick()
     if (!m_write) return;
     if (Ui().ask(MsgKind::Confirmation, QStringLiteral("İptal etmek istediğinizden emin misiniz?"), BtnYesNoCancel) != Answer::Yes)
         return;
-    for (Dataset *d : {QSirD, QSirP, QSirPrim}) {
-        if (d->isEditing()) d->cancel();
-        d->cancelUpdates();
-    }
+    DropUnsavedChanges({QSirD, QSirP, QSirPrim});
     const bool wasNew = QSirM->state() == Dataset::Insert;
     if (QSirM->isEditing()) QSirM->cancel();
     updateState();

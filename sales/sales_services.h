@@ -115,8 +115,18 @@ int PickFleetCustomer(int mode);
 // Price circular editor "Fiyat Sirküler Edit", non-modal: mode 0 the circular, mode 1 a new one.
 void EditPriceCircular(int circularId, int mode);
 
-// The after-sales fleet customer menu window, non-modal.
+// The after-sales fleet customer menu window, non-modal; each call opens a new one.
 void ShowFleetCustomerMenu();
+
+// The after-sales offer "FİLO BAKIM TEKLİFİ", modal. Mode 0 opens the offer with that number
+// (a number that does not exist starts a new offer); mode 1 a new offer, for the fleet
+// customer when above 0, a copy of the offer `offerNo` when above 0. Writing needs `diger09`
+// "Y"; other letters open it read-only (and refuse a new one).
+void ShowAfterSalesOffer(int mode, int customerId, double offerNo);
+
+// The after-sales offers "Teklifler", modal. An empty mode text browses; any other text shows
+// "Seç". The chosen TEK_NO, -1 when closed without a choice.
+double PickAfterSalesOffer(const QString &mode);
 
 // Marketing customer cards MUSKART, modal.
 void ShowMarketingCustomerCards();
@@ -132,6 +142,15 @@ TSorgu ShowPreferenceList(int listKind, int mode);
 // Vehicle price circulars (key SIR_ID); browse mode non-modal. Returns the chosen key in
 // select mode; empty otherwise.
 QString ShowPriceCirculars(int mode);
+
+// The fleet sales document editor "Satış Teklif Girişi" in a new non-modal window; nothing
+// unless the offer right `diger14` is "O" or "Y". Always 0.
+int ShowSalesOffer(int offerId, int unused = 0);
+
+// The single offer query window "FormSatTekSor", non-modal: with a tax number the customer's
+// vehicle lines (by that number, or by the name up to its first blank), without one the
+// approved documents of the last 30 days.
+void ShowSalesOfferQuery(const QString &taxNumber, const QString &customerName);
 
 // Fleet sales offers, modal; returns -1 at once unless `diger14` is "O" or "Y".
 // Returns the chosen TEK_ID or -1.

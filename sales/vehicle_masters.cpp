@@ -6,12 +6,13 @@
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/forms/form_building.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
-#include "core/runtime/user_rights.h"
 #include "sales/sales_forms.h"
 #include "sales/sales_services.h"
 
@@ -343,20 +344,9 @@ TFormMasterBr::TFormMasterBr(const MasterTable &table, int mode, QWidget *parent
     btnNew->installEventFilter(this);
     if (table.navigator) {
         auto *nav = new QHBoxLayout;
-        auto step = [&](const char *name, const QString &text, std::function<void()> act) {
-            auto *b = new QToolButton(this);
-            b->setObjectName(QLatin1String(name));
-            b->setText(text);
-            connect(b, &QToolButton::clicked, this, Guarded([this, act] {
-                if (TableBr->isActive()) act();
-            }));
-            nav->addWidget(b);
-        };
-        step("navFirst", QStringLiteral("|<"), [this] { TableBr->first(); });
-        step("navPrior", QStringLiteral("<"), [this] { TableBr->prior(); });
-        step("navNext", QStringLiteral(">"), [this] { TableBr->next(); });
-        step("navLast", QStringLiteral(">|"), [this] { TableBr->last(); });
-        step("navRefresh", QStringLiteral("↻"), [this] { TableBr->refresh(); });
+        AddMoveButtons(this, nav, TableBr, [this] {
+            if (TableBr->isActive()) TableBr->refresh();
+        });
         nav->addStretch(1);
         static_cast<QVBoxLayout *>(layout())->insertLayout(1, nav);
     }

@@ -37,11 +37,11 @@ bool folderWritable(const QString &folder)
 
 // --- module list ---
 
-TfModuller::TfModuller(TfAna *ana, QWidget *parent) : QDialog(parent), m_ana(ana)
+TfModuller::TfModuller(TfAna *ana, QWidget *parent) : EditorDialog(parent), m_ana(ana)
 {
     setObjectName(QStringLiteral("fModuller"));
     setWindowTitle(QStringLiteral("  Güncellenen Modüller"));
-    auto *v = new QVBoxLayout(this);
+    QVBoxLayout *v = contentLayout();
     auto *title = new QLabel(QStringLiteral("Güncellenen Modüller :"), this);
     title->setObjectName(QStringLiteral("lblTitle"));
     v->addWidget(title);
@@ -53,17 +53,14 @@ TfModuller::TfModuller(TfAna *ana, QWidget *parent) : QDialog(parent), m_ana(ana
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->hide();
     v->addWidget(lblStatus);
-    auto *h = new QHBoxLayout;
-    btnIleri = new QPushButton(QStringLiteral("İleri"), this);
-    btnIleri->setObjectName(QStringLiteral("btnIleri"));
-    btnVazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
-    h->addStretch();
-    h->addWidget(btnIleri);
-    h->addWidget(btnVazgec);
-    v->addLayout(h);
-    connect(btnIleri, &QPushButton::clicked, this, &TfModuller::Ileri);
-    connect(btnVazgec, &QPushButton::clicked, this, &TfModuller::Vazgec);
+    btnIleri = addButton("btnIleri", QStringLiteral("İleri"), [this] { Ileri(); });
+    btnVazgec = addButton("btnVazgec", QStringLiteral("Vazgeç"), [this] { Vazgec(); });
+    setCloseRule([this] {
+        if (m_installed || m_ana->ended()) return true;
+        if (Ui().ask(MsgKind::Warning, kVazgecSoru, BtnYesNo) != Answer::Yes) return false;
+        m_ana->Sonlandir(0);
+        return true;
+    });
     resize(360, 0);
 }
 
@@ -79,10 +76,7 @@ void TfModuller::fill()
     CheckListBox1->setFixedHeight(rowHeight * CheckListBox1->count() + 2 * CheckListBox1->frameWidth());
 }
 
-void TfModuller::Vazgec()
-{
-    if (Ui().ask(MsgKind::Warning, kVazgecSoru, BtnYesNo) == Answer::Yes) m_ana->Sonlandir(0);
-}
+void TfModuller::Vazgec() { closeForm(QDialog::Rejected); }
 
 void TfModuller::Ileri()
 {
@@ -109,16 +103,17 @@ void TfModuller::Ileri()
     hide();
     Ui().execDialog(&result);
     if (m_ana->ended()) return;
+    m_installed = true;
     done(QDialog::Accepted);
 }
 
 // --- result window ---
 
-TfSonuc::TfSonuc(TfAna *ana, QWidget *parent) : QDialog(parent), m_ana(ana)
+TfSonuc::TfSonuc(TfAna *ana, QWidget *parent) : EditorDialog(parent), m_ana(ana)
 {
     setObjectName(QStringLiteral("fSonuc"));
     setWindowTitle(QStringLiteral("  Sonuç"));
-    auto *v = new QVBoxLayout(this);
+    QVBoxLayout *v = contentLayout();
     lstSonuc = new QListWidget(this);
     lstSonuc->setObjectName(QStringLiteral("lstSonuc"));
     lstSonuc->setSelectionMode(QAbstractItemView::NoSelection);
@@ -128,23 +123,14 @@ TfSonuc::TfSonuc(TfAna *ana, QWidget *parent) : QDialog(parent), m_ana(ana)
     lblStatus->setStyleSheet(QStringLiteral("color: blue"));
     lblStatus->hide();
     v->addWidget(lblStatus);
-    auto *h = new QHBoxLayout;
     lblStep = new QLabel(QStringLiteral("."), this);
     lblStep->setObjectName(QStringLiteral("lblStep"));
     QFont f = lblStep->font();
     f.setPointSizeF(f.pointSizeF() * 0.75);
     lblStep->setFont(f);
-    h->addWidget(lblStep);
-    h->addStretch();
-    btnGuncelle = new QPushButton(QStringLiteral("Güncelle"), this);
-    btnGuncelle->setObjectName(QStringLiteral("btnGuncelle"));
-    btnVazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
-    h->addWidget(btnGuncelle);
-    h->addWidget(btnVazgec);
-    v->addLayout(h);
-    connect(btnGuncelle, &QPushButton::clicked, this, &TfSonuc::Guncelle);
-    connect(btnVazgec, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    buttonBar()->insertWidget(0, lblStep);
+    btnGuncelle = addButton("btnGuncelle", QStringLiteral("Güncelle"), [this] { Guncelle(); });
+    btnVazgec = addCloseButton(QStringLiteral("Vazgeç"), "btnVazgec");
     resize(560, 320);
 }
 

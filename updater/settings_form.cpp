@@ -1,5 +1,6 @@
 #include "updater/updater_forms.h"
 
+#include "core/app/application.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/ui_service.h"
 
@@ -11,12 +12,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TfAyarlar::TfAyarlar(TfAna *ana, QWidget *parent) : QDialog(parent), m_ana(ana)
+TfAyarlar::TfAyarlar(TfAna *ana, QWidget *parent) : EditorDialog(parent), m_ana(ana)
 {
     setObjectName(QStringLiteral("fAyarlar"));
     setWindowTitle(QStringLiteral("Internet Ayarları"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    auto *v = new QVBoxLayout(this);
+    QVBoxLayout *v = contentLayout();
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl1"));
     auto *page = new QWidget(tabs);
@@ -63,25 +64,17 @@ TfAyarlar::TfAyarlar(TfAna *ana, QWidget *parent) : QDialog(parent), m_ana(ana)
     bottom->addWidget(btnTemizle);
     bottom->addWidget(btnAciklama);
     gv->addLayout(bottom);
-    auto *buttons = new QHBoxLayout;
-    btnVarsayilan = new QPushButton(QStringLiteral("Varsayılan"), this);
-    btnVarsayilan->setObjectName(QStringLiteral("btnVarsayilan"));
+    btnVarsayilan = addButton("btnVarsayilan", QStringLiteral("Varsayılan"), [] {});
     btnVarsayilan->hide();
-    btnKapat = new QPushButton(QStringLiteral("Kapat"), this);
-    btnKapat->setObjectName(QStringLiteral("btnKapat"));
-    buttons->addStretch();
-    buttons->addWidget(btnVarsayilan);
-    buttons->addWidget(btnKapat);
-    v->addLayout(buttons);
+    btnKapat = addButton("btnKapat", QStringLiteral("Kapat"), [this] { closeForm(QDialog::Accepted); });
 
     auto setAll = [this](Qt::CheckState s) {
         for (int i = 0; i < CheckListBox1->count(); ++i) CheckListBox1->item(i)->setCheckState(s);
     };
     connect(btnTumunuSec, &QPushButton::clicked, this, [setAll] { setAll(Qt::Checked); });
     connect(btnSecimiKaldir, &QPushButton::clicked, this, [setAll] { setAll(Qt::Unchecked); });
-    connect(btnTemizle, &QPushButton::clicked, this, &TfAyarlar::Temizle);
-    connect(btnAciklama, &QPushButton::clicked, this, &TfAyarlar::Aciklama);
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnTemizle, &QPushButton::clicked, this, Guarded([this] { Temizle(); }));
+    connect(btnAciklama, &QPushButton::clicked, this, Guarded([this] { Aciklama(); }));
 }
 
 void TfAyarlar::Temizle()

@@ -95,8 +95,9 @@ private:
     int m_exitCode = 0;
 };
 
-// "  Güncellenen Modüller": the modules to install, ticked; "İleri" installs.
-class TfModuller : public QDialog {
+// "  Güncellenen Modüller": the modules to install, ticked; "İleri" installs. Every other way
+// out asks, as "Vazgeç" does, whether to give up the update.
+class TfModuller : public EditorDialog {
     Q_OBJECT
 public:
     explicit TfModuller(TfAna *ana, QWidget *parent = nullptr);
@@ -109,10 +110,11 @@ public:
 
 private:
     TfAna *m_ana;
+    bool m_installed = false;
 };
 
 // "  Sonuç": the modules about to be installed; "Güncelle" installs them.
-class TfSonuc : public QDialog {
+class TfSonuc : public EditorDialog {
     Q_OBJECT
 public:
     explicit TfSonuc(TfAna *ana, QWidget *parent = nullptr);
@@ -151,7 +153,7 @@ private:
 };
 
 // "Versiyon Detayları": the change notes of the newer modules.
-class TfAciklama : public QDialog {
+class TfAciklama : public EditorDialog {
     Q_OBJECT
 public:
     explicit TfAciklama(QWidget *parent = nullptr);
@@ -177,7 +179,7 @@ public:
 };
 
 // "Internet Ayarları": clearing the versions of chosen modules.
-class TfAyarlar : public QDialog {
+class TfAyarlar : public EditorDialog {
     Q_OBJECT
 public:
     explicit TfAyarlar(TfAna *ana, QWidget *parent = nullptr);

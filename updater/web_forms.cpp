@@ -333,27 +333,17 @@ void TfWeb::Ileri()
 
 // --- detail window ---
 
-TfAciklama::TfAciklama(QWidget *parent) : QDialog(parent)
+TfAciklama::TfAciklama(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("fAciklama"));
     setWindowTitle(QStringLiteral("Versiyon Detayları"));
-    auto *v = new QVBoxLayout(this);
     tree = new QTreeWidget(this);
     tree->setObjectName(QStringLiteral("TreeView1"));
     tree->setHeaderHidden(true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->addWidget(tree);
-    auto *h = new QHBoxLayout;
-    btnSakla = new QPushButton(QStringLiteral("Sakla"), this);
-    btnSakla->setObjectName(QStringLiteral("btnSakla"));
-    btnKapat = new QPushButton(QStringLiteral("Kapat"), this);
-    btnKapat->setObjectName(QStringLiteral("btnKapat"));
-    h->addStretch();
-    h->addWidget(btnSakla);
-    h->addWidget(btnKapat);
-    v->addLayout(h);
-    connect(btnSakla, &QPushButton::clicked, this, &TfAciklama::Sakla);
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::accept);
+    contentLayout()->addWidget(tree);
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { Sakla(); });
+    btnKapat = addButton("btnKapat", QStringLiteral("Kapat"), [this] { closeForm(QDialog::Accepted); });
     resize(460, 360);
 }
 

@@ -153,9 +153,9 @@ std::vector<MainCommand> buildTable()
     t.tile("ColorButton13", QStringLiteral("Potansiyel Müşteri"), No, carSales, "PickPotentialCustomer(0)",
            [](TAnaForm &) { PickPotentialCustomer(0); });
     t.tile("cxBtnFiloTeklif", QStringLiteral("Filo Satış Teklif"), Yes, Among(&U::diger14, "OY") && OrgIs({1}),
-           "ShowSalesOffers(0)", Waits);
+           "ShowSalesOffers(0)", [](TAnaForm &) { ShowSalesOffers(0); });
     t.tile("btnSSHFilo", QStringLiteral("Satış Sonrası Filo Müşteri Yönetimi "), Yes,
-           Among(&U::diger09, "OY") && OrgIs({1, 3}), "ShowFleetCustomerMenu()", Waits);
+           Among(&U::diger09, "OY") && OrgIs({1, 3}), "ShowFleetCustomerMenu()", [](TAnaForm &) { ShowFleetCustomerMenu(); });
     t.tile("BtnTDTForm", QStringLiteral("TDT Formları"), Yes, Among(&U::diger17, "ONYT"),
            "ShowTechnicalSupportRequests()", [](TAnaForm &) { ShowTechnicalSupportRequests(); });
     t.tile("ColorBtnListe", QStringLiteral("Liste ve Raporlar"), No, Always, "ShowReportsLauncher()",
@@ -340,6 +340,10 @@ std::vector<MainCommand> buildTable()
            "ShowDefinitionListByKind(0, \"TEDARIKCI\", false, 0, 1)", definitionList("TEDARIKCI"));
     t.item("SiparisHazirlama1", QStringLiteral("Sipariş Hazırlama"), Yes, Among(&U::al_sip, "YON"),
            "ShowPartsOrderList(\"\", 0)", [](TAnaForm &) { ShowPartsOrderList(QString(), 0); });
+    t.item("YPSatisHaftalikRapor1", QStringLiteral("Yedek Parça Satış Haftalık Raporu"), No, Always,
+           "ShowCallActivityReport()", [](TAnaForm &) { ShowCallActivityReport(); });
+    t.item("YPSatisDetayRapor1", QStringLiteral("Yedek Parça Satış Detay Raporu"), No, Always, "ShowTelesalesReport()",
+           [](TAnaForm &) { ShowTelesalesReport(); });
 
     t.menu(QStringLiteral("Kampanya"));
     t.item("Kampanya2", QStringLiteral("Teknik Kampanya"), Yes, Among(&U::dispoz, "YO"),
@@ -472,7 +476,8 @@ std::vector<MainCommand> buildTable()
     t.item("BayiAktifZiyaretPlan1", QStringLiteral("Bayi Aktif Ziyaret Planı"), Yes, marketing,
            "ShowDealerVisitPlans(0)", Waits);
     t.item("SatisTeklif1", QStringLiteral("Filo Satış Teklif"), Yes,
-           marketing && Among(&U::diger14, "OY") && OrgIs({1}), "ShowSalesOffers(0)", Waits);
+           marketing && Among(&U::diger14, "OY") && OrgIs({1}), "ShowSalesOffers(0)",
+           [](TAnaForm &) { ShowSalesOffers(0); });
     t.item("FiyatSirkleri1", QStringLiteral("Fiyat Sirküleri"), Yes, marketing, "ShowPriceCirculars(0)",
            [](TAnaForm &) { ShowPriceCirculars(0); });
     t.item("SatProsedrleri1", QStringLiteral("Satış Prosedürleri"), Yes, marketing, "ShowSalesProcedures(0)",

@@ -59,6 +59,12 @@ void ConnectNeighbours()
     n.personnelListsMenu = [] { return PersonnelListsWindow(); };
     n.showDocuments = ShowDocuments;
     n.showWorkOrderListReport = [](const TSorgu &criteria) { ShowWorkOrderListReport(criteria); };
+    n.showVehiclesNotInService = ShowVehiclesNotInService;
+    n.showServiceCustomers = ShowServiceCustomers;
+    n.getDealerVehicleSalesCriteria = [](const QString &taxNumbers, int reportType, TSorgu &criteria) {
+        GetDealerVehicleSalesCriteria(taxNumbers, reportType, criteria);
+    };
+    n.showDealerVehicleSalesInvoices = [](const TSorgu &criteria, FleetPark *park) { ShowDealerVehicleSalesInvoices(criteria, park); };
     n.showChangeHistory = ShowChangeHistory;
     n.showSmsForContact = ShowSmsForContact;
     n.pickVehicle = [](int mode, int returnChassis, double campaignNo) { return PickVehicle(mode, returnChassis, campaignNo); };
@@ -69,6 +75,8 @@ void ConnectNeighbours()
     n.showTechnicalCampaignStatement = [](const QString &dealer, const QString &claimCode, int count, const QString &campaigns,
                                           int org, double no) { ShowTechnicalCampaignStatement(dealer, claimCode, count, campaigns, org, no); };
     n.showTechnicalCampaignStatements = ShowTechnicalCampaignStatements;
+    n.showHqPartsSales = ShowHqPartsSales;
+    n.showVehiclePartReport = ShowVehiclePartReport;
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnel(mode, personId); };
     n.startConnectionSetup = [] { StartCompanionProgram(QStringLiteral("srvsetup"), QString()); };
     n.startRightsAdministration = [] { StartCompanionProgram(QStringLiteral("Zidar"), QStringLiteral("Kullanıcı Hakları")); };

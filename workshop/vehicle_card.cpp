@@ -910,21 +910,27 @@ void TFormAracSakla::resendInvoice()
         ShowInfo(QStringLiteral("Fatura Aktarılır durumda!"));
         return;
     }
-    // Exactly the dealer's sale of that year and number, and only when it was sent before.
+    if (RequeueDealerSaleInvoice(QBSatis->value(QStringLiteral("BAYI")), QBSatis->value(QStringLiteral("YIL")),
+                                 QBSatis->value(QStringLiteral("SATIS_NO")))
+        != 1)
+        throw DbError(QStringLiteral("Fatura bulunamadı ya da değişti; aktarım isteği yazılmadı."));
+    const int row = QBSatis->recNo();
+    QBSatis->refresh();
+    QBSatis->setRecNo(row);
+}
+
+int RequeueDealerSaleInvoice(const QVariant &dealer, const QVariant &year, const QVariant &saleNo)
+{
+    // Exactly the dealer's sale of that year and number, and only while the server-side transfer
+    // is not already waiting for it: what the database holds decides, not a row read earlier.
     Transaction t(MainConnection());
     const int n = SelectValue(QStringLiteral("WITH u AS (UPDATE BASATIS SET TX_STATU = 0 WHERE BAYI = :BAYI AND YIL = :YIL "
                                              "AND SATIS_NO = :SATIS_NO AND COALESCE(TX_STATU, -1) <> 0 RETURNING 1) "
                                              "SELECT COUNT(*) FROM u"),
-                              {{"BAYI", QBSatis->value(QStringLiteral("BAYI"))},
-                               {"YIL", QBSatis->value(QStringLiteral("YIL"))},
-                               {"SATIS_NO", QBSatis->value(QStringLiteral("SATIS_NO"))}},
-                              0)
+                              {{"BAYI", dealer}, {"YIL", year}, {"SATIS_NO", saleNo}}, 0)
                       .toInt();
-    if (n != 1) throw DbError(QStringLiteral("Fatura bulunamadı ya da değişti; aktarım isteği yazılmadı."));
     t.commit();
-    const int row = QBSatis->recNo();
-    QBSatis->refresh();
-    QBSatis->setRecNo(row);
+    return n;
 }
 
 // ------------------------------------------------------------------------ warranty terms

@@ -5,6 +5,7 @@
 #include "core/runtime/records.h"
 
 #include <QString>
+#include <QVariant>
 
 
 // Work order list, modal. Returns the chosen IS_EMRI_NO in select mode; empty otherwise.
@@ -103,3 +104,8 @@ void ShowLabourOperationCard(const QString &code, const QString &labourModel, in
 // with "Yetkiniz yok" when `diger04` is "H". Returns the chassis typed on the card when it
 // was saved; empty otherwise.
 QString ShowVehicleCard(const QString &chassis, bool newRecord);
+
+// Queues a dealer's vehicle sale invoice (BASATIS by dealer, year and sale number) for the ERP
+// transfer again: TX_STATU becomes 0 in one statement, only where it is not 0 already. Returns
+// the number of rows changed (0: already waiting, or no such sale).
+int RequeueDealerSaleInvoice(const QVariant &dealer, const QVariant &year, const QVariant &saleNo);

@@ -72,6 +72,38 @@ CREATE OR REPLACE VIEW VW_CLAIM_DETAY_KONTROL AS
            I.CI_TIP, I.CI_KOD, I.CI_AD, I.CI_MIKTAR
     FROM CLAIMM M JOIN CLAIMI I ON I.CI_BAYI = M.CL_BAYI AND I.CI_CLAIMNO = M.CL_CLAIMNO;
 
+-- The warranty-procedure quantities of a dealer's parts: bought from headquarters (invoice
+-- lines to the dealer without a set-detail flag), used on warranty invoices and sold otherwise,
+-- counted from 2011 on and, from March 2013, only in the organisation asked for (3 or null:
+-- both). With codes only those parts, else every part the dealer bought or invoiced. The
+-- claim editor's purchase check and the service stock report read the same figures from here.
+CREATE OR REPLACE FUNCTION FN_GET_CLAIMYP_MIKTAR(p_bayi varchar, p_kodlar varchar[], p_org integer)
+RETURNS TABLE (STOK_KOD varchar, AL_MIK double precision, GAR_MIK double precision, SAT_MIK double precision,
+               KALAN_MIK double precision)
+LANGUAGE sql STABLE AS $$
+    WITH inv AS (
+        SELECT D.PI_KOD AS KOD,
+               SUM(CASE WHEN COALESCE(D.GARANTI_TIP, '') <> 'G' THEN COALESCE(D.MIKTAR, 0) ELSE 0 END) AS SAT_MIK,
+               SUM(CASE WHEN F.FAT_TUR = 'G' THEN COALESCE(D.MIKTAR, 0) ELSE 0 END) AS GAR_MIK
+        FROM SERFATDT D JOIN SERFAT F ON F.BAYI_KOD = D.BAYI_KOD AND F.SATIS_NO = D.SATIS_NO AND F.FYILI = D.FYILI
+        WHERE D.BAYI_KOD = p_bayi AND (p_kodlar IS NULL OR D.PI_KOD = ANY (p_kodlar))
+          AND COALESCE(D.PI_KOD, '') <> ''
+          AND F.TARIH >= TIMESTAMP '2011-01-01'
+          AND (COALESCE(p_org, 3) NOT IN (1, 2) OR F.ORG_TIP = p_org OR F.TARIH < TIMESTAMP '2013-03-01')
+        GROUP BY D.PI_KOD
+    ), buy AS (
+        SELECT B.STOK_KOD AS KOD, SUM(COALESCE(B.MIKTAR, 0)) AS AL_MIK
+        FROM BAYIYPSPB B
+        WHERE B.MUS_TES = p_bayi AND COALESCE(B.SAT_TIP, '') = '' AND (p_kodlar IS NULL OR B.STOK_KOD = ANY (p_kodlar))
+          AND B.TARIH >= TIMESTAMP '2011-01-01'
+          AND (COALESCE(p_org, 3) NOT IN (1, 2) OR B.ORG_TIP = p_org OR B.TARIH < TIMESTAMP '2013-03-01')
+        GROUP BY B.STOK_KOD
+    )
+    SELECT COALESCE(B.KOD, V.KOD)::varchar, COALESCE(B.AL_MIK, 0), COALESCE(V.GAR_MIK, 0), COALESCE(V.SAT_MIK, 0),
+           COALESCE(B.AL_MIK, 0) - COALESCE(V.GAR_MIK, 0) - COALESCE(V.SAT_MIK, 0)
+    FROM buy B FULL JOIN inv V ON V.KOD = B.KOD;
+$$;
+
 CREATE OR REPLACE FUNCTION SP_GET_CLAIMYP_HAREKET(p_bayi varchar, p_claimno double precision, p_org integer)
 RETURNS TABLE (CI_KOD varchar, CI_AD varchar, CI_MIKTAR double precision, SAT_MIK double precision,
                GAR_MIK double precision, AL_MIK double precision, UYARI integer)
@@ -81,27 +113,13 @@ LANGUAGE sql STABLE AS $$
         FROM CLAIMI I
         WHERE I.CI_BAYI = p_bayi AND I.CI_CLAIMNO = p_claimno AND I.CI_TIP IN (2, 4) AND COALESCE(I.CI_KOD, '') <> ''
         GROUP BY I.CI_KOD
-    ), inv AS (
-        SELECT D.PI_KOD,
-               SUM(CASE WHEN COALESCE(D.GARANTI_TIP, '') <> 'G' THEN COALESCE(D.MIKTAR, 0) ELSE 0 END) AS SAT_MIK,
-               SUM(CASE WHEN F.FAT_TUR = 'G' THEN COALESCE(D.MIKTAR, 0) ELSE 0 END) AS GAR_MIK
-        FROM SERFATDT D JOIN SERFAT F ON F.BAYI_KOD = D.BAYI_KOD AND F.SATIS_NO = D.SATIS_NO AND F.FYILI = D.FYILI
-        WHERE D.BAYI_KOD = p_bayi AND D.PI_KOD IN (SELECT CI_KOD FROM parts)
-          AND F.TARIH >= TIMESTAMP '2011-01-01'
-          AND (F.ORG_TIP = p_org OR F.TARIH < TIMESTAMP '2013-03-01')
-        GROUP BY D.PI_KOD
-    ), buy AS (
-        SELECT B.STOK_KOD, SUM(COALESCE(B.MIKTAR, 0)) AS AL_MIK
-        FROM BAYIYPSPB B
-        WHERE B.MUS_TES = p_bayi AND COALESCE(B.SAT_TIP, '') = '' AND B.STOK_KOD IN (SELECT CI_KOD FROM parts)
-          AND B.TARIH >= TIMESTAMP '2011-01-01'
-          AND (B.ORG_TIP = p_org OR B.TARIH < TIMESTAMP '2013-03-01')
-        GROUP BY B.STOK_KOD
+    ), q AS (
+        SELECT * FROM FN_GET_CLAIMYP_MIKTAR(p_bayi, ARRAY(SELECT CI_KOD::varchar FROM parts), p_org)
     )
-    SELECT P.CI_KOD::varchar, P.CI_AD::varchar, P.CI_MIKTAR, COALESCE(V.SAT_MIK, 0), COALESCE(V.GAR_MIK, 0),
-           COALESCE(B.AL_MIK, 0),
-           CASE WHEN COALESCE(B.AL_MIK, 0) < COALESCE(V.GAR_MIK, 0) + P.CI_MIKTAR THEN 1 ELSE 0 END
-    FROM parts P LEFT JOIN inv V ON V.PI_KOD = P.CI_KOD LEFT JOIN buy B ON B.STOK_KOD = P.CI_KOD
+    SELECT P.CI_KOD::varchar, P.CI_AD::varchar, P.CI_MIKTAR, COALESCE(Q.SAT_MIK, 0), COALESCE(Q.GAR_MIK, 0),
+           COALESCE(Q.AL_MIK, 0),
+           CASE WHEN COALESCE(Q.AL_MIK, 0) < COALESCE(Q.GAR_MIK, 0) + P.CI_MIKTAR THEN 1 ELSE 0 END
+    FROM parts P LEFT JOIN q Q ON Q.STOK_KOD = P.CI_KOD
     ORDER BY 7 DESC, 1;
 $$;
 

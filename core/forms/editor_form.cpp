@@ -30,8 +30,7 @@ bool AnyUnsavedChanges(const QList<Dataset *> &datasets)
     return unsaved;
 }
 
-namespace {
-void dropChanges(const QList<Dataset *> &datasets)
+void DropUnsavedChanges(const QList<Dataset *> &datasets)
 {
     for (Dataset *d : datasets) {
         if (!d) continue;
@@ -39,7 +38,6 @@ void dropChanges(const QList<Dataset *> &datasets)
         if (d->updatesPending()) d->cancelUpdates();
     }
 }
-}   // namespace
 
 CloseRule RefuseUnsaved(QList<Dataset *> datasets, QString text)
 {
@@ -71,7 +69,7 @@ CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save
             return true;
         }
         if (a != Answer::No) return false;
-        dropChanges(datasets);
+        DropUnsavedChanges(datasets);
         return true;
     };
 }
@@ -81,7 +79,7 @@ CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question)
     return [datasets = std::move(datasets), question = std::move(question)] {
         if (!AnyUnsavedChanges(datasets)) return true;
         if (Ui().ask(MsgKind::Confirmation, question, BtnYesNo) != Answer::Yes) return false;
-        dropChanges(datasets);
+        DropUnsavedChanges(datasets);
         return true;
     };
 }

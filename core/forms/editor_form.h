@@ -36,6 +36,8 @@ QString DropUnsavedQuestion();   // "Çalıştığınız Kaydı Saklamadınız. 
 // editors bound to them write what they hold first, and an edit nothing was typed into is
 // cancelled on the way.
 bool AnyUnsavedChanges(const QList<Dataset *> &datasets);
+// Drops what the datasets hold unsaved: the edit of each, and the changes kept in its cache.
+void DropUnsavedChanges(const QList<Dataset *> &datasets);
 
 // Refuses with the text while one of the datasets holds an unsaved change.
 CloseRule RefuseUnsaved(QList<Dataset *> datasets, QString text = SaveOrCancelText());

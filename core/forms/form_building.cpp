@@ -47,6 +47,12 @@ GridView *DatasetGrid(QWidget *owner, const char *name, Dataset *d, bool editabl
     return g;
 }
 
+void OnRowChosen(GridView *g, QObject *context, std::function<void()> action)
+{
+    QObject::connect(g, &GridView::rowDoubleClicked, context, [action](int) { RunGuarded(action); });
+    QObject::connect(g, &GridView::enterPressed, context, Guarded(action));
+}
+
 void SetFieldCaption(Dataset *d, const char *field, const char *caption, const char *format)
 {
     if (Field *f = d->findField(QLatin1String(field))) {
@@ -65,6 +71,43 @@ void ApplyFieldCaptions(GridView *g, Dataset *d)
         if (!f.valueList().isEmpty()) g->setColumnValueList(f.name(), f.valueList());
         g->setColumnVisible(f.name(), f.isVisible());
     }
+}
+
+void AddMoveButtons(QWidget *owner, QBoxLayout *lay, Dataset *d, std::function<void()> refresh)
+{
+    const auto add = [&](const char *name, const QString &text, std::function<void()> act) {
+        auto *b = new QToolButton(owner);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        QObject::connect(b, &QToolButton::clicked, owner, Guarded(std::move(act)));
+        lay->addWidget(b);
+    };
+    add("navFirst", QStringLiteral("|<"), [d] {
+        if (d->isActive()) d->first();
+    });
+    add("navPrior", QStringLiteral("<"), [d] {
+        if (d->isActive()) d->prior();
+    });
+    add("navNext", QStringLiteral(">"), [d] {
+        if (d->isActive()) d->next();
+    });
+    add("navLast", QStringLiteral(">|"), [d] {
+        if (d->isActive()) d->last();
+    });
+    if (refresh) add("navRefresh", QStringLiteral("↻"), std::move(refresh));
+}
+
+Dataset *CachedDataset(QObject *owner, PgConnection *c, const char *name, const DatasetStatements &sql, Dataset *master)
+{
+    auto *d = new Dataset(c, owner);
+    d->setObjectName(QLatin1String(name));
+    d->setSql(sql.select);
+    d->setInsertSql(sql.insert);
+    d->setModifySql(sql.modify);
+    d->setDeleteSql(sql.remove);
+    d->setCachedUpdates(true);
+    if (master) d->setMaster(master);
+    return d;
 }
 
 QHBoxLayout *DatasetNavigator(QWidget *owner, const QString &prefix, Dataset *d, GridView *g, std::function<void()> beforeAdd)
@@ -88,7 +131,7 @@ QHBoxLayout *DatasetNavigator(QWidget *owner, const QString &prefix, Dataset *d,
     });
     add("Sil", QStringLiteral("-"), QStringLiteral("Sil"), [d, g] {
         g->commitEdits();
-        if (!d->isActive() || d->isEmpty()) return;
+        if (!d->hasCurrentRow()) return;
         if (d->state() == Dataset::Insert) {
             d->cancel();
             return;
@@ -145,4 +188,17 @@ void AddLabelledRow(QGridLayout *grid, const QString &caption, QWidget *editor)
     label->setBuddy(editor);
     grid->addWidget(label, row, 0);
     grid->addWidget(editor, row, 1);
+}
+
+QLabel *FlowingRows::add(const QString &caption, QWidget *editor, int span)
+{
+    auto *label = new QLabel(caption, m_owner);
+    m_grid->addWidget(label, m_row, m_column);
+    m_grid->addWidget(editor, m_row, m_column + 1, 1, span * 2 - 1);
+    m_column += 2 * span;
+    if (m_column >= 2 * m_pairs) {
+        m_column = 0;
+        ++m_row;
+    }
+    return label;
 }

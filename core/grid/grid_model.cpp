@@ -805,7 +805,8 @@ QString GridModel::footerText(int column) const
 {
     if (column < 0 || column >= m_columns.size()) return {};
     const auto &c = m_columns[column];
-    return summaryText(column, c.footerSummary, footerValue(column), c.footerFormat);
+    const QString text = summaryText(column, c.footerSummary, footerValue(column), c.footerFormat);
+    return m_footerText ? m_footerText(c.fieldName, text) : text;
 }
 
 static QString summaryLabel(SummaryKind k)

@@ -120,6 +120,12 @@ public:
     bool isEditable() const { return m_editable; }
     // A row style computed by the form ("cxStyleCream" ...) from the source row; empty = none.
     void setRowStyleFunction(std::function<QString(int sourceRow)> f);
+    // Rewrites a column's footer text (for example a share in front of a sum); the grid, its
+    // print and its export all show the rewritten text.
+    void setFooterTextFunction(std::function<QString(const QString &field, const QString &text)> f)
+    {
+        m_footerText = std::move(f);
+    }
     QString rowStyle(int sourceRow) const;        // the row's style name, empty for none
     // Cell merging: a merged column shows its value once for a run of rows that repeat it
     // (and the merged columns before it); the repeats show empty. Values and exports keep it.
@@ -205,6 +211,7 @@ private:
     GridFilter m_filter;
     bool m_editable = false;
     std::function<QString(int)> m_rowStyle;
+    std::function<QString(const QString &, const QString &)> m_footerText;
     QVector<int> m_merged;
     std::vector<int> m_order;           // shown source rows, sorted and grouped
     std::vector<int> m_inverse;         // source row -> place in m_order, -1 when filtered out

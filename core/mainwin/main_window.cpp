@@ -154,6 +154,8 @@ const MenuDef kMenus[] = {
     {"YedekPara1", "YedekParcaBilgiMesajlari1", "Yedek Parça Bilgi Mesajları"},
     {"YedekPara1", "mTedarikciler", "Tedarikçiler"},
     {"YedekPara1", "SiparisHazirlama1", "Sipariş Hazırlama"},
+    {"YedekPara1", "YPSatisHaftalikRapor1", "Yedek Parça Satış Haftalık Raporu"},
+    {"YedekPara1", "YPSatisDetayRapor1", "Yedek Parça Satış Detay Raporu"},
 
     {"", "Kampanya1", "Kampanya"},
     {"Kampanya1", "Kampanya2", "Teknik Kampanya"},

@@ -549,8 +549,7 @@ void TFormServisler::buildLayout()
     m_grid->setEditable(false);
     m_grid->setFilterRowVisible(true);
     m_grid->setFilterBoxVisible(true);
-    MoveDatasetWithGrid(m_grid, [this] { return &m_ser; });
-    MoveGridWithDataset(&m_ser, m_grid);
+    LinkGridCursor(m_grid, &m_ser);
     // A filter that hides the current dealer moves the panel to the first dealer shown.
     connect(m_grid, &GridView::filterChanged, this, [this] {
         if (!m_ser.isActive() || m_ser.isEditing())

@@ -8,3 +8,9 @@
 bool PersonnelCodeNumber(const QString &code, int &number);
 // The same for the logged-in user's code.
 bool UserPersonnelNumber(int &number);
+
+// The code as the small whole number (-32768 to 32767) that decision columns store, with an
+// empty code read as 0; false for anything else (letters, too large a number).
+bool PersonnelCodeSmallNumber(const QString &code, int &number);
+// The same for the logged-in user's code.
+bool UserPersonnelSmallNumber(int &number);

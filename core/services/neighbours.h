@@ -36,6 +36,8 @@ public:
     // Puts the customer into edit; false when the form cannot (no right, no number yet).
     virtual bool startCustomerEdit() = 0;
     virtual void appendRow(const FleetParkRow &row) = 0;
+    // Takes back a row this copy appended (by its chassis), when the copy fails midway.
+    virtual void removeAppendedRow(const QString &chassis) = 0;
 };
 
 struct NeighbourServices {

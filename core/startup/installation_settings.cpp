@@ -66,6 +66,12 @@ QString dbPassword()
     return UnscrambleFromHex(scrambled, InstallationScramblerKeys().startKey);
 }
 
+QString distributorLegalName()
+{
+    const QString e = env("VELMORA_COMPANY_LEGAL_NAME");
+    return e.isEmpty() ? iniValue(QStringLiteral("Company/LegalName"), QStringLiteral("NORVA OTOMOTİV TİCARET A.Ş.")) : e;
+}
+
 QString aliasStorePath()
 {
     const QString e = env("VELMORA_ALIAS_FILE");

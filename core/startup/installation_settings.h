@@ -39,6 +39,10 @@ QString localServerAddress();
 // NewPublic, NewPublic2); each defaults to the local database server.
 QStringList serverListAddresses();
 
+// The distributor's legal company name, printed as the seller of commission sales
+// ([Company] LegalName, $VELMORA_COMPANY_LEGAL_NAME; default "NORVA OTOMOTİV TİCARET A.Ş.").
+QString distributorLegalName();
+
 // Folder of the program file, with a trailing separator.
 QString programFolder();
 

@@ -265,6 +265,8 @@ CREATE TABLE IF NOT EXISTS SERSTK (
     UPTRH     timestamp(3),
     ANA_GRUP  varchar(1),
     MALIYET   double precision,
+    HEDEF_SEV double precision,
+    MUADILKOD varchar(18),
     PRIMARY KEY (SER_KOD, STOK_KOD)
 );
 CREATE INDEX IF NOT EXISTS SERSTK_STOK ON SERSTK (STOK_KOD);

@@ -11,9 +11,11 @@
 #include "tests/support/widgets.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -228,6 +230,62 @@ private Q_SLOTS:
         QCOMPARE(ui->questions, QStringList{SaveChangesQuestion()});
         QCOMPARE(c.saves, 3);
         QCOMPARE(c.ds.value(u"ADI"_s).toString(), u"Can"_s);
+    }
+
+    // The layout and list pieces the forms share: captions flowing four pairs a row (an editor
+    // may take two pairs' room), the move buttons over a dataset (doing nothing while it is
+    // closed), and dropping what a dataset holds unsaved.
+    void buildingBlocks()
+    {
+        ScriptedUiScope ui;
+        QWidget w;
+        auto *grid = new QGridLayout(&w);
+        FlowingRows put(&w, grid, 4);
+        QList<QWidget *> editors;
+        for (int i = 0; i < 6; ++i) editors << new QWidget(&w);
+        for (int i = 0; i < 5; ++i) put(u"Alan %1"_s.arg(i), editors[i]);
+        QLabel *wide = put(u"Geniş"_s, editors[5], 2);
+        const auto at = [grid](QWidget *e) {
+            int r, c, rs, cs;
+            grid->getItemPosition(grid->indexOf(e), &r, &c, &rs, &cs);
+            return QList<int>{r, c, cs};
+        };
+        QCOMPARE(at(editors[3]), (QList<int>{0, 7, 1}));
+        QCOMPARE(at(editors[4]), (QList<int>{1, 1, 1}));
+        QCOMPARE(at(editors[5]), (QList<int>{1, 3, 3}));
+        QCOMPARE(wide->text(), u"Geniş"_s);
+        QCOMPARE(put.row(), 1);
+        QCOMPARE(put.column(), 6);
+
+        Dataset ds;
+        DefineFields(&ds, {{.name = "ADI", .type = QMetaType::QString}});
+        auto *bar = new QHBoxLayout;
+        grid->addLayout(bar, 2, 0);
+        bool refreshed = false;
+        AddMoveButtons(&w, bar, &ds, [&] { refreshed = true; });
+        Widget<QToolButton>(&w, u"navLast"_s)->click();   // closed: nothing to move
+        ds.open();
+        for (const QString &n : {u"Ali"_s, u"Veli"_s, u"Can"_s}) {
+            ds.append();
+            ds.setValue(u"ADI"_s, n);
+            ds.post();
+        }
+        Widget<QToolButton>(&w, u"navFirst"_s)->click();
+        QCOMPARE(ds.recNo(), 0);
+        Widget<QToolButton>(&w, u"navNext"_s)->click();
+        QCOMPARE(ds.recNo(), 1);
+        Widget<QToolButton>(&w, u"navLast"_s)->click();
+        QCOMPARE(ds.recNo(), 2);
+        Widget<QToolButton>(&w, u"navRefresh"_s)->click();
+        QVERIFY(refreshed);
+        QVERIFY(ui->messages.isEmpty());
+
+        ds.edit();
+        ds.setValue(u"ADI"_s, u"Cem"_s);
+        QVERIFY(AnyUnsavedChanges({&ds}));
+        DropUnsavedChanges({&ds, nullptr});
+        QVERIFY(!ds.isEditing());
+        QCOMPARE(ds.value(u"ADI"_s).toString(), u"Can"_s);
     }
 
     // A rule that throws keeps the form open and shows the error once.

@@ -152,6 +152,27 @@ private slots:
         QCOMPARE(ui->unexpected(), 0);
     }
 
+    // The module list left with Escape or its close box asks, as "Vazgeç" does, whether to
+    // give up the update: No keeps the list, Yes ends the program.
+    void moduleListAsksOnEscape()
+    {
+        prepare("BAKIM=6.0.2\n");
+        ScriptedUiScope ui;
+        auto ana = newAna();
+        TfModuller list(ana.get());
+        list.show();
+        ui->answer(Answer::No);
+        QTest::keyClick(&list, Qt::Key_Escape);
+        QVERIFY(list.isVisible());
+        QVERIFY(!ana->ended());
+        ui->answer(Answer::Yes);
+        list.close();
+        QVERIFY(!list.isVisible());
+        QVERIFY(ana->ended());
+        const QString q = QStringLiteral("Güncelleme İşleminden Vazgeçmek İstediğinizden Emin misiniz?");
+        QCOMPARE(ui->questions, (QStringList{q, q}));
+    }
+
     void nothingNewer()
     {
         prepare("BAKIM=6.0.1.9\nTORVELA=6.0.0\n");

@@ -120,6 +120,8 @@ QList<Expected> expectedItems()
         row(CommandPlace::MenuItem, u"Yedek Parça"_s, u"YedekParcaBilgiMesajlari1"_s, u"Yedek Parça Bilgi Mesajları"_s, u""_s, u"ShowPartInfoMessages"_s, u""_s);
         row(CommandPlace::MenuItem, u"Yedek Parça"_s, u"mTedarikciler"_s, u"Tedarikçiler"_s, u""_s, u"ShowDefinitionListByKind"_s, u""_s);
         row(CommandPlace::MenuItem, u"Yedek Parça"_s, u"SiparisHazirlama1"_s, u"Sipariş Hazırlama"_s, u"SiparisHazirlama1"_s, u"ShowPartsOrderList"_s, u""_s);
+        row(CommandPlace::MenuItem, u"Yedek Parça"_s, u"YPSatisHaftalikRapor1"_s, u"Yedek Parça Satış Haftalık Raporu"_s, u""_s, u"ShowCallActivityReport"_s, u""_s);
+        row(CommandPlace::MenuItem, u"Yedek Parça"_s, u"YPSatisDetayRapor1"_s, u"Yedek Parça Satış Detay Raporu"_s, u""_s, u"ShowTelesalesReport"_s, u""_s);
         row(CommandPlace::MenuItem, u"Kampanya"_s, u"Kampanya2"_s, u"Teknik Kampanya"_s, u"Kampanya2"_s, u"ShowTechnicalCampaigns"_s, u""_s);
         row(CommandPlace::MenuItem, u"Kampanya"_s, u"KampanyaClaimleri1"_s, u"Kampanya Claimleri"_s, u"KampanyaClaimleri1"_s, u"ShowCampaignClaimList"_s, u""_s);
         row(CommandPlace::MenuItem, u"Kampanya"_s, u"KampanyaSorgulama1"_s, u"Kampanya Sorgulama"_s, u"KampanyaSorgulama1"_s, u"ShowTechnicalBulletinQuery"_s, u""_s);

@@ -94,6 +94,9 @@ const QHash<QString, Opens> &expectedWindows()
         {u"AracTip1"_s, {Opens::Modal, u"FormTypeBr"_s}},
         {u"Renk1"_s, {Opens::Modal, u"FormRenkBr"_s}},
         {u"FiyatSirkleri1"_s, {Opens::Window, u"FormBrFiyatSirkuler"_s}},
+        {u"cxBtnFiloTeklif"_s, {Opens::Modal, u"FormSatisTeklifBr"_s}},
+        {u"SatisTeklif1"_s, {Opens::Modal, u"FormSatisTeklifBr"_s}},
+        {u"FiloSatTeklif1"_s, {Opens::Modal, u"FormSatisTeklifBr"_s}},
         {u"SatProsedrleri1"_s, {Opens::Window, u"FormSatisProsedurBr"_s}},
         {u"MteriPromosyonKart1"_s, {Opens::Modal, u"FormMusteriKartBr"_s}},
         {u"SatinalmaTercihleri1"_s, {Opens::Modal, u"FormSecenekBr"_s}},
@@ -168,6 +171,8 @@ const QHash<QString, Opens> &expectedWindows()
         {u"IadeTalepleri1"_s, {Opens::Modal, u"FormIadeTalepBr"_s}},
         {u"StokDuzeltme1"_s, {Opens::Modal, u"FormBrStokDuzeltme"_s}},
         {u"SiparisHazirlama1"_s, {Opens::Window, u"FormSipVerBak"_s}},
+        {u"YPSatisHaftalikRapor1"_s, {Opens::Window, u"FormCallReport"_s}},
+        {u"YPSatisDetayRapor1"_s, {Opens::Window, u"FormCallReportSales"_s}},
         {u"btnYPSiparis"_s, {Opens::Modal, u"FormYPPalixTakip"_s}},
         // Packages and service campaigns.
         {u"ilikPaketi1"_s, {Opens::Modal, u"FormIPaketBak"_s}},
@@ -197,6 +202,8 @@ const QHash<QString, Opens> &expectedWindows()
         {u"KritikStokHesaplanmListe1"_s, {Opens::Window, u"FormKritikStokList"_s}},
         {u"KargoTakip1"_s, {Opens::Window, u"FormKargoTakipList"_s}},
         {u"WebAksesuarSiparileri1"_s, {Opens::Window, u"FormAksesuarSipList"_s}},
+        // The after-sales fleet customer menu.
+        {u"btnSSHFilo"_s, {Opens::Window, u"FormFiloMusteriMenu"_s}},
     };
     return w;
 }

@@ -186,6 +186,8 @@ CREATE TABLE IF NOT EXISTS BAYICARI (
     MERKEZ_BAYI varchar(11),
     SEKTOR     smallint,
     UPDATE_TRH timestamp(3),
+    URL        varchar(80),
+    FAKS       varchar(17),
     PRIMARY KEY (BAYI_KOD, CARI_KOD)
 );
 

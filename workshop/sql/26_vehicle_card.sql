@@ -36,9 +36,21 @@ CREATE TABLE IF NOT EXISTS BASATIS (
     TERSKAYIT  varchar(1),
     TX_STATU   smallint,
     INR_YUZD   double precision,
+    VADETRH    timestamp(3),
+    OTV        double precision,
+    OTV_TUTARI double precision,
+    OTV_INDIR  double precision,
+    MASRAF     double precision,
+    FILO_MUS_NO integer,
+    FILO_TEK_NO integer,
+    EK10       varchar(10),
+    MERKEZ_BAYI varchar(11),
     PRIMARY KEY (BAYI, YIL, SATIS_NO)
 );
 CREATE INDEX IF NOT EXISTS BASATIS_SASE_NO ON BASATIS (SASE_NO);
+-- The dealer sales report lists by dealer, invoice date and model; the customer joins.
+CREATE INDEX IF NOT EXISTS BASATIS_BAYI_FATARIH ON BASATIS (BAYI, FATARIH, MODEL_KOD);
+CREATE INDEX IF NOT EXISTS BASATIS_CARI ON BASATIS (BAYI, CARIKOD);
 
 -- Headquarters' vehicle sales (to the dealers), one row per sale.
 CREATE TABLE IF NOT EXISTS ASATIS (

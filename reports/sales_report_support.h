@@ -1,0 +1,38 @@
+#pragma once
+// Pieces the vehicle-sales and prospect reports share: their criteria items (organisation,
+// dealer, main model, colour, date), a criteria dialog run with a set-up step of the report's
+// own, the dealer's latest upload time for the group headers of the prints, and the grouped
+// print's dealer header lines.
+
+#include "core/print/report_print.h"
+#include "reports/report_framework.h"
+
+#include <functional>
+
+// "-" 0, "Otomotiv" 1, "Otobüs" 2; empty -1; preset and locked for a user of one organisation.
+CriteriaItem OrganisationItem(const QString &name, const QString &caption, qint32 TSorgu::*field);
+// The dealers, following the organisation item `organisationItem`.
+CriteriaItem DealerItem(const QString &name, const QString &caption, QString TSorgu::*field,
+                        const QString &organisationItem);
+// The main models (MODELKOD), following the vehicle organisation item by ORG_TIP.
+CriteriaItem MainModelItem(const QString &name, const QString &caption, QString TSorgu::*field,
+                           const QString &organisationItem);
+// The colours (RENK), one line per colour code.
+CriteriaItem ColourItem(const QString &name, const QString &caption, QString TSorgu::*field);
+CriteriaItem DateItem(const QString &name, const QString &caption, QDateTime TSorgu::*field);
+
+// Shows a criteria dialog made of the items modally after `setup` has worked on it (presets,
+// controls that follow one another) and copies the kept record into `out` whatever the
+// outcome; true when it was confirmed.
+bool RunSalesCriteriaDialog(const QString &formName, const QString &caption, const QVector<CriteriaItem> &items,
+                            TSorgu &kept, TSorgu &out, const std::function<void(ReportCriteriaDialog &)> &setup = {});
+
+// The time of the dealer's latest upload of a kind ("BASA", "PMA", ...), read through the data
+// module's upload query just before a dealer's group prints; empty when there is none.
+QString DealerUploadTime(const QString &dealer, const QString &kind);
+
+// Replaces the text of every dealer group header of a document built with the dealer code as
+// the group's value: header(code) gives the line.
+void RewriteGroupHeaders(PrintDocument &doc, const std::function<QString(const QString &)> &header);
+// Gives every dealer group footer of such a document the one text (the sums stay).
+void RewriteGroupFooters(PrintDocument &doc, const QString &text);

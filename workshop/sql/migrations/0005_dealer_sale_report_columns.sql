@@ -1,0 +1,14 @@
+-- schema: firm
+-- What the dealer vehicle sales report reads of a dealer's sale beyond the vehicle card: due
+-- date, special consumption tax, VAT rate, fleet customer and offer, the option letters and
+-- the main dealer; and the web address of a dealer's customer.
+ALTER TABLE IF EXISTS BASATIS ADD COLUMN IF NOT EXISTS VADETRH timestamp(3);
+ALTER TABLE IF EXISTS BASATIS ADD COLUMN IF NOT EXISTS OTV double precision;
+ALTER TABLE IF EXISTS BASATIS ADD COLUMN IF NOT EXISTS OTV_TUTARI double precision;
+ALTER TABLE IF EXISTS BASATIS ADD COLUMN IF NOT EXISTS OTV_INDIR double precision;
+ALTER TABLE IF EXISTS BASATIS ADD COLUMN IF NOT EXISTS MASRAF double precision;
+ALTER TABLE IF EXISTS BASATIS ADD COLUMN IF NOT EXISTS FILO_MUS_NO integer;
+ALTER TABLE IF EXISTS BASATIS ADD COLUMN IF NOT EXISTS FILO_TEK_NO integer;
+ALTER TABLE IF EXISTS BASATIS ADD COLUMN IF NOT EXISTS EK10 varchar(10);
+ALTER TABLE IF EXISTS BASATIS ADD COLUMN IF NOT EXISTS MERKEZ_BAYI varchar(11);
+ALTER TABLE IF EXISTS BAYICARI ADD COLUMN IF NOT EXISTS URL varchar(80);
