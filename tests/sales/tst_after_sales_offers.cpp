@@ -540,9 +540,11 @@ private Q_SLOTS:
                 Widget<QLineEdit>(d, u"edBASLIK"_s)->setText(title);
                 auto *t = Widget<QTableWidget>(d, u"tblKolonlar"_s);
                 for (int r = 0; r < t->rowCount(); ++r) {
-                    if (t->item(r, 0)->text() == u"TEKD_TUTAR"_s) t->item(r, 1)->setText(amountCaption);
-                    if (t->item(r, 0)->text() == u"TEKD_ISK"_s) t->item(r, 0)->setCheckState(Qt::Unchecked);
+                    const QString field = t->item(r, 0)->data(Qt::UserRole).toString();
+                    if (field == u"TEKD_TUTAR"_s) t->item(r, 1)->setText(amountCaption);
+                    if (field == u"TEKD_ISK"_s) t->item(r, 0)->setCheckState(Qt::Unchecked);
                 }
+                SaveScreenshot(d, u"offer_design.png"_s);
                 click(d, "btnSakla");
                 return d->result();
             });
@@ -801,11 +803,12 @@ private Q_SLOTS:
                 addPart(*f, u"motor"_s, u"OIL-530"_s, true);
                 addLabour(*f, u"TST-FR"_s);
                 f->addPackage(9901);
+                click(f, "btnIsontoUygula");
+                DIALOG_VERIFY(f->btnKart->isEnabled());
                 f->pcAlt->setCurrentIndex(0);
                 SaveScreenshot(f, u"offer_editor_stock.png"_s);
                 f->pcAlt->setCurrentIndex(1);
                 SaveScreenshot(f, u"offer_editor_labour.png"_s);
-                click(f, "btnIsontoUygula");
                 DIALOG_VERIFY(f->btnSaklaClick());
                 created = f->offerNo();
                 click(f, "btnKapat");
