@@ -368,7 +368,8 @@ std::vector<MainCommand> buildTable()
            "ShowMaintenanceCampaignVehicles()", [](TAnaForm &) { ShowMaintenanceCampaignVehicles(); });
     t.item("OtobsServisFiloMterileri1", QStringLiteral("Otobüs Servis Filo Müşterileri"), Yes,
            OrgHasBit(2) && Among(&U::diger18, "OYEA"), "ShowParameterList(7, 0)", [](TAnaForm &) { ShowParameterList(7, 0); });
-    t.item("BankoPrimRapor1", QStringLiteral("Banko Prim Rapor"), No, Always, "ShowCounterSalesBonusReport()", Waits);
+    t.item("BankoPrimRapor1", QStringLiteral("Banko Prim Rapor"), No, Always, "ShowCounterSalesBonusReport()",
+           [](TAnaForm &) { ShowCounterSalesBonusReport(); });
 
     t.menu(QStringLiteral("&Garanti"));
     t.sameAs("GarantiTalepleri1", QStringLiteral("Garanti Talepleri"), As("btnClaim"), Granted(&U::claim), "btnClaim");

@@ -200,6 +200,7 @@ const QHash<QString, Opens> &expectedWindows()
         {u"ServisKampanyaEkstres1"_s, {Opens::Window, u"FormMKampEkstre"_s}},
         {u"BankoSatisDestekEkstresi1"_s, {Opens::Window, u"FormMKampEkstre"_s}},
         {u"BakmKampanyasAralar1"_s, {Opens::Window, u"FormBakimKampanya"_s}},
+        {u"BankoPrimRapor1"_s, {Opens::Modal, u"FormBankoPrim"_s}},
         // The manufacturer side: templates, work lists, the claim file and the result files.
         {u"ablonClaimler1"_s, {Opens::Window, u"FormClaimSablonBr"_s}},
         {u"reticiClaimalmaListesi1"_s, {Opens::Window, u"FormClaimUrtExtreBr"_s}},

@@ -21,6 +21,7 @@
 #include "sales/dealer_requests.h"
 #include "sales/dealer_visits.h"
 #include "sales/visit_plans.h"
+#include "sales/sales_services.h"
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
@@ -272,6 +273,7 @@ class TstEscapeClose : public QObject {
                  ShowDealerVisitPlan(r.value(0, 0).toString(), r.value(0, 1).toInt(), r.value(0, 2).toInt(), 0);
              }},
             {u"EditCreditApplication"_s, [] { EditCreditApplication(firstValue(u"SELECT MIN(BV_ID) FROM KREDIBASVURU"_s).toInt()); }},
+            {u"ShowAfterSalesOffer"_s, [] { ShowAfterSalesOffer(0, 0, firstValue(u"SELECT MIN(TEK_NO) FROM TEKLIFM"_s).toDouble()); }},
         };
     }
 
