@@ -423,7 +423,7 @@ private Q_SLOTS:
         TAnaForm mainWindow;
         ApplyMainWindowCommands(mainWindow);
         mainWindow.user_view();
-        int disabled = 0;
+        // (Every item has its entry routine now; the rule still holds for one added later.)
         for (const MainCommand &c : MainWindowCommands()) {
             if (c.isSubmenu)
                 continue;
@@ -431,9 +431,8 @@ private Q_SLOTS:
             const bool expected = CommandAvailable(c, CurrentUser) && mainWindow.rightsEnabled(c.component);
             QVERIFY2(mainWindow.isComponentEnabled(c.component) == expected, qPrintable(c.component));
             if (!c.isConnected())
-                ++disabled;
+                QVERIFY2(!mainWindow.isComponentEnabled(c.component), qPrintable(c.component));
         }
-        QVERIFY(disabled > 0);
         mainWindow.show();
         saveScreen(&mainWindow, u"AnaForm"_s);
     }
