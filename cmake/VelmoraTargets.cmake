@@ -65,6 +65,8 @@ function(velmora_grouped_programs target prefix)
   set(_prelude ${CMAKE_CURRENT_BINARY_DIR}/${target}_prelude.h)
   set(_includes "#pragma once\n")
   foreach(t ${_sources})
+    # The prelude is written from the includes: a changed include list configures anew.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${t})
     file(STRINGS ${t} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     file(STRINGS ${t} _main REGEX "^[ \t]*int[ \t]+main[ \t]*\\(")
     if(_main)

@@ -72,6 +72,13 @@ TFormAktifBr::TFormAktifBr(int mode, QWidget *parent) : EditorDialog(parent), m_
     });
 }
 
+TFormAktifBr::~TFormAktifBr()
+{
+    // Plan forms still open go with the list; they no longer tell it to reopen.
+    for (const QPointer<TFormAktif> &f : forms)
+        if (f) f->disconnect(this);
+}
+
 void TFormAktifBr::reopen()
 {
     const bool had = QAktif->hasCurrentRow();

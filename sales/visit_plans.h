@@ -18,6 +18,7 @@ class TFormAktifBr : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormAktifBr(int mode, QWidget *parent = nullptr);
+    ~TFormAktifBr() override;
 
     Dataset *QAktif = nullptr;
     GridView *grid = nullptr;

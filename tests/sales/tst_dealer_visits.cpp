@@ -407,15 +407,20 @@ private Q_SLOTS:
         QVERIFY(!done->QTalep->isEditing());
         done->close();
 
-        // An answerer without a personnel number leaves no answerer, not the earlier one.
-        CurrentUser.per_kod = u"AB"_s;
-        auto *g = new TFormTalep(1, 12, 0);
-        g->show();
-        typeInto(g, u"REQ_ANS"_s, u"Bekliyoruz"_s);
-        QTest::mouseClick(g->btnBeklemede, Qt::LeftButton);
-        r = db.exec(u"SELECT REQ_STATE, REQ_ANS_USR FROM TALEP WHERE REQ_ID = 12"_s);
-        QCOMPARE(r.value(0, 0).toInt(), 2);
-        QVERIFY(r.isNull(0, 1));
+        // An answerer without a personnel number (letters, none) leaves no answerer, not the
+        // earlier one.
+        for (const QString &code : {u"AB"_s, u""_s}) {
+            db.exec(u"UPDATE TALEP SET REQ_STATE = 1, REQ_ANS_USR = 5 WHERE REQ_ID = 12"_s);
+            CurrentUser.per_kod = code;
+            auto *g = new TFormTalep(1, 12, 0);
+            g->show();
+            typeInto(g, u"REQ_ANS"_s, u" bekliyoruz"_s);
+            QTest::mouseClick(g->btnBeklemede, Qt::LeftButton);
+            QApplication::processEvents();
+            r = db.exec(u"SELECT REQ_STATE, REQ_ANS_USR FROM TALEP WHERE REQ_ID = 12"_s);
+            QCOMPARE(r.value(0, 0).toInt(), 2);
+            QVERIFY2(r.isNull(0, 1), qPrintable(code));
+        }
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u" | "_s)));
     }
 

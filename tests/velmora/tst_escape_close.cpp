@@ -17,6 +17,10 @@
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "parts/parts_services.h"
+#include "sales/credit_applications.h"
+#include "sales/dealer_requests.h"
+#include "sales/dealer_visits.h"
+#include "sales/visit_plans.h"
 #include "sales/sales_services.h"
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/scripted_ui.h"
@@ -259,6 +263,16 @@ class TstEscapeClose : public QObject {
             {u"PickAccountRecord"_s, [] { Neighbours().pickAccountRecord(0, QString()); }},
             {u"PickHqPersonnel"_s, [] { g_pickHqPersonnel(0, 0); }},
             {u"ShowTechnicalCampaignStatements"_s, [] { Neighbours().showTechnicalCampaignStatements(); }},
+            {u"ShowDealerVisit"_s, [] { ShowDealerVisit(firstValue(u"SELECT MIN(VIZ_ID) FROM ZIYARET"_s).toInt(), 0); }},
+            {u"ShowDealerRequest"_s, [] {
+                 const PgResult r = MainConnection().exec(u"SELECT REQ_TYPE, REQ_ID FROM TALEP WHERE REQ_STATE < 3 ORDER BY REQ_ID LIMIT 1"_s);
+                 ShowDealerRequest(r.value(0, 0).toInt(), r.value(0, 1).toInt(), 0);
+             }},
+            {u"ShowDealerVisitPlan"_s, [] {
+                 const PgResult r = MainConnection().exec(u"SELECT BAYI, YIL, HAFTA FROM AKTIFZ WHERE STATU = 1 ORDER BY YIL, HAFTA LIMIT 1"_s);
+                 ShowDealerVisitPlan(r.value(0, 0).toString(), r.value(0, 1).toInt(), r.value(0, 2).toInt(), 0);
+             }},
+            {u"EditCreditApplication"_s, [] { EditCreditApplication(firstValue(u"SELECT MIN(BV_ID) FROM KREDIBASVURU"_s).toInt()); }},
             {u"ShowAfterSalesOffer"_s, [] { ShowAfterSalesOffer(0, 0, firstValue(u"SELECT MIN(TEK_NO) FROM TEKLIFM"_s).toDouble()); }},
         };
     }
