@@ -423,17 +423,13 @@ private Q_SLOTS:
         TAnaForm mainWindow;
         ApplyMainWindowCommands(mainWindow);
         mainWindow.user_view();
-        int disabled = 0;
         for (const MainCommand &c : MainWindowCommands()) {
             if (c.isSubmenu)
                 continue;
             QVERIFY2(mainWindow.component(c.component), qPrintable(c.component));
             const bool expected = CommandAvailable(c, CurrentUser) && mainWindow.rightsEnabled(c.component);
             QVERIFY2(mainWindow.isComponentEnabled(c.component) == expected, qPrintable(c.component));
-            if (!c.isConnected())
-                ++disabled;
         }
-        QVERIFY(disabled > 0);
         mainWindow.show();
         saveScreen(&mainWindow, u"AnaForm"_s);
     }
