@@ -344,12 +344,9 @@ TFormBayiOrgSema::TFormBayiOrgSema(QWidget *parent) : QDialog(parent)
     m_list->horizontalHeader()->setSectionResizeMode(PosTanim, QHeaderView::Stretch);
     lv->addWidget(m_list, 1);
     auto *nav = new QHBoxLayout;
-    auto *ins = ActionButton(listPage, "btnInsert", QStringLiteral("Ekle"), [this] { addPosition(); });
-    auto *del = ActionButton(listPage, "btnDeletePoz", QStringLiteral("Sil"), [this] { deletePosition(); });
-    auto *post = ActionButton(listPage, "btnPost", QStringLiteral("Kaydet"), [this] { saveTemplate(); });
-    nav->addWidget(ins);
-    nav->addWidget(del);
-    nav->addWidget(post);
+    auto *ins = AddFormButton(listPage, nav, "btnInsert", QStringLiteral("Ekle"), [this] { addPosition(); });
+    auto *del = AddFormButton(listPage, nav, "btnDeletePoz", QStringLiteral("Sil"), [this] { deletePosition(); });
+    auto *post = AddFormButton(listPage, nav, "btnPost", QStringLiteral("Kaydet"), [this] { saveTemplate(); });
     nav->addStretch();
     lv->addLayout(nav);
     m_tabs->addTab(listPage, QStringLiteral("Liste"));
@@ -361,13 +358,11 @@ TFormBayiOrgSema::TFormBayiOrgSema(QWidget *parent) : QDialog(parent)
     m_fit->setChecked(true);
     m_horizontal = new QCheckBox(QStringLiteral("Yatay"), this);
     m_horizontal->setObjectName(QStringLiteral("chkYatay"));
-    auto *printBtn = ActionButton(this, "btnYazdir", QStringLiteral("Yazdır"), [this] { print(); });
-    auto *close = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
     bar->addWidget(m_fit);
     bar->addWidget(m_horizontal);
     bar->addStretch();
-    bar->addWidget(printBtn);
-    bar->addWidget(close);
+    auto *printBtn = AddFormButton(this, bar, "btnYazdir", QStringLiteral("Yazdır"), [this] { print(); });
+    AddFormButton(this, bar, "btnKapat", QStringLiteral("Kapat"), [this] { accept(); });
     root->addLayout(bar);
 
     const bool write = trainingRight() == QLatin1String("Y");
@@ -385,7 +380,6 @@ TFormBayiOrgSema::TFormBayiOrgSema(QWidget *parent) : QDialog(parent)
         m_templateChart->setHorizontal(on);
     });
     connect(m_tabs, &QTabWidget::currentChanged, this, [printBtn](int i) { printBtn->setVisible(i == 0); });
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     // The template chart is edited in place: a new title, or a position dropped on another.
     m_templateChart->setEditable(write);
     connect(m_templateChart, &TOrgChart::nodeRenamed, this,

@@ -240,7 +240,10 @@ TFormServisAylikRapor::TFormServisAylikRapor(QWidget *parent) : QDialog(parent)
     pnlGrafik->setAutoFillBackground(true);
     auto *pl = new QVBoxLayout(pnlGrafik);
     chart = new ChartView(pnlGrafik, u"Chart1"_s);
+    // Bars only: the chart kind switch and its label are not offered here.
     chart->kindSwitch()->hide();
+    for (QLabel *l : chart->findChildren<QLabel *>())
+        if (l->text() == u"Grafik Tipi:"_s) l->hide();
     pl->addWidget(chart, 1);
     btnGrafikCik = new QPushButton(u"Grafikten Çık"_s, pnlGrafik);
     btnGrafikCik->setObjectName(u"btnGrafikCik"_s);

@@ -7,6 +7,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/record_use.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/private_temp.h"
@@ -178,9 +179,7 @@ TFormDocBr::TFormDocBr(QWidget *parent) : QDialog(parent)
     memoAranan->setObjectName(QStringLiteral("memoAranan"));
     memoAranan->setMaximumWidth(200);
     sl->addWidget(memoAranan);
-    btnListele = new QPushButton(QStringLiteral("Listele"), PanelSearch);
-    btnListele->setObjectName(QStringLiteral("btnListele"));
-    sl->addWidget(btnListele);
+    btnListele = AddFormButton(PanelSearch, sl, "btnListele", QStringLiteral("Listele"), [this] { run([this] { Listele(); }); });
     ml->addWidget(PanelSearch);
     cxGridMaster = new GridView(PanelMaster, QStringLiteral("cxGridMaster"));
     cxGridMaster->setModel(DS_Master);
@@ -194,17 +193,18 @@ TFormDocBr::TFormDocBr(QWidget *parent) : QDialog(parent)
     auto *dl = new QVBoxLayout(docPanel);
     dl->setContentsMargins(0, 0, 0, 0);
     auto *nav = new QHBoxLayout;
-    const auto navButton = [&](QPushButton *&b, const char *name, const QString &text, const QString &hint) {
-        b = new QPushButton(text, docPanel);
-        b->setObjectName(QLatin1String(name));
+    const auto navButton = [&](const char *name, const QString &text, const QString &hint, std::function<void()> step) {
+        QPushButton *b = AddFormButton(docPanel, nav, name, text, [this, step] { run(step); });
         b->setToolTip(hint);
         b->setFixedWidth(90);
-        nav->addWidget(b);
+        return b;
     };
-    navButton(NavInsert, "NavInsert", QStringLiteral("Ekle"), QStringLiteral("Döküman ekle"));
-    navButton(NavDelete, "NavDelete", QStringLiteral("Sil"), QStringLiteral("Dökümanı sil"));
-    navButton(NavPost, "NavPost", QStringLiteral("Kaydet"), QStringLiteral("Değişikliği kaydet"));
-    navButton(NavCancel, "NavCancel", QStringLiteral("Vazgeç"), QStringLiteral("Değişikliği iptal et"));
+    NavInsert = navButton("NavInsert", QStringLiteral("Ekle"), QStringLiteral("Döküman ekle"), [this] { navInsert(); });
+    NavDelete = navButton("NavDelete", QStringLiteral("Sil"), QStringLiteral("Dökümanı sil"), [this] { navDelete(); });
+    NavPost = navButton("NavPost", QStringLiteral("Kaydet"), QStringLiteral("Değişikliği kaydet"),
+                        [this] { if (TableDoc->isEditing()) TableDoc->post(); });
+    NavCancel = navButton("NavCancel", QStringLiteral("Vazgeç"), QStringLiteral("Değişikliği iptal et"),
+                          [this] { if (TableDoc->isEditing()) TableDoc->cancel(); });
     nav->addStretch();
     dl->addLayout(nav);
     cxGridDoc = new GridView(docPanel, QStringLiteral("cxGridDoc"));
@@ -223,33 +223,16 @@ TFormDocBr::TFormDocBr(QWidget *parent) : QDialog(parent)
     QAction *openDefault = openMenu->addAction(QStringLiteral("Varsayılan Uygulama İle Aç"));
     openDefault->setObjectName(QStringLiteral("VarsayilanUygulama1"));
     btnOpen->setMenu(openMenu);
-    btnSaveAs = new QPushButton(QStringLiteral("Farklı Kaydet"), this);
-    btnSaveAs->setObjectName(QStringLiteral("btnSaveAs"));
-    btnSaveAll = new QPushButton(QStringLiteral("Tümünü Kaydet"), this);
-    btnSaveAll->setObjectName(QStringLiteral("btnSaveAll"));
-    btnSec = new QPushButton(QStringLiteral("Seç"), this);
-    btnSec->setObjectName(QStringLiteral("btnSec"));
-    btnCikis = new QPushButton(QStringLiteral("Çıkış"), this);
-    btnCikis->setObjectName(QStringLiteral("btnCikis"));
     bar->addWidget(btnOpen);
-    bar->addWidget(btnSaveAs);
-    bar->addWidget(btnSaveAll);
+    btnSaveAs = AddFormButton(this, bar, "btnSaveAs", QStringLiteral("Farklı Kaydet"), [this] { run([this] { saveCurrentAs(); }); });
+    btnSaveAll = AddFormButton(this, bar, "btnSaveAll", QStringLiteral("Tümünü Kaydet"), [this] { run([this] { saveAll(); }); });
     bar->addStretch();
-    bar->addWidget(btnSec);
-    bar->addWidget(btnCikis);
+    btnSec = AddFormButton(this, bar, "btnSec", QStringLiteral("Seç"), [this] { run([this] { select(); }); });
+    btnCikis = AddFormButton(this, bar, "btnCikis", QStringLiteral("Çıkış"), [this] { reject(); });
     root->addLayout(bar);
 
-    connect(btnListele, &QPushButton::clicked, this, [this] { run([this] { Listele(); }); });
     connect(btnOpen, &QToolButton::clicked, this, [this] { run([this] { openCurrentDocument(); }); });
     connect(openDefault, &QAction::triggered, this, [this] { run([this] { openCurrentDocument(); }); });
-    connect(btnSaveAs, &QPushButton::clicked, this, [this] { run([this] { saveCurrentAs(); }); });
-    connect(btnSaveAll, &QPushButton::clicked, this, [this] { run([this] { saveAll(); }); });
-    connect(btnSec, &QPushButton::clicked, this, [this] { run([this] { select(); }); });
-    connect(btnCikis, &QPushButton::clicked, this, &QDialog::reject);
-    connect(NavInsert, &QPushButton::clicked, this, [this] { run([this] { navInsert(); }); });
-    connect(NavDelete, &QPushButton::clicked, this, [this] { run([this] { navDelete(); }); });
-    connect(NavPost, &QPushButton::clicked, this, [this] { run([this] { if (TableDoc->isEditing()) TableDoc->post(); }); });
-    connect(NavCancel, &QPushButton::clicked, this, [this] { run([this] { if (TableDoc->isEditing()) TableDoc->cancel(); }); });
     connect(TableDoc, &Dataset::stateChanged, this, [this] { updateButtons(); });
     connect(TableDoc, &Dataset::resetDone, this, [this] { updateButtons(); });
 }

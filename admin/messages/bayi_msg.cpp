@@ -6,6 +6,7 @@
 #include "core/db/dataset.h"
 #include "core/db/query_helpers.h"
 #include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/masterdata/admin_common.h"
@@ -95,23 +96,14 @@ TFormBayiMsgList::TFormBayiMsgList(QWidget *parent) : QDialog(parent)
     PanelLog->hide();
     root->addWidget(PanelLog, 2);
     auto *bar = new QHBoxLayout;
-    const auto button = [&](QPushButton *&b, const char *name, const QString &text) {
-        b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        bar->addWidget(b);
-    };
-    button(btnYeni, "btnYeni", QStringLiteral("Yeni"));
-    button(btnGor, "btnGor", QStringLiteral("Gör/Değiştir"));
-    button(btnLog, "btnLog", QStringLiteral("Okundu Logu Göster"));
+    btnYeni = AddFormButton(this, bar, "btnYeni", QStringLiteral("Yeni"), [this] { btnYeniClick(); });
+    btnGor = AddFormButton(this, bar, "btnGor", QStringLiteral("Gör/Değiştir"), [this] { btnGorClick(); });
+    btnLog = AddFormButton(this, bar, "btnLog", QStringLiteral("Okundu Logu Göster"), [this] { btnLogClick(); });
     bar->addStretch();
-    button(btnKapat, "btnKapat", QStringLiteral("Kapat"));
+    btnKapat = AddFormButton(this, bar, "btnKapat", QStringLiteral("Kapat"), [this] { close(); });
     root->addLayout(bar);
 
     connect(cbAktif, &QCheckBox::toggled, this, [this] { run([this] { openList(); }); });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { run([this] { btnYeniClick(); }); });
-    connect(btnGor, &QPushButton::clicked, this, [this] { run([this] { btnGorClick(); }); });
-    connect(btnLog, &QPushButton::clicked, this, [this] { run([this] { btnLogClick(); }); });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
     run([this] { openList(); });
 }
 
@@ -238,20 +230,18 @@ TFormMsgCreate::TFormMsgCreate(int messageId, QWidget *parent) : QDialog(parent)
     bayi->setObjectName(QStringLiteral("cbBayi"));
     bayi->setListSource(QBayiList, QStringLiteral("SER_KOD"), QStringLiteral("SER_KOD;SER_ADI2"));
     bayi->setDataBinding(QMsgEdit, QStringLiteral("MSG_BAYI"));
-    btnAllDealers = new QPushButton(QStringLiteral("Bütün Bayilere Gönder"), this);
-    btnAllDealers->setObjectName(QStringLiteral("btnAllDealers"));
     auto *bayiRow = new QHBoxLayout;
     bayiRow->addWidget(bayi, 1);
-    bayiRow->addWidget(btnAllDealers);
+    btnAllDealers = AddFormButton(this, bayiRow, "btnAllDealers", QStringLiteral("Bütün Bayilere Gönder"),
+                                  [this] { btnAllDealersClick(); });
     form->addRow(QStringLiteral("Bayi Adı"), bayiRow);
     auto *usr = new DBEdit(this);
     usr->setObjectName(QStringLiteral("edUser"));
     usr->setDataBinding(QMsgEdit, QStringLiteral("MSG_USR"));
-    btnAllUsers = new QPushButton(QStringLiteral("Bütün Kullanıcılar"), this);
-    btnAllUsers->setObjectName(QStringLiteral("btnAllUsers"));
     auto *usrRow = new QHBoxLayout;
     usrRow->addWidget(usr, 1);
-    usrRow->addWidget(btnAllUsers);
+    btnAllUsers = AddFormButton(this, usrRow, "btnAllUsers", QStringLiteral("Bütün Kullanıcılar"),
+                                [this] { btnAllUsersClick(); });
     form->addRow(QStringLiteral("Bayi Kullanıcı"), usrRow);
     auto *tip = new DBComboBox(this);
     tip->setObjectName(QStringLiteral("cbModul"));
@@ -310,44 +300,26 @@ TFormMsgCreate::TFormMsgCreate(int messageId, QWidget *parent) : QDialog(parent)
         lblDoc[i]->setObjectName(QStringLiteral("lblDoc%1").arg(slot));
         lblDoc[i]->setMinimumWidth(80);
         docs->addWidget(lblDoc[i], i, 1);
-        btnSec[i] = new QPushButton(QStringLiteral("Seç"), this);
-        btnSec[i]->setObjectName(QStringLiteral("btnSec%1").arg(slot));
-        btnSil[i] = new QPushButton(QStringLiteral("Sil"), this);
-        btnSil[i]->setObjectName(QStringLiteral("btnSil%1").arg(slot));
-        btnAc[i] = new QPushButton(QStringLiteral("Dosyayı Aç"), this);
-        btnAc[i]->setObjectName(QStringLiteral("btnAc%1").arg(slot));
+        const QByteArray sec = "btnSec" + QByteArray::number(slot), sil = "btnSil" + QByteArray::number(slot),
+                         ac = "btnAc" + QByteArray::number(slot);
+        btnSec[i] = ActionButton(this, sec.constData(), QStringLiteral("Seç"), [this, slot] { attachClick(slot); });
+        btnSil[i] = ActionButton(this, sil.constData(), QStringLiteral("Sil"), [this, slot] { clearClick(slot); });
+        btnAc[i] = ActionButton(this, ac.constData(), QStringLiteral("Dosyayı Aç"), [this, slot] { openClick(slot); });
         docs->addWidget(btnSec[i], i, 2);
         docs->addWidget(btnSil[i], i, 3);
         docs->addWidget(btnAc[i], i, 4);
-        connect(btnSec[i], &QPushButton::clicked, this, [this, slot] { run([this, slot] { attachClick(slot); }); });
-        connect(btnSil[i], &QPushButton::clicked, this, [this, slot] { run([this, slot] { clearClick(slot); }); });
-        connect(btnAc[i], &QPushButton::clicked, this, [this, slot] { run([this, slot] { openClick(slot); }); });
     }
     docs->setColumnStretch(5, 1);
     root->addLayout(docs);
 
     auto *bar = new QHBoxLayout;
-    btnResend = new QPushButton(QStringLiteral("Mesajı Tekrar Gönder"), this);
-    btnResend->setObjectName(QStringLiteral("btnResend"));
-    btnPasif = new QPushButton(QStringLiteral("Pasif Yap"), this);
-    btnPasif->setObjectName(QStringLiteral("btnPasif"));
-    btnKaydet = new QPushButton(QStringLiteral("Kaydet"), this);
-    btnKaydet->setObjectName(QStringLiteral("btnKaydet"));
-    btnIptal = new QPushButton(QStringLiteral("İptal"), this);
-    btnIptal->setObjectName(QStringLiteral("btnIptal"));
-    bar->addWidget(btnResend);
-    bar->addWidget(btnPasif);
+    btnResend = AddFormButton(this, bar, "btnResend", QStringLiteral("Mesajı Tekrar Gönder"), [this] { btnResendClick(); });
+    btnPasif = AddFormButton(this, bar, "btnPasif", QStringLiteral("Pasif Yap"), [this] { btnPasifClick(); });
     bar->addStretch();
-    bar->addWidget(btnKaydet);
-    bar->addWidget(btnIptal);
+    btnKaydet = AddFormButton(this, bar, "btnKaydet", QStringLiteral("Kaydet"), [this] { btnKaydetClick(); });
+    btnIptal = AddFormButton(this, bar, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
     root->addLayout(bar);
 
-    connect(btnAllDealers, &QPushButton::clicked, this, [this] { run([this] { btnAllDealersClick(); }); });
-    connect(btnAllUsers, &QPushButton::clicked, this, [this] { run([this] { btnAllUsersClick(); }); });
-    connect(btnResend, &QPushButton::clicked, this, [this] { run([this] { btnResendClick(); }); });
-    connect(btnPasif, &QPushButton::clicked, this, [this] { run([this] { btnPasifClick(); }); });
-    connect(btnKaydet, &QPushButton::clicked, this, [this] { run([this] { btnKaydetClick(); }); });
-    connect(btnIptal, &QPushButton::clicked, this, [this] { run([this] { btnIptalClick(); }); });
 
     // A change attempt without the right is refused as the row goes into edit.
     connect(QMsgEdit, &Dataset::stateChanged, this, [this](Dataset::State s) {
@@ -378,8 +350,6 @@ TFormMsgCreate::TFormMsgCreate(int messageId, QWidget *parent) : QDialog(parent)
 }
 
 int TFormMsgCreate::messageId() const { return QMsgEdit->value(QStringLiteral("MSG_ID")).toInt(); }
-
-void TFormMsgCreate::run(const std::function<void()> &step) { RunGuarded(step); }
 
 bool TFormMsgCreate::ensureWritable()
 {

@@ -68,7 +68,6 @@ public:
     std::array<QLabel *, 5> lblDoc{};
 
 private:
-    void run(const std::function<void()> &step);
     bool ensureWritable();
     void setLogDateNow();
     void showSlots();

@@ -8,6 +8,7 @@
 #include "core/dm/data_module.h"
 #include "core/excel/excel_reader.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
@@ -215,21 +216,17 @@ TFormParamsBr::TFormParamsBr(int kind, int mode, QWidget *parent)
         cbEgitim = new QComboBox(this);
         cbEgitim->setObjectName(QStringLiteral("cbEgitim"));
         cbEgitim->setMinimumWidth(300);
-        btnEgitimEkle = new QPushButton(QStringLiteral("Eğitim Ekle"), this);
-        btnEgitimEkle->setObjectName(QStringLiteral("btnEgitimEkle"));
-        btnEgitimSil = new QPushButton(QStringLiteral("Eğitim Sil"), this);
-        btnEgitimSil->setObjectName(QStringLiteral("btnEgitimSil"));
         row->addWidget(cbEgitim);
-        row->addWidget(btnEgitimEkle);
-        row->addWidget(btnEgitimSil);
+        btnEgitimEkle = AddFormButton(this, row, "btnEgitimEkle", QStringLiteral("Eğitim Ekle"),
+                                      [this] { run([this] { addTraining(); }); });
+        btnEgitimSil = AddFormButton(this, row, "btnEgitimSil", QStringLiteral("Eğitim Sil"),
+                                     [this] { run([this] { deleteTraining(); }); });
         row->addStretch();
         root->addLayout(row);
         cxGridEgitim = new GridView(this, QStringLiteral("cxGridEgitim"));
         cxGridEgitim->setModel(DS_EgitimGor);
         DS_EgitimGor->bindView(cxGridEgitim->treeView());
         root->addWidget(cxGridEgitim, 2);
-        connect(btnEgitimEkle, &QPushButton::clicked, this, [this] { run([this] { addTraining(); }); });
-        connect(btnEgitimSil, &QPushButton::clicked, this, [this] { run([this] { deleteTraining(); }); });
     }
 
     mmHatalar = new QPlainTextEdit(this);
@@ -240,32 +237,23 @@ TFormParamsBr::TFormParamsBr(int kind, int mode, QWidget *parent)
     root->addWidget(mmHatalar);
 
     auto *bar = new QHBoxLayout;
-    const auto button = [&](QPushButton *&b, const char *name, const QString &text) {
-        b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        bar->addWidget(b);
+    const auto button = [&](const char *name, const QString &text, void (TFormParamsBr::*click)()) {
+        return AddFormButton(this, bar, name, text, [this, click] { run([this, click] { (this->*click)(); }); });
     };
-    button(btnYeni, "btnYeni", QStringLiteral("&Yeni"));
-    button(btnDuzenle, "btnDuzenle", QStringLiteral("&Düzenle"));
-    button(btnSil, "btnSil", QStringLiteral("&Sil"));
-    button(btnExcel, "btnExcel", QStringLiteral("&Excele Aktar"));
-    button(btnExcelden, "btnExcelden", QStringLiteral("&Excelden Aktar"));
+    btnYeni = button("btnYeni", QStringLiteral("&Yeni"), &TFormParamsBr::btnYeniClick);
+    btnDuzenle = button("btnDuzenle", QStringLiteral("&Düzenle"), &TFormParamsBr::btnDuzenleClick);
+    btnSil = button("btnSil", QStringLiteral("&Sil"), &TFormParamsBr::btnSilClick);
+    btnExcel = button("btnExcel", QStringLiteral("&Excele Aktar"), &TFormParamsBr::btnExcelClick);
+    btnExcelden = button("btnExcelden", QStringLiteral("&Excelden Aktar"), &TFormParamsBr::btnExceldenClick);
     bar->addStretch();
-    button(btnCikis, "btnCikis", QStringLiteral("&Çıkış"));
-    root->addLayout(bar);
-    btnExcelden->setVisible(m_kind->kind == 7);
-
-    connect(btnYeni, &QPushButton::clicked, this, [this] { run([this] { btnYeniClick(); }); });
-    connect(btnDuzenle, &QPushButton::clicked, this, [this] { run([this] { btnDuzenleClick(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] { run([this] { btnSilClick(); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { run([this] { btnExcelClick(); }); });
-    connect(btnExcelden, &QPushButton::clicked, this, [this] { run([this] { btnExceldenClick(); }); });
-    connect(btnCikis, &QPushButton::clicked, this, [this] {
+    btnCikis = AddFormButton(this, bar, "btnCikis", QStringLiteral("&Çıkış"), [this] {
         run([this] {
             if (TablePrm->isEditing()) TablePrm->post();
             reject();
         });
     });
+    root->addLayout(bar);
+    btnExcelden->setVisible(m_kind->kind == 7);
 
     TablePrm->open();
     if (QEgitim) {

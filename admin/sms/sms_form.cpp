@@ -173,11 +173,9 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     }
     pf->addRow(rg);
     auto *pb = new QHBoxLayout;
-    btnSakla = ActionButton(PanelKullanici, "btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
-    btnIptal = ActionButton(PanelKullanici, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
     pb->addStretch();
-    pb->addWidget(btnSakla);
-    pb->addWidget(btnIptal);
+    btnSakla = AddFormButton(PanelKullanici, pb, "btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = AddFormButton(PanelKullanici, pb, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
     pf->addRow(pb);
     PanelKullanici->hide();
     root->addWidget(PanelKullanici);
@@ -188,10 +186,9 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     btnWeb = ActionButton(this, "btnWeb", QStringLiteral("Web Sms/Rapor"), [this] { btnWebClick(); });
     btnKullanici = ActionButton(this, "btnKullanici", QStringLiteral("Kulanıcı Bilgileri"),
                                 [this] { btnKullaniciClick(); });
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
     for (QPushButton *b : {btnGonder, btnKontor, btnWeb, btnKullanici}) bar->addWidget(b);
     bar->addStretch();
-    bar->addWidget(btnKapat);
+    btnKapat = AddFormButton(this, bar, "btnKapat", QStringLiteral("&Kapat"), [this] { close(); });
     root->addLayout(bar);
     // The report page is reached only through an address the installation sets.
     btnWeb->setEnabled(!Sms::reportUrl().isEmpty());
@@ -199,7 +196,6 @@ TFormSmsCek::TFormSmsCek(QWidget *parent) : QDialog(parent)
     m_net = new QNetworkAccessManager(this);
 
     connect(mmMesaj, &QPlainTextEdit::textChanged, this, [this] { textChanged(); });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
 
     RunGuarded([this] { fillOriginators(); });
     showCount();

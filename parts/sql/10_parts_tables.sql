@@ -128,6 +128,8 @@ CREATE TABLE IF NOT EXISTS STOKFYTLIST (
     YERLI_KOD    varchar(25)
 );
 CREATE INDEX IF NOT EXISTS STOKFYTLIST_KOD ON STOKFYTLIST (lower(STOK_KOD_NO) text_pattern_ops);
+-- The price of a part at a date (FN_GET_STOKFYTBYDATE, once per part line of the reports).
+CREATE INDEX IF NOT EXISTS STOKFYTLIST_KOD_TARIH ON STOKFYTLIST (STOK_KOD_NO, TARIH DESC);
 CREATE INDEX IF NOT EXISTS STOKFYTLIST_ORG ON STOKFYTLIST (ORG_TIP, ROW_ID DESC);
 
 -- Bus rebates (maintained by the order administration); the dealer code 'ZZ' is the general row.

@@ -137,6 +137,9 @@ const char *const kFixture[] = {
     "INSERT INTO MKAMPIEBAKIM (SNO, SASE_NO, BAKIM_KM, PAKET_NO, ODE_TUTAR, YAP_STATU, YAP_BAYI, YAP_IENO) VALUES "
     "(5803, 'T58CH3', 10000, 1, 150, 1, 'T58B', 'T58W3'), (5803, 'T58CH3', 20000, 2, NULL, 0, NULL, NULL)",
     "INSERT INTO MKAMPEXD (EX_NO, TIP, SIRANO, ISEMRI, KAMPNO, MIKTAR, PI_KOD) VALUES (958001, 'I', 9, 'T58W3', 5803, 1, 'X')",
+    // The fleet customer 5801's park: T58CH1 without a tax number, T58CH3 with another one.
+    "INSERT INTO MUSTERIPARK (MUS_ID, SASE_NO, VNO) VALUES (5801, 'T58CH1', ''), (5801, 'T58CH3', '999'), "
+    "(5802, 'T58CH3', '222')",
     // Follow-up rows of the current user.
     "INSERT INTO ZTMP_BAKIMTAKIP (USERID, BAKIM_SERVIS_KOD, SASE_NO, BAKIM_TRH, TAH_GELIS_TRH, SERVIS_KOD, IS_EMRI_NO, "
     "SATIS_NO) VALUES ('admin', 'T58A', 'T58CH1', '2025-03-01', '2026-03-01', 'T58A', 'T58W1', 'S1'), "
@@ -474,6 +477,13 @@ private Q_SLOTS:
         QCOMPARE(v->recordCount(), 1);
         QCOMPARE(v->rowValue(0, u"SATIS_NO"_s).toString(), u"S1"_s);
         QCOMPARE(v->rowValue(0, u"TOP_TUTAR"_s).toDouble(), 280.0);
+        // The fleet customer's record: the chassis of its park whose tax number is empty or the
+        // work-order customer's.
+        s = confirmed();
+        s.sec8 = 5801;
+        QCOMPARE(lines(s), QStringList({u"L1"_s, u"L2"_s}));
+        s.sec8 = 5802;
+        QCOMPARE(lines(s), QStringList({u"L4"_s, u"L5"_s, u"L6"_s, u"L7"_s}));
         // A region row orders by region and names it.
         s = confirmed();
         s.SorguInt = 1;

@@ -423,6 +423,7 @@ private Q_SLOTS:
         TAnaForm mainWindow;
         ApplyMainWindowCommands(mainWindow);
         mainWindow.user_view();
+        // (Every item of the table has its entry now; an item added without one stays disabled.)
         for (const MainCommand &c : MainWindowCommands()) {
             if (c.isSubmenu)
                 continue;
