@@ -193,10 +193,16 @@ public:
 
 int GridRowHeight(const QFont &font)
 {
+    // Asked for every cell a view lays out, nearly always in one font: the last answer is kept.
+    static thread_local QFont lastFont;
+    static thread_local int lastHeight = -1;
+    if (lastHeight >= 0 && font == lastFont) return lastHeight;
     const QFontMetrics fm(font);
     // The tallest marks of the language, above and below the line.
     const QRect marks = fm.boundingRect(QStringLiteral("ÖÜİĞŞÇÂ gjpyş"));
-    return qMax(fm.height(), marks.height()) + 6;
+    lastFont = font;
+    lastHeight = qMax(fm.height(), marks.height()) + 6;
+    return lastHeight;
 }
 
 GridTreeView::GridTreeView(GridView *grid, bool fixedPart, QWidget *parent)
@@ -1063,20 +1069,26 @@ void GridView::fitColumnWidths()
     const QFontMetrics cellFm(m_tree->font());
     const QFontMetrics headFm(m_tree->header()->font());
     const int rows = std::min(kSampleRows, m_model->shownRowCount());
-    const QString fontKey = m_tree->font().key();
-    if (fontKey != m_cellAdvanceFont || m_cellAdvance.size() > 8192) {
+    if (m_tree->font() != m_cellAdvanceFont || m_tree->header()->font() != m_headAdvanceFont || m_cellAdvance.size() > 8192) {
         m_cellAdvance.clear();
-        m_cellAdvanceFont = fontKey;
+        m_headAdvance.clear();
+        m_cellAdvanceFont = m_tree->font();
+        m_headAdvanceFont = m_tree->header()->font();
     }
     auto advance = [&](const QString &text) {
         auto it = m_cellAdvance.constFind(text);
         if (it == m_cellAdvance.cend()) it = m_cellAdvance.insert(text, cellFm.horizontalAdvance(text));
         return it.value();
     };
+    auto headAdvance = [&](const QString &text) {
+        auto it = m_headAdvance.constFind(text);
+        if (it == m_headAdvance.cend()) it = m_headAdvance.insert(text, headFm.horizontalAdvance(text));
+        return it.value();
+    };
     for (int c = 0; c < m_model->fieldCount(); ++c) {
         GridColumn &col = m_model->columnRef(c);
         if (col.widthFixed || !col.visible) continue;
-        int need = headFm.horizontalAdvance(col.caption) + kHeaderPadding;
+        int need = headAdvance(col.caption) + kHeaderPadding;
         // A column at the widest a text may make it cannot grow any more.
         for (int r = 0; r < rows && std::max(need, col.width) < kMaxFit; ++r) {
             const QString text = m_model->displayText(m_model->shownSourceRow(r), c);

@@ -8,6 +8,7 @@
 #include "core/grid/grid_model.h"
 
 #include <QTreeView>
+#include <QFont>
 #include <QHash>
 #include <QWidget>
 
@@ -224,7 +225,7 @@ private:
     bool m_applying = false;
     // Widths of cell texts already measured, for the cell font they were measured in: a reopened
     // list mostly shows the same codes and names again, and shaping text is the costly part.
-    QHash<QString, int> m_cellAdvance;
-    QString m_cellAdvanceFont;
+    QHash<QString, int> m_cellAdvance, m_headAdvance;
+    QFont m_cellAdvanceFont, m_headAdvanceFont;
     QSet<QString> m_expanded;   // expanded group paths, kept across rebuilds
 };
