@@ -75,7 +75,7 @@ VELMORA_TEST_ENTRY_POINT
     std::fflush(stdout);
     c.execScript(QStringLiteral(
         "INSERT INTO SERVISLR (SER_KOD, SER_ADI, SER_ADI2, ORG_TIP, KILIT_3) SELECT 'BS' || lpad(g::text, 3, '0'), "
-        "'BENCH BAYİ ' || g, 'BAYİ ' || g, 1 + g % 2, 1 FROM generate_series(0, 49) g ON CONFLICT DO NOTHING;"
+        "'BENCH BAYİ ' || g, 'BAYİ ' || g, 1 + g % 2, TRUE FROM generate_series(0, 49) g ON CONFLICT DO NOTHING;"
         "INSERT INTO BAYICARI (BAYI_KOD, CARI_KOD, FIRMA_ADI, TEL1, ILI, VN) SELECT 'BS' || lpad((g % 50)::text, 3, '0'), "
         "'C' || g, 'MÜŞTERİ ŞİRKETİ ' || g, '0532 ' || lpad(g::text, 7, '0'), 'İZMİR', lpad(g::text, 10, '0') "
         "FROM generate_series(0, 39999) g ON CONFLICT DO NOTHING;"
