@@ -85,7 +85,7 @@ VELMORA_TEST_ENTRY_POINT
         "g % 30, 100000 FROM generate_series(0, 99999) g ON CONFLICT DO NOTHING;"
         "INSERT INTO ISEMRI (SERVIS_KOD, IS_EMRI_NO, IE_TIP, CARI_KOD, SASI_NO, ARAC_TIP, ARAC_MODEL, PLAKA_NO, KM, "
         "ARAC_GIRIS_TRH, TAHMINI_TES_TRH, TESLIM_TRH, KAPANDI, FYILI, MUSTALIM_1) "
-        "SELECT 'BS' || lpad((g % 50)::text, 3, '0'), 'S' || lpad(g::text, 9, '0'), (ARRAY['B','A','E','H','P'])[1 + g % 5], "
+        "SELECT 'BS' || lpad((g % 50)::text, 3, '0'), 'S' || lpad(g::text, 9, '0'), (ARRAY['B','A','E','H','G'])[1 + g % 5], "
         "'C' || ((g / 50) % 800 * 50 + g % 50), 'BSCH' || lpad((g % 100000)::text, 12, '0'), "
         "(ARRAY['CITY15','CARGO20','TOUR13'])[1 + g % 3], '2024', '34 BS ' || g, g % 200000, "
         "TIMESTAMP '2024-01-01' + (g % 700) * interval '1 day' + (g % 9) * interval '1 hour', "
