@@ -4,6 +4,7 @@
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/data_editors.h"
@@ -171,8 +172,7 @@ TFormFctBr::TFormFctBr(int codeType, int mode, QWidget *parent) : EditorDialog(p
     connect(Table, &Dataset::resetDone, this, [this] {
         if (Table->recNo() >= 0) dbgrid->setCurrentSourceRow(Table->recNo());
     });
-    connect(dbgrid, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { openCurrent(); }); });
-    connect(dbgrid, &GridView::enterPressed, this, [this] { RunGuarded([this] { openCurrent(); }); });
+    OnRowChosen(dbgrid, this, [this] { openCurrent(); });
 
     btnNew = addLeftButton("btnNew", QStringLiteral("Yeni Kayıt"), [this] { btnNewClick(); });
     btnEdit = addLeftButton("btnEdit", QStringLiteral("&Değiştir"), [this] { btnEditClick(); });

@@ -1999,13 +1999,7 @@ bool TFormClaim2::deleteClaim()
     return true;
 }
 
-void TFormClaim2::cancelChanges()
-{
-    for (Dataset *d : {QClaimOnay, QClaimI, QClaimM}) {
-        if (d->isEditing()) d->cancel();
-        d->cancelUpdates();
-    }
-}
+void TFormClaim2::cancelChanges() { DropUnsavedChanges({QClaimOnay, QClaimI, QClaimM}); }
 
 bool TFormClaim2::pendingChanges() const
 {

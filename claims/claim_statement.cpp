@@ -239,12 +239,9 @@ TFormExtreCreate::TFormExtreCreate(const QString &dealer, const QString &claimLi
     QClaimI->field(QStringLiteral("CI_GUNTUTAR")).setDisplayLabel(QStringLiteral("Net Değer")).setDisplayFormat(QStringLiteral(",0.00"));
     QClaimI->field(QStringLiteral("CI_BODE")).setDisplayLabel(QStringLiteral("Bayi Öder")).setValueList(QStringLiteral("cxExtreBode"));
 
-    gridLines = new GridView(this, QStringLiteral("gridLines"));
-    gridLines->setModel(new DatasetModel(QLines, this));
-    gridLines->setEditable(false);
+    gridLines = DatasetGrid(this, "gridLines", QLines, false);
     gridLines->setFooterVisible(true);
     gridLines->setFooterSummary(QStringLiteral("CLAIM_NO"), SummaryKind::Count, QStringLiteral("0"));
-    LinkGridCursor(gridLines, QLines);
     gridClaimI = new GridView(this, QStringLiteral("gridClaimI"));
     gridClaimI->setModel(new DatasetModel(QClaimI, this));
     gridClaimI->setEditable(false);
@@ -621,15 +618,12 @@ TFormEkstre::TFormEkstre(QWidget *parent) : EditorDialog(parent)
     QClaims->describeFields();
     QClaims->field(QStringLiteral("CLAIM_NO")).setDisplayLabel(QStringLiteral("Talep No")).setDisplayFormat(QStringLiteral("0000000000"));
 
-    grid = new GridView(this, QStringLiteral("grid"));
-    grid->setModel(new DatasetModel(QEkstre, this));
-    grid->setEditable(false);
+    grid = DatasetGrid(this, "grid", QEkstre, false);
     grid->setMultiSelect(true);
     grid->setFooterVisible(true);
     grid->setFooterSummary(QStringLiteral("EX_NO"), SummaryKind::Count, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_CLADET"), SummaryKind::Sum, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_TUTAR"), SummaryKind::Sum, QStringLiteral(",0.00"));
-    LinkGridCursor(grid, QEkstre);
     gridClaims = new GridView(this, QStringLiteral("gridClaims"));
     gridClaims->setModel(new DatasetModel(QClaims, this));
     gridClaims->setEditable(false);

@@ -4,6 +4,9 @@
 // Routines that need the claim right refuse with "Yetkiniz yok!".
 
 #include "core/runtime/records.h"
+// The acceptance of campaign statement listings is public: the counter-sales support report
+// weighs its rows with the statements' own pass.
+#include "claims/campaign_acceptance.h"
 
 #include <QList>
 #include <QPair>

@@ -644,10 +644,7 @@ void TFormKontrol::btnAracKartiClick()
 
 void TFormKontrol::btnVazgecClick()
 {
-    for (Dataset *d : {QNokta, QKontrol, QArac}) {
-        if (d->isEditing()) d->cancel();
-        d->cancelUpdates();
-    }
+    DropUnsavedChanges({QNokta, QKontrol, QArac});
     done(QDialog::Rejected);
 }
 

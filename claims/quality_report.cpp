@@ -770,14 +770,12 @@ TFormUkrEkstreList::TFormUkrEkstreList(QWidget *parent) : EditorDialog(parent)
         {"EX_NEDEN", "Neden"}, {"EX_ISLEM", "İşlem"}, {"EX_EK", "Ek Bilgi"}, {"EX_CEVAP", "Cevap"}};
     for (const auto &l : labels) QList_->field(QLatin1String(l.first)).setDisplayLabel(QString::fromUtf8(l.second));
     for (const char *f : {"EX_INS_USER", "EX_INS_DATE", "EX_UPD_USER", "EX_UPD_DATE"}) QList_->field(QLatin1String(f)).setVisible(false);
-    grid = new GridView(this, QStringLiteral("gridEkstre"));
-    grid->setModel(new DatasetModel(QList_, this));
+    grid = DatasetGrid(this, "gridEkstre", QList_, false);
     grid->setBands({{QStringLiteral("Ekstre"), {QStringLiteral("EX_NO"), QStringLiteral("EX_KOD"), QStringLiteral("EX_TRH"),
                                                QStringLiteral("EX_ARAC"), QStringLiteral("EX_KONU")}},
                     {QStringLiteral("Açıklamalar"), {QStringLiteral("EX_PROB"), QStringLiteral("EX_NEDEN"), QStringLiteral("EX_ISLEM"),
                                                     QStringLiteral("EX_EK"), QStringLiteral("EX_CEVAP")}}});
     grid->setViewKind(GridViewKind::Banded);
-    LinkGridCursor(grid, QList_);
     contentLayout()->addWidget(grid, 1);
     btnDetay = addLeftButton("btnDetay", QStringLiteral("Detay"), [this] { btnDetayClick(); });
     btnSil = addLeftButton("btnSil", QStringLiteral("Sil"), [this] { btnSilClick(); });

@@ -47,7 +47,7 @@ bool slWriteRight() { return Rights::CanWrite(CurrentUser.diger18) || Rights::Is
 
 }   // namespace
 
-TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
+TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormMKampEkstre"));
     setWindowTitle(slS("Servis Kampanyası Ekstreleri"));
@@ -128,22 +128,21 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     filter->addStretch();
 
     // --- commands ---
-    btnDetay = ActionButton(this, "btnDetay", slS("Detay"), [this] { btnDetayClick(); });
-    btnYeni = ActionButton(this, "btnYeni", slS("Yeni"), [this] { btnYeniClick(); });
-    btnSil = ActionButton(this, "btnSil", slS("Sil"), [this] { deleteCurrent(); });
-    btnStatu = NamedButton(this, "btnStatu", slS("Seçilenlere Statü Ata"));
+    btnDetay = addLeftButton("btnDetay", slS("Detay"), [this] { btnDetayClick(); });
+    btnYeni = addLeftButton("btnYeni", slS("Yeni"), [this] { btnYeniClick(); });
+    btnSil = addLeftButton("btnSil", slS("Sil"), [this] { deleteCurrent(); });
+    btnStatu = addLeftButton("btnStatu", slS("Seçilenlere Statü Ata"), [] {});
     auto *statuMenu = new QMenu(btnStatu);
     QAction *toDealer = statuMenu->addAction(slS("Taslakları->Bayiye Gönder Yap"));
     toDealer->setObjectName(QStringLiteral("TaslaklariBayiyeGonder"));
     btnStatu->setMenu(statuMenu);
-    btnExcel = ActionButton(this, "btnExcel", slS("Excel Aktar"), [this] { ExportGrid(QStringLiteral("E"), grid, true); });
-    btnToplu = NamedButton(this, "btnToplu", slS("Toplu Ekstre Hazırla"));
-    btnKapat = NamedButton(this, "btnKapat", slS("Kapat"));
+    btnExcel = addLeftButton("btnExcel", slS("Excel Aktar"), [this] { ExportGrid(QStringLiteral("E"), grid, true); });
+    btnToplu = addLeftButton("btnToplu", slS("Toplu Ekstre Hazırla"), [this] {
+        fillDealers(cbTopluBayi, 0);
+        pnlToplu->show();
+    });
+    btnKapat = addCloseButton();
     for (QPushButton *b : {btnDetay, btnSil, btnYeni, btnExcel, btnToplu}) b->setEnabled(m_write);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnDetay, btnYeni, btnSil, btnStatu, btnExcel, btnToplu}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnKapat);
 
     // --- bulk preparation panel ---
     pnlToplu = new QFrame(this);
@@ -197,23 +196,17 @@ TFormMKampEkstre::TFormMKampEkstre(QWidget *parent) : QDialog(parent)
     pl->addWidget(gridToplu, 1);
     pnlToplu->hide();
 
-    auto *all = new QVBoxLayout(this);
+    QVBoxLayout *all = contentLayout();
     all->addLayout(filter);
     all->addWidget(grid, 2);
     all->addWidget(pnlToplu, 1);
-    all->addLayout(buttons);
 
     connect(cbOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { fillDealers(cbBayi, cbOrg->currentData().toInt()); }));
     connect(grid, &GridView::rowDoubleClicked, this, Guarded([this] {
                 if (btnDetay->isEnabled()) btnDetayClick();
             }));
     connect(toDealer, &QAction::triggered, this, Guarded([this] { sendDraftsToDealers(); }));
-    connect(btnToplu, &QPushButton::clicked, this, Guarded([this] {
-                fillDealers(cbTopluBayi, 0);
-                pnlToplu->show();
-            }));
     connect(btnTopluKapat, &QPushButton::clicked, pnlToplu, &QWidget::hide);
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
 
     ApplyUserOrgType(cbOrg);
     fillDealers(cbBayi, cbOrg->currentData().toInt());

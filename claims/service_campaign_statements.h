@@ -4,6 +4,8 @@
 // creates and deletes statements, sends drafts to the dealers and prepares statements in bulk
 // for the dealer and campaign pairs that have unstated usages.
 
+#include "core/forms/editor_form.h"
+
 #include <QDialog>
 #include <QVector>
 
@@ -15,7 +17,7 @@ class QDateEdit;
 class QFrame;
 class QPushButton;
 
-class TFormMKampEkstre : public QDialog {
+class TFormMKampEkstre : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormMKampEkstre(QWidget *parent = nullptr);
@@ -54,4 +56,3 @@ private:
     QString m_kind = QStringLiteral("S");
     bool m_write = false;
 };
-

@@ -104,9 +104,9 @@ void tcsShowWindow(QDialog *f)
 
 // --- statement editor ---
 
-TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCount, const QString &campaigns,
-                                           int organisation, double exNo, QWidget *parent)
-    : QDialog(parent), m_dealer(dealer), m_exNo(exNo)
+TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCount, const QString &campaigns, int organisation,
+                                           double exNo, QWidget *parent)
+    : EditorDialog(parent), m_dealer(dealer), m_exNo(exNo)
 {
     registerTcsLists();
     setObjectName(QStringLiteral("FormKampExtreCreate"));
@@ -217,11 +217,11 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
     lblBayi = new QLabel(this);
     lblBayi->setObjectName(QStringLiteral("lblBayi"));
 
-    btnTutar = ActionButton(this, "btnTutar", QStringLiteral("Tutar Hesapla"), [this] { btnTutarClick(); });
-    btnYazdir = ActionButton(this, "btnYazdir", QStringLiteral("Yazdır"), [this] { btnYazdirClick(); });
-    btnSakla = ActionButton(this, "btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
-    btnIptal = ActionButton(this, "btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnTutar = addLeftButton("btnTutar", QStringLiteral("Tutar Hesapla"), [this] { btnTutarClick(); });
+    btnYazdir = addLeftButton("btnYazdir", QStringLiteral("Yazdır"), [this] { btnYazdirClick(); });
+    btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
+    btnIptal = addButton("btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
+    btnKapat = addCloseButton();
 
     auto *form = new QGridLayout;
     const auto row = [&](int r, int c, const QString &label, QWidget *w) {
@@ -244,20 +244,10 @@ TFormKampExtreCreate::TFormKampExtreCreate(const QString &dealer, int vehicleCou
     row(4, 0, QStringLiteral("Bayi Fat.Tarihi"), edFatTrh);
     row(4, 1, QStringLiteral("Bayi Alis Tarihi"), edAlTrh);
     row(4, 2, QStringLiteral("Bayi Gönderme Trh."), edVerTrh);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnTutar);
-    buttons->addWidget(btnYazdir);
-    buttons->addStretch();
-    buttons->addWidget(btnSakla);
-    buttons->addWidget(btnIptal);
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(form);
-    all->addWidget(gridLines, 1);
-    all->addLayout(buttons);
+    contentLayout()->addLayout(form);
+    contentLayout()->addWidget(gridLines, 1);
 
     connect(actSatirSil, &QAction::triggered, this, Guarded([this] { removeLine(); }));
-    connect(btnKapat, &QPushButton::clicked, this, [this] { close(); });
 
     QExtre->open();
     QLines->open();
@@ -535,7 +525,7 @@ double ShowTechnicalCampaignStatement(const QString &dealerCode, const QString &
 
 // --- statement list ---
 
-TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
+TFormKampEkstre::TFormKampEkstre(QWidget *parent) : EditorDialog(parent)
 {
     registerTcsLists();
     setObjectName(QStringLiteral("FormKampEkstre"));
@@ -585,14 +575,11 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
     QLines->field(QStringLiteral("PAKETNO")).setDisplayLabel(QStringLiteral("Paket No"));
     QLines->field(QStringLiteral("KAMPNO")).setDisplayLabel(QStringLiteral("Kamp.No"));
 
-    grid = new GridView(this, QStringLiteral("grid"));
-    grid->setModel(new DatasetModel(QEkstre, this));
-    grid->setEditable(false);
+    grid = DatasetGrid(this, "grid", QEkstre, false);
     grid->setFooterVisible(true);
     grid->setFooterSummary(QStringLiteral("EKSTRE_NO"), SummaryKind::Count, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_ADET"), SummaryKind::Sum, QStringLiteral("0"));
     grid->setFooterSummary(QStringLiteral("EX_TUTAR"), SummaryKind::Sum, QStringLiteral("#,##0.00"));
-    LinkGridCursor(grid, QEkstre);
     gridLines = new GridView(this, QStringLiteral("gridLines"));
     gridLines->setModel(new DatasetModel(QLines, this));
     gridLines->setEditable(false);
@@ -611,11 +598,12 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
     cbBayi->setObjectName(QStringLiteral("cbBayi"));
     deTarih1 = OptionalDateBox(this, "deTarih1");
     deTarih2 = OptionalDateBox(this, "deTarih2");
-    btnListele = NamedButton(this, "btnListele", QStringLiteral("Listele"));
-    btnDetay = ActionButton(this, "btnDetay", QStringLiteral("Detay"), [this] { btnDetayClick(); });
-    btnSil = ActionButton(this, "btnSil", QStringLiteral("Sil"), [this] { deleteCurrent(); });
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("&Excele Aktar"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnListele = ActionButton(this, "btnListele", QStringLiteral("Listele"), [this] { listele(); });
+    btnDetay = addLeftButton("btnDetay", QStringLiteral("Detay"), [this] { btnDetayClick(); });
+    btnSil = addLeftButton("btnSil", QStringLiteral("Sil"), [this] { deleteCurrent(); });
+    btnExcel =
+        addLeftButton("btnExcel", QStringLiteral("&Excele Aktar"), [this] { ExportGrid(QStringLiteral("E"), grid, false); });
+    btnKapat = addCloseButton();
 
     auto *filter = new QHBoxLayout;
     filter->addWidget(new QLabel(QStringLiteral("Organizasyon"), this));
@@ -631,19 +619,10 @@ TFormKampEkstre::TFormKampEkstre(QWidget *parent) : QDialog(parent)
     split->addWidget(gridLines);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnDetay, btnSil, btnExcel}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(filter);
-    all->addWidget(split, 1);
-    all->addLayout(buttons);
+    contentLayout()->addLayout(filter);
+    contentLayout()->addWidget(split, 1);
 
     connect(cbOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { fillDealers(); }));
-    connect(btnListele, &QPushButton::clicked, this, Guarded([this] { listele(); }));
-    connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { ExportGrid(QStringLiteral("E"), grid, false); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
     connect(grid, &GridView::rowDoubleClicked, this, Guarded([this] { btnDetayClick(); }));
 
     ApplyUserOrgType(cbOrg);
@@ -748,7 +727,7 @@ void ShowTechnicalCampaignStatements()
 
 // --- maintenance-campaign vehicles ---
 
-TFormBakimKampanya::TFormBakimKampanya(QWidget *parent) : QDialog(parent)
+TFormBakimKampanya::TFormBakimKampanya(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormBakimKampanya"));
     setWindowTitle(QStringLiteral("Bakım Kampanyası"));
@@ -822,9 +801,7 @@ TFormBakimKampanya::TFormBakimKampanya(QWidget *parent) : QDialog(parent)
     deTarih2 = OptionalDateBox(this, "deTarih2");
     chkGenislet = new QCheckBox(QStringLiteral("Genişlet"), this);
     chkGenislet->setObjectName(QStringLiteral("chkGenislet"));
-    btnListele = NamedButton(this, "btnListele", QStringLiteral("Listele"));
-    btnExcel = NamedButton(this, "btnExcel", QStringLiteral("&Excele Aktar"));
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("Kapat"));
+    btnListele = ActionButton(this, "btnListele", QStringLiteral("Listele"), [this] { listele(); });
 
     auto *filter = new QHBoxLayout;
     filter->addWidget(new QLabel(QStringLiteral("Kampanya Kodu"), this));
@@ -836,21 +813,14 @@ TFormBakimKampanya::TFormBakimKampanya(QWidget *parent) : QDialog(parent)
     filter->addWidget(deTarih2);
     filter->addWidget(btnListele);
     filter->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chkGenislet);
-    buttons->addWidget(btnExcel);
-    buttons->addStretch();
-    buttons->addWidget(btnKapat);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(filter);
-    all->addWidget(grid, 1);
-    all->addLayout(buttons);
+    contentLayout()->addLayout(filter);
+    contentLayout()->addWidget(grid, 1);
+    btnExcel = addLeftButton("btnExcel", QStringLiteral("&Excele Aktar"),
+                             [this] { ExportGrid(QStringLiteral("E"), grid, chkGenislet->isChecked()); });
+    buttonBar()->insertWidget(0, chkGenislet);
+    btnKapat = addCloseButton();
 
-    connect(btnListele, &QPushButton::clicked, this, Guarded([this] { listele(); }));
     connect(edKampKod, &QLineEdit::returnPressed, this, Guarded([this] { listele(); }));
-    connect(btnExcel, &QPushButton::clicked, this,
-            Guarded([this] { ExportGrid(QStringLiteral("E"), grid, chkGenislet->isChecked()); }));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void TFormBakimKampanya::listele()

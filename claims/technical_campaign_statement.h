@@ -8,6 +8,8 @@
 // paid once. Numbers come from SP_NEW_STATEMENT_NO ('KAMPEXM'), which locks the dealer's and
 // year's range in the save transaction. Editing, saving and deleting need `dispoz` "Y".
 
+#include "core/forms/editor_form.h"
+
 #include <QDialog>
 
 class Dataset;
@@ -25,7 +27,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormKampExtreCreate : public QDialog {
+class TFormKampExtreCreate : public EditorDialog {
     Q_OBJECT
 public:
     // exNo -1: a new statement of `dealer` over the campaigns of `campaigns` (numbers joined
@@ -66,7 +68,7 @@ private:
     bool m_valid = true;
 };
 
-class TFormKampEkstre : public QDialog {
+class TFormKampEkstre : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormKampEkstre(QWidget *parent = nullptr);
@@ -89,7 +91,7 @@ private:
     void fillDealers();
 };
 
-class TFormBakimKampanya : public QDialog {
+class TFormBakimKampanya : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormBakimKampanya(QWidget *parent = nullptr);

@@ -248,8 +248,7 @@ TFormCoreStok::TFormCoreStok(QWidget *parent) : EditorWindow(parent, Qt::Window)
     connect(QCore, &Dataset::resetDone, this, &TFormCoreStok::updateCount);
     connect(QCore, &Dataset::rowInserted, this, &TFormCoreStok::updateCount);
     connect(QCore, &Dataset::rowRemoved, this, &TFormCoreStok::updateCount);
-    connect(gridStok, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { addCurrentPart(); }); });
-    connect(gridStok, &GridView::enterPressed, this, [this] { RunGuarded([this] { addCurrentPart(); }); });
+    OnRowChosen(gridStok, this, [this] { addCurrentPart(); });
     connect(btnKapat, &QPushButton::clicked, this, &QWidget::close);
     connect(btnDosyaSec, &QPushButton::clicked, this, [this] {
         const QString file = Ui().openFileName(csText("Excel Dosyası"), QString(), csText("Excel dosyası (*.xls *.xlsx)"));

@@ -167,8 +167,9 @@ TFormSipVerBak::TFormSipVerBak(QWidget *parent) : EditorDialog(parent)
     lay->addWidget(gridDetay, 2);
     connect(edSipNo, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { sipNoEntered(); }); });
     connect(cbBayi, &QComboBox::activated, this, [this](int) { RunGuarded([this] { dealerChosen(); }); });
-    connect(gridSip, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { if (btnDetay->isEnabled()) btnDetayClick(); }); });
-    connect(gridSip, &GridView::enterPressed, this, [this] { RunGuarded([this] { if (btnDetay->isEnabled()) btnDetayClick(); }); });
+    OnRowChosen(gridSip, this, [this] {
+        if (btnDetay->isEnabled()) btnDetayClick();
+    });
     applyRights();
 }
 

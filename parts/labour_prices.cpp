@@ -272,7 +272,7 @@ void ShowPartLabourTable(const QString &labourModelCode)
 
 // ---------------------------------------------------------------- fault codes by part
 
-TFormYPSecFrt::TFormYPSecFrt(const QString &partCode, QWidget *parent) : QDialog(parent)
+TFormYPSecFrt::TFormYPSecFrt(const QString &partCode, QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormYPSecFrt"));
     setWindowTitle(QStringLiteral("Yedek Parçaya Göre Arıza Seç"));
@@ -293,21 +293,10 @@ TFormYPSecFrt::TFormYPSecFrt(const QString &partCode, QWidget *parent) : QDialog
     grid = new GridView(this, QStringLiteral("dbgAriza"));
     grid->setModel(DSArizaPar);
     LinkGridCursor(grid, QArizaPar);
-    btnSec = new QPushButton(QStringLiteral("Seç"), this);
-    btnSec->setObjectName(QStringLiteral("btnSec"));
-    btnVazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    btnVazgec->setObjectName(QStringLiteral("btnVazgec"));
-    for (QPushButton *b : {btnSec, btnVazgec}) b->setAutoDefault(false);
-    connect(btnSec, &QPushButton::clicked, this, [this] { btnSecClick(); });
-    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid, &GridView::rowDoubleClicked, this, [this](int) { btnSecClick(); });
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(grid, 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(btnSec);
-    bottom->addWidget(btnVazgec);
-    lay->addLayout(bottom);
+    contentLayout()->addWidget(grid, 1);
+    btnSec = addButton("btnSec", QStringLiteral("Seç"), [this] { btnSecClick(); });
+    btnVazgec = addCloseButton(QStringLiteral("Vazgeç"), "btnVazgec");
+    connect(grid, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { btnSecClick(); }); });
 }
 
 void TFormYPSecFrt::btnSecClick()

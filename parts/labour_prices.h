@@ -54,7 +54,7 @@ public:
     void setsomethings() override;
 };
 
-class TFormYPSecFrt : public QDialog {
+class TFormYPSecFrt : public EditorDialog {
 public:
     explicit TFormYPSecFrt(const QString &partCode, QWidget *parent = nullptr);
     QString result;   // the chosen IZP_KODU

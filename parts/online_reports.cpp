@@ -6,6 +6,7 @@
 #include "core/db/db_errors.h"
 #include "core/db/query_helpers.h"
 #include "core/export/grid_export.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
@@ -69,7 +70,7 @@ Field &numField(Dataset *ds, const char *name, const char *caption, const char *
 
 // ---------------------------------------------------------------- back orders
 
-TFormSapBoDurum::TFormSapBoDurum(QWidget *parent) : QDialog(parent)
+TFormSapBoDurum::TFormSapBoDurum(QWidget *parent) : EditorDialog(parent)
 {
     ValueLists::instance().put(QStringLiteral("cxYPAciliyet"),
                                ValueLists::pairs({{QStringLiteral("01"), QStringLiteral("Normal")}, {QStringLiteral("02"), QStringLiteral("Acil")}}));
@@ -156,16 +157,13 @@ TFormSapBoDurum::TFormSapBoDurum(QWidget *parent) : QDialog(parent)
             edBayiKod->setCursorPosition(pos);
         }
     });
-    btnBoRapor = new QPushButton(QStringLiteral("Back Order Raporu Al"), this);
-    btnBoRapor->setObjectName(QStringLiteral("btnBoRapor"));
-    btnSonRapor = new QPushButton(QStringLiteral("Son Raporu Tekrar Al"), this);
-    btnSonRapor->setObjectName(QStringLiteral("btnSonRapor"));
+    btnBoRapor = ActionButton(this, "btnBoRapor", QStringLiteral("Back Order Raporu Al"), [this] { btnBoRaporClick(); });
+    btnSonRapor = ActionButton(this, "btnSonRapor", QStringLiteral("Son Raporu Tekrar Al"), [this] { btnSonRaporClick(); });
     btnExcel = new QToolButton(this);
     btnExcel->setObjectName(QStringLiteral("btnExcel"));
     btnExcel->setText(QStringLiteral("&Excele Aktar"));
-    btnKapat = new QPushButton(QStringLiteral("&Kapat"), this);
-    btnKapat->setObjectName(QStringLiteral("btnKapat"));
-    for (QPushButton *b : {btnBoRapor, btnSonRapor, btnKapat}) b->setAutoDefault(false);
+    buttonBar()->insertWidget(0, btnExcel);
+    btnKapat = addCloseButton(QStringLiteral("&Kapat"));
     lblSayac = new QLabel(QStringLiteral("0"), this);
     lblSayac->setObjectName(QStringLiteral("lblSayac"));
     lblGuncelleme = new QLabel(this);
@@ -187,9 +185,6 @@ TFormSapBoDurum::TFormSapBoDurum(QWidget *parent) : QDialog(parent)
         if (organisation() != 2) RunGuarded([this] { ExportGrid(QStringLiteral("E"), gridBO, false); });
     });
 
-    connect(btnBoRapor, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnBoRaporClick(); }); });
-    connect(btnSonRapor, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSonRaporClick(); }); });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbOrg, &QComboBox::currentIndexChanged, this, [this] { showOrgPanel(organisation()); });
 
     gridBO = new GridView(this, QStringLiteral("gridBO"));
@@ -217,7 +212,7 @@ TFormSapBoDurum::TFormSapBoDurum(QWidget *parent) : QDialog(parent)
     second->addStretch(1);
     second->addWidget(new QLabel(QStringLiteral("Rapor Güncelleme Zamanı"), this));
     second->addWidget(lblGuncelleme);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     lay->addLayout(top);
     lay->addLayout(second);
     auto *split = new QSplitter(Qt::Vertical, this);
@@ -229,11 +224,6 @@ TFormSapBoDurum::TFormSapBoDurum(QWidget *parent) : QDialog(parent)
     split->addWidget(boBox);
     split->addWidget(pnlSiparis);
     lay->addWidget(split, 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(btnExcel);
-    bottom->addStretch(1);
-    bottom->addWidget(btnKapat);
-    lay->addLayout(bottom);
 
     runBO = new ErpRun(this);
     runSip = new ErpRun(this);
@@ -370,7 +360,7 @@ void TFormSapBoDurum::btnSonRaporClick()
 
 void TFormSapBoDurum::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    EditorDialog::showEvent(e);
     if (m_shownOnce) return;
     m_shownOnce = true;
     // Showing repeats the last report, when an organisation is set.
@@ -386,7 +376,7 @@ bool TFormSapBoDurum::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 void BoDurumGoster(const QString &dealerCode, int orgType)

@@ -24,7 +24,7 @@ class QWidget;
 // Purchase value of a line: price x quantity x (100 - discount) / 100.
 double PurchaseValue(double price, double quantity, double discount);
 
-class TFormSapBoDurum : public QDialog {
+class TFormSapBoDurum : public EditorDialog {
 public:
     explicit TFormSapBoDurum(QWidget *parent = nullptr);
     ~TFormSapBoDurum() override;

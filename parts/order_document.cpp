@@ -1140,7 +1140,7 @@ void TFormsipver::btnYazdirClick()
 
 // --- dialogs -------------------------------------------------------------------------------
 
-TFormFiyatKontrol::TFormFiyatKontrol(double orderNo, int org, QWidget *parent) : QDialog(parent)
+TFormFiyatKontrol::TFormFiyatKontrol(double orderNo, int org, QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormFiyatKontrol"));
     setWindowTitle(QStringLiteral("Sipariş Stok Miktar/Blokaj Kontrol"));
@@ -1169,11 +1169,8 @@ TFormFiyatKontrol::TFormFiyatKontrol(double orderNo, int org, QWidget *parent) :
         return QKontrol->rowValue(row, QStringLiteral("BLOKE")).toString() == QLatin1String("X") ? QStringLiteral("cxStyleRed")
                                                                                                    : QString();
     });
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::accept);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(grid, 1);
-    lay->addWidget(btnKapat, 0, Qt::AlignRight);
+    contentLayout()->addWidget(grid, 1);
+    btnKapat = addButton("btnKapat", QStringLiteral("&Kapat"), [this] { closeForm(QDialog::Accepted); });
 }
 
 // --- entry ---------------------------------------------------------------------------------

@@ -209,7 +209,7 @@ private:
 };
 
 // The stock and blockage dialog "Sipariş Stok Miktar/Blokaj Kontrol" of one saved order.
-class TFormFiyatKontrol : public QDialog {
+class TFormFiyatKontrol : public EditorDialog {
 public:
     TFormFiyatKontrol(double orderNo, int org, QWidget *parent = nullptr);
     Dataset *QKontrol = nullptr;

@@ -43,7 +43,7 @@ void FillOrderStockTable(TFormsipver *order, const QString &orgText)
 }
 
 TFormSipVerAtil::TFormSipVerAtil(const QString &dealer, const QString &orderKey, const QString &orgText, QWidget *parent)
-    : QDialog(parent), m_dealer(dealer), m_key(orderKey), m_org(orgText)
+    : EditorDialog(parent), m_dealer(dealer), m_key(orderKey), m_org(orgText)
 {
     setObjectName(QStringLiteral("FormSipVerAtil"));
     setWindowTitle(QStringLiteral("Sipariş/Atıl Stok/Merkez Stok Karşılaştırması"));
@@ -78,8 +78,7 @@ TFormSipVerAtil::TFormSipVerAtil(const QString &dealer, const QString &orderKey,
         "4-Atıl stok adetleri Var / Yok olarak gösterilmektedir."), this);
     notes->setObjectName(QStringLiteral("lblNotlar"));
 
-    btnKapat = NamedButton(this, "btnKapat", QStringLiteral("&Kapat"));
-    btnYenile = ActionButton(this, "btnYenile", QStringLiteral("Yenile"), [this] { btnYenileClick(); });
+    btnYenile = addLeftButton("btnYenile", QStringLiteral("Yenile"), [this] { btnYenileClick(); });
     const auto menuButton = [this](const char *name, const QString &caption, std::function<void(bool)> act) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
@@ -93,7 +92,9 @@ TFormSipVerAtil::TFormSipVerAtil(const QString &dealer, const QString &orderKey,
     };
     btnYazdir = menuButton("btnYazdir", QStringLiteral("&Yazdır"), [this](bool idle) { print(idle); });
     btnExcel = menuButton("btnExcel", QStringLiteral("&Excele Aktar"), [this](bool idle) { exportGrid(idle); });
-    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
+    buttonBar()->insertWidget(1, btnYazdir);
+    buttonBar()->insertWidget(2, btnExcel);
+    btnKapat = addCloseButton(QStringLiteral("&Kapat"));
 
     const auto box = [this](const QString &title, QWidget *w) {
         auto *g = new QGroupBox(title, this);
@@ -101,17 +102,10 @@ TFormSipVerAtil::TFormSipVerAtil(const QString &dealer, const QString &orderKey,
         l->addWidget(w);
         return g;
     };
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = contentLayout();
     lay->addWidget(notes);
     lay->addWidget(box(QStringLiteral("ATIL STOK HAVUZU"), gridAtil), 1);
     lay->addWidget(box(QStringLiteral("MERKEZ MEVCUT DURUMU"), gridMerkez), 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(btnYenile);
-    bottom->addWidget(btnYazdir);
-    bottom->addWidget(btnExcel);
-    bottom->addStretch(1);
-    bottom->addWidget(btnKapat);
-    lay->addLayout(bottom);
 
     QAtil->setParam(QStringLiteral("URET_BKOD"), m_dealer);
     QAtil->open();
@@ -119,7 +113,7 @@ TFormSipVerAtil::TFormSipVerAtil(const QString &dealer, const QString &orderKey,
 
 void TFormSipVerAtil::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    EditorDialog::showEvent(e);
     if (!m_requested) {
         m_requested = true;
         RunGuarded([this] { requestAndRead(); });

@@ -3,6 +3,8 @@
 // order against the other dealers' idle stock and the distributor's stock. The lines go into
 // the temporary table TMPSIPSTK of the main connection; the procedures read it there.
 
+#include "core/forms/editor_form.h"
+
 #include <QDialog>
 
 class Dataset;
@@ -11,7 +13,7 @@ class QPushButton;
 class QToolButton;
 class TFormsipver;
 
-class TFormSipVerAtil : public QDialog {
+class TFormSipVerAtil : public EditorDialog {
 public:
     TFormSipVerAtil(const QString &dealer, const QString &orderKey, const QString &orgText, QWidget *parent = nullptr);
 

@@ -13,9 +13,12 @@
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
+#include "reports/monthly_service_report.h"
+#include "reports/qsr_report.h"
 #include "reports/report_framework.h"
 #include "reports/most_used_parts.h"
 #include "reports/received_orders.h"
+#include "reports/service_invoice_criteria.h"
 #include "reports/reports_services.h"
 #include "reports/service_stock.h"
 #include "reports/sql_reports.h"
@@ -93,7 +96,8 @@ QVector<LauncherButton> makeButtons()
              RunCriteriaReport(b, GetWorkOrderDistributionCriteria, [](const TSorgu &s) { ShowWorkOrderDistribution(s); });
          }},
         {ssh, u"Model Bazında Araç Girişleri"_s, u"btnModelBazliServisGiris"_s, 71, withRecord(ShowVehicleEntriesByModel)},
-        {ssh, u"Servis Gelir Raporu"_s, u"btnServisGelir"_s, 6, {}},
+        {ssh, u"Servis Gelir Raporu"_s, u"btnServisGelir"_s, 6,
+         [](TFormListe &, QPushButton *b) { RunCriteriaReport(b, GetServiceIncomeCriteria, ShowServiceInvoiceStatistics); }},
         {ssh, u"Aylara Göre Model-İ.E.Parça.Tutarı"_s, u"btnModelYpAylik"_s, 8, logged([] { ShowMonthlyModelPartsAmounts(); })},
         {ssh, u"Aylara Göre Model-İ.E.İşçilik Tutarı"_s, u"btnModelIscAylik"_s, 9, logged([] { ShowMonthlyModelLabourAmounts(); })},
         {ssh, u"Servise Gelemeyen Satış Müşterileri"_s, u"btnServiseGelmeyenSatMus"_s, 11, withRecord(ShowSoldVehiclesNotInService)},
@@ -104,14 +108,16 @@ QVector<LauncherButton> makeButtons()
          logged([] { ShowVehiclesNotInService({}, {}, 0); })},
         {ssh, u"Servis Saha Raporları"_s, u"btnServisSaha"_s, 7, logged([] { ServisAnalizAc(0); })},
         {ssh, u"Servis Faaliyet Raporu"_s, u"btnServisFaaliyetRap"_s, 7, logged([] { ShowServiceActivityFigures(0); })},
-        {ssh, u"QSR Raporu"_s, u"btnQSRRapor"_s, 7, {}},
+        {ssh, u"QSR Raporu"_s, u"btnQSRRapor"_s, 7, logged([] { ShowQsrReport(); })},
         {ssh, u"Servis Performans Raporu"_s, u"btnServisPerformans"_s, 7, logged([] { ShowDealerPerformanceReport(); })},
         {ssh, u"Yapılan İşçilikler Raporu"_s, u"btnIscilikRapor"_s, 85, [](TFormListe &, QPushButton *b) {
              RunCriteriaReport(b, GetLabourReportCriteria, ShowLabourReport);
          }},
-        {ssh, u"Servis Kampanya Ekstresi"_s, u"btnServisKampanyaRapor"_s, 83, {}},
-        {ssh, u"Bakım Anlaşması Raporu"_s, u"btnBakimAnlasmaRaporu"_s, 86, {}},
-        {yp, u"Aylık Servis-Y.Parça Raporu"_s, u"btnAylikServisYPRap"_s, 7, {}},
+        {ssh, u"Servis Kampanya Ekstresi"_s, u"btnServisKampanyaRapor"_s, 83,
+         logged([] { ShowServiceCampaignStatementReport(QString(), QString(), 0, 0); })},
+        {ssh, u"Bakım Anlaşması Raporu"_s, u"btnBakimAnlasmaRaporu"_s, 86,
+         logged([] { ShowMaintenanceContractReport(QString(), QString(), 0, 0); })},
+        {yp, u"Aylık Servis-Y.Parça Raporu"_s, u"btnAylikServisYPRap"_s, 7, logged([] { ShowMonthlyServiceReport(); })},
         {yp, u"Servis Faaliyet Raporu"_s, u"btnServisFaaliyet"_s, 7, logged([] { ShowServiceActivityFigures(0); })},
         {yp, u"Servis Saha Raporları"_s, u"btnServisSaha2"_s, 7, logged([] { ServisAnalizAc(0); })},
         {yp, u"Satış Faturaları Listesi"_s, u"btnSatisFat"_s, 21, logged([] { ShowHqPartsSales({}, {}, 0); })},

@@ -588,6 +588,9 @@ void TFormTeklif::openOffer(double no)
     QTeklifM->close();
     QTeklifM->setParam(QStringLiteral("TEK_NO"), no);
     QTeklifM->open();
+    for (const char *f : {"TEK_BRUT", "TEK_ISKTUT", "TEK_ARATOP", "TEK_KDVTUT", "TEK_NETTUT"})
+        QTeklifM->field(QLatin1String(f)).setDisplayFormat(QStringLiteral("#,##0.00"));
+    QTeklifM->field(QStringLiteral("KM")).setDisplayFormat(QStringLiteral("#,##0"));
     QTeklifD->close();
     QTeklifD->setParam(QStringLiteral("TEK_NO"), no);
     QTeklifD->open();

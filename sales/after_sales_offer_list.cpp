@@ -71,6 +71,7 @@ TFormBakTeklif::TFormBakTeklif(const QString &mode, QWidget *parent) : EditorDia
     QTeklif = new Dataset(c, this);
     QTeklif->setObjectName(QStringLiteral("QTeklif"));
     QTeklif->setSql(listSql(false, QStringLiteral("Tarih")));
+    QTeklif->setReadOnly(true);   // offers change in their editor only
     QTeklif->open();
     DefineFields(QTeklif, {{.name = "TEK_NO", .caption = "Teklif No", .width = 8, .format = "0"},
                            {.name = "TEK_TRH", .caption = "Tarih", .width = 10, .format = "dd.MM.yyyy"},
@@ -97,6 +98,7 @@ TFormBakTeklif::TFormBakTeklif(const QString &mode, QWidget *parent) : EditorDia
                                   " TEKD_TUTAR, TEKD_GERTUT FROM TEKLIFD WHERE TEKD_TEKNO = :TEK_NO ORDER BY TEKD_SIRA"));
     QDetay->setParam(QStringLiteral("TEK_NO"), -1);
     QDetay->setMaster(QTeklif);
+    QDetay->setReadOnly(true);
     QDetay->open();
     DefineFields(QDetay, {{.name = "TEKD_SIRA", .caption = "Sn.", .width = 4},
                           {.name = "TEKD_PI", .caption = "P/İ", .width = 3},

@@ -1,6 +1,7 @@
 #include "sales/sales_forms.h"
 
 #include "core/db/main_connection.h"
+#include "core/data/value_lists.h"
 #include "core/db/pg_connection.h"
 
 #include <QComboBox>
@@ -52,4 +53,17 @@ QVariant NumberOf(const QComboBox *combo)
     bool ok = false;
     const int n = combo->currentText().trimmed().toInt(&ok);
     return ok ? QVariant(n) : QVariant();
+}
+
+void RegisterHqLists()
+{
+    auto read = [](const QString &name, const QString &sql) {
+        QVector<ValueListItem> items;
+        const PgResult r = MainConnection().exec(sql);
+        for (int i = 0; i < r.rowCount(); ++i) items.append({r.value(i, 0), r.value(i, 1).toString().trimmed(), {}, -1, 0});
+        ValueLists::instance().put(name, items);
+    };
+    read(QStringLiteral("cxHqPerson"), QStringLiteral("SELECT PERS_ID, PERS_NAME FROM PERSONEL ORDER BY PERS_NAME"));
+    read(QStringLiteral("cxHqDept"), QStringLiteral("SELECT DEPT_ID, DEPT_NAME FROM DEPARTMAN ORDER BY DEPT_NAME"));
+    read(QStringLiteral("cxHqDealer"), QStringLiteral("SELECT SER_KOD, SER_ADI2 FROM SERVISLR ORDER BY SER_ADI2, SER_KOD"));
 }

@@ -21,3 +21,8 @@ void SelectDealer(QComboBox *combo, const QString &code);
 QComboBox *NumberCombo(QWidget *parent, const char *name, int from, int to);
 // The whole number a box holds; null when it holds none.
 QVariant NumberOf(const QComboBox *combo);
+
+// Registers the value lists of the headquarters persons "cxHqPerson" (PERS_ID -> PERS_NAME,
+// the persons who left too, so that old rows keep their names), the departments "cxHqDept"
+// (DEPT_ID -> DEPT_NAME) and the dealers "cxHqDealer" (SER_KOD -> SER_ADI2), read anew.
+void RegisterHqLists();

@@ -168,8 +168,8 @@ int ShowServiceCustomerPool(int mode, int poolKind);
 // Always returns -1.
 int ShowServiceCustomerPoolRecord(int poolId);
 
-// Survey questions: mode 1 is a modal picker returning the chosen question; other modes open
-// or bring to the front the single window "FormSorular" and return 0.
+// The survey question and answer catalogue: opens, or brings to the front, the single window
+// "FormSorular"; returns 0.
 int ShowSurveyQuestions(int mode);
 
 // Vehicle cost (customs value) list by chassis; browse mode non-modal. Returns the chosen

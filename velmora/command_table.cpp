@@ -199,11 +199,11 @@ std::vector<MainCommand> buildTable()
            "ShowTrainingStatusReport()", [](TAnaForm &) { ShowTrainingStatusReport(); });
     t.endSubmenu();
     t.item("MteriAramaPeriyotlar1", QStringLiteral("Müsteri Arama Periyotlari"), No, Among(&U::parametre, "OY"),
-           "ShowCallPeriods()", Waits);
+           "ShowCallPeriods()", [](TAnaForm &) { ShowCallPeriods(); });
     t.item("MteriAnketleri1", QStringLiteral("Müsteri Anketleri"), Yes, Among(&U::parametre, "OY"),
-           "ShowCustomerSurveys(0)", Waits);
+           "ShowCustomerSurveys(0)", [](TAnaForm &) { ShowCustomerSurveys(0); });
     t.item("SorularCevaplar1", QStringLiteral("Sorular/Cevaplar"), No, Among(&U::parametre, "OY"),
-           "ShowSurveyQuestions(0)", Waits);
+           "ShowSurveyQuestions(0)", [](TAnaForm &) { ShowSurveyQuestions(0); });
     t.submenu("Parametreler1", QStringLiteral("Parametreler"));
     t.item("SatSonrasYllkHedefi1", QStringLiteral("Satış Sonrası Yıllık Hedefi"), No, Among(&U::dispoz, "Y"),
            "ShowParameterList(1, 0)", [](TAnaForm &) { ShowParameterList(1, 0); });
@@ -368,7 +368,8 @@ std::vector<MainCommand> buildTable()
            "ShowMaintenanceCampaignVehicles()", [](TAnaForm &) { ShowMaintenanceCampaignVehicles(); });
     t.item("OtobsServisFiloMterileri1", QStringLiteral("Otobüs Servis Filo Müşterileri"), Yes,
            OrgHasBit(2) && Among(&U::diger18, "OYEA"), "ShowParameterList(7, 0)", [](TAnaForm &) { ShowParameterList(7, 0); });
-    t.item("BankoPrimRapor1", QStringLiteral("Banko Prim Rapor"), No, Always, "ShowCounterSalesBonusReport()", Waits);
+    t.item("BankoPrimRapor1", QStringLiteral("Banko Prim Rapor"), No, Always, "ShowCounterSalesBonusReport()",
+           [](TAnaForm &) { ShowCounterSalesBonusReport(); });
 
     t.menu(QStringLiteral("&Garanti"));
     t.sameAs("GarantiTalepleri1", QStringLiteral("Garanti Talepleri"), As("btnClaim"), Granted(&U::claim), "btnClaim");
@@ -446,9 +447,12 @@ std::vector<MainCommand> buildTable()
              "btnBayiPersonel");
     t.item("BayiOrganizasyonemas1", QStringLiteral("Bayi Organizasyon Şeması"), Yes, Among(&U::diger20, "Y"),
            "ShowDealerOrgChart()", [](TAnaForm &) { ShowDealerOrgChart(); });
-    t.item("KrediBankalari1", QStringLiteral("Kredi Bankaları"), No, carSales, "ShowCreditBanks(0)", Waits);
-    t.item("KrediOranlar1", QStringLiteral("Kredi Oranları"), No, carSales, "PickBankCreditRate(0, 0)", Waits);
-    t.item("KrediBasvurulari1", QStringLiteral("Kredi Başvuruları"), No, carSales, "ShowCreditApplications(0)", Waits);
+    t.item("KrediBankalari1", QStringLiteral("Kredi Bankaları"), No, carSales, "ShowCreditBanks(0)",
+           [](TAnaForm &) { ShowCreditBanks(0); });
+    t.item("KrediOranlar1", QStringLiteral("Kredi Oranları"), No, carSales, "PickBankCreditRate(0, 0)",
+           [](TAnaForm &) { PickBankCreditRate(0, 0); });
+    t.item("KrediBasvurulari1", QStringLiteral("Kredi Başvuruları"), No, carSales, "ShowCreditApplications(0)",
+           [](TAnaForm &) { ShowCreditApplications(0); });
 
     t.menu(QStringLiteral("Rapor"));
     t.item("MteriikayetTelefonRaporuGiri1", QStringLiteral("Bayi Kanalı Şikayet Kayıtları"), Yes, reports,
@@ -456,10 +460,13 @@ std::vector<MainCommand> buildTable()
 
     t.menu(QStringLiteral("Talep"));
     t.item("TeknikBilgiTalepleri1", QStringLiteral("Teknik Bilgi Talepleri"), No, Always, "ShowDealerRequests(1, 0)",
-           Waits);
-    t.item("EitimTalepleri1", QStringLiteral("Egitim Talepleri"), No, Always, "ShowDealerRequests(2, 0)", Waits);
-    t.item("ikayetstekTalep1", QStringLiteral("Şikayet/İstek Talep"), No, Always, "ShowDealerRequests(3, 0)", Waits);
-    t.item("ZiyaretTa1", QStringLiteral("Ziyaret Takvimi"), Yes, Always, "ShowDealerVisitCalendar(0)", Waits);
+           [](TAnaForm &) { ShowDealerRequests(1, 0); });
+    t.item("EitimTalepleri1", QStringLiteral("Egitim Talepleri"), No, Always, "ShowDealerRequests(2, 0)",
+           [](TAnaForm &) { ShowDealerRequests(2, 0); });
+    t.item("ikayetstekTalep1", QStringLiteral("Şikayet/İstek Talep"), No, Always, "ShowDealerRequests(3, 0)",
+           [](TAnaForm &) { ShowDealerRequests(3, 0); });
+    t.item("ZiyaretTa1", QStringLiteral("Ziyaret Takvimi"), Yes, Always, "ShowDealerVisitCalendar(0)",
+           [](TAnaForm &) { ShowDealerVisitCalendar(0); });
     t.item("YatanAraTalepFormu1", QStringLiteral("Yatan Araç Takip Formu"), Yes, Always, "ShowDocumentFormList(4, 0)",
            [](TAnaForm &) { ShowDocumentFormList(4, 0); });
     t.item("yiNiyetskontoTalepFormu1", QStringLiteral("Hasar İskonto Talep Formu (PAK)"), Yes, Always,
@@ -474,7 +481,7 @@ std::vector<MainCommand> buildTable()
     t.item("AraKarlatr1", QStringLiteral("Araç Karsilastir"), Yes, marketing, "ShowBrandComparison()",
            [](TAnaForm &) { ShowBrandComparison(); });
     t.item("BayiAktifZiyaretPlan1", QStringLiteral("Bayi Aktif Ziyaret Planı"), Yes, marketing,
-           "ShowDealerVisitPlans(0)", Waits);
+           "ShowDealerVisitPlans(0)", [](TAnaForm &) { ShowDealerVisitPlans(0); });
     t.item("SatisTeklif1", QStringLiteral("Filo Satış Teklif"), Yes,
            marketing && Among(&U::diger14, "OY") && OrgIs({1}), "ShowSalesOffers(0)",
            [](TAnaForm &) { ShowSalesOffers(0); });

@@ -59,6 +59,9 @@ void ConnectNeighbours()
     n.personnelListsMenu = [] { return PersonnelListsWindow(); };
     n.showDocuments = ShowDocuments;
     n.showWorkOrderListReport = [](const TSorgu &criteria) { ShowWorkOrderListReport(criteria); };
+    n.showServiceInvoiceStatistics = [](const TSorgu &criteria) { ShowServiceInvoiceStatistics(criteria); };
+    n.showServiceCampaignStatementReport = ShowServiceCampaignStatementReport;
+    n.showMaintenanceContractReport = ShowMaintenanceContractReport;
     n.showVehiclesNotInService = ShowVehiclesNotInService;
     n.showServiceCustomers = ShowServiceCustomers;
     n.getDealerVehicleSalesCriteria = [](const QString &taxNumbers, int reportType, TSorgu &criteria) {

@@ -992,13 +992,7 @@ bool TFormKampIEYaz::save()
     return true;
 }
 
-void TFormKampIEYaz::cancelAll()
-{
-    for (Dataset *d : {QBakim, QParca, QArac, QKamp}) {
-        if (d->isEditing()) d->cancel();
-        d->cancelUpdates();
-    }
-}
+void TFormKampIEYaz::cancelAll() { DropUnsavedChanges({QBakim, QParca, QArac, QKamp}); }
 
 // ---- vehicle list
 

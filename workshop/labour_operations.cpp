@@ -438,10 +438,7 @@ void ShowLabourOperationCard(const QString &code, const QString &labourModel, in
     f.openFor(code, labourModel);
     const int rc = Ui().execDialog(&f);
     // Whatever was not saved is dropped: the row and the parts list's changes.
-    for (Dataset *d : {f.QFrt, f.QParca}) {
-        if (d->isEditing()) d->cancel();
-        d->cancelUpdates();
-    }
+    DropUnsavedChanges({f.QFrt, f.QParca});
     if (rc == QDialog::Accepted) {
         result.KodStr = f.saved.KodStr;
         result.IlkStr = f.saved.IlkStr;

@@ -682,13 +682,7 @@ bool TFormIPaketYaz::save()
     return true;
 }
 
-void TFormIPaketYaz::cancelAll()
-{
-    for (Dataset *d : {QParca, QFrt, QPaket}) {
-        if (d->isEditing()) d->cancel();
-        d->cancelUpdates();
-    }
-}
+void TFormIPaketYaz::cancelAll() { DropUnsavedChanges({QParca, QFrt, QPaket}); }
 
 double ShowServicePackage(const QString &packageType, double packageNo)
 {

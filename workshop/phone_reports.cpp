@@ -511,8 +511,7 @@ TFormTelrpBr::TFormTelrpBr(QWidget *parent) : EditorDialog(parent)
     btnYeni->installEventFilter(this);
 
     connect(cbSiralama, &QComboBox::activated, this, Guarded([this] { orderChanged(); }));
-    connect(gridTelrp, &GridView::rowDoubleClicked, this, [this] { RunGuarded([this] { activateRow(); }); });
-    connect(gridTelrp, &GridView::enterPressed, this, [this] { RunGuarded([this] { activateRow(); }); });
+    OnRowChosen(gridTelrp, this, [this] { activateRow(); });
     connect(QTelrp, &Dataset::resetDone, this, [this] { updateButtons(); });
     updateButtons();
 }

@@ -311,10 +311,7 @@ void TFormIsDetay::btnSaklaClick()
 
 void TFormIsDetay::btnVazgecClick()
 {
-    for (Dataset *d : {QParca, QIscilik}) {
-        if (d->isEditing()) d->cancel();
-        d->cancelUpdates();
-    }
+    DropUnsavedChanges({QParca, QIscilik});
     updateButtons();
 }
 

@@ -260,15 +260,7 @@ PgConnection &TFormDocBr::conn() const { return MainConnection(); }
 
 void TFormDocBr::run(const std::function<void()> &step)
 {
-    try {
-        step();
-    } catch (const DbError &e) {
-        ShowFailure(e.message());
-    } catch (const DocError &e) {
-        ShowFailure(e.message());
-    } catch (const std::exception &e) {
-        ShowFailure(QString::fromUtf8(e.what()));
-    }
+    RunGuarded(step);
     updateButtons();
 }
 

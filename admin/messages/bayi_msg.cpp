@@ -44,17 +44,6 @@ void registerMessageLists()
                              {100, QStringLiteral("Pasif (Rapor Dışı)")}}));
 }
 
-template <class F> void runGuarded(const F &step)
-{
-    try {
-        step();
-    } catch (const DbError &e) {
-        ShowFailure(e.message());
-    } catch (const std::exception &e) {
-        ShowFailure(QString::fromUtf8(e.what()));
-    }
-}
-
 } // namespace
 
 bool DealerMessageWriteAllowed(const t_user &u)
@@ -126,7 +115,7 @@ TFormBayiMsgList::TFormBayiMsgList(QWidget *parent) : QDialog(parent)
     run([this] { openList(); });
 }
 
-void TFormBayiMsgList::run(const std::function<void()> &step) { runGuarded(step); }
+void TFormBayiMsgList::run(const std::function<void()> &step) { RunGuarded(step); }
 
 void TFormBayiMsgList::openList()
 {
@@ -390,7 +379,7 @@ TFormMsgCreate::TFormMsgCreate(int messageId, QWidget *parent) : QDialog(parent)
 
 int TFormMsgCreate::messageId() const { return QMsgEdit->value(QStringLiteral("MSG_ID")).toInt(); }
 
-void TFormMsgCreate::run(const std::function<void()> &step) { runGuarded(step); }
+void TFormMsgCreate::run(const std::function<void()> &step) { RunGuarded(step); }
 
 bool TFormMsgCreate::ensureWritable()
 {
@@ -488,7 +477,7 @@ int ShowDealerMessageEditor(int messageId)
 {
     if (!DealerMessageWriteAllowed(CurrentUser)) return 0;
     int result = 0;
-    runGuarded([&] {
+    RunGuarded([&] {
         TFormMsgCreate form(messageId);
         result = Ui().execDialog(&form) == QDialog::Accepted ? 1 : 0;
     });

@@ -280,15 +280,7 @@ TFormParamsBr::TFormParamsBr(int kind, int mode, QWidget *parent)
 
 void TFormParamsBr::run(const std::function<void()> &step)
 {
-    try {
-        step();
-    } catch (const DbError &e) {
-        ShowFailure(e.message());
-    } catch (const ExcelError &e) {
-        ShowFailure(e.message());
-    } catch (const std::exception &e) {
-        ShowFailure(QString::fromUtf8(e.what()));
-    }
+    RunGuarded(step);
     updateButtons();
 }
 

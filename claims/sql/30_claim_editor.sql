@@ -36,6 +36,13 @@ CREATE TABLE IF NOT EXISTS SERFAT (
     ORG_TIP  smallint,
     FAT_NO   varchar(15),
     CARI_KOD varchar(11),
+    -- The invoice's totals as the dealer's program printed them.
+    GAR_TUTAR  double precision,
+    BRUT_TUTAR double precision,
+    ISK_TUTAR  double precision,
+    TOP_TUTAR  double precision,
+    KDV_TUTAR  double precision,
+    NET_TUTAR  double precision,
     PRIMARY KEY (BAYI_KOD, SATIS_NO, FYILI)
 );
 CREATE TABLE IF NOT EXISTS SERFATDT (

@@ -400,13 +400,16 @@ BEGIN
 END $$;
 
 -- SP_GET_BANKOKAMPANYADESTEK(dealer, organisation, period start, period end, support rate,
--- statement, statement kind, campaign): the counter-sale listing of one public campaign. The
--- dealer's counter-sale part lines (BSATIS, SAT_TIP 'P') of the campaign (KAMP_NO) invoiced
--- from the start's day to the end's day, leaving out the lines already on another statement
--- of the dealer (same sale number, type and line), so a sale is supported once although the
--- caller reaches one month back. Columns: the sale date as entry date, the sale number as
--- SATIS_NO, the invoice number FATIRSNO as FAT_NO, the line's discount % (ISK_TUT of FIYAT x
--- MIKTAR) as ISK_ORAN, the campaign's parts customer discount ISK_YP as ISK_MUS, the rate given
+-- statement, statement kind, campaign[, stated lines]): the counter-sale listing of one public
+-- campaign. The dealer's counter-sale part lines (BSATIS, SAT_TIP 'P') of the campaign
+-- (KAMP_NO) invoiced from the start's day to the end's day, leaving out the lines already on
+-- another statement of the dealer (same sale number, type and line), so a sale is supported
+-- once although the caller reaches one month back. A campaign of 0 or null lists the lines of
+-- every public counter-sale campaign (MKAMPIE.ALT_TIP 'B'), as the counter-sales support
+-- report asks; with stated lines 1 the lines already on a statement are listed too (that
+-- report weighs every sale of the period, the statements only what is still open). Columns:
+-- the sale date as entry date, the sale number as SATIS_NO, the invoice number FATIRSNO as
+-- FAT_NO, the line's discount % (ISK_TUT of FIYAT x MIKTAR) as ISK_ORAN, the campaign's parts customer discount ISK_YP as ISK_MUS, the rate given
 -- as MER_FAT, the campaign's group, the customer's name, the list price of the organisation
 -- (STOK SAT_FYT_TL1 for 1, SAT_FYT_TL2 for 2, else SAT_FYT_TL) as SAT_FYT and the dealer's
 -- latest purchase price from headquarters up to the sale (BAYIYPSPB) as ALIS_FYT. Bus part
@@ -414,7 +417,7 @@ END $$;
 CREATE OR REPLACE FUNCTION SP_GET_BANKOKAMPANYADESTEK(P_BAYI varchar, P_ORGTIP integer, P_TARIH1 timestamp,
                                                       P_TARIH2 timestamp, P_ORAN double precision,
                                                       P_EX_NO double precision, P_EXTIP varchar,
-                                                      P_KAMPNO double precision)
+                                                      P_KAMPNO double precision, P_EKSTRELI smallint DEFAULT 0)
 RETURNS SETOF MKAMPEX_LISTE LANGUAGE plpgsql STABLE AS $$
 DECLARE
     v_rows MKAMPEX_LISTE[];
@@ -446,12 +449,13 @@ BEGIN
     LEFT JOIN LATERAL (SELECT st.KAYNAK, st.ORG_KOD, st.PAY, st.STOK_ADI_TR, st.SAT_FYT_TL, st.SAT_FYT_TL1, st.SAT_FYT_TL2
                        FROM STOK st WHERE st.STOK_KOD_NO = b.STOK_KODU ORDER BY st.STOK_NO LIMIT 1) s ON true
     LEFT JOIN BAYICARI bc ON bc.BAYI_KOD = b.BAYI AND bc.CARI_KOD = b.CARIKOD
-    WHERE b.BAYI = P_BAYI AND b.KAMP_NO = P_KAMPNO AND b.SAT_TIP = 'P'
+    WHERE b.BAYI = P_BAYI AND b.SAT_TIP = 'P'
+      AND (CASE WHEN COALESCE(P_KAMPNO, 0) = 0 THEN c.ALT_TIP = 'B' ELSE b.KAMP_NO = P_KAMPNO END)
       AND (P_TARIH1 IS NULL OR b.FATARIH >= CAST(P_TARIH1 AS date))
       AND (P_TARIH2 IS NULL OR b.FATARIH < CAST(P_TARIH2 AS date) + 1)
-      AND NOT EXISTS (SELECT 1 FROM MKAMPEXM m JOIN MKAMPEXD d ON d.EX_NO = m.EX_NO
+      AND (COALESCE(P_EKSTRELI, 0) = 1 OR NOT EXISTS (SELECT 1 FROM MKAMPEXM m JOIN MKAMPEXD d ON d.EX_NO = m.EX_NO
                       WHERE m.EX_BAYI = b.BAYI AND m.EX_NO IS DISTINCT FROM P_EX_NO AND d.TIP = 'P'
-                        AND d.SATIS_NO = CAST(CAST(b.SATIS_NO AS bigint) AS varchar) AND d.SIRANO = b.SIRANO);
+                        AND d.SATIS_NO = CAST(CAST(b.SATIS_NO AS bigint) AS varchar) AND d.SIRANO = b.SIRANO));
     RETURN QUERY SELECT * FROM MKAMPEX_ALIS_EKLE(v_rows, P_BAYI, P_ORGTIP, P_TARIH2, P_EX_NO);
 END $$;
 

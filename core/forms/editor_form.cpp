@@ -74,11 +74,11 @@ CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save
     };
 }
 
-CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question)
+CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question, bool withCancel)
 {
-    return [datasets = std::move(datasets), question = std::move(question)] {
+    return [datasets = std::move(datasets), question = std::move(question), withCancel] {
         if (!AnyUnsavedChanges(datasets)) return true;
-        if (Ui().ask(MsgKind::Confirmation, question, BtnYesNo) != Answer::Yes) return false;
+        if (Ui().ask(MsgKind::Confirmation, question, withCancel ? BtnYesNoCancel : BtnYesNo) != Answer::Yes) return false;
         DropUnsavedChanges(datasets);
         return true;
     };

@@ -46,9 +46,10 @@ CloseRule RefuseUnsaved(QList<Dataset *> datasets, QString text = SaveOrCancelTe
 // the form stays open with what was typed. No cancels the edits and closes; Cancel stays.
 CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save = {},
                            QString question = SaveChangesQuestion());
-// Asks the question (Yes / No) while one of the datasets holds an unsaved change: Yes cancels
-// the edits and the cached changes and closes, No stays.
-CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question = DropUnsavedQuestion());
+// Asks the question (Yes / No, with `withCancel` Yes / No / Cancel) while one of the datasets
+// holds an unsaved change: Yes cancels the edits and the cached changes and closes, any other
+// answer stays.
+CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question = DropUnsavedQuestion(), bool withCancel = false);
 
 // The close path the bases share: asks the rule behind the error barrier (a rule that throws
 // keeps the form open), once at a time: while the rule's own question is shown, another way

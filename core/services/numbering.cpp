@@ -8,7 +8,8 @@
 const QStringList &NumberKinds()
 {
     static const QStringList kinds{QStringLiteral("CCLAIMEXM"), QStringLiteral("CLAIMT"), QStringLiteral("CLAIMM"),
-                                     QStringLiteral("NEWIADETALEP"), QStringLiteral("KAMPDOC")};
+                                     QStringLiteral("NEWIADETALEP"), QStringLiteral("KAMPDOC"),
+                                     QStringLiteral("KREDIBASVURU"), QStringLiteral("TALEPNO")};
     return kinds;
 }
 

@@ -9,7 +9,8 @@
 class PgConnection;
 
 // The accepted kinds: "CCLAIMEXM" (manufacturer work lists), "CLAIMT" (claim templates),
-// "CLAIMM" (claims), "NEWIADETALEP" (parts return requests), "KAMPDOC" (technical campaigns).
+// "CLAIMM" (claims), "NEWIADETALEP" (parts return requests), "KAMPDOC" (technical campaigns),
+// "KREDIBASVURU" (credit application files), "TALEPNO" (dealer requests).
 const QStringList &NumberKinds();
 
 // The next number of the kind; a null result gives 1. Server errors reach the caller

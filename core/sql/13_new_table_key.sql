@@ -22,6 +22,11 @@ BEGIN
         WHEN 'SQLRAPOR' THEN col := 'RAP_ID'; lim := 2147483647;
         WHEN 'TESTSRS' THEN col := 'TEST_NO'; lim := 2147483647;
         WHEN 'SATISPRO' THEN col := 'PRO_ID'; lim := 2147483647;
+        WHEN 'ZIYARET' THEN col := 'VIZ_ID'; lim := 2147483647;
+        WHEN 'KREDIBANKA' THEN col := 'BANKA_ID'; lim := 32767;
+        WHEN 'KREDIORAN' THEN col := 'ORAN_ID'; lim := 2147483647;
+        WHEN 'ANKET' THEN col := 'ANK_ID'; lim := 2147483647;
+        WHEN 'SORULAR' THEN col := 'SORU_ID'; lim := 32767;
         ELSE RAISE EXCEPTION 'Bilinmeyen tablo: %', p_table;
     END CASE;
     PERFORM pg_advisory_xact_lock(hashtext('velmora.key.' || t));
@@ -32,20 +37,28 @@ BEGIN
     RETURN n::integer;
 END $$;
 
--- The next entry number of one kind of a choice list (TERCIHLR): the largest number below 999
--- of the kind plus one (numbers from 999 up are kept apart and not counted); customer groups
--- (kind 11) start at 10. Locked per kind until the caller's transaction ends, like the keys
--- above.
+-- The next key within one group of a table keyed by group and running number: an entry of one
+-- kind of a choice list (TERCIHLR: the largest number below 999 of the kind plus one; numbers
+-- from 999 up are kept apart and not counted; customer groups, kind 11, start at 10), or an
+-- answer choice of one question (CEVAPSEC: the question's last choice plus one). Locked per
+-- group until the caller's transaction ends, like the keys above.
 CREATE OR REPLACE FUNCTION SP_NEW_TABLE_KEY(p_table varchar, p_kind integer) RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
     t varchar := upper(trim(p_table));
     n integer;
 BEGIN
-    IF t <> 'TERCIHLR' THEN
+    IF t NOT IN ('TERCIHLR', 'CEVAPSEC') THEN
         RAISE EXCEPTION 'Bilinmeyen tablo: %', p_table;
     END IF;
     PERFORM pg_advisory_xact_lock(hashtext('velmora.key.' || t || '.' || p_kind));
+    IF t = 'CEVAPSEC' THEN
+        EXECUTE 'SELECT COALESCE(MAX(SEC_ID), 0) + 1 FROM CEVAPSEC WHERE SORU_ID = $1' INTO n USING p_kind;
+        IF n > 32767 THEN
+            RAISE EXCEPTION 'Yeni kayıt numarası % sınırını aşıyor, kayıt eklenemez.', 32767;
+        END IF;
+        RETURN n;
+    END IF;
     SELECT COALESCE(MAX(T_NO), 0) + 1 INTO n FROM TERCIHLR WHERE T_TUR = p_kind AND T_NO < 999;
     IF p_kind = 11 AND n <= 1 THEN
         n := 10;

@@ -281,7 +281,9 @@ double pointSizeOf(const QTextCharFormat &f, const QTextDocument *doc)
 }
 
 // Text of one run: RTF's special characters escaped, tabs and line breaks as words, others
-// beyond ASCII as \u with the code-page byte as fallback.
+// beyond ASCII as \u with the code-page byte as fallback. The document writer's RtfText
+// (core/export/rtf_writer.h) falls back to "?", which some readers (unrtf among them) take
+// together with the letter after it; a memo the dealers' programs read back needs the byte.
 QString escaped(const QString &s)
 {
     QString out;

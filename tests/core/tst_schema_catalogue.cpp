@@ -324,9 +324,12 @@ private Q_SLOTS:
         const QMap<QString, QString> after = rowFingerprints(c, &columns);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
-        // Tables the definitions hold and the old install lacked are made, empty.
+        // Tables the definitions hold and the old install lacked are made, empty but for the
+        // rows their definition seeds (the survey answers' reserved "Diğer").
+        static const QHash<QString, int> seeded{{QStringLiteral("norva2026.cevaplar"), 1}};
         for (auto it = after.cbegin(); it != after.cend(); ++it)
-            if (!before.contains(it.key())) QVERIFY2(it.value() == QStringLiteral("0:"), qPrintable(it.key()));
+            if (!before.contains(it.key()))
+                QVERIFY2(it.value().startsWith(QString::number(seeded.value(it.key(), 0)) + QLatin1Char(':')), qPrintable(it.key()));
         std::sort(recorded.begin(), recorded.end());
         QCOMPARE(c.exec(QStringLiteral("SELECT string_agg(SUBSYSTEM || '/' || VERSION || '/' || RAN, ',' "
                                        "ORDER BY SUBSYSTEM COLLATE \"C\", VERSION) FROM norva2026.SCHEMA_VERSION"))

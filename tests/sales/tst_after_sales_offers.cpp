@@ -543,6 +543,7 @@ private Q_SLOTS:
                     if (t->item(r, 0)->text() == u"TEKD_TUTAR"_s) t->item(r, 1)->setText(amountCaption);
                     if (t->item(r, 0)->text() == u"TEKD_ISK"_s) t->item(r, 0)->setCheckState(Qt::Unchecked);
                 }
+                SaveScreenshot(d, u"offer_design.png"_s);
                 click(d, "btnSakla");
                 return d->result();
             });
@@ -801,11 +802,12 @@ private Q_SLOTS:
                 addPart(*f, u"motor"_s, u"OIL-530"_s, true);
                 addLabour(*f, u"TST-FR"_s);
                 f->addPackage(9901);
+                click(f, "btnIsontoUygula");
+                DIALOG_VERIFY(f->btnKart->isEnabled());
                 f->pcAlt->setCurrentIndex(0);
                 SaveScreenshot(f, u"offer_editor_stock.png"_s);
                 f->pcAlt->setCurrentIndex(1);
                 SaveScreenshot(f, u"offer_editor_labour.png"_s);
-                click(f, "btnIsontoUygula");
                 DIALOG_VERIFY(f->btnSaklaClick());
                 created = f->offerNo();
                 click(f, "btnKapat");

@@ -17,6 +17,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "parts/parts_services.h"
+#include "sales/sales_services.h"
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
@@ -204,12 +205,13 @@ const QStringList &escapeIsCancel()
 }
 
 // The tables of the order settings and the technical-campaign form post the typed row on the
-// way out, as their close button does; the marketing card list's grid stores a cell when it is
-// left. Either way Escape finds the change stored and closes.
+// way out, as their close button does; the marketing card list's grid and the survey question
+// catalogue's grids store a cell when it is left. Either way Escape finds the change stored
+// and closes.
 const QStringList &escapeSaves()
 {
     static const QStringList forms{u"FormIskontoBr"_s, u"FormRabatBr"_s, u"FormSipTipBr"_s, u"FormKotaBr"_s,
-                                   u"FormKampanya2"_s, u"FormMusteriKartBr"_s};
+                                   u"FormKampanya2"_s, u"FormMusteriKartBr"_s, u"FormSorular"_s};
     return forms;
 }
 
@@ -257,6 +259,7 @@ class TstEscapeClose : public QObject {
             {u"PickAccountRecord"_s, [] { Neighbours().pickAccountRecord(0, QString()); }},
             {u"PickHqPersonnel"_s, [] { g_pickHqPersonnel(0, 0); }},
             {u"ShowTechnicalCampaignStatements"_s, [] { Neighbours().showTechnicalCampaignStatements(); }},
+            {u"ShowAfterSalesOffer"_s, [] { ShowAfterSalesOffer(0, 0, firstValue(u"SELECT MIN(TEK_NO) FROM TEKLIFM"_s).toDouble()); }},
         };
     }
 

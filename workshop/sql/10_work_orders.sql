@@ -79,6 +79,8 @@ CREATE TABLE IF NOT EXISTS ISEMRI (
     DURUM3              smallint,
     VAL_T4              smallint,
     VAL_T5              integer,
+    -- 1: the work order's customer is a member of the association the dealers report on.
+    T5                  smallint,
     PRIMARY KEY (SERVIS_KOD, IS_EMRI_NO)
 );
 CREATE INDEX IF NOT EXISTS ISEMRI_SASI_NO ON ISEMRI (SASI_NO);
