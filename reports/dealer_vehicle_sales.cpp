@@ -491,7 +491,33 @@ bool TFormBayiAracSatFatLis::run()
         for (const char *f : {"SV_SASI_NO", "SV_MUS_VNO"})
             if (Field *x = d->findField(QString::fromLatin1(f))) x->setVisible(false).setHiddenFromChooser(true);
     }
+    SetFieldCaption(d, "YIL", "Yıl");
+    SetFieldCaption(d, "SATIS_NO", "Satış No");
+    SetFieldCaption(d, "TIP", "Tip");
+    SetFieldCaption(d, "SIP_NO", "Sipariş No");
+    SetFieldCaption(d, "IRS_NO", "İrsaliye No");
+    SetFieldCaption(d, "MOTOR_NO", "Motor No");
+    SetFieldCaption(d, "PLAKA_NO", "Plaka");
+    SetFieldCaption(d, "TESLIM_TRH", "Teslim Tarihi", "dd.MM.yyyy");
+    SetFieldCaption(d, "SATICI_KOD", "Satıcı Kodu");
+    SetFieldCaption(d, "VADETRH", "Vade Tarihi", "dd.MM.yyyy");
+    SetFieldCaption(d, "TERSKAYIT", "Ters Kayıt");
+    SetFieldCaption(d, "SER_ADI", "Bayi Ünvanı");
     ApplyFieldCaptions(g, d);
+    // The sale's identity, customer, vehicle and amounts first; the other columns after them.
+    // The fleet page: the customer and vehicle, then what the vehicle brought to the service.
+    static const char *const listLead[] = {"BAYI", "SER_ADI2", "FATARIH", "FATIRSNO", "CARIKOD", "FIRMA_ADI", "VN", "SASE_NO",
+                                           "OTPA", "MODEL_KOD", "ARC_MODEL_ADI", "ANA_MODEL", "MODEL_YIL", "SATIS_NET", "ALIS_TUT",
+                                           "BBS", "CARI_GRUP", "TX_STATU"};
+    static const char *const fleetLead[] = {"VN", "FIRMA_ADI", "SASE_NO", "ANA_MODEL", "MODEL_YIL", "FATARIH", "BAYI", "IE_ADET",
+                                            "FAT_ADET", "GIRIS_FREKANS", "SERVIS_TOPLAM", "SON_SERVIS", "SON_GIRIS_TRH",
+                                            "SON_GIRIS_KM", "GELMEDIGI_GUN", "GARANTI_BITIS", "GARANTIDE"};
+    if (m_type == 0 || m_type == 5) {
+        int at = 0;
+        for (const char *f : m_type == 0 ? std::vector<const char *>(std::begin(listLead), std::end(listLead))
+                                         : std::vector<const char *>(std::begin(fleetLead), std::end(fleetLead)))
+            if (g->columnIndex(QString::fromLatin1(f)) >= 0) g->setColumnPosition(QString::fromLatin1(f), at++);
+    }
     // Footers: the rows (chassis) of the list and the fleet page, the sales of the counts.
     if (m_type == 0 || m_type == 5) {
         g->setFooterSummary(u"SASE_NO"_s, SummaryKind::Count, u",0"_s);

@@ -186,7 +186,8 @@ SELECT COALESCE(np.BAYI, nt.BAYI) AS BAYI, S2.SER_ADI2, CAST(COALESCE(np.YENI_AD
                        + QString::fromLatin1(c).remove(u"PM_"_s) + u"_AD"_s;
         return u"SELECT P.*, S.SER_ADI2, CAST(P.PM_NOT AS text) AS NOTLAR, CAST(EXTRACT(YEAR FROM P.PM_TRH) AS integer) AS YIL, "
                "CAST(EXTRACT(MONTH FROM P.PM_TRH) AS integer) AS AY, I.ISCI_ADI AS PER_ADI, "
-               "(SELECT MAX(T.TARIH) FROM TESTSRS T WHERE T.BAYI_KOD = P.PM_BAYI AND T.MUS_PMNO = P.PM_NO) AS TEST_TARIH"_s
+               "(SELECT MAX(T.TARIH) FROM TESTSRS T WHERE T.BAYI_KOD = P.PM_BAYI AND T.MUS_PMNO = P.PM_NO) AS TEST_TARIH, "
+               "CAST(btrim(COALESCE(P.PM_SEMT, '')) || ' / ' || btrim(COALESCE(P.PM_IL, '')) AS varchar(40)) AS ADRES_SEMT_IL"_s
                + decoded + u" "_s + prospect
                + u" LEFT JOIN ISCIUSTA I ON I.SERVIS_KOD = P.PM_BAYI AND I.ISCI_KOD = P.PM_PER WHERE 1 = 1 {where} ORDER BY "_s
                + QString::fromLatin1(kOrders[qBound(0, order, 4)]);
@@ -449,11 +450,6 @@ TFormPotMList::TFormPotMList(const TSorgu &criteria, QWidget *parent) : EditorDi
             d.setValue(n, ProspectFillRate(d.value(n + u"_DOLU"_s).toDouble(), count));
         }
     };
-    // District "/" province in one column of the list print.
-    Query[0]->addCalculatedField(u"ADRES_SEMT_IL"_s, QMetaType::QString).setVisible(false).setHiddenFromChooser(true);
-    Query[0]->onCalcFields = [](Dataset &x) {
-        x.setValue(u"ADRES_SEMT_IL"_s, QString(x.value(u"PM_SEMT"_s).toString().trimmed() + u" / "_s + x.value(u"PM_IL"_s).toString().trimmed()));
-    };
     Query[3]->addCalculatedField(u"GRUP"_s, QMetaType::QString).setDisplayLabel(u"Grup"_s);
     Query[3]->addCalculatedField(u"GRUP_BAYI"_s, QMetaType::Double).setDisplayLabel(u"Grup/Bayi"_s).setDisplayFormat(u"0"_s);
     Query[3]->addCalculatedField(u"GENEL_GRUP_ORANI"_s, QMetaType::Double).setDisplayLabel(u"Genel Grup Oranı"_s).setDisplayFormat(u"0"_s);
@@ -658,7 +654,7 @@ bool TFormPotMList::run()
         SetFieldCaption(d, "IRTIBAT_AD", "İrtibat");
         SetFieldCaption(d, "PM_IL", "İli");
         SetFieldCaption(d, "TEST_TARIH", "Test Sürüş Tarihi", "dd.MM.yyyy");
-        for (const char *f : {"PM_CINSIYET", "NEREDEN", "PM_DURUM", "PM_STATU", "PM_SONDURUM", "PM_IRTIBAT", "PM_NOT"})
+        for (const char *f : {"PM_CINSIYET", "NEREDEN", "PM_DURUM", "PM_STATU", "PM_SONDURUM", "PM_IRTIBAT", "PM_NOT", "ADRES_SEMT_IL"})
             if (Field *x = d->findField(QString::fromLatin1(f))) x->setVisible(false);
         ApplyFieldCaptions(g, d);
         g->setFooterSummary(u"PM_AD"_s, SummaryKind::Count, u",0"_s);

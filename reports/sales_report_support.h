@@ -1,10 +1,10 @@
 #pragma once
 // Pieces the vehicle-sales and prospect reports share: their criteria items (organisation,
 // dealer, main model, colour, date), a criteria dialog run with a set-up step of the report's
-// own, the dealer's latest upload time for the group headers of the prints, and the grouped
-// print's dealer header lines.
+// own, and the grouped print's dealer header and footer lines.
 
 #include "core/print/report_print.h"
+#include "reports/parts_report_kit.h"   // DealerUploadTime, the dealer's latest upload of a kind
 #include "reports/report_framework.h"
 
 #include <functional>
@@ -26,10 +26,6 @@ CriteriaItem DateItem(const QString &name, const QString &caption, QDateTime TSo
 // outcome; true when it was confirmed.
 bool RunSalesCriteriaDialog(const QString &formName, const QString &caption, const QVector<CriteriaItem> &items,
                             TSorgu &kept, TSorgu &out, const std::function<void(ReportCriteriaDialog &)> &setup = {});
-
-// The time of the dealer's latest upload of a kind ("BASA", "PMA", ...), read through the data
-// module's upload query just before a dealer's group prints; empty when there is none.
-QString DealerUploadTime(const QString &dealer, const QString &kind);
 
 // Replaces the text of every dealer group header of a document built with the dealer code as
 // the group's value: header(code) gives the line.

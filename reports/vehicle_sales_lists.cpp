@@ -6,6 +6,7 @@
 #include "core/export/grid_export.h"
 #include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/services/action_log.h"
 #include "core/services/neighbours.h"
@@ -272,7 +273,7 @@ void TFormBayiAracStokLis::captionFields()
     for (const char *f : {"RENK_ADI", "KONSX"})
         if (Field *x = Query1->findField(QString::fromLatin1(f))) x->setVisible(false);
     ApplyFieldCaptions(cxGrid1DBTableView1, Query1);
-    cxGrid1DBTableView1->setColumnValueList(u"ATIL"_s, u"cxRepCheckBox"_s);
+    GridCells::of(cxGrid1DBTableView1).setCheckBox(u"ATIL"_s);
     cxGrid1DBTableView1->setFooterSummary(u"SASE_NO"_s, SummaryKind::Count, u",0"_s);
     cxGrid1DBTableView1->setGroupSummary(u"SASE_NO"_s, SummaryKind::Count, u",0"_s);
     cxGrid1DBTableView1->setGroupSummary(u"GUNCELLEME_TRH"_s, SummaryKind::Max, u"dd.MM.yyyy HH:mm"_s);

@@ -1219,14 +1219,16 @@ void TFormTeklif::btnDizaynClick()
     // The line columns: ticked ones print, in this order, with their captions and widths.
     auto *table = new QTableWidget(int(OfferPrintFields().size()), 3, &dlg);
     table->setObjectName(QStringLiteral("tblKolonlar"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Alan"), QStringLiteral("Başlık"), QStringLiteral("Genişlik (mm)")});
+    table->setHorizontalHeaderLabels({QStringLiteral("Sütun"), QStringLiteral("Başlık"), QStringLiteral("Genişlik (mm)")});
     table->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r < OfferPrintFields().size(); ++r) {
         const auto &[field, builtIn] = OfferPrintFields().at(r);
         const OfferPrintColumn *used = nullptr;
         for (const OfferPrintColumn &pc : t.columns)
             if (pc.field == field) used = &pc;
-        auto *item = new QTableWidgetItem(field);
+        auto *item = new QTableWidgetItem(builtIn);
+        item->setData(Qt::UserRole, field);
+        item->setToolTip(field);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(used ? Qt::Checked : Qt::Unchecked);
         table->setItem(r, 0, item);
@@ -1237,6 +1239,8 @@ void TFormTeklif::btnDizaynClick()
         w->setValue(used ? used->widthMm : 20);
         table->setCellWidget(r, 2, w);
     }
+    table->resizeColumnsToContents();
+    table->setColumnWidth(1, 260);
     dlg.contentLayout()->addWidget(table, 1);
     dlg.addButton("btnSakla", QStringLiteral("Sakla"), [&dlg] { dlg.accept(); });
     dlg.addButton("btnVazgec", QStringLiteral("Vazgeç"), [&dlg] { dlg.reject(); });

@@ -14,6 +14,7 @@
 #include "sales/sales_services.h"
 #include "sales/vehicle_orders.h"
 
+#include <tuple>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -386,20 +387,17 @@ TFormPOQ::TFormPOQ(QWidget *parent) : EditorWindow(parent, Qt::Window)
         if (auto *b = findChild<QToolButton *>(QLatin1String(n))) b->setEnabled(write);
     contentLayout()->addLayout(nav);
 
-    DefineFields(QModelTop, {{.name = "ARAC_MODEL", .caption = "Arac_Model"}, {.name = "OCAK", .caption = "Ocak"},
-                             {.name = "SUBAT", .caption = "Subat"},          {.name = "MART", .caption = "Mart"},
-                             {.name = "NISAN", .caption = "Nisan"},          {.name = "MAYIS", .caption = "Mayis"},
-                             {.name = "HAZIRAN", .caption = "Haziran"},      {.name = "TEMMUZ", .caption = "Temmuz"},
-                             {.name = "AGUSTOS", .caption = "Agustos"},      {.name = "EYLUL", .caption = "Eylul"},
-                             {.name = "EKIM", .caption = "Ekim"},            {.name = "KASIM", .caption = "Kasim"},
-                             {.name = "ARALIK", .caption = "Aralik"},        {.name = "TOPLAM", .caption = "Toplam"}});
-    DefineFields(QGenelTop, {{.name = "BASLIK", .caption = ""},          {.name = "OCAK", .caption = "Ocak"},
-                             {.name = "SUBAT", .caption = "Subat"},     {.name = "MART", .caption = "Mart"},
-                             {.name = "NISAN", .caption = "Nisan"},     {.name = "MAYIS", .caption = "Mayis"},
-                             {.name = "HAZIRAN", .caption = "Haziran"}, {.name = "TEMMUZ", .caption = "Temmuz"},
-                             {.name = "AGUSTOS", .caption = "Agustos"}, {.name = "EYLUL", .caption = "Eylul"},
-                             {.name = "EKIM", .caption = "Ekim"},       {.name = "KASIM", .caption = "Kasim"},
-                             {.name = "ARALIK", .caption = "Aralik"},   {.name = "TOPLAM", .caption = "Toplam"}});
+    // Both total tables: a first column of their own, then the twelve months and the total.
+    for (const auto &[d, first, caption] : {std::tuple{QModelTop, "ARAC_MODEL", "Arac_Model"}, std::tuple{QGenelTop, "BASLIK", ""}}) {
+        DefineFields(d, {{.name = first, .caption = caption}});
+        DefineFields(d, {{.name = "OCAK", .caption = "Ocak"},       {.name = "SUBAT", .caption = "Subat"},
+                         {.name = "MART", .caption = "Mart"},       {.name = "NISAN", .caption = "Nisan"},
+                         {.name = "MAYIS", .caption = "Mayis"},     {.name = "HAZIRAN", .caption = "Haziran"},
+                         {.name = "TEMMUZ", .caption = "Temmuz"},   {.name = "AGUSTOS", .caption = "Agustos"},
+                         {.name = "EYLUL", .caption = "Eylul"},     {.name = "EKIM", .caption = "Ekim"},
+                         {.name = "KASIM", .caption = "Kasim"},     {.name = "ARALIK", .caption = "Aralik"},
+                         {.name = "TOPLAM", .caption = "Toplam"}});
+    }
     gridModelTop = DatasetGrid(this, "gridModelTop", QModelTop, false);
     ApplyFieldCaptions(gridModelTop, QModelTop);
     gridGenelTop = DatasetGrid(this, "gridGenelTop", QGenelTop, false);

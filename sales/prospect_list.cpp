@@ -169,6 +169,7 @@ void TFormPotMusBr::reopen()
 {
     QPotMus->close();
     QPotMus->setSql(statement());
+    QPotMus->setFetchWhole(true);   // LIMIT 1000
     QPotMus->clearParams();
     m_params = m_paramsA;
     for (auto it = m_paramsB.begin(); it != m_paramsB.end(); ++it) m_params.insert(it.key(), it.value());

@@ -80,7 +80,7 @@ void TFormVersiyonLogBr::btnDeleteClick()
     RunGuarded([this] { deleteselected(); });
 }
 
-TFormVersiyonLogCreate::TFormVersiyonLogCreate(int rowId, QWidget *parent) : QDialog(parent)
+TFormVersiyonLogCreate::TFormVersiyonLogCreate(int rowId, QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormVersiyonLogCreate"));
     setWindowTitle(QStringLiteral("Versiyon Geçmişi"));
@@ -113,7 +113,7 @@ TFormVersiyonLogCreate::TFormVersiyonLogCreate(int rowId, QWidget *parent) : QDi
     };
     QVer->open();
 
-    auto *root = new QVBoxLayout(this);
+    QVBoxLayout *root = contentLayout();
     auto *form = new QFormLayout;
     auto *modul = new DBComboBox(this);
     modul->setObjectName(QStringLiteral("cbModul"));
@@ -159,21 +159,22 @@ TFormVersiyonLogCreate::TFormVersiyonLogCreate(int rowId, QWidget *parent) : QDi
     upd->setDataBinding(QVer, QStringLiteral("UPD_USER"));
     form->addRow(QStringLiteral("Değiş Tarihi/User"), upd);
     root->addLayout(form);
-    auto *bar = new QHBoxLayout;
-    bar->addStretch();
-    auto *save = new QPushButton(QStringLiteral("Kaydet"), this);
-    save->setObjectName(QStringLiteral("btnKaydet"));
-    auto *cancel = new QPushButton(QStringLiteral("İptal"), this);
-    cancel->setObjectName(QStringLiteral("btnIptal"));
-    bar->addWidget(save);
-    bar->addWidget(cancel);
-    root->addLayout(bar);
-    connect(save, &QPushButton::clicked, this, [this] { btnKaydetClick(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { btnIptalClick(); });
+    addButton("btnKaydet", QStringLiteral("Kaydet"), [this] { btnKaydetClick(); });
+    addButton("btnIptal", QStringLiteral("İptal"), [this] { btnIptalClick(); });
+    setCloseRule(AskToSaveUnsaved({QVer}, [this] {
+        if (!store()) throw SilentAbort();
+    }));
     resize(620, 480);
 }
 
 bool TFormVersiyonLogCreate::btnKaydetClick()
+{
+    if (!store()) return false;
+    closeForm(QDialog::Accepted);
+    return true;
+}
+
+bool TFormVersiyonLogCreate::store()
 {
     try {
         if (!(QVer->isEditing() && QVer->isModified()) && !QVer->updatesPending()) return false;   // nothing typed: stays open
@@ -185,7 +186,7 @@ bool TFormVersiyonLogCreate::btnKaydetClick()
             tx.commit();
         }
         QVer->commitUpdates();
-        accept();
+        m_stored = true;
         return true;
     } catch (const DbError &e) {
         ShowFailure(e.message());
@@ -195,9 +196,8 @@ bool TFormVersiyonLogCreate::btnKaydetClick()
 
 void TFormVersiyonLogCreate::btnIptalClick()
 {
-    if (QVer->isEditing()) QVer->cancel();
-    QVer->cancelUpdates();
-    reject();
+    DropUnsavedChanges({QVer});
+    closeForm(QDialog::Rejected);
 }
 
 int ShowVersionLogEditor(int rowId)
@@ -205,7 +205,7 @@ int ShowVersionLogEditor(int rowId)
     int result = 0;
     try {
         TFormVersiyonLogCreate form(rowId);
-        result = Ui().execDialog(&form) == QDialog::Accepted ? 1 : 0;
+        result = Ui().execDialog(&form) == QDialog::Accepted || form.stored() ? 1 : 0;
     } catch (const DbError &e) {
         ShowFailure(e.message());
     }

@@ -3,6 +3,7 @@
 // the editor TFormVersiyonLogCreate on cached updates. Entry routines ShowVersionLog
 // (admin/admin_services.h) and ShowVersionLogEditor.
 
+#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 
 #include <QDialog>
@@ -22,7 +23,8 @@ public:
     void btnDeleteClick() override;
 };
 
-class TFormVersiyonLogCreate : public QDialog {
+// Escape and the close box ask whether to store a change ("Evet" stores it, "Hayır" drops it).
+class TFormVersiyonLogCreate : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormVersiyonLogCreate(int rowId, QWidget *parent = nullptr);
@@ -30,9 +32,13 @@ public:
     // was nothing to store or the store failed.
     bool btnKaydetClick();
     void btnIptalClick();
+    // True once a change was stored (by "Kaydet" or the question on the way out).
+    bool stored() const { return m_stored; }
 
     Dataset *QVer = nullptr;
 
 private:
+    bool store();
     bool m_new = false;
+    bool m_stored = false;
 };

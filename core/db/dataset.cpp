@@ -898,7 +898,8 @@ std::unique_ptr<RowStore> Dataset::fetch(PgConnection &c, const QVariantMap &par
         [&](const pg_result *res, int row) {
             store->append(res, row);
             if (onRows && (store->rowCount() & 1023) == 0) onRows(store->rowCount());
-        });
+        },
+        !m_fetchWhole);
     if (!store) store = std::make_unique<RowStore>(QVector<ColumnInfo>(), false);   // no result rows at all
     store->finish();
     return store;

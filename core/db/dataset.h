@@ -145,6 +145,9 @@ public:
     void setConnection(PgConnection *connection);
     const QString &sql() const { return m_sql; }
     void setSql(const QString &sql);             // parameter values are kept by name
+    // Rows stream in one at a time by default, so a long result is never held twice. A list
+    // whose statement caps its rows with a small LIMIT takes them in one result instead.
+    void setFetchWhole(bool whole) { m_fetchWhole = whole; }
     QStringList paramNames() const;              // in order of first appearance
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;   // case-insensitive; null when not set
@@ -404,6 +407,7 @@ private:
     std::unique_ptr<RowStore> m_store;             // the rows as read
     QVector<int> m_storeCol;                       // field index -> column of m_store, -1 none
     int m_fetchFormat = -1;                        // result format that suited the statement last time
+    bool m_fetchWhole = false;
     quint32 m_nextSeq = 0;   // seq of the next new row; restarts with every load
     int m_cur = -1;
     bool m_eof = true, m_bof = true;

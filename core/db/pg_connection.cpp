@@ -623,7 +623,7 @@ void PgConnection::streamRows(const QString &sql, const QVariantMap &params,
 
 void PgConnection::fetchRows(const QString &sql, const QVariantMap &params, int resultFormat,
                              const std::function<bool(const QVector<ColumnInfo> &, bool)> &onColumns,
-                             const std::function<void(const pg_result *, int)> &onRow)
+                             const std::function<void(const pg_result *, int)> &onRow, bool singleRow)
 {
     checkBeforeStatement(sql);
     bool delivered = false;
@@ -632,17 +632,17 @@ void PgConnection::fetchRows(const QString &sql, const QVariantMap &params, int 
         onRow(res, row);
     };
     try {
-        fetchRowsOnce(sql, params, resultFormat, onColumns, onRowSeen);
+        fetchRowsOnce(sql, params, resultFormat, onColumns, onRowSeen, singleRow);
         return;
     } catch (const DbError &) {
         if (delivered || !reconnectAfterFailure(sql)) throw;
     }
-    fetchRowsOnce(sql, params, resultFormat, onColumns, onRow);
+    fetchRowsOnce(sql, params, resultFormat, onColumns, onRow, singleRow);
 }
 
 void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, int resultFormat,
                                  const std::function<bool(const QVector<ColumnInfo> &, bool)> &onColumns,
-                                 const std::function<void(const pg_result *, int)> &onRow)
+                                 const std::function<void(const pg_result *, int)> &onRow, bool singleRow)
 {
     ensureOpen();
     const ParsedStatement ps = parseStatement(sql);
@@ -677,7 +677,7 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
                                    : PQsendQueryParams(m_conn, text.constData(), p.count(), p.types.data(),
                                                        p.ptrs.data(), p.lengths.data(), p.formats.data(), format);
         if (!sent) throwError();
-        PQsetSingleRowMode(m_conn);
+        if (singleRow) PQsetSingleRowMode(m_conn);
         bool headerSeen = described, refused = false, failed = false;
         pg_result *err = nullptr;
         // Every result is drained before anything is thrown, so the connection stays usable.

@@ -133,10 +133,12 @@ public:
     // mode), so that libpq never holds a long result whole. `resultFormat` 0 asks for text,
     // 1 for binary, -1 describes the statement first and lets `onColumns` choose: it sees the
     // columns before the first row and returns whether binary rows suit it. A binary request
-    // that `onColumns` refuses runs again the described way.
+    // that `onColumns` refuses runs again the described way. `singleRow` false takes the rows
+    // in one result instead: for statements whose LIMIT keeps them short, where a result per
+    // row costs more than the rows themselves.
     void fetchRows(const QString &sql, const QVariantMap &params, int resultFormat,
                    const std::function<bool(const QVector<ColumnInfo> &, bool binary)> &onColumns,
-                   const std::function<void(const pg_result *, int row)> &onRow);
+                   const std::function<void(const pg_result *, int row)> &onRow, bool singleRow = true);
     // Asks the server to cancel the statement that runs now (callable from another thread).
     void cancel();
 
@@ -170,7 +172,7 @@ private:
     void runScript(const QString &script);
     void fetchRowsOnce(const QString &sql, const QVariantMap &params, int resultFormat,
                        const std::function<bool(const QVector<ColumnInfo> &, bool binary)> &onColumns,
-                       const std::function<void(const pg_result *, int row)> &onRow);
+                       const std::function<void(const pg_result *, int row)> &onRow, bool singleRow);
     QVector<ColumnInfo> runDescribe(const QString &text);
     void runSetup();
     bool broken() const;

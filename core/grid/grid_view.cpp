@@ -421,8 +421,9 @@ GridView::GridView(QWidget *parent, const QString &objectName) : QWidget(parent)
 
     m_card = new QTableView(m_stack);
     m_card->setObjectName(QStringLiteral("GridCards"));
+    // The cards see the rows only while they are shown: a hidden card view would lay out a
+    // column per row on every reopen of the list.
     m_transpose = new QTransposeProxyModel(this);
-    m_transpose->setSourceModel(m_model);
     m_card->setModel(m_transpose);
     m_card->horizontalHeader()->setDefaultSectionSize(220);
     m_card->setSelectionBehavior(QAbstractItemView::SelectColumns);
@@ -970,9 +971,11 @@ void GridView::setViewKind(GridViewKind kind)
     m_model->setFetchBatch(kind == GridViewKind::Card ? 0 : GridModel::kDefaultFetchBatch);
     if (kind == GridViewKind::Card) {
         if (!m_model->groupColumns().isEmpty()) m_model->setGroupColumns({});
+        if (m_transpose->sourceModel() != m_model) m_transpose->setSourceModel(m_model);
         m_stack->setCurrentWidget(m_card);
     } else {
         m_stack->setCurrentWidget(m_stack->widget(0));
+        if (m_transpose->sourceModel()) m_transpose->setSourceModel(nullptr);
     }
     setFooterVisible(m_footerVisible);
     setFilterRowVisible(m_filterRowVisible);
@@ -1060,13 +1063,24 @@ void GridView::fitColumnWidths()
     const QFontMetrics cellFm(m_tree->font());
     const QFontMetrics headFm(m_tree->header()->font());
     const int rows = std::min(kSampleRows, m_model->shownRowCount());
+    const QString fontKey = m_tree->font().key();
+    if (fontKey != m_cellAdvanceFont || m_cellAdvance.size() > 8192) {
+        m_cellAdvance.clear();
+        m_cellAdvanceFont = fontKey;
+    }
+    auto advance = [&](const QString &text) {
+        auto it = m_cellAdvance.constFind(text);
+        if (it == m_cellAdvance.cend()) it = m_cellAdvance.insert(text, cellFm.horizontalAdvance(text));
+        return it.value();
+    };
     for (int c = 0; c < m_model->fieldCount(); ++c) {
         GridColumn &col = m_model->columnRef(c);
         if (col.widthFixed || !col.visible) continue;
         int need = headFm.horizontalAdvance(col.caption) + kHeaderPadding;
-        for (int r = 0; r < rows; ++r) {
+        // A column at the widest a text may make it cannot grow any more.
+        for (int r = 0; r < rows && std::max(need, col.width) < kMaxFit; ++r) {
             const QString text = m_model->displayText(m_model->shownSourceRow(r), c);
-            if (!text.isEmpty()) need = std::max(need, std::min(kMaxFit, cellFm.horizontalAdvance(text) + kCellPadding));
+            if (!text.isEmpty()) need = std::max(need, std::min(kMaxFit, advance(text) + kCellPadding));
         }
         if (need > col.width) col.width = need;
     }

@@ -8,6 +8,7 @@
 #include "core/grid/grid_model.h"
 
 #include <QTreeView>
+#include <QHash>
 #include <QWidget>
 
 class QTableView;
@@ -221,5 +222,9 @@ private:
     bool m_filterBoxEnabled = true;
     bool m_multiSelect = false;
     bool m_applying = false;
+    // Widths of cell texts already measured, for the cell font they were measured in: a reopened
+    // list mostly shows the same codes and names again, and shaping text is the costly part.
+    QHash<QString, int> m_cellAdvance;
+    QString m_cellAdvanceFont;
     QSet<QString> m_expanded;   // expanded group paths, kept across rebuilds
 };

@@ -1,5 +1,6 @@
-// The version log: administrators only, the editor's creation and change stamps, and "Kaydet"
-// that does nothing on an untouched editor.
+// The version log: administrators only, the editor's creation and change stamps, "Kaydet"
+// that does nothing on an untouched editor, and the question when the editor is left with a
+// change.
 #include "admin/admin_services.h"
 #include "admin/versions/versiyon_log.h"
 #include "core/db/dataset.h"
@@ -10,6 +11,7 @@
 #include "tests/support/test_main.h"
 
 #include <QApplication>
+#include <QTest>
 
 class TstVersionLog : public QObject {
     Q_OBJECT
@@ -72,6 +74,29 @@ private Q_SLOTS:
         QCOMPARE(b.value(0, 2).toString(), QStringLiteral("Ayşe Kaya"));
         QVERIFY(b.value(0, 3).toDateTime().isValid());
         QCOMPARE(b.value(0, 4).toInt(), 2);
+    }
+
+    // Escape with a change asks whether to store it: "Vazgeç" stays with the typed value,
+    // "Hayır" drops it, "Evet" stores it.
+    void leavingWithAChangeAsks()
+    {
+        CurrentUser = t_user();
+        CurrentUser.u_type = QStringLiteral("A");
+        db.exec(QStringLiteral("DELETE FROM VERSIONLOG"));
+        ScriptedUiScope s;
+        for (const Answer a : {Answer::Cancel, Answer::No, Answer::Yes}) {
+            TFormVersiyonLogCreate f(0);
+            f.show();
+            f.QVer->edit();
+            f.QVer->setValue(QStringLiteral("VER_NO"), QStringLiteral("6.0.0.3"));
+            s->answer(a);
+            QTest::keyClick(&f, Qt::Key_Escape);
+            QCOMPARE(f.isVisible(), a == Answer::Cancel);
+            if (a == Answer::Cancel) QCOMPARE(f.QVer->value(QStringLiteral("VER_NO")).toString(), QStringLiteral("6.0.0.3"));
+            QCOMPARE(f.stored(), a == Answer::Yes);
+            QCOMPARE(db.exec(QStringLiteral("SELECT count(*) FROM VERSIONLOG")).value(0, 0).toInt(), a == Answer::Yes ? 1 : 0);
+        }
+        QCOMPARE(s->questions.size(), 3);
     }
 };
 

@@ -52,16 +52,19 @@ Result measure(const std::function<void()> &open, const std::function<QString()>
     std::vector<double> bareMs, listMs;
     Result r{};
     for (int round = 0; round < 5; ++round) {
+        // Timed here to the microsecond: the unfiltered list takes a few milliseconds only.
+        QElapsedTimer bt;
+        bt.start();
         const Bare bare = bareFetch(db, sql(), values());
+        bareMs.push_back(double(bt.nsecsElapsed()) / 1e6);
         r.rows = bare.rows;
-        bareMs.push_back(double(bare.ms));
         d->close();
         const size_t before = heapInUse();
         QElapsedTimer t;
         t.start();
         open();
         firstScreen(g->sourceModel());
-        listMs.push_back(double(t.elapsed()));
+        listMs.push_back(double(t.nsecsElapsed()) / 1e6);
         r.heap = heapInUse() - before;
     }
     r.bare = median(bareMs);
@@ -71,7 +74,7 @@ Result measure(const std::function<void()> &open, const std::function<QString()>
 
 void report(const char *what, const Result &r, int listed)
 {
-    std::printf("%-44s rows %5d (list %5d)  bare libpq %5.0f ms  list %5.0f ms  ratio %.2f  heap %.0f bytes/row\n", what,
+    std::printf("%-44s rows %5d (list %5d)  bare libpq %7.1f ms  list %7.1f ms  ratio %.2f  heap %.0f bytes/row\n", what,
                 r.rows, listed, r.bare, r.list, r.bare > 0 ? r.list / r.bare : 0.0, r.rows > 0 ? double(r.heap) / r.rows : 0.0);
 }
 

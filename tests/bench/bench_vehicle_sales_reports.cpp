@@ -39,21 +39,24 @@ struct Figures {
     size_t bytesPerRow = 0;
 };
 
+// What one open gave: the rows, the time to the first screen, the heap the open form holds.
+struct Opened {
+    int rows = 0;
+    double ms = 0;
+    size_t heap = 0;
+};
+
 // Three rounds of the bare fetch and of the form's open with its first screen.
-Figures measure(PgConnection &c, const ReportQuery &q, const std::function<std::pair<int, QPixmap>()> &openForm)
+Figures measure(PgConnection &c, const ReportQuery &q, const std::function<Opened()> &openForm)
 {
     std::vector<double> bare, open;
     Figures f;
     for (int round = 0; round < 3; ++round) {
         bare.push_back(double(bareOfSales(c, q).ms));
-        const size_t before = heapInUse();
-        QElapsedTimer tm;
-        tm.start();
-        const auto [rows, shot] = openForm();
-        open.push_back(double(tm.elapsed()));
-        f.rows = rows;
-        f.bytesPerRow = (heapInUse() > before ? heapInUse() - before : 0) / size_t(std::max(1, rows));
-        Q_UNUSED(shot);
+        const Opened o = openForm();
+        open.push_back(o.ms);
+        f.rows = o.rows;
+        f.bytesPerRow = o.heap / size_t(std::max(1, o.rows));
     }
     f.bare = *std::min_element(bare.begin(), bare.end());
     f.open = *std::min_element(open.begin(), open.end());
@@ -106,13 +109,19 @@ VELMORA_TEST_ENTRY_POINT
     s.sec4 = 1;   // reversals too: the whole table
     const ReportQuery qs = TFormBayiAracSatFatLis::BuildQuery(0, s);
     const Figures fs = measure(c, qs, [&s] {
+        Opened o;
+        const size_t before = heapInUse();
+        QElapsedTimer tm;
+        tm.start();
         TFormBayiAracSatFatLis f(s, nullptr);
         f.run();
         f.show();
-        QPixmap shot = f.grab();
-        const int rows = f.current()->recordCount();
+        QPixmap shot = f.grab();   // the first screen painted
+        o.ms = double(tm.elapsed());
+        o.rows = f.current()->recordCount();
+        o.heap = heapInUse() > before ? heapInUse() - before : 0;
         f.close();
-        return std::make_pair(rows, shot);
+        return o;
     });
     std::printf("dealer sales list rows: %d\nbare libpq fetch: %.0f ms\nopen + first screen: %.0f ms\nratio: %.2f (target <= 1.5)\n"
                 "memory of the list: %zu bytes a row\n",
@@ -127,13 +136,19 @@ VELMORA_TEST_ENTRY_POINT
     p.SorguSecLInt = -1;
     const ReportQuery qp = TFormPotMList::BuildQuery(0, p);
     const Figures fp = measure(c, qp, [&p] {
+        Opened o;
+        const size_t before = heapInUse();
+        QElapsedTimer tm;
+        tm.start();
         TFormPotMList f(p);
         f.run();
         f.show();
-        QPixmap shot = f.grab();
-        const int rows = f.current()->recordCount();
+        QPixmap shot = f.grab();   // the first screen painted
+        o.ms = double(tm.elapsed());
+        o.rows = f.current()->recordCount();
+        o.heap = heapInUse() > before ? heapInUse() - before : 0;
         f.close();
-        return std::make_pair(rows, shot);
+        return o;
     });
     std::printf("prospect list rows: %d\nbare libpq fetch: %.0f ms\nopen + first screen: %.0f ms\nratio: %.2f (target <= 1.5)\n"
                 "memory of the list: %zu bytes a row\n",

@@ -20,6 +20,7 @@
 #include "reports/reports_services.h"
 #include "reports/vehicle_sales_lists.h"
 #include "sales/fleet_customer.h"
+#include "sales/fleet_customer_menu.h"
 #include "sales/sales_services.h"
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/screenshot.h"
@@ -339,8 +340,6 @@ private Q_SLOTS:
 
     void serviceFleetFigures()
     {
-        if (value("SELECT count(*) FROM pg_views WHERE viewname = 'vw_son_isemri'").toInt() == 0)
-            QSKIP("the latest work-order view is not installed yet");
         TSorgu s = confirmed();
         s.Bayi = u"T61A"_s;
         s.sec1 = 5;
@@ -576,6 +575,9 @@ private Q_SLOTS:
         for (const QString &t : {u"BAYİ ARAÇ STOK RAPORU"_s, u"Bayi : T61A"_s, u"Güncel. Trh: 01.12.2026 08:30"_s, u"T61 Beyaz"_s,
                                  u"T61ST1"_s, u"Toplam :"_s})
             QVERIFY2(list.contains(t), qPrintable(t + u" in\n"_s + list));
+        // The print as a person sees it (a PDF beside the pictures).
+        if (ScreenshotsWanted())
+            WritePdf(f.listPrint(), qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/reports_dealer_stock_print.pdf"_s);
         const QString cumulative = pdfText(f.cumulativePrint(), dir.filePath(u"kumulatif.pdf"_s));
         QVERIFY2(cumulative.contains(u"BAYİ ARAÇ STOKLARI"_s) && cumulative.contains(u"Konsinye"_s) && cumulative.contains(u"Toplam Stok"_s),
                  qPrintable(cumulative));
@@ -745,26 +747,56 @@ private Q_SLOTS:
             SaveScreenshot(f, u"reports_dealer_customers.png"_s);
             return int(QDialog::Rejected);
         });
-        ui->onDialog(u"FromSatTelRap"_s, [&](QDialog *d) { return int(QDialog::Rejected); });
+        ui->onDialog(u"FromSatTelRap"_s, [&](QDialog *) { return int(QDialog::Rejected); });
+        ui->onDialog(u"FormAracSatRapSor"_s, [&](QDialog *d) {
+            auto *dealer = d->findChild<QComboBox *>(u"lcBayi"_s);
+            dealer->setCurrentIndex(dealer->findData(u"T61B"_s));
+            d->findChild<QPushButton *>(u"btnTamam"_s)->click();
+            return d->result();
+        });
+        int hqSales = -1;
+        ui->onDialog(u"FormAracSatRapLis"_s, [&](QDialog *d) {
+            hqSales = static_cast<TFormAracSatRapLis *>(d)->Query1->recordCount();
+            return int(QDialog::Rejected);
+        });
+        int staff = -1;
+        ui->onDialog(u"FormAracSipAlSorgu"_s, [&](QDialog *d) {
+            auto *dealer = d->findChild<QComboBox *>(u"lcBayi"_s);
+            dealer->setCurrentIndex(dealer->findData(u"T61A"_s));
+            // Choosing a dealer reloads the salesperson list with its staff.
+            auto *person = d->findChild<QComboBox *>(u"lcPersonel"_s);
+            staff = person->count() - 1;
+            person->setCurrentIndex(person->findData(u"P1"_s));
+            d->findChild<QPushButton *>(u"btnTamam"_s)->click();
+            return d->result();
+        });
+        QStringList orders;
+        ui->onDialog(u"FormAracSipAlRapor"_s, [&](QDialog *d) {
+            auto *f = static_cast<TFormAracSipAlRapor *>(d);
+            for (int r = 0; r < f->Query1->recordCount(); ++r) orders << f->Query1->rowValue(r, u"CARI_AD"_s).toString();
+            return int(QDialog::Rejected);
+        });
         LauncherButtons();
         ShowReportsLauncher();
         TFormListe *launcher = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *l = qobject_cast<TFormListe *>(w)) launcher = l;
         QVERIFY(launcher);
-        for (const char *b : {"btnAracBayiSatis", "btnAracBayiStok", "btnBayiCari", "btnSTTelRap"}) {
+        for (const char *b : {"btnAracBayiSatis", "btnAracBayiStok", "btnBayiCari", "btnSTTelRap", "btnAracSatisRapor", "btnAracAlinanSip"}) {
             auto *button = launcher->findChild<QPushButton *>(QString::fromLatin1(b));
             QVERIFY2(button && button->isEnabled(), b);
             button->click();
         }
-        for (const char *b : {"btnAracSatisRapor", "btnAracAlinanSip", "btnPM"})
-            QVERIFY2(launcher->findChild<QPushButton *>(QString::fromLatin1(b))->isEnabled(), b);
+        QVERIFY(launcher->findChild<QPushButton *>(u"btnPM"_s)->isEnabled());
         QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
         for (const QString &t : {u"Bayi Araç Satis Fatiura Listesi"_s, u"Şükrü Öztürk"_s, u"T61CH1"_s, u"750,00"_s})
             QVERIFY2(salesPdf.contains(t), qPrintable(t + u" in\n"_s + salesPdf));
         const QString cells = xlsxCells(salesXlsx);
         QVERIFY2(cells.contains(u"Satış Net (OTV+KDV Hariç)"_s) && cells.contains(u"T61CH3"_s), qPrintable(cells));
         QCOMPARE(stockRows, 2);
+        QCOMPARE(hqSales, 1);
+        QCOMPARE(staff, 1);
+        QCOMPARE(orders, QStringList{u"Şükrü Öztürk"_s});
         QCOMPARE(fleetCount, u"1"_s);
         // One log row per confirmed run.
         QCOMPARE(db().exec(u"SELECT count(*) FROM LOGISLEM WHERE DETAIL = 'btnAracBayiSatis'"_s).value(0, 0).toInt(), 1);
@@ -817,10 +849,11 @@ private Q_SLOTS:
     // The after-sales fleet menu's "Filo Müşteri Raporu": no tax numbers, type 5, no park.
     void fleetMenuPreset()
     {
-        if (value("SELECT count(*) FROM pg_views WHERE viewname = 'vw_son_isemri'").toInt() == 0)
-            QSKIP("the latest work-order view is not installed yet");
         ScriptedUiScope ui;
+        int type = -1;
         ui->onDialog(u"FormBayiAracSatisFat"_s, [&](QDialog *d) {
+            type = d->findChild<QComboBox *>(u"cbRaporTipi"_s)->currentData().toInt();
+            d->findChild<QPlainTextEdit *>(u"mmVergiNo"_s)->clear();
             auto *dealer = d->findChild<QComboBox *>(u"lcBayi"_s);
             dealer->setCurrentIndex(dealer->findData(u"T61A"_s));
             d->findChild<QPushButton *>(u"btnTamam"_s)->click();
@@ -836,12 +869,12 @@ private Q_SLOTS:
             SaveScreenshot(f, u"reports_service_fleet.png"_s);
             return int(QDialog::Rejected);
         });
-        TSorgu s = EmptySorgu();
-        Neighbours().getDealerVehicleSalesCriteria(QString(), 5, s);
-        QCOMPARE(s.sec1, 5);
-        Neighbours().showDealerVehicleSalesInvoices(s, nullptr);
+        TFormFiloMusteriMenu menu;
+        QVERIFY(menu.btnFiloRapor->isEnabled());
+        menu.btnFiloRapor->click();
         QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
         QVERIFY(noPark);
+        QCOMPARE(type, 5);
         QVERIFY(rows >= 1);
     }
 };

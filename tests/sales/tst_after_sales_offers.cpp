@@ -540,8 +540,9 @@ private Q_SLOTS:
                 Widget<QLineEdit>(d, u"edBASLIK"_s)->setText(title);
                 auto *t = Widget<QTableWidget>(d, u"tblKolonlar"_s);
                 for (int r = 0; r < t->rowCount(); ++r) {
-                    if (t->item(r, 0)->text() == u"TEKD_TUTAR"_s) t->item(r, 1)->setText(amountCaption);
-                    if (t->item(r, 0)->text() == u"TEKD_ISK"_s) t->item(r, 0)->setCheckState(Qt::Unchecked);
+                    const QString field = t->item(r, 0)->data(Qt::UserRole).toString();
+                    if (field == u"TEKD_TUTAR"_s) t->item(r, 1)->setText(amountCaption);
+                    if (field == u"TEKD_ISK"_s) t->item(r, 0)->setCheckState(Qt::Unchecked);
                 }
                 SaveScreenshot(d, u"offer_design.png"_s);
                 click(d, "btnSakla");

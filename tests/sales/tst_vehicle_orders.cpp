@@ -2,7 +2,7 @@
 // vehicle at the same moment, a failure after the vehicle was taken, the order form walked
 // from the list (answer, colour and model, reserve, cancel the option, reject, closing in
 // edit, a read-only user), the stock picker's filters and refusal, the order list's filters
-// and period, and the printouts read back with pdftotext.
+// and period, the printouts read back with pdftotext, and the customs values' Excel import.
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/grid/grid_view.h"
@@ -10,7 +10,9 @@
 #include "core/mainwin/main_window.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
+#include "core/services/neighbours.h"
 #include "sales/sales_services.h"
+#include "sales/vehicle_costs.h"
 #include "sales/vehicle_orders.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/support/manual_clock_scope.h"
@@ -521,6 +523,37 @@ private Q_SLOTS:
         for (const QString &t : {u"ARAÇ SİPARİŞİ"_s, u"Sipariş No: 3005"_s, u"0000600210"_s, u"Ayşe Yılmaz"_s, u"City 1.5 Comfort"_s,
                                  u"Onaylandı"_s, u"Opsiyonlandı"_s, u"2031 / 3"_s})
             QVERIFY2(text.contains(t), qPrintable(t + u"\n"_s + text));
+    }
+
+    // "Excelden Al" of the customs values: off without the administration's table import; with
+    // it, the import is asked for ARACFIYAT and the list shows what the import wrote.
+    void customsValuesImport()
+    {
+        const auto saved = Neighbours().showExcelImport;
+        Neighbours().showExcelImport = nullptr;
+        {
+            TFormAracMaliyetList f;
+            QVERIFY(!f.btnExcelAl->isEnabled());
+        }
+        QStringList asked;
+        Neighbours().showExcelImport = [&](const QString &table) {
+            asked << table;
+            db.exec(u"INSERT INTO ARACFIYAT (SASE_NO, OTPA, GUMRUK_FIYAT) VALUES ('TSTIMPORT00001', 'X1', 1234.5)"_s);
+        };
+        ScriptedUiScope ui;
+        ShowVehicleCostList(0);
+        TFormAracMaliyetList *f = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *l = qobject_cast<TFormAracMaliyetList *>(w)) f = l;
+        QVERIFY(f);
+        QVERIFY(!f->TableBr->locate(u"SASE_NO"_s, u"TSTIMPORT00001"_s));
+        click(f->btnExcelAl);
+        QCOMPARE(asked, QStringList{u"ARACFIYAT"_s});
+        QVERIFY(f->TableBr->locate(u"SASE_NO"_s, u"TSTIMPORT00001"_s));
+        QCOMPARE(f->TableBr->value(u"GUMRUK_FIYAT"_s).toDouble(), 1234.5);
+        delete f;
+        db.exec(u"DELETE FROM ARACFIYAT WHERE SASE_NO = 'TSTIMPORT00001'"_s);
+        Neighbours().showExcelImport = saved;
     }
 };
 
