@@ -29,34 +29,35 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// L: the part lines the criteria choose (still present in ISEAYRIN, with work order and
-// dealer); the criteria belong to the line, so they filter first. G: their log rows ranked
-// within the line by time, rows of the same time in the order they arrived (LOG_ID), so
-// every line has one first and one last state. T: per line the first state, the state an
-// hour and a day later (the newest row before then), the last state and the first full
-// delivery. The detail lists lines whose first and last state are no deletion.
-const QString kPaLinesSql = uR"(WITH L AS (
-  SELECT IA.SERVIS_KOD AS BAYI_KOD, S.SER_ADI2, IA.ISEMRI_NO AS IS_EMRI_NO, E.ARAC_GIRIS_TRH, E.KAPANDI, E.ARAC_TIP,
-         E.KM, M.ORG_TIP AS ARAC_ORG, IA.SIRANO, IA.STOK_KOD_NO, P.STOK_ADI_TR, P.ORG_KOD AS YP_ORG,
-         CASE WHEN P.BIRIMI = 'VRL' THEN 'LT' ELSE P.BIRIMI END AS BIRIMI, IA.PAKETTIP, IA.CLAIMNO
+// G: the log rows of the part lines the criteria choose (lines still present in ISEAYRIN,
+// with work order and dealer; the criteria belong to the line, so they filter before the
+// ranking), ranked within the line by time, rows of the same time in the order they arrived
+// (LOG_ID), so every line has one first and one last state. T: per line its attributes, the
+// first state, the state an hour and a day later (the newest row before then), the last
+// state and the first full delivery. The detail lists lines whose first and last state are
+// no deletion.
+const QString kPaLinesSql = uR"(WITH G AS (
+  SELECT G.BAYI_KOD, G.ISEMRI_NO, G.SIRANO, G.STOK_KOD_NO, G.LOG_DATE, G.LOG_STATE, G.MIKTAR,
+         COALESCE(G.VERILEN_MIKTAR, 0) AS VERILEN,
+         ROW_NUMBER() OVER W AS ARANK,
+         COUNT(*) OVER (PARTITION BY G.BAYI_KOD, G.ISEMRI_NO, G.SIRANO, G.STOK_KOD_NO) AS SON_RANK,
+         MIN(G.LOG_DATE) OVER (PARTITION BY G.BAYI_KOD, G.ISEMRI_NO, G.SIRANO, G.STOK_KOD_NO) AS ILK_TRH,
+         S.SER_ADI2, E.ARAC_GIRIS_TRH, E.KAPANDI, E.ARAC_TIP, E.KM, M.ORG_TIP AS ARAC_ORG, P.STOK_ADI_TR,
+         P.ORG_KOD AS YP_ORG, CASE WHEN P.BIRIMI = 'VRL' THEN 'LT' ELSE P.BIRIMI END AS BIRIMI, IA.PAKETTIP, IA.CLAIMNO
     FROM ISEAYRIN IA
     JOIN ISEMRI E ON E.SERVIS_KOD = IA.SERVIS_KOD AND E.IS_EMRI_NO = IA.ISEMRI_NO
     JOIN SERVISLR S ON S.SER_KOD = IA.SERVIS_KOD
     LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = E.ARAC_TIP
     LEFT JOIN STOK P ON P.STOK_KOD_NO = IA.STOK_KOD_NO
+    JOIN LOG_ISEAYRIN G ON G.BAYI_KOD = IA.SERVIS_KOD AND G.ISEMRI_NO = IA.ISEMRI_NO AND G.SIRANO = IA.SIRANO
+                       AND G.STOK_KOD_NO = IA.STOK_KOD_NO
    WHERE 1 = 1 {where}
-), G AS (
-  SELECT G.BAYI_KOD, G.ISEMRI_NO, G.SIRANO, G.STOK_KOD_NO, G.LOG_DATE, G.LOG_STATE, G.MIKTAR,
-         COALESCE(G.VERILEN_MIKTAR, 0) AS VERILEN,
-         ROW_NUMBER() OVER W AS ARANK,
-         COUNT(*) OVER (PARTITION BY G.BAYI_KOD, G.ISEMRI_NO, G.SIRANO, G.STOK_KOD_NO) AS SON_RANK,
-         MIN(G.LOG_DATE) OVER (PARTITION BY G.BAYI_KOD, G.ISEMRI_NO, G.SIRANO, G.STOK_KOD_NO) AS ILK_TRH
-    FROM L
-    JOIN LOG_ISEAYRIN G ON G.BAYI_KOD = L.BAYI_KOD AND G.ISEMRI_NO = L.IS_EMRI_NO AND G.SIRANO = L.SIRANO
-                       AND G.STOK_KOD_NO = L.STOK_KOD_NO
   WINDOW W AS (PARTITION BY G.BAYI_KOD, G.ISEMRI_NO, G.SIRANO, G.STOK_KOD_NO ORDER BY G.LOG_DATE, G.LOG_ID)
 ), T AS (
   SELECT BAYI_KOD, ISEMRI_NO, SIRANO, STOK_KOD_NO, MIN(ILK_TRH) AS ILK_TRH,
+         MAX(SER_ADI2) AS SER_ADI2, MAX(ARAC_GIRIS_TRH) AS ARAC_GIRIS_TRH, MAX(KAPANDI) AS KAPANDI,
+         MAX(ARAC_TIP) AS ARAC_TIP, MAX(KM) AS KM, MAX(ARAC_ORG) AS ARAC_ORG, MAX(STOK_ADI_TR) AS STOK_ADI_TR,
+         MAX(YP_ORG) AS YP_ORG, MAX(BIRIMI) AS BIRIMI, MAX(PAKETTIP) AS PAKETTIP, MAX(CLAIMNO) AS CLAIMNO,
          MAX(LOG_STATE) FILTER (WHERE ARANK = 1) AS ILK_STATE,
          MAX(MIKTAR) FILTER (WHERE ARANK = 1) AS ISTENEN_ILK,
          MAX(VERILEN) FILTER (WHERE ARANK = 1) AS VERILEN_ILK,
@@ -81,15 +82,13 @@ SELECT X.*,
             THEN 1 ELSE 0 END AS BULUNMA_ILK,
        CASE WHEN X.KALAN_ILKSAAT > 0 THEN 0 ELSE 1 END AS BULUNMA_ILKSAAT,
        CASE WHEN X.KALAN_ILKGUN > 0 THEN 0 ELSE 1 END AS BULUNMA_ILKGUN
-  FROM (SELECT L.BAYI_KOD, L.SER_ADI2, L.IS_EMRI_NO, L.ARAC_GIRIS_TRH, L.KAPANDI, L.ARAC_TIP, L.KM, L.ARAC_ORG,
-               L.SIRANO, L.STOK_KOD_NO, L.STOK_ADI_TR, L.YP_ORG, T.ILK_TRH, T.ISTENEN_ILK, T.VERILEN_ILK,
-               T.ISTENEN_ILK - T.VERILEN_ILK AS KALAN_ILK, T.KALAN_ILKSAAT, T.KALAN_ILKGUN, L.BIRIMI, T.SON_TRH,
+  FROM (SELECT T.BAYI_KOD, T.SER_ADI2, T.ISEMRI_NO AS IS_EMRI_NO, T.ARAC_GIRIS_TRH, T.KAPANDI, T.ARAC_TIP, T.KM,
+               T.ARAC_ORG, T.SIRANO, T.STOK_KOD_NO, T.STOK_ADI_TR, T.YP_ORG, T.ILK_TRH, T.ISTENEN_ILK, T.VERILEN_ILK,
+               T.ISTENEN_ILK - T.VERILEN_ILK AS KALAN_ILK, T.KALAN_ILKSAAT, T.KALAN_ILKGUN, T.BIRIMI, T.SON_TRH,
                T.ISTENEN_SON, T.VERILEN_SON, T.TESLIM_TRH, T.TESLIM_MIK,
                CAST(CAST(T.TESLIM_TRH AS date) - CAST(T.ILK_TRH AS date) AS double precision) AS TESLIM_GUN,
-               T.STATU_SON, L.PAKETTIP, L.CLAIMNO
+               T.STATU_SON, T.PAKETTIP, T.CLAIMNO
           FROM T
-          JOIN L ON L.BAYI_KOD = T.BAYI_KOD AND L.IS_EMRI_NO = T.ISEMRI_NO AND L.SIRANO = T.SIRANO
-                AND L.STOK_KOD_NO = T.STOK_KOD_NO
          WHERE T.ILK_STATE < 2 AND T.STATU_SON < 2) X)"_s;
 
 // Per dealer over the listed lines; "Bulunma %" is the share of lines rated available at

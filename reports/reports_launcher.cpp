@@ -103,7 +103,7 @@ QVector<LauncherButton> makeButtons()
         {ssh, u"Servise Gelemeyen Satış Müşterileri"_s, u"btnServiseGelmeyenSatMus"_s, 11, withRecord(ShowSoldVehiclesNotInService)},
         {ssh, u"Servis Frekans Raporu"_s, u"btnServisFrekans"_s, 14, withRecord(ShowServiceFrequencyReport)},
         {ssh, u"CSI Müşteri Datası"_s, u"btnCSI"_s, 15, logged([] { ShowServiceCustomers(0, {}, {}, 0); })},
-        {ssh, u"Servis Telefon Raporları"_s, u"btnSRTelRap"_s, 17, {}},
+        {ssh, u"Servis Telefon Raporları"_s, u"btnSRTelRap"_s, 17, withRecord(ShowServiceCallReports)},
         {ssh, u"Servise Gelmeyen Servis Müşterileri"_s, u"btnGelmeyenSerMus"_s, 11,
          logged([] { ShowVehiclesNotInService({}, {}, 0); })},
         {ssh, u"Servis Saha Raporları"_s, u"btnServisSaha"_s, 7, logged([] { ServisAnalizAc(0); })},

@@ -163,3 +163,7 @@ void ShowDealerVehicleSalesInvoices(const TSorgu &criteria, FleetPark *park = nu
 // the result form of the report type (sec3, 0 to 6), modal.
 void GetProspectReportCriteria(TSorgu &criteria);
 void ShowProspectReports(const TSorgu &criteria);
+
+// "Telefon Raporu": the dealers' service telephone call reports with their survey summary and
+// average scores, criteria on the form, modal; the criteria record is copied back.
+void ShowServiceCallReports(TSorgu &criteria);

@@ -70,13 +70,14 @@ const QString kScServiceCustomersSql = uR"(SELECT IE.SERVIS_KOD, SR.SER_ADI2, IE
        A.GARANTI_BAS, A.GARANTI_BIT, A.EK_GARANTIGUN,
        A.GARANTI_BIT + COALESCE(A.EK_GARANTIGUN, 0) * INTERVAL '1 day' AS GARANTI_BIT_REEL,
        A.GARANTI_KM, A.UZ_GRN_BAS, A.UZ_GRN_BIT, FR.SERVIS_FREKANS, MX.SERVIS_KOD AS MAX_SERVIS,
-       MX.GIRIS_ADET AS MAX_GIRIS
+       MS.SER_ADI2 AS MAX_SERVIS_ADI, MX.GIRIS_ADET AS MAX_GIRIS
   FROM {view} IE
   JOIN (SELECT V.SASI_NO, CAST(COUNT(DISTINCT CAST(V.ARAC_GIRIS_TRH AS date)) AS integer) AS SERVIS_FREKANS
           FROM VW_SERVIS_ZIYARET V WHERE 1 = 1 {freq} GROUP BY V.SASI_NO) FR ON FR.SASI_NO = IE.SASI_NO
   LEFT JOIN BAYICARI CR ON CR.BAYI_KOD = IE.SERVIS_KOD AND CR.CARI_KOD = IE.CARI_KOD
   LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = IE.ARAC_TIP
   LEFT JOIN VW_SERVISFREKANS_BY_MAXGIRIS MX ON MX.SASI_NO = IE.SASI_NO
+  LEFT JOIN SERVISLR MS ON MS.SER_KOD = MX.SERVIS_KOD
   LEFT JOIN ARAC A ON A.SASE_NO = IE.SASI_NO
   LEFT JOIN SERVISLR SR ON SR.SER_KOD = IE.SERVIS_KOD
  WHERE 1 = 1 {where}
@@ -661,9 +662,9 @@ void TFormSrvMusList::btnListClick()
                       {"UZ_GRN_BAS", "Uzatılmış Garanti Baş.", "dd.MM.yyyy"},
                       {"UZ_GRN_BIT", "Uzatılmış Garanti Bit.", "dd.MM.yyyy"},
                       {"SERVIS_FREKANS", "Toplam Giriş Frekansı", ",0"},
-                      {"MAX_SERVIS", "En Çok Gittiği Servis", nullptr},
+                      {"MAX_SERVIS", "En Çok Gittiği Servis Kod", nullptr},
+                      {"MAX_SERVIS_ADI", "En Çok Gittiği Servis", nullptr},
                       {"MAX_GIRIS", "En Çok Gittiği Servis Giriş", ",0"}});
-    if (Field *f = Query1->findField(u"MAX_SERVIS"_s)) f->setValueList(u"cxBayi"_s);
     ApplyFieldCaptions(cxGrid1DBTableView1, Query1);
     cxGrid1DBTableView1->setFooterSummary(u"SASI_NO"_s, SummaryKind::Count, u",0"_s);
 }

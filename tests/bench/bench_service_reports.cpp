@@ -75,7 +75,7 @@ VELMORA_TEST_ENTRY_POINT
     std::fflush(stdout);
     c.execScript(QStringLiteral(
         "INSERT INTO SERVISLR (SER_KOD, SER_ADI, SER_ADI2, ORG_TIP, KILIT_3) SELECT 'BS' || lpad(g::text, 3, '0'), "
-        "'BENCH BAYİ ' || g, 'BAYİ ' || g, 1 + g % 2, 1 FROM generate_series(0, 49) g ON CONFLICT DO NOTHING;"
+        "'BENCH BAYİ ' || g, 'BAYİ ' || g, 1 + g % 2, TRUE FROM generate_series(0, 49) g ON CONFLICT DO NOTHING;"
         "INSERT INTO BAYICARI (BAYI_KOD, CARI_KOD, FIRMA_ADI, TEL1, ILI, VN) SELECT 'BS' || lpad((g % 50)::text, 3, '0'), "
         "'C' || g, 'MÜŞTERİ ŞİRKETİ ' || g, '0532 ' || lpad(g::text, 7, '0'), 'İZMİR', lpad(g::text, 10, '0') "
         "FROM generate_series(0, 39999) g ON CONFLICT DO NOTHING;"
@@ -85,7 +85,7 @@ VELMORA_TEST_ENTRY_POINT
         "g % 30, 100000 FROM generate_series(0, 99999) g ON CONFLICT DO NOTHING;"
         "INSERT INTO ISEMRI (SERVIS_KOD, IS_EMRI_NO, IE_TIP, CARI_KOD, SASI_NO, ARAC_TIP, ARAC_MODEL, PLAKA_NO, KM, "
         "ARAC_GIRIS_TRH, TAHMINI_TES_TRH, TESLIM_TRH, KAPANDI, FYILI, MUSTALIM_1) "
-        "SELECT 'BS' || lpad((g % 50)::text, 3, '0'), 'S' || lpad(g::text, 9, '0'), (ARRAY['B','A','E','H','P'])[1 + g % 5], "
+        "SELECT 'BS' || lpad((g % 50)::text, 3, '0'), 'S' || lpad(g::text, 9, '0'), (ARRAY['B','A','E','H','G'])[1 + g % 5], "
         "'C' || ((g / 50) % 800 * 50 + g % 50), 'BSCH' || lpad((g % 100000)::text, 12, '0'), "
         "(ARRAY['CITY15','CARGO20','TOUR13'])[1 + g % 3], '2024', '34 BS ' || g, g % 200000, "
         "TIMESTAMP '2024-01-01' + (g % 700) * interval '1 day' + (g % 9) * interval '1 hour', "
