@@ -1,7 +1,7 @@
 -- schema: firm
 -- After-sales fleet offers: an approved automotive offer for ANADOLU LOJİSTİK with part, oil,
 -- package labour and catalogue labour lines; a bus offer for İZMİR TURİZM with a package's
--- parts and labour; and a copy of the bus offer, not yet approved. The stored "TEKLIF" print
+-- parts and labour; and a copy of the bus offer, not yet approved. The stored TEKLIF print
 -- template is a file of the old report designer, which this program does not read.
 
 INSERT INTO TEKLIFM (TEK_NO, TEK_TRH, TEK_PERS_ID, ORG_TIP, MUS_ID, MUS_ADI1, MUS_ADI2, MODEL, KM, ISK_YP, ISK_ISC, ISK_DGR1,

@@ -47,6 +47,7 @@ TFormPotMusBr::TFormPotMusBr(QWidget *parent) : EditorDialog(parent)
 
     QPotMus = new Dataset(this);
     QPotMus->setObjectName(QStringLiteral("QPotMus"));
+    QPotMus->setFetchWhole(true);   // the statement ends in LIMIT 1000
     QPotMus->setReadOnly(true);
 
     // Name searches.
@@ -169,7 +170,6 @@ void TFormPotMusBr::reopen()
 {
     QPotMus->close();
     QPotMus->setSql(statement());
-    QPotMus->setFetchWhole(true);   // LIMIT 1000
     QPotMus->clearParams();
     m_params = m_paramsA;
     for (auto it = m_paramsB.begin(); it != m_paramsB.end(); ++it) m_params.insert(it.key(), it.value());

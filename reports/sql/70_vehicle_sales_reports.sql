@@ -81,8 +81,8 @@ CREATE TABLE IF NOT EXISTS STTELRAP (
 --   FAT_YERI  who pays: 'G' warranty (a warranty line, or a warranty or technical-campaign
 --             invoice), 'H' insurance (an insurance invoice), 'M' the customer otherwise
 --   SAT_TIP   'I' labour, 'P' parts (the line's PARCA_ISCILIK)
---   YP_GRUP   for parts: 'Y' oil (part group beginning with "Y"), 'D' accessories and other
---             groups beginning with "A", 'P' every other part
+--   YP_GRUP   for parts: 'Y' oil (part group beginning with Y), 'D' accessories and other
+--             groups beginning with A, 'P' every other part
 --   MKAYNAKLI 'X' when the part comes from the distributor (part origin "N"), else null
 CREATE OR REPLACE VIEW VW_SERVISCIRO AS
 SELECT E.SASI_NO, BC.VN AS MUS_VNO,

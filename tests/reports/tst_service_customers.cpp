@@ -122,13 +122,7 @@ private Q_SLOTS:
         const TestDatabase &t = TestDatabase::instance();
         DM1().Database1().open(t.adminSettings(t.firmSchema()));
         SetMainConnection(&DM1().Database1());
-        for (const char *sql : kFixture) {
-            try {
-                db().exec(QString::fromUtf8(sql));
-            } catch (const DbError &e) {
-                QFAIL(qPrintable(e.serverText() + u"\n"_s + QString::fromUtf8(sql).left(120)));
-            }
-        }
+        if (const QString failed = RunFixture(db(), kFixture, 120); !failed.isEmpty()) QFAIL(qPrintable(failed));
         CurrentUser = t_user();
         CurrentUser.login = u"admin"_s;
         CurrentUser.u_type = u"A"_s;

@@ -269,13 +269,7 @@ private Q_SLOTS:
         DM1().Database1().open(t.adminSettings(t.firmSchema()));
         DM1().UniConnection1().open(t.adminSettings(t.firmSchema()));
         SetMainConnection(&DM1().Database1());
-        for (const char *sql : kFixture) {
-            try {
-                db().exec(QString::fromUtf8(sql));
-            } catch (const DbError &e) {
-                QFAIL(qPrintable(e.serverText() + u"\n"_s + QString::fromUtf8(sql).left(160)));
-            }
-        }
+        if (const QString failed = RunFixture(db(), kFixture, 160); !failed.isEmpty()) QFAIL(qPrintable(failed));
         CurrentUser = t_user();
         CurrentUser.login = u"admin"_s;
         CurrentUser.name = u"admin"_s;

@@ -44,3 +44,18 @@ void BindTestSession(PgConnection &connection, const QString &login, const QStri
 
 // Reads a secret from VAR or from the file named in VAR_FILE.
 QString envSecret(const char *name);
+
+// Runs a test's fixture statements in order. The first that fails gives the server's text and
+// the statement's first `shown` characters; an empty text means every statement ran.
+template <size_t N>
+QString RunFixture(PgConnection &connection, const char *const (&statements)[N], int shown = 120)
+{
+    for (const char *sql : statements) {
+        try {
+            connection.exec(QString::fromUtf8(sql));
+        } catch (const DbError &e) {
+            return e.serverText() + QStringLiteral("\n") + QString::fromUtf8(sql).left(shown);
+        }
+    }
+    return {};
+}
