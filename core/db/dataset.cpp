@@ -516,8 +516,10 @@ void Dataset::setConnection(PgConnection *connection)
 void Dataset::setSql(const QString &sql)
 {
     if (isActive()) close();
+    // The same statement again keeps the result format it was found to suit: a reopen then
+    // costs one round trip instead of a prepare, a describe and the run.
+    if (sql != m_sql) m_fetchFormat = -1;
     m_sql = sql;
-    m_fetchFormat = -1;
     m_paramNames = parseStatement(sql).names;
     for (QString &n : m_paramNames) n = n.toUpper();
 }

@@ -60,10 +60,9 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
         QStyleOptionViewItem o = option;
         initStyleOption(&o, index);
-        s.setHeight(qMax(s.height(), GridRowHeight(o.font)));
+        QSize s = GridCellSize(o, index, [&] { return QStyledItemDelegate::sizeHint(option, index); });
         if (const GridCellSpec *sp = specOf(index); sp && sp->kind == GridCellSpec::Button)
             s.setWidth(s.width() + o.fontMetrics.horizontalAdvance(sp->caption) + 16);
         return s;

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QTransposeProxyModel>
 #include <QVBoxLayout>
+#include <QtMath>
 
 // --- bars that line up with the columns of both trees -------------------------------
 
@@ -155,11 +156,9 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
         QStyleOptionViewItem o = option;
         initStyleOption(&o, index);
-        s.setHeight(qMax(s.height(), GridRowHeight(o.font)));
-        return s;
+        return GridCellSize(o, index, [&] { return QStyledItemDelegate::sizeHint(option, index); });
     }
 
     // Numbers are typed as text in Turkish ("400,25", "1.234,5") and handed to the model as
@@ -205,9 +204,77 @@ int GridRowHeight(const QFont &font)
     return lastHeight;
 }
 
+QSize GridCellSize(const QStyleOptionViewItem &o, const QModelIndex &index, const std::function<QSize()> &measured)
+{
+    const bool plain = !(o.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator
+                                       | QStyleOptionViewItem::WrapText))
+                       && !o.text.contains(QChar::LineSeparator) && !o.text.contains(QChar::LineFeed)
+                       && !index.data(Qt::SizeHintRole).isValid();
+    if (!plain) {
+        QSize s = measured();
+        s.setHeight(qMax(s.height(), GridRowHeight(o.font)));
+        return s;
+    }
+    const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, o.widget) + 1;
+    // The widths of the texts last measured, for the last font: a reopened list asks again.
+    static thread_local QFont lastFont;
+    static thread_local QHash<QString, int> widths;
+    if (o.font != lastFont || widths.size() > 4096) {
+        widths.clear();
+        lastFont = o.font;
+    }
+    int width = 0;
+    if (!o.text.isEmpty()) {
+        auto it = widths.constFind(o.text);
+        if (it == widths.cend()) it = widths.insert(o.text, qCeil(QFontMetricsF(o.font).horizontalAdvance(o.text)));
+        width = it.value();
+    }
+    return {width + 2 * margin, GridRowHeight(o.font)};
+}
+
+namespace {
+// The header of the grid's trees: the size of a caption is kept per text, font and sort
+// mark, since the tree asks for every section's size after each reset of its rows.
+class GridHeaderView : public QHeaderView {
+public:
+    explicit GridHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override
+    {
+        QAbstractItemModel *m = model();
+        if (!m || m->headerData(logical, orientation(), Qt::SizeHintRole).isValid()
+            || m->headerData(logical, orientation(), Qt::DecorationRole).isValid())
+            return QHeaderView::sectionSizeFromContents(logical);
+        const QVariant fontRole = m->headerData(logical, orientation(), Qt::FontRole);
+        const QFont f = fontRole.canConvert<QFont>() ? fontRole.value<QFont>() : font();
+        const int sortMark = !isSortIndicatorShown() ? 0 : sortIndicatorSection() != logical ? 1 : 2 + int(sortIndicatorOrder());
+        const QString key = QChar(u'0' + sortMark) + m->headerData(logical, orientation(), Qt::DisplayRole).toString();
+        if (m_style != style() || f != m_font) {
+            m_sizes.clear();
+            m_style = style();
+            m_font = f;
+        }
+        auto it = m_sizes.constFind(key);
+        if (it == m_sizes.cend()) {
+            if (m_sizes.size() > 4096) m_sizes.clear();
+            it = m_sizes.insert(key, QHeaderView::sectionSizeFromContents(logical));
+        }
+        return it.value();
+    }
+
+private:
+    mutable QHash<QString, QSize> m_sizes;   // sort mark and caption -> size, in m_font and m_style
+    mutable const QStyle *m_style = nullptr;
+    mutable QFont m_font;
+};
+}   // namespace
+
 GridTreeView::GridTreeView(GridView *grid, bool fixedPart, QWidget *parent)
     : QTreeView(parent), m_grid(grid), m_fixedPart(fixedPart)
 {
+    setHeader(new GridHeaderView(this));
     setItemDelegate(new GridRowDelegate(this));
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
@@ -1068,7 +1135,11 @@ void GridView::fitColumnWidths()
     constexpr int kSampleRows = 50, kMaxFit = 420, kCellPadding = 14, kHeaderPadding = 30;
     const QFontMetrics cellFm(m_tree->font());
     const QFontMetrics headFm(m_tree->header()->font());
-    const int rows = std::min(kSampleRows, m_model->shownRowCount());
+    // A shown grid samples the rows its viewport holds (and one more); one not yet shown, the
+    // first kSampleRows.
+    int sample = kSampleRows;
+    if (m_tree->isVisible()) sample = std::max(1, m_tree->viewport()->height() / GridRowHeight(m_tree->font()) + 1);
+    const int rows = std::min(sample, m_model->shownRowCount());
     if (m_tree->font() != m_cellAdvanceFont || m_tree->header()->font() != m_headAdvanceFont || m_cellAdvance.size() > 8192) {
         m_cellAdvance.clear();
         m_headAdvance.clear();

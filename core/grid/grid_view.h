@@ -8,6 +8,8 @@
 #include "core/grid/grid_model.h"
 
 #include <QTreeView>
+#include <QStyleOptionViewItem>
+#include <functional>
 #include <QFont>
 #include <QHash>
 #include <QWidget>
@@ -34,6 +36,12 @@ struct GridBand {
 // Turkish capitals (Ö, Ü, İ) are never cut off, with a small margin. Table views of the core
 // take it as their row height too.
 int GridRowHeight(const QFont &font);
+
+// The size of a grid cell from its prepared style option: a plain one-line text takes its
+// width and the grid's row height without a text layout (the tree asks for the first row's
+// cells after every reset); icons, check boxes, wrapped or several lines are measured by
+// `measured`, no lower than the row height.
+QSize GridCellSize(const QStyleOptionViewItem &o, const QModelIndex &index, const std::function<QSize()> &measured);
 
 // The tree that shows the rows; it paints group rows across the whole width. The band
 // header, the filter row and the footer are bars of the grid lined up with its columns.

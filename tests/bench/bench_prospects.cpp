@@ -1,7 +1,7 @@
 // Times the potential customer list (1000 rows at most) with each filter group over 300 000
 // prospects, 900 000 follow-up files and 2 000 000 calls, and the service customer pool over
 // 200 000 rows, each against a bare libpq fetch of the same statement with the same values, to
-// the list's first screen (the median of five rounds), and states the heap held per row. The
+// the list's first screen (the median of five rounds or more), and states the heap held per row. The
 // first argument scales the row counts (1.0 = the sizes above).
 #include "tests/support/test_registry.h"
 #include "core/app/application.h"
@@ -51,7 +51,11 @@ Result measure(const std::function<void()> &open, const std::function<QString()>
     bareFetch(db, sql(), values());
     std::vector<double> bareMs, listMs;
     Result r{};
-    for (int round = 0; round < 5; ++round) {
+    // Five rounds at least; a short statement gets up to 25 within about a second, so that
+    // the median of a few milliseconds is not one scheduler's whim.
+    QElapsedTimer total;
+    total.start();
+    for (int round = 0; round < 5 || (round < 25 && total.elapsed() < 1000); ++round) {
         // Timed here to the microsecond: the unfiltered list takes a few milliseconds only.
         QElapsedTimer bt;
         bt.start();
