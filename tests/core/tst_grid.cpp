@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <numeric>
@@ -451,6 +452,45 @@ private Q_SLOTS:
         g.clearSort();
         m->appendRow(QList<QStandardItem *>{new QStandardItem(QStringLiteral("B09"))});
         QCOMPARE(g.rowCount(), 7);
+    }
+
+    // Cells and captions are sized without a text layout where they can be: the sizes must be
+    // those the style measures, through sorting and a caption that changes.
+    void cellAndCaptionSizesAsTheStyleMeasures()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        setFixtureCell(m.get(), 2, 1, QStringLiteral("İki\nsatır"));
+        GridView g;
+        g.setModel(m.get());
+        g.resize(900, 400);
+        g.show();
+        QTreeView *t = g.treeView();
+        QStyleOptionViewItem opt;
+        opt.initFrom(t->viewport());
+        opt.widget = t;
+        opt.font = t->font();
+        opt.fontMetrics = QFontMetrics(t->font());
+        QStyledItemDelegate plain;
+        for (int r = 0; r < g.gridModel()->rowCount(); ++r)
+            for (int c = 0; c < g.gridModel()->columnCount(); ++c) {
+                const QModelIndex i = g.gridModel()->index(r, c);
+                QSize want = plain.sizeHint(opt, i);
+                want.setHeight(qMax(want.height(), GridRowHeight(opt.font)));
+                QCOMPARE(t->itemDelegateForIndex(i)->sizeHint(opt, i), want);
+            }
+        QHeaderView reference(Qt::Horizontal);
+        reference.setModel(g.gridModel());
+        reference.setSortIndicatorShown(true);
+        auto sameCaptions = [&] {
+            reference.setSortIndicator(t->header()->sortIndicatorSection(), t->header()->sortIndicatorOrder());
+            for (int c = 0; c < g.gridModel()->columnCount(); ++c)
+                if (!t->header()->isSectionHidden(c)) QCOMPARE(t->header()->sectionSizeHint(c), reference.sectionSizeHint(c));
+        };
+        sameCaptions();
+        g.sortBy(QStringLiteral("FIRMA"), Qt::DescendingOrder);
+        sameCaptions();
+        g.setColumnCaption(QStringLiteral("FIRMA"), QStringLiteral("Çok daha uzun bir firma başlığı"));
+        sameCaptions();
     }
 
     // A long flat list reaches the view in batches; the grid still counts, sums, sorts and
