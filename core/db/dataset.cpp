@@ -887,12 +887,14 @@ std::unique_ptr<RowStore> Dataset::fetch(PgConnection &c, const QVariantMap &par
                                          const std::function<void(int)> &onRows)
 {
     // Rows arrive one at a time and go straight into the compact store; numbers, dates and
-    // timestamps travel in binary form whenever every column has one the store reads.
+    // timestamps travel in binary form whenever every column has one the store reads and the
+    // rows are not nearly all texts.
     std::unique_ptr<RowStore> store;
     c.fetchRows(
         m_sql, params, m_fetchFormat,
         [&](const QVector<ColumnInfo> &cols, bool binary) {
-            const bool suits = !binary || RowStore::canUseBinary(cols);
+            // Described first (no format yet): binary only where it is the cheaper form.
+            const bool suits = !binary || (m_fetchFormat < 0 ? RowStore::prefersBinary(cols) : RowStore::canUseBinary(cols));
             store = std::make_unique<RowStore>(cols, binary && suits);
             m_fetchFormat = binary && suits ? 1 : 0;
             return suits;

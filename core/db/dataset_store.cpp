@@ -201,6 +201,17 @@ bool RowStore::canUseBinary(const QVector<ColumnInfo> &columns)
     return true;
 }
 
+bool RowStore::prefersBinary(const QVector<ColumnInfo> &columns)
+{
+    if (!canUseBinary(columns)) return false;
+    int other = 0;
+    for (const ColumnInfo &c : columns) {
+        bool known = false;
+        if (rowstore::binaryKind(c.typeOid, &known) != rowstore::Kind::Utf8) ++other;
+    }
+    return other * 4 >= columns.size();
+}
+
 void RowStore::append(const pg_result *cres, int row)
 {
     auto *res = const_cast<pg_result *>(cres);

@@ -25,6 +25,10 @@ public:
 
     // True when every column has a binary form this store reads exactly.
     static bool canUseBinary(const QVector<ColumnInfo> &columns);
+    // True when binary rows are also the cheaper choice: the server sends a text value in
+    // binary form at a small extra cost, which a result of nearly only texts does not win
+    // back on its few numbers and dates; at least one column in four must be another type.
+    static bool prefersBinary(const QVector<ColumnInfo> &columns);
 
     // Appends row `row` of a result whose format matches the store's.
     void append(const pg_result *res, int row);
