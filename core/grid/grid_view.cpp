@@ -1135,10 +1135,12 @@ void GridView::fitColumnWidths()
     constexpr int kSampleRows = 50, kMaxFit = 420, kCellPadding = 14, kHeaderPadding = 30;
     const QFontMetrics cellFm(m_tree->font());
     const QFontMetrics headFm(m_tree->header()->font());
-    // A shown grid samples the rows its viewport holds (and one more); one not yet shown, the
-    // first kSampleRows.
+    // A shown grid samples the rows its viewport holds and one more, a short one still
+    // kShortSampleRows; one not yet shown, the first kSampleRows.
+    constexpr int kShortSampleRows = 20;
     int sample = kSampleRows;
-    if (m_tree->isVisible()) sample = std::max(1, m_tree->viewport()->height() / GridRowHeight(m_tree->font()) + 1);
+    if (m_tree->isVisible())
+        sample = std::max(kShortSampleRows, m_tree->viewport()->height() / GridRowHeight(m_tree->font()) + 1);
     const int rows = std::min(sample, m_model->shownRowCount());
     if (m_tree->font() != m_cellAdvanceFont || m_tree->header()->font() != m_headAdvanceFont || m_cellAdvance.size() > 8192) {
         m_cellAdvance.clear();
