@@ -17,20 +17,6 @@ const QString kDealersSql =
     u"SELECT SER_KOD, SER_ADI2, SER_ADI, SEHIR, ORG_TIP, (ORG_TIP & 1) AS ORG_OM, (ORG_TIP & 2) AS ORG_OB, BOLGE "
     "FROM SERVISLR ORDER BY SER_ADI2"_s;
 
-// Refilters the list just before it drops down, as the headers' lookups do.
-class BeforeDropDown : public QObject {
-public:
-    BeforeDropDown(QObject *parent, DealerChoice *choice) : QObject(parent), m_choice(choice) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) m_choice->refilter();
-        return false;
-    }
-
-private:
-    DealerChoice *m_choice;
-};
-
 }   // namespace
 
 DealerChoice::DealerChoice(QWidget *owner, QHBoxLayout *into, bool withRegion, const QString &orgCaption)
@@ -62,7 +48,7 @@ DealerChoice::DealerChoice(QWidget *owner, QHBoxLayout *into, bool withRegion, c
     m_dealers->setSql(kDealersSql);
     m_dealers->open();
     refilter();
-    m_dealer->installEventFilter(new BeforeDropDown(m_dealer, this));
+    OnBeforeDropDown(m_dealer, [this] { refilter(); });   // refiltered just before it drops down
     connect(m_org, &QComboBox::currentIndexChanged, this, &DealerChoice::refilter);
     if (m_region) connect(m_region, &QComboBox::currentIndexChanged, this, &DealerChoice::refilter);
 }

@@ -71,19 +71,6 @@ const QString kMuPartModelSql = uR"(SELECT T.STOK_KOD_NO, K.STOK_ADI_TR, T.MODEL
  WHERE 1 = 1 {outer}
  ORDER BY T.STOK_KOD_NO, T.MODEL, T.SERVIS_KOD)"_s;
 
-class muBeforeDropDown : public QObject {
-public:
-    muBeforeDropDown(QObject *parent, std::function<void()> f) : QObject(parent), m_f(std::move(f)) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) m_f();
-        return false;
-    }
-
-private:
-    std::function<void()> m_f;
-};
-
 QString muQty(const QVariant &v) { return FormatDisplayValue(v, u",0.##"_s); }
 
 }   // namespace
@@ -429,8 +416,7 @@ TFormParModel::TFormParModel(QWidget *parent) : QDialog(parent)
     bottom->addStretch();
     btnKapat = AddFormButton(this, bottom, "btnKapat", u"Kapat"_s);
     l->addLayout(bottom);
-    refillModels();
-    lcAracModel->installEventFilter(new muBeforeDropDown(lcAracModel, [this] { refillModels(); }));
+    PartsModelBox(lcAracModel, cbAracOrg, PartsModelList::CodesAndNamesByCode);
     connect(btnParcaSec, &QPushButton::clicked, this, Guarded([this] {
                 const QString code = PickPartCode();
                 if (!code.isEmpty()) edParca->setText(code);
@@ -441,24 +427,6 @@ TFormParModel::TFormParModel(QWidget *parent) : QDialog(parent)
 }
 
 TFormParModel::~TFormParModel() { delete cxGrid1DBTableView1; }
-
-void TFormParModel::refillModels()
-{
-    const QVariant keep = lcAracModel->currentData();
-    const QSignalBlocker block(lcAracModel);
-    lcAracModel->clear();
-    lcAracModel->addItem(QString());
-    Dataset d;
-    d.setSql(u"SELECT MODEL_KOD, MODEL_AD, ORG_TIP FROM MODELKOD ORDER BY MODEL_KOD"_s);
-    d.open();
-    const int org = PartsOrgValue(cbAracOrg);
-    FilterLookupByOrgType(d, org > 0 ? QString::number(org) : QString());
-    for (int r = 0; r < d.recordCount(); ++r)
-        lcAracModel->addItem(d.rowValue(r, u"MODEL_KOD"_s).toString() + u" - "_s + d.rowValue(r, u"MODEL_AD"_s).toString(),
-                             d.rowValue(r, u"MODEL_KOD"_s));
-    const int i = keep.isValid() ? lcAracModel->findData(keep) : -1;
-    lcAracModel->setCurrentIndex(i < 0 ? 0 : i);
-}
 
 ReportQuery TFormParModel::buildQuery() const
 {

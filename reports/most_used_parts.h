@@ -71,7 +71,6 @@ public:
     void list();
 
 private:
-    void refillModels();
 };
 
 void ShowMostUsedParts();

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,32 @@ void SetPartsOrgValue(QComboBox *box, int organisation)
     if (!box->isEnabled()) return;   // a bound user's organisation stays
     const int i = box->findData(organisation);
     if (i >= 0) box->setCurrentIndex(i);
+}
+
+void PartsModelBox(QComboBox *box, const QComboBox *org, PartsModelList kind)
+{
+    const bool byCode = kind == PartsModelList::CodesAndNamesByCode;
+    auto refill = [box, org, byCode] {
+        const QVariant keep = box->currentData();
+        const QSignalBlocker block(box);
+        box->clear();
+        box->addItem(QString());
+        Dataset d;
+        d.setSql(byCode ? QStringLiteral("SELECT MODEL_KOD, MODEL_AD, ORG_TIP FROM MODELKOD ORDER BY MODEL_KOD")
+                        : QStringLiteral("SELECT MODEL_KOD, MODEL_AD, ORG_TIP FROM MODELKOD ORDER BY MARKA, MODEL_AD"));
+        d.open();
+        const int o = PartsOrgValue(org);
+        FilterLookupByOrgType(d, o > 0 ? QString::number(o) : QString());
+        for (int r = 0; r < d.recordCount(); ++r) {
+            const QString code = d.rowValue(r, QStringLiteral("MODEL_KOD")).toString();
+            box->addItem(byCode ? code + QStringLiteral(" - ") + d.rowValue(r, QStringLiteral("MODEL_AD")).toString() : code,
+                         d.rowValue(r, QStringLiteral("MODEL_KOD")));
+        }
+        const int i = keep.isValid() ? box->findData(keep) : -1;
+        box->setCurrentIndex(i < 0 ? 0 : i);
+    };
+    refill();
+    OnBeforeDropDown(box, refill);
 }
 
 OptionalDateEdit *PartsDateBox(QWidget *owner, const char *name)

@@ -22,6 +22,12 @@ QComboBox *PartsOrgBox(QWidget *owner, const char *name, bool withBoth = false);
 int PartsOrgValue(const QComboBox *box);
 void SetPartsOrgValue(QComboBox *box, int organisation);
 
+// The vehicle models of the organisation chosen in `org` (every model while it is empty) in
+// `box`, after an empty item, filled anew each time before the list drops down and keeping
+// the model chosen: "code - name" in code order, or the codes in make and name order.
+enum class PartsModelList { CodesAndNamesByCode, CodesByMakeAndName };
+void PartsModelBox(QComboBox *box, const QComboBox *org, PartsModelList kind);
+
 // A date box that may stay empty; a null QDateTime when it is.
 OptionalDateEdit *PartsDateBox(QWidget *owner, const char *name);
 QDateTime PartsDateValue(const OptionalDateEdit *box);

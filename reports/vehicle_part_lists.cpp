@@ -63,19 +63,6 @@ void vpRegisterGroupList()
 }
 
 // Refills the main-model list for the vehicle organisation just before it drops down.
-class vpBeforeDropDown : public QObject {
-public:
-    vpBeforeDropDown(QObject *parent, std::function<void()> f) : QObject(parent), m_f(std::move(f)) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) m_f();
-        return false;
-    }
-
-private:
-    std::function<void()> m_f;
-};
-
 QPushButton *vpButton(QWidget *owner, QBoxLayout *l, const char *name, const QString &caption)
 {
     return AddFormButton(owner, l, name, caption);
@@ -163,8 +150,7 @@ TFormAPList::TFormAPList(QWidget *parent) : QDialog(parent)
     bottom->addStretch();
     btnKapat = vpButton(this, bottom, "btnKapat", u"&Kapat"_s);
     l->addLayout(bottom);
-    refillModels();
-    lcModel->installEventFilter(new vpBeforeDropDown(lcModel, [this] { refillModels(); }));
+    PartsModelBox(lcModel, cbAracOrg, PartsModelList::CodesByMakeAndName);
     connect(btnParcaSec, &QPushButton::clicked, this, Guarded([this] { AppendPickedPart(mmParca); }));
     connect(btnAracSec, &QPushButton::clicked, this, Guarded([this] {
                 const QString chassis = PickVehicle(1, 1).trimmed();
@@ -182,23 +168,6 @@ TFormAPList::TFormAPList(QWidget *parent) : QDialog(parent)
 }
 
 TFormAPList::~TFormAPList() { delete cxGrid1DBTableView1; }
-
-void TFormAPList::refillModels()
-{
-    const QVariant keep = lcModel->currentData();
-    const QSignalBlocker block(lcModel);
-    lcModel->clear();
-    lcModel->addItem(QString());
-    Dataset d;
-    d.setSql(u"SELECT MODEL_KOD, MODEL_AD, ORG_TIP FROM MODELKOD ORDER BY MARKA, MODEL_AD"_s);
-    d.open();
-    const int org = PartsOrgValue(cbAracOrg);
-    FilterLookupByOrgType(d, org > 0 ? QString::number(org) : QString());
-    for (int r = 0; r < d.recordCount(); ++r)
-        lcModel->addItem(d.rowValue(r, u"MODEL_KOD"_s).toString(), d.rowValue(r, u"MODEL_KOD"_s));
-    const int i = keep.isValid() ? lcModel->findData(keep) : -1;
-    lcModel->setCurrentIndex(i < 0 ? 0 : i);
-}
 
 void TFormAPList::preset(const QString &dealerCode, const QString &partCodes, int organisation)
 {

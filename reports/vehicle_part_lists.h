@@ -46,7 +46,6 @@ protected:
     void done(int r) override;
 
 private:
-    void refillModels();
     bool m_runOnShow = false;
 };
 

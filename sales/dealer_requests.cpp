@@ -100,9 +100,7 @@ TFormTalepBr::TFormTalepBr(int requestType, int mode, QWidget *parent) : EditorD
     addCloseButton(QStringLiteral("Kapat"));
     connect(cbBayi, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { applyFilters(); }); });
     connect(cbDurum, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { applyFilters(); }); });
-    auto chooseOrOpen = [this] { RunGuarded([this] { btnSec->isVisible() ? btnSecClick() : (void)btnDegistirClick(); }); };
-    connect(grid, &GridView::rowDoubleClicked, this, chooseOrOpen);
-    connect(grid, &GridView::enterPressed, this, chooseOrOpen);
+    OnRowChosen(grid, this, [this] { btnSec->isVisible() ? btnSecClick() : (void)btnDegistirClick(); });
     // The request forms this list opened close with it, each through its own close rule.
     setCloseRule([this] {
         for (const QPointer<TFormTalep> &f : forms)

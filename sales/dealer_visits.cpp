@@ -96,9 +96,7 @@ TFormZiyaretBr::TFormZiyaretBr(int mode, QWidget *parent) : EditorDialog(parent)
     // Both ends of the range take effect at once.
     connect(dtBas, &QDateEdit::dateChanged, this, filter);
     connect(dtBit, &QDateEdit::dateChanged, this, filter);
-    auto chooseOrOpen = [this] { RunGuarded([this] { btnSec->isVisible() ? btnSecClick() : (void)btnDegistirClick(); }); };
-    connect(grid, &GridView::rowDoubleClicked, this, chooseOrOpen);
-    connect(grid, &GridView::enterPressed, this, chooseOrOpen);
+    OnRowChosen(grid, this, [this] { btnSec->isVisible() ? btnSecClick() : (void)btnDegistirClick(); });
     setCloseRule([this] {
         for (const QPointer<TFormZiyaret> &f : forms)
             if (f && f->isVisible() && !f->close()) return false;

@@ -122,12 +122,7 @@ TFormAnketBr::TFormAnketBr(int mode, QWidget *parent) : EditorDialog(parent), m_
     const bool editing = mode != 2 && surveyWrite();
     for (QPushButton *b : {btnYeni, btnDegistir, btnSil}) b->setEnabled(editing);
     addCloseButton(QStringLiteral("Kapat"));
-    connect(grid, &GridView::rowDoubleClicked, this, [this](int) {
-        RunGuarded([this] { btnSec->isVisible() ? btnSecClick() : (void)btnDegistirClick(); });
-    });
-    connect(grid, &GridView::enterPressed, this, [this] {
-        RunGuarded([this] { btnSec->isVisible() ? btnSecClick() : (void)btnDegistirClick(); });
-    });
+    OnRowChosen(grid, this, [this] { btnSec->isVisible() ? btnSecClick() : (void)btnDegistirClick(); });
     // The editors this list opened close with it, each through its own close rule.
     setCloseRule([this] {
         for (const QPointer<TFormAnketView> &e : editors)

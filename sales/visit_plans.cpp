@@ -62,9 +62,7 @@ TFormAktifBr::TFormAktifBr(int mode, QWidget *parent) : EditorDialog(parent), m_
     btnSec->setVisible(mode == 1);
     btnDetay = addButton("btnDetay", QStringLiteral("Detay"), [this] { btnDetayClick(); });
     addCloseButton(QStringLiteral("Kapat"));
-    auto chooseOrOpen = [this] { RunGuarded([this] { btnSec->isVisible() ? btnSecClick() : (void)btnDetayClick(); }); };
-    connect(grid, &GridView::rowDoubleClicked, this, chooseOrOpen);
-    connect(grid, &GridView::enterPressed, this, chooseOrOpen);
+    OnRowChosen(grid, this, [this] { btnSec->isVisible() ? btnSecClick() : (void)btnDetayClick(); });
     setCloseRule([this] {
         for (const QPointer<TFormAktif> &f : forms)
             if (f && f->isVisible() && !f->close()) return false;

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 
 namespace {
 
@@ -109,6 +110,26 @@ void FilterLookupByOrg(Dataset &list, const QString &org, const QString &region)
     list.clearFilter();
     if (region.isEmpty()) list.setFilter(byOrg);
     else list.setFilter(Dataset::allOf({byOrg, Dataset::fieldEquals(QStringLiteral("BOLGE"), region)}));
+}
+
+namespace {
+class BeforeDropDown : public QObject {
+public:
+    BeforeDropDown(QObject *parent, std::function<void()> refill) : QObject(parent), m_refill(std::move(refill)) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) m_refill();
+        return false;
+    }
+
+private:
+    std::function<void()> m_refill;
+};
+}   // namespace
+
+void OnBeforeDropDown(QWidget *box, std::function<void()> refill)
+{
+    box->installEventFilter(new BeforeDropDown(box, std::move(refill)));
 }
 
 void FilterLookupByOrgType(Dataset &list, const QString &value)

@@ -5,12 +5,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class CheckCombo;
 class DBComboBox;
 class Dataset;
 class QButtonGroup;
 class QComboBox;
+class QWidget;
 
 // The data role of a combo item's tag (its value is Qt::UserRole).
 constexpr int ComboTagRole = Qt::UserRole + 1;
@@ -27,6 +29,9 @@ void FilterLookupMulti(Dataset &list, const QStringList &fields, const QVariantL
 void FilterLookupByOrg(Dataset &list, const QString &org, const QString &region = {});
 // ORG_TIP = value unless the value is empty or "3".
 void FilterLookupByOrgType(Dataset &list, const QString &value);
+// Runs `refill` whenever the box is pressed or gets a key, so that its list is filled anew
+// before it drops down.
+void OnBeforeDropDown(QWidget *box, std::function<void()> refill);
 
 // --- organisation editors ---
 // A user bound to one organisation (CurrentUser.org_tip 1 or 2): the combo selects the item

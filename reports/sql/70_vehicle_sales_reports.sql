@@ -83,7 +83,7 @@ CREATE TABLE IF NOT EXISTS STTELRAP (
 --   SAT_TIP   'I' labour, 'P' parts (the line's PARCA_ISCILIK)
 --   YP_GRUP   for parts: 'Y' oil (part group beginning with Y), 'D' accessories and other
 --             groups beginning with A, 'P' every other part
---   MKAYNAKLI 'X' when the part comes from the distributor (part origin "N"), else null
+--   MKAYNAKLI 'X' when the part comes from the distributor (part origin 'N'), else null
 CREATE OR REPLACE VIEW VW_SERVISCIRO AS
 SELECT E.SASI_NO, BC.VN AS MUS_VNO,
        CAST(CASE WHEN COALESCE(D.IENO, '') <> '' THEN 'I' ELSE 'S' END AS varchar(1)) AS FAT_TIP,

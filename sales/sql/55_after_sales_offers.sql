@@ -41,8 +41,8 @@ CREATE TABLE IF NOT EXISTS TEKLIFM (
 CREATE INDEX IF NOT EXISTS TEKLIFM_MUS ON TEKLIFM (MUS_ID);
 CREATE INDEX IF NOT EXISTS TEKLIFM_TRH ON TEKLIFM (TEK_TRH);
 
--- One line of an offer: a spare part ("P") or a labour operation ("I"). Only charge code
--- "M" is charged to the customer.
+-- One line of an offer: a spare part ('P') or a labour operation ('I'). Only charge code
+-- 'M' is charged to the customer.
 CREATE TABLE IF NOT EXISTS TEKLIFD (
     TEKD_TEKNO   double precision NOT NULL,
     TEKD_SIRA    integer NOT NULL,

@@ -9,7 +9,7 @@ CREATE TABLE IF NOT EXISTS KREDIBANKA (
 );
 
 -- KREDIORAN, one credit term of a bank. MUS_TIP 0 individual, 1 corporate, 9 all; MODEL a
--- vehicle group ("OM", "HT", "OB", "OM;HT", "OM;HT;OB", "HT;OB") or a main model code.
+-- vehicle group ('OM', 'HT', 'OB', 'OM;HT', 'OM;HT;OB', 'HT;OB') or a main model code.
 CREATE TABLE IF NOT EXISTS KREDIORAN (
     ORAN_ID      integer PRIMARY KEY,
     BANKA_ID     smallint,
@@ -28,8 +28,8 @@ CREATE TABLE IF NOT EXISTS KREDIORAN (
 CREATE INDEX IF NOT EXISTS KREDIORAN_BANKA ON KREDIORAN (BANKA_ID);
 
 -- KREDIBASVURU, one credit application file; BV_ID from SP_NEW_KREDIBASVURU. BANKA_SONUC
--- (cxRepKrediDosyaStatu) 0 open, 10 closed, 11 cancelled. ISTENEN_EVRAK holds ";" and then
--- the number of each requested document followed by ";" (";0;3;"), null for none.
+-- (cxRepKrediDosyaStatu) 0 open, 10 closed, 11 cancelled. ISTENEN_EVRAK holds ';' and then
+-- the number of each requested document followed by ';' (';0;3;'), null for none.
 CREATE TABLE IF NOT EXISTS KREDIBASVURU (
     BV_ID           integer PRIMARY KEY,
     BV_TRH          timestamp(3),

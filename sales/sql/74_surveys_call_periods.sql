@@ -69,7 +69,7 @@ CREATE TABLE IF NOT EXISTS SORULAR (
 );
 
 -- CEVAPLAR, the answer catalogue. Numbers from 10000 up are reserved and never handed out by
--- SP_NEW_CEVAP_ID; 10000 is "Diğer" (other), which every installation holds.
+-- SP_NEW_CEVAP_ID; 10000 is 'Diğer' (other), which every installation holds.
 CREATE TABLE IF NOT EXISTS CEVAPLAR (
     CEV_ID   smallint PRIMARY KEY,
     CEV_TXT  varchar(50)

@@ -1,6 +1,6 @@
 // Times the fleet customer pool with "Tümünü Göster" (every customer, newest first, with the
 // dealer's name and the first contact) over 100 000 customers against a bare libpq fetch of
-// the same statement, to the list's first screen (the median of five rounds), and states the
+// the same statement, to the list's first screen (the median of five rounds or more), and states the
 // heap the list holds per row. The first argument changes the number of customers.
 #include "tests/support/test_registry.h"
 #include "core/app/application.h"
@@ -50,24 +50,11 @@ VELMORA_TEST_ENTRY_POINT
     list.show();
     list.toggleAll();   // "Tümünü Göster"
     const QString sql = list.TableBr->sql();
-    bareFetch(db, sql);   // warm the server's cache
-    std::vector<double> bareMs, listMs;
-    int rows = 0;
-    size_t heap = 0;
-    for (int round = 0; round < 5; ++round) {
-        const Bare bare = bareFetch(db, sql);
-        rows = bare.rows;
-        bareMs.push_back(double(bare.ms));
-        list.TableBr->close();
-        const size_t before = heapInUse();
-        QElapsedTimer t;
-        t.start();
-        list.TableBr->open();
-        firstScreen(list.dbgridbr->sourceModel());
-        listMs.push_back(double(t.elapsed()));
-        heap = heapInUse() - before;
-    }
-    const double b = median(bareMs), l = median(listMs);
+    const ListTiming r = timeListOpen(db, sql, {}, [&] { list.TableBr->close(); }, [&] { list.TableBr->open(); },
+                                      list.dbgridbr->sourceModel());
+    const int rows = r.rows;
+    const size_t heap = r.heap;
+    const double b = r.bareMs, l = r.listMs;
     std::printf("fleet customer pool, all rows: rows %d (list %d)  bare libpq %.0f ms  list %.0f ms  ratio %.2f\n", rows,
                 list.TableBr->recordCount(), b, l, b > 0 ? l / b : 0.0);
     std::printf("heap held by the list: %.1f MB, %.0f bytes per row\n", double(heap) / 1048576.0,

@@ -1,6 +1,6 @@
 // Times the fleet offer query (every vehicle line of every document with the dealer, model and
 // procedure names, nothing filtered) over 50 000 documents of three lines each against a bare
-// libpq fetch of the same statement, to the window's first screen (the median of five
+// libpq fetch of the same statement, to the window's first screen (the median of five or more
 // rounds), and states the heap the query holds per row. The first argument changes the
 // number of documents.
 #include "tests/support/test_registry.h"
@@ -58,24 +58,10 @@ VELMORA_TEST_ENTRY_POINT
     q.show();
     q.btnFiltreleClick();   // nothing filtered: every line
     const QString sql = q.QSor->sql();
-    bareFetch(db, sql);   // warm the server's cache
-    std::vector<double> bareMs, listMs;
-    int rows = 0;
-    size_t heap = 0;
-    for (int round = 0; round < 5; ++round) {
-        const Bare bare = bareFetch(db, sql);
-        rows = bare.rows;
-        bareMs.push_back(double(bare.ms));
-        q.QSor->close();
-        const size_t before = heapInUse();
-        QElapsedTimer t;
-        t.start();
-        q.QSor->open();
-        firstScreen(q.gridSor->sourceModel());
-        listMs.push_back(double(t.elapsed()));
-        heap = heapInUse() - before;
-    }
-    const double b = median(bareMs), l = median(listMs);
+    const ListTiming r = timeListOpen(db, sql, {}, [&] { q.QSor->close(); }, [&] { q.QSor->open(); }, q.gridSor->sourceModel());
+    const int rows = r.rows;
+    const size_t heap = r.heap;
+    const double b = r.bareMs, l = r.listMs;
     std::printf("fleet offer query, all lines: rows %d (query %d)  bare libpq %.0f ms  query %.0f ms  ratio %.2f\n", rows,
                 q.QSor->recordCount(), b, l, b > 0 ? l / b : 0.0);
     std::printf("heap held by the query: %.1f MB, %.0f bytes per row\n", double(heap) / 1048576.0,

@@ -1,5 +1,5 @@
 // Times the given-orders list over 20 000 orders against a bare libpq fetch of the same rows
-// (every order, newest first, to the list's first screen; the median of five rounds), and the
+// (every order, newest first, to the list's first screen; the median of five rounds or more), and the
 // open, reprice and save of an order of 500 lines in the order window. Runs against the test
 // database of the environment (see tests/support/test_db.h); the first argument changes the
 // number of orders.
@@ -51,20 +51,10 @@ VELMORA_TEST_ENTRY_POINT
     list.show();
     list.btnFiltreKaldirClick();
     const QString sql = list.QSip->sql();
-    bareFetch(db, sql);   // warm the server's cache
-    std::vector<double> bareMs, listMs;
-    int rows = 0;
-    for (int round = 0; round < 5; ++round) {
-        const Bare bare = bareFetch(db, sql);
-        rows = bare.rows;
-        bareMs.push_back(double(bare.ms));
-        QElapsedTimer t;
-        t.start();
-        list.btnFiltreleClick();   // the panel is empty: every order again
-        firstScreen(list.gridSip->sourceModel());
-        listMs.push_back(double(t.elapsed()));
-    }
-    const double b = median(bareMs), l = median(listMs);
+    // The panel is empty: every order again.
+    const ListTiming r = timeListOpen(db, sql, {}, {}, [&] { list.btnFiltreleClick(); }, list.gridSip->sourceModel());
+    const int rows = r.rows;
+    const double b = r.bareMs, l = r.listMs;
     std::printf("given-orders list, all orders: rows %d (list %d)  bare libpq %.0f ms  list %.0f ms  ratio %.2f\n", rows,
                 list.QSip->recordCount(), b, l, b > 0 ? l / b : 0.0);
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the benchmark programs share: the heap in use, the median of the rounds, and the bare
-// libpq fetch every list is measured against.
+// What the benchmark programs share: the heap in use, the median of the rounds, the bare
+// libpq fetch every list is measured against and the timing of a list's opening beside it.
 #include "core/db/pg_connection.h"
 
 #include <QAbstractItemModel>
@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <libpq-fe.h>
 #include <malloc.h>
 #include <QDate>
@@ -100,6 +101,48 @@ inline double bareXlsxLoop(const std::vector<QVariant> &values, int rows, int co
     return t.nsecsElapsed() / 1e9;
 }
 
+
+// What a list's opening took beside the bare fetch of its statement.
+struct ListTiming {
+    double bareMs = 0, listMs = 0;   // medians of the rounds
+    int rows = 0;                    // rows of the bare fetch
+    size_t heap = 0;                 // heap the list's rows took, last round
+};
+
+inline qint64 firstScreen(QAbstractItemModel *m);
+
+// Times a list's opening against the bare fetch of its statement with the same values, round
+// after round: the bare fetch, then `close` (outside the time, when given) and `open` up to
+// what the first screen of `shown` reads. The server's cache is warmed first. Five rounds at
+// least; a short statement gets up to 25 within about a second, so that the median of a few
+// milliseconds is not one scheduler's whim.
+inline ListTiming timeListOpen(PgConnection &db, const QString &sql, const QList<QByteArray> &values,
+                               const std::function<void()> &close, const std::function<void()> &open,
+                               QAbstractItemModel *shown)
+{
+    bareFetch(db, sql, values);
+    std::vector<double> bareMs, listMs;
+    ListTiming r;
+    QElapsedTimer total;
+    total.start();
+    for (int round = 0; round < 5 || (round < 25 && total.elapsed() < 1000); ++round) {
+        QElapsedTimer bt;
+        bt.start();
+        r.rows = bareFetch(db, sql, values).rows;
+        bareMs.push_back(double(bt.nsecsElapsed()) / 1e6);
+        if (close) close();
+        const size_t before = heapInUse();
+        QElapsedTimer t;
+        t.start();
+        open();
+        firstScreen(shown);
+        listMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        r.heap = heapInUse() - before;
+    }
+    r.bareMs = median(bareMs);
+    r.listMs = median(listMs);
+    return r;
+}
 
 // Reads what a list's first screen shows: the texts of its first 40 rows, every column.
 inline qint64 firstScreen(QAbstractItemModel *m)

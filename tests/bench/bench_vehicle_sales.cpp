@@ -1,6 +1,6 @@
 // Times the stored vehicle sales list without dates ("Filtreyi Kaldır": every sale, ordered by
 // invoice date) over 200 000 sales against a bare libpq fetch of the same statement, to the
-// list's first screen (the median of five rounds), and states the heap the list holds per row.
+// list's first screen (the median of five rounds or more), and states the heap the list holds per row.
 // The first argument changes the number of sales.
 #include "tests/support/test_registry.h"
 #include "core/app/application.h"
@@ -46,24 +46,12 @@ VELMORA_TEST_ENTRY_POINT
     list.show();
     list.btnFiltreKaldirClick();
     const QString sql = list.TableBr->sql();
-    bareFetch(db, sql);   // warm the server's cache
-    std::vector<double> bareMs, listMs;
-    int rows = 0;
-    size_t heap = 0;
-    for (int round = 0; round < 5; ++round) {
-        const Bare bare = bareFetch(db, sql);
-        rows = bare.rows;
-        bareMs.push_back(double(bare.ms));
-        list.TableBr->close();
-        const size_t before = heapInUse();
-        QElapsedTimer t;
-        t.start();
-        list.btnFiltreKaldirClick();   // every sale, no dates
-        firstScreen(list.dbgridbr->sourceModel());
-        listMs.push_back(double(t.elapsed()));
-        heap = heapInUse() - before;
-    }
-    const double b = median(bareMs), l = median(listMs);
+    // Every sale, no dates.
+    const ListTiming r = timeListOpen(db, sql, {}, [&] { list.TableBr->close(); }, [&] { list.btnFiltreKaldirClick(); },
+                                      list.dbgridbr->sourceModel());
+    const int rows = r.rows;
+    const size_t heap = r.heap;
+    const double b = r.bareMs, l = r.listMs;
     std::printf("vehicle sales list, no dates: rows %d (list %d)  bare libpq %.0f ms  list %.0f ms  ratio %.2f\n", rows,
                 list.TableBr->recordCount(), b, l, b > 0 ? l / b : 0.0);
     std::printf("heap held by the list: %.1f MB, %.0f bytes per row\n", double(heap) / 1048576.0,

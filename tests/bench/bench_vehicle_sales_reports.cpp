@@ -11,7 +11,7 @@
 #include "core/dm/data_module.h"
 #include "core/runtime/runtime_state.h"
 #include "reports/dealer_vehicle_sales.h"
-#include "reports/prospect_reports.h"
+#include "reports/potential_customer_reports.h"
 #include "reports/report_framework.h"
 #include "tests/bench/bench_support.h"
 #include "tests/support/scripted_ui.h"

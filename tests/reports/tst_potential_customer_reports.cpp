@@ -10,7 +10,7 @@
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
-#include "reports/prospect_reports.h"
+#include "reports/potential_customer_reports.h"
 #include "reports/reports_launcher.h"
 #include "reports/reports_services.h"
 #include "tests/core/tst_startup_fixture.h"
@@ -281,7 +281,7 @@ private Q_SLOTS:
             type->setCurrentIndex(type->findData(3));
             typeThreeOnly = off && field->isEnabled();
             d->findChild<QCheckBox *>(u"chkPazar"_s)->setChecked(true);
-            SaveScreenshot(d, u"reports_prospect_criteria.png"_s);
+            SaveScreenshot(d, u"reports_potential_customer_criteria.png"_s);
             d->findChild<QPushButton *>(u"btnTamam"_s)->click();
             return d->result();
         });
@@ -352,7 +352,7 @@ private Q_SLOTS:
             page = f->pcPages->currentIndex();
             rows = f->current()->recordCount();
             f->show();
-            SaveScreenshot(f, u"reports_prospect_evaluation.png"_s);
+            SaveScreenshot(f, u"reports_potential_customer_evaluation.png"_s);
             return int(QDialog::Rejected);
         });
         LauncherButtons();
@@ -371,4 +371,4 @@ private Q_SLOTS:
 };
 
 VELMORA_TEST_MAIN(TstProspectReports)
-#include "tst_prospect_reports.moc"
+#include "tst_potential_customer_reports.moc"

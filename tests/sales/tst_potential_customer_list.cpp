@@ -8,10 +8,10 @@
 #include "core/services/neighbours.h"
 #include "parts/accounts.h"
 #include "parts/parts_services.h"
-#include "sales/prospect_card.h"
-#include "sales/prospect_list.h"
+#include "sales/potential_customer_card.h"
+#include "sales/potential_customer_list.h"
 #include "sales/sales_services.h"
-#include "tests/sales/prospect_fixture.h"
+#include "tests/sales/potential_customer_fixture.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
@@ -123,7 +123,7 @@ private Q_SLOTS:
             Widget<QPushButton>(&f, u"btnFiltrele"_s)->click();
         }
         QCOMPARE(listed(f), rows);
-        if (box.isEmpty()) SaveScreenshot(&f, u"prospect_list.png"_s);
+        if (box.isEmpty()) SaveScreenshot(&f, u"potential_customer_list.png"_s);
     }
 
     // Conditions on the files hold for one file together: main model CITY is on a November file.
@@ -227,4 +227,4 @@ private Q_SLOTS:
 };
 
 VELMORA_TEST_MAIN(TstProspectList)
-#include "tst_prospect_list.moc"
+#include "tst_potential_customer_list.moc"

@@ -1,4 +1,4 @@
-#include "sales/prospect_card.h"
+#include "sales/potential_customer_card.h"
 
 #include "core/app/application.h"
 #include "core/data/value_lists.h"

@@ -10,7 +10,7 @@
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "sales/customer_pool.h"
-#include "sales/prospect_list.h"
+#include "sales/potential_customer_list.h"
 #include "tests/bench/bench_support.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
@@ -38,48 +38,19 @@ QList<QByteArray> boundValues(const QString &sql, const QVariantMap &params)
     return out;
 }
 
-struct Result {
-    double bare, list;
-    int rows;
-    size_t heap;
-};
-
-Result measure(const std::function<void()> &open, const std::function<QString()> &sql,
-               const std::function<QList<QByteArray>()> &values, Dataset *d, GridView *g, PgConnection &db)
-{
-    open();
-    bareFetch(db, sql(), values());
-    std::vector<double> bareMs, listMs;
-    Result r{};
-    // Five rounds at least; a short statement gets up to 25 within about a second, so that
-    // the median of a few milliseconds is not one scheduler's whim.
-    QElapsedTimer total;
-    total.start();
-    for (int round = 0; round < 5 || (round < 25 && total.elapsed() < 1000); ++round) {
-        // Timed here to the microsecond: the unfiltered list takes a few milliseconds only.
-        QElapsedTimer bt;
-        bt.start();
-        const Bare bare = bareFetch(db, sql(), values());
-        bareMs.push_back(double(bt.nsecsElapsed()) / 1e6);
-        r.rows = bare.rows;
-        d->close();
-        const size_t before = heapInUse();
-        QElapsedTimer t;
-        t.start();
-        open();
-        firstScreen(g->sourceModel());
-        listMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        r.heap = heapInUse() - before;
-    }
-    r.bare = median(bareMs);
-    r.list = median(listMs);
-    return r;
-}
-
-void report(const char *what, const Result &r, int listed)
+void report(const char *what, const ListTiming &r, int listed)
 {
     std::printf("%-44s rows %5d (list %5d)  bare libpq %7.1f ms  list %7.1f ms  ratio %.2f  heap %.0f bytes/row\n", what,
-                r.rows, listed, r.bare, r.list, r.bare > 0 ? r.list / r.bare : 0.0, r.rows > 0 ? double(r.heap) / r.rows : 0.0);
+                r.rows, listed, r.bareMs, r.listMs, r.bareMs > 0 ? r.listMs / r.bareMs : 0.0,
+                r.rows > 0 ? double(r.heap) / r.rows : 0.0);
+}
+
+// The list opened once, then timed against the bare fetch of the statement it then runs.
+ListTiming measure(const std::function<void()> &open, const std::function<QString()> &sql,
+                   const std::function<QList<QByteArray>()> &values, Dataset *d, GridView *g, PgConnection &db)
+{
+    open();
+    return timeListOpen(db, sql(), values(), [d] { d->close(); }, open, g->sourceModel());
 }
 
 } // namespace
@@ -179,7 +150,7 @@ VELMORA_TEST_ENTRY_POINT
         g.set();
         const bool name = !list.edMusteriAdi->text().isEmpty() || !list.edYetkiliAdi->text().isEmpty();
         QLineEdit *box = list.edMusteriAdi->text().isEmpty() ? list.edYetkiliAdi : list.edMusteriAdi;
-        const Result r = measure([&] { name ? list.nameSearch(box) : list.btnFiltreleClick(); }, sql, values, list.QPotMus,
+        const ListTiming r = measure([&] { name ? list.nameSearch(box) : list.btnFiltreleClick(); }, sql, values, list.QPotMus,
                                  list.grid, db);
         report(g.name, r, list.QPotMus->recordCount());
     }
@@ -191,7 +162,7 @@ VELMORA_TEST_ENTRY_POINT
         f->cxFiltre->setCurrentIndex(filter);
         const auto poolSql = [&] { return f->TableBr->sql(); };
         const auto poolValues = [&] { return boundValues(f->TableBr->sql(), {{QStringLiteral("PM_TIP"), 0}, {QStringLiteral("PM_IL"), QString()}}); };
-        const Result r = measure([&] { f->applyFilter(); }, poolSql, poolValues, f->TableBr, f->dbgridbr, db);
+        const ListTiming r = measure([&] { f->applyFilter(); }, poolSql, poolValues, f->TableBr, f->dbgridbr, db);
         const char *names[] = {"pool, all rows", "pool, not called", "pool, called"};
         report(names[filter], r, f->TableBr->recordCount());
         f->close();

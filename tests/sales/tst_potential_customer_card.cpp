@@ -8,9 +8,9 @@
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
-#include "sales/prospect_card.h"
+#include "sales/potential_customer_card.h"
 #include "sales/sales_services.h"
-#include "tests/sales/prospect_fixture.h"
+#include "tests/sales/potential_customer_fixture.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
@@ -141,7 +141,7 @@ private Q_SLOTS:
             c.show();
             for (int i = 0; i < c.tabs->count(); ++i) {
                 c.tabs->setCurrentIndex(i);
-                SaveScreenshot(&c, u"prospect_card_tab%1.png"_s.arg(i + 1, 2, 10, QLatin1Char('0')));
+                SaveScreenshot(&c, u"potential_customer_card_tab%1.png"_s.arg(i + 1, 2, 10, QLatin1Char('0')));
             }
         }
     }
@@ -180,7 +180,7 @@ private Q_SLOTS:
             staff << items(f->cxPer);
             models << f->callModelChoices().join(u',');
             calls << static_cast<TFormPotansiyelMusteri *>(d->parentWidget())->QArama->recordCount();
-            if (staff.size() == 1) SaveScreenshot(d, u"prospect_followup_file.png"_s);
+            if (staff.size() == 1) SaveScreenshot(d, u"potential_customer_followup_file.png"_s);
             return int(QDialog::Rejected);
         };
         for (int i = 0; i < 4; ++i) ui->onDialog(u"FormPMTakip"_s, record);
@@ -298,4 +298,4 @@ private Q_SLOTS:
 };
 
 VELMORA_TEST_MAIN(TstProspectCard)
-#include "tst_prospect_card.moc"
+#include "tst_potential_customer_card.moc"

@@ -1,4 +1,4 @@
-#include "sales/prospect_list.h"
+#include "sales/potential_customer_list.h"
 
 #include "core/app/application.h"
 #include "core/db/dataset.h"
@@ -9,7 +9,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
-#include "sales/prospect_card.h"
+#include "sales/potential_customer_card.h"
 #include "sales/sales_services.h"
 
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-#include "reports/prospect_reports.h"
+#include "reports/potential_customer_reports.h"
 
 #include "core/app/application.h"
 #include "core/db/dataset.h"
