@@ -14,6 +14,7 @@
 #include "reports/reports_services.h"
 #include "reports/service_call_reports.h"
 #include "tests/core/tst_startup_fixture.h"
+#include "tests/reports/report_test_db.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -85,10 +86,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         env = std::make_unique<StartupTestEnv>();
-        const TestDatabase &t = TestDatabase::instance();
-        DM1().Database1().open(t.adminSettings(t.firmSchema()));
-        SetMainConnection(&DM1().Database1());
-        if (const QString failed = RunFixture(db(), kFixture, 120); !failed.isEmpty()) QFAIL(qPrintable(failed));
+        if (const QString failed = OpenReportDatabase(kFixture, 120, false); !failed.isEmpty()) QFAIL(qPrintable(failed));
         CurrentUser = t_user();
         CurrentUser.login = u"admin"_s;
         CurrentUser.u_type = u"A"_s;

@@ -30,6 +30,7 @@
 #include "reports/service_invoice_criteria.h"
 #include "reports/service_invoice_stats.h"
 #include "tests/core/tst_startup_fixture.h"
+#include "tests/reports/report_test_db.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -265,11 +266,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         env = std::make_unique<StartupTestEnv>();
-        const TestDatabase &t = TestDatabase::instance();
-        DM1().Database1().open(t.adminSettings(t.firmSchema()));
-        DM1().UniConnection1().open(t.adminSettings(t.firmSchema()));
-        SetMainConnection(&DM1().Database1());
-        if (const QString failed = RunFixture(db(), kFixture, 160); !failed.isEmpty()) QFAIL(qPrintable(failed));
+        if (const QString failed = OpenReportDatabase(kFixture, 160, true); !failed.isEmpty()) QFAIL(qPrintable(failed));
         CurrentUser = t_user();
         CurrentUser.login = u"admin"_s;
         CurrentUser.name = u"admin"_s;
