@@ -239,8 +239,7 @@ TFormSerMusHavuz::TFormSerMusHavuz(QWidget *parent) : EditorDialog(parent)
     }
     contentLayout()->addWidget(fields);
 
-    lblDikkat = new QLabel(QStringLiteral("Dikkat : Müşterinin birden fazla aracı olabilir. Ekrandaki araçla ilgili "
-                                          "görüştüğünüzü vurgulayınız."),
+    lblDikkat = new QLabel(QStringLiteral("Dikkat : Müşterinin birden fazla aracı olabilir. Ekrandaki araçla ilgili görüştüğünüzü vurgulayınız."),
                            this);
     lblDikkat->setObjectName(QStringLiteral("lblDikkat"));
     lblDikkat->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));

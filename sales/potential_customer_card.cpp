@@ -487,8 +487,7 @@ void TFormPotansiyelMusteri::buildTabs()
         QWidget *w = page("tsTercih", QStringLiteral("Tercihler (Eski)"));
         auto *lay = new QVBoxLayout(w);
         lay->addWidget(notice(w, "lblTercihDikkat",
-                              QStringLiteral("Dikkat: Lütfen Araç Tercihlerini Takip Dosyasına Giriniz. Raporlamalarda Takip "
-                                             "Dosyası Dikkate Alınacaktır.")));
+                              QStringLiteral("Dikkat: Lütfen Araç Tercihlerini Takip Dosyasına Giriniz. Raporlamalarda Takip Dosyası Dikkate Alınacaktır.")));
         auto *old = new QGroupBox(QStringLiteral("Araç Tercihleri"), w);
         FieldPanel p(old, QPotMus, 2);
         for (const auto &f : {std::pair{"PM_MODEL1", "Model 1"}, std::pair{"PM_TIP1", "Renk 1"}, std::pair{"PM_MODEL2", "Model 2"},
@@ -517,8 +516,7 @@ void TFormPotansiyelMusteri::buildTabs()
         QWidget *w = page("tsKayip", QStringLiteral(" Kayıp Satış  (Eski)"));
         auto *lay = new QVBoxLayout(w);
         lay->addWidget(notice(w, "lblKayipDikkat",
-                              QStringLiteral("Dikkat: Lütfen Kayıp Satış Bilgisini Takip Dosyasına Giriniz. Raporlamalarda Takip "
-                                             "Dosyası Dikkate Alınacaktır.")));
+                              QStringLiteral("Dikkat: Lütfen Kayıp Satış Bilgisini Takip Dosyasına Giriniz. Raporlamalarda Takip Dosyası Dikkate Alınacaktır.")));
         auto *old = new QGroupBox(QStringLiteral("Kayıp Satış Nedenleri"), w);
         old->setEnabled(false);
         FieldPanel p(old, QPotMus, 2);
