@@ -30,6 +30,17 @@ inline ConnectionSettings SalesDbSettings()
     return TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema());
 }
 
+// The test's own connection to the firm schema, the main connection while the test object lives.
+class SalesMainConnection : public PgConnection {
+public:
+    SalesMainConnection()
+    {
+        open(SalesDbSettings());
+        SetMainConnection(this);
+    }
+    ~SalesMainConnection() { SetMainConnection(nullptr); }
+};
+
 // Colours, vehicle types, tariffs and accessories with one used and one unused row each: the
 // colour BYZ of CITY15 is on a vehicle, the type CITY and the tariff T2026 on a model, the
 // accessory KLM on a model and PASPAS on a vehicle.

@@ -69,7 +69,7 @@ void click(QWidget *form, const char *name)
 
 class TstAfterSalesOffers : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
     QTemporaryDir tmp;
 
     QVariant value(const QString &sql, const QVariantMap &p = {}) { return db.exec(sql, p).value(0, 0); }
@@ -114,11 +114,8 @@ class TstAfterSalesOffers : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
         RegisterOrganisationLists();
     }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

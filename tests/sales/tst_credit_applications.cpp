@@ -50,15 +50,9 @@ const QStringList kCreditTables{u"KREDIBANKA"_s, u"KREDIORAN"_s, u"KREDIBASVURU"
 
 class TstCreditApplications : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

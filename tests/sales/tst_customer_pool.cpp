@@ -34,16 +34,10 @@ QList<int> listed(const TFormListeBr *f)
 
 class TstCustomerPool : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
     const QStringList poolTables{u"PMSERVIS"_s, u"PMSERVISARA"_s};
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

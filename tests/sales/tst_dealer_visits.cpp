@@ -50,15 +50,9 @@ int visitCount(PgConnection &db, const QString &where)
 
 class TstDealerVisits : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

@@ -96,7 +96,7 @@ QString money(double v) { return QLocale(QLocale::Turkish).toString(v, 'f', 2); 
 
 class TstFleetOffers : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
     QVariant one(const QString &sql) { return db.exec(sql).value(0, 0); }
     int count(const QString &sql) { return one(sql).toInt(); }
@@ -110,8 +110,6 @@ class TstFleetOffers : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
         // The demo documents as the installer loads them: three dealers, every state, the
         // premiums of the order, RTF texts with Turkish letters, the customers' dealer sales.
         QCOMPARE(one(u"SELECT string_agg(DISTINCT TEK_STATU::text, ',') FROM SATISTEKM WHERE TEK_ID BETWEEN 9001 AND 9007"_s).toString(),
@@ -128,7 +126,6 @@ private Q_SLOTS:
         SaveScreenshot(f, u"fleet_offer_demo_texts.png"_s);
         delete f;
     }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 class TstMarketingCards : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
     QTemporaryDir tmp;
 
     QString cards()
@@ -52,12 +52,6 @@ class TstMarketingCards : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

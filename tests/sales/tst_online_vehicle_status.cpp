@@ -52,7 +52,7 @@ public:
 
 class TstOnlineVehicleStatus : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
     std::unique_ptr<FakeErp> erp;
 
     const QList<FakeErp::VehicleStatusRow> rows{{u"OT9001"_s, u"TSTSASE9001"_s, u"BY"_s, u"Bayiye Yolda"_s},
@@ -62,14 +62,11 @@ class TstOnlineVehicleStatus : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
         erp = std::make_unique<FakeErp>(SalesDbSettings());
     }
     void cleanupTestCase()
     {
         erp.reset();
-        SetMainConnection(nullptr);
     }
     void init()
     {

@@ -50,7 +50,7 @@ QString pdfText(const QString &pdf)
 
 class TstOrderPlan : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
     // What a panel must show, computed here in SQL without the form's statements.
     QStringList expected(const QString &sql)
@@ -66,12 +66,6 @@ class TstOrderPlan : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

@@ -49,16 +49,10 @@ QStringList items(QComboBox *c)
 
 class TstProspectCard : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
     const QStringList prospectTables{u"POTANMUS"_s, u"POTANDOSYA"_s, u"POTANARA"_s, u"TESTSRS"_s};
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

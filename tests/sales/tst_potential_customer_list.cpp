@@ -47,13 +47,11 @@ void enter(QLineEdit *e, const QString &text)
 
 class TstProspectList : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
         // The demo gives each demo dealer prospects of every kind to look at (before the tests
         // replace them with their own).
         auto count = [&](const char *sql) { return db.exec(QString::fromUtf8(sql)).value(0, 0).toInt(); };
@@ -65,7 +63,6 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT count(*) FROM TESTSRS T WHERE NOT EXISTS (SELECT 1 FROM POTANMUS P WHERE P.PM_BAYI = T.BAYI_KOD AND P.PM_NO = T.MUS_PMNO)"), 0);
         QCOMPARE(count("SELECT count(DISTINCT PM_TIP) FROM PMSERVIS P WHERE EXISTS (SELECT 1 FROM PMSERVISARA A WHERE A.PM_ID = P.PM_ID)"), 2);
     }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
 
     void init()
     {

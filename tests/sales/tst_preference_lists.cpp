@@ -38,15 +38,9 @@ const QString kInsert = u"INSERT INTO TERCIHLR (T_TUR, T_NO, T_ACIKLAMA)"
 
 class TstPreferenceLists : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

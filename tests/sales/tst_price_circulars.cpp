@@ -75,7 +75,7 @@ void chooseOrg(TFormFiyatSikuEdit *f, int org)
 
 class TstPriceCirculars : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
     int count(const QString &sql) { return db.exec(sql).value(0, 0).toInt(); }
     // What the four tables hold for a circular, as one text.
@@ -91,12 +91,6 @@ class TstPriceCirculars : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

@@ -31,15 +31,9 @@ QList<int> numberingListOf(const QString &list)
 
 class TstSalesNumbering : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
 
     // The request counter never hands out a number a dealer's request already holds, also
     // when dealers' rows arrive above it later.

@@ -49,15 +49,9 @@ const QStringList kSurveyTables{u"ANKET"_s, u"ANKETSORU"_s, u"SORULAR"_s, u"CEVA
 
 class TstSurveys : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser(u"Y"_s, 1);

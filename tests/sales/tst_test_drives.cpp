@@ -52,7 +52,7 @@ QList<int> numbers(const Dataset *d)
 
 class TstTestDrives : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
     std::unique_ptr<Clock> m_previousClock;
 
     int count(const QString &sql) { return db.exec(sql).value(0, 0).toInt(); }
@@ -60,14 +60,11 @@ class TstTestDrives : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
         m_previousClock = setClock(std::make_unique<ManualClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 0))));
     }
     void cleanupTestCase()
     {
         setClock(std::move(m_previousClock));
-        SetMainConnection(nullptr);
     }
     void init()
     {

@@ -62,17 +62,11 @@ Q_DECLARE_METATYPE(Walk)
 
 class TstVehicleMasters : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
     int count(const QString &sql) { return db.exec(sql).value(0, 0).toInt(); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

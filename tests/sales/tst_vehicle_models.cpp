@@ -74,7 +74,7 @@ QByteArray jpeg()
 
 class TstVehicleModels : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
     int count(const QString &sql) { return db.exec(sql).value(0, 0).toInt(); }
     QString rowJson(const QString &code)
@@ -85,12 +85,6 @@ class TstVehicleModels : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

@@ -71,7 +71,7 @@ void click(QPushButton *b)
 
 class TstVehicleOrders : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
     QString row(const QString &sql)
     {
@@ -99,12 +99,6 @@ class TstVehicleOrders : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();

@@ -42,7 +42,7 @@ void enter(QLineEdit *e, const QString &text)
 
 class TstVehicleSales : public QObject {
     Q_OBJECT
-    PgConnection db;
+    SalesMainConnection db;
 
     int count(const QString &sql) { return db.exec(sql).value(0, 0).toInt(); }
     // Rows of the three tables a deletion touches, as text, to compare before and after.
@@ -64,12 +64,6 @@ class TstVehicleSales : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        db.open(SalesDbSettings());
-        SetMainConnection(&db);
-    }
-    void cleanupTestCase() { SetMainConnection(nullptr); }
     void init()
     {
         CurrentUser = SalesUser();
