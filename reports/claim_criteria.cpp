@@ -21,10 +21,7 @@ QString claimDateText(const QDateTime &d) { return d.date().toString(u"dd.MM.yyy
 
 CriteriaItem claimOrgItem(const char *name, const QString &caption, qint32 TSorgu::*field)
 {
-    CriteriaItem i;
-    i.control = CriteriaControl::Choice;
-    i.name = QString::fromLatin1(name);
-    i.caption = caption;
+    CriteriaItem i = NewCriteriaItem(CriteriaControl::Choice, QString::fromLatin1(name), caption);
     i.number = field;
     i.values = {{1, u"Otomotiv"_s}, {2, u"Otobüs"_s}};
     i.emptyNumber = -1;
@@ -35,10 +32,7 @@ CriteriaItem claimOrgItem(const char *name, const QString &caption, qint32 TSorg
 CriteriaItem claimTextItem(CriteriaControl control, const char *name, const QString &caption, QString TSorgu::*field,
                       int maxLength = 0)
 {
-    CriteriaItem i;
-    i.control = control;
-    i.name = QString::fromLatin1(name);
-    i.caption = caption;
+    CriteriaItem i = NewCriteriaItem(control, QString::fromLatin1(name), caption);
     i.text = field;
     i.maxLength = maxLength;
     return i;
@@ -46,21 +40,8 @@ CriteriaItem claimTextItem(CriteriaControl control, const char *name, const QStr
 
 CriteriaItem claimNumberItem(CriteriaControl control, const char *name, const QString &caption, qint32 TSorgu::*field)
 {
-    CriteriaItem i;
-    i.control = control;
-    i.name = QString::fromLatin1(name);
-    i.caption = caption;
+    CriteriaItem i = NewCriteriaItem(control, QString::fromLatin1(name), caption);
     i.number = field;
-    return i;
-}
-
-CriteriaItem claimDateItem(const char *name, const QString &caption, QDateTime TSorgu::*field)
-{
-    CriteriaItem i;
-    i.control = CriteriaControl::Date;
-    i.name = QString::fromLatin1(name);
-    i.caption = caption;
-    i.date = field;
     return i;
 }
 
@@ -109,10 +90,10 @@ QVector<CriteriaItem> ClaimCriteriaItems(int mode)
     items << dealer;
     items << claimNumberItem(CriteriaControl::Integer, "edTalepNo1", u"Talep No"_s, &TSorgu::SorguSecLInt1);
     items << claimNumberItem(CriteriaControl::Integer, "edTalepNo2", u"Talep No (son)"_s, &TSorgu::SorguSecLInt2);
-    items << claimDateItem("dtTamir1", u"Tamir Tarihi"_s, &TSorgu::trh1);
-    items << claimDateItem("dtTamir2", u"Tamir Tarihi (son)"_s, &TSorgu::trh2);
-    items << claimDateItem("dtGelis1", u"Geliş Tarih"_s, &TSorgu::trh3);
-    items << claimDateItem("dtGelis2", u"Geliş Tarih (son)"_s, &TSorgu::trh4);
+    items << DateItem(u"dtTamir1"_s, u"Tamir Tarihi"_s, &TSorgu::trh1);
+    items << DateItem(u"dtTamir2"_s, u"Tamir Tarihi (son)"_s, &TSorgu::trh2);
+    items << DateItem(u"dtGelis1"_s, u"Geliş Tarih"_s, &TSorgu::trh3);
+    items << DateItem(u"dtGelis2"_s, u"Geliş Tarih (son)"_s, &TSorgu::trh4);
     CriteriaItem chassis = claimTextItem(CriteriaControl::List, "mmSase", u"Şase No"_s, &TSorgu::SorguStrY);
     chassis.picker = claimPickChassis;
     chassis.pickerCaption = u"Ekle"_s;

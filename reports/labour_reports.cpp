@@ -158,10 +158,7 @@ QVector<CriteriaItem> LabourCriteriaItems()
 {
     QVector<CriteriaItem> items;
     const auto text = [](CriteriaControl c, const char *name, const QString &caption, QString TSorgu::*field) {
-        CriteriaItem i;
-        i.control = c;
-        i.name = QString::fromLatin1(name);
-        i.caption = caption;
+        CriteriaItem i = NewCriteriaItem(c, QString::fromLatin1(name), caption);
         i.text = field;
         return i;
     };
@@ -189,25 +186,15 @@ QVector<CriteriaItem> LabourCriteriaItems()
     warranty.values = {{u"G"_s, u"Garanti"_s}, {u"I"_s, u"İyi Niyet"_s}, {u"S"_s, u"Servis"_s}, {u"M"_s, u"Müşteri"_s}};
     CriteriaItem model = text(CriteriaControl::Lookup, "lcModel", u"Araç Model"_s, &TSorgu::SorguStrX);
     model.lookupSql = u"SELECT MODEL_KOD, MODEL_AD FROM MODELKOD ORDER BY MODEL_KOD"_s;
-    CriteriaItem kind;
-    kind.control = CriteriaControl::Choice;
-    kind.name = u"cbAracCinsi"_s;
-    kind.caption = u"Araç Cinsi"_s;
+    CriteriaItem kind = NewCriteriaItem(CriteriaControl::Choice, u"cbAracCinsi"_s, u"Araç Cinsi"_s);
     kind.number = &TSorgu::sec3;
     kind.values = {{0, u"Tümü"_s}, {1, u"Binek"_s}, {2, u"Ticari"_s}, {3, u"Otobüs"_s}};
     kind.emptyNumber = 0;
     items << from << to << group << warranty << model << kind;
-    const auto date = [](const char *name, const QString &caption, QDateTime TSorgu::*field) {
-        CriteriaItem d;
-        d.control = CriteriaControl::Date;
-        d.name = QString::fromLatin1(name);
-        d.caption = caption;
-        d.date = field;
-        return d;
-    };
-    items << date("deAcilis1", u"İşemri Açılış"_s, &TSorgu::trh1) << date("deAcilis2", u"İşemri Açılış (son)"_s, &TSorgu::trh2)
-          << date("deKapanis1", u"İşemri Kapanış"_s, &TSorgu::trh3)
-          << date("deKapanis2", u"İşemri Kapanış (son)"_s, &TSorgu::trh4);
+    items << DateItem(u"deAcilis1"_s, u"İşemri Açılış"_s, &TSorgu::trh1)
+          << DateItem(u"deAcilis2"_s, u"İşemri Açılış (son)"_s, &TSorgu::trh2)
+          << DateItem(u"deKapanis1"_s, u"İşemri Kapanış"_s, &TSorgu::trh3)
+          << DateItem(u"deKapanis2"_s, u"İşemri Kapanış (son)"_s, &TSorgu::trh4);
     CriteriaItem customer = text(CriteriaControl::Picker, "edMusteri", u"Müşteri"_s, &TSorgu::str5);
     customer.pickerCaption = u"Seç"_s;
     customer.picker = [] {
@@ -215,10 +202,7 @@ QVector<CriteriaItem> LabourCriteriaItems()
     };
     items << customer << text(CriteriaControl::Text, "edPlaka", u"Plaka"_s, &TSorgu::str6)
           << text(CriteriaControl::Text, "edSase", u"Şase No"_s, &TSorgu::str7);
-    CriteriaItem type;
-    type.control = CriteriaControl::Radio;
-    type.name = u"rgRaporTipi"_s;
-    type.caption = u"Rapor Tipi"_s;
+    CriteriaItem type = NewCriteriaItem(CriteriaControl::Radio, u"rgRaporTipi"_s, u"Rapor Tipi"_s);
     type.number = &TSorgu::sec4;
     for (const LabourReportKind &k : LabourReportKinds()) type.values << QPair<QVariant, QString>(k.kind, k.caption);
     type.emptyNumber = 0;

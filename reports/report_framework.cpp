@@ -46,6 +46,41 @@
 
 using namespace Qt::StringLiterals;
 
+CriteriaItem NewCriteriaItem(CriteriaControl control, const QString &name, const QString &caption)
+{
+    CriteriaItem i;
+    i.control = control;
+    i.name = name;
+    i.caption = caption;
+    return i;
+}
+
+CriteriaItem OrganisationItem(const QString &name, const QString &caption, qint32 TSorgu::*field)
+{
+    CriteriaItem i = NewCriteriaItem(CriteriaControl::Choice, name, caption);
+    i.number = field;
+    i.values = {{0, u"-"_s}, {1, u"Otomotiv"_s}, {2, u"Otobüs"_s}};
+    i.emptyNumber = -1;
+    i.userOrganisation = true;
+    return i;
+}
+
+CriteriaItem DealerItem(const QString &name, const QString &caption, QString TSorgu::*field, const QString &organisationItem)
+{
+    CriteriaItem i = NewCriteriaItem(CriteriaControl::Lookup, name, caption);
+    i.text = field;
+    i.dealerLookup = true;
+    i.organisationItem = organisationItem;
+    return i;
+}
+
+CriteriaItem DateItem(const QString &name, const QString &caption, QDateTime TSorgu::*field)
+{
+    CriteriaItem i = NewCriteriaItem(CriteriaControl::Date, name, caption);
+    i.date = field;
+    return i;
+}
+
 // --- criteria dialog ---------------------------------------------------------------------
 
 namespace {

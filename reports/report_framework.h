@@ -89,6 +89,15 @@ struct CriteriaItem {
     int maxLength = 0;
 };
 
+// An item of the control, objectName and label; the caller names the field it fills.
+CriteriaItem NewCriteriaItem(CriteriaControl control, const QString &name, const QString &caption);
+// "-" 0, "Otomotiv" 1, "Otobüs" 2; empty -1; preset and locked for a user of one organisation.
+CriteriaItem OrganisationItem(const QString &name, const QString &caption, qint32 TSorgu::*field);
+// The dealers, following the organisation item `organisationItem`.
+CriteriaItem DealerItem(const QString &name, const QString &caption, QString TSorgu::*field,
+                        const QString &organisationItem);
+CriteriaItem DateItem(const QString &name, const QString &caption, QDateTime TSorgu::*field);
+
 // A report's criteria dialog. "Tamam" checks the numbers, stores the controls into the kept
 // record and sets GeriDon 'T'; "Vazgeç", Escape and the close box set GeriDon '0' and keep
 // the record's criteria as they were.

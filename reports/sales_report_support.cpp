@@ -6,37 +6,9 @@
 
 using namespace Qt::StringLiterals;
 
-CriteriaItem OrganisationItem(const QString &name, const QString &caption, qint32 TSorgu::*field)
-{
-    CriteriaItem i;
-    i.control = CriteriaControl::Choice;
-    i.name = name;
-    i.caption = caption;
-    i.number = field;
-    i.values = {{0, u"-"_s}, {1, u"Otomotiv"_s}, {2, u"Otobüs"_s}};
-    i.emptyNumber = -1;
-    i.userOrganisation = true;
-    return i;
-}
-
-CriteriaItem DealerItem(const QString &name, const QString &caption, QString TSorgu::*field, const QString &organisationItem)
-{
-    CriteriaItem i;
-    i.control = CriteriaControl::Lookup;
-    i.name = name;
-    i.caption = caption;
-    i.text = field;
-    i.dealerLookup = true;
-    i.organisationItem = organisationItem;
-    return i;
-}
-
 CriteriaItem MainModelItem(const QString &name, const QString &caption, QString TSorgu::*field, const QString &organisationItem)
 {
-    CriteriaItem i;
-    i.control = CriteriaControl::Lookup;
-    i.name = name;
-    i.caption = caption;
+    CriteriaItem i = NewCriteriaItem(CriteriaControl::Lookup, name, caption);
     i.text = field;
     i.lookupSql = u"SELECT MODEL_KOD, MODEL_KOD || ' - ' || COALESCE(MODEL_AD, '') AS MODEL_AD, ORG_TIP FROM MODELKOD ORDER BY MODEL_KOD"_s;
     i.organisationItem = organisationItem;
@@ -45,23 +17,10 @@ CriteriaItem MainModelItem(const QString &name, const QString &caption, QString 
 
 CriteriaItem ColourItem(const QString &name, const QString &caption, QString TSorgu::*field)
 {
-    CriteriaItem i;
-    i.control = CriteriaControl::Lookup;
-    i.name = name;
-    i.caption = caption;
+    CriteriaItem i = NewCriteriaItem(CriteriaControl::Lookup, name, caption);
     i.text = field;
     i.lookupSql = u"SELECT ARC_RENK_KODU, ARC_RENK_KODU || ' - ' || COALESCE(MAX(ARC_RENK_ADI), '') FROM RENK "
                   "GROUP BY ARC_RENK_KODU ORDER BY ARC_RENK_KODU"_s;
-    return i;
-}
-
-CriteriaItem DateItem(const QString &name, const QString &caption, QDateTime TSorgu::*field)
-{
-    CriteriaItem i;
-    i.control = CriteriaControl::Date;
-    i.name = name;
-    i.caption = caption;
-    i.date = field;
     return i;
 }
 

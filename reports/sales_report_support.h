@@ -1,7 +1,7 @@
 #pragma once
-// Pieces the vehicle-sales and prospect reports share: their criteria items (organisation,
-// dealer, main model, colour, date), a criteria dialog run with a set-up step of the report's
-// own, and the grouped print's dealer header and footer lines.
+// Pieces the vehicle-sales and prospect reports share: their criteria items for the main model
+// and the colour (organisation, dealer and date are every report's), a criteria dialog run
+// with a set-up step of the report's own, and the grouped print's dealer header and footer lines.
 
 #include "core/print/report_print.h"
 #include "reports/parts_report_kit.h"   // DealerUploadTime, the dealer's latest upload of a kind
@@ -9,17 +9,11 @@
 
 #include <functional>
 
-// "-" 0, "Otomotiv" 1, "Otobüs" 2; empty -1; preset and locked for a user of one organisation.
-CriteriaItem OrganisationItem(const QString &name, const QString &caption, qint32 TSorgu::*field);
-// The dealers, following the organisation item `organisationItem`.
-CriteriaItem DealerItem(const QString &name, const QString &caption, QString TSorgu::*field,
-                        const QString &organisationItem);
 // The main models (MODELKOD), following the vehicle organisation item by ORG_TIP.
 CriteriaItem MainModelItem(const QString &name, const QString &caption, QString TSorgu::*field,
                            const QString &organisationItem);
 // The colours (RENK), one line per colour code.
 CriteriaItem ColourItem(const QString &name, const QString &caption, QString TSorgu::*field);
-CriteriaItem DateItem(const QString &name, const QString &caption, QDateTime TSorgu::*field);
 
 // Shows a criteria dialog made of the items modally after `setup` has worked on it (presets,
 // controls that follow one another) and copies the kept record into `out` whatever the

@@ -38,15 +38,7 @@ QString priceText(const Dataset &d, const char *price, const char *currency)
 QVector<CriteriaItem> StockInfoCriteriaItems()
 {
     QVector<CriteriaItem> items;
-    CriteriaItem org;
-    org.control = CriteriaControl::Choice;
-    org.name = u"cbOrg"_s;
-    org.caption = u"Organizasyonu"_s;
-    org.number = &TSorgu::YPOrg;
-    org.values = {{0, u"-"_s}, {1, u"Otomotiv"_s}, {2, u"Otobüs"_s}};
-    org.emptyNumber = -1;
-    org.userOrganisation = true;
-    items << org;
+    items << OrganisationItem(u"cbOrg"_s, u"Organizasyonu"_s, &TSorgu::YPOrg);
     CriteriaItem group;
     group.control = CriteriaControl::Lookup;
     group.name = u"lcGrup"_s;

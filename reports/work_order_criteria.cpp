@@ -22,17 +22,7 @@ TSorgu g_workOrderCriteria = [] {
     return s;
 }();
 
-const QVector<QPair<QVariant, QString>> kOrganisations = {{0, u"-"_s}, {1, u"Otomotiv"_s}, {2, u"Otobüs"_s}};
 const char *const kVehicleKinds[] = {"OM", "HT", "OB", "IM", "ZZ"};
-
-CriteriaItem item(CriteriaControl control, const char *name, const QString &caption)
-{
-    CriteriaItem i;
-    i.control = control;
-    i.name = QString::fromLatin1(name);
-    i.caption = caption;
-    return i;
-}
 
 int reportKind(const ReportCriteriaDialog &d) { return d.currentValue(u"rgRaporTip"_s).toInt(); }
 
@@ -83,32 +73,9 @@ QVector<QPair<QVariant, QString>> WorkOrderReportKinds()
             {10, u"Bültenli İş Emri Listesi"_s}};
 }
 
-QVector<CriteriaItem> WorkOrderCriteriaItems()
+CriteriaItem VehicleOrganisationModelsItem(const QString &caption)
 {
-    QVector<CriteriaItem> items;
-    CriteriaItem kind = item(CriteriaControl::Choice, "rgRaporTip", u"Rapor Tipi"_s);
-    kind.number = &TSorgu::sec4;
-    kind.values = WorkOrderReportKinds();
-    items << kind;
-
-    CriteriaItem dealerOrg = item(CriteriaControl::Choice, "cbBayiOrg", u"Bayi Organizasyon"_s);
-    dealerOrg.number = &TSorgu::BayiOrg;
-    dealerOrg.values = kOrganisations;
-    dealerOrg.userOrganisation = true;
-    items << dealerOrg;
-    CriteriaItem dealer = item(CriteriaControl::Lookup, "lcBayi", u"Bayi"_s);
-    dealer.text = &TSorgu::SorguSecStr;
-    dealer.dealerLookup = true;
-    dealer.organisationItem = u"cbBayiOrg"_s;
-    items << dealer;
-    CriteriaItem vehicleOrg = item(CriteriaControl::Choice, "cbAracOrg", u"Araç Organizasyon"_s);
-    vehicleOrg.number = &TSorgu::AracOrg;
-    vehicleOrg.values = kOrganisations;
-    vehicleOrg.userOrganisation = true;
-    items << vehicleOrg;
-    // The main models of the chosen vehicle organisation (every organisation for "-"); none
-    // while no organisation is chosen.
-    CriteriaItem models = item(CriteriaControl::CheckList, "ccModel", u"Araç Model"_s);
+    CriteriaItem models = NewCriteriaItem(CriteriaControl::CheckList, u"ccModel"_s, caption);
     models.text = &TSorgu::str1;
     models.follows = u"cbAracOrg"_s;
     models.fillItems = [](CheckCombo *cc, const QVariant &org) {
@@ -119,77 +86,21 @@ QVector<CriteriaItem> WorkOrderCriteriaItems()
                          "ORDER BY ORG_TIP, MODEL_KOD"_s,
                          {org.toInt()});
     };
-    items << models;
-    CriteriaItem types = item(CriteriaControl::CheckList, "ccIETip", u"İş Emri Tipi"_s);
+    return models;
+}
+
+CriteriaItem WorkOrderTypesItem()
+{
+    CriteriaItem types = NewCriteriaItem(CriteriaControl::CheckList, u"ccIETip"_s, u"İş Emri Tipi"_s);
     types.text = &TSorgu::Tip1;
     types.fillItems = [](CheckCombo *cc, const QVariant &) { cc->setValueList(u"ccIETip"_s); };
-    items << types;
-    CriteriaItem state = item(CriteriaControl::Choice, "rgDurum", u"İş Emri Durum"_s);
-    state.number = &TSorgu::sec5;
-    state.values = {{0, u"Tümü"_s}, {1, u"Açık"_s}, {2, u"Kapalı"_s}};
-    items << state;
-    CriteriaItem vehicleKind = item(CriteriaControl::Choice, "rgCins", u" Araç Cinsi "_s);
-    vehicleKind.number = &TSorgu::sec3;
-    vehicleKind.values << qMakePair(QVariant(0), u"Tümü"_s);
-    for (int i = 0; i < 5; ++i) vehicleKind.values << qMakePair(QVariant(i + 1), QString::fromLatin1(kVehicleKinds[i]));
-    items << vehicleKind;
-    CriteriaItem period = item(CriteriaControl::Integer, "seYil", u"Firma Dönem"_s);
-    period.text = &TSorgu::Yil;
-    items << period;
-    CriteriaItem callCentre = item(CriteriaControl::Text, "edCallCenter", u"Call Center"_s);
-    callCentre.text = &TSorgu::SorguSecItem;
-    callCentre.maxLength = 30;
-    items << callCentre;
-    CriteriaItem plate = item(CriteriaControl::Text, "edPlaka", u"Plaka"_s);
-    plate.text = &TSorgu::SorguStrX;
-    plate.maxLength = 15;
-    items << plate;
-    CriteriaItem modelYear = item(CriteriaControl::Integer, "edModelYil", u"Model Yılı"_s);
-    modelYear.text = &TSorgu::str12;
-    items << modelYear;
-    CriteriaItem listKind = item(CriteriaControl::Choice, "rgListe", u"Liste"_s);
-    listKind.number = &TSorgu::sec8;
-    listKind.values = {{1, u"Şase"_s}, {2, u"Plaka"_s}, {3, u"İş Emri No"_s}};
-    listKind.emptyNumber = 0;
-    items << listKind;
-    CriteriaItem list = item(CriteriaControl::List, "mmListe", u"Şase / Plaka / İş Emri No"_s);
-    list.text = &TSorgu::str3;
-    items << list;
-    CriteriaItem parts = item(CriteriaControl::List, "mmParca", u"Parça Kodu"_s);
-    parts.text = &TSorgu::str5;
-    items << parts;
-    CriteriaItem customer = item(CriteriaControl::Text, "edMusteri", u"Müşteri Adı"_s);
-    customer.text = &TSorgu::str2;
-    customer.enabledWhen = [](const ReportCriteriaDialog &d) {
-        const int k = reportKind(d);
-        return k == 0 || k == 4 || k == 9;
-    };
-    items << customer;
-    const auto dateItem = [&](const char *name, const QString &caption, QDateTime TSorgu::*field) {
-        CriteriaItem d = item(CriteriaControl::Date, name, caption);
-        d.date = field;
-        return d;
-    };
-    items << dateItem("deGiris1", u"Araç Giriş Tarihi"_s, &TSorgu::trh1)
-          << dateItem("deGiris2", u"Araç Giriş Tarihi (son)"_s, &TSorgu::trh2)
-          << dateItem("deKapanis1", u"İş Emri Kapanış Tarihi"_s, &TSorgu::trh3)
-          << dateItem("deKapanis2", u"İş Emri Kapanış Tarihi (son)"_s, &TSorgu::trh4);
-    for (auto [name, caption, field] : {std::tuple{"deFatura1", u"Fatura Tarihi"_s, &TSorgu::trh5},
-                                        std::tuple{"deFatura2", u"Fatura Tarihi (son)"_s, &TSorgu::trh6}}) {
-        CriteriaItem d = dateItem(name, caption, field);
-        d.enabledWhen = [](const ReportCriteriaDialog &dlg) { return reportKind(dlg) == 0; };
-        items << d;
-    }
-    const auto check = [&](const char *name, const QString &caption, qint32 TSorgu::*field) {
-        CriteriaItem c = item(CriteriaControl::Check, name, caption);
-        c.number = field;
-        return c;
-    };
-    items << check("cbGaranti", u"Onaylanmıiş Garanti İşlemi İçerenler"_s, &TSorgu::sec2)
-          << check("cbAnket", u"1 Ay içinde Anket Yapılmamış Araçlar"_s, &TSorgu::sec6)
-          << check("cbTekrar", u"\"Tekrar\" olarak işaretlenmiş İş emrileri"_s, &TSorgu::sec7);
-    CriteriaItem campaigns = item(CriteriaControl::List, "mmKampanya", u"Servis Kampanya Noları"_s);
-    campaigns.text = &TSorgu::str4;
+    return types;
+}
+
+CriteriaItem ServiceCampaignsItem(QString TSorgu::*field)
+{
+    CriteriaItem campaigns = NewCriteriaItem(CriteriaControl::List, u"mmKampanya"_s, u"Servis Kampanya Noları"_s);
+    campaigns.text = field;
     campaigns.picker = [] {
         const double no = ShowServiceCampaignList(1, -1);
         return no > 0 ? QString::number(qint64(no)) : QString();
@@ -202,7 +113,81 @@ QVector<CriteriaItem> WorkOrderCriteriaItems()
         }
         return QString();
     };
-    items << campaigns;
+    return campaigns;
+}
+
+QVector<CriteriaItem> WorkOrderCriteriaItems()
+{
+    QVector<CriteriaItem> items;
+    CriteriaItem kind = NewCriteriaItem(CriteriaControl::Choice, u"rgRaporTip"_s, u"Rapor Tipi"_s);
+    kind.number = &TSorgu::sec4;
+    kind.values = WorkOrderReportKinds();
+    items << kind;
+
+    items << OrganisationItem(u"cbBayiOrg"_s, u"Bayi Organizasyon"_s, &TSorgu::BayiOrg)
+          << DealerItem(u"lcBayi"_s, u"Bayi"_s, &TSorgu::SorguSecStr, u"cbBayiOrg"_s)
+          << OrganisationItem(u"cbAracOrg"_s, u"Araç Organizasyon"_s, &TSorgu::AracOrg);
+    items << VehicleOrganisationModelsItem(u"Araç Model"_s) << WorkOrderTypesItem();
+    CriteriaItem state = NewCriteriaItem(CriteriaControl::Choice, u"rgDurum"_s, u"İş Emri Durum"_s);
+    state.number = &TSorgu::sec5;
+    state.values = {{0, u"Tümü"_s}, {1, u"Açık"_s}, {2, u"Kapalı"_s}};
+    items << state;
+    CriteriaItem vehicleKind = NewCriteriaItem(CriteriaControl::Choice, u"rgCins"_s, u" Araç Cinsi "_s);
+    vehicleKind.number = &TSorgu::sec3;
+    vehicleKind.values << qMakePair(QVariant(0), u"Tümü"_s);
+    for (int i = 0; i < 5; ++i) vehicleKind.values << qMakePair(QVariant(i + 1), QString::fromLatin1(kVehicleKinds[i]));
+    items << vehicleKind;
+    CriteriaItem period = NewCriteriaItem(CriteriaControl::Integer, u"seYil"_s, u"Firma Dönem"_s);
+    period.text = &TSorgu::Yil;
+    items << period;
+    CriteriaItem callCentre = NewCriteriaItem(CriteriaControl::Text, u"edCallCenter"_s, u"Call Center"_s);
+    callCentre.text = &TSorgu::SorguSecItem;
+    callCentre.maxLength = 30;
+    items << callCentre;
+    CriteriaItem plate = NewCriteriaItem(CriteriaControl::Text, u"edPlaka"_s, u"Plaka"_s);
+    plate.text = &TSorgu::SorguStrX;
+    plate.maxLength = 15;
+    items << plate;
+    CriteriaItem modelYear = NewCriteriaItem(CriteriaControl::Integer, u"edModelYil"_s, u"Model Yılı"_s);
+    modelYear.text = &TSorgu::str12;
+    items << modelYear;
+    CriteriaItem listKind = NewCriteriaItem(CriteriaControl::Choice, u"rgListe"_s, u"Liste"_s);
+    listKind.number = &TSorgu::sec8;
+    listKind.values = {{1, u"Şase"_s}, {2, u"Plaka"_s}, {3, u"İş Emri No"_s}};
+    listKind.emptyNumber = 0;
+    items << listKind;
+    CriteriaItem list = NewCriteriaItem(CriteriaControl::List, u"mmListe"_s, u"Şase / Plaka / İş Emri No"_s);
+    list.text = &TSorgu::str3;
+    items << list;
+    CriteriaItem parts = NewCriteriaItem(CriteriaControl::List, u"mmParca"_s, u"Parça Kodu"_s);
+    parts.text = &TSorgu::str5;
+    items << parts;
+    CriteriaItem customer = NewCriteriaItem(CriteriaControl::Text, u"edMusteri"_s, u"Müşteri Adı"_s);
+    customer.text = &TSorgu::str2;
+    customer.enabledWhen = [](const ReportCriteriaDialog &d) {
+        const int k = reportKind(d);
+        return k == 0 || k == 4 || k == 9;
+    };
+    items << customer;
+    items << DateItem(u"deGiris1"_s, u"Araç Giriş Tarihi"_s, &TSorgu::trh1)
+          << DateItem(u"deGiris2"_s, u"Araç Giriş Tarihi (son)"_s, &TSorgu::trh2)
+          << DateItem(u"deKapanis1"_s, u"İş Emri Kapanış Tarihi"_s, &TSorgu::trh3)
+          << DateItem(u"deKapanis2"_s, u"İş Emri Kapanış Tarihi (son)"_s, &TSorgu::trh4);
+    for (auto [name, caption, field] : {std::tuple{u"deFatura1"_s, u"Fatura Tarihi"_s, &TSorgu::trh5},
+                                        std::tuple{u"deFatura2"_s, u"Fatura Tarihi (son)"_s, &TSorgu::trh6}}) {
+        CriteriaItem d = DateItem(name, caption, field);
+        d.enabledWhen = [](const ReportCriteriaDialog &dlg) { return reportKind(dlg) == 0; };
+        items << d;
+    }
+    const auto check = [&](const char *name, const QString &caption, qint32 TSorgu::*field) {
+        CriteriaItem c = NewCriteriaItem(CriteriaControl::Check, name, caption);
+        c.number = field;
+        return c;
+    };
+    items << check("cbGaranti", u"Onaylanmıiş Garanti İşlemi İçerenler"_s, &TSorgu::sec2)
+          << check("cbAnket", u"1 Ay içinde Anket Yapılmamış Araçlar"_s, &TSorgu::sec6)
+          << check("cbTekrar", u"\"Tekrar\" olarak işaretlenmiş İş emrileri"_s, &TSorgu::sec7);
+    items << ServiceCampaignsItem(&TSorgu::str4);
     return items;
 }
 

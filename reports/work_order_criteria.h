@@ -15,6 +15,13 @@ class Dataset;
 QVector<QPair<QVariant, QString>> WorkOrderReportKinds();
 // The dialog's items, in the order the dialog shows them.
 QVector<CriteriaItem> WorkOrderCriteriaItems();
+// Items the service criteria dialogs share: "ccModel", the main models of the vehicle
+// organisation chosen in "cbAracOrg" (every organisation for "-", none while none is chosen)
+// into str1; "ccIETip", the work-order types into Tip1; "mmKampanya", service campaign numbers
+// one a line (picked from the campaign list, each checked to be a number) into `field`.
+CriteriaItem VehicleOrganisationModelsItem(const QString &caption);
+CriteriaItem WorkOrderTypesItem();
+CriteriaItem ServiceCampaignsItem(QString TSorgu::*field);
 
 // Which report the conditions are for: the list reads a region, an organisation 0 and the
 // invoice dates; the analyses leave those out and also hold the entry year to "Firma Dönem".

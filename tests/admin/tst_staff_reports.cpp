@@ -17,6 +17,7 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -28,14 +29,6 @@
 #include <QTest>
 
 namespace {
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
 
@@ -269,7 +262,7 @@ private Q_SLOTS:
         const PrintDocument doc = f.personPrint();
         const QString pdf = tmp.filePath("pdks.pdf");
         QCOMPARE(WritePdf(doc, pdf), QString());
-        const QString text = run("pdftotext", {"-layout", pdf, "-"});
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains("AYLIK PDKS PERSONEL VERİMLİLİK RAPORU"), qPrintable(text));
         QVERIFY(text.contains("PDK01 Pdk Bir") && text.contains("Ali Usta") && text.contains("Toplam W5+W6+W7"));
         // The closing captions fit their column whole.
@@ -282,12 +275,12 @@ private Q_SLOTS:
         // Word: RTF read back by an independent reader.
         const QString rtf = tmp.filePath("pdks.rtf");
         QCOMPARE(WritePrintRtf(f.dealerPrint(), rtf), QString());
-        const QString rtfText = run("unrtf", {"--text", rtf});
+        const QString rtfText = ToolOutput("unrtf", {"--text", rtf});
         QVERIFY2(rtfText.contains("Pdk Bir") && rtfText.contains("Toplam W1..W4+W8+W9"), qPrintable(rtfText));
         // Excel: an .xlsx workbook.
         const QString xlsx = tmp.filePath("pdks.xlsx");
         QCOMPARE(WritePrintXlsx(doc, xlsx), QString());
-        const QString cells = run("/usr/bin/python3", {"-c",
+        const QString cells = ToolOutput("/usr/bin/python3", {"-c",
                                                        "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                                        "print('|'.join(str(c.value) for r in ws.iter_rows() for c in r if c.value is not None))",
                                                        xlsx});
@@ -341,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(value("SELECT MOLA_SURE FROM PERWORKM WHERE KONT_KART_NO = 12").isNull());
         const QString pdf = tmp.filePath("perver.pdf");
         QCOMPARE(WritePdf(m.efficiencyPrint(), pdf), QString());
-        const QString text = run("pdftotext", {"-layout", pdf, "-"});
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains("PERSONEL VERİMLİLİK RAPORU") && text.contains("Ali Usta") && text.contains("Atel. V. %") &&
                      text.contains("Toplam W1..W4+W8+W9"),
                  qPrintable(text));
@@ -379,7 +372,7 @@ private Q_SLOTS:
         SaveScreenshot(&f, "staff_list.png");
         const QString pdf = tmp.filePath("staff.pdf");
         QCOMPARE(WritePdf(f.staffPrint(), pdf), QString());
-        const QString printed = run("pdftotext", {"-layout", pdf, "-"});
+        const QString printed = PdfText(pdf);
         QVERIFY2(printed.contains("PERSONEL BİLGİLERİ") && printed.contains("Personel Sayısı : 2") &&
                      printed.contains("Toplam Personel Sayısı : 2") && printed.contains("TEC.(YIL)"),
                  qPrintable(printed));

@@ -14,7 +14,7 @@
 #include "reports/report_framework.h"
 #include "reports/service_stock.h"
 #include "reports/vehicle_part_lists.h"
-#include "tests/bench/bench_support.h"
+#include "tests/bench/report_bench_support.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 
@@ -22,29 +22,12 @@
 #include <QPixmap>
 #include <cstdio>
 
-namespace {
-
-Bare bprBareOf(PgConnection &c, const ReportQuery &q)
-{
-    QList<QByteArray> params;
-    for (const QVariant &v : q.boundValues())
-        params << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                                       : v.isNull() ? QByteArray() : v.toString().toUtf8());
-    return bareFetch(c, q.sql(), params);
-}
-
-}   // namespace
-
 VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);
     ScriptedUiScope ui;
-    const TestDatabase &t = TestDatabase::instance();
-    PgConnection &c = DM1().Database1();
-    c.open(t.adminSettings(t.firmSchema()));
-    DM1().UniConnection1().open(t.adminSettings(t.firmSchema()));
-    SetMainConnection(&c);
+    PgConnection &c = OpenReportConnections(true);
     CurrentUser.login = QStringLiteral("admin");
     CurrentUser.org_tip = 3;
     std::printf("filling 1 000 000 dealer stock rows and 1 000 000 work-order part lines...\n");
@@ -84,7 +67,7 @@ VELMORA_TEST_ENTRY_POINT
     int rowsS = 0;
     size_t bytesS = 0;
     for (int round = 0; round < 3; ++round) {
-        bareS.push_back(double(bprBareOf(c, qs).ms));
+        bareS.push_back(double(bareFetchOfReport(c, qs).ms));
         const size_t before = heapInUse();
         QElapsedTimer tm;
         tm.start();
@@ -112,7 +95,7 @@ VELMORA_TEST_ENTRY_POINT
     for (int round = 0; round < 3; ++round) {
         TFormAPList f;
         const ReportQuery qv = f.buildQuery();
-        bareV.push_back(double(bprBareOf(c, qv).ms));
+        bareV.push_back(double(bareFetchOfReport(c, qv).ms));
         const size_t before = heapInUse();
         QElapsedTimer tm;
         tm.start();

@@ -11,36 +11,19 @@
 #include "core/runtime/runtime_state.h"
 #include "reports/report_framework.h"
 #include "reports/service_invoice_stats.h"
-#include "tests/bench/bench_support.h"
+#include "tests/bench/report_bench_support.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
 #include <cstdio>
 
-namespace {
-
-Bare bareOfInvoices(PgConnection &c, const ReportQuery &q)
-{
-    QList<QByteArray> params;
-    for (const QVariant &v : q.boundValues())
-        params << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                                       : v.toString().toUtf8());
-    return bareFetch(c, q.sql(), params);
-}
-
-}   // namespace
-
 VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);
     ScriptedUiScope ui;
-    const TestDatabase &t = TestDatabase::instance();
-    PgConnection &c = DM1().Database1();
-    c.open(t.adminSettings(t.firmSchema()));
-    DM1().UniConnection1().open(t.adminSettings(t.firmSchema()));
-    SetMainConnection(&c);
+    PgConnection &c = OpenReportConnections(true);
     CurrentUser.login = QStringLiteral("admin");
     std::printf("filling 125 000 invoices with 1 000 000 lines...\n");
     std::fflush(stdout);
@@ -91,7 +74,7 @@ VELMORA_TEST_ENTRY_POINT
     int rows = 0;
     size_t bytesPerRow = 0;
     for (int round = 0; round < 3; ++round) {
-        bare.push_back(double(bareOfInvoices(c, q0).ms));
+        bare.push_back(double(bareFetchOfReport(c, q0).ms));
         const size_t before = heapInUse();
         Dataset d(&c);
         q0.applyTo(d);

@@ -15,7 +15,7 @@
 #include "reports/part_availability.h"
 #include "reports/report_framework.h"
 #include "reports/service_customers.h"
-#include "tests/bench/bench_support.h"
+#include "tests/bench/report_bench_support.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 
@@ -26,22 +26,13 @@
 
 namespace {
 
-Bare bareOf(PgConnection &c, const ReportQuery &q)
-{
-    QList<QByteArray> params;
-    for (const QVariant &v : q.boundValues())
-        params << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                                       : v.toString().toUtf8());
-    return bareFetch(c, q.sql(), params);
-}
-
 // Bare fetch and report runner, best of three; prints the figures.
 void compare(PgConnection &c, const char *what, const ReportQuery &q, double target)
 {
     std::vector<double> bare, run;
     int rows = 0;
     for (int round = 0; round < 3; ++round) {
-        bare.push_back(double(bareOf(c, q).ms));
+        bare.push_back(double(bareFetchOfReport(c, q).ms));
         Dataset d(&c);
         q.applyTo(d);
         QElapsedTimer tm;
@@ -63,11 +54,7 @@ VELMORA_TEST_ENTRY_POINT
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);
     ScriptedUiScope ui;
-    const TestDatabase &t = TestDatabase::instance();
-    PgConnection &c = DM1().Database1();
-    c.open(t.adminSettings(t.firmSchema()));
-    DM1().UniConnection1().open(t.adminSettings(t.firmSchema()));
-    SetMainConnection(&c);
+    PgConnection &c = OpenReportConnections(true);
     CurrentUser.login = QStringLiteral("admin");
     CurrentUser.org_tip = 3;
     std::printf("filling 250 000 work orders of 100 000 vehicles, 1 000 000 labour lines, 500 000 part lines and "
@@ -141,7 +128,7 @@ VELMORA_TEST_ENTRY_POINT
             TFormSrvMusList probe;
             probe.deGiris1->setDate(QDate(2024, 1, 1));
             probe.deGiris2->setDate(QDate(2026, 12, 31));
-            bare.push_back(double(bareOf(c, probe.buildQuery()).ms));
+            bare.push_back(double(bareFetchOfReport(c, probe.buildQuery()).ms));
         }
         const size_t before = heapInUse();
         QElapsedTimer tm;

@@ -13,7 +13,7 @@
 #include "reports/dealer_vehicle_sales.h"
 #include "reports/potential_customer_reports.h"
 #include "reports/report_framework.h"
-#include "tests/bench/bench_support.h"
+#include "tests/bench/report_bench_support.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 
@@ -23,15 +23,6 @@
 #include <functional>
 
 namespace {
-
-Bare bareOfSales(PgConnection &c, const ReportQuery &q)
-{
-    QList<QByteArray> params;
-    for (const QVariant &v : q.boundValues())
-        params << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                                       : v.toString().toUtf8());
-    return bareFetch(c, q.sql(), params);
-}
 
 struct Figures {
     int rows = 0;
@@ -52,7 +43,7 @@ Figures measure(PgConnection &c, const ReportQuery &q, const std::function<Opene
     std::vector<double> bare, open;
     Figures f;
     for (int round = 0; round < 3; ++round) {
-        bare.push_back(double(bareOfSales(c, q).ms));
+        bare.push_back(double(bareFetchOfReport(c, q).ms));
         const Opened o = openForm();
         open.push_back(o.ms);
         f.rows = o.rows;
@@ -70,11 +61,7 @@ VELMORA_TEST_ENTRY_POINT
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);
     ScriptedUiScope ui;
-    const TestDatabase &t = TestDatabase::instance();
-    PgConnection &c = DM1().Database1();
-    c.open(t.adminSettings(t.firmSchema()));
-    DM1().UniConnection1().open(t.adminSettings(t.firmSchema()));
-    SetMainConnection(&c);
+    PgConnection &c = OpenReportConnections(true);
     CurrentUser.login = QStringLiteral("admin");
     std::printf("filling 1 000 000 dealer sales and 200 000 prospects...\n");
     std::fflush(stdout);

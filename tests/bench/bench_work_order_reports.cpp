@@ -15,7 +15,7 @@
 #include "reports/report_framework.h"
 #include "reports/work_order_analysis.h"
 #include "reports/work_order_list.h"
-#include "tests/bench/bench_support.h"
+#include "tests/bench/report_bench_support.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 
@@ -23,30 +23,12 @@
 #include <QPixmap>
 #include <cstdio>
 
-namespace {
-
-// The bare fetch of a report statement: its :RPn parameters as text, in order.
-Bare bareOf(PgConnection &c, const ReportQuery &q)
-{
-    QList<QByteArray> params;
-    for (const QVariant &v : q.boundValues())
-        params << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                                       : v.toString().toUtf8());
-    return bareFetch(c, q.sql(), params);
-}
-
-}   // namespace
-
 VELMORA_TEST_ENTRY_POINT
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VelmoraApplication app(argc, argv);
     ScriptedUiScope ui;
-    const TestDatabase &t = TestDatabase::instance();
-    PgConnection &c = DM1().Database1();
-    c.open(t.adminSettings(t.firmSchema()));
-    DM1().UniConnection1().open(t.adminSettings(t.firmSchema()));
-    SetMainConnection(&c);
+    PgConnection &c = OpenReportConnections(true);
     CurrentUser.login = QStringLiteral("admin");
     std::printf("filling 125 000 work orders with 1 000 000 lines...\n");
     std::fflush(stdout);
@@ -83,7 +65,7 @@ VELMORA_TEST_ENTRY_POINT
     std::vector<double> bare9, run9;
     int rows9 = 0;
     for (int round = 0; round < 3; ++round) {
-        bare9.push_back(double(bareOf(c, q9).ms));
+        bare9.push_back(double(bareFetchOfReport(c, q9).ms));
         Dataset d(&c);
         q9.applyTo(d);
         QElapsedTimer tm;
@@ -108,7 +90,7 @@ VELMORA_TEST_ENTRY_POINT
     int rowsL = 0;
     size_t bytesPerRow = 0;
     for (int round = 0; round < 3; ++round) {
-        bareL.push_back(double(bareOf(c, ql).ms));
+        bareL.push_back(double(bareFetchOfReport(c, ql).ms));
         const size_t before = heapInUse();
         QElapsedTimer tm;
         tm.start();

@@ -13,6 +13,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
+#include "tests/support/tool_output.h"
 #include "velmora/neighbours.h"
 #include "workshop/technical_campaigns.h"
 #include "workshop/workshop_services.h"
@@ -110,15 +111,6 @@ double saveNew(const QString &campaigns = {})
     TFormKampExtreCreate f(D1, 0, campaigns, 1, -1);
     if (!f.btnSaklaClick()) return -1;
     return f.exNo();
-}
-
-QString pdfText(const PrintDocument &doc, const QString &file)
-{
-    if (!WritePdf(doc, file).isEmpty()) return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }   // namespace
@@ -459,7 +451,7 @@ private Q_SLOTS:
         ScriptedUiScope ui;
         TFormKampExtreCreate f(QString(), 0, {}, 0, no);
         const QString pdf = tmp.filePath(QStringLiteral("technical_statement.pdf"));
-        const QString text = pdfText(f.statementDocument(), pdf);
+        const QString text = PdfText(f.statementDocument(), pdf);
         for (const char *t : {"TEKNİK KAMPANYA EKSTRESI", "000724001", "TSTTKS01 TEST TEKNİK EKSTRE BAYİ", "FT-2024-7", "Bayide",
                               "İş Emri: IE1 (02.04.2024)", "TST-FREN", "TSTTKV2", "TST-PARCA-1", "Fren borusu", "80,00", "TST-FRT-1",
                               "Boru değişimi", "60,00", "300,00"})

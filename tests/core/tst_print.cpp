@@ -7,6 +7,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -18,18 +19,11 @@ class TstPrint : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
-    static QString run(const QString &program, const QStringList &args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(60000)) return {};
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
     static QString pdfText(const QString &pdf, int page = 0)
     {
         QStringList args{QStringLiteral("-layout")};
         if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-        return run(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
+        return ToolOutput(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
     }
     // Keeps PNG pages of a PDF where they can be looked at after the run.
     static void keepPng(const QString &pdf, const QString &stem)
@@ -37,7 +31,7 @@ class TstPrint : public QObject {
         if (!ScreenshotsWanted()) return;
         const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
         QDir().mkpath(dir);
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
+        ToolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
                                          dir + QStringLiteral("/print_") + stem});
     }
 
@@ -196,7 +190,7 @@ private Q_SLOTS:
             QVERIFY(lines.indexOf(footer) > lines.indexOf(QRegularExpression(QStringLiteral(".*Satır \\d+.*"))));
         }
         // Weights read back from the file: the bold field and the bold column, the rest regular.
-        const QString xml = run(QStringLiteral("pdftohtml"),
+        const QString xml = ToolOutput(QStringLiteral("pdftohtml"),
                                 {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"), QStringLiteral("-f"),
                                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf});
         // pdftohtml marks bold text with <b>.

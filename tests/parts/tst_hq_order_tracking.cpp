@@ -12,6 +12,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -109,14 +110,6 @@ QStringList shownOrders(const Dataset *ds)
     QStringList out;
     for (int r = 0; r < ds->recordCount(); ++r) out << ds->rowValue(r, u"SIP_KOD"_s).toString();
     return out;
-}
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }   // namespace
@@ -556,7 +549,7 @@ private Q_SLOTS:
 
         const QString pdf = dir.filePath(u"siparis.pdf"_s);
         QCOMPARE(WritePdf(BuildTrackingPrint(p), pdf), QString());
-        const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        const QString text = PdfText(pdf);
         for (const QString &s : {u"Alınan Siparişler"_s, u"Bayi Kodu : 0000700202"_s, u"Bayi Adı : ÇAĞLAR OTOBÜS"_s,
                                  u"Sipariş No : HQ-ERR"_s, u"SiparişTürü : S"_s, u"Stok Kodu"_s, u"Sip.Mik."_s, u"Durumu"_s,
                                  u"IŞIK ŞALTERİ"_s, dated, u"Sayfa 1 / 1"_s})
@@ -589,7 +582,7 @@ private Q_SLOTS:
         QVERIFY(rtf.contains("\\u350?"));   // Ş of "ŞALTERİ"
         const QString office = QStandardPaths::findExecutable(u"soffice"_s);
         if (!office.isEmpty()) {
-            runTool(office, {u"--headless"_s, u"--convert-to"_s, u"txt:Text (encoded):UTF8"_s, u"--outdir"_s, dir.path(), rtfFile.fileName()});
+            ToolOutput(office, {u"--headless"_s, u"--convert-to"_s, u"txt:Text (encoded):UTF8"_s, u"--outdir"_s, dir.path(), rtfFile.fileName()});
             QFile back(dir.filePath(u"siparis.txt"_s));
             QVERIFY(back.open(QIODevice::ReadOnly));
             const QString t = QString::fromUtf8(back.readAll());
@@ -602,10 +595,7 @@ private Q_SLOTS:
         f.cbYazim->setCurrentIndex(2);
         ui->fileName(dir.filePath(u"siparis.xls"_s));
         f.btnSecileniDok->click();
-        const QString cells = runTool(u"/usr/bin/python3"_s,
-                                      {u"-c"_s, u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                                "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"_s,
-                                       dir.filePath(u"siparis.xlsx"_s)});
+        const QString cells = XlsxCells(dir.filePath(u"siparis.xlsx"_s));
         for (const QString &s : {u"Alınan Siparişler"_s, u"Bayi Adı|ÇAĞLAR OTOBÜS"_s, u"Sipariş No|HQ-ERR"_s,
                                  u"|Stok Kodu|Stok Adı|Sip.Mik.|Durumu"_s, dated})
             QVERIFY2(cells.contains(s), qPrintable(s + u" in\n"_s + cells));

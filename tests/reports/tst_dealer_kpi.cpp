@@ -21,6 +21,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 #include "velmora/commands.h"
 
 #include <QApplication>
@@ -44,14 +45,6 @@ QString num(const QVariant &v)
 {
     if (v.isNull()) return u"-"_s;
     return QString::number(v.toDouble(), 'g', 12);
-}
-
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // One row as "dealer|region|month ciro isk oran arac fatura giris hedef stok".
@@ -371,7 +364,7 @@ private Q_SLOTS:
         QCOMPARE(f.QPerformans->value(u"IE_ADET"_s).toInt(), 1);
         QTemporaryDir dir;
         QCOMPARE(WritePdf(f.printDocument(), dir.filePath(u"p.pdf"_s)), QString());
-        QVERIFY(pdfText(dir.filePath(u"p.pdf"_s)).contains(u"Bayi Performans Raporu"_s));
+        QVERIFY(PdfText(dir.filePath(u"p.pdf"_s)).contains(u"Bayi Performans Raporu"_s));
     }
 
     // --- the KPI tabs of the field reports --------------------------------------------------
@@ -481,11 +474,11 @@ private Q_SLOTS:
         QCOMPARE(hasar->Query->value(u"GIRIS_IE_ADET"_s).toInt(), 1);
         hasar->pcSub->setCurrentIndex(1);
         QCOMPARE(WritePdf(hasar->printDocument(), dir.filePath(u"hasar.pdf"_s)), QString());
-        const QString list = pdfText(dir.filePath(u"hasar.pdf"_s));
+        const QString list = PdfText(dir.filePath(u"hasar.pdf"_s));
         QVERIFY2(list.contains(u"Hasar Dosya Raporu"_s) && list.contains(u"Kasko"_s), qPrintable(list.left(400)));
         hasar->pcSub->setCurrentIndex(0);
         QCOMPARE(WritePdf(hasar->printDocument(), dir.filePath(u"hasarp.pdf"_s)), QString());
-        QVERIFY(pdfText(dir.filePath(u"hasarp.pdf"_s)).contains(u"GÜVEN SİGORTA"_s));
+        QVERIFY(PdfText(dir.filePath(u"hasarp.pdf"_s)).contains(u"GÜVEN SİGORTA"_s));
 
         // "Anlaşmalı Servis Girişleri": contract entries (DURUM3 1), a model group narrows them.
         exec(u"UPDATE ISEMRI SET DURUM3 = 1 WHERE IS_EMRI_NO IN ('W1', 'W2')"_s);
@@ -503,7 +496,7 @@ private Q_SLOTS:
         QCOMPARE(contract->Query->value(u"TOPLAM_GIRIS"_s).toInt(), 1);
         QCOMPARE(contract->Query->value(u"ANLASMALI_ARAC_ORAN"_s).toInt(), 100);
         QCOMPARE(WritePdf(contract->printDocument(), dir.filePath(u"anl.pdf"_s)), QString());
-        QVERIFY(pdfText(dir.filePath(u"anl.pdf"_s)).contains(u"Anlaşmalı Araç Giriş Oranları"_s));
+        QVERIFY(PdfText(dir.filePath(u"anl.pdf"_s)).contains(u"Anlaşmalı Araç Giriş Oranları"_s));
         form->close();
     }
 

@@ -19,6 +19,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -34,14 +35,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Labour lines of L56-1 (car, plate "34 AB 123", customer L56C1) and L56-2 (bus): codes K1
 // (body in two models, paint in a third: group K), M1 (mechanical), D1 (stored group D), N1
@@ -336,17 +329,11 @@ private Q_SLOTS:
             b->click();
         }
         QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
-        const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(u"İşçilik Raporu"_s) && text.contains(u"L56A"_s), qPrintable(text));
-        const auto cells = [&](const QString &file) {
-            return runTool(u"/usr/bin/python3"_s,
-                           {u"-c"_s, u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                     "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"_s,
-                            file});
-        };
-        const QString pivot = cells(xlsx);
+        const QString pivot = XlsxCells(xlsx);
         QVERIFY2(pivot.contains(u"L56A"_s) && pivot.contains(u"300"_s), qPrintable(pivot));
-        const QString list = cells(usage);
+        const QString list = XlsxCells(usage);
         QVERIFY2(list.contains(u"Bayi Tanımlı"_s) && list.contains(u"L56K1"_s), qPrintable(list));
     }
 };

@@ -18,6 +18,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -207,13 +208,7 @@ private Q_SLOTS:
         f->btnExport->click();
         f->btnClose->click();
         QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
-        QProcess p;
-        p.start(u"/usr/bin/python3"_s,
-                {u"-c"_s, u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                          "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"_s,
-                 xlsx});
-        p.waitForFinished(60000);
-        const QString cells = QString::fromUtf8(p.readAllStandardOutput());
+        const QString cells = XlsxCells(xlsx);
         QVERIFY2(cells.contains(u"Bulunma %"_s) && cells.contains(u"P56 AMASYA"_s), qPrintable(cells));
     }
 };

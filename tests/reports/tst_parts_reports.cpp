@@ -33,6 +33,7 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
+#include "tests/support/tool_output.h"
 #include "velmora/neighbours.h"
 
 #include <QApplication>
@@ -55,27 +56,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString tprTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-QString tprPdfText(const QString &file) { return tprTool(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s}); }
-// The workbook's rows, cells joined by "|".
-QString tprXlsxText(const QString &file)
-{
-    return tprTool(u"/usr/bin/python3"_s,
-                {u"-c"_s, u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                          "for r in ws.iter_rows(values_only=True): print('|'.join('' if c is None else str(c) for c in r))"_s,
-                 file});
-}
 QString tprPdfOf(const PrintDocument &doc, const QTemporaryDir &dir, const QString &name)
 {
     const QString file = dir.filePath(name);
     const QString error = WritePdf(doc, file);
-    return error.isEmpty() ? tprPdfText(file) : u"HATA "_s + error;
+    return error.isEmpty() ? PdfText(file) : u"HATA "_s + error;
 }
 
 template <class W> W *tprTopLevel(const QString &name)
@@ -460,7 +445,7 @@ private Q_SLOTS:
             const QString xlsx = dir.filePath(u"kargo.xlsx"_s);
             ui->fileName(xlsx);
             QTest::mouseClick(form.btnExcel, Qt::LeftButton);
-            const QString text = tprXlsxText(xlsx);
+            const QString text = XlsxCells(xlsx);
             QVERIFY2(text.contains(u"9600000777"_s) && text.contains(u"1.7"_s), qPrintable(text));
         }
     }
@@ -589,13 +574,13 @@ private Q_SLOTS:
         const QString rtf = dir.filePath(u"encok.rtf"_s);
         ui->fileName(rtf);
         QTest::mouseClick(form.btnYazdir, Qt::LeftButton);
-        const QString rtfText = tprTool(u"unrtf"_s, {u"--text"_s, rtf});
+        const QString rtfText = ToolOutput(u"unrtf"_s, {u"--text"_s, rtf});
         QVERIFY2(rtfText.contains(second) && rtfText.contains(u"TOP 1"_s), qPrintable(rtfText));
         form.cbYazim->setCurrentIndex(2);
         const QString xlsx = dir.filePath(u"encok.xlsx"_s);
         ui->fileName(xlsx);
         QTest::mouseClick(form.btnOzet, Qt::LeftButton);
-        QVERIFY(tprXlsxText(xlsx).contains(second));
+        QVERIFY(XlsxCells(xlsx).contains(second));
         QVERIFY(form.QModel->isActive());   // opened again after the summary
         form.cbYazim->setCurrentIndex(4);
         const QString cross = dir.filePath(u"cross.pdf"_s);
@@ -606,7 +591,7 @@ private Q_SLOTS:
             return int(QDialog::Accepted);
         });
         QTest::mouseClick(form.btnYazdir, Qt::LeftButton);
-        QVERIFY(tprPdfText(cross).contains(u"Yedek Parça Kullanın Raporu"_s));
+        QVERIFY(PdfText(cross).contains(u"Yedek Parça Kullanın Raporu"_s));
     }
 
     void partModel()
@@ -796,7 +781,7 @@ private Q_SLOTS:
             const QString xlsx = dir.filePath(u"hq.xlsx"_s);
             ui->fileName(xlsx);
             QTest::mouseClick(f->btnExport, Qt::LeftButton);
-            if (tprXlsxText(xlsx).contains(u"9600000777"_s)) step = u"hq"_s;
+            if (XlsxCells(xlsx).contains(u"9600000777"_s)) step = u"hq"_s;
             return int(QDialog::Rejected);
         });
         QTest::mouseClick(l->button(u"btnSatisFat"_s), Qt::LeftButton);
@@ -818,7 +803,7 @@ private Q_SLOTS:
             SaveScreenshot(f, u"parts_counter_sales_grid.png"_s);
             const QString pdf = dir.filePath(u"counter.pdf"_s);
             if (WritePdf(BuildGridPrint(f->cxGrid1DBTableView1, f->printOptions()), pdf).isEmpty()
-                && !tprPdfText(pdf).contains(u"Bayi YP Banko Satışları"_s))
+                && !PdfText(pdf).contains(u"Bayi YP Banko Satışları"_s))
                 counterRows = -2;
             return int(QDialog::Rejected);
         });
@@ -850,7 +835,7 @@ private Q_SLOTS:
             const QString text = tprPdfOf(f->corePrint(), dir, u"core_bus.pdf"_s);
             if (!text.contains(u"Güncel. Trh:"_s) || !text.contains(kTprBus)) return int(QDialog::Rejected);
             QTest::mouseClick(f->btnExcel, Qt::LeftButton);
-            if (tprXlsxText(LastDatasetExportFile()).contains(kTprBus)) step = u"core"_s;
+            if (XlsxCells(LastDatasetExportFile()).contains(kTprBus)) step = u"core"_s;
             return int(QDialog::Rejected);
         });
         QTest::mouseClick(l->button(u"btnCoreStok"_s), Qt::LeftButton);
@@ -865,7 +850,7 @@ private Q_SLOTS:
             auto *f = static_cast<TFormSipADetaylList *>(d);
             const QString pdf = dir.filePath(u"orders.pdf"_s);
             WritePdf(BuildGridPrint(f->cxGrid1DBTableView1, {u"Alınan Sipariş Raporu"_s}), pdf);
-            if (tprPdfText(pdf).contains(u"Alınan Sipariş Raporu"_s)) step = u"orders"_s;
+            if (PdfText(pdf).contains(u"Alınan Sipariş Raporu"_s)) step = u"orders"_s;
             return int(QDialog::Rejected);
         });
         QTest::mouseClick(l->button(u"btnAlinanSip"_s), Qt::LeftButton);

@@ -18,6 +18,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,15 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString pdfText(const PrintDocument &doc, const QString &file)
-{
-    if (!WritePdf(doc, file).isEmpty()) return {};
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QDateTime at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
 
@@ -309,11 +301,11 @@ private Q_SLOTS:
         QCOMPARE(f.current()->value(u"TEST_TARIH"_s).toDate(), QDate(2026, 3, 10));
         QCOMPARE(f.QDosya->recordCount(), 1);
         QCOMPARE(f.QGorusme->recordCount(), 2);   // the contacts of the file the file grid stands on
-        const QString grouped = pdfText(f.listPrint(), dir.filePath(u"liste.pdf"_s));
+        const QString grouped = PdfText(f.listPrint(), dir.filePath(u"liste.pdf"_s));
         for (const QString &t : {u"Potansiyel Müşteri Bilgileri Listesi"_s, u"Tarih: 01.03.2026 - 31.03.2026"_s,
                                  u"Güncel. Trh: 04.12.2026 07:45"_s, u"Toplam P.Müşteri :"_s, u"Seyhan / ADANA"_s})
             QVERIFY2(grouped.contains(t), qPrintable(t + u" in\n"_s + grouped));
-        const QString fleet = pdfText(f.fleetPrint(), dir.filePath(u"filo.pdf"_s));
+        const QString fleet = PdfText(f.fleetPrint(), dir.filePath(u"filo.pdf"_s));
         QVERIFY2(fleet.contains(u"Potansiyel Filo  Müşterisi Bilgileri Listesi"_s) || fleet.contains(u"Potansiyel Filo Müşterisi"_s),
                  qPrintable(fleet));
         QVERIFY(!f.current()->isFiltered());
@@ -327,9 +319,9 @@ private Q_SLOTS:
         for (int r = 0; r < g.current()->recordCount(); ++r)
             if (g.current()->rowValue(r, u"PM_BAYI"_s).toString().startsWith(u"T62"_s)) names << g.current()->rowValue(r, u"PM_AD"_s).toString();
         QCOMPARE(names, (QStringList{u"Ahmet KAYA"_s, u"Bolu Turizm"_s, u"Çukurova Lojistik"_s, u"Zeynep Ak"_s}));
-        const QString flat = pdfText(g.listPrint(), dir.filePath(u"duz.pdf"_s));
+        const QString flat = PdfText(g.listPrint(), dir.filePath(u"duz.pdf"_s));
         QVERIFY2(!flat.contains(u"Güncel. Trh:"_s), qPrintable(flat));
-        const QString cumulative = pdfText(g.cumulativePrint(), dir.filePath(u"kum.pdf"_s));
+        const QString cumulative = PdfText(g.cumulativePrint(), dir.filePath(u"kum.pdf"_s));
         QVERIFY2(cumulative.contains(u"Bayi Potansiyel Müşteri Toplamı"_s) && cumulative.contains(u"T62 ADANA"_s), qPrintable(cumulative));
     }
 

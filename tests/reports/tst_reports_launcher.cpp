@@ -18,6 +18,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,14 +33,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TFormListe *launcher()
 {
@@ -333,11 +326,11 @@ private Q_SLOTS:
         ShowStockInfoList(s);
         QVERIFY(ui->drained());
         QCOMPARE(rows, 10);
-        const QString prices = runTool(u"pdftotext"_s, {u"-layout"_s, priceList, u"-"_s});
+        const QString prices = PdfText(priceList);
         QVERIFY2(prices.contains(u"SATIŞ FİYAT LİSTESİ"_s), qPrintable(prices.left(400)));
         QVERIFY(prices.contains(u"Satış Fiyatı (OB)"_s));
         QVERIFY(prices.contains(u"TB0000151"_s));
-        const QString details = runTool(u"pdftotext"_s, {u"-layout"_s, detail, u"-"_s});
+        const QString details = PdfText(detail);
         QVERIFY(details.contains(u"STOK BİLGİLERİ LİSTESİ"_s));
         QVERIFY(details.contains(u"Toplam Stok Miktarı :"_s));
         QVERIFY(details.contains(u"EPN"_s));
@@ -345,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(xlsx).exists());
         QCOMPARE(QFileInfo(QFileInfo(xlsx).path()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
                  QFile::Permissions());
-        const QString py = runTool(u"/usr/bin/python3"_s, {u"-c"_s, u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+        const QString py = ToolOutput(u"/usr/bin/python3"_s, {u"-c"_s, u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
                                                             "print(ws.cell(1,1).value)\nprint(ws.cell(2,1).value)\n"
                                                             "print(type(ws.cell(2,4).value).__name__)\nprint(ws.max_row)"_s,
                                                      xlsx});

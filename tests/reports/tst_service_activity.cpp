@@ -18,6 +18,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,14 +42,6 @@ struct ClockScope {
     }
     ~ClockScope() { setClock(std::move(previous)); }
 };
-
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 }   // namespace
 
@@ -224,7 +217,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"faaliyet.pdf"_s);
         QCOMPARE(WritePdf(form.Frame->printDocument(), pdf), QString());
-        const QString text = pdfText(pdf);
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(u"ŞAHİN OTOBÜS / 2025"_s), qPrintable(text.left(300)));
         QVERIFY2(text.contains(u"TOPLAM GELİR"_s), qPrintable(text.left(600)));
         QVERIFY(!text.contains(u"Haz.Tarih"_s));

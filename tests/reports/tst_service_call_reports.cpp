@@ -18,6 +18,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,14 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Survey 5670 (service) with questions 5670 and 5671, answers "Evet" 10, "Hayır" 0, "Kısmen"
 // 5; survey 5672 (service) without reports. Dealer T56A's reports: 1 Evet/Evet (20 points),
@@ -190,12 +183,9 @@ private Q_SLOTS:
         QVERIFY(b && b->isEnabled());
         b->click();
         QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
-        const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(u"SERVİS TELEFON RAPORLARI"_s) && text.contains(u"Adet anket yapıldı"_s), qPrintable(text));
-        const QString cells = runTool(u"/usr/bin/python3"_s,
-                                      {u"-c"_s, u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                                "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"_s,
-                                       xlsx});
+        const QString cells = XlsxCells(xlsx);
         QVERIFY2(cells.contains(u"Puan Ortalama"_s) && cells.contains(u"11.25"_s), qPrintable(cells));
     }
 };

@@ -21,6 +21,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 #include "workshop/campaigns.h"
 
 #include <QApplication>
@@ -39,14 +40,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Dealers S56A (automotive, in the KPI figures, with a body shop) and S56B (bus); vehicles
 // S56V1 to S56V7 with their work orders (visits on 10 January 2026 unless said):
@@ -410,14 +403,11 @@ private Q_SLOTS:
             b->click();
         }
         QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
-        const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(u"Servise Gelmeyen Araçlar Raporu"_s) && text.contains(u"S56V1"_s) &&
                      text.contains(u"Öztürk"_s) && !text.contains(u"S56V6"_s),
                  qPrintable(text));
-        const QString cells = runTool(u"/usr/bin/python3"_s,
-                                      {u"-c"_s, u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                                "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"_s,
-                                       xlsx});
+        const QString cells = XlsxCells(xlsx);
         QVERIFY2(cells.contains(u"Garanti Bitiş (Reel)"_s) && cells.contains(u"En Çok Gittiği Servis"_s) &&
                      cells.contains(u"S56V2"_s),
                  qPrintable(cells));

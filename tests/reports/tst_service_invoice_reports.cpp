@@ -34,6 +34,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 #include "velmora/neighbours.h"
 #include "workshop/campaigns.h"
 
@@ -58,22 +59,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString xlsxCells(const QString &file)
-{
-    return runTool(u"/usr/bin/python3"_s,
-                   {u"-c"_s, u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                             "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"_s,
-                    file});
-}
 
 QDateTime at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
 
@@ -559,11 +544,11 @@ private Q_SLOTS:
             f.tabsKind0->setCurrentIndex(0);
             const QString pdf = dir.filePath(u"k0.pdf"_s);
             QCOMPARE(WritePdf(f.printDocument(), pdf), QString());
-            const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+            const QString text = PdfText(pdf);
             QVERIFY2(text.contains(u"Servis Faturaları İstatistikleri"_s) && text.contains(u"T58A"_s) && text.contains(u"Var"_s), qPrintable(text));
             const QString xlsx = dir.filePath(u"k0.xlsx"_s);
             QCOMPARE(WriteGridExport(f.grid, ExportKind::Xlsx, xlsx, true), QString());
-            const QString cells = xlsxCells(xlsx);
+            const QString cells = XlsxCells(xlsx);
             QVERIFY2(cells.contains(u"Destek Tutar"_s) && cells.contains(u"L1"_s), qPrintable(cells));
         }
         // The pivot kind: no layout button, the pivot exports.
@@ -578,7 +563,7 @@ private Q_SLOTS:
             SaveScreenshot(&f, u"service_invoice_pivot.png"_s);
             const QString xlsx = dir.filePath(u"k6.xlsx"_s);
             QCOMPARE(WritePivotExport(f.pivot, ExportKind::Xlsx, xlsx, true), QString());
-            const QString cells = xlsxCells(xlsx);
+            const QString cells = XlsxCells(xlsx);
             QVERIFY2(cells.contains(u"T58 ANKARA"_s) && cells.contains(u"280"_s), qPrintable(cells));
         }
         // Kind 1 with its line chart of the averages.
@@ -743,7 +728,7 @@ private Q_SLOTS:
         const QString xlsx = dir.filePath(u"banko.xlsx"_s);
         ui->fileName(xlsx);
         f.btnExcel->click();
-        QVERIFY2(xlsxCells(xlsx).contains(u"Kabul Adet"_s), qPrintable(ui->texts().join(u'|')));
+        QVERIFY2(XlsxCells(xlsx).contains(u"Kabul Adet"_s), qPrintable(ui->texts().join(u'|')));
         f.close();
     }
     void counterSalesRight_data()
@@ -823,7 +808,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString p1 = dir.filePath(u"takip.pdf"_s), p2 = dir.filePath(u"gelir.pdf"_s);
         QCOMPARE(WritePdf(f.partsFollowUpPrint(), p1), QString());
-        const QString t1 = runTool(u"pdftotext"_s, {u"-layout"_s, p1, u"-"_s});
+        const QString t1 = PdfText(p1);
         for (const QString &t : {u"YEDEK PARÇA BAYİ TAKİP FORMU"_s, u"5 / 2025"_s, u"Bayi Kodu : T58A"_s,
                                  u"Güncel. Tarihi: 02.06.2025 08:15"_s, u"AYLIK PARÇA ALIŞI (ACİL)"_s, u"9.100,00"_s})
             QVERIFY2(t1.contains(t), qPrintable(t + u" in\n"_s + t1));
@@ -835,7 +820,7 @@ private Q_SLOTS:
         QVERIFY(!f.QYillik->isActive());   // closed after the print
         f.cbExcel->setChecked(true);
         f.btnServisGelir->click();
-        const QString cells = xlsxCells(LastDatasetExportFile());
+        const QString cells = XlsxCells(LastDatasetExportFile());
         QVERIFY2(cells.contains(u"Servis Ciro"_s) && cells.contains(u"Mayıs"_s) && cells.contains(u"4000"_s), qPrintable(cells));
         QCOMPARE(cells.trimmed().split(u'\n').size(), 13);   // header and twelve months
         // The income form itself.
@@ -844,7 +829,7 @@ private Q_SLOTS:
         f.QYillik->open();
         QCOMPARE(WritePdf(f.incomePrint(), p2), QString());
         f.QYillik->close();
-        const QString t2 = runTool(u"pdftotext"_s, {u"-layout"_s, p2, u"-"_s});
+        const QString t2 = PdfText(p2);
         QVERIFY2(t2.contains(u"BAYİ SERVİS VE YEDEK PARÇA SATIŞ FORMU"_s) && t2.contains(u"Toplam"_s) && t2.contains(u"7.000,00"_s),
                  qPrintable(t2));
     }
@@ -955,7 +940,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"qsr.pdf"_s);
         QCOMPARE(WritePdf(f.printDocument(), pdf), QString());
-        QVERIFY(runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}).contains(u"2030/Haziran"_s));
+        QVERIFY(PdfText(pdf).contains(u"2030/Haziran"_s));
     }
 
     // --- the callers that waited: the campaign editor's four report buttons, as the program wires them

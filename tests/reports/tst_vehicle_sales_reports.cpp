@@ -27,6 +27,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,28 +42,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfText(const PrintDocument &doc, const QString &file)
-{
-    if (!WritePdf(doc, file).isEmpty()) return {};
-    return runTool(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
-}
-
-QString xlsxCells(const QString &file)
-{
-    return runTool(u"/usr/bin/python3"_s,
-                   {u"-c"_s, u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                             "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"_s,
-                    file});
-}
 
 QDateTime at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
 
@@ -562,14 +541,14 @@ private Q_SLOTS:
         QCOMPARE(f.Query1->value(u"GUNCELLEME_TRH"_s).toDateTime(), QDateTime(QDate(2026, 12, 1), QTime(8, 30)));
         f.show();
         SaveScreenshot(&f, u"reports_dealer_stock_list.png"_s);
-        const QString list = pdfText(f.listPrint(), dir.filePath(u"stok.pdf"_s));
+        const QString list = PdfText(f.listPrint(), dir.filePath(u"stok.pdf"_s));
         for (const QString &t : {u"BAYİ ARAÇ STOK RAPORU"_s, u"Bayi : T61A"_s, u"Güncel. Trh: 01.12.2026 08:30"_s, u"T61 Beyaz"_s,
                                  u"T61ST1"_s, u"Toplam :"_s})
             QVERIFY2(list.contains(t), qPrintable(t + u" in\n"_s + list));
         // The print as a person sees it (a PDF beside the pictures).
         if (ScreenshotsWanted())
             WritePdf(f.listPrint(), qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/reports_dealer_stock_print.pdf"_s);
-        const QString cumulative = pdfText(f.cumulativePrint(), dir.filePath(u"kumulatif.pdf"_s));
+        const QString cumulative = PdfText(f.cumulativePrint(), dir.filePath(u"kumulatif.pdf"_s));
         QVERIFY2(cumulative.contains(u"BAYİ ARAÇ STOKLARI"_s) && cumulative.contains(u"Konsinye"_s) && cumulative.contains(u"Toplam Stok"_s),
                  qPrintable(cumulative));
         // Nothing at all: the message, no form.
@@ -611,7 +590,7 @@ private Q_SLOTS:
         {
             TFormAracSipAlRapor f(o);
             QVERIFY(f.run(TFormAracSipAlRapor::BuildQuery(o)));
-            const QString text = pdfText(f.listPrint(), dir.filePath(u"siparis.pdf"_s));
+            const QString text = PdfText(f.listPrint(), dir.filePath(u"siparis.pdf"_s));
             for (const QString &t : {u"Bayi - Müşteri Araç Siparişleri Listesi"_s, u"Tarih Aralığı: -02.05.2026"_s,
                                      u"Güncel. Trh: 03.12.2026 10:45"_s, u"T61 BİNEK"_s, u"Toplam Sipariş :"_s})
                 QVERIFY2(text.contains(t), qPrintable(t + u" in\n"_s + text));
@@ -620,7 +599,7 @@ private Q_SLOTS:
             TSorgu noDates = confirmed();
             TFormAracSipAlRapor f(noDates);
             QVERIFY(f.run(TFormAracSipAlRapor::BuildQuery(noDates)));
-            const QString text = pdfText(f.listPrint(), dir.filePath(u"siparis2.pdf"_s));
+            const QString text = PdfText(f.listPrint(), dir.filePath(u"siparis2.pdf"_s));
             QVERIFY2(text.contains(u"Tarih Aralığı:"_s) && !text.contains(u"Tarih Aralığı: "_s + u"-"_s), qPrintable(text));
         }
         o.Bayi = u"YOK"_s;
@@ -640,7 +619,7 @@ private Q_SLOTS:
         ui->onDialog(u"PrintPreview"_s, [&](QDialog *) { return int(QDialog::Accepted); });
         // "Excel" keeps the form open for another run; every column goes to the workbook.
         f.btnExcel->click();
-        const QString cells = xlsxCells(LastDatasetExportFile());
+        const QString cells = XlsxCells(LastDatasetExportFile());
         QVERIFY2(cells.contains(u"SORU_20"_s) && cells.contains(u"Şükrü Öztürk"_s) && !cells.contains(u"Deniz Turizm"_s), qPrintable(cells));
         QVERIFY(!f.Query1->isActive());
         f.deArama1->setDate(QDate(2027, 1, 1));
@@ -660,7 +639,7 @@ private Q_SLOTS:
         const ReportQuery q = f.buildQuery();
         q.applyTo(*f.Query1);
         f.Query1->open();
-        text = pdfText(f.listPrint(q.description()), dir.filePath(u"tel.pdf"_s));
+        text = PdfText(f.listPrint(q.description()), dir.filePath(u"tel.pdf"_s));
         for (const QString &t : {u"SATIŞ TELEFON RAPORLARI"_s, u"Bayi: T61 ANKARA"_s, u"Güncel. Tarihi: 02.12.2026 09:15"_s,
                                  u"T61OM / 2019"_s, u"Rapor Adet :"_s, u"06 T 61"_s})
             QVERIFY2(text.contains(t), qPrintable(t + u" in\n"_s + text));
@@ -712,7 +691,7 @@ private Q_SLOTS:
             auto *f = static_cast<TFormBayiAracSatFatLis *>(d);
             f->show();
             SaveScreenshot(f, u"reports_dealer_sales_list.png"_s);
-            salesPdf = pdfText(f->listPrint(), dir.filePath(u"satis.pdf"_s));
+            salesPdf = PdfText(f->listPrint(), dir.filePath(u"satis.pdf"_s));
             ui->fileName(salesXlsx);
             ExportGrid(u"L"_s, f->currentGrid(), true);
             return int(QDialog::Rejected);
@@ -782,7 +761,7 @@ private Q_SLOTS:
         QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
         for (const QString &t : {u"Bayi Araç Satis Fatiura Listesi"_s, u"Şükrü Öztürk"_s, u"T61CH1"_s, u"750,00"_s})
             QVERIFY2(salesPdf.contains(t), qPrintable(t + u" in\n"_s + salesPdf));
-        const QString cells = xlsxCells(salesXlsx);
+        const QString cells = XlsxCells(salesXlsx);
         QVERIFY2(cells.contains(u"Satış Net (OTV+KDV Hariç)"_s) && cells.contains(u"T61CH3"_s), qPrintable(cells));
         QCOMPARE(stockRows, 2);
         QCOMPARE(hqSales, 1);

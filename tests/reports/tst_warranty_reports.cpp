@@ -24,6 +24,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,14 +42,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-}
 
 QWidget *topLevel(const QString &name)
 {
@@ -413,19 +406,19 @@ INSERT INTO FRTFYT (ISC_MOD_KOD, GRUP_KOD, GRUP_AD, BR_FIYAT_TL) VALUES ('ZZ', '
 
         // The printout: dealer header with its last claim upload, the claims' item totals, and
         // the dealer's footer summing its claims (1000 + 250 + 100 + 300 asked).
-        const QString list = runTool(u"pdftotext"_s, {u"-layout"_s, listPdf, u"-"_s});
+        const QString list = PdfText(listPdf);
         QVERIFY2(list.contains(u"GARANTİ TALEP DURUM RAPORU"_s), qPrintable(list));
         QVERIFY(list.contains(u"Bayi:T60A"_s));
         QVERIFY(list.contains(u"Güncel. Tarihi: 20.03.2026 17:45"_s));
         QVERIFY(list.contains(u"1.650,00"_s));
         QVERIFY(list.contains(u"1.450,00"_s));
         QVERIFY(!list.contains(u"K.Tip"_s));
-        const QString detail = runTool(u"pdftotext"_s, {u"-layout"_s, detailPdf, u"-"_s});
+        const QString detail = PdfText(detailPdf);
         QVERIFY(detail.contains(u"K.Tip"_s));
         QVERIFY(detail.contains(u"DSTN"_s));
         QVERIFY(detail.contains(u"FİLTRE DEĞİŞİMİ"_s));
 
-        const QString sheet = runTool(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
+        const QString sheet = ToolOutput(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
 import openpyxl, sys
 ws = openpyxl.load_workbook(sys.argv[1]).active
 print("|".join(str(c.value) for c in ws[1]))
@@ -641,7 +634,7 @@ print(ws.max_row)
         });
         menu->button(u"btnKalemRapor"_s)->click();
         QCOMPARE(rows, 5);
-        const QString sheet = runTool(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
+        const QString sheet = ToolOutput(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
 import openpyxl, sys
 ws = openpyxl.load_workbook(sys.argv[1]).active
 heads = [c.value for c in ws[1]]
@@ -702,7 +695,7 @@ print(ws.cell(2, heads.index("Tahmini Tut") + 1).value)
         // corrected, checked.
         QCOMPARE(counts.value(u"T60A"_s), (QStringList{u"4"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"0"_s}));
         QCOMPARE(counts.value(u"T60B"_s), (QStringList{u"3"_s, u"1"_s, u"0"_s, u"0"_s, u"1"_s, u"1"_s}));
-        const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(u"CLAIM DURUM RAPORU"_s), qPrintable(text));
         QVERIFY2(text.indexOf(u"Kont.Edildi"_s) >= 0 && text.indexOf(u"Kont.Edildi"_s) < text.indexOf(u"O.Bekleyen"_s), qPrintable(text));
         QVERIFY(text.contains(u"Gönderme Trh: 12.03.2026 - 12.03.2026"_s));

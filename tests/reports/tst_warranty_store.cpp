@@ -18,6 +18,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,18 +31,6 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-}   // namespace
 
 class TstWarrantyStore : public QObject {
     Q_OBJECT
@@ -283,7 +272,7 @@ END $$)"_s);
         const QString pdf = dir.filePath(u"istek.pdf"_s);
         ui->fileName(pdf);
         f->sendRequestForm(u"Dıosyaya Kaydet"_s);
-        const QString text = pdfText(pdf);
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(u"GARANTİ PARÇA İSTEK FORMU"_s), qPrintable(text));
         QVERIFY(text.contains(u"TALEBİ YAPAN: DEPO SORUMLUSU"_s));
         QVERIFY(text.contains(u"SERVİS ADI: DELTA SERVİS"_s));

@@ -28,6 +28,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 #include "workshop/campaigns.h"
 
 #include <QApplication>
@@ -45,14 +46,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QDateTime at(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
 
@@ -665,21 +658,18 @@ private Q_SLOTS:
         button->click();
         QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
         QCOMPARE(sorted, QStringList({u"T55-1"_s, u"T55-2"_s, u"T57-4"_s}));
-        const QString list = runTool(u"pdftotext"_s, {u"-layout"_s, listPdf, u"-"_s});
+        const QString list = PdfText(listPdf);
         for (const QString &t : {u"İŞ EMİRLERİ LİSTESİ"_s, u"Servis:T55A"_s, u"Ser.Kodu: T55A"_s, u"Güncel. Trh: 01.12.2026 08:30"_s,
                                  u"Parça Toplamı: 120,00"_s, u"T55-1"_s})
             QVERIFY2(list.contains(t), qPrintable(t + u" in\n"_s + list));
-        const QString detail = runTool(u"pdftotext"_s, {u"-layout"_s, detailPdf, u"-"_s});
+        const QString detail = PdfText(detailPdf);
         for (const QString &t : {u"İŞ EMİRLERİ AYRINTILI LİSTESİ"_s, u"İŞÇİLİKLER"_s, u"YEDEK PARÇALAR"_s, u"FREN BALATASI"_s,
                                  u"Güncel. Trh: 01.12.2026 08:30"_s})
             QVERIFY2(detail.contains(t), qPrintable(t + u" in\n"_s + detail));
-        const QString customers = runTool(u"pdftotext"_s, {u"-layout"_s, customerPdf, u"-"_s});
+        const QString customers = PdfText(customerPdf);
         QVERIFY2(customers.contains(u"SERVİS MÜŞTERİ LİSTESİ"_s) && customers.contains(u"Adet : 3"_s),
                  qPrintable(customers));
-        const QString cells = runTool(u"/usr/bin/python3"_s,
-                                      {u"-c"_s, u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                                "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"_s,
-                                       xlsx});
+        const QString cells = XlsxCells(xlsx);
         QVERIFY2(cells.contains(u"İş Emri No"_s) && cells.contains(u"T55-2"_s) && cells.contains(u"Şükrü Öztürk Nakliyat"_s),
                  qPrintable(cells));
         // The log row names the chosen kind.
@@ -706,7 +696,7 @@ private Q_SLOTS:
         SaveScreenshot(&f, u"reports_work_order_kind1_pivot.png"_s);
         const QString pdf = dir.filePath(u"pivot.pdf"_s);
         QCOMPARE(WritePdf(f.printDocument(), pdf), QString());
-        const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(u"T55 DENİZLİ"_s) && text.contains(u"İş Emri Adet (Bayi,Model Kırılımlı)"_s), qPrintable(text));
         // Kind 2 prints its own title.
         s.sec4 = 2;

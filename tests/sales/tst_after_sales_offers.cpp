@@ -21,6 +21,7 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 #include "tests/support/widgets.h"
+#include "tests/support/tool_output.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,14 +42,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // "code:quantity" of every line, in line order.
 QStringList lines(Dataset *d)
@@ -525,12 +518,12 @@ private Q_SLOTS:
         TFormTeklif f(0, 0, no);
         const QString pdf = tmp.filePath(u"teklif.pdf"_s);
         f.btnYazdirClick(pdf);
-        QString text = run(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        QString text = PdfText(pdf);
         for (const QString &part : {u"FİLO BAKIM TEKLİFİ"_s, u"Parça/İşçilik Kodu"_s, u"FLT-100"_s, u"YAĞ FİLTRESİ"_s, u"TST-BK"_s,
                                     u"ANADOLU LOJİSTİK A.Ş."_s, u"Genel Toplam"_s, u"1.520,00"_s, u"1.823,60"_s})
             QVERIFY2(text.contains(part), qPrintable(part + u"\n"_s + text));
         if (ScreenshotsWanted())
-            run(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"60"_s, u"-singlefile"_s, pdf, qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/offer_print"_s});
+            ToolOutput(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"60"_s, u"-singlefile"_s, pdf, qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/offer_print"_s});
         // "Dizayn": the old row is replaced only after Yes
         const auto design = [&](const QString &title, const QString &amountCaption) {
             ui->onDialog(u"FormTeklifDizayn"_s, [title, amountCaption](QDialog *d) {
@@ -555,7 +548,7 @@ private Q_SLOTS:
         design(u"FİLO SERVİS TEKLİFİ"_s, u"Satır Tutarı"_s);
         QVERIFY(value(u"SELECT convert_from(RESIM, 'UTF8') FROM RESIMLER WHERE KOD = 'TEKLIF' AND TIP = 'T'"_s).toString().startsWith(u"#TEKLIF\n"_s));
         f.btnYazdirClick(pdf);
-        text = run(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        text = PdfText(pdf);
         QVERIFY2(text.contains(u"FİLO SERVİS TEKLİFİ"_s) && text.contains(u"Satır Tutarı"_s), qPrintable(text));
         QVERIFY2(!text.contains(u"FİLO BAKIM TEKLİFİ"_s), qPrintable(text));
         // the own format read back: a template edited by hand that names an unknown column
@@ -575,7 +568,7 @@ private Q_SLOTS:
         const QString file = tmp.filePath(u"satirlar.xlsx"_s);
         ui->fileName(file);
         click(&f, "btnExcel");
-        const QString cells = run(u"/usr/bin/python3"_s,
+        const QString cells = ToolOutput(u"/usr/bin/python3"_s,
                                   {u"-c"_s, u"import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                             "print('|'.join(str(c.value) for r in ws.iter_rows() for c in r if c.value is not None))"_s,
                                    file});

@@ -20,6 +20,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,15 +80,6 @@ void choose(QComboBox *c, const QVariant &value)
     QVERIFY2(i >= 0, qPrintable(value.toString()));
     c->setCurrentIndex(i);
     Q_EMIT c->activated(i);
-}
-
-QString pdfText(const PrintDocument &doc, const QString &file)
-{
-    if (!WritePdf(doc, file).isEmpty()) return {};
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString money(double v) { return QLocale(QLocale::Turkish).toString(v, 'f', 2); }
@@ -627,7 +619,7 @@ private Q_SLOTS:
                       "UPDATE SATISTEKM SET TEK_EK = '{\\rtf1\\ansi \\b Ge\\u231\\''e7erlilik:\\b0  <TEK_GECER_TRH> / <TEK_GECER_TRH>\\par}',"
                       " TEK_KONU = '{\\rtf1\\ansi Ara\\u231\\''e7 \\u246\\''f6nerimiz \\u351\\''feudur\\par}', TEK_KOMISYON = 1 WHERE TEK_ID = 100;"_s);
         const QString valid = one(u"SELECT to_char(TEK_GECER_TRH, 'DD.MM.YYYY') FROM SATISTEKM WHERE TEK_ID = 100"_s).toString();
-        const QString offer = pdfText(FleetOfferPrint(100), dir.filePath(u"teklif.pdf"_s));
+        const QString offer = PdfText(FleetOfferPrint(100), dir.filePath(u"teklif.pdf"_s));
         QVERIFY2(offer.contains(money(1020000)) && offer.contains(money(3060000)), qPrintable(offer));
         QVERIFY(offer.contains(money(3060000 + 1400000)));
         QVERIFY(offer.contains(u"Geçerlilik: %1 / %1"_s.arg(valid)));
@@ -637,14 +629,14 @@ private Q_SLOTS:
         if (ScreenshotsWanted()) WritePdf(FleetOfferPrint(100), qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/fleet_offer_letter.pdf"_s);
 
         db.exec(u"UPDATE SATISTEKM SET TEK_TIP = 2, TEK_KOMISYON = 0 WHERE TEK_ID = 100"_s);
-        const QString order = pdfText(FleetOfferPrint(100), dir.filePath(u"siparis.pdf"_s));
+        const QString order = PdfText(FleetOfferPrint(100), dir.filePath(u"siparis.pdf"_s));
         QVERIFY2(order.contains(u"SİPARİŞ FORMU"_s) && order.contains(money(3600000)), qPrintable(order));
         QVERIFY(order.contains(money(3600000 + 1200000)));
         QVERIFY(order.contains(u"Teminat Mektubu,Rehin"_s));
         if (ScreenshotsWanted()) WritePdf(FleetOfferPrint(100), qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/fleet_offer_order.pdf"_s);
 
         db.exec(u"UPDATE SATISTEKM SET TEK_TIP = 3, TEK_CAPRAZKUR = 0.5, TEK_DOVIZ = 'EUR' WHERE TEK_ID = 100"_s);
-        const QString pro = pdfText(FleetOfferPrint(100), dir.filePath(u"proforma.pdf"_s));
+        const QString pro = PdfText(FleetOfferPrint(100), dir.filePath(u"proforma.pdf"_s));
         const double unit = 0.5 * (1020000 - 250), cargo = 0.5 * (1400000 - 300);
         QVERIFY2(pro.contains(u"PROFORMA FATURA"_s) && pro.contains(money(unit)) && pro.contains(money(3 * unit)), qPrintable(pro));
         QVERIFY(pro.contains(money(3 * unit + cargo) + u" EUR"_s));

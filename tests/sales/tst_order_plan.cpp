@@ -13,6 +13,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,14 +37,6 @@ QStringList rowsOf(Dataset *d, const QStringList &fields)
         out << cells.join(u'|');
     }
     return out;
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -210,7 +203,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"poq.pdf"_s);
         QCOMPARE(WritePdf(t->planPrint(), pdf), QString());
-        const QString text = pdfText(pdf);
+        const QString text = PdfText(pdf);
         for (const QString &s : {u"2032 YILI"_s, u"POQ TABLOSU"_s, u"CARGO20"_s, u"Model Bazında Toplamlar"_s, u"Genel Toplam"_s, u"Aralık"_s})
             QVERIFY2(text.contains(s), qPrintable(s + u"\n"_s + text));
         QVERIFY(t->close());

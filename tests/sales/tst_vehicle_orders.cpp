@@ -19,6 +19,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 #include "velmora/commands.h"
 
 #include <QApplication>
@@ -37,14 +38,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QList<int> orderNumbers(Dataset *d)
 {
@@ -413,7 +406,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"stok.pdf"_s);
         QCOMPARE(WritePdf(s.listPrint(), pdf), QString());
-        const QString text = pdfText(pdf);
+        const QString text = PdfText(pdf);
         for (const QString &t : {u"MERKEZ ARAÇ STOKLARI"_s, u"Gümüş Gri"_s, u"Kayıt Sayısı :"_s,
                                  u"Araç Sayısı :"_s, u"Fiktifte"_s})
             QVERIFY2(text.contains(t), qPrintable(t));
@@ -513,7 +506,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"siparis.pdf"_s);
         QCOMPARE(WritePdf(f->orderPage(), pdf), QString());
-        const QString text = pdfText(pdf);
+        const QString text = PdfText(pdf);
         for (const QString &t : {u"ARAÇ SİPARİŞİ"_s, u"Sipariş No: 3005"_s, u"0000600210"_s, u"Ayşe Yılmaz"_s, u"City 1.5 Comfort"_s,
                                  u"Onaylandı"_s, u"Opsiyonlandı"_s, u"2031 / 3"_s})
             QVERIFY2(text.contains(t), qPrintable(t + u"\n"_s + text));

@@ -12,6 +12,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -23,14 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 void enter(QLineEdit *e, const QString &text)
 {
@@ -327,7 +320,7 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(u"fatura.pdf"_s);
         QCOMPARE(WritePdf(f.invoice(), pdf), QString());
         // The layout's runs of blanks count as one.
-        const QString text = pdfText(pdf).simplified();
+        const QString text = PdfText(pdf).simplified();
         for (const QString &p : present) QVERIFY2(text.contains(p.simplified()), qPrintable(p + u"\n"_s + text));
         for (const QString &a : absent) QVERIFY2(!text.contains(a.simplified()), qPrintable(a + u"\n"_s + text));
         if (ScreenshotsWanted()) {

@@ -11,6 +11,7 @@
 #include "reports/reports_services.h"
 #include "reports/work_order_list.h"
 #include "tests/workshop/workshop_fixture.h"
+#include "tests/support/tool_output.h"
 #include "workshop/callback_lists.h"
 #include "workshop/callback_reports.h"
 #include "workshop/workshop_services.h"
@@ -557,14 +558,7 @@ private Q_SLOTS:
             QCOMPARE(column(f->QListe, "IS_EMRI_NO"), QStringList{u"S1"_qs});
             f->btnExcel->click();
         });
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                 "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"),
-                  file});
-        QVERIFY(py.waitForFinished(30000));
-        const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(u'\n');
+        const QStringList lines = XlsxCells(file).trimmed().split(u'\n');
         QVERIFY2(lines.size() >= 2, qPrintable(lines.join(u'\n')));
         QVERIFY2(lines.value(0).startsWith(u"Servis Adı|Ana Model|Plaka|İş Emri No|Km|"_qs), qPrintable(lines.join(u'\n')));
         QVERIFY2(lines.value(1).startsWith(u"TEST OTOBÜS|Test Otobüs|16 TB 011|S1|1234|"_qs), qPrintable(lines.value(1)));

@@ -6,6 +6,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
+#include "tests/support/tool_output.h"
 #include "workshop/devices_tools.h"
 #include "workshop/workshop_services.h"
 
@@ -230,14 +231,7 @@ private Q_SLOTS:
         TFormCihazAparat *f = openForm();
         f->PageControl->setCurrentIndex(0);
         f->btnExcel->click();
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                 "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"),
-                  file});
-        QVERIFY(py.waitForFinished(30000));
-        const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(u'\n');
+        const QStringList lines = XlsxCells(file).trimmed().split(u'\n');
         QCOMPARE(lines.value(0), QStringLiteral("SıraNo|Kod 1|Kod 2|Kod 3|Kod 4|Adı Tr|Adı Eng|Adet|Fiyat"));
         QCOMPARE(lines.value(1), QStringLiteral("1|T1||||Alet 1||1|100"));
         QVERIFY(lines.size() >= 9);   // header and eight tools

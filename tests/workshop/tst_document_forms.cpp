@@ -10,6 +10,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
+#include "tests/support/tool_output.h"
 #include "workshop/document_forms.h"
 #include "workshop/workshop_services.h"
 
@@ -86,15 +87,6 @@ INSERT INTO BELGEFORMD (BEL_ID, SIRA_NO, KALEM_TIP, KALEM_KOD, KALEM_AD, KALEM_M
     (9104, 1, 'P', 'MOTOR-1', 'Motor bloğu', 1, 0, 5000, 'M', 0, 0, 0, 0),
     (9105, 1, 'P', 'FILTRE-1', 'Filtre', 4, 1, 50, 'M', 10, 20, 10, 20);
 )SQL"));
-}
-
-QString pdfText(const PrintDocument &doc, const QString &file)
-{
-    if (!WritePdf(doc, file).isEmpty()) return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 int storedStatus(int id) { return value(QStringLiteral("SELECT BEL_STATU FROM BELGEFORM WHERE BEL_ID = :I"), {{QStringLiteral("I"), id}}).toInt(); }
@@ -485,7 +477,7 @@ private Q_SLOTS:
         ScriptedUiScope ui;
         TFormBelgeForm f(type, id);
         const QString file = tmp.filePath(QStringLiteral("form%1.pdf").arg(type));
-        const QString text = pdfText(f.printDocument(), file);
+        const QString text = PdfText(f.printDocument(), file);
         QVERIFY2(text.contains(title), qPrintable(text));
         QVERIFY2(text.contains(content), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("#ARAC_YAS#")));

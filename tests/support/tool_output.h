@@ -1,0 +1,44 @@
+#pragma once
+// What the tests read back through outside programs (pdftotext, python3 with openpyxl and
+// friends): the program's output as text.
+#include "core/print/report_print.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The standard output of `program` run with `args`, with its error output after it when it
+// failed; empty when it did not finish within a minute.
+inline QString ToolOutput(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) return {};
+    QByteArray out = p.readAllStandardOutput();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) out += p.readAllStandardError();
+    return QString::fromUtf8(out);
+}
+
+// The text of a PDF file as pdftotext lays it out.
+inline QString PdfText(const QString &pdf)
+{
+    return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+// The document written to `file` as PDF, then read back; empty when it could not be written.
+inline QString PdfText(const PrintDocument &doc, const QString &file)
+{
+    if (!WritePdf(doc, file).isEmpty()) return {};
+    return PdfText(file);
+}
+
+// The active sheet of a workbook as openpyxl reads it: a line a row, its cells joined by "|"
+// (an empty cell as nothing).
+inline QString XlsxCells(const QString &file)
+{
+    return ToolOutput(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                      "for r in ws.iter_rows(values_only=True): print('|'.join('' if v is None else str(v) for v in r))"),
+                       file});
+}
