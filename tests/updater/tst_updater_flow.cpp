@@ -15,16 +15,6 @@
 
 using namespace updater_test;
 
-namespace {
-QStringList ticked(QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
-    return out;
-}
-} // namespace
-
 class TstUpdaterFlow : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
@@ -270,14 +260,7 @@ private slots:
         const QStringList before = fingerprint(m_folder);
         LogEkle(QStringLiteral("__clear_all"));
         ScriptedUiScope ui;
-        ui->onDialog(QStringLiteral("fModuller"), [&](QDialog *d) {
-            d->findChild<QPushButton *>(QStringLiteral("btnIleri"))->click();
-            return int(QDialog::Accepted);
-        });
-        ui->onDialog(QStringLiteral("fSonuc"), [&](QDialog *d) {
-            d->findChild<QPushButton *>(QStringLiteral("btnGuncelle"))->click();
-            return int(QDialog::Accepted);
-        });
+        scriptInstall(ui.ui());
         auto ana = newAna();
         ana->rbLocal->setChecked(true);
         ana->Ileri();

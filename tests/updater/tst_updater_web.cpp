@@ -17,16 +17,6 @@
 
 using namespace updater_test;
 
-namespace {
-QStringList ticked(QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
-    return out;
-}
-} // namespace
-
 class TstUpdaterWeb : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
@@ -508,15 +498,7 @@ private slots:
             ScriptedUiScope ui;
             ui->answer(Answer::No);   // do not fetch the refused ones again
             QStringList listed;
-            ui->onDialog(QStringLiteral("fModuller"), [&listed](QDialog *d) {
-                listed = ticked(d->findChild<QListWidget *>(QStringLiteral("CheckListBox1")));
-                d->findChild<QPushButton *>(QStringLiteral("btnIleri"))->click();
-                return int(QDialog::Accepted);
-            });
-            ui->onDialog(QStringLiteral("fSonuc"), [](QDialog *d) {
-                d->findChild<QPushButton *>(QStringLiteral("btnGuncelle"))->click();
-                return int(QDialog::Accepted);
-            });
+            scriptInstall(ui.ui(), &listed);
             auto ana = newAna();
             TfWeb *web = startWeb(*ana);
             QVERIFY2(web, qPrintable(ui->texts().join(u'|')));
@@ -563,15 +545,7 @@ private slots:
         LogEkle(QStringLiteral("__clear_all"));
         ScriptedUiScope ui;
         QStringList listed;
-        ui->onDialog(QStringLiteral("fModuller"), [&listed](QDialog *d) {
-            listed = ticked(d->findChild<QListWidget *>(QStringLiteral("CheckListBox1")));
-            d->findChild<QPushButton *>(QStringLiteral("btnIleri"))->click();
-            return int(QDialog::Accepted);
-        });
-        ui->onDialog(QStringLiteral("fSonuc"), [](QDialog *d) {
-            d->findChild<QPushButton *>(QStringLiteral("btnGuncelle"))->click();
-            return int(QDialog::Accepted);
-        });
+        scriptInstall(ui.ui(), &listed);
         auto ana = newAna();
         ana->rbLocal->setChecked(true);
         ana->Ileri();
@@ -637,14 +611,7 @@ private slots:
         serveArchive(QStringLiteral("TORVELA"), "torvela yeni");
         serveArchive(QStringLiteral("BAKIM"), "bakim yeni");
         ScriptedUiScope ui;
-        ui->onDialog(QStringLiteral("fModuller"), [&](QDialog *d) {
-            d->findChild<QPushButton *>(QStringLiteral("btnIleri"))->click();
-            return int(QDialog::Accepted);
-        });
-        ui->onDialog(QStringLiteral("fSonuc"), [&](QDialog *d) {
-            d->findChild<QPushButton *>(QStringLiteral("btnGuncelle"))->click();
-            return int(QDialog::Accepted);
-        });
+        scriptInstall(ui.ui());
         auto ana = newAna();
         TfWeb *web = startWeb(*ana);
         QVERIFY(web);

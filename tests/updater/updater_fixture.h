@@ -4,6 +4,7 @@
 
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "updater/module_signature.h"
 
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,30 @@ inline void writeFile(const QString &path, const QByteArray &data, bool exec = f
     f.write(data);
     f.close();
     if (exec) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+// The texts of the ticked rows of a check list.
+inline QStringList ticked(QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+    return out;
+}
+
+// The install as the user runs it: the module list is read (into `listed`) and left with
+// "İleri", the result window with "Güncelle".
+inline void scriptInstall(ScriptedUi &ui, QStringList *listed = nullptr)
+{
+    ui.onDialog(QStringLiteral("fModuller"), [listed](QDialog *d) {
+        if (listed) *listed = ticked(d->findChild<QListWidget *>(QStringLiteral("CheckListBox1")));
+        d->findChild<QPushButton *>(QStringLiteral("btnIleri"))->click();
+        return int(QDialog::Accepted);
+    });
+    ui.onDialog(QStringLiteral("fSonuc"), [](QDialog *d) {
+        d->findChild<QPushButton *>(QStringLiteral("btnGuncelle"))->click();
+        return int(QDialog::Accepted);
+    });
 }
 
 // The publisher's private key of the test run (scripts/run-tests.sh makes the pair and gives
