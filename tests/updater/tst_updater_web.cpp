@@ -513,13 +513,13 @@ private slots:
         }
         const PgResult row = m_admin.exec(QStringLiteral("SELECT VERSION, DATA, IMZA FROM BAKIM"));
         QCOMPARE(row.rowValues(0), (QVariantList{QStringLiteral("6.0.2"), bakim, bakimSignature}));
-        for (const QString key : {QStringLiteral("LISTE"), QStringLiteral("ZIDAR"), QStringLiteral("DIGER")})
+        for (const QString &key : {QStringLiteral("LISTE"), QStringLiteral("ZIDAR"), QStringLiteral("DIGER")})
             QCOMPARE(stored(key).value(0).toString(), QStringLiteral("6.0.1"));
         // The program folder's files besides the installed versions.
         const auto programs = [this] {
             return fingerprint(m_folder).filter(QRegularExpression(QStringLiteral("^(?!Velmora\\.INI )")));
         };
-        const auto entry = [](const QString &file, const QByteArray &content) {
+        const auto entry = [](const QString &file, const QByteArray &content) -> QString {
             return file + u' ' + QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
         };
         QCOMPARE(programs(), QStringList{entry(QStringLiteral("BAKIM"), "bakim imzali")});
@@ -562,7 +562,7 @@ private slots:
         QVERIFY(!ui->shown(QStringLiteral("Güncelleme İşlemi Tamamlandı!")));
         QCOMPARE(programs(), (QStringList{entry(QStringLiteral("BAKIM"), "bakim imzali"),
                                           entry(QStringLiteral("Velmora"), "velmora imzali")}));
-        for (const QString key : {QStringLiteral("LISTE"), QStringLiteral("ZIDAR"), QStringLiteral("DIGER")})
+        for (const QString &key : {QStringLiteral("LISTE"), QStringLiteral("ZIDAR"), QStringLiteral("DIGER")})
             QCOMPARE(GetRegistryValue(QStringLiteral("Velmora"), QStringLiteral("SERVER"), key, StoreIni), QStringLiteral("6.0.1"));
         QCOMPARE(GetRegistryValue(QStringLiteral("Velmora"), QStringLiteral("SERVER"), QStringLiteral("VELMORA"), StoreIni),
                  QStringLiteral("6.0.3"));

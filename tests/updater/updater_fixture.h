@@ -102,7 +102,7 @@ inline bool runOpenssl(const QStringList &args)
 inline bool makeTestCertificates(const QString &dir)
 {
     QDir().mkpath(dir);
-    for (const QString ca : {QStringLiteral("ca"), QStringLiteral("other")})
+    for (const QString &ca : {QStringLiteral("ca"), QStringLiteral("other")})
         if (!runOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Velmora Test " + ca,
                          "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign",
                          "-keyout", dir + ca + ".key", "-out", dir + ca + ".pem"}))
