@@ -67,14 +67,9 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL workstation server)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# The libraries' package dependencies come from dpkg-shlibdeps; the suite's own libraries
-# are found in the packages' private folders.
+# The libraries' package dependencies come from dpkg-shlibdeps; it finds the suite's own
+# libraries through their RUNPATH in the package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-    ${CMAKE_BINARY_DIR}/core ${CMAKE_BINARY_DIR}/velmora ${CMAKE_BINARY_DIR})
-foreach(sub workshop claims parts sales reports admin)
-  list(APPEND CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/${sub})
-endforeach()
 
 set(CPACK_DEBIAN_WORKSTATION_PACKAGE_NAME velmora-workstation)
 set(CPACK_COMPONENT_WORKSTATION_DESCRIPTION
