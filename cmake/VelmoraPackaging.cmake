@@ -22,11 +22,11 @@ endforeach()
 
 set_target_properties(${VELMORA_PROGRAMS} ${VELMORA_WS_LIBS} velmora-dbinstall PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ${VELMORA_PROGRAMS} ${VELMORA_WS_LIBS}
-        RUNTIME DESTINATION ${VELMORA_WS_DIR} LIBRARY DESTINATION ${VELMORA_WS_DIR}
-        COMPONENT workstation)
+        RUNTIME DESTINATION ${VELMORA_WS_DIR} COMPONENT workstation
+        LIBRARY DESTINATION ${VELMORA_WS_DIR} COMPONENT workstation)
 install(TARGETS velmora-dbinstall velmora_core
-        RUNTIME DESTINATION ${VELMORA_SRV_DIR} LIBRARY DESTINATION ${VELMORA_SRV_DIR}
-        COMPONENT server)
+        RUNTIME DESTINATION ${VELMORA_SRV_DIR} COMPONENT server
+        LIBRARY DESTINATION ${VELMORA_SRV_DIR} COMPONENT server)
 
 # Workstation: the INI under /etc, seen by the programs in their own folder.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/workstation/velmora-install.ini
