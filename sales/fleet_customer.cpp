@@ -34,8 +34,6 @@
 namespace {
 
 const QString kHq = QStringLiteral("NORVA");
-const QString kTelMask = QStringLiteral("(999)999 9999-999;_");
-const QString kGsmMask = QStringLiteral("(999)999 9999;_");
 
 bool hasDigit(const QString &s)
 {
@@ -79,15 +77,6 @@ QString modifyCustomerSql()
         if (c != QLatin1String("MUS_INS_USR")) sets << c + QStringLiteral(" = :") + c;
     return QStringLiteral("UPDATE MUSTERI SET MUS_UPD_DATE = clock_timestamp(), %1 WHERE MUS_ID = :OLD_MUS_ID RETURNING MUS_UPD_DATE")
         .arg(sets.join(u", "));
-}
-
-// The masked boxes give their literals when emptied: a value without a digit is no value.
-void keepEmptyMasksNull(Dataset *d, const QStringList &fields)
-{
-    QObject::connect(d, &Dataset::fieldValueChanged, d, [fields](Field *f) {
-        if (f->isNull() || !fields.contains(f->name(), Qt::CaseInsensitive)) return;
-        if (!hasDigit(f->value().toString())) f->setValue(QVariant());
-    });
 }
 
 } // namespace
@@ -217,17 +206,14 @@ TFormMusteriDetay::TFormMusteriDetay(int id, int mode, QWidget *parent) : Editor
         }
     };
     QMusteri->beforePost = [](Dataset &d) { d.setValue(QStringLiteral("MUS_UPD_USR"), CurrentUser.per_kod.left(11)); };
-    keepEmptyMasksNull(QMusteri, {QStringLiteral("MUS_TEL1"), QStringLiteral("MUS_TEL2"), QStringLiteral("MUS_TEL3"),
-                                  QStringLiteral("MUS_TEL4"), QStringLiteral("MUS_FAKS")});
     connect(QMusteri, &Dataset::stateChanged, this, [this](Dataset::State) { updateState(); });
     connect(QMusteri, &Dataset::fieldValueChanged, this, [this](Field *f) {
         if (f->name() == QLatin1String("MUS_TIP")) updateLayout();
-        if (f->name() == QLatin1String("MUS_IL1")) RunGuarded([this] {
-            QIlce->close();
-            QIlce->setParam(QStringLiteral("IL"), trimmed(QMusteri->value(QStringLiteral("MUS_IL1"))));
-            QIlce->open();
-        });
+        if (f->name() == QLatin1String("MUS_IL1")) RunGuarded([this] { loadDistricts(); });
     });
+    // An opened customer's districts are those of its city.
+    connect(QMusteri, &Dataset::resetDone, this, [this] { RunGuarded([this] { loadDistricts(); }); });
+    connect(QMusteri, &Dataset::stateChanged, this, [this](Dataset::State) { m_checked.clear(); });
 
     // The three child tables keep their changes until "Sakla".
     const auto child = [&](const char *name, const DatasetStatements &sql) {
@@ -381,14 +367,14 @@ TFormMusteriDetay::TFormMusteriDetay(int id, int mode, QWidget *parent) : Editor
         e->setInputMask(mask);
         return e;
     };
-    DBEdit *edTel1 = phone("MUS_TEL1", kTelMask);
+    DBEdit *edTel1 = phone("MUS_TEL1", kPhoneMask);
     put(row, 0, QStringLiteral("Tel 1"), edTel1);
-    put(row, 1, QStringLiteral("Tel 2"), phone("MUS_TEL2", kTelMask));
-    put(row, 2, QStringLiteral("Faks"), phone("MUS_FAKS", kGsmMask));
+    put(row, 1, QStringLiteral("Tel 2"), phone("MUS_TEL2", kPhoneMask));
+    put(row, 2, QStringLiteral("Faks"), phone("MUS_FAKS", kMobileMask));
     ++row;
-    DBEdit *edGsm1 = phone("MUS_TEL3", kGsmMask);
+    DBEdit *edGsm1 = phone("MUS_TEL3", kMobileMask);
     put(row, 0, QStringLiteral("GSM 1"), edGsm1);
-    put(row, 1, QStringLiteral("GSM 2"), phone("MUS_TEL4", kGsmMask));
+    put(row, 1, QStringLiteral("GSM 2"), phone("MUS_TEL4", kMobileMask));
     ++row;
     put(row, 0, QStringLiteral("Adres"), edit("MUS_ADRES1", 100));
     put(row, 1, QStringLiteral("Posta Kodu"), edit("MUS_PK1", 6));
@@ -417,6 +403,13 @@ TFormMusteriDetay::TFormMusteriDetay(int id, int mode, QWidget *parent) : Editor
     cbPer->setObjectName(QStringLiteral("cbMUS_PER_SSH"));
     cbPer->setListSource(QPerson, QStringLiteral("PERS_ID"), QStringLiteral("PERS_NAME"));
     cbPer->setDataBinding(QMusteri, QStringLiteral("MUS_PER_SSH"));
+    // The staff of the customer's organisation are offered; the stored person is named
+    // whatever organisation they belong to.
+    cbPer->beforePopup = [this] {
+        const QVariant org = QMusteri->isActive() ? QMusteri->value(QStringLiteral("ORG_TIP")) : QVariant();
+        FilterLookupByField(*QPerson, QStringLiteral("PERS_ORG"), org.isNull() ? QVariant(1) : org);
+    };
+    cbPer->afterPopup = [this] { QPerson->clearFilter(); };
     put(row, 1, QStringLiteral("SSH Sorumlusu"), cbPer);
     auto *cbBolge = new DBComboBox(this);
     cbBolge->setObjectName(QStringLiteral("cbMUS_BOLGE_SSH"));
@@ -588,12 +581,6 @@ void TFormMusteriDetay::updateLayout()
 void TFormMusteriDetay::updateState()
 {
     if (!btnSakla) return;   // while the form is being built
-    // The responsible staff of the customer's organisation.
-    const QVariant org = QMusteri->isActive() ? QMusteri->value(QStringLiteral("ORG_TIP")) : QVariant();
-    if (org != QPerson->property("org")) {
-        QPerson->setProperty("org", org);
-        FilterLookupByField(*QPerson, QStringLiteral("PERS_ORG"), org.isNull() ? QVariant(1) : org);
-    }
     const bool editing = QMusteri->isEditing();
     btnSakla->setEnabled(editing);
     btnIptal->setEnabled(editing);
@@ -717,9 +704,27 @@ void TFormMusteriDetay::emailLeft()
     }
 }
 
+void TFormMusteriDetay::loadDistricts()
+{
+    const QString city = QMusteri->isActive() && (QMusteri->hasCurrentRow() || QMusteri->isEditing())
+                             ? trimmed(QMusteri->value(QStringLiteral("MUS_IL1")))
+                             : QString();
+    if (QIlce->isActive() && QIlce->param(QStringLiteral("IL")).toString() == city) return;
+    QIlce->close();
+    QIlce->setParam(QStringLiteral("IL"), city);
+    QIlce->open();
+}
+
 void TFormMusteriDetay::checkDuplicates()
 {
     if (!QMusteri->isEditing()) return;
+    // Searched once for the same values: leaving a box again (also as a warning box takes the
+    // focus) does not warn twice.
+    const QStringList searched{QMusteri->value(QStringLiteral("MUS_VNO")).toString(), QMusteri->value(QStringLiteral("MUS_ADI1")).toString(),
+                               QMusteri->value(QStringLiteral("MUS_TEL1")).toString(),
+                               QMusteri->value(QStringLiteral("MUS_TEL3")).toString()};
+    if (searched == m_checked) return;
+    m_checked = searched;
     const QList<FleetCustomerMatch> found =
         FindFleetCustomerMatches(customerId(), QMusteri->value(QStringLiteral("MUS_VNO")).toString(),
                                  QMusteri->value(QStringLiteral("MUS_ADI1")).toString(),
@@ -817,9 +822,10 @@ void TFormMusteriDetay::btnExcelAlClick()
                  BtnYesNoCancel)
         != Answer::Yes)
         return;
-    if (!startCustomerEdit()) return;
+    // The file first: a cancelled chooser leaves the customer as it was.
     ExcelSheet sheet;
     if (!OpenExcelSheet(sheet)) return;
+    if (!startCustomerEdit()) return;
     const QStringList missing = importParkSheet(sheet);
     ShowInfo(QStringLiteral("Aktarım tamamlandı"));
     if (!missing.isEmpty()) ShowMessageBoard(QStringLiteral("Tanımlı olmayanlar") + QLatin1Char('\n') + missing.join(QLatin1Char('\n')));

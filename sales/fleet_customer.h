@@ -105,4 +105,6 @@ private:
     bool mayChangeChildren() const;
 
     bool m_closeAfterCancel = false;
+    QStringList m_checked;   // the values the duplicates were last searched for
+    void loadDistricts();
 };

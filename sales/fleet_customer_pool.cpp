@@ -109,8 +109,7 @@ TFormMusteriBr::TFormMusteriBr(QWidget *parent) : TFormListeBr(parent)
     btnTumu->setObjectName(QStringLiteral("btnTumu"));
     btnTumu->setCheckable(true);
     btnTumu->setAutoDefault(false);
-    if (auto *bottom = qobject_cast<QBoxLayout *>(btnNew->parentWidget()->layout()->itemAt(2)->layout()))
-        bottom->insertWidget(bottom->indexOf(btnPrint), btnTumu);
+    m_bottom->insertWidget(m_bottom->indexOf(btnPrint), btnTumu);
     connect(btnTumu, &QPushButton::clicked, this, Guarded([this] { toggleAll(); }));
     // Enter chooses the current customer, also in a browsing list.
     disconnect(dbgridbr, &GridView::enterPressed, this, nullptr);

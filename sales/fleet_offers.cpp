@@ -448,7 +448,7 @@ TFormSatisTeklif::TFormSatisTeklif(int id, QWidget *parent) : EditorWindow(paren
     ++r;
     const auto phone = [&](const char *field, bool extension) {
         auto *e = edit(tsBaslik, field, 20);
-        e->setInputMask(extension ? QStringLiteral("(999)9999999 999;_") : QStringLiteral("(999)9999999;_"));
+        e->setInputMask(extension ? kPhoneMask : kMobileMask);   // as the customer register keeps them
         return e;
     };
     put(0, QStringLiteral("Telefon"), row(phone("TEK_MUS_TEL1", true), phone("TEK_MUS_TEL2", true)), 3);

@@ -206,7 +206,11 @@ void TFormPotMusBr::nameSearch(QLineEdit *box)
 {
     const QString text = box->text().trimmed();
     const QString pattern = SearchPattern(text, SearchKind::Contains);
-    if (box == edMusteriAdi) {
+    if (text.isEmpty()) {
+        // An emptied box searches nothing: every prospect again, also those without a name in it.
+        m_lineA.clear();
+        m_paramsA.clear();
+    } else if (box == edMusteriAdi) {
         m_lineA = QStringLiteral(" AND ") + SearchCondition(QStringLiteral("P.PM_AD"), SearchKind::Contains, QStringLiteral("AD"),
                                                               nameColumns(), true);
     } else {
@@ -216,7 +220,7 @@ void TFormPotMusBr::nameSearch(QLineEdit *box)
                   + SearchCondition(QStringLiteral("P.PM_YETSOY"), SearchKind::Contains, QStringLiteral("AD"), nameColumns(), true)
                   + QLatin1Char(')');
     }
-    m_paramsA = {{QStringLiteral("AD"), pattern}};
+    if (!text.isEmpty()) m_paramsA = {{QStringLiteral("AD"), pattern}};
     reopen();
 }
 

@@ -101,8 +101,7 @@ TFormSatisProsedurBr::TFormSatisProsedurBr(QWidget *parent) : TFormListeBr(paren
     btnPrint->hide();
     btnExport->hide();
     m_topPanel->hide();
-    if (auto *bottom = qobject_cast<QBoxLayout *>(btnNew->parentWidget()->layout()->itemAt(2)->layout()))
-        bottom->insertWidget(0, btnSelect);
+    m_bottom->insertWidget(0, btnSelect);
 }
 
 void TFormSatisProsedurBr::btnDeleteClick()

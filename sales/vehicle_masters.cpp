@@ -338,8 +338,7 @@ TFormMasterBr::TFormMasterBr(const MasterTable &table, int mode, QWidget *parent
     if (table.searchField.isEmpty()) {
         // No search: "Seç" moves to the bottom row.
         m_topPanel->hide();
-        if (auto *bottom = qobject_cast<QBoxLayout *>(btnNew->parentWidget()->layout()->itemAt(2)->layout()))
-            bottom->insertWidget(0, btnSelect);
+        m_bottom->insertWidget(0, btnSelect);
     }
     btnNew->installEventFilter(this);
     if (table.navigator) {

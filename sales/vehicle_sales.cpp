@@ -154,8 +154,7 @@ TFormSatisBakA::TFormSatisBakA(QWidget *parent) : TFormListeBr(parent)
     btnPrint->setText(QStringLiteral("Yazıcı"));
     btnClose->setText(QStringLiteral("Vazgeç"));
     for (QPushButton *b : {btnNew, btnEdit, btnSave}) b->hide();
-    if (auto *bottom = qobject_cast<QBoxLayout *>(btnNew->parentWidget()->layout()->itemAt(2)->layout()))
-        bottom->insertWidget(0, btnSelect);
+    m_bottom->insertWidget(0, btnSelect);
     btnDelete->setEnabled(Rights::CanWrite(CurrentUser.arac_sat));
 
     setSqlLines({QStringLiteral("SELECT SATIS.SATIS_NO, SATIS.CARIKOD, CARI.FIRMA_ADI, SATIS.TIP, SATIS.FATARIH, SATIS.FATIRSNO,"

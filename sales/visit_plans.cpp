@@ -18,6 +18,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <stdexcept>
@@ -201,7 +202,9 @@ TFormAktif::TFormAktif(const QString &dealerCode, int year, int week, QWidget *p
     al->addWidget(BoundCombo(answer, "CEVAP_PERID", QPlan, "CEVAP_PERID", QStringLiteral("cxHqPerson")), 0, 1);
     al->addWidget(new QLabel(QStringLiteral("Cevap Tarihi"), answer), 0, 2);
     al->addWidget(BoundEditor<DBEdit>(answer, "CEVAP_TRH", QPlan, "CEVAP_TRH"), 0, 3);
-    al->addWidget(BoundEditor<DBMemo>(answer, "CEVAP_NOT", QPlan, "CEVAP_NOT"), 1, 0, 1, 4);
+    auto *answerMemo = BoundEditor<DBMemo>(answer, "CEVAP_NOT", QPlan, "CEVAP_NOT");
+    answerMemo->installEventFilter(this);
+    al->addWidget(answerMemo, 1, 0, 1, 4);
     contentLayout()->addWidget(answer, 1);
 
     btnOnayla = addButton("btnOnayla", QStringLiteral("Onayla"), [this] { decide(4); });
@@ -227,6 +230,21 @@ void TFormAktif::followState()
     btnReddet->setVisible(waiting && write);
     if (auto *memo = findChild<DBMemo *>(QStringLiteral("CEVAP_NOT"))) memo->link().setReadOnly(!waiting);
     btnSakla->setEnabled(QPlan->isEditing());
+}
+
+bool TFormAktif::eventFilter(QObject *watched, QEvent *event)
+{
+    // Typing into the answer of a plan not waiting for approval is an attempt to change it:
+    // the refusal says why the box takes nothing.
+    if (event->type() == QEvent::KeyPress && qobject_cast<DBMemo *>(watched) && !QPlan->isReadOnly() && !QPlan->isEditing()
+        && QPlan->hasCurrentRow() && QPlan->field(QStringLiteral("STATU")).asInteger() != 1) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if (!k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) {
+            RunGuarded([this] { QPlan->edit(); });
+            return true;
+        }
+    }
+    return EditorWindow::eventFilter(watched, event);
 }
 
 void TFormAktif::decide(int state)

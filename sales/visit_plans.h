@@ -49,6 +49,9 @@ public:
     // "&Sakla": posts the plan and closes.
     void btnSaklaClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void followState();
 };

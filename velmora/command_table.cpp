@@ -235,10 +235,9 @@ std::vector<MainCommand> buildTable()
                f->raise();
                f->activateWindow();
            });
-    // The order list opens on January of the current year of the workstation's clock.
+    // The order list opens on January 2004, all dealers, browsing.
     t.item("AraKesinSiparileri1", QStringLiteral("Araç Kesin Siparişleri (Otomotiv)"), No, carSales,
-           "ShowVehicleOrderList(\"\", current year, 1, 0)",
-           [](TAnaForm &) { ShowVehicleOrderList(QString(), AppClock().today().year(), 1, 0); });
+           "ShowVehicleOrderList(\"\", 2004, 1, 0)", [](TAnaForm &) { ShowVehicleOrderList(QString(), 2004, 1, 0); });
     t.item("AracKart1", QStringLiteral("Araç Kartı"), Yes, Granted(&U::arac_al) && Granted(&U::diger04),
            "PickVehicle(0, 1, 0)", [](TAnaForm &) { PickVehicle(0, 1, 0); });
     t.item("AracTip1", QStringLiteral("Araç Tip"), No, Among(&U::diger05, "Y"), "PickVehicleType(0)",

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 // Values compare as text when their types differ (1 and "1" are the same item).
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -189,11 +191,21 @@ DBEdit::DBEdit(QWidget *parent)
     m_link.flush = [this] { writePending(); };
 }
 
+QVariant MaskedValue(const QString &text)
+{
+    // No digit or letter typed: the box held only its literals.
+    if (!std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); })) return {};
+    QString t = text;
+    // The separators of sections left blank ("-" before an extension not typed) go.
+    while (!t.isEmpty() && (t.back() == u' ' || t.back() == u'-' || t.back() == u'.' || t.back() == u'/')) t.chop(1);
+    return t;
+}
+
 void DBEdit::writePending()
 {
     if (!m_pending) return;
     m_pending = false;
-    m_link.write(text());
+    m_link.write(inputMask().isEmpty() ? QVariant(text()) : MaskedValue(text()));
 }
 
 void DBEdit::focusInEvent(QFocusEvent *e)
@@ -437,6 +449,24 @@ void DBLookupCombo::reloadItems()
         }
     }
     m_link.refresh();
+}
+
+void DBLookupCombo::showPopup()
+{
+    if (beforePopup) {
+        beforePopup();
+        reloadItems();
+    }
+    QComboBox::showPopup();
+}
+
+void DBLookupCombo::hidePopup()
+{
+    QComboBox::hidePopup();
+    if (afterPopup) {
+        afterPopup();
+        reloadItems();
+    }
 }
 
 void DBLookupCombo::keyPressEvent(QKeyEvent *e)

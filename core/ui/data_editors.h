@@ -42,6 +42,15 @@ private:
     bool m_reading = false, m_writing = false, m_ownReadOnly = false;
 };
 
+// Phone numbers as the customer register keeps them: "(312)444 1200" with an optional
+// extension "(312)444 1200-123"; mobiles "(532)111 2233".
+inline const QString kPhoneMask = QStringLiteral("(999)999 9999-999;_");
+inline const QString kMobileMask = QStringLiteral("(999)999 9999;_");
+
+// What a masked box's text is stored as: null when nothing was typed, without the trailing
+// separators of the sections left blank ("(312)444 1200-" is "(312)444 1200").
+QVariant MaskedValue(const QString &text);
+
 // Line edit (also for numbers and dates typed as text). Out of focus it shows the value in
 // the field's display format; in focus, as it is typed ("2133,5").
 class DBEdit : public QLineEdit {
@@ -154,6 +163,11 @@ public:
     void setListSource(Dataset *list, const QString &keyField, const QString &listFields);
     void reloadItems();                        // also done when the list reopens
     FieldLink &link() { return m_link; }
+    // Run as the list drops down and after it closes (and the items reload each time): a
+    // list narrowed only while the user chooses still names the stored item when closed.
+    std::function<void()> beforePopup, afterPopup;
+    void showPopup() override;
+    void hidePopup() override;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

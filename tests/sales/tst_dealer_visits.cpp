@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -287,8 +288,16 @@ private Q_SLOTS:
         QVERIFY(!f->btnOnayla->isVisible());
         QVERIFY(!f->btnReddet->isVisible());
         QVERIFY(!f->btnSakla->isEnabled());
-        RunGuarded([&] { f->QPlan->edit(); });
+        // Typed into the answer, a key is refused with the text and changes nothing.
+        auto *memo = f->findChild<QPlainTextEdit *>(u"CEVAP_NOT"_s);
+        QVERIFY(memo);
+        memo->setFocus();
+        QTest::keyClicks(memo, u"x"_s);
         QCOMPARE(ui->texts(), QStringList({u"Yalnız yeni talepler değiştirilebilir!"_s}));
+        QVERIFY(!f->QPlan->isEditing());
+        QVERIFY(memo->toPlainText().isEmpty());
+        RunGuarded([&] { f->QPlan->edit(); });
+        QCOMPARE(ui->texts().size(), 2);
         QVERIFY(!f->QPlan->isEditing());
         f->close();
     }

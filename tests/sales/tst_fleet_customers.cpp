@@ -20,6 +20,7 @@
 #include "tests/support/xlsx_writer.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
@@ -400,6 +401,114 @@ private Q_SLOTS:
         QTest::mouseClick(f->btnIptal, Qt::LeftButton);
         QVERIFY(!f->isEditing());
         QCOMPARE(f->QPark->recordCount(), 1);
+        QVERIFY(ui->drained());
+    }
+
+    // A phone typed without its extension is stored as the register keeps it, and the exact
+    // duplicate search finds it; an extension is kept behind its "-"; an emptied box stores nothing.
+    void phonesStoredAsTheRegisterKeepsThem_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("Tel 1 without extension") << u"edMUS_TEL1"_s << u"3124441200"_s << QVariant(u"(312)444 1200"_s);
+        QTest::newRow("Tel 2 with extension") << u"edMUS_TEL2"_s << u"3124441200123"_s << QVariant(u"(312)444 1200-123"_s);
+        QTest::newRow("Tel 1 half typed") << u"edMUS_TEL1"_s << u"31244"_s << QVariant(u"(312)44"_s);
+        QTest::newRow("GSM 1") << u"edMUS_TEL3"_s << u"5329998877"_s << QVariant(u"(532)999 8877"_s);
+        QTest::newRow("Tel 2 emptied") << u"edMUS_TEL2"_s << QString() << QVariant();
+    }
+    void phonesStoredAsTheRegisterKeepsThem()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        db.execScript(u"UPDATE MUSTERI SET MUS_TEL2 = '(312)555 0000' WHERE MUS_ID = 1"_s);
+        ScriptedUiScope ui;
+        TFormMusteriDetay *f = openRecord(1, 0);
+        QVERIFY(f);
+        QTest::mouseClick(f->btnDegistir, Qt::LeftButton);
+        QVERIFY(f->isEditing());
+        if (typed.isEmpty()) {
+            auto *e = f->findChild<QLineEdit *>(box);
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_Backspace);
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(e, &out);
+        } else {
+            typeInto(f, box, typed);
+        }
+        QApplication::processEvents();
+        QVERIFY(f->btnSaklaClick());
+        const QString column = box.mid(2);
+        const QVariant got = db.exec(u"SELECT %1 FROM MUSTERI WHERE MUS_ID = 1"_s.arg(column)).value(0, 0);
+        QCOMPARE(got.isNull(), stored.isNull());
+        if (stored.isNull()) return;
+        QCOMPARE(got.toString(), stored.toString());
+        if (column == u"MUS_TEL1"_s && stored.toString().size() == 13) {
+            const QList<FleetCustomerMatch> found = FindFleetCustomerMatches(0, {}, {}, stored.toString(), {});
+            QVERIFY(!found.isEmpty() && found.first().id == 1);
+        }
+    }
+
+    // An opened customer shows its district (the list of its city is read as it opens), and
+    // its SSH person whatever their organisation; dropped down, the list offers the staff of
+    // the customer's organisation only.
+    void districtAndStaffShownAsStored()
+    {
+        db.execScript(u"DELETE FROM ILCE WHERE ILCE_KOD = '35' AND ILCE_ADI IN ('Karşıyaka', 'Bornova');"
+                      "INSERT INTO ILCE (ILCE_KOD, ILCE_ADI) VALUES ('35', 'Karşıyaka'), ('35', 'Bornova');"
+                      "UPDATE MUSTERI SET MUS_SEMT1 = 'Karşıyaka', MUS_PER_SSH = 1 WHERE MUS_ID = 3;"_s);
+        ScriptedUiScope ui;
+        TFormMusteriDetay *f = openRecord(3, 0);
+        QVERIFY(f);
+        auto *semt = f->findChild<QComboBox *>(u"cbMUS_SEMT1"_s);
+        auto *per = f->findChild<QComboBox *>(u"cbMUS_PER_SSH"_s);
+        QVERIFY(semt && per);
+        QCOMPARE(semt->currentText(), u"Karşıyaka"_s);
+        const QString stored = db.exec(u"SELECT PERS_NAME FROM PERSONEL WHERE PERS_ID = 1"_s).value(0, 0).toString();
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE(per->currentText(), stored);
+        per->showPopup();
+        QVERIFY(per->findText(stored) < 0);
+        QCOMPARE(per->count(), count(u"SELECT count(*) FROM PERSONEL WHERE PERS_ORG = 1"_s));
+        per->hidePopup();
+        QCOMPARE(per->currentText(), stored);
+    }
+
+    // Leaving "Vergi No" into "Tel 1" warns of the duplicate once: the focus the warning box
+    // takes from "Tel 1" searches the same values again and says nothing.
+    void duplicateWarnedOnce()
+    {
+        ScriptedUiScope ui;
+        TFormMusteriDetay *f = openRecord(0, 1);
+        QVERIFY(f);
+        typeInto(f, u"edMUS_VNO"_s, u"2222222222"_s);
+        QApplication::processEvents();
+        QCOMPARE(ui->texts().count(u"Bu Müşteri Başka Bayi Kayıtlarında Mevcut!"_s), 1);
+        auto *tel1 = f->findChild<QLineEdit *>(u"edMUS_TEL1"_s);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(tel1, &in);
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(tel1, &out);
+        QApplication::processEvents();
+        QCOMPARE(ui->texts().count(u"Bu Müşteri Başka Bayi Kayıtlarında Mevcut!"_s), 1);
+        // A changed value searches again.
+        typeInto(f, u"edMUS_TEL3"_s, u"5321112233"_s);
+        QApplication::processEvents();
+        QCOMPARE(ui->texts().count(u"Bu Müşteri Başka Bayi Kayıtlarında Mevcut!"_s), 2);
+    }
+
+    // "Araçları Excelden Al" with the file chooser cancelled leaves the record as it was.
+    void cancelledChooserLeavesTheRecord()
+    {
+        ScriptedUiScope ui;
+        TFormMusteriDetay *f = openRecord(3, 0);
+        QVERIFY(f);
+        ui->answer(Answer::Yes).fileName(QString());
+        QTest::mouseClick(f->btnExcelAl, Qt::LeftButton);
+        QVERIFY(!f->isEditing());
+        QVERIFY(f->btnDegistir->isEnabled());
         QVERIFY(ui->drained());
     }
 

@@ -23,6 +23,7 @@
 #include "tests/support/tool_output.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QPointer>
 #include <QProcess>
@@ -340,6 +341,35 @@ private Q_SLOTS:
         QTest::keyClick(f, Qt::Key_Escape);
         QVERIFY(f->isVisible() && f->isEditing());
         QVERIFY(ui->shown(u"Değişikliği Saklamalı yada İptal Etmelisiniz!"_s));
+    }
+
+    // The phone boxes show a stored number as the customer register keeps it, and store a
+    // typed one the same way (an extension behind its "-").
+    void phonesAsTheRegisterKeepsThem()
+    {
+        ScriptedUiScope ui;
+        db.exec(u"UPDATE SATISTEKM SET TEK_MUS_TEL1 = '(232)461 3300', TEK_MUS_TEL3 = '(532)111 2233' WHERE TEK_ID = 100"_s);
+        auto *f = openEditor(100);
+        auto *tel1 = f->findChild<QLineEdit *>(u"edTEK_MUS_TEL1"_s);
+        auto *tel2 = f->findChild<QLineEdit *>(u"edTEK_MUS_TEL2"_s);
+        auto *gsm = f->findChild<QLineEdit *>(u"edTEK_MUS_TEL3"_s);
+        QVERIFY(tel1 && tel2 && gsm);
+        QCOMPARE(tel1->displayText(), u"(232)461 3300-___"_s);
+        QCOMPARE(gsm->displayText(), u"(532)111 2233"_s);
+        f->btnDegistirClick();
+        QVERIFY(f->isEditing());
+        for (auto [box, typed] : {std::pair{tel1, u"3124445566123"_s}, std::pair{tel2, u"3124445566"_s}}) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Home);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, typed);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &out);
+        }
+        QVERIFY(f->btnSaklaClick());
+        QCOMPARE(one(u"SELECT TEK_MUS_TEL1 FROM SATISTEKM WHERE TEK_ID = 100"_s).toString(), u"(312)444 5566-123"_s);
+        QCOMPARE(one(u"SELECT TEK_MUS_TEL2 FROM SATISTEKM WHERE TEK_ID = 100"_s).toString(), u"(312)444 5566"_s);
+        QCOMPARE(one(u"SELECT TEK_MUS_TEL3 FROM SATISTEKM WHERE TEK_ID = 100"_s).toString(), u"(532)111 2233"_s);
     }
 
     // --- the walk ---
@@ -726,6 +756,32 @@ private Q_SLOTS:
             return int(QDialog::Accepted);
         });
         QCOMPARE(ShowSalesOffers(0), 101);
+    }
+
+    // "Ek İsk.Talep" is a tick, not the stored 0 or 1.
+    void extraDiscountIsATick()
+    {
+        ScriptedUiScope ui;
+        db.exec(u"UPDATE SATISTEKM SET TEK_EXTRA_ISK = CASE TEK_ID WHEN 100 THEN 1 ELSE 0 END"_s);
+        QList<int> ticks;
+        QStringList texts;
+        ui->onDialog(u"FormSatisTeklifBr"_s, [&](QDialog *d) {
+            auto *l = static_cast<TFormSatisTeklifBr *>(d);
+            QAbstractItemModel *m = l->dbgridbr->gridModel();
+            const int col = l->dbgridbr->columnIndex(u"TEK_EXTRA_ISK"_s);
+            for (int id : {100, 102}) {
+                const int source = l->TableBr->locate(u"TEK_ID"_s, id) ? l->TableBr->recNo() : -1;
+                for (int r = 0; r < m->rowCount(); ++r)
+                    if (m->index(r, 0).data(GridModel::SourceRowRole).toInt() == source) {
+                        ticks << m->index(r, col).data(Qt::CheckStateRole).toInt();
+                        texts << m->index(r, col).data(Qt::DisplayRole).toString();
+                    }
+            }
+            return int(QDialog::Rejected);
+        });
+        ShowSalesOffers(0);
+        QCOMPARE(ticks, (QList<int>{int(Qt::Checked), int(Qt::Unchecked)}));
+        QCOMPARE(texts, (QStringList{QString(), QString()}));
     }
 };
 

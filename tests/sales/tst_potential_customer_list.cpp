@@ -151,6 +151,33 @@ private Q_SLOTS:
         QCOMPARE(listed(f), QStringList{u"210/900"_s});
     }
 
+    // A name box emptied and Enter pressed again lists every prospect, also those without an
+    // authorised person (900) or whatever the box searched.
+    void emptiedNameBoxListsAll_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("narrowed");
+        QTest::newRow("authorised person") << u"edYetkiliAdi"_s << u"oğuz"_s << QStringList{u"210/901"_s};
+        QTest::newRow("customer name") << u"edMusteriAdi"_s << u"josé"_s << QStringList{u"301/900"_s};
+    }
+    void emptiedNameBoxListsAll()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QStringList, narrowed);
+        TFormPotMusBr f;
+        f.openList();
+        auto *e = Widget<QLineEdit>(&f, box);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(listed(f), narrowed);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(listed(f), (QStringList{u"210/900"_s, u"210/901"_s, u"301/900"_s}));
+    }
+
     // "S&eç" opens the account picker on the group 'R' accounts only and takes the chosen code.
     void dealerPickedFromGroupR()
     {

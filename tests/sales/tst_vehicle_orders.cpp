@@ -474,12 +474,12 @@ private Q_SLOTS:
         QCOMPARE(atUnknown, 3003);
     }
 
-    // "Araç Kesin Siparişleri (Otomotiv)" opens the list on January of the clock's year.
+    // "Araç Kesin Siparişleri (Otomotiv)" opens the list on January 2004, whatever the clock says.
     void commandOpensJanuary()
     {
         ManualClockScope clock;
         clock->set(QDateTime(QDate(2031, 6, 15), QTime(9, 0)));
-        db.execScript(u"UPDATE ARCSIP SET POQ_AY = 1 WHERE SIP_NO = 3002;"_s);
+        db.execScript(u"UPDATE ARCSIP SET POQ_AY = 1, POQ_YIL = 2004 WHERE SIP_NO = 3002;"_s);
         ScriptedUiScope ui;
         QStringList period;
         QList<int> listed;
@@ -493,7 +493,7 @@ private Q_SLOTS:
         ApplyMainWindowCommands(main);
         QVERIFY(main.isComponentEnabled(u"AraKesinSiparileri1"_s));
         main.click(u"AraKesinSiparileri1"_s);
-        QCOMPARE(period, (QStringList{u"2031"_s, u"1"_s, QString()}));
+        QCOMPARE(period, (QStringList{u"2004"_s, u"1"_s, QString()}));
         QCOMPARE(listed, QList<int>{3002});
     }
 

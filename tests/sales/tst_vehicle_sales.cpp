@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +103,51 @@ private Q_SLOTS:
         QVERIFY(!shown.contains(7002));
         QVERIFY(!shown.contains(7003));
         QVERIFY2(shown.contains(9201), "the demo's sale of today");
+    }
+
+    // The list offers "Satış Seç" beside its buttons; it, a double click and Enter on a row each
+    // open that sale.
+    void saleOpenedFromTheList_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Satış Seç") << u"button"_s;
+        QTest::newRow("double click") << u"double click"_s;
+        QTest::newRow("Enter") << u"enter"_s;
+    }
+    void saleOpenedFromTheList()
+    {
+        QFETCH(QString, how);
+        ScriptedUiScope ui;
+        QString opened;
+        bool buttonShown = false;
+        ui->onDialog(u"FormSatisBakA"_s, [&](QDialog *d) {
+            auto *f = static_cast<TFormSatisBakA *>(d);
+            d->resize(1280, 680);
+            d->show();
+            QApplication::setActiveWindow(d);
+            if (!QTest::qWaitForWindowExposed(d)) return int(QDialog::Rejected);
+            QPushButton *select = nullptr;
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                if (b->text() == u"Satış Seç"_s) select = b;
+            buttonShown = select && select->isVisible();
+            if (!f->TableBr->locate(u"SATIS_NO"_s, 7001)) return int(QDialog::Rejected);
+            const int row = f->TableBr->recNo();
+            QTreeView *t = f->dbgridbr->treeView();
+            const QModelIndex i = f->dbgridbr->gridModel()->indexOfSourceRow(row, f->dbgridbr->columnIndex(u"FIRMA_ADI"_s));
+            const QPoint p = t->visualRect(i).center();
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
+            if (how == u"button"_s && select) QTest::mouseClick(select, Qt::LeftButton);
+            else if (how == u"double click"_s) QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
+            else if (how == u"enter"_s) QTest::keyClick(t, Qt::Key_Return);
+            return int(QDialog::Rejected);
+        });
+        ui->onDialog(u"FormAracSatis"_s, [&](QDialog *d) {
+            opened = static_cast<TFormAracSatis *>(d)->shown(u"SATIS_NO"_s);
+            return int(QDialog::Rejected);
+        });
+        ShowVehicleSales();
+        QVERIFY(buttonShown);
+        QCOMPARE(opened, u"7001"_s);
     }
 
     void filters_data()
