@@ -663,6 +663,10 @@ private Q_SLOTS:
         QVERIFY2(order.contains(u"SİPARİŞ FORMU"_s) && order.contains(money(3600000)), qPrintable(order));
         QVERIFY(order.contains(money(3600000 + 1200000)));
         QVERIFY(order.contains(u"Teminat Mektubu,Rehin"_s));
+        // A leasing payment without a chosen firm names none.
+        db.exec(u"UPDATE SATISTEKM SET TEK_ODEMETIP = 2, TEK_LEASING_ID = 0 WHERE TEK_ID = 100"_s);
+        QVERIFY(!PdfText(FleetOfferPrint(100), dir.filePath(u"leasing.pdf"_s)).contains(u"Leasing Firması"_s));
+        db.exec(u"UPDATE SATISTEKM SET TEK_ODEMETIP = 1 WHERE TEK_ID = 100"_s);
         if (ScreenshotsWanted()) WritePdf(FleetOfferPrint(100), qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/fleet_offer_order.pdf"_s);
 
         db.exec(u"UPDATE SATISTEKM SET TEK_TIP = 3, TEK_CAPRAZKUR = 0.5, TEK_DOVIZ = 'EUR' WHERE TEK_ID = 100"_s);
