@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QKeyEvent>
 
@@ -40,10 +41,20 @@ QString shownText(const Field &f)
 }
 // The caption the user sees beside an editor: its form row's label, or the label left of
 // it in a grid layout. Empty when there is none.
+// The layout that places w itself: the parent's layout or one nested in it.
+QLayout *layoutHolding(QLayout *lay, QWidget *w)
+{
+    if (!lay) return nullptr;
+    if (lay->indexOf(w) >= 0) return lay;
+    for (int i = 0; i < lay->count(); ++i)
+        if (QLayout *inner = layoutHolding(lay->itemAt(i)->layout(), w)) return inner;
+    return nullptr;
+}
+
 QString captionBeside(QWidget *editor)
 {
     for (QWidget *w = editor; w && w->parentWidget(); w = w->parentWidget()) {
-        QLayout *lay = w->parentWidget()->layout();
+        QLayout *lay = layoutHolding(w->parentWidget()->layout(), w);
         if (auto *form = qobject_cast<QFormLayout *>(lay)) {
             if (auto *l = qobject_cast<QLabel *>(form->labelForField(w))) return l->text().remove(u'&').trimmed();
         } else if (auto *grid = qobject_cast<QGridLayout *>(lay)) {
@@ -54,6 +65,11 @@ QString captionBeside(QWidget *editor)
                 if (QLayoutItem *it = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr)
                     if (auto *l = qobject_cast<QLabel *>(it->widget())) return l->text().remove(u'&').trimmed();
             }
+        } else if (auto *row = qobject_cast<QHBoxLayout *>(lay)) {
+            // A row of label, editor, label, editor: the label just before it.
+            const int i = row->indexOf(w);
+            if (QLayoutItem *it = i > 0 ? row->itemAt(i - 1) : nullptr)
+                if (auto *l = qobject_cast<QLabel *>(it->widget())) return l->text().remove(u'&').trimmed();
         }
         if (w->isWindow()) break;
         if (lay && lay->indexOf(w) >= 0) break;   // placed by a layout that names nothing

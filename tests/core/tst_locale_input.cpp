@@ -15,6 +15,10 @@
 
 #include <QCalendarWidget>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QTest>
 #include <clocale>
@@ -128,26 +132,56 @@ private Q_SLOTS:
         }
     }
 
-    // A field without a caption of its own is named by the caption beside its box.
+    // A field without a caption of its own is named by the caption beside its box: a form
+    // row, a grid nested in the form's layout (label left of the box), a row of labels and boxes.
+    void wrongNumberNamesTheCaption_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("form row") << u"form"_s;
+        QTest::newRow("nested grid") << u"grid"_s;
+        QTest::newRow("row of boxes") << u"row"_s;
+    }
     void wrongNumberNamesTheCaption()
     {
+        QFETCH(QString, layout);
         Dataset km;
         km.addField(u"CL_ARIZAKM"_s, QMetaType::Double);
         km.open();
         km.append();
         km.post();
         QWidget form;
-        auto *lay = new QFormLayout(&form);
         auto *other = new QLineEdit(&form);
-        lay->addRow(u"Arıza KM"_s, BoundEditor<DBEdit>(&form, "edArizaKm", &km, "CL_ARIZAKM"));
-        lay->addRow(u"Not"_s, other);
+        DBEdit *edit = BoundEditor<DBEdit>(&form, "edArizaKm", &km, "CL_ARIZAKM");
+        if (layout == u"form"_s) {
+            auto *lay = new QFormLayout(&form);
+            lay->addRow(u"Arıza KM"_s, edit);
+            lay->addRow(u"Not"_s, other);
+        } else {
+            auto *outer = new QVBoxLayout(&form);
+            auto *inner = new QVBoxLayout;
+            outer->addLayout(inner);
+            if (layout == u"grid"_s) {
+                auto *g = new QGridLayout;
+                inner->addLayout(g);
+                g->addWidget(new QLabel(u"Not"_s), 0, 0);
+                g->addWidget(other, 0, 1);
+                g->addWidget(new QLabel(u"Arıza KM"_s), 0, 2);
+                g->addWidget(edit, 0, 3);
+            } else {
+                auto *row = new QHBoxLayout;
+                inner->addLayout(row);
+                row->addWidget(new QLabel(u"Not"_s));
+                row->addWidget(other);
+                row->addWidget(new QLabel(u"Arıza KM"_s));
+                row->addWidget(edit);
+            }
+        }
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         ScriptedUiScope ui;
-        auto *box = form.findChild<DBEdit *>(u"edArizaKm"_s);
-        box->setFocus();
-        QTest::keyClicks(box, u"12a"_s);
+        edit->setFocus();
+        QTest::keyClicks(edit, u"12a"_s);
         other->setFocus();
         QCOMPARE(ui->texts(), QStringList{u"'12a' geçerli bir sayı değil (Arıza KM)."_s});
     }
