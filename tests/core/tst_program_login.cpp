@@ -41,7 +41,8 @@ class TstProgramLogin : public QObject {
     QVariant value(const QString &sql, const QVariantMap &p = {}) { return admin.exec(sql, p).value(0, 0); }
 
     // RIGHTS, rb_rights, RAPPER, PERSONEL, the module tables, the triggers and rules, the roles and
-    // the program login's table rights, as one digest.
+    // the program login's table rights, as one digest (each list in an order of its own values,
+    // not of where the rows happen to lie).
     QString fingerprint()
     {
         return value(QStringLiteral(
@@ -52,11 +53,13 @@ class TstProgramLogin : public QObject {
                          "(SELECT string_agg(p::text, ',' ORDER BY PERS_ID) FROM PERSONEL p), "
                          "(SELECT string_agg(x::text, ',') FROM norvam.BAKIM x), "
                          "(SELECT string_agg(x::text, ',') FROM norvam.VELMORA x), "
-                         "(SELECT string_agg(tgname || tgrelid::regclass::text, ',' ORDER BY 1) FROM pg_trigger), "
-                         "(SELECT string_agg(rulename, ',' ORDER BY 1) FROM pg_rewrite), "
+                         "(SELECT string_agg(tgname || tgrelid::regclass::text, ',' ORDER BY tgname || tgrelid::regclass::text) "
+                         "   FROM pg_trigger), "
+                         "(SELECT string_agg(rulename || ev_class::regclass::text, ',' ORDER BY rulename || ev_class::regclass::text) "
+                         "   FROM pg_rewrite), "
                          "(SELECT string_agg(concat_ws('/', rolname, rolsuper, rolcreaterole, rolcanlogin, "
                          "   rolpassword), ',' ORDER BY rolname) FROM pg_authid), "
-                         "(SELECT string_agg(roleid || '>' || member, ',' ORDER BY 1) FROM pg_auth_members), "
+                         "(SELECT string_agg(roleid || '>' || member, ',' ORDER BY roleid, member) FROM pg_auth_members), "
                          "(SELECT string_agg(c.relname || ':' || c.relacl::text, ',' ORDER BY c.oid) FROM pg_class c "
                          "  WHERE c.relacl IS NOT NULL)))"))
             .toString();
