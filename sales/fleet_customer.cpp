@@ -403,13 +403,6 @@ TFormMusteriDetay::TFormMusteriDetay(int id, int mode, QWidget *parent) : Editor
     cbPer->setObjectName(QStringLiteral("cbMUS_PER_SSH"));
     cbPer->setListSource(QPerson, QStringLiteral("PERS_ID"), QStringLiteral("PERS_NAME"));
     cbPer->setDataBinding(QMusteri, QStringLiteral("MUS_PER_SSH"));
-    // The staff of the customer's organisation are offered; the stored person is named
-    // whatever organisation they belong to.
-    cbPer->beforePopup = [this] {
-        const QVariant org = QMusteri->isActive() ? QMusteri->value(QStringLiteral("ORG_TIP")) : QVariant();
-        FilterLookupByField(*QPerson, QStringLiteral("PERS_ORG"), org.isNull() ? QVariant(1) : org);
-    };
-    cbPer->afterPopup = [this] { QPerson->clearFilter(); };
     put(row, 1, QStringLiteral("SSH Sorumlusu"), cbPer);
     auto *cbBolge = new DBComboBox(this);
     cbBolge->setObjectName(QStringLiteral("cbMUS_BOLGE_SSH"));
@@ -581,6 +574,12 @@ void TFormMusteriDetay::updateLayout()
 void TFormMusteriDetay::updateState()
 {
     if (!btnSakla) return;   // while the form is being built
+    // The responsible staff of the customer's organisation.
+    const QVariant org = QMusteri->isActive() ? QMusteri->value(QStringLiteral("ORG_TIP")) : QVariant();
+    if (org != QPerson->property("org")) {
+        QPerson->setProperty("org", org);
+        FilterLookupByField(*QPerson, QStringLiteral("PERS_ORG"), org.isNull() ? QVariant(1) : org);
+    }
     const bool editing = QMusteri->isEditing();
     btnSakla->setEnabled(editing);
     btnIptal->setEnabled(editing);

@@ -8,7 +8,6 @@
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
 #include "core/forms/form_building.h"
-#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/runtime/user_rights.h"
@@ -98,7 +97,6 @@ TFormSatisTeklifBr::TFormSatisTeklifBr(QWidget *parent) : TFormListeBr(parent)
                            {.name = "TEK_KAMP_KOD", .caption = "Kampanya", .hidden = true}});
     key_field = QStringLiteral("TEK_ID");
     setCountField(QStringLiteral("TEK_ID"));
-    GridCells::of(dbgridbr).setCheckBox(QStringLiteral("TEK_EXTRA_ISK"), 1, 0);
 
     btnNew->setText(QStringLiteral("Yeni Teklif"));
     btnEdit->setText(QStringLiteral("Değiştir"));
@@ -272,7 +270,6 @@ TFormSatTekSor::TFormSatTekSor(QWidget *parent) : EditorWindow(parent)
     connect(edMusteri, &QLineEdit::returnPressed, this, Guarded([this] { btnFiltreleClick(); }));
 
     gridSor = DatasetGrid(this, "gridSor", QSor, false);
-    GridCells::of(gridSor).setCheckBox(QStringLiteral("TEK_EXTRA_ISK"), 1, 0);
     lay->addWidget(gridSor, 1);
     btnDetay = addButton("btnDetay", QStringLiteral("Teklif &Detay"), [this] { btnDetayClick(); });
     btnExcel = addButton("btnExcel", QStringLiteral("Excele Aktar"), [this] { ExportGrid(QStringLiteral("E"), gridSor, true); });

@@ -223,8 +223,7 @@ PrintDocument orderForm(const OfferData &d)
                                           + dateText(d.head.value(QStringLiteral("TEK_BAK_TRH"))));
     line(QStringLiteral("Ödeme Planı"), headText(d, "TEK_TAKSIT_ADET").isEmpty() ? QStringLiteral("-")
                                                                                   : headText(d, "TEK_TAKSIT_ADET") + QStringLiteral(" taksit"));
-    // The leasing firm only when one was chosen ("0" names none).
-    if (d.head.value(QStringLiteral("TEK_ODEMETIP")).toInt() == 2 && d.head.value(QStringLiteral("TEK_LEASING_ID")).toInt() > 0)
+    if (d.head.value(QStringLiteral("TEK_ODEMETIP")).toInt() == 2)
         doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Leasing Firması : ") + headText(d, "TEK_LEASING_ID"));
     line(QStringLiteral("Verilecek Teminatlar"), OfferSecuritiesText(headText(d, "TEK_TEMINATLAR")));
     textLines(doc, extraText(d));

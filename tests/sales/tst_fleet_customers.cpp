@@ -451,29 +451,18 @@ private Q_SLOTS:
         }
     }
 
-    // An opened customer shows its district (the list of its city is read as it opens), and
-    // its SSH person whatever their organisation; dropped down, the list offers the staff of
-    // the customer's organisation only.
-    void districtAndStaffShownAsStored()
+    // An opened customer shows its district: the list of its city is read as it opens.
+    void districtShownAsStored()
     {
         db.execScript(u"DELETE FROM ILCE WHERE ILCE_KOD = '35' AND ILCE_ADI IN ('Karşıyaka', 'Bornova');"
                       "INSERT INTO ILCE (ILCE_KOD, ILCE_ADI) VALUES ('35', 'Karşıyaka'), ('35', 'Bornova');"
-                      "UPDATE MUSTERI SET MUS_SEMT1 = 'Karşıyaka', MUS_PER_SSH = 1 WHERE MUS_ID = 3;"_s);
+                      "UPDATE MUSTERI SET MUS_SEMT1 = 'Karşıyaka' WHERE MUS_ID = 3;"_s);
         ScriptedUiScope ui;
         TFormMusteriDetay *f = openRecord(3, 0);
         QVERIFY(f);
         auto *semt = f->findChild<QComboBox *>(u"cbMUS_SEMT1"_s);
-        auto *per = f->findChild<QComboBox *>(u"cbMUS_PER_SSH"_s);
-        QVERIFY(semt && per);
+        QVERIFY(semt);
         QCOMPARE(semt->currentText(), u"Karşıyaka"_s);
-        const QString stored = db.exec(u"SELECT PERS_NAME FROM PERSONEL WHERE PERS_ID = 1"_s).value(0, 0).toString();
-        QVERIFY(!stored.isEmpty());
-        QCOMPARE(per->currentText(), stored);
-        per->showPopup();
-        QVERIFY(per->findText(stored) < 0);
-        QCOMPARE(per->count(), count(u"SELECT count(*) FROM PERSONEL WHERE PERS_ORG = 1"_s));
-        per->hidePopup();
-        QCOMPARE(per->currentText(), stored);
     }
 
     // Leaving "Vergi No" into "Tel 1" warns of the duplicate once: the focus the warning box

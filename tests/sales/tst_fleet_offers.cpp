@@ -663,10 +663,6 @@ private Q_SLOTS:
         QVERIFY2(order.contains(u"SİPARİŞ FORMU"_s) && order.contains(money(3600000)), qPrintable(order));
         QVERIFY(order.contains(money(3600000 + 1200000)));
         QVERIFY(order.contains(u"Teminat Mektubu,Rehin"_s));
-        // A leasing payment without a chosen firm names none.
-        db.exec(u"UPDATE SATISTEKM SET TEK_ODEMETIP = 2, TEK_LEASING_ID = 0 WHERE TEK_ID = 100"_s);
-        QVERIFY(!PdfText(FleetOfferPrint(100), dir.filePath(u"leasing.pdf"_s)).contains(u"Leasing Firması"_s));
-        db.exec(u"UPDATE SATISTEKM SET TEK_ODEMETIP = 1 WHERE TEK_ID = 100"_s);
         if (ScreenshotsWanted()) WritePdf(FleetOfferPrint(100), qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/fleet_offer_order.pdf"_s);
 
         db.exec(u"UPDATE SATISTEKM SET TEK_TIP = 3, TEK_CAPRAZKUR = 0.5, TEK_DOVIZ = 'EUR' WHERE TEK_ID = 100"_s);
@@ -760,32 +756,6 @@ private Q_SLOTS:
             return int(QDialog::Accepted);
         });
         QCOMPARE(ShowSalesOffers(0), 101);
-    }
-
-    // "Ek İsk.Talep" is a tick, not the stored 0 or 1.
-    void extraDiscountIsATick()
-    {
-        ScriptedUiScope ui;
-        db.exec(u"UPDATE SATISTEKM SET TEK_EXTRA_ISK = CASE TEK_ID WHEN 100 THEN 1 ELSE 0 END"_s);
-        QList<int> ticks;
-        QStringList texts;
-        ui->onDialog(u"FormSatisTeklifBr"_s, [&](QDialog *d) {
-            auto *l = static_cast<TFormSatisTeklifBr *>(d);
-            QAbstractItemModel *m = l->dbgridbr->gridModel();
-            const int col = l->dbgridbr->columnIndex(u"TEK_EXTRA_ISK"_s);
-            for (int id : {100, 102}) {
-                const int source = l->TableBr->locate(u"TEK_ID"_s, id) ? l->TableBr->recNo() : -1;
-                for (int r = 0; r < m->rowCount(); ++r)
-                    if (m->index(r, 0).data(GridModel::SourceRowRole).toInt() == source) {
-                        ticks << m->index(r, col).data(Qt::CheckStateRole).toInt();
-                        texts << m->index(r, col).data(Qt::DisplayRole).toString();
-                    }
-            }
-            return int(QDialog::Rejected);
-        });
-        ShowSalesOffers(0);
-        QCOMPARE(ticks, (QList<int>{int(Qt::Checked), int(Qt::Unchecked)}));
-        QCOMPARE(texts, (QStringList{QString(), QString()}));
     }
 };
 

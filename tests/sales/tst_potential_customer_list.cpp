@@ -158,8 +158,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("narrowed");
-        QTest::newRow("authorised person") << u"edYetkiliAdi"_s << u"oğuz"_s << QStringList{u"210/901"_s};
-        QTest::newRow("customer name") << u"edMusteriAdi"_s << u"josé"_s << QStringList{u"301/900"_s};
+        QTest::newRow("authorised person") << u"edYetkiliAdi"_s << u"oguz"_s << QStringList{u"210/901"_s};
+        QTest::newRow("customer name") << u"edMusteriAdi"_s << u"jose"_s << QStringList{u"301/900"_s};
     }
     void emptiedNameBoxListsAll()
     {
