@@ -11,6 +11,10 @@
 namespace {
 const QString kUserPw = QStringLiteral("DuzKul.Sifre26");
 const QString kAdminPw = QStringLiteral("YONetim26");
+// The roles of the server but those of the users of other test databases, which tests running
+// beside this one make and drop.
+const QString kOwnRoles = QStringLiteral(
+    "(rolname !~ '^u[0-9a-f]{8}_' OR starts_with(rolname, (SELECT ROLE_PREFIX || '_' FROM norvam.INSTALLATION)))");
 } // namespace
 
 class TstProgramLogin : public QObject {
@@ -33,7 +37,7 @@ class TstProgramLogin : public QObject {
     // the program login's table rights, as one digest.
     QString fingerprint()
     {
-        return value(QStringLiteral(
+        return value(QString::fromUtf8(
                          "SELECT md5(concat_ws('|', "
                          "(SELECT string_agg(r::text, ',' ORDER BY LOGIN_NAME) FROM RIGHTS r), "
                          "(SELECT string_agg(b::text, ',' ORDER BY rb_login, rb_item) FROM rb_rights b), "
@@ -44,8 +48,9 @@ class TstProgramLogin : public QObject {
                          "(SELECT string_agg(tgname || tgrelid::regclass::text, ',' ORDER BY 1) FROM pg_trigger), "
                          "(SELECT string_agg(rulename, ',' ORDER BY 1) FROM pg_rewrite), "
                          "(SELECT string_agg(concat_ws('/', rolname, rolsuper, rolcreaterole, rolcanlogin, "
-                         "   rolpassword), ',' ORDER BY rolname) FROM pg_authid), "
-                         "(SELECT string_agg(roleid || '>' || member, ',' ORDER BY 1) FROM pg_auth_members), "
+                         "   rolpassword), ',' ORDER BY rolname) FROM pg_authid WHERE ") + kOwnRoles + QStringLiteral("), "
+                         "(SELECT string_agg(m.roleid || '>' || m.member, ',' ORDER BY 1) FROM pg_auth_members m "
+                         "   JOIN pg_authid a ON a.oid = m.member WHERE ") + kOwnRoles + QStringLiteral("), "
                          "(SELECT string_agg(c.relname || ':' || c.relacl::text, ',' ORDER BY c.oid) FROM pg_class c "
                          "  WHERE c.relacl IS NOT NULL)))"))
             .toString();
