@@ -321,7 +321,8 @@ void DbInstaller::grantUpdateLogin(PgConnection &c)
 }
 
 // A login role of that name with that password (the name checked, the password passed through
-// format('%L') on the server, never into the statement text).
+// format('%L') on the server, never into the statement text), with nothing else on it: a
+// password or a setting that someone holding the login gave it is undone by the next run.
 void DbInstaller::ensureLoginRole(PgConnection &c, const QString &role, const QString &password)
 {
     static const QRegularExpression ok(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
@@ -331,6 +332,7 @@ void DbInstaller::ensureLoginRole(PgConnection &c, const QString &role, const QS
     c.exec(QStringLiteral("SELECT set_config('velmora.tmp_pw', :P, true)"), {{QStringLiteral("P"), password}});
     c.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %1 PASSWORD %L', "
                                 "current_setting('velmora.tmp_pw')); END$$;").arg(role));
+    ResetManagedLogin(c, role);
 }
 
 // The user-defined reports' login: SELECT on the data tables, nothing on the password,

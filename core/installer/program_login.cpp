@@ -68,6 +68,23 @@ void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &
         c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), role}});
 }
 
+void ResetManagedLogin(PgConnection &c, const QString &role)
+{
+    // What anyone holding the login's password may have set on it (read-only transactions, a
+    // search path, timeouts) is taken back, and so are the attributes and the memberships
+    // that the installer does not give; the caller grants its own again.
+    c.execScript(QStringLiteral("ALTER ROLE %1 RESET ALL;"
+                                "DO $$BEGIN EXECUTE format('ALTER ROLE %I IN DATABASE %I RESET ALL', '%1', "
+                                "current_database()); END$$;"
+                                "ALTER ROLE %1 NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS INHERIT "
+                                "CONNECTION LIMIT -1 VALID UNTIL 'infinity';"
+                                "DO $$DECLARE g name; BEGIN FOR g IN SELECT r.rolname FROM pg_auth_members m "
+                                "JOIN pg_roles r ON r.oid = m.roleid JOIN pg_roles u ON u.oid = m.member "
+                                "WHERE u.rolname = '%1' LOOP EXECUTE format('REVOKE %I FROM %I', g, '%1'); "
+                                "END LOOP; END$$;")
+                     .arg(role));
+}
+
 void GrantReadOnlyLogin(PgConnection &c, const QString &role, const QStringList &firmSchemas)
 {
     regrantSchemas(c, role, firmSchemas, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2;"));

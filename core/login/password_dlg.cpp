@@ -191,10 +191,14 @@ int TPassWordDlg::Kullanici()
             DbUserName = role;
             DbPassword = typedPassword;
             sessionKey().clear();
-        } else {
-            sessionKey() = r.value(0, QStringLiteral("SESSION_KEY")).toString();
+            break;
         }
-        break;
+        // The password is right, yet the server did not let the user in with it: one kept
+        // from before each user had a server password (or whose server copy a temporary
+        // password ended). The policy's change gives the server the new one.
+        ShowError(QStringLiteral("Şifrenizi değiştirmek zorundasınız!."));
+        ShowPasswordChange(login_name, 0);
+        return 2;
     case 2:
         ShowError(QStringLiteral("Şifrenizin süresi doldu! Lütfen yeni şifre tanımlayınız."));
         ShowPasswordChange(login_name, 0);

@@ -31,6 +31,8 @@ BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'velmora_roles') THEN
         CREATE ROLE velmora_roles NOLOGIN CREATEROLE;
     END IF;
+    -- it ends the connections of a user who is deactivated
+    GRANT pg_signal_backend TO velmora_roles;
     GRANT USAGE ON SCHEMA norvam TO velmora_roles;
     GRANT SELECT ON norvam.INSTALLATION TO velmora_roles;
 END$$;

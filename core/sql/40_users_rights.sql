@@ -3,10 +3,12 @@
 -- e-mail requests. Passwords are kept only as bcrypt hashes (pgcrypto); every check of a
 -- password runs on the server, so no procedure returns a password or a hash.
 --
--- The programs share one database login. The hash columns of RIGHTS, PWHISTORY, MAILQUEUE
--- and the login-session tables are out of its reach: only the SECURITY DEFINER functions
--- below, owned by the role velmora_guard (no login), touch them. The caller's identity comes
--- from the login-session record that a successful SP_GET_RIGHTS binds to the server process.
+-- Each user signs in to the server as a database role of his own (FN_USER_ROLE), which the
+-- server lets in with his password; the role follows his RIGHTS row. The hash columns of
+-- RIGHTS, PWHISTORY, MAILQUEUE and the login-session tables are out of the users' reach and
+-- of the installation's login: only the SECURITY DEFINER functions below, owned by the role
+-- velmora_guard (no login), touch them, and only those owned by velmora_roles make or change
+-- a role. The caller's identity is the connection's own role (session_user).
 
 DO $$BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'velmora_guard') THEN
@@ -263,6 +265,11 @@ BEGIN
     END IF;
     EXECUTE format('ALTER ROLE %I %s NOCREATEDB NOCREATEROLE INHERIT', rl,
                    CASE WHEN active = 1 THEN 'LOGIN' ELSE 'NOLOGIN' END);
+    -- A deactivated user's connections end with him.
+    IF active <> 1 THEN
+        PERFORM pg_catalog.pg_terminate_backend(a.pid) FROM pg_catalog.pg_stat_activity a
+         WHERE a.usename = rl AND a.pid <> pg_catalog.pg_backend_pid();
+    END IF;
     IF NOT pg_catalog.pg_has_role(rl, g, 'USAGE') THEN
         EXECUTE format('GRANT %I TO %I', g, rl);
     END IF;

@@ -3,6 +3,7 @@
 // keep the server password and the policy together, deactivation shuts the role out, and the
 // roles of two copies of a database never meet.
 #include "core/db/pg_connection.h"
+#include "core/installer/db_installer.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 #include "tests/support/user_login.h"
@@ -154,6 +155,37 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = :R"), {{"R", renamed}}).toInt(), 0);
     }
 
+    // Accounts are made, given a password and deactivated on the administrator's own
+    // connection, checked on the server against the role it signed in as; a plain user's
+    // connection gets the refusal.
+    void onlyAnAdministratorManagesAccounts()
+    {
+        auto plain = signIn(QStringLiteral("mehmet.demir"), QStringLiteral("KULlan26"));
+        auto boss = signIn(QStringLiteral("admin"), kAdminPw);
+        const QString make = QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, SUPERVIZOR) VALUES ('rol.yeni2', 'Yeni', 'K')");
+        try {
+            plain->exec(make);
+            QFAIL("a plain user made an account");
+        } catch (const DbError &e) {
+            QCOMPARE(e.sqlState(), QStringLiteral("42501"));
+        }
+        QCOMPARE(plain->exec(QStringLiteral("SELECT RESULT_ID FROM SP_PW_CONTROL('admin', '', 'ELEgec26x', 0)")).value(0, 0).toInt(), 0);
+        QVERIFY(canSignIn(QStringLiteral("admin"), kAdminPw));
+
+        boss->exec(make);
+        QCOMPARE(boss->exec(QStringLiteral("SELECT RESULT_ID FROM SP_PW_CONTROL('rol.yeni2', '', 'ILKsif26a', 0, 1)"))
+                     .value(0, 0).toInt(), 1);
+        QCOMPARE(signIn(QStringLiteral("rol.yeni2"), QStringLiteral("ILKsif26a"))
+                     ->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(),
+                 QStringLiteral("rol.yeni2"));
+        auto open = signIn(QStringLiteral("rol.yeni2"), QStringLiteral("ILKsif26a"));
+        boss->exec(QStringLiteral("UPDATE RIGHTS SET AKTIF = 0 WHERE LOGIN_NAME = 'rol.yeni2'"));
+        QVERIFY(!canSignIn(QStringLiteral("rol.yeni2"), QStringLiteral("ILKsif26a")));
+        // His connection that was open has ended (a new try to reconnect is refused too).
+        QVERIFY_THROWS_EXCEPTION(DbError, open->exec(QStringLiteral("SELECT 1")));
+        boss->exec(QStringLiteral("DELETE FROM RIGHTS WHERE LOGIN_NAME = 'rol.yeni2'"));
+    }
+
     // The forgotten-password flow: the temporary password cannot sign in to the server; its
     // first use on the program's connection ends the old password, server's included, and
     // asks for a new one, which then signs in.
@@ -207,6 +239,56 @@ private slots:
                     .value(0, 0).toString().startsWith(QStringLiteral("Bu kayıt ayse.kaya kullanıcısı")));
         QVERIFY(b->exec(QStringLiteral("SELECT LCK_TEXT FROM SP_GET_SCREENLOCK(9901, 7, '', 'x')"))
                     .value(0, 0).toString().startsWith(QStringLiteral("Bu kayıt admin kullanıcısı")));
+    }
+
+    // Anyone holding the installation's login may change its password or its settings; that
+    // neither keeps users out nor freezes them, and the next run of the installer puts the
+    // login back as its settings say. (A login of its own here: the run's shared one serves
+    // every test at once.)
+    void alteringTheInstallationLoginLocksNobodyOut()
+    {
+        const QString role = QStringLiteral("t_pre_") +
+                             value(QStringLiteral("SELECT ROLE_PREFIX FROM norvam.INSTALLATION")).toString();
+        const QString password = QStringLiteral("Kurulum.Sifre26");
+        InstallOptions o;
+        o.server = tdb().serverSettings();
+        o.server.database = tdb().name();
+        o.appUser = role;
+        o.appPassword = password;
+        DbInstaller(o).run();
+        auto cleanup = qScopeGuard([&] {
+            admin.execScript(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role));
+        });
+        ConnectionSettings s = tdb().adminSettings(tdb().firmSchema());
+        s.user = role;
+        s.password = password;
+        {
+            PgConnection shared;
+            shared.open(s);
+            shared.execScript(QStringLiteral("ALTER ROLE CURRENT_USER SET default_transaction_read_only = on;"
+                                             "ALTER ROLE CURRENT_USER SET search_path = pg_temp"));
+            shared.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE CURRENT_USER IN DATABASE %I "
+                                             "SET statement_timeout = 1', current_database()); END$$"));
+            shared.execScript(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD 'kilit'"));
+        }
+        PgConnection locked;
+        QVERIFY_THROWS_EXCEPTION(DbError, locked.open(s));
+        // The users sign in and write as themselves meanwhile.
+        auto a = signIn(QStringLiteral("admin"), kAdminPw);
+        QCOMPARE(a->exec(QStringLiteral("SHOW default_transaction_read_only")).value(0, 0).toString(), QStringLiteral("off"));
+        a->exec(QStringLiteral("SELECT SP_SET_LOG_ISLEM('', 'ROLKILIT', 'iz', 0, NULL)"));
+        QCOMPARE(value(QStringLiteral("SELECT LOG_USER FROM LOGISLEM WHERE MODUL = 'ROLKILIT'")).toString(),
+                 QStringLiteral("admin"));
+
+        DbInstaller(o).run();
+        PgConnection back;
+        back.open(s);
+        const PgResult r = back.exec(QStringLiteral(
+            "SELECT current_setting('default_transaction_read_only'), current_setting('statement_timeout'), "
+            "current_schema(), (SELECT count(*) FROM pg_db_role_setting d JOIN pg_roles x ON x.oid = d.setrole "
+            "WHERE x.rolname = current_user)"));
+        QCOMPARE(r.rowValues(0), QVariantList({QStringLiteral("off"), QStringLiteral("0"),
+                                               tdb().firmSchema(), 0LL}));
     }
 
     // This database's users are roles of its own: the template it was cloned from keeps its
