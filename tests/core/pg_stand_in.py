@@ -57,10 +57,12 @@ def serve(conn):
                 return
         else:
             conn.sendall(b"N")
+        length = struct.unpack("!i", read_exact(conn, 4))[0]
+        read_exact(conn, length - 4)
     else:
+        # No TLS request: these are the first bytes of the start-up message.
         record(first)
-    length = struct.unpack("!i", read_exact(conn, 4))[0]
-    read_exact(conn, length - 4)
+        read_exact(conn, struct.unpack("!i", first[:4])[0] - len(first))
     conn.sendall(b"R" + struct.pack("!ii", 8, 3))   # AuthenticationCleartextPassword
     read_exact(conn, 1)
     length = struct.unpack("!i", read_exact(conn, 4))[0]
