@@ -352,7 +352,7 @@ void TDM1::defineDatasets()
     make(QStringLiteral("Qdb"), QString(),
          QStringLiteral("SELECT CAST(:DBNAME AS varchar) AS DBNAME, CAST(:SERVERNAME AS varchar) AS SERVERNAME, "
                         "COALESCE(to_char(MAX(Y.BITIS_TRH), 'YYYY-MM-DD HH24:MI:SS'), 'YEDEK ALINMAMIŞ!') AS SONYEDEK "
-                        "FROM norvam.YEDEKLOG Y WHERE Y.DBNAME = :DBNAME"));
+                        "FROM norvam.YEDEKLOG Y WHERE Y.DBNAME IN (:DBNAME, current_database())"));
     make(QStringLiteral("TAksesuar"), QString(), QStringLiteral("SELECT * FROM AKSESUAR ORDER BY AKSESUAR_KODU"));
     make(QStringLiteral("TRenk"), QStringLiteral("DSRenk"), QStringLiteral("SELECT * FROM RENK ORDER BY ARC_RENK_KODU"));
     make(QStringLiteral("TabGrub"), QStringLiteral("DS_TabGrub"), QStringLiteral("SELECT * FROM GRUP ORDER BY GRUP_KODU"));

@@ -118,6 +118,8 @@ private Q_SLOTS:
         row("insert a module", user, "INSERT INTO norvam.BAKIM (VERSION, DATA) VALUES ('9.9.9', 'MZ')");
         row("update a module", user, "UPDATE norvam.BAKIM SET DATA = 'MZ'");
         row("read a module", user, "SELECT DATA FROM norvam.VELMORA");
+        row("record a backup", user, "INSERT INTO norvam.YEDEKLOG (DBNAME, BITIS_TRH) VALUES (current_database(), now())");
+        row("move a backup's date", user, "UPDATE norvam.YEDEKLOG SET BITIS_TRH = now()");
         row("become superuser", user, "ALTER ROLE CURRENT_USER SUPERUSER");
         row("join the guard role", user, "GRANT velmora_guard TO CURRENT_USER");
         row("new role", user, "CREATE ROLE kotu LOGIN");
