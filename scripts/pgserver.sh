@@ -15,9 +15,11 @@
 #                   loopback only); the addresses given are also names of its certificate.
 #   VELMORA_PG_ALLOW_NET  a network (CIDR) whose clients may log in, besides loopback.
 #   VELMORA_PG_CERT_HOSTS  further names or addresses of the certificate (space-separated).
+#   VELMORA_PG_CA_DIR  folder of the CA that signs the server's certificate (default
+#                   <data folder>/../ca; made there when missing).
 # The server accepts TLS connections only. Its certificate comes from the installation's CA,
-# made once in <data folder>/../ca by scripts/make-server-cert.sh; clients name <that>/ca.crt
-# as their CA file (`env` prints it as VELMORA_DB_CA_FILE) and verify the server against it.
+# made once by scripts/make-server-cert.sh; clients name its ca.crt as their CA file (`env`
+# prints it as VELMORA_DB_CA_FILE) and verify the server against it.
 # The superuser is "velmora_admin"; its password is generated at init and kept 0600 in
 # <data folder>/../admin.pass. Run as root, the server runs as the postgres user, so every
 # folder on the way to the data folder must be enterable by that user.
@@ -41,7 +43,7 @@ SDATA="$BASE/standby"
 SPORT="${VELMORA_STANDBY_PORT:-$((PORT + 1))}"
 SLOG="$BASE/standby.log"
 SPASS="$BASE/standby.pgpass"
-CADIR="$BASE/ca"
+CADIR="${VELMORA_PG_CA_DIR:-$BASE/ca}"
 CAFILE="$CADIR/ca.crt"
 LISTEN="${VELMORA_PG_LISTEN:-127.0.0.1}"
 # Clients of this script's own tools verify the server as the programs do.
