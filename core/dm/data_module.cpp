@@ -141,12 +141,8 @@ DmResult TDM1::create(const ConnectionSettings &server, bool lightPass)
 
 PgConnection &TDM1::ReportConnection()
 {
-    if (!m_report.isOpen()) {
-        const PgConnection &base = m_second.isOpen() ? m_second : m_main;
-        QString note;
-        OpenReportConnection(m_report, base.settings(), &note);
-        LogReportServerFallback(note);
-    }
+    const PgConnection &base = m_second.isOpen() ? m_second : m_main;
+    KeepReportConnection(m_report, base.settings());
     return m_report;
 }
 
