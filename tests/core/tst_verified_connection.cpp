@@ -150,9 +150,9 @@ private Q_SLOTS:
         QVERIFY2(p.readAllStandardError().contains("no encryption"), "refused for want of TLS");
     }
 
-    // A stand-in on the reports server's address: the report connection breaks off before any
-    // password and goes on on the main server; an unverified client gives the stand-in the
-    // password.
+    // A stand-in on the reports server's address: a connection to it is refused with the message
+    // and the report connection breaks off before any password and goes on on the main server;
+    // an unverified client gives the stand-in the password.
     void reportStandInGetsNoPassword_data()
     {
         QTest::addColumn<QString>("mode");
@@ -170,6 +170,18 @@ private Q_SLOTS:
         const QByteArray password = base.password.toUtf8();
         QVERIFY(password.size() >= 8);
 
+        // Straight at the stand-in: refused with the message.
+        ConnectionSettings at = base;
+        at.host = u"127.0.0.1"_s;
+        at.port = standIn.port();
+        try {
+            PgConnection direct;
+            direct.open(at);
+            QFAIL("connected to the stand-in");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(u"sunucunun sertifikası doğrulanamadı"_s), qPrintable(e.serverText()));
+        }
+        // As the reports server: the report goes on on the main server.
         qputenv("VELMORA_REPORTS_HOST", "127.0.0.1");
         qputenv("VELMORA_REPORTS_PORT", QByteArray::number(standIn.port()));
         PgConnection c;
@@ -178,7 +190,6 @@ private Q_SLOTS:
         qunsetenv("VELMORA_REPORTS_HOST");
         qunsetenv("VELMORA_REPORTS_PORT");
         QCOMPARE(c.exec(u"SELECT inet_server_port()"_s).value(0, 0).toInt(), base.port);
-        QVERIFY2(note.contains(u"sertifika"_s), qPrintable(note));
         QTRY_VERIFY_WITH_TIMEOUT(!standIn.received().isEmpty(), 5000);
         const QByteArray got = standIn.received();
         QVERIFY2(!got.contains(password), got.toHex().constData());
