@@ -88,7 +88,8 @@ bool parseNumber(QString s, double *out)
 QDate parseDate(const QString &text)
 {
     const QString s = text.trimmed();
-    for (const char *f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "yyyy-MM-dd", "dd/MM/yyyy"}) {
+    // "15032026" as a user types a date without the dots, as the date box takes it.
+    for (const char *f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "yyyy-MM-dd", "dd/MM/yyyy", "ddMMyyyy"}) {
         QDate d = QDate::fromString(s, QString::fromLatin1(f));
         if (d.isValid()) {
             if (QLatin1String(f) == QLatin1String("dd.MM.yy") && d.year() < 1950) d = d.addYears(100);
