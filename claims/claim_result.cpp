@@ -155,6 +155,16 @@ struct ClaimResultReader::Impl {
         if (!lostLines.contains(lineNo)) lostLines << lineNo;
     }
     QList<int> lostLines;   // lines whose claim record was not stored
+    // The claims a record named that were not found once: "dealer/sequence/sub-sequence"
+    // (with the repair date for a result header) and how many were found.
+    QList<QPair<QString, int>> missingClaims;
+    void claimNotFound(const QString &key, int count)
+    {
+        if (check) return;
+        for (const auto &m : std::as_const(missingClaims))
+            if (m.first == key) return;
+        missingClaims.push_back({key, count});
+    }
 
     void errorFile(const ClaimRecord &r, const QString &type);
     // Stores the record's messages (not when simulating, not when the first pair is empty);
@@ -232,9 +242,13 @@ void ClaimResultReader::Impl::errorFile(const ClaimRecord &r, const QString &typ
             const QString what = QStringLiteral(" Error:") + QStringList{ws, seq, sub, QString::number(count)}.join(u'/')
                                  + QStringLiteral(" record found");
             if (count != 1 && campaign) skipped(what);
-            else if (count != 1) notStored(what);
-            else
-                claim = res.value(0, 2);
+            else if (count != 1) {
+                notStored(what);
+                claimNotFound(QStringList{ws, seq, sub}.join(u'/'), count);
+            }
+            // One claim: the messages are its own. None or several: they go to the first claim
+            // of that sequence number and recipient, or to no claim.
+            claim = res.value(0, 2);
         }
     }
 
@@ -343,9 +357,11 @@ void ClaimResultReader::Impl::resultFile(const ClaimRecord &r, const QString &ty
             if (call(QStringLiteral("SELECT * FROM SP_UPD_CCLAIM_RESULT(:W, :S, :U, :Y, :D, :A0, :A1, :A2, :A3, :A4, :A5, "
                                     ":A6, :A7, :RC, :LR, :PR, :J, :RS, :DL, :RF)"),
                      p, &res, QStringLiteral("Error:") + QStringList{ws, seq, text(r, 52, 6), pageText, rt}.join(u'/'))
-                && res.value(0, 0).toInt() == 0)
-                notStored(QStringLiteral("Error:") + QStringList{ws, seq, sub, text(r, 52, 6)}.join(u'/')
-                          + QStringLiteral(" claim not found"));
+                && res.value(0, 0).toInt() == 0) {
+                const QString key = QStringList{ws, seq, sub, text(r, 52, 6)}.join(u'/');
+                notStored(QStringLiteral("Error:") + key + QStringLiteral(" claim not found"));
+                claimNotFound(key, 0);
+            }
         }
         return;
     }
@@ -371,9 +387,11 @@ void ClaimResultReader::Impl::resultFile(const ClaimRecord &r, const QString &ty
                 // No claim, or a claim without a line of that page and line id: the amounts
                 // of the record are not stored.
                 const int changed = res.value(0, 0).toInt();
-                if (changed < 0)
+                if (changed < 0) {
                     notStored(QStringLiteral("Error:") + QStringList{ws, seq, sub, pageText, lineId}.join(u'/')
                               + QStringLiteral(" claim not found"));
+                    claimNotFound(QStringList{ws, seq, sub, lastRepair.toString(QStringLiteral("yyMMdd"))}.join(u'/'), 0);
+                }
                 else if (changed == 0)
                     notStored(QStringLiteral("Error:") + QStringList{ws, seq, sub, pageText, lineId}.join(u'/')
                               + QStringLiteral(" line not found"));
@@ -523,6 +541,7 @@ void ClaimResultReader::Impl::run(const ClaimRecords &lines, bool history)
     year = history && q.m_opt.recipient == 2 ? 0 : q.m_opt.year;
     currentClaim = -1;
     lostLines.clear();
+    missingClaims.clear();
     lastRepair = {};
     const int last = int(lines.size()) - 1;
     for (int i = 0; i < lines.size(); ++i) {
@@ -583,14 +602,17 @@ bool runBoth(ClaimResultReader::Impl *d, PgConnection &db, bool simulate, const 
         d->run(lines, history);
         tx.commit();
     }
-    if (d->lostLines.isEmpty()) return true;
+    return true;
+}
+
+// "Dosyanın N satırı yazılamadı (satır a, b, ...)": every line when limit is 0, else the
+// first limit lines and "...".
+QString lostLinesText(const QList<int> &lost, int limit)
+{
     QStringList numbers;
-    for (int i = 0; i < d->lostLines.size() && i < 10; ++i) numbers << QString::number(d->lostLines[i]);
-    if (d->lostLines.size() > 10) numbers << QStringLiteral("...");
-    failure = QStringLiteral("Dosyanın %1 satırı yazılamadı (satır %2). Ayrıntılar hata listesinde.")
-                  .arg(d->lostLines.size())
-                  .arg(numbers.join(QStringLiteral(", ")));
-    return false;
+    for (int i = 0; i < lost.size() && (limit == 0 || i < limit); ++i) numbers << QString::number(lost[i]);
+    if (limit > 0 && lost.size() > limit) numbers << QStringLiteral("...");
+    return QStringLiteral("Dosyanın %1 satırı yazılamadı (satır %2).").arg(lost.size()).arg(numbers.join(QStringLiteral(", ")));
 }
 }   // namespace
 
@@ -599,11 +621,25 @@ bool ClaimResultReader::readResultOrError(const ClaimRecords &lines)
     m_log.clear();
     m_errors.clear();
     m_failure.clear();
+    m_endMessage.clear();
     if (m_opt.recipient <= 0) {
         m_failure = QStringLiteral("Lütfen Claim yerini doğru seçiniz!");
         return false;
     }
-    return runBoth(d, m_db, m_opt.simulate, lines, false, m_failure);
+    if (!runBoth(d, m_db, m_opt.simulate, lines, false, m_failure)) return false;
+    // The file is read through: what matched is stored. The lines that were not, and the
+    // claims they named, end the error log and the message.
+    if (d->lostLines.isEmpty()) return true;
+    QString claims;
+    if (!d->missingClaims.isEmpty()) {
+        QStringList names;
+        for (const auto &m : std::as_const(d->missingClaims)) names << QStringLiteral("%1 (%2 kayıt)").arg(m.first).arg(m.second);
+        claims = QStringLiteral(" Bulunamayan claimler: ") + names.join(QStringLiteral(", ")) + u'.';
+    }
+    const QString rest = QStringLiteral(" Dosyanın diğer kayıtları yazıldı.");
+    m_errors << lostLinesText(d->lostLines, 0) + claims + rest;
+    m_endMessage = lostLinesText(d->lostLines, 10) + claims + rest + QStringLiteral(" Ayrıntılar hata listesinde.");
+    return true;
 }
 
 bool ClaimResultReader::loadHistory(const ClaimRecords &lines)
@@ -611,6 +647,7 @@ bool ClaimResultReader::loadHistory(const ClaimRecords &lines)
     m_log.clear();
     m_errors.clear();
     m_failure.clear();
+    m_endMessage.clear();
     if (m_opt.recipient <= 0) {
         m_failure = QStringLiteral("Lütfen Claim yerini doğru seçiniz!");
         return false;
@@ -619,5 +656,8 @@ bool ClaimResultReader::loadHistory(const ClaimRecords &lines)
         m_failure = QStringLiteral("Lütfen dosya yılını seçiniz!");
         return false;
     }
-    return runBoth(d, m_db, m_opt.simulate, lines, true, m_failure);
+    if (!runBoth(d, m_db, m_opt.simulate, lines, true, m_failure)) return false;
+    if (d->lostLines.isEmpty()) return true;
+    m_failure = lostLinesText(d->lostLines, 10) + QStringLiteral(" Ayrıntılar hata listesinde.");
+    return false;
 }

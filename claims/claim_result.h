@@ -5,8 +5,9 @@
 // and its text, and nothing is written; so is a file that holds no record of the kind read
 // (another file, an empty one, random bytes). The writes then run in one transaction, each
 // record under a savepoint, so a record that fails at the server is logged and the others
-// stay. Every line passed over is named in the error log with its line number, and a load
-// in which a record of a claim was not stored returns false.
+// stay. Every line passed over is named in the error log with its line number. A result or
+// error file is read through past records of claims that are not found; a history load in
+// which a record of a claim was not stored returns false.
 
 #include "claims/claim_records.h"
 
@@ -43,7 +44,9 @@ public:
     ~ClaimResultReader();
 
     // "Dosyayı İncele": a result or an error file. False when the file was refused
-    // (failure() says why); log() and errorLog() hold what was decoded.
+    // (failure() says why); log() and errorLog() hold what was decoded. A record that matches
+    // no claim, or several, does not stop the file: the rest is stored, and endMessage()
+    // (also the last line of errorLog()) names the lines not stored and the claims not found.
     bool readResultOrError(const ClaimRecords &lines);
     // "Claim History Olarak Yükle".
     bool loadHistory(const ClaimRecords &lines);
@@ -51,6 +54,8 @@ public:
     const QStringList &log() const { return m_log; }
     const QStringList &errorLog() const { return m_errors; }
     const QString &failure() const { return m_failure; }
+    // Empty when every record of a file read through was stored.
+    const QString &endMessage() const { return m_endMessage; }
     // Called every 10th line with the line number and the last line number.
     std::function<void(int, int)> progress;
 
@@ -65,5 +70,5 @@ private:
     PgConnection &m_db;
     ClaimImportOptions m_opt;
     QStringList m_log, m_errors;
-    QString m_failure;
+    QString m_failure, m_endMessage;
 };

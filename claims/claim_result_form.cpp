@@ -214,6 +214,7 @@ void TFormClaimResult::run(bool history)
     MemoLog->setPlainText(reader.log().join(QLatin1Char('\n')));
     MemoError->setPlainText(reader.errorLog().join(QLatin1Char('\n')));
     if (!ok) ShowError(reader.failure());
+    else if (!reader.endMessage().isEmpty()) ShowWarning(reader.endMessage());
 }
 
 void TFormClaimResult::btnHazirlaClick() { run(false); }

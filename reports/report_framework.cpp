@@ -27,12 +27,14 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,6 +45,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -234,7 +237,7 @@ QWidget *ReportCriteriaDialog::makeControl(const CriteriaItem &item)
     case CriteriaControl::Lookup: {
         auto *cb = new QComboBox(this);
         cb->setObjectName(item.name);
-        cb->addItem(QString());
+        if (!(item.noEmptyEntry && item.control == CriteriaControl::Choice)) cb->addItem(QString());
         if (item.control == CriteriaControl::Choice) {
             for (const auto &v : item.values) cb->addItem(v.second, v.first);
         } else if (item.control == CriteriaControl::Year) {
@@ -317,6 +320,7 @@ QVariant ReportCriteriaDialog::currentValue(const QString &name) const
     case CriteriaControl::Year:
     case CriteriaControl::Lookup: {
         auto *cb = static_cast<QComboBox *>(w);
+        if (item->noEmptyEntry) return cb->currentIndex() < 0 ? QVariant() : cb->currentData();
         return cb->currentIndex() <= 0 ? QVariant() : cb->currentData();
     }
     case CriteriaControl::Date: {
@@ -358,7 +362,7 @@ void ReportCriteriaDialog::load()
             auto *cb = static_cast<QComboBox *>(w);
             int idx = 0;
             if (!(item.number && v.toInt() == item.emptyNumber) && !v.toString().isEmpty()) {
-                for (int i = 1; i < cb->count(); ++i)
+                for (int i = item.noEmptyEntry ? 0 : 1; i < cb->count(); ++i)
                     if (cb->itemData(i).toString() == v.toString()) idx = i;
             }
             cb->setCurrentIndex(idx);
@@ -700,6 +704,24 @@ struct ReportRun {
 
 ReportRun *g_run = nullptr;
 
+// The program's resident memory, from the kernel's page counts.
+qint64 ResidentBytes()
+{
+    QFile f(u"/proc/self/statm"_s);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLongLong() * qint64(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void CheckResultBounds(qint64 rows, qint64 startMemory, qint64 maxRows, qint64 maxBytes)
+{
+    if (maxRows > 0 && rows > maxRows)
+        throw DbError(u"Sonuç %1 satırı aştı; sorgu durduruldu. Koşulları daraltınız."_s.arg(QLocale().toString(maxRows)));
+    if (maxBytes > 0 && ResidentBytes() - startMemory > maxBytes)
+        throw DbError(u"Sonuç %1 MB bellek sınırını aştı; sorgu durduruldu. Koşulları daraltınız."_s.arg(
+                          QLocale().toString(maxBytes / (1024 * 1024))));
+}
+
 void cancelRun(ReportRun &run)
 {
     run.cancelled = true;
@@ -756,12 +778,16 @@ RunOutcome RunReportQuery(Dataset &query, const ReportRunOptions &options)
         try {
             {
                 std::lock_guard<std::mutex> lock(r.connectionLock);
-                if (options.openConnection) options.openConnection(r.connection);
+                if (options.openConnection) options.openConnection(r.connection, &r.note);
                 else OpenReportConnection(r.connection, base, &r.note);
             }
             if (!r.cancelled) {
                 if (options.before) options.before(r.connection);
-                r.store = query.fetchDetached(r.connection, [&r](int n) { r.rows = n; });
+                const qint64 startMemory = options.maxBytes > 0 ? ResidentBytes() : 0;
+                r.store = query.fetchDetached(r.connection, [&r, &options, startMemory](int n) {
+                    r.rows = n;
+                    CheckResultBounds(n, startMemory, options.maxRows, options.maxBytes);
+                });
                 if (r.store) r.rows = r.store->rowCount();
             }
         } catch (...) {

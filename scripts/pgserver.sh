@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # A private PostgreSQL 15 cluster for Velmora: init, start, stop, status, env, destroy, and
 # `standby start|stop|status|env|destroy`: a hot standby of it (streaming replication, made with
-# pg_basebackup -R) on another loopback port, for the reports' read-only connection.
+# pg_basebackup -R) on another loopback port, for the reports' read-only connection;
+# `backup` (pgBackRest: WAL archiving, set up on the first backup, and a full backup, recorded
+# in the database for the main window) and `restore` (the latest point of the archive into a
+# new data folder).
 #   VELMORA_PGDATA  data folder   (default: ~/.local/share/velmora/pg, for root /var/lib/velmora/pg)
 #   VELMORA_PGPORT  loopback port (default 55432)
 #   VELMORA_STANDBY_PORT  the standby's loopback port (default VELMORA_PGPORT + 1)
@@ -30,6 +33,10 @@ SDATA="$BASE/standby"
 SPORT="${VELMORA_STANDBY_PORT:-$((PORT + 1))}"
 SLOG="$BASE/standby.log"
 SPASS="$BASE/standby.pgpass"
+BCONF="$BASE/pgbackrest.conf"
+BREPO="$BASE/backup"
+BPASS="$BASE/backup.pgpass"
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -163,6 +170,64 @@ cmd_standby() {
   esac
 }
 
+# Backups with pgBackRest into <base>/backup. The first backup turns WAL archiving on (a
+# restart); a server that never made one archives nothing, as the test server.
+
+# Runs a command as the cluster's owner with pgBackRest's configuration and the superuser's
+# connection (its password in a pgpass file beside admin.pass).
+backup_run() {
+  as_owner env PGBACKREST_CONFIG="$BCONF" PGHOST="$SOCKDIR" PGPORT="$PORT" PGUSER=velmora_admin \
+      PGPASSFILE="$BPASS" PGDATABASE="${VELMORA_DB_NAME:-velmora}" "$@"
+}
+backup_configure() {
+  if [ ! -s "$BCONF" ]; then
+    mkdir -p "$BREPO"
+    printf '*:%s:*:velmora_admin:%s\n' "$PORT" "$(cat "$PASSFILE")" > "$BPASS"
+    printf '%s\n' "[global]" "repo1-path=$BREPO" "repo1-retention-full=2" "start-fast=y" \
+        "compress-type=zst" "lock-path=$SOCKDIR/pgbackrest" "log-path=$BASE" "log-level-file=info" \
+        "log-level-console=warn" "" "[velmora]" "pg1-path=$DATA" "pg1-port=$PORT" \
+        "pg1-socket-path=$SOCKDIR" "pg1-user=velmora_admin" > "$BCONF"
+    if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$BREPO" "$BPASS" "$BCONF"; fi
+  fi
+  if ! as_owner grep -q '^archive_mode = on$' "$DATA/postgresql.conf"; then
+    printf '%s\n' "archive_mode = on" \
+        "archive_command = 'pgbackrest --config=\"$BCONF\" --stanza=velmora archive-push %p'" \
+        "archive_timeout = 60" | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
+    cmd_stop
+    cmd_start
+  fi
+  cmd_start
+  backup_run pgbackrest --stanza=velmora stanza-create >/dev/null
+}
+# The server package's backup command, given as text: the cluster's owner may not be able to
+# enter the checkout.
+backup_command() {
+  backup_run bash -c "$(cat "$ROOT/packaging/server/velmora-backup")" velmora-backup "$1"
+}
+cmd_backup() {
+  command -v pgbackrest >/dev/null || { echo "pgserver: pgbackrest is missing (scripts/install-deps.sh)" >&2; exit 1; }
+  cmd_start
+  backup_configure
+  backup_command "${1:-full}"
+}
+# Restores the latest point of the archive into a new data folder (what is left of the old
+# one is kept beside it as <data>.before-restore-<time>); the server replays the archived WAL
+# and starts on a new timeline.
+cmd_restore() {
+  [ -s "$BCONF" ] || { echo "pgserver: no backup was made here ($BCONF)" >&2; exit 1; }
+  cmd_stop
+  if [ -e "$DATA" ]; then mv "$DATA" "$DATA.before-restore-$(date +%Y%m%d%H%M%S)"; fi
+  mkdir -p "$DATA"
+  chmod 0700 "$DATA"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$DATA"; fi
+  # The configuration is named on the command line so that the restore command it writes for
+  # the recovery names it too.
+  backup_run pgbackrest --config="$BCONF" --stanza=velmora restore >/dev/null
+  if [ "$(id -u)" -eq 0 ]; then touch "$LOG"; chown postgres:postgres "$LOG"; fi
+  as_owner "$PGBIN/pg_ctl" -D "$DATA" -l "$LOG" -w -t 600 start >/dev/null
+  backup_command record
+}
+
 case "${1:-}" in
   init) cmd_init ;;
   start) cmd_start ;;
@@ -170,6 +235,9 @@ case "${1:-}" in
   status) cmd_status ;;
   env) cmd_env ;;
   standby) cmd_standby "${2:-start}" ;;
-  destroy) cmd_standby destroy; cmd_stop; rm -rf "$DATA" "$SOCKDIR" "$PASSFILE" "$LOG" ;;
-  *) echo "usage: $0 init|start|stop|status|env|destroy|standby [start|stop|status|env|destroy]" >&2; exit 2 ;;
+  backup) cmd_backup "${2:-full}" ;;
+  restore) cmd_restore ;;
+  destroy) cmd_standby destroy; cmd_stop
+           rm -rf "$DATA" "$SOCKDIR" "$PASSFILE" "$LOG" "$BCONF" "$BREPO" "$BPASS" "$BASE"/velmora-*.log ;;
+  *) echo "usage: $0 init|start|stop|status|env|destroy|backup [full|diff|incr]|restore|standby [start|stop|status|env|destroy]" >&2; exit 2 ;;
 esac

@@ -80,7 +80,8 @@ CREATE OR REPLACE FUNCTION CL_DEALER_OF_CODE(P_WS text) RETURNS varchar LANGUAGE
 $$;
 
 -- An error record: the claims of that dealer, sequence, sub-sequence and recipient. Exactly
--- one goes to 'Düzelt' (4); the count, and the claim when there is exactly one, come back.
+-- one goes to 'Düzelt' (4); the count comes back with the claim its messages belong to: the
+-- one found, else the first claim of that sequence number and recipient (null when none).
 CREATE OR REPLACE FUNCTION SP_UPD_CCLAIM_ERROR(P_WS text, P_SEQNO text, P_SUBSEQ text, P_ALICI integer)
 RETURNS TABLE (KAYIT_ADET integer, CL_BAYI varchar, CL_CLAIMNO double precision) LANGUAGE plpgsql AS $$
 #variable_conflict use_column
@@ -96,7 +97,10 @@ BEGIN
         UPDATE CCLAIMM M SET CL_CL_STATU = 4 WHERE M.CL_BAYI = b AND M.CL_CLAIMNO = c;
         RETURN QUERY SELECT 1, b, c;
     ELSE
-        RETURN QUERY SELECT n, NULL::varchar, NULL::double precision;
+        SELECT M.CL_BAYI, M.CL_CLAIMNO INTO b, c FROM CCLAIMM M
+         WHERE rtrim(M.CL_CL_SEQNO) = rtrim(P_SEQNO) AND M.CL_CL_ALICI = P_ALICI
+         ORDER BY M.CL_CLAIMNO, M.CL_BAYI COLLATE ucs_basic LIMIT 1;
+        RETURN QUERY SELECT n, b, c;
     END IF;
 END
 $$;

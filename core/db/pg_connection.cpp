@@ -336,6 +336,39 @@ DbError connectFailure(const QString &raw, const QString &database)
     e.setServerDiagnostics(raw, {}, {}, {});
     return e;
 }
+
+// A COPY has no place where a statement's rows or count are expected. It is ended at once,
+// the session staying usable: the data the server sends is read and dropped after a cancel,
+// the data it waits for is refused; then it is refused with a message. True when `res`
+// started a COPY (and was freed).
+bool endCopy(pg_conn *conn, pg_result *res, pg_cancel *cancel)
+{
+    const auto st = PQresultStatus(res);
+    if (st != PGRES_COPY_OUT && st != PGRES_COPY_IN && st != PGRES_COPY_BOTH) return false;
+    PQclear(res);
+    if (st == PGRES_COPY_IN || st == PGRES_COPY_BOTH) PQputCopyEnd(conn, "refused");
+    if (st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH) {
+        char err[256];
+        if (cancel) PQcancel(cancel, err, sizeof err);
+        char *buf = nullptr;
+        while (PQgetCopyData(conn, &buf, 0) > 0) PQfreemem(buf);
+    }
+    while (pg_result *r = PQgetResult(conn)) {
+        const auto rs = PQresultStatus(r);
+        PQclear(r);
+        if (rs == PGRES_COPY_OUT || rs == PGRES_COPY_IN || rs == PGRES_COPY_BOTH) break;   // nothing more to end
+    }
+    return true;
+}
+
+[[noreturn]] void throwCopyRefused()
+{
+    DbError e(QStringLiteral("COPY komutu burada çalıştırılamaz: yalnız satır döndüren sorgular ve veri komutları "
+                             "çalıştırılır."),
+              QStringLiteral("0A000"));
+    e.setServerDiagnostics(QStringLiteral("COPY refused by the client"), {}, {}, {});
+    throw e;
+}
 } // namespace
 
 void PgConnection::open(const ConnectionSettings &s)
@@ -499,6 +532,7 @@ PgResult PgConnection::runParams(const QString &text, const QVariantList &values
     BoundParams p(values);
     pg_result *res = PQexecParams(m_conn, text.toUtf8().constData(), p.count(), p.types.data(), p.ptrs.data(),
                                   p.lengths.data(), p.formats.data(), 0);
+    if (endCopy(m_conn, res, m_cancel)) throwCopyRefused();
     const auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throwError(res);
     return PgResult(res);
@@ -555,6 +589,7 @@ void PgConnection::runScript(const QString &script)
 {
     ensureOpen();
     pg_result *res = PQexec(m_conn, script.toUtf8().constData());
+    if (endCopy(m_conn, res, m_cancel)) throwCopyRefused();
     const auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) throwError(res);
     PQclear(res);
@@ -594,9 +629,12 @@ void PgConnection::streamRows(const QString &sql, const QVariantMap &params,
     bool wantMore = true, headerSent = false;
     QVector<ColumnInfo> cols;
     pg_result *err = nullptr;
+    bool copy = false;
     while (pg_result *res = PQgetResult(m_conn)) {
         const auto st = PQresultStatus(res);
-        if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
+        if (endCopy(m_conn, res, m_cancel)) {
+            copy = true;
+        } else if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
             if (!headerSent) {
                 for (int c = 0; c < PQnfields(res); ++c)
                     cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c)});
@@ -619,6 +657,7 @@ void PgConnection::streamRows(const QString &sql, const QVariantMap &params,
         }
     }
     if (err) throwError(err);
+    if (copy) throwCopyRefused();
 }
 
 void PgConnection::fetchRows(const QString &sql, const QVariantMap &params, int resultFormat,
@@ -678,7 +717,7 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
                                                        p.ptrs.data(), p.lengths.data(), p.formats.data(), format);
         if (!sent) throwError();
         if (singleRow) PQsetSingleRowMode(m_conn);
-        bool headerSeen = described, refused = false, failed = false;
+        bool headerSeen = described, refused = false, failed = false, copy = false;
         pg_result *err = nullptr;
         // Every result is drained before anything is thrown, so the connection stays usable.
         auto drain = [this] {
@@ -686,7 +725,9 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
         };
         while (pg_result *res = PQgetResult(m_conn)) {
             const auto st = PQresultStatus(res);
-            if ((st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) && !refused && !failed) {
+            if (endCopy(m_conn, res, m_cancel)) {
+                copy = true;
+            } else if ((st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) && !refused && !failed) {
                 try {
                     if (!headerSeen) {
                         headerSeen = true;
@@ -711,6 +752,7 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
             }
         }
         if (err) throwError(err);
+        if (copy) throwCopyRefused();
         if (!refused) return;
         resultFormat = -1;   // the binary rows did not suit: describe and choose
     }

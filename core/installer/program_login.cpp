@@ -61,6 +61,8 @@ void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &
                    QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2;"
                                   "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
                                   "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;"));
+    // The record of the server's backups is the backup command's alone; the programs read it.
+    c.execScript(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON norvam.YEDEKLOG FROM %1").arg(role));
     // The password, session and mail-queue tables stay out of the program login's reach.
     for (const QString &s : firmSchemas)
         c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), role}});

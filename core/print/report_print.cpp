@@ -159,6 +159,10 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
     // the page number in the middle.
     p.setPen(Qt::black);
     QVector<PrintPageField> head = headerFields, foot = footerFields;
+    // "{page}" and "{pages}" in a field print as the page's number and the page count.
+    for (auto *fields : {&head, &foot})
+        for (PrintPageField &f : *fields)
+            f.text.replace(QLatin1String("{page}"), QString::number(page + 1)).replace(QLatin1String("{pages}"), QString::number(pages));
     if (this->page.printDateTime)
         head << PrintPageField{printedAt.toString(QStringLiteral("dd.MM.yyyy hh:mm")), Qt::AlignRight, false};
     if (this->page.pageNumbers)

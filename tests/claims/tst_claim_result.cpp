@@ -1,8 +1,9 @@
 // The manufacturer's result and error files and the history load, on files made by hand from
 // the record layouts: every record kind, short lines, LF ends, unknown types, a record that
-// matches two claims, an empty first error pair; a malformed field mid-file refuses the whole
-// file with its line number and changes nothing, and so does a file of another kind; lines
-// passed over are named; simulation writes nothing; a correction file's lines reached by the
+// matches two claims or none, an empty first error pair; records of claims not found are named
+// and the rest of the file is stored; a malformed field mid-file refuses the whole file with
+// its line number and changes nothing, and so does a file of another kind; lines passed over
+// are named; simulation writes nothing; a correction file's lines reached by the
 // result; the history year of "000000"; repeated labour codes; blank-padded sequence numbers;
 // the form walk.
 #include "claims/claim_file.h"
@@ -27,12 +28,16 @@
 
 namespace {
 
-// What the error memo names of resultFile() below.
+// What the error memo names of resultFile() below, and the message it ends with.
+const QString kResultFileEnd = QStringLiteral(
+    "Dosyanın 2 satırı yazılamadı (satır 6, 10). Bulunamayan claimler: 0123/Z999/A/260302 (0 kayıt). "
+    "Dosyanın diğer kayıtları yazıldı.");
 const QStringList kResultFileErrors{
     QStringLiteral("Satır 6: Error:0456/B002/A/09/PZ line not found"),
     QStringLiteral("Satır 9: kayıt türü \"QQ\" tanınmadı, satır atlandı"),
     QStringLiteral("Satır 10: Error:0123/Z999/A/260302 claim not found"),
     QStringLiteral("Satır 11: kayıt tipi \"Z9\" tanınmadı, satır atlandı"),
+    kResultFileEnd,
 };
 
 const QString kGolden = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/golden/");
@@ -219,14 +224,14 @@ private Q_SLOTS:
         QVERIFY(!ok);
     }
 
-    // Every record kind of a result file, with short lines and LF ends. The records that were
-    // not stored and the lines passed over are named with their line numbers, and the load
-    // does not report success.
+    // Every record kind of a result file, with short lines and LF ends. The file is read
+    // through; the records that were not stored and the lines passed over are named with
+    // their line numbers, and the end message names them and the claim not found.
     void resultFileWritesAmountsAndStatus()
     {
         ClaimResultReader reader(db, options());
-        QVERIFY(!reader.readResultOrError(SplitClaimFile(resultFile())));
-        QCOMPARE(reader.failure(), QStringLiteral("Dosyanın 2 satırı yazılamadı (satır 6, 10). Ayrıntılar hata listesinde."));
+        QVERIFY2(reader.readResultOrError(SplitClaimFile(resultFile())), qPrintable(reader.failure()));
+        QCOMPARE(reader.endMessage(), kResultFileEnd + QStringLiteral(" Ayrıntılar hata listesinde."));
         const QVariantList c1 = claim(7100000001, QStringLiteral(
             "CL_L_CBACK_AMT, CL_P_CBACK_AMT, CL_L_APP_AMT, CL_T_APP_AMT, CL_P_DISAPP_AMT, CL_CL_REASON_CODE, CL_L_APP_RATIO, "
             "CL_P_APP_RATIO, CL_CL_JUD_CODE, CL_CL_REASON_CODES, CL_CL_CORR_DL, CL_CL_RFC_SEQ, CL_CL_STATU"));
@@ -303,7 +308,9 @@ private Q_SLOTS:
     }
 
     // Error records: one claim goes to "Düzelt" and gets the messages; a record matching two
-    // claims changes none and its messages belong to no claim; an empty first pair stores none.
+    // claims, or none, changes no status and the file goes on: its messages go to the first
+    // claim of that sequence number, or to no claim when there is none; an empty first pair
+    // stores none. The end message names the lines and the claims not found.
     void errorFileMarksClaimsAndStoresMessages()
     {
         Rec header, trailer;
@@ -319,9 +326,23 @@ private Q_SLOTS:
                                            {{QString(), QString()}, {QStringLiteral("L2"), QStringLiteral("Second only")}});
         Rec campaign;
         campaign.at(1, QStringLiteral("GMD104KP01D1EKP010123C010A0101TSTKA000000000001")).at(75, QStringLiteral("K1Campaign refused"));
+        // No claim of sub-sequence D beside B002/A, and no claim at all of Z999.
+        Rec otherSub, unknown;
+        otherSub.b = errorRecord(sentRecord(QStringLiteral("B002"), QStringLiteral("A"), QStringLiteral("HA")), 74,
+                                 {{QStringLiteral("C5"), QStringLiteral("Sub sequence")}});
+        otherSub.at(26, QStringLiteral("D"));
+        unknown.b = haA;
+        unknown.at(22, QStringLiteral("Z999"));
+        const QVariant statusB002 = claim(7100000004, QStringLiteral("CL_CL_STATU")).value(0);
         ClaimResultReader reader(db, options());
-        QVERIFY(!reader.readResultOrError(SplitClaimFile(file({header.b, eaB, haA, twice.b, laC, campaign.b, trailer.b}))));
-        QCOMPARE(reader.failure(), QStringLiteral("Dosyanın 1 satırı yazılamadı (satır 4). Ayrıntılar hata listesinde."));
+        QVERIFY2(reader.readResultOrError(SplitClaimFile(
+                     file({header.b, eaB, haA, twice.b, laC, campaign.b, otherSub.b, unknown.b, trailer.b}))),
+                 qPrintable(reader.failure()));
+        const QString end = QStringLiteral(
+            "Dosyanın 3 satırı yazılamadı (satır 4, 7, 8). Bulunamayan claimler: 0123/A123/A (2 kayıt), "
+            "0456/B002/D (0 kayıt), 0123/Z999/A (0 kayıt). Dosyanın diğer kayıtları yazıldı.");
+        QCOMPARE(reader.endMessage(), end + QStringLiteral(" Ayrıntılar hata listesinde."));
+        QCOMPARE(claim(7100000004, QStringLiteral("CL_CL_STATU")).value(0), statusB002);
         QCOMPARE(claim(7100000002, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 4);
         QCOMPARE(claim(7100000001, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 4);
         QCOMPARE(claim(7100000003, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 4);
@@ -330,19 +351,27 @@ private Q_SLOTS:
         const PgResult m = admin.exec(QStringLiteral(
             "SELECT trim(CL_SEQNO), CLAIMNO, trim(BAYI_KOD), PID, trim(LID), trim(ERRCOD1), trim(ERRMES1), trim(ERRCOD2) "
             "FROM CCLAIMMSG WHERE CL_WS IN ('0123', '0456') ORDER BY ROW_ID"));
-        QCOMPARE(m.rowCount(), 4);
+        QCOMPARE(m.rowCount(), 6);
         QCOMPARE(m.value(0, 1).toDouble(), 7100000002.0);
         QCOMPARE(m.value(0, 2).toString(), QStringLiteral("TSTF000001"));
         QCOMPARE(m.value(0, 6).toString(), QStringLiteral("Claim type invalid"));
         QCOMPARE(m.value(1, 1).toDouble(), 7100000001.0);
         QCOMPARE(m.value(1, 4).toString(), QStringLiteral("HA"));
         QCOMPARE(m.value(1, 7).toString(), QStringLiteral("C4"));
-        QVERIFY(m.isNull(2, 1));   // two claims: none of them
+        QCOMPARE(m.value(2, 1).toDouble(), 7100000007.0);   // two claims: the first of that sequence
         QCOMPARE(m.value(2, 0).toString(), QStringLiteral("A123"));
+        QCOMPARE(m.value(2, 6).toString(), QStringLiteral("Duplicate claim"));
         QVERIFY(m.isNull(3, 1));
         QCOMPARE(m.value(3, 3).toInt(), 0);   // campaign lines carry page "00"
+        QCOMPARE(m.value(4, 1).toDouble(), 7100000004.0);   // no claim of D: the first claim of B002
+        QCOMPARE(m.value(4, 5).toString(), QStringLiteral("C5"));
+        QVERIFY(m.isNull(5, 1));                             // no claim of Z999 at all
+        QCOMPARE(m.value(5, 0).toString(), QStringLiteral("Z999"));
+        QCOMPARE(m.value(5, 2).toString(), QStringLiteral("TSTF000001"));
         QCOMPARE(reader.errorLog(), (QStringList{QStringLiteral("Satır 4:  Error:0123/A123/A/2 record found"),
-                                                 QStringLiteral("Satır 6:  Error:0123/C010/A/0 record found")}));
+                                                 QStringLiteral("Satır 6:  Error:0123/C010/A/0 record found"),
+                                                 QStringLiteral("Satır 7:  Error:0456/B002/D/0 record found"),
+                                                 QStringLiteral("Satır 8:  Error:0123/Z999/A/0 record found"), end}));
         QVERIFY(reader.log().contains(QStringLiteral("Begin:ERRORS").leftJustified(36)));
         QVERIFY(reader.log().contains(QStringLiteral(" Chasis      :TSTCH000000000001")));
         QVERIFY(reader.log().contains(QStringLiteral(" Hatalar     :C3:Chassis unknown     ; C4:Sold date           ")));
@@ -680,7 +709,7 @@ private Q_SLOTS:
         QCOMPARE(before, QStringList{QStringLiteral("Lütfen Claim yerini doğru seçiniz!")});
         QCOMPARE(fileLines, 12);
         QCOMPARE(lastYear, QString::number(QDate::currentDate().year()));   // the year list ends at the current year
-        QCOMPARE(after, QStringList{QStringLiteral("Dosyanın 2 satırı yazılamadı (satır 6, 10). Ayrıntılar hata listesinde.")});
+        QCOMPARE(after, QStringList{kResultFileEnd + QStringLiteral(" Ayrıntılar hata listesinde.")});
         QVERIFY(log.contains(QLatin1String("Uknown")));
         QCOMPARE(errors, kResultFileErrors.join(QLatin1Char('\n')));
         QCOMPARE(claim(7100000001, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 9);
