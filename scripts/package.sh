@@ -62,7 +62,7 @@ pg_conftool 15 main set port ${VELMORA_PACKAGE_TEST_PORT:-55489}
 velmora-server-setup --demo --address 127.0.0.1 --listen 127.0.0.1
 # The set-up recorded its first backup for the main window.
 test "\$(runuser -u postgres -- psql -p ${VELMORA_PACKAGE_TEST_PORT:-55489} -d velmora -AtX -c 'SELECT count(*) FROM norvam.YEDEKLOG')" -ge 1
-install -m 0644 /etc/velmora/workstation/velmora-install.ini /etc/velmora/velmora-install.ini
+install -m 0644 /etc/velmora/workstation/* /etc/velmora/
 useradd -m clerk
 cp /tmp/demo.pass /home/clerk/demo.pass && chown clerk /home/clerk/demo.pass
 # srvsetup writes the aliases and then waits at its first message for a person.
