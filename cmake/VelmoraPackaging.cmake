@@ -36,6 +36,9 @@ set(_links ${CMAKE_BINARY_DIR}/packaging-links)
 file(MAKE_DIRECTORY ${_links}/bin)
 file(CREATE_LINK /etc/velmora/velmora-install.ini ${_links}/velmora-install.ini SYMBOLIC)
 install(FILES ${_links}/velmora-install.ini DESTINATION ${VELMORA_WS_DIR} COMPONENT workstation)
+# The CA certificate of the verified connections, delivered with the INI.
+file(CREATE_LINK /etc/velmora/velmora-ca.crt ${_links}/velmora-ca.crt SYMBOLIC)
+install(FILES ${_links}/velmora-ca.crt DESTINATION ${VELMORA_WS_DIR} COMPONENT workstation)
 foreach(p ${VELMORA_PROGRAMS})
   file(CREATE_LINK ../${VELMORA_WS_DIR}/${p} ${_links}/bin/${p} SYMBOLIC)
   install(FILES ${_links}/bin/${p} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT workstation)
@@ -53,6 +56,10 @@ install(FILES ${_links}/velmora-dbinstall DESTINATION ${CMAKE_INSTALL_SBINDIR} C
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/server/velmora-server-setup
                  ${CMAKE_SOURCE_DIR}/packaging/server/velmora-backup
         DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT server)
+# The maker of the CA and the server certificate, which the set-up calls.
+if(EXISTS ${CMAKE_SOURCE_DIR}/scripts/make-server-cert.sh)
+  install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/make-server-cert.sh DESTINATION ${VELMORA_SRV_DIR} COMPONENT server)
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/server/velmora-backup.service
               ${CMAKE_SOURCE_DIR}/packaging/server/velmora-backup.timer
         DESTINATION lib/systemd/system COMPONENT server)

@@ -38,9 +38,9 @@ echo "package test: a new Debian 12 root in $work"
 mmdebstrap --variant=apt bookworm "$root" >"$log" 2>&1 \
   || { echo "package test: could not build the root; see $log"; exit 1; }
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-mkdir -p "$root/tmp/pkgs" "$root/usr/local/lib/velmora-check"
+mkdir -p "$root/tmp/pkgs"
 cp "$OUT"/*.deb "$root/tmp/pkgs/"
-cp "$BUILD/tests/velmora-signin-check" "$root/usr/local/lib/velmora-check/"
+cp "$BUILD/tests/velmora-signin-check" "$root/tmp/"
 # The demo administrator's password (README, "Demo logins").
 printf 'YONetim26\n' > "$root/tmp/demo.pass"
 mount -t proc proc "$root/proc"; mount --rbind /dev "$root/dev"
@@ -55,19 +55,21 @@ printf '#!/bin/sh\nexit 101\n' > /usr/sbin/policy-rc.d
 chmod +x /usr/sbin/policy-rc.d
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends ./tmp/pkgs/*.deb
+# The sign-in check sits in the programs' folder, where they read the installation INI.
+install -m 0755 /tmp/velmora-signin-check /usr/lib/velmora/
 rm /usr/sbin/policy-rc.d
 pg_conftool 15 main set port ${VELMORA_PACKAGE_TEST_PORT:-55489}
 velmora-server-setup --demo --address 127.0.0.1 --listen 127.0.0.1
 # The set-up recorded its first backup for the main window.
 test "\$(runuser -u postgres -- psql -p ${VELMORA_PACKAGE_TEST_PORT:-55489} -d velmora -AtX -c 'SELECT count(*) FROM norvam.YEDEKLOG')" -ge 1
-install -m 0644 /etc/velmora/workstation/velmora-install.ini /etc/velmora/velmora-install.ini
+install -m 0644 /etc/velmora/workstation/* /etc/velmora/
 useradd -m clerk
 cp /tmp/demo.pass /home/clerk/demo.pass && chown clerk /home/clerk/demo.pass
 # srvsetup writes the aliases and then waits at its first message for a person.
 rc=0
 su clerk -c 'cd && QT_QPA_PLATFORM=offscreen timeout 10 srvsetup' || rc=\$?
 test "\$rc" = 124
-su clerk -c 'cd && LD_LIBRARY_PATH=/usr/lib/velmora /usr/local/lib/velmora-check/velmora-signin-check admin demo.pass'
+su clerk -c 'cd && LD_LIBRARY_PATH=/usr/lib/velmora /usr/lib/velmora/velmora-signin-check admin demo.pass'
 # The main program starts and waits for its user (a crash or a missing library ends it).
 rc=0
 su clerk -c 'cd && QT_QPA_PLATFORM=offscreen timeout 15 Velmora' || rc=\$?

@@ -50,6 +50,13 @@ export VELMORA_REPORT_DB_USER=velmorarapor
 export VELMORA_REPORT_DB_PASSWORD_FILE="$BUILD/testsecrets/report.pass"
 head -c 18 /dev/urandom | base64 | tr -d '/+=\n' > "$VELMORA_REPORT_DB_PASSWORD_FILE"
 
+# The publisher's key pair of this run: the programs check modules with the public key; the
+# update tests sign what they publish with the private one.
+rm -f "$BUILD/testsecrets/update-sign.key" "$BUILD/testsecrets/update-sign.pub"
+"$BUILD/updater/velmora-sign-module" keygen "$BUILD/testsecrets/update-sign.key" "$BUILD/testsecrets/update-sign.pub"
+export VELMORA_UPDATE_PUBLIC_KEY_FILE="$BUILD/testsecrets/update-sign.pub"
+export VELMORA_TEST_UPDATE_SIGNING_KEY="$BUILD/testsecrets/update-sign.key"
+
 export VELMORA_TEST_TEMPLATE=velmora_tpl
 "$BUILD/core/velmora-dbinstall" --database "$VELMORA_TEST_TEMPLATE" --demo \
     --app-user "$VELMORA_APP_DB_USER" --app-password-file "$VELMORA_APP_DB_PASSWORD_FILE" \

@@ -9,7 +9,7 @@
 -- from the login-session record that a successful SP_GET_RIGHTS binds to the server process.
 
 DO $$BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'velmora_guard') THEN
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'velmora_guard') THEN
         CREATE ROLE velmora_guard NOLOGIN;
     END IF;
 END$$;
@@ -239,7 +239,8 @@ $$;
 -- role that writes.
 CREATE OR REPLACE FUNCTION FN_TRUSTED_WRITER() RETURNS boolean
 LANGUAGE sql STABLE AS $$
-    SELECT current_user = 'velmora_guard' OR EXISTS (SELECT 1 FROM pg_roles WHERE rolname = current_user AND rolsuper);
+    SELECT current_user = 'velmora_guard'
+        OR EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = current_user AND r.rolsuper);
 $$;
 
 -- Refuses a write to the users' accounts and rights unless the writer is trusted or the
@@ -696,13 +697,25 @@ BEGIN
     RETURN QUERY SELECT 1, 'Şifreniz gönderildi.'::varchar;
 END$$;
 
--- Ownership and a fixed search path (this schema, then public, then temporary objects) for
--- the functions that reach the protected tables, and their rights on those tables.
+-- Ownership and a fixed search path for the functions that reach the protected tables, and
+-- their rights on those tables. Every function of this file, the guards and what they call
+-- included, resolves names in the catalogue first, then in the schema it is installed in (the
+-- schema of the tables it guards), and in temporary objects last: nothing the caller puts on
+-- his search path, neither a temporary relation nor another firm's schema, is seen by them.
 DO $$
 DECLARE
     sch text := current_schema();
     f text;
 BEGIN
+    FOREACH f IN ARRAY ARRAY['FN_PW_TEMP_VALID()', 'FN_PW_SEND_INTERVAL()', 'FN_PW_FAIL_LIMIT()',
+                             'FN_PW_FAIL_WINDOW()', 'FN_PW_LOCK_TIME()', 'FN_PW_ADDRESS_NOTICE()',
+                             'FN_PW_POLICY()', 'FN_PW_HASH(varchar)', 'FN_PW_MATCH(varchar, varchar)',
+                             'FN_SESSION_PERSONEL_NO()', 'FN_TRUSTED_WRITER()',
+                             'FN_REQUIRE_ADMIN_SESSION(varchar)', 'TRG_RIGHTS_GUARD()',
+                             'FN_LOGIN_LOCKED(varchar)', 'FN_LOGIN_FAILED(varchar)', 'FN_LOGIN_LOCKED_MSG()',
+                             'FN_GEN_PASSWORD()', 'FN_PW_POLICY_ERROR(varchar, varchar)'] LOOP
+        EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
+    END LOOP;
     GRANT pg_read_all_stats TO velmora_guard;
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO velmora_guard', sch);
     EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %1$I.RIGHTS, %1$I.PWPOLICY, %1$I.PWHISTORY, '
@@ -719,7 +732,7 @@ BEGIN
                              'FN_PERSONNEL_LOGIN_TYPE(varchar)', 'FN_END_OTHER_SESSIONS(varchar)',
                              'FN_MAILQUEUE_SCRUB()'] LOOP
         EXECUTE format('ALTER FUNCTION %I.%s OWNER TO velmora_guard', sch, f);
-        EXECUTE format('ALTER FUNCTION %I.%s SET search_path = %I, public, pg_temp', sch, f, sch);
+        EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
     END LOOP;
     -- binding a process to a session is for the login functions only
     EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.FN_BIND_SESSION(varchar), %1$I.FN_END_OTHER_SESSIONS(varchar) '

@@ -139,6 +139,6 @@ BEGIN
     EXECUTE format('GRANT SELECT, UPDATE ON %1$I.MESSAGES TO velmora_guard', sch);
     EXECUTE format('GRANT SELECT ON %1$I.STOKONER, %1$I.PERSONEL TO velmora_guard', sch);
     EXECUTE format('ALTER FUNCTION %I.SP_SEND_MESSAGE(integer, integer) OWNER TO velmora_guard', sch);
-    EXECUTE format('ALTER FUNCTION %I.SP_SEND_MESSAGE(integer, integer) SET search_path = %I, public, pg_temp',
+    EXECUTE format('ALTER FUNCTION %I.SP_SEND_MESSAGE(integer, integer) SET search_path = pg_catalog, %I, pg_temp',
                    sch, sch);
 END$$;

@@ -1,8 +1,10 @@
 // What the programs' shared database login may do, tried as that login in a plain session:
 // every road to accounts, rights, reset addresses, the update program's modules and the
-// server is refused and leaves nothing changed; the same writes pass in an administrator's
-// session; the installer refuses to run over a trigger it did not make.
+// server is refused and leaves nothing changed, whatever the session puts on its search path;
+// the same writes pass in an administrator's session; the installer refuses to run over a
+// trigger it did not make.
 #include "core/installer/db_installer.h"
+#include "core/installer/program_login.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
@@ -11,6 +13,15 @@
 namespace {
 const QString kUserPw = QStringLiteral("DuzKul.Sifre26");
 const QString kAdminPw = QStringLiteral("YONetim26");
+// A second firm (another year) with accounts of its own, beside the test's firm.
+const QString kOtherFirm = QStringLiteral("norva2025");
+// Makes the catalogue's role list of a session say that every role is a superuser, and looks
+// there first for relations.
+const QString kShadowRoles = QStringLiteral(
+    "CREATE TEMP VIEW pg_roles AS SELECT rolname, true AS rolsuper FROM pg_catalog.pg_roles;"
+    "SET search_path = pg_temp, pg_catalog, norva2026;");
+// The other firm's schema first on the path, its users' functions before this firm's.
+const QString kOtherFirmFirst = QStringLiteral("SET search_path = norva2025, norva2026;");
 } // namespace
 
 class TstProgramLogin : public QObject {
@@ -30,7 +41,8 @@ class TstProgramLogin : public QObject {
     QVariant value(const QString &sql, const QVariantMap &p = {}) { return admin.exec(sql, p).value(0, 0); }
 
     // RIGHTS, rb_rights, RAPPER, PERSONEL, the module tables, the triggers and rules, the roles and
-    // the program login's table rights, as one digest.
+    // the program login's table rights, as one digest (each list in an order of its own values,
+    // not of where the rows happen to lie).
     QString fingerprint()
     {
         return value(QStringLiteral(
@@ -41,11 +53,13 @@ class TstProgramLogin : public QObject {
                          "(SELECT string_agg(p::text, ',' ORDER BY PERS_ID) FROM PERSONEL p), "
                          "(SELECT string_agg(x::text, ',') FROM norvam.BAKIM x), "
                          "(SELECT string_agg(x::text, ',') FROM norvam.VELMORA x), "
-                         "(SELECT string_agg(tgname || tgrelid::regclass::text, ',' ORDER BY 1) FROM pg_trigger), "
-                         "(SELECT string_agg(rulename, ',' ORDER BY 1) FROM pg_rewrite), "
+                         "(SELECT string_agg(tgname || tgrelid::regclass::text, ',' ORDER BY tgname || tgrelid::regclass::text) "
+                         "   FROM pg_trigger), "
+                         "(SELECT string_agg(rulename || ev_class::regclass::text, ',' ORDER BY rulename || ev_class::regclass::text) "
+                         "   FROM pg_rewrite), "
                          "(SELECT string_agg(concat_ws('/', rolname, rolsuper, rolcreaterole, rolcanlogin, "
                          "   rolpassword), ',' ORDER BY rolname) FROM pg_authid), "
-                         "(SELECT string_agg(roleid || '>' || member, ',' ORDER BY 1) FROM pg_auth_members), "
+                         "(SELECT string_agg(roleid || '>' || member, ',' ORDER BY roleid, member) FROM pg_auth_members), "
                          "(SELECT string_agg(c.relname || ':' || c.relacl::text, ',' ORDER BY c.oid) FROM pg_class c "
                          "  WHERE c.relacl IS NOT NULL)))"))
             .toString();
@@ -72,6 +86,26 @@ private Q_SLOTS:
         admin.exec(QStringLiteral("UPDATE RIGHTS SET PERSONEL_KOD = '900' WHERE LOGIN_NAME = 'admin'"));
         admin.exec(QStringLiteral("INSERT INTO norvam.BAKIM (VERSION, TARIH, DATA) VALUES ('6.0.1', now(), 'x')"));
         admin.exec(QStringLiteral("INSERT INTO RAPPER VALUES ('duz.kul', 3, 0) ON CONFLICT DO NOTHING"));
+        addOtherFirm();
+    }
+    // The other firm's schema with the users' file of the installation and a supervisor
+    // 'sup.kul' of its own; the shared login has there what the installer gives it.
+    void addOtherFirm()
+    {
+        const ServerRoleLock roles(TestDatabase::instance().serverSettings());
+        QString usersFile;
+        for (const SqlFile &f : ReadSqlFiles(kSqlResourceRoot, false))
+            if (f.path == QLatin1String("core/sql/40_users_rights.sql")) usersFile = f.text;
+        QVERIFY(!usersFile.isEmpty());
+        admin.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(kOtherFirm));
+        admin.setSearchPath(kOtherFirm);
+        admin.execScript(usersFile);
+        admin.exec(QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, AKTIF, PW_MUST_CHANGE, "
+                                  "PW_CH_DATE) VALUES ('sup.kul', 'sup.kul', FN_PW_HASH(:P), 'S', 1, 0, clock_timestamp()) "
+                                  "ON CONFLICT (LOGIN_NAME) DO NOTHING"),
+                   {{"P", kUserPw}});
+        GrantProgramLogin(admin, TestDatabase::instance().appUser(), {kOtherFirm});
+        admin.setSearchPath(firm());
     }
     void init() { admin.exec(QStringLiteral("DELETE FROM LOGINFAIL")); }
 
@@ -132,6 +166,21 @@ private Q_SLOTS:
         row("end sessions", "", "SELECT FN_END_OTHER_SESSIONS('admin')");
         row("program login grants", user, "SELECT SP_GRANT_PROGRAM_LOGIN('velmoraqwe')");
         row("message of no forward", user, "SELECT SP_SEND_MESSAGE(-1, 1)");
+        // Shadows on the search path: a role list that makes the shared login a superuser, or
+        // another firm's schema first while signed in as that firm's supervisor.
+        row("shadow role list makes an administrator", "",
+            kShadowRoles + "UPDATE RIGHTS SET SUPERVIZOR = 'A' WHERE LOGIN_NAME = 'duz.kul'");
+        row("shadow role list gives a report right", "", kShadowRoles + "INSERT INTO rb_rights VALUES ('duz.kul', 1, 1)");
+        row("shadow role list moves a reset address", "",
+            kShadowRoles + "UPDATE PERSONEL SET PERS_EMAIL = 'kotu@x.test' WHERE PERS_ID = 900");
+        row("other firm first changes rights", "other firm",
+            kOtherFirmFirst + "UPDATE norva2026.RIGHTS SET BEYAN = 'Y' WHERE LOGIN_NAME = 'duz.kul'");
+        row("other firm first makes a user", "other firm",
+            kOtherFirmFirst + "INSERT INTO norva2026.RIGHTS (LOGIN_NAME, USER_NAME) VALUES ('kotu', 'kotu')");
+        row("other firm first gives a report right", "other firm",
+            kOtherFirmFirst + "INSERT INTO norva2026.RAPPER VALUES ('duz.kul', 1, 1)");
+        row("other firm first moves a reset address", "other firm",
+            kOtherFirmFirst + "UPDATE norva2026.PERSONEL SET PERS_EMAIL = 'kotu@x.test' WHERE PERS_ID = 901");
         row("deactivated user's session", "deactivated",
             "UPDATE RIGHTS SET BEYAN = 'Y' WHERE LOGIN_NAME = 'duz.kul'");
         row("deactivated user's session key", "deactivated-key",
@@ -164,6 +213,11 @@ private Q_SLOTS:
                                        {{"P", kUserPw}});
             QCOMPARE(r.value(0, 1).toString(),
                      QStringLiteral("Çok sayıda hatalı şifre girildi. Lütfen 15 dakika sonra tekrar deneyiniz."));
+        } else if (session == QLatin1String("other firm")) {
+            c = program();
+            const PgResult r = c->exec(QStringLiteral("SELECT PW_STATUS FROM %1.SP_GET_RIGHTS('sup.kul', :P)").arg(kOtherFirm),
+                                       {{"P", kUserPw}});
+            QCOMPARE(r.value(0, 0).toInt(), 1);
         } else {
             c = program(session, session.isEmpty() ? QString() : kUserPw);
         }

@@ -309,15 +309,20 @@ private Q_SLOTS:
 
         DbInstaller first(options(db, false));
         first.run();
-        // Every migration of the firm schemas ran there, in order, and each is recorded.
-        QStringList expected, recorded;
-        for (const SqlFile &f : ReadSqlFiles(kSqlResourceRoot, false))
+        // Every migration of the shared schema ran there first, then every one of the firm
+        // schemas, in order, and each is recorded.
+        QStringList expected, firmExpected, recorded;
+        for (const SqlFile &f : ReadSqlFiles(kSqlResourceRoot, false)) {
+            if (f.migration && f.target == QStringLiteral("norvam"))
+                expected << QStringLiteral("geçiş uygulandı: norvam ") + f.path;
             if (f.migration && f.target == QStringLiteral("firm")) {
-                expected << QStringLiteral("geçiş uygulandı: norva2026 ") + f.path;
+                firmExpected << QStringLiteral("geçiş uygulandı: norva2026 ") + f.path;
                 recorded << QStringLiteral("%1/%2/1").arg(f.subsystem).arg(f.version);
             }
+        }
+        expected << firmExpected;
         QCOMPARE(migrationLines(first.log()), expected);
-        QVERIFY(expected.first().contains(QStringLiteral("core/sql/migrations/0001_")));
+        QVERIFY(firmExpected.first().contains(QStringLiteral("core/sql/migrations/0001_")));
         expectCatalogueAsDeclared(c);
         const QStringList types = columnTypes(c, QStringLiteral("norva2026"));
         for (const QString &w : kWidened) QVERIFY2(types.contains(w), qPrintable(w));
