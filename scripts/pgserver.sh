@@ -11,6 +11,15 @@
 #   VELMORA_PG_THROWAWAY=1  a cluster whose data may be lost (the test server): it runs without
 #                   fsync, synchronous commit and full page writes. Any other cluster keeps
 #                   PostgreSQL's durability defaults.
+#   VELMORA_PG_LISTEN  addresses the server listens on, as listen_addresses (default 127.0.0.1:
+#                   loopback only); the addresses given are also names of its certificate.
+#   VELMORA_PG_ALLOW_NET  a network (CIDR) whose clients may log in, besides loopback.
+#   VELMORA_PG_CERT_HOSTS  further names or addresses of the certificate (space-separated).
+#   VELMORA_PG_CA_DIR  folder of the CA that signs the server's certificate (default
+#                   <data folder>/../ca; made there when missing).
+# The server accepts TLS connections only. Its certificate comes from the installation's CA,
+# made once by scripts/make-server-cert.sh; clients name its ca.crt as their CA file (`env`
+# prints it as VELMORA_DB_CA_FILE) and verify the server against it.
 # The superuser is "velmora_admin"; its password is generated at init and kept 0600 in
 # <data folder>/../admin.pass. Run as root, the server runs as the postgres user, so every
 # folder on the way to the data folder must be enterable by that user.
@@ -18,6 +27,7 @@ set -euo pipefail
 umask 077
 
 PGBIN=/usr/lib/postgresql/15/bin
+SCRIPTS="$(cd "$(dirname "$0")" && pwd)"
 if [ "$(id -u)" -eq 0 ]; then
   DEFAULT_DATA=/var/lib/velmora/pg
 else
@@ -33,6 +43,11 @@ SDATA="$BASE/standby"
 SPORT="${VELMORA_STANDBY_PORT:-$((PORT + 1))}"
 SLOG="$BASE/standby.log"
 SPASS="$BASE/standby.pgpass"
+CADIR="${VELMORA_PG_CA_DIR:-$BASE/ca}"
+CAFILE="$CADIR/ca.crt"
+LISTEN="${VELMORA_PG_LISTEN:-127.0.0.1}"
+# Clients of this script's own tools verify the server as the programs do.
+export PGSSLMODE=verify-full PGSSLROOTCERT="$CAFILE"
 BCONF="$BASE/pgbackrest.conf"
 BREPO="$BASE/backup"
 BPASS="$BASE/backup.pgpass"
@@ -72,7 +87,7 @@ cmd_init() {
       --auth-local=scram-sha-256 --auth-host=scram-sha-256 >/dev/null
   rm -f "$pwtmp"
   local conf
-  conf="listen_addresses = '127.0.0.1'
+  conf="listen_addresses = '$LISTEN'
 port = $PORT
 unix_socket_directories = '$SOCKDIR'
 max_connections = 200
@@ -84,6 +99,46 @@ synchronous_commit = off
 full_page_writes = off"
   fi
   printf '%s\n' "$conf" | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
+}
+
+# The server's certificate (renewed when it no longer names every address), TLS on, and every
+# TCP login over TLS only. Also brings a cluster made before the server spoke TLS up to date.
+# Returns 0 when something changed.
+setup_tls() {
+  local hosts=(127.0.0.1 ::1 localhost) a owner=() changed=1 before=""
+  if [ "$LISTEN" != 127.0.0.1 ]; then
+    IFS=', ' read -r -a extra <<< "$LISTEN"
+    for a in "${extra[@]}"; do
+      case "$a" in ''|'*'|'0.0.0.0'|'::'|127.0.0.1|localhost) ;; *) hosts+=("$a") ;; esac
+    done
+  fi
+  for a in ${VELMORA_PG_CERT_HOSTS:-}; do hosts+=("$a"); done
+  local args=()
+  for a in "${hosts[@]}"; do args+=(--host "$a"); done
+  if [ "$(id -u)" -eq 0 ]; then owner=(--owner postgres); fi
+  [ -s "$DATA/server.crt" ] && before="$(cksum < "$DATA/server.crt")"
+  "$SCRIPTS/make-server-cert.sh" --ca-dir "$CADIR" --out-dir "$DATA" "${args[@]}" "${owner[@]}" >/dev/null
+  chmod 0711 "$CADIR"
+  [ "$before" = "$(cksum < "$DATA/server.crt")" ] || changed=0
+  if ! as_owner grep -q '^ssl = on$' "$DATA/postgresql.conf"; then
+    printf 'ssl = on\n' | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
+    changed=0
+  fi
+  if as_owner grep -Eq '^host[[:space:]]' "$DATA/pg_hba.conf"; then
+    as_owner sed -i -E 's/^host([[:space:]])/hostssl\1/' "$DATA/pg_hba.conf"
+    changed=0
+  fi
+  if [ -n "${VELMORA_PG_ALLOW_NET:-}" ] \
+     && ! as_owner grep -q "^hostssl all all $VELMORA_PG_ALLOW_NET scram-sha-256\$" "$DATA/pg_hba.conf"; then
+    printf 'hostssl all all %s scram-sha-256\n' "$VELMORA_PG_ALLOW_NET" | as_owner tee -a "$DATA/pg_hba.conf" >/dev/null
+    changed=0
+  fi
+  if as_owner grep -Eq "^listen_addresses = " "$DATA/postgresql.conf" \
+     && ! as_owner grep -q "^listen_addresses = '$LISTEN'\$" "$DATA/postgresql.conf"; then
+    as_owner sed -i -E "s/^listen_addresses = .*/listen_addresses = '$LISTEN'/" "$DATA/postgresql.conf"
+    changed=0
+  fi
+  return $changed
 }
 
 # A cluster made by an earlier version of this script may carry the test server's settings;
@@ -98,7 +153,14 @@ restore_durability() {
 cmd_start() {
   cmd_init
   restore_durability
-  if as_owner "$PGBIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; then return 0; fi
+  local tls_changed=1
+  setup_tls && tls_changed=0
+  if as_owner "$PGBIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; then
+    # A running server takes a new certificate and TLS by reloading; new listen addresses
+    # need a restart.
+    if [ "$tls_changed" = 0 ]; then as_owner "$PGBIN/pg_ctl" -D "$DATA" -m fast -w restart -l "$LOG" >/dev/null; fi
+    return 0
+  fi
   if [ "$(id -u)" -eq 0 ]; then
     touch "$LOG"
     chown postgres:postgres "$LOG"
@@ -122,6 +184,7 @@ cmd_env() {
   echo "VELMORA_DB_ADMIN=velmora_admin"
   echo "VELMORA_DB_ADMIN_PASSWORD_FILE=$PASSFILE"
   echo "VELMORA_DB_SOCKET=$SOCKDIR"
+  echo "VELMORA_DB_CA_FILE=$CAFILE"
 }
 
 # The standby: a base backup of the running server that follows it by streaming replication
@@ -229,7 +292,7 @@ cmd_restore() {
 }
 
 case "${1:-}" in
-  init) cmd_init ;;
+  init) cmd_init; setup_tls || true ;;
   start) cmd_start ;;
   stop) cmd_stop ;;
   status) cmd_status ;;

@@ -32,7 +32,7 @@ cleanup() {
 trap cleanup EXIT
 "$ROOT/scripts/pgserver.sh" start
 eval "$("$ROOT/scripts/pgserver.sh" env)"
-export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE
+export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE VELMORA_DB_CA_FILE
 
 # The programs' own login for this run, with a fresh password (0600 from the start).
 export VELMORA_APP_DB_USER=velmoraqwe

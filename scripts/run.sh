@@ -8,8 +8,9 @@ BUILD="${VELMORA_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/build.sh" >/dev/null
 "$ROOT/scripts/pgserver.sh" start
 eval "$("$ROOT/scripts/pgserver.sh" env)"
-# The programs see the server's address; the superuser's login reaches the installer only.
-export VELMORA_DB_HOST VELMORA_DB_PORT
+# The programs see the server's address and the CA its certificate must come from; the
+# superuser's login reaches the installer only.
+export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_CA_FILE
 BASE="$(dirname "$VELMORA_DB_ADMIN_PASSWORD_FILE")"
 
 export VELMORA_APP_DB_USER=velmoraqwe

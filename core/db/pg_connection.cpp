@@ -2,6 +2,7 @@
 #include "core/db/sql_lexer.h"
 
 #include "core/db/db_errors.h"
+#include "core/startup/installation_settings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -321,7 +322,7 @@ PgConnection::~PgConnection() { close(); }
 namespace {
 // A failed connection in the user's words; the client library's own text stays with the
 // error as the server's diagnostics (shown in the statement dump, never on a form).
-DbError connectFailure(const QString &raw, const QString &database)
+DbError connectFailure(const QString &raw, const QString &database, const QString &caFile)
 {
     QString text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı.");
     if (raw.contains(QLatin1String("password authentication failed")) || raw.contains(QLatin1String("no password supplied")))
@@ -332,8 +333,15 @@ DbError connectFailure(const QString &raw, const QString &database)
              || raw.contains(QLatin1String("timeout")) || raw.contains(QLatin1String("No such file or directory"))
              || raw.contains(QLatin1String("could not translate host name")))
         text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: sunucu çalışmıyor veya ulaşılamıyor.");
+    else if (raw.contains(QLatin1String("root certificate file")))
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: kurulumun sertifika yetkilisi dosyası "
+                              "bulunamadı (%1).").arg(caFile);
+    else if (raw.contains(QLatin1String("SSL")) || raw.contains(QLatin1String("certificate")))
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: sunucunun sertifikası doğrulanamadı. "
+                              "Bağlantı kesildi; parola gönderilmedi.");
     DbError e(text, QStringLiteral("08001"));
     e.setServerDiagnostics(raw, {}, {}, {});
+    NoteServerError(e);
     return e;
 }
 
@@ -378,16 +386,21 @@ void PgConnection::open(const ConnectionSettings &s)
     const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), db = s.database.toUtf8(),
                      user = s.user.toUtf8(), pw = s.password.toUtf8(), app = s.applicationName.toUtf8(),
                      timeout = QByteArray::number(s.connectTimeoutSeconds);
+    const QString caFile = Installation::caFile();
+    const QByteArray ca = caFile.toUtf8();
+    // Over TCP the server must prove, before any password is sent, that its certificate comes
+    // from the installation's CA and names the host connected to. (A Unix socket carries no TLS.)
     const char *keys[] = {"host", "port", "dbname", "user", "password", "application_name",
-                          "connect_timeout", "client_encoding", nullptr};
+                          "connect_timeout", "client_encoding", "sslmode", "sslrootcert", nullptr};
     const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(),
-                          pw.constData(), app.constData(), timeout.constData(), "UTF8", nullptr};
+                          pw.constData(), app.constData(), timeout.constData(), "UTF8", "verify-full",
+                          ca.constData(), nullptr};
     m_conn = PQconnectdbParams(keys, vals, 0);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString msg = pgText(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
         m_conn = nullptr;
-        throw connectFailure(msg, s.database);
+        throw connectFailure(msg, s.database, caFile);
     }
     PQsetNoticeReceiver(m_conn, velmoraNoticeReceiver, this);
     m_cancel = PQgetCancel(m_conn);
@@ -442,7 +455,7 @@ void PgConnection::reconnect()
     if (m_cancel) { PQfreeCancel(m_cancel); m_cancel = nullptr; }
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
-        throw connectFailure(pgText(PQerrorMessage(m_conn)).trimmed(), pgText(PQdb(m_conn)));
+        throw connectFailure(pgText(PQerrorMessage(m_conn)).trimmed(), pgText(PQdb(m_conn)), Installation::caFile());
     m_cancel = PQgetCancel(m_conn);
     m_txOpen = m_lostInTx = false;
     runSetup();

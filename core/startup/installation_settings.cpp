@@ -66,6 +66,13 @@ QString dbPassword()
     return UnscrambleFromHex(scrambled, InstallationScramblerKeys().startKey);
 }
 
+QString caFile()
+{
+    const QString e = env("VELMORA_DB_CA_FILE");
+    return e.isEmpty() ? iniValue(QStringLiteral("Database/CaFile"), programFolder() + QStringLiteral("velmora-ca.crt"))
+                       : e;
+}
+
 QString distributorLegalName()
 {
     const QString e = env("VELMORA_COMPANY_LEGAL_NAME");

@@ -29,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 "$ROOT/scripts/pgserver.sh" start
 eval "$("$ROOT/scripts/pgserver.sh" env)"
-export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE
+export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE VELMORA_DB_CA_FILE
 
 export VELMORA_APP_DB_USER=velmoraqwe
 mkdir -p "$BUILD/testsecrets"

@@ -9,6 +9,7 @@
 #include "core/installer/db_installer.h"
 #include "core/mainwin/main_window.h"
 #include "core/runtime/runtime_state.h"
+#include "core/startup/installation_settings.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -57,6 +58,9 @@ class TstBackupRestore : public QObject {
         env.insert(u"VELMORA_PGDATA"_s, dataFolder());
         env.insert(u"VELMORA_PGPORT"_s, QString::number(m_port));
         env.remove(u"VELMORA_PG_THROWAWAY"_s);
+        // The drill's server gets its certificate from the test run's CA, which the
+        // connections of this process verify against.
+        env.insert(u"VELMORA_PG_CA_DIR"_s, QFileInfo(Installation::caFile()).absolutePath());
         p.setProcessEnvironment(env);
         p.start(u"bash"_s, QStringList{pgserverScript()} + args);
         if (!p.waitForFinished(600000)) return false;

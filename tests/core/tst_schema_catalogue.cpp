@@ -2,6 +2,7 @@
 // databases, and the installed catalogue held to the declarations.
 #include "core/installer/db_installer.h"
 #include "core/installer/sql_sources.h"
+#include "core/startup/installation_settings.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
@@ -159,6 +160,8 @@ class TstSchemaCatalogue : public QObject {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), s.password);
+        env.insert(QStringLiteral("PGSSLMODE"), QStringLiteral("verify-full"));
+        env.insert(QStringLiteral("PGSSLROOTCERT"), Installation::caFile());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("/bin/sh"),
                 {QStringLiteral("-c"), QStringLiteral("gzip -dc \"$0\" | /usr/lib/postgresql/15/bin/psql -q -X -v ON_ERROR_STOP=1 "
