@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QStandardPaths>
@@ -69,8 +70,9 @@ QString dbPassword()
 QString caFile()
 {
     const QString e = env("VELMORA_DB_CA_FILE");
-    return e.isEmpty() ? iniValue(QStringLiteral("Database/CaFile"), programFolder() + QStringLiteral("velmora-ca.crt"))
-                       : e;
+    if (!e.isEmpty()) return e;
+    return iniValue(QStringLiteral("Database/CaFile"),
+                    QFileInfo(iniPath()).absolutePath() + QStringLiteral("/velmora-ca.crt"));
 }
 
 QString distributorLegalName()

@@ -26,8 +26,8 @@ QString dbUserName();
 QString dbPassword();
 
 // The CA certificate that signs the database server's certificate ([Database] CaFile,
-// $VELMORA_DB_CA_FILE; default "velmora-ca.crt" in the program folder). Every connection to
-// the server is TLS and refused unless the server's certificate comes from this CA and names
+// $VELMORA_DB_CA_FILE; default "velmora-ca.crt" beside the installation INI). Every connection
+// to the server is TLS and refused unless the server's certificate comes from this CA and names
 // the host connected to.
 QString caFile();
 

@@ -46,7 +46,10 @@ VELMORA_TEST_ENTRY_POINT
     const QVector<ImportColumn> columns = ImportTableColumns(db, QStringLiteral("KARGOTAKIP"));
 
     t.restart();
-    const ExcelSheet sheet = ExcelReader::readSheet(file);
+    // The sheet's XML of a million rows is larger than the part limit of a workstation's reads.
+    ExcelLimits limits;
+    limits.partBytes = 512ll << 20;
+    const ExcelSheet sheet = ExcelReader::readSheet(file, 0, limits);
     const double read = t.nsecsElapsed() / 1e6;
     QElapsedTimer cancelled;
     t.restart();
