@@ -13,6 +13,10 @@
 namespace {
 const QString kUserPw = QStringLiteral("DuzKul.Sifre26");
 const QString kAdminPw = QStringLiteral("YONetim26");
+// The roles of the server but those of the users of other test databases, which tests running
+// beside this one make and drop.
+const QString kOwnRoles = QStringLiteral(
+    "(rolname !~ '^u[0-9a-f]{8}_' OR starts_with(rolname, (SELECT ROLE_PREFIX || '_' FROM norvam.INSTALLATION)))");
 // A second firm (another year) with accounts of its own, beside the test's firm.
 const QString kOtherFirm = QStringLiteral("norva2025");
 // Makes the catalogue's role list of a session say that every role is a superuser, and looks
@@ -45,7 +49,7 @@ class TstProgramLogin : public QObject {
     // not of where the rows happen to lie).
     QString fingerprint()
     {
-        return value(QStringLiteral(
+        return value(QString::fromUtf8(
                          "SELECT md5(concat_ws('|', "
                          "(SELECT string_agg(r::text, ',' ORDER BY LOGIN_NAME) FROM RIGHTS r), "
                          "(SELECT string_agg(b::text, ',' ORDER BY rb_login, rb_item) FROM rb_rights b), "
@@ -58,8 +62,9 @@ class TstProgramLogin : public QObject {
                          "(SELECT string_agg(rulename || ev_class::regclass::text, ',' ORDER BY rulename || ev_class::regclass::text) "
                          "   FROM pg_rewrite), "
                          "(SELECT string_agg(concat_ws('/', rolname, rolsuper, rolcreaterole, rolcanlogin, "
-                         "   rolpassword), ',' ORDER BY rolname) FROM pg_authid), "
-                         "(SELECT string_agg(roleid || '>' || member, ',' ORDER BY roleid, member) FROM pg_auth_members), "
+                         "   rolpassword), ',' ORDER BY rolname) FROM pg_authid WHERE ") + kOwnRoles + QStringLiteral("), "
+                         "(SELECT string_agg(m.roleid || '>' || m.member, ',' ORDER BY m.roleid, m.member) FROM pg_auth_members m "
+                         "   JOIN pg_authid a ON a.oid = m.member WHERE ") + kOwnRoles + QStringLiteral("), "
                          "(SELECT string_agg(c.relname || ':' || c.relacl::text, ',' ORDER BY c.oid) FROM pg_class c "
                          "  WHERE c.relacl IS NOT NULL)))"))
             .toString();
