@@ -126,6 +126,10 @@ void fillFromDataset(QComboBox *combo, Dataset &d)
 
 }   // namespace
 
+namespace {
+constexpr int kCriteriaPerColumn = 16;   // more criteria than this take two columns
+}
+
 ReportCriteriaDialog::ReportCriteriaDialog(const QString &formName, const QString &caption, QVector<CriteriaItem> items,
                                            TSorgu &kept, QWidget *parent)
     : EditorDialog(parent), m_items(std::move(items)), m_kept(kept)
@@ -136,17 +140,53 @@ ReportCriteriaDialog::ReportCriteriaDialog(const QString &formName, const QStrin
     m_kept.GeriDon = u"0"_s;
     auto *outer = new QVBoxLayout(this);
     m_grid = new QGridLayout;
-    outer->addLayout(m_grid);
-    int row = 0;
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(m_grid);
+    outer->addLayout(columns);
+    // A long list of criteria goes into two columns side by side, so that the dialog fits a
+    // screen of 768 pixels: the first column reads down first and takes about half the height.
+    struct Placed {
+        QLabel *label, *hint;
+        QWidget *control;
+        int height;
+    };
+    QVector<Placed> placed;
+    int total = 0;
     for (const CriteriaItem &item : m_items) {
         auto *label = new QLabel(item.caption, this);
         label->setObjectName(u"lbl"_s + item.name);
         QWidget *c = makeControl(item);
         m_controls.insert(item.name, c);
-        m_grid->addWidget(label, row, 0);
-        m_grid->addWidget(c, row, 1);
-        ++row;
+        QLabel *hint = nullptr;
+        if (!item.hint.isEmpty()) {
+            hint = new QLabel(item.hint, this);
+            hint->setObjectName(u"lblHint"_s + item.name);
+        }
+        const int h = qMax(label->sizeHint().height(), c->sizeHint().boundedTo(c->maximumSize()).height()) +
+                      (hint ? hint->sizeHint().height() : 0);
+        placed.push_back({label, hint, c, h});
+        total += h;
     }
+    const bool twoColumns = m_items.size() > kCriteriaPerColumn;
+    // Each column is a grid of its own, so that a tall control in one leaves the rows of the
+    // other as they are.
+    QGridLayout *grid = m_grid;
+    int row = 0, height = 0;
+    for (const Placed &p : placed) {
+        if (twoColumns && grid == m_grid && height > 0 && height + p.height / 2 > total / 2) {
+            m_grid->setRowStretch(row, 1);
+            grid = new QGridLayout;
+            columns->addSpacing(12);
+            columns->addLayout(grid);
+            row = 0;
+        }
+        height += p.height;
+        grid->addWidget(p.label, row, 0, Qt::AlignTop);
+        grid->addWidget(p.control, row, 1);
+        ++row;
+        if (p.hint) grid->addWidget(p.hint, row++, 1);
+    }
+    if (grid != m_grid) grid->setRowStretch(row, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *ok = new QPushButton(u"Tamam"_s, this);
@@ -432,6 +472,11 @@ void ReportCriteriaDialog::refilterDealers()
 
 bool ReportCriteriaDialog::store()
 {
+    // Commas typed or pasted into a list become line breaks in the list itself.
+    for (const CriteriaItem &item : m_items)
+        if (item.control == CriteriaControl::List)
+            if (auto *e = qobject_cast<QPlainTextEdit *>(control(item.name)))
+                if (e->toPlainText().contains(u',')) e->setPlainText(currentValue(item.name).toString());
     // Check everything first, so that a refused value changes nothing of the record.
     for (const CriteriaItem &item : m_items) {
         if (!item.check && !item.checkWith) continue;

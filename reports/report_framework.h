@@ -54,6 +54,7 @@ struct CriteriaItem {
     CriteriaControl control = CriteriaControl::Text;
     QString name;                        // objectName of the control
     QString caption;                     // its label
+    QString hint;                        // a note shown under the control
     // The TSorgu field it fills: one of these three is set.
     QString TSorgu::*text = nullptr;
     qint32 TSorgu::*number = nullptr;

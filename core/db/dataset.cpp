@@ -1136,6 +1136,8 @@ void Dataset::setCurrent(int row, bool force)
 
 void Dataset::checkBrowse()
 {
+    // What the editors hold typed is part of the row before it is left.
+    if (isEditing()) writePendingEdits();
     if (m_state == Insert && !m_modified) cancel();
     else if (isEditing()) post();
 }

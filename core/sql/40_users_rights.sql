@@ -422,6 +422,17 @@ LANGUAGE sql VOLATILE AS $$
     INSERT INTO LOGINFAIL (LF_LOGIN) VALUES (left(COALESCE(P_LOGIN, ''), 32));
 $$;
 
+-- An administrator's session ends the lock of a login for wrong passwords: its wrong tries
+-- are forgotten. Refused for anyone else.
+CREATE OR REPLACE FUNCTION SP_UNLOCK_LOGIN(P_LOGIN varchar) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $$
+BEGIN
+    IF FN_SESSION_TYPE() IS DISTINCT FROM 'A' THEN
+        RAISE EXCEPTION 'Bu işlem için yetkiniz yok.' USING ERRCODE = '42501';
+    END IF;
+    DELETE FROM LOGINFAIL f WHERE lower(f.LF_LOGIN) = lower(left(P_LOGIN, 32));
+END$$;
+
 CREATE OR REPLACE FUNCTION FN_LOGIN_LOCKED_MSG() RETURNS varchar
 LANGUAGE sql IMMUTABLE AS $$
     SELECT 'Çok sayıda hatalı şifre girildi. Lütfen 15 dakika sonra tekrar deneyiniz.'::varchar;
@@ -840,7 +851,7 @@ BEGIN
                              'SP_PW_CONTROL(varchar, varchar, varchar, integer, integer)',
                              'SP_SEND_PASSWORD(varchar)', 'FN_SESSION_TYPE()',
                              'FN_PERSONNEL_LOGIN_TYPE(varchar)', 'FN_END_OTHER_SESSIONS(varchar)',
-                             'FN_MAILQUEUE_SCRUB()'] LOOP
+                             'FN_MAILQUEUE_SCRUB()', 'SP_UNLOCK_LOGIN(varchar)'] LOOP
         EXECUTE format('ALTER FUNCTION %I.%s OWNER TO velmora_guard', sch, f);
         EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
     END LOOP;
@@ -855,9 +866,10 @@ BEGIN
     END LOOP;
     EXECUTE format('REVOKE EXECUTE ON FUNCTION %I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar) FROM PUBLIC', sch);
     EXECUTE format('GRANT EXECUTE ON FUNCTION %I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar) TO velmora_guard', sch);
-    -- binding a process to a session is for the login functions only
-    EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.FN_BIND_SESSION(varchar), %1$I.FN_END_OTHER_SESSIONS(varchar) '
-                   'FROM PUBLIC', sch);
+    -- binding a process to a session, and another login's password state, are for the login
+    -- functions only
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.FN_BIND_SESSION(varchar), %1$I.FN_END_OTHER_SESSIONS(varchar), '
+                   '%1$I.FN_PW_STATE(varchar) FROM PUBLIC', sch);
 END$$;
 
 -- The shared program login's rights on these tables (run by the installer for each firm
@@ -878,7 +890,7 @@ BEGIN
     EXECUTE format('GRANT SELECT (%1$s), INSERT (%1$s), UPDATE (%1$s), DELETE ON %2$I.RIGHTS TO %3$I',
                    cols, sch, P_ROLE);
     EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.SP_GRANT_PROGRAM_LOGIN(name), %1$I.FN_BIND_SESSION(varchar), '
-                   '%1$I.FN_END_OTHER_SESSIONS(varchar), %1$I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar) '
-                   'FROM PUBLIC, %2$I', sch, P_ROLE);
+                   '%1$I.FN_END_OTHER_SESSIONS(varchar), %1$I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar), '
+                   '%1$I.FN_PW_STATE(varchar) FROM PUBLIC, %2$I', sch, P_ROLE);
 END$$;
 REVOKE EXECUTE ON FUNCTION SP_GRANT_PROGRAM_LOGIN(name) FROM PUBLIC;

@@ -3,8 +3,8 @@
 // fetch of the same statement with the same values (target: at most 2x). (2) The work-order
 // list over 100 000 work orders: statement, rows, captions and the first screen of the grid
 // painted, against a bare fetch of its statement (target: at most 1.5x), with the memory the
-// rows take. The best of three rounds each. (3) With a work-order count as argument, the list
-// over that many more work orders, once: time to the first screen and the longest stretch the
+// rows take. The best of three rounds each. (3) With a work-order count as argument, instead of
+// (1) and (2), the list over that many more work orders, once: time to the first screen and the longest stretch the
 // window did not answer, the heap of the open list against the rows' raw text and the heap left
 // when it closed. Runs on the test database of a test run
 // (tests/bench/run-benches.sh gives the environment).
@@ -61,63 +61,65 @@ VELMORA_TEST_ENTRY_POINT
         "'B' || (1000 + g % 300), 'BAKIM İŞÇİLİĞİ ' || (g % 300), 1, 1.5, 1450, 'M' FROM generate_series(0, 249999) g "
         "ON CONFLICT DO NOTHING; ANALYZE ISEMRI; ANALYZE ISEAYRIN; ANALYZE ISCILIK; ANALYZE BAYICARI;"));
 
-    // (1) kind 9 over every line of the bench dealers
-    TSorgu k9 = EmptySorgu();
-    k9.GeriDon = QStringLiteral("T");
-    k9.sec4 = 9;
-    k9.BayiOrg = 3;
-    const ReportQuery q9 = TFormIsEmirList2::BuildQuery(k9);
-    std::vector<double> bare9, run9;
-    int rows9 = 0;
-    for (int round = 0; round < 3; ++round) {
-        bare9.push_back(double(bareFetchOfReport(c, q9).ms));
-        Dataset d(&c);
-        q9.applyTo(d);
-        QElapsedTimer tm;
-        tm.start();
-        RunReportQuery(d);
-        run9.push_back(double(tm.elapsed()));
-        rows9 = d.recordCount();
-    }
-    const double b9 = *std::min_element(bare9.begin(), bare9.end()), r9 = *std::min_element(run9.begin(), run9.end());
-    std::printf("kind 9 lines: %d\nbare libpq fetch: %.0f ms\nreport runner: %.0f ms\nratio: %.2f (target <= 2)\n", rows9, b9,
-                r9, r9 / b9);
+    const int many = argc > 1 ? QByteArray(argv[1]).toInt() : 0;
+    if (many <= 0) {
+        // (1) kind 9 over every line of the bench dealers
+        TSorgu k9 = EmptySorgu();
+        k9.GeriDon = QStringLiteral("T");
+        k9.sec4 = 9;
+        k9.BayiOrg = 3;
+        const ReportQuery q9 = TFormIsEmirList2::BuildQuery(k9);
+        std::vector<double> bare9, run9;
+        int rows9 = 0;
+        for (int round = 0; round < 3; ++round) {
+            bare9.push_back(double(bareFetchOfReport(c, q9).ms));
+            Dataset d(&c);
+            q9.applyTo(d);
+            QElapsedTimer tm;
+            tm.start();
+            RunReportQuery(d);
+            run9.push_back(double(tm.elapsed()));
+            rows9 = d.recordCount();
+        }
+        const double b9 = *std::min_element(bare9.begin(), bare9.end()), r9 = *std::min_element(run9.begin(), run9.end());
+        std::printf("kind 9 lines: %d\nbare libpq fetch: %.0f ms\nreport runner: %.0f ms\nratio: %.2f (target <= 2)\n", rows9, b9,
+                    r9, r9 / b9);
 
-    // (2) the list over 100 000 work orders: open and the first screen
-    TSorgu list = EmptySorgu();
-    list.GeriDon = QStringLiteral("T");
-    list.trh1 = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
-    list.trh2 = QDateTime(QDate(2026, 2, 8), QTime(0, 0));
-    list.BayiOrg = 3;
-    list.AracOrg = -1;   // no vehicle organisation: 0 would be "-", which no model has
-    const ReportQuery ql = TFormIsEmirList::BuildQuery(list);
-    std::vector<double> bareL, openL;
-    int rowsL = 0;
-    size_t bytesPerRow = 0;
-    for (int round = 0; round < 3; ++round) {
-        bareL.push_back(double(bareFetchOfReport(c, ql).ms));
-        const size_t before = heapInUse();
-        QElapsedTimer tm;
-        tm.start();
-        TFormIsEmirList f(list);
-        f.run();
-        f.show();
-        QPixmap shot = f.grab();   // the first screen painted
-        openL.push_back(double(tm.elapsed()));
-        rowsL = f.Query1->recordCount();
-        bytesPerRow = (heapInUse() - before) / size_t(std::max(1, rowsL));
-        f.close();
+        // (2) the list over 100 000 work orders: open and the first screen
+        TSorgu list = EmptySorgu();
+        list.GeriDon = QStringLiteral("T");
+        list.trh1 = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+        list.trh2 = QDateTime(QDate(2026, 2, 8), QTime(0, 0));
+        list.BayiOrg = 3;
+        list.AracOrg = -1;   // no vehicle organisation: 0 would be "-", which no model has
+        const ReportQuery ql = TFormIsEmirList::BuildQuery(list);
+        std::vector<double> bareL, openL;
+        int rowsL = 0;
+        size_t bytesPerRow = 0;
+        for (int round = 0; round < 3; ++round) {
+            bareL.push_back(double(bareFetchOfReport(c, ql).ms));
+            const size_t before = heapInUse();
+            QElapsedTimer tm;
+            tm.start();
+            TFormIsEmirList f(list);
+            f.run();
+            f.show();
+            QPixmap shot = f.grab();   // the first screen painted
+            openL.push_back(double(tm.elapsed()));
+            rowsL = f.Query1->recordCount();
+            bytesPerRow = (heapInUse() - before) / size_t(std::max(1, rowsL));
+            f.close();
+        }
+        const double bl = *std::min_element(bareL.begin(), bareL.end()), ol = *std::min_element(openL.begin(), openL.end());
+        std::printf("work-order list rows: %d\nbare libpq fetch: %.0f ms\nopen + first screen: %.0f ms\nratio: %.2f (target <= 1.5)\n"
+                    "memory of the list: %zu bytes a row\n",
+                    rowsL, bl, ol, ol / bl, bytesPerRow);
     }
-    const double bl = *std::min_element(bareL.begin(), bareL.end()), ol = *std::min_element(openL.begin(), openL.end());
-    std::printf("work-order list rows: %d\nbare libpq fetch: %.0f ms\nopen + first screen: %.0f ms\nratio: %.2f (target <= 1.5)\n"
-                "memory of the list: %zu bytes a row\n",
-                rowsL, bl, ol, ol / bl, bytesPerRow);
 
     // (3) with a count as argument (e.g. 1000000): the list over that many work orders. Time to
     // the first screen against the bare fetch; the longest stretch the window did not answer
     // (a 10 ms timer's largest gap); the heap the open list holds against the rows' raw text
     // (target: at most 2x); the heap after the list closed.
-    const int many = argc > 1 ? QByteArray(argv[1]).toInt() : 0;
     if (many > 0) {
         std::printf("filling %d more work orders...\n", many);
         std::fflush(stdout);

@@ -69,6 +69,17 @@ class TstProgramLogin : public QObject {
                          "  WHERE c.relacl IS NOT NULL)))"))
             .toString();
     }
+    // A parts notification forwarded to `to` (naming personnel `pers`), then its mail of kind
+    // `kind` (2: the answer, to a sender of no personnel record) asked for, in one block.
+    static QString forwardThenMail(const char *to, const char *pers, const char *kind)
+    {
+        return QStringLiteral("DO $$DECLARE r integer; l integer; BEGIN "
+                              "INSERT INTO STOKONER (BAYI_KOD, TALEP_TIP) VALUES ('0000600301', 1) RETURNING ROW_ID INTO r; "
+                              "INSERT INTO MESSAGES (MODUL_ID, REF_ID, SENTTO, MESSAGE, PERS_ID, SENTFROM, RESPONSE_DATE) "
+                              "VALUES (1, r, '%1', 'x', %2, 'kotu@x.test', now()) RETURNING LOG_ID INTO l; "
+                              "PERFORM SP_SEND_MESSAGE(l, %3); END$$")
+            .arg(QLatin1String(to), QLatin1String(pers), QLatin1String(kind));
+    }
     void addUser(const QString &login, const QString &type, const QString &persCode, const QString &mail)
     {
         admin.exec(QStringLiteral("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_EMAIL) VALUES (:K::smallint, :N, :M) "
@@ -186,6 +197,15 @@ private Q_SLOTS:
             kOtherFirmFirst + "INSERT INTO norva2026.RAPPER VALUES ('duz.kul', 1, 1)");
         row("other firm first moves a reset address", "other firm",
             kOtherFirmFirst + "UPDATE norva2026.PERSONEL SET PERS_EMAIL = 'kotu@x.test' WHERE PERS_ID = 901");
+        // Mail only for a signed-in user, for a notification that exists, to the addresses of
+        // the personnel records.
+        row("mail without a session", "", forwardThenMail("admin@norva.test", "900", "1"));
+        row("mail to an address of no personnel", user, forwardThenMail("kotu@x.test", "900", "1"));
+        row("mail to another personnel's address", user, forwardThenMail("admin@norva.test", "901", "1"));
+        row("answer to an address of no personnel", user, forwardThenMail("admin@norva.test", "900", "2"));
+        row("another login's password state", user, "SELECT PW_STATUS FROM FN_PW_STATE('admin')");
+        row("unlock by a user", user, "SELECT SP_UNLOCK_LOGIN('admin')");
+        row("unlock by a supervisor", "sup.kul", "SELECT SP_UNLOCK_LOGIN('duz.kul')");
         row("deactivated user's session", "deactivated",
             "UPDATE RIGHTS SET BEYAN = 'Y' WHERE LOGIN_NAME = 'duz.kul'");
         row("deactivated user's session key", "deactivated-key",
@@ -380,6 +400,32 @@ private Q_SLOTS:
         admin.exec(QStringLiteral("UPDATE LOGINFAIL SET LF_DATE = LF_DATE - interval '15 minutes 1 second'"));
         QCOMPARE(program(QStringLiteral("duz.kul"), kUserPw)->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(),
                  QStringLiteral("duz.kul"));
+        // Locked again, an administrator unlocks it at once.
+        for (int i = 0; i < 5; ++i)
+            c->exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS('duz.kul', 'yanlis')"));
+        QVERIFY(program(QStringLiteral("duz.kul"), kUserPw)->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).isNull(0, 0));
+        program(QStringLiteral("admin"), kAdminPw)->exec(QStringLiteral("SELECT SP_UNLOCK_LOGIN('DUZ.KUL')"));
+        QCOMPARE(program(QStringLiteral("duz.kul"), kUserPw)->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(),
+                 QStringLiteral("duz.kul"));
+    }
+
+    // A signed-in user's forward mails the personnel address it names, and its answer the
+    // forwarding user's personnel address.
+    void mailGoesToThePersonnelAddresses()
+    {
+        auto c = program(QStringLiteral("duz.kul"), kUserPw);
+        admin.exec(QStringLiteral("DELETE FROM MAILQUEUE WHERE MQ_KIND LIKE 'STOKONER%'"));
+        c->execScript(QStringLiteral("DO $$DECLARE r integer; l integer; BEGIN "
+                                     "INSERT INTO STOKONER (BAYI_KOD, TALEP_TIP) VALUES ('0000600301', 1) RETURNING ROW_ID INTO r; "
+                                     "INSERT INTO MESSAGES (MODUL_ID, REF_ID, SENTTO, MESSAGE, PERS_ID) "
+                                     "VALUES (1, r, 'sup@norva.test', 'Bakar mısınız?', 902) RETURNING LOG_ID INTO l; "
+                                     "PERFORM SP_SEND_MESSAGE(l, 1); "
+                                     "UPDATE MESSAGES SET RESPONSE_MSG = 'tamam', RESPONSE_DATE = now() WHERE LOG_ID = l; "
+                                     "PERFORM SP_SEND_MESSAGE(l, 2); END$$"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(MQ_KIND || ' ' || MQ_TO, ', ' ORDER BY MQ_ID) FROM MAILQUEUE "
+                                      "WHERE MQ_KIND LIKE 'STOKONER%'")).toString(),
+                 QStringLiteral("STOKONER sup@norva.test, STOKONER_CEVAP ") +
+                     value(QStringLiteral("SELECT PERS_EMAIL FROM PERSONEL WHERE PERS_ID = 901")).toString());
     }
 
     // A trigger planted while the program login still had the right to (as earlier installs

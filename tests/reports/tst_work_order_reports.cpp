@@ -345,6 +345,30 @@ private Q_SLOTS:
         QCOMPARE(f.Query1->value(u"FAT_TRH"_s).toDate(), QDate(2026, 4, 7));
     }
 
+    // The printed list shows a ten-character dealer code and work-order number and a full
+    // chassis number whole.
+    void listPrintShowsValuesWhole()
+    {
+        db().exec(u"INSERT INTO SERVISLR (SER_KOD, SER_ADI, SER_ADI2, ORG_TIP) SELECT 'T550000777', SER_ADI, SER_ADI2, ORG_TIP "
+                  "FROM SERVISLR WHERE SER_KOD = 'T55A' ON CONFLICT DO NOTHING"_s);
+        db().execScript(u"CREATE TEMP TABLE T55COPY AS SELECT * FROM ISEMRI WHERE SERVIS_KOD = 'T55A' AND IS_EMRI_NO = 'T55-1'; "
+                        "UPDATE T55COPY SET SERVIS_KOD = 'T550000777', IS_EMRI_NO = '2026012345', SASI_NO = 'NMT55WHOLE1234567'; "
+                        "INSERT INTO ISEMRI SELECT * FROM T55COPY ON CONFLICT DO NOTHING; DROP TABLE T55COPY"_s);
+        ScriptedUiScope ui;
+        TSorgu s = confirmed();
+        s.SorguSecStr = u"T550000777"_s;
+        TFormIsEmirList f(s);
+        QVERIFY(f.run());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"liste.pdf"_s);
+        QCOMPARE(WritePdf(f.listPrint(), pdf), QString());
+        const QString text = PdfText(pdf);
+        db().exec(u"DELETE FROM ISEMRI WHERE SERVIS_KOD = 'T550000777'"_s);
+        db().exec(u"DELETE FROM SERVISLR WHERE SER_KOD = 'T550000777'"_s);
+        for (const QString &whole : {u"2026012345"_s, u"T550000777"_s, u"NMT55WHOLE1234567"_s})
+            QVERIFY2(text.contains(whole), qPrintable(whole + u" in\n"_s + text));
+    }
+
     void followUpInvoice()
     {
         TSorgu s = confirmed();
