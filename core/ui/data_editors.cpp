@@ -41,8 +41,6 @@ QString shownText(const Field &f)
     if (v.isNull() || f.displayFormat().isEmpty() || v.typeId() == QMetaType::QString) return editText(f);
     return FormatDisplayValue(v, f.displayFormat());
 }
-// The caption the user sees beside an editor: its form row's label, or the label left of
-// it in a grid layout. Empty when there is none.
 // The layout that places w itself: the parent's layout or one nested in it.
 QLayout *layoutHolding(QLayout *lay, QWidget *w)
 {
@@ -53,6 +51,8 @@ QLayout *layoutHolding(QLayout *lay, QWidget *w)
     return nullptr;
 }
 
+// The caption the user sees beside an editor: its form row's label, or the label left of
+// it in a grid layout or a row. Empty when there is none.
 QString captionBeside(QWidget *editor)
 {
     for (QWidget *w = editor; w && w->parentWidget(); w = w->parentWidget()) {
@@ -470,24 +470,6 @@ void DBLookupCombo::reloadItems()
         }
     }
     m_link.refresh();
-}
-
-void DBLookupCombo::showPopup()
-{
-    if (beforePopup) {
-        beforePopup();
-        reloadItems();
-    }
-    QComboBox::showPopup();
-}
-
-void DBLookupCombo::hidePopup()
-{
-    QComboBox::hidePopup();
-    if (afterPopup) {
-        afterPopup();
-        reloadItems();
-    }
 }
 
 void DBLookupCombo::keyPressEvent(QKeyEvent *e)

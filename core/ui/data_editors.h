@@ -161,11 +161,6 @@ public:
     void setListSource(Dataset *list, const QString &keyField, const QString &listFields);
     void reloadItems();                        // also done when the list reopens
     FieldLink &link() { return m_link; }
-    // Run as the list drops down and after it closes (and the items reload each time): a
-    // list narrowed only while the user chooses still names the stored item when closed.
-    std::function<void()> beforePopup, afterPopup;
-    void showPopup() override;
-    void hidePopup() override;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
