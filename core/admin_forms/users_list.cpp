@@ -12,6 +12,7 @@
 #include "core/login/password_change.h"
 #include "core/masterdata/admin_common.h"
 #include "core/masterdata/db_binding.h"
+#include "core/ui/data_editors.h"
 #include "core/runtime/runtime_state.h"
 #include "core/runtime/user_rights.h"
 #include "core/text/text_helpers.h"
@@ -540,13 +541,13 @@ QWidget *TFormHakGiris::buildHeader()
 {
     auto *w = new QWidget(this);
     auto *g = new QGridLayout(w);
-    m_login = new QLineEdit(w);
+    m_login = new DBEdit(w);
     m_login->setObjectName(QStringLiteral("edtLogin"));
     m_login->setMaxLength(32);
     m_binder->bindText(m_login, QStringLiteral("LOGIN_NAME"));
     m_login->setEnabled(m_isNew);
     m_login->installEventFilter(this);
-    m_name = new QLineEdit(w);
+    m_name = new DBEdit(w);
     m_name->setObjectName(QStringLiteral("edtUserName"));
     m_name->setMaxLength(32);
     m_binder->bindText(m_name, QStringLiteral("USER_NAME"));
@@ -599,7 +600,7 @@ QWidget *TFormHakGiris::buildHeader()
     });
     g->addWidget(typeBox, 0, 2, 1, 3);
 
-    auto *pers = new QLineEdit(w);
+    auto *pers = new DBEdit(w);
     pers->setObjectName(QStringLiteral("edtPersonelKod"));
     m_binder->bindText(pers, QStringLiteral("PERSONEL_KOD"));
     m_users.field(QStringLiteral("PERSONEL_KOD")).setReadOnly(true);
@@ -637,7 +638,7 @@ QWidget *TFormHakGiris::buildHeader()
     m_binder->bindCheck(must, QStringLiteral("PW_MUST_CHANGE"), 1, 0);
     g->addWidget(aktif, 0, 5, 1, 2);
     g->addWidget(must, 1, 5, 1, 2);
-    auto *chDate = new QLineEdit(w);
+    auto *chDate = new DBEdit(w);
     chDate->setObjectName(QStringLiteral("edtPwChDate"));
     m_binder->bindText(chDate, QStringLiteral("PW_CH_DATE"));
     m_users.field(QStringLiteral("PW_CH_DATE")).setReadOnly(true);

@@ -12,6 +12,7 @@
 
 class DatasetModel;
 class DbBinder;
+class DBEdit;
 class GridView;
 class QButtonGroup;
 class QCheckBox;
@@ -102,7 +103,8 @@ private:
     Dataset &m_users;
     Dataset m_rapper, m_rb;
     DbBinder *m_binder = nullptr;
-    QLineEdit *m_login = nullptr, *m_name = nullptr, *m_pass = nullptr;
+    DBEdit *m_login = nullptr, *m_name = nullptr;
+    QLineEdit *m_pass = nullptr;
     QButtonGroup *m_type = nullptr;
     QList<QWidget *> m_writeOnly;   // items that change something: off without the write right
     QString m_enteredLogin;         // the login box's text when it was entered

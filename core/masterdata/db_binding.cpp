@@ -2,131 +2,90 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
+#include "core/ui/data_editors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
-#include <QLineEdit>
 #include <QSpinBox>
 
-DbBinder::DbBinder(Dataset *dataset, QObject *parent) : QObject(parent), m_ds(dataset)
+DbBinder::DbBinder(Dataset *dataset, QObject *parent) : QObject(parent), m_ds(dataset) {}
+
+FieldLink *DbBinder::add(FieldLink *link, const QString &field)
 {
-    connect(m_ds, &Dataset::currentRowChanged, this, &DbBinder::refresh);
-    connect(m_ds, &Dataset::resetDone, this, &DbBinder::refresh);
-    connect(m_ds, &Dataset::stateChanged, this, [this] { refresh(); applyEnabled(); });
-    connect(m_ds, &Dataset::fieldValueChanged, this, [this] { if (!m_loading) refresh(); });
+    m_links << link;
+    link->setReadOnly(!m_editable);
+    link->bind(m_ds, field);
+    return link;
 }
 
-void DbBinder::add(QWidget *w, const QString &field, std::function<void()> load)
+FieldLink *DbBinder::linkOwn(QWidget *w, const QString &field, std::function<void(FieldLink &)> read)
 {
-    m_bindings.push_back({w, field, std::move(load)});
-    m_loading = true;
-    m_bindings.back().load();
-    m_loading = false;
-    applyEnabled();
+    // The link lives with its editor; `self` is set before the link first reads.
+    auto self = std::make_shared<FieldLink *>(nullptr);
+    auto *link = new FieldLink(
+        w, [self, read = std::move(read)] { if (*self) read(**self); },
+        [w](bool ro) {
+            if (auto *sb = qobject_cast<QAbstractSpinBox *>(w)) sb->setReadOnly(ro);
+            else w->setEnabled(!ro);
+        });
+    *self = link;
+    return add(link, field);
 }
 
-void DbBinder::write(const QString &field, const QVariant &value)
+void DbBinder::written(FieldLink *link, const QVariant &value)
 {
-    if (m_loading || !m_ds->isActive())
-        return;
-    if (!m_ds->isEditing())
-        m_ds->edit();
-    m_loading = true;
-    m_ds->field(field).setValue(value);
-    m_loading = false;
-    if (onFieldEdited)
-        onFieldEdited(field);
+    if (link->isReading()) return;
+    link->write(value);
+    if (onFieldEdited) onFieldEdited(link->fieldName());
 }
 
-void DbBinder::refresh()
+DBEdit *DbBinder::bindText(DBEdit *edit, const QString &field)
 {
-    if (m_loading)
-        return;
-    m_loading = true;
-    for (auto &b : m_bindings)
-        if (b.widget)
-            b.load();
-    m_loading = false;
+    add(&edit->link(), field);
+    return edit;
 }
 
-void DbBinder::setEditable(bool editable)
+DBDateEdit *DbBinder::bindDate(DBDateEdit *edit, const QString &field)
 {
-    m_editable = editable;
-    applyEnabled();
-}
-
-void DbBinder::applyEnabled()
-{
-    const bool on = m_editable && !m_ds->isReadOnly();
-    for (auto &b : m_bindings) {
-        if (!b.widget)
-            continue;
-        const Field *f = m_ds->findField(b.field);
-        const bool ro = !on || (f && f->isReadOnly());
-        if (auto *le = qobject_cast<QLineEdit *>(b.widget.data()))
-            le->setReadOnly(ro);
-        else if (auto *sb = qobject_cast<QAbstractSpinBox *>(b.widget.data()))
-            sb->setReadOnly(ro);
-        else
-            b.widget->setEnabled(!ro);
-    }
-}
-
-static QVariant currentValue(Dataset *ds, const QString &field)
-{
-    const Field *f = ds->findField(field);
-    return f && ds->isActive() ? f->value() : QVariant();
-}
-
-QLineEdit *DbBinder::bindText(QLineEdit *edit, const QString &field)
-{
-    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &t) { write(field, t); });
-    add(edit, field, [this, edit, field] {
-        const Field *f = m_ds->findField(field);
-        // The column's length limits the editor unless the form gave it a limit of its own.
-        if (f && f->maxLength() > 0 && edit->maxLength() == 32767 /* Qt's default */) edit->setMaxLength(f->maxLength());
-        edit->setText(f && m_ds->isActive() ? f->asString() : QString());
-    });
+    add(&edit->link(), field);
     return edit;
 }
 
 QSpinBox *DbBinder::bindInt(QSpinBox *spin, const QString &field)
 {
-    connect(spin, &QSpinBox::valueChanged, this, [this, field](int v) { write(field, v); });
-    add(spin, field, [this, spin, field] { spin->setValue(currentValue(m_ds, field).toInt()); });
+    FieldLink *l = linkOwn(spin, field, [spin](FieldLink &l) { spin->setValue(l.field() ? l.field()->asInteger() : 0); });
+    connect(spin, &QSpinBox::valueChanged, l, [this, l](int v) { written(l, v); });
     return spin;
 }
 
 QDoubleSpinBox *DbBinder::bindFloat(QDoubleSpinBox *spin, const QString &field)
 {
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this, field](double v) { write(field, v); });
-    add(spin, field, [this, spin, field] { spin->setValue(currentValue(m_ds, field).toDouble()); });
+    FieldLink *l = linkOwn(spin, field, [spin](FieldLink &l) { spin->setValue(l.field() ? l.field()->asFloat() : 0.0); });
+    connect(spin, &QDoubleSpinBox::valueChanged, l, [this, l](double v) { written(l, v); });
     return spin;
 }
 
 QCheckBox *DbBinder::bindCheck(QCheckBox *box, const QString &field, const QVariant &on, const QVariant &off)
 {
-    connect(box, &QCheckBox::clicked, this, [this, field, on, off](bool c) { write(field, c ? on : off); });
-    add(box, field, [this, box, field, on] {
-        const QVariant v = currentValue(m_ds, field);
+    FieldLink *l = linkOwn(box, field, [box, on](FieldLink &l) {
+        const QVariant v = l.field() ? l.field()->value() : QVariant();
         box->setChecked(!v.isNull() && v.toString() == on.toString());
     });
+    connect(box, &QCheckBox::clicked, l, [this, l, on, off](bool c) { written(l, c ? on : off); });
     return box;
 }
 
 QComboBox *DbBinder::bindCombo(QComboBox *combo, const QString &field)
 {
-    connect(combo, &QComboBox::activated, this, [this, combo, field](int i) { write(field, combo->itemData(i)); });
-    add(combo, field, [this, combo, field] {
-        const QVariant v = currentValue(m_ds, field);
+    FieldLink *l = linkOwn(combo, field, [combo](FieldLink &l) {
+        const QVariant v = l.field() ? l.field()->value() : QVariant();
         int idx = -1;
-        for (int i = 0; i < combo->count() && !v.isNull(); ++i)
-            if (combo->itemData(i).toString() == v.toString())
-                idx = i;
+        for (int i = 0; i < combo->count() && !v.isNull() && idx < 0; ++i)
+            if (combo->itemData(i).toString() == v.toString()) idx = i;
         combo->setCurrentIndex(idx);
     });
+    connect(combo, &QComboBox::activated, l, [this, l, combo](int i) { written(l, combo->itemData(i)); });
     return combo;
 }
 
@@ -134,22 +93,19 @@ QComboBox *DbBinder::bindValueList(QComboBox *combo, const QString &field, const
 {
     combo->clear();
     if (const ValueList *l = ValueLists::instance().find(valueList))
-        for (const auto &item : l->items())
-            combo->addItem(item.caption, item.value);
+        for (const auto &item : l->items()) combo->addItem(item.caption, item.value);
     return bindCombo(combo, field);
 }
 
-QDateEdit *DbBinder::bindDate(QDateEdit *edit, const QString &field)
+void DbBinder::refresh()
 {
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setSpecialValueText(QStringLiteral(" "));
-    edit->setMinimumDate(QDate(1900, 1, 1));
-    connect(edit, &QDateEdit::dateChanged, this, [this, edit, field](const QDate &d) {
-        write(field, d == edit->minimumDate() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(d));
-    });
-    add(edit, field, [this, edit, field] {
-        const QVariant v = currentValue(m_ds, field);
-        edit->setDate(v.isNull() ? edit->minimumDate() : v.toDate());
-    });
-    return edit;
+    for (FieldLink *l : std::as_const(m_links))
+        if (l) l->refresh();
+}
+
+void DbBinder::setEditable(bool editable)
+{
+    m_editable = editable;
+    for (FieldLink *l : std::as_const(m_links))
+        if (l) l->setReadOnly(!editable);
 }

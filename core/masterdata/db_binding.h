@@ -1,30 +1,33 @@
 #pragma once
-// Binds plain editors to the fields of a dataset: they show the current row and, when the
-// user changes them, put the dataset into edit state and write the field. A read-only
-// dataset (or setEditable(false)) disables every bound editor.
+// Binds the editors of a form to the fields of one dataset through the kit's field links
+// (core/ui/data_editors.h): text and dates are the kit's own bound editors, spin boxes, check
+// boxes and combos the form made itself get a link of their own. Either way an editor shows
+// the current row, puts the dataset into edit and writes its field when the user changes it,
+// and is read-only when the field, the dataset or setEditable(false) says so.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <vector>
 
 class Dataset;
+class FieldLink;
+class DBEdit;
+class DBDateEdit;
 class QWidget;
-class QLineEdit;
 class QSpinBox;
 class QDoubleSpinBox;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 
 class DbBinder : public QObject {
     Q_OBJECT
 public:
     explicit DbBinder(Dataset *dataset, QObject *parent = nullptr);
 
-    QLineEdit *bindText(QLineEdit *edit, const QString &field);
+    DBEdit *bindText(DBEdit *edit, const QString &field);
     QSpinBox *bindInt(QSpinBox *spin, const QString &field);
     QDoubleSpinBox *bindFloat(QDoubleSpinBox *spin, const QString &field);
     // A check box over a boolean field, or over a text / number field with the given values.
@@ -33,29 +36,22 @@ public:
     QComboBox *bindCombo(QComboBox *combo, const QString &field);
     // Fills a combo from a registered value list and binds it.
     QComboBox *bindValueList(QComboBox *combo, const QString &field, const QString &valueList);
-    QDateEdit *bindDate(QDateEdit *edit, const QString &field);
+    DBDateEdit *bindDate(DBDateEdit *edit, const QString &field);
 
     // Editors follow this flag and the dataset's read-only state.
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
-    // Shows the current row again in every editor.
+    // Shows the current row again in every editor (after a form refilled a combo's items).
     void refresh();
-    // Called after an editor wrote its field (e.g. to filter a dependent list).
+    // Called after a spin box, check box or combo wrote its field (e.g. to filter a dependent list).
     std::function<void(const QString &field)> onFieldEdited;
 
 private:
-    struct Binding {
-        QPointer<QWidget> widget;
-        QString field;
-        std::function<void()> load;
-        bool alwaysReadOnly = false;
-    };
-    void write(const QString &field, const QVariant &value);
-    void add(QWidget *w, const QString &field, std::function<void()> load);
-    void applyEnabled();
+    FieldLink *add(FieldLink *link, const QString &field);
+    FieldLink *linkOwn(QWidget *w, const QString &field, std::function<void(FieldLink &)> read);
+    void written(FieldLink *link, const QVariant &value);
 
     Dataset *m_ds;
-    std::vector<Binding> m_bindings;
-    bool m_loading = false;
+    QList<QPointer<FieldLink>> m_links;
     bool m_editable = true;
 };

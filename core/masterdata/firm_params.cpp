@@ -3,6 +3,7 @@
 #include "core/admin_forms/admin_entries.h"
 #include "core/masterdata/admin_common.h"
 #include "core/masterdata/db_binding.h"
+#include "core/ui/data_editors.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
 #include "core/ui/ui_service.h"
@@ -183,7 +184,7 @@ TEczBilgiForm::TEczBilgiForm(QWidget *parent)
     auto *root = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     auto text = [&](const char *name, const char *field, const QString &caption, int len) {
-        auto *e = new QLineEdit(this);
+        auto *e = new DBEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(len);
         // Messages about the field name it by its caption.

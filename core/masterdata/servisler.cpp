@@ -11,6 +11,7 @@
 #include "core/grid/grid_view.h"
 #include "core/masterdata/admin_common.h"
 #include "core/masterdata/db_binding.h"
+#include "core/ui/data_editors.h"
 #include "core/pickers/kart_liste_br.h"
 #include "core/runtime/runtime_state.h"
 #include "core/settings/settings_store.h"
@@ -324,7 +325,7 @@ void TFormServisler::buildLayout()
         }
     };
     auto text = [&](const char *name, const char *field, int maxLen) {
-        auto *e = new QLineEdit(this);
+        auto *e = new DBEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(maxLen);
         m_binder->bindText(e, QString::fromLatin1(field));
@@ -496,7 +497,7 @@ void TFormServisler::buildLayout()
     oplace(QStringLiteral("Toplam"), top);
     oplace(QString(), check("chkKaporta", QStringLiteral("Kaporta/Boya Atölyesi Var"), "BEYZ_KAP", 1, 0));
     auto date = [&](const char *name, const char *field) {
-        auto *d = new QDateEdit(other);
+        auto *d = new DBDateEdit(other);
         d->setObjectName(QString::fromLatin1(name));
         m_binder->bindDate(d, QString::fromLatin1(field));
         return d;

@@ -1,8 +1,52 @@
 #include "tests/support/scripted_ui.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+
+namespace {
+// While a scripted box is up it holds the focus, as a real one does: the window the user was
+// in loses it (the focused editor's focus-out runs) and gets it back when the box is answered.
+class BoxFocus {
+public:
+    BoxFocus()
+    {
+        QWidget *active = QApplication::activeWindow();
+        if (!active) return;
+        m_back = active;
+        m_box = new QDialog(active);
+        m_box->setObjectName(QStringLiteral("ScriptedBox"));
+        auto *ok = new QPushButton(QStringLiteral("OK"), m_box);
+        m_box->show();
+        m_box->activateWindow();
+        ok->setFocus();
+        waitActive(m_box);
+    }
+    ~BoxFocus()
+    {
+        if (!m_box) return;
+        m_box->hide();
+        delete m_box.data();
+        if (!m_back || !m_back->isVisible()) return;
+        m_back->activateWindow();
+        waitActive(m_back);
+    }
+    BoxFocus(const BoxFocus &) = delete;
+    BoxFocus &operator=(const BoxFocus &) = delete;
+
+private:
+    static void waitActive(QWidget *w)
+    {
+        for (int i = 0; i < 50 && w && QApplication::activeWindow() != w; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QPointer<QWidget> m_back;
+    QPointer<QDialog> m_box;
+};
+} // namespace
 
 void ScriptedUi::fail(const QString &what)
 {
@@ -41,12 +85,14 @@ void ScriptedUi::clear()
 
 void ScriptedUi::message(MsgKind kind, const QString &text, const QString &)
 {
+    const BoxFocus box;
     messages.push_back({kind, text, QGuiApplication::overrideCursor() != nullptr});
     if (m_strictMessages) fail(QStringLiteral("message \"%1\"").arg(text));
 }
 
 Answer ScriptedUi::ask(MsgKind kind, const QString &text, unsigned buttons, const QString &)
 {
+    const BoxFocus box;
     messages.push_back({kind, text, QGuiApplication::overrideCursor() != nullptr});
     questions << text;
     if (m_answers.isEmpty()) {
@@ -58,6 +104,7 @@ Answer ScriptedUi::ask(MsgKind kind, const QString &text, unsigned buttons, cons
 
 bool ScriptedUi::input(const QString &title, const QString &prompt, QString &value, bool)
 {
+    const BoxFocus box;
     if (m_inputs.isEmpty()) {
         fail(QStringLiteral("input \"%1\"").arg(prompt.isEmpty() ? title : prompt));
         return false;
@@ -69,18 +116,21 @@ bool ScriptedUi::input(const QString &title, const QString &prompt, QString &val
 
 QString ScriptedUi::saveFileName(const QString &title, const QString &, const QString &)
 {
+    const BoxFocus box;
     if (m_files.isEmpty()) { fail(QStringLiteral("save file \"%1\"").arg(title)); return {}; }
     return m_files.dequeue();
 }
 
 QString ScriptedUi::openFileName(const QString &title, const QString &, const QString &)
 {
+    const BoxFocus box;
     if (m_files.isEmpty()) { fail(QStringLiteral("open file \"%1\"").arg(title)); return {}; }
     return m_files.dequeue();
 }
 
 QString ScriptedUi::directory(const QString &title, const QString &)
 {
+    const BoxFocus box;
     if (m_files.isEmpty()) { fail(QStringLiteral("directory \"%1\"").arg(title)); return {}; }
     return m_files.dequeue();
 }
