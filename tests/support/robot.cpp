@@ -268,11 +268,15 @@ QString Robot::cellText(const QString &grid, int row, const QString &field) cons
 
 bool Robot::cellEditorOpen(const QString &grid) const
 {
+    // An open cell editor is a visible widget on a view's viewport.
     QWidget *w = find(grid);
-    if (auto *g = qobject_cast<GridView *>(w))
-        return g->treeView()->state() == QAbstractItemView::EditingState || g->fixedView()->state() == QAbstractItemView::EditingState;
-    auto *v = qobject_cast<QAbstractItemView *>(w);
-    return v && v->state() == QAbstractItemView::EditingState;
+    QList<QAbstractItemView *> views;
+    if (auto *g = qobject_cast<GridView *>(w)) views << g->treeView() << g->fixedView();
+    else if (auto *v = qobject_cast<QAbstractItemView *>(w)) views << v;
+    for (QAbstractItemView *v : views)
+        for (QWidget *c : v->viewport()->findChildren<QWidget *>())
+            if (c->isVisible()) return true;
+    return false;
 }
 
 QString Robot::shown(const QString &name) const
