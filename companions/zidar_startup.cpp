@@ -138,6 +138,8 @@ std::unique_ptr<TFormKullaniciHak> StartZidar(const QStringList &args)
         DM1Destroy();
         return nullptr;
     }
+    // The administration runs on connections signed in as the administrator himself.
+    if (!createDataModule()) return nullptr;
     // The rights entry's personnel buttons reach the headquarters personnel list; here a
     // person's card opens also for someone who has left.
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnelAnyState(mode, personId); };

@@ -50,3 +50,10 @@ SELECT u.LOGIN_NAME, u.USER_NAME, FN_PW_HASH(u.PW), 'K', NULL, u.ORG_TIP, 1, 0, 
 FROM (VALUES ('zeynep.arslan', 'Zeynep Arslan', 'OTOmot26', 1::smallint),
              ('burak.celik', 'Burak Çelik', 'OTObus26', 2::smallint)) AS u (LOGIN_NAME, USER_NAME, PW, ORG_TIP)
 ON CONFLICT (LOGIN_NAME) DO NOTHING;
+
+-- Each demo user signs in to the server with his demo password, as long as it is still his
+-- password (a run of the installer does not undo a change).
+SELECT FN_SET_USER_ROLE_PASSWORD(r.LOGIN_NAME, d.PW)
+  FROM (VALUES ('admin', 'YONetim26'), ('ayse.kaya', 'SUPerv26'), ('mehmet.demir', 'KULlan26'),
+               ('zeynep.arslan', 'OTOmot26'), ('burak.celik', 'OTObus26')) AS d (LOGIN_NAME, PW)
+  JOIN RIGHTS r ON r.LOGIN_NAME = d.LOGIN_NAME AND FN_PW_MATCH(d.PW, r.PW_HASH);

@@ -64,7 +64,6 @@ TFormClaimAList::TFormClaimAList(QWidget *parent) : TFormRaporStandart(parent)
     btnExport->hide();
     btnPreview->hide();
     btnClose->hide();
-    cxGrid1DBTableView1->setFooterSummary(u"CL_CLAIMNO"_s, SummaryKind::Count);
 
     QClaimI = new Dataset(this);
     QClaimI->setReadOnly(true);
@@ -153,6 +152,8 @@ void TFormClaimAList::run(const TSorgu &criteria)
     // The items follow the current claim from here on.
     QClaimI->open();
     captionFields();
+    // The footer counts the claims (the column exists once the rows came).
+    cxGrid1DBTableView1->setFooterSummary(u"CL_CLAIMNO"_s, SummaryKind::Count);
     Query1->first();
 }
 

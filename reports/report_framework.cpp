@@ -27,12 +27,14 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,6 +45,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +126,10 @@ void fillFromDataset(QComboBox *combo, Dataset &d)
 
 }   // namespace
 
+namespace {
+constexpr int kCriteriaPerColumn = 16;   // more criteria than this take two columns
+}
+
 ReportCriteriaDialog::ReportCriteriaDialog(const QString &formName, const QString &caption, QVector<CriteriaItem> items,
                                            TSorgu &kept, QWidget *parent)
     : EditorDialog(parent), m_items(std::move(items)), m_kept(kept)
@@ -133,17 +140,53 @@ ReportCriteriaDialog::ReportCriteriaDialog(const QString &formName, const QStrin
     m_kept.GeriDon = u"0"_s;
     auto *outer = new QVBoxLayout(this);
     m_grid = new QGridLayout;
-    outer->addLayout(m_grid);
-    int row = 0;
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(m_grid);
+    outer->addLayout(columns);
+    // A long list of criteria goes into two columns side by side, so that the dialog fits a
+    // screen of 768 pixels: the first column reads down first and takes about half the height.
+    struct Placed {
+        QLabel *label, *hint;
+        QWidget *control;
+        int height;
+    };
+    QVector<Placed> placed;
+    int total = 0;
     for (const CriteriaItem &item : m_items) {
         auto *label = new QLabel(item.caption, this);
         label->setObjectName(u"lbl"_s + item.name);
         QWidget *c = makeControl(item);
         m_controls.insert(item.name, c);
-        m_grid->addWidget(label, row, 0);
-        m_grid->addWidget(c, row, 1);
-        ++row;
+        QLabel *hint = nullptr;
+        if (!item.hint.isEmpty()) {
+            hint = new QLabel(item.hint, this);
+            hint->setObjectName(u"lblHint"_s + item.name);
+        }
+        const int h = qMax(label->sizeHint().height(), c->sizeHint().boundedTo(c->maximumSize()).height()) +
+                      (hint ? hint->sizeHint().height() : 0);
+        placed.push_back({label, hint, c, h});
+        total += h;
     }
+    const bool twoColumns = m_items.size() > kCriteriaPerColumn;
+    // Each column is a grid of its own, so that a tall control in one leaves the rows of the
+    // other as they are.
+    QGridLayout *grid = m_grid;
+    int row = 0, height = 0;
+    for (const Placed &p : placed) {
+        if (twoColumns && grid == m_grid && height > 0 && height + p.height / 2 > total / 2) {
+            m_grid->setRowStretch(row, 1);
+            grid = new QGridLayout;
+            columns->addSpacing(12);
+            columns->addLayout(grid);
+            row = 0;
+        }
+        height += p.height;
+        grid->addWidget(p.label, row, 0, Qt::AlignTop);
+        grid->addWidget(p.control, row, 1);
+        ++row;
+        if (p.hint) grid->addWidget(p.hint, row++, 1);
+    }
+    if (grid != m_grid) grid->setRowStretch(row, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *ok = new QPushButton(u"Tamam"_s, this);
@@ -234,7 +277,7 @@ QWidget *ReportCriteriaDialog::makeControl(const CriteriaItem &item)
     case CriteriaControl::Lookup: {
         auto *cb = new QComboBox(this);
         cb->setObjectName(item.name);
-        cb->addItem(QString());
+        if (!(item.noEmptyEntry && item.control == CriteriaControl::Choice)) cb->addItem(QString());
         if (item.control == CriteriaControl::Choice) {
             for (const auto &v : item.values) cb->addItem(v.second, v.first);
         } else if (item.control == CriteriaControl::Year) {
@@ -317,6 +360,7 @@ QVariant ReportCriteriaDialog::currentValue(const QString &name) const
     case CriteriaControl::Year:
     case CriteriaControl::Lookup: {
         auto *cb = static_cast<QComboBox *>(w);
+        if (item->noEmptyEntry) return cb->currentIndex() < 0 ? QVariant() : cb->currentData();
         return cb->currentIndex() <= 0 ? QVariant() : cb->currentData();
     }
     case CriteriaControl::Date: {
@@ -358,7 +402,7 @@ void ReportCriteriaDialog::load()
             auto *cb = static_cast<QComboBox *>(w);
             int idx = 0;
             if (!(item.number && v.toInt() == item.emptyNumber) && !v.toString().isEmpty()) {
-                for (int i = 1; i < cb->count(); ++i)
+                for (int i = item.noEmptyEntry ? 0 : 1; i < cb->count(); ++i)
                     if (cb->itemData(i).toString() == v.toString()) idx = i;
             }
             cb->setCurrentIndex(idx);
@@ -428,6 +472,11 @@ void ReportCriteriaDialog::refilterDealers()
 
 bool ReportCriteriaDialog::store()
 {
+    // Commas typed or pasted into a list become line breaks in the list itself.
+    for (const CriteriaItem &item : m_items)
+        if (item.control == CriteriaControl::List)
+            if (auto *e = qobject_cast<QPlainTextEdit *>(control(item.name)))
+                if (e->toPlainText().contains(u',')) e->setPlainText(currentValue(item.name).toString());
     // Check everything first, so that a refused value changes nothing of the record.
     for (const CriteriaItem &item : m_items) {
         if (!item.check && !item.checkWith) continue;
@@ -700,6 +749,24 @@ struct ReportRun {
 
 ReportRun *g_run = nullptr;
 
+// The program's resident memory, from the kernel's page counts.
+qint64 ResidentBytes()
+{
+    QFile f(u"/proc/self/statm"_s);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLongLong() * qint64(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void CheckResultBounds(qint64 rows, qint64 startMemory, qint64 maxRows, qint64 maxBytes)
+{
+    if (maxRows > 0 && rows > maxRows)
+        throw DbError(u"Sonuç %1 satırı aştı; sorgu durduruldu. Koşulları daraltınız."_s.arg(QLocale().toString(maxRows)));
+    if (maxBytes > 0 && ResidentBytes() - startMemory > maxBytes)
+        throw DbError(u"Sonuç %1 MB bellek sınırını aştı; sorgu durduruldu. Koşulları daraltınız."_s.arg(
+                          QLocale().toString(maxBytes / (1024 * 1024))));
+}
+
 void cancelRun(ReportRun &run)
 {
     run.cancelled = true;
@@ -756,12 +823,16 @@ RunOutcome RunReportQuery(Dataset &query, const ReportRunOptions &options)
         try {
             {
                 std::lock_guard<std::mutex> lock(r.connectionLock);
-                if (options.openConnection) options.openConnection(r.connection);
+                if (options.openConnection) options.openConnection(r.connection, &r.note);
                 else OpenReportConnection(r.connection, base, &r.note);
             }
             if (!r.cancelled) {
                 if (options.before) options.before(r.connection);
-                r.store = query.fetchDetached(r.connection, [&r](int n) { r.rows = n; });
+                const qint64 startMemory = options.maxBytes > 0 ? ResidentBytes() : 0;
+                r.store = query.fetchDetached(r.connection, [&r, &options, startMemory](int n) {
+                    r.rows = n;
+                    CheckResultBounds(n, startMemory, options.maxRows, options.maxBytes);
+                });
                 if (r.store) r.rows = r.store->rowCount();
             }
         } catch (...) {

@@ -54,6 +54,7 @@ struct CriteriaItem {
     CriteriaControl control = CriteriaControl::Text;
     QString name;                        // objectName of the control
     QString caption;                     // its label
+    QString hint;                        // a note shown under the control
     // The TSorgu field it fills: one of these three is set.
     QString TSorgu::*text = nullptr;
     qint32 TSorgu::*number = nullptr;
@@ -61,6 +62,8 @@ struct CriteriaItem {
     // Choice: the items; `emptyNumber` is what an empty choice stores in a number field.
     QVector<QPair<QVariant, QString>> values;
     int emptyNumber = -1;
+    // Choice: no empty item; the first item stands for a value not given.
+    bool noEmptyEntry = false;
     // Lookup: the statement (value, caption[, further columns]); with `dealerLookup` the
     // list is the dealers' and follows the organisation item named in `organisationItem`; a
     // lookup with an ORG_TIP column follows that item by equality (models).
@@ -221,13 +224,18 @@ struct ReportRunOptions {
     QWidget *parent = nullptr;       // owner of the progress display
     QVariantList shownValues;        // the values the "D" display shows under the statement
     // The connection to run on; empty: the reports server (the dataset's connection's login
-    // and schema, OpenReportConnection).
-    std::function<void(PgConnection &)> openConnection;
+    // and schema, OpenReportConnection). It puts a fallback's note for the run log into `note`.
+    std::function<void(PgConnection &, QString *note)> openConnection;
     // Runs on the run's connection before and after the statement (a transaction of its own,
     // session settings); both on the worker.
     std::function<void(PgConnection &)> before;
     std::function<void(PgConnection &)> after;
     int progressDelayMs = 300;       // the progress display appears after this long
+    // Bounds of the result (0: none): the rows fetched, and the memory the run took (the
+    // program's resident memory grown since the start). Passing either stops the statement
+    // and fails the run with a message saying which.
+    qint64 maxRows = 0;
+    qint64 maxBytes = 0;
 };
 
 // Shows the statement first with "D" as the program's first argument; runs the dataset's

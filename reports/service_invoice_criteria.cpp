@@ -110,7 +110,9 @@ QVector<CriteriaItem> ServiceIncomeCriteriaItems()
     parts.text = &TSorgu::SorguStrP;
     parts.picker = [] { return PickStockItem(1).StokKod.trimmed(); };
     items << parts;
-    items << ServiceCampaignsItem(&TSorgu::SorguStrX);
+    CriteriaItem campaigns = ServiceCampaignsItem(&TSorgu::SorguStrX);
+    campaigns.hint = u"Kampanyalı Kalemler Raporlanır"_s;
+    items << campaigns;
     for (auto [name, caption, field] : {std::tuple{"edYas1", u"Araç Yaşı"_s, &TSorgu::SorguStrY},
                                         std::tuple{"edYas2", u"Araç Yaşı (son)"_s, &TSorgu::SorguStrZ}}) {
         CriteriaItem age = NewCriteriaItem(CriteriaControl::Integer, name, caption);

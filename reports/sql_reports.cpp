@@ -171,6 +171,16 @@ QString IniText::text() const
 
 // --- the read-only connection -----------------------------------------------------------------
 
+DbError UserReportError(const DbError &e)
+{
+    // The core names the usual refusals in Turkish; any other server error keeps its text for
+    // the statement dump and reaches the user by its code.
+    if (e.sqlState().isEmpty() || e.message() != e.serverText()) return e;
+    DbError out(u"SQL cümlesi çalıştırılamadı (hata kodu %1)."_s.arg(e.sqlState()), e.sqlState(), e.detail());
+    out.setServerDiagnostics(e.serverText(), e.table(), e.column(), e.constraint());
+    return out;
+}
+
 void OpenUserReportConnection(PgConnection &c, const ConnectionSettings &base, QString *note)
 {
     OpenReportConnection(c, UserReportSettings(base), note);
@@ -401,7 +411,18 @@ TFormSqlRapor::TFormSqlRapor(QWidget *parent) : EditorDialog(parent)
         pgSql->hide();
     }
     for (QPushButton *b : {btnYeni, btnKaydet, btnFarkliKaydet, btnSil, btnYukle}) b->setEnabled(admin);
+    // Every way out asks before a statement that was written or changed and not saved is lost.
+    setCloseRule([this] {
+        if (!hasUnsavedStatement()) return true;
+        return Ui().ask(MsgKind::Confirmation, DropUnsavedQuestion(), BtnYesNo) == Answer::Yes;
+    });
     refreshList();
+}
+
+bool TFormSqlRapor::hasUnsavedStatement() const
+{
+    const QString text = mSql->toPlainText();
+    return isAdmin() && text != m_savedSql && !text.trimmed().isEmpty();
 }
 
 TFormSqlRapor::~TFormSqlRapor()
@@ -538,6 +559,8 @@ void TFormSqlRapor::loadReport()
         return;
     }
     mSql->setPlainText(r.value(0, u"RAP_SQL"_s).toString());
+    m_savedSql = mSql->toPlainText();
+    m_paramsAsked = false;
     edRaporAdi->setText(r.value(0, u"RAP_BASLIK"_s).toString().trimmed());
     m_shownId = r.value(0, u"RAP_ID"_s).toInt();
     edRaporId->setText(QLocale().toString(m_shownId));
@@ -560,15 +583,26 @@ void TFormSqlRapor::runReport()
         loadReport();
         loadedNow = true;
     }
-    if (loadedNow && tblParams->rowCount() > 0) {
+    // A report just loaded asks for its parameters once, unless some were filled in already.
+    const auto allEmpty = [this] {
+        for (const SqlReportParam &p : params())
+            if (p.type != u"CHK"_s && !p.value.trimmed().isEmpty()) return false;
+        return true;
+    };
+    if (tblParams->rowCount() > 0 && (loadedNow || (m_justLoaded && !m_paramsAsked && allEmpty()))) {
+        m_paramsAsked = true;
         pgSql->show();
         pgSql->setCurrentIndex(1);
         ShowInfo(u"Lütfen parametreleri doldurunuz!"_s);
         return;
     }
     if (!isAdmin() && tblParams->rowCount() == 0) pgSql->hide();
-    // The previous result goes first: a failing run leaves the grid empty.
+    // The previous result goes first: a failing run leaves the grid empty. A statement other
+    // than the one run last starts from a result of its own, so that no field of the one
+    // before stays behind as an empty column.
     cxPivot->setModel(nullptr);
+    if (mSql->toPlainText() != m_lastRunSql) newResult();
+    m_lastRunSql = mSql->toPlainText();
     QSonuc->close();
     QSonuc->setSql(mSql->toPlainText());
     QSonuc->clearParams();
@@ -581,18 +615,39 @@ void TFormSqlRapor::runReport()
     ReportRunOptions o;
     o.parent = this;
     o.shownValues = shown;
-    o.openConnection = [base = MainConnection().settings()](PgConnection &c) {
-        QString note;
-        OpenUserReportConnection(c, base, &note);
-        if (!note.isEmpty()) qWarning("%s", qPrintable(note));
+    o.openConnection = [base = MainConnection().settings()](PgConnection &c, QString *note) {
+        OpenUserReportConnection(c, base, note);
     };
     o.after = [](PgConnection &c) {
         if (c.inTransaction()) c.rollback();
     };
-    if (RunReportQuery(*QSonuc, o) == RunOutcome::Cancelled) return;
+    o.maxRows = UserReportMaxRows();
+    o.maxBytes = UserReportMaxBytes();
+    try {
+        if (RunReportQuery(*QSonuc, o) == RunOutcome::Cancelled) return;
+    } catch (const DbError &e) {
+        throw UserReportError(e);
+    }
+    if (QSonuc->isActive() && QSonuc->fieldCount() == 0) {
+        QSonuc->close();
+        throw DbError(u"Bu komut satır döndürmüyor: raporda yalnız satır döndüren sorgular çalıştırılabilir."_s);
+    }
     if (m_shownId > 0 && m_justLoaded) applyLoadedLayout();
     else if (m_shownId == 0) recreateColumns();
     m_justLoaded = false;
+}
+
+void TFormSqlRapor::newResult()
+{
+    Dataset *oldResult = QSonuc;
+    DatasetModel *oldModel = DsSonuc;
+    QSonuc = new Dataset(this);
+    QSonuc->setReadOnly(true);
+    QSonuc->setConnection(&MainConnection());
+    DsSonuc = new DatasetModel(QSonuc, this);
+    cxGrid1DBTableView1->setModel(DsSonuc);
+    delete oldModel;
+    delete oldResult;
 }
 
 void TFormSqlRapor::recreateColumns()
@@ -691,6 +746,7 @@ void TFormSqlRapor::saveReport(bool asNew)
         m_shownId = id;
     }
     tx.commit();
+    m_savedSql = mSql->toPlainText();
     edRaporId->setText(QLocale().toString(m_shownId));
     refreshList();
     selectReport(m_shownId);
@@ -701,6 +757,7 @@ void TFormSqlRapor::newReport()
     edRaporAdi->clear();
     edRaporId->clear();
     mSql->clear();
+    m_savedSql.clear();
     m_shownId = 0;
     m_grid.clear();
     m_pivot.clear();
@@ -720,6 +777,11 @@ void TFormSqlRapor::preparePivot()
 {
     cxPivot->setModel(nullptr);
     cxPivot->setModel(DsSonuc);
+    // Every result field is offered: those the stored layout does not place wait in the filter
+    // area, from where their menu moves them.
+    for (const PivotField &f : cxPivot->engine().fields())
+        if (f.area == PivotArea::Hidden) cxPivot->engine().setArea(f.fieldName, PivotArea::Filter);
+    cxPivot->refresh();
     restorePivotLayout();
     pgSonuc->setCurrentIndex(1);
 }

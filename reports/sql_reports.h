@@ -7,6 +7,7 @@
 
 #include "reports/report_framework.h"
 
+#include "core/db/pg_connection.h"
 #include "core/forms/editor_form.h"
 
 #include <QDialog>
@@ -58,6 +59,9 @@ private:
 // Opens the user-defined reports' read-only connection (UserReportSettings on the reports
 // server) and starts a READ ONLY transaction with the statement time limit.
 void OpenUserReportConnection(PgConnection &c, const ConnectionSettings &base, QString *note);
+// The error of a user report's run as the user reads it: a server error the core has no
+// Turkish text for is named by its code (the server's text stays for the statement dump).
+DbError UserReportError(const DbError &e);
 
 class TFormSqlRapor : public EditorDialog {
     Q_OBJECT
@@ -113,6 +117,11 @@ private:
     void applyLoadedLayout();
     void recreateColumns();
     bool isAdmin() const;
+    bool hasUnsavedStatement() const;
+    void newResult();
+    QString m_lastRunSql;        // the statement of the last run
+    QString m_savedSql;          // the statement as last loaded or saved
+    bool m_paramsAsked = false;  // the parameters were asked for since the load
     Dataset *m_list;
     QString m_grid, m_pivot;
     bool m_justLoaded = false;

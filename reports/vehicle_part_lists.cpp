@@ -277,24 +277,26 @@ PrintDocument TFormAPList::vehiclePartsPrint() const
     doc.columns = {{u"Çıkış Tarih"_s, 18}, {u"İşemri No"_s, 16}, {u"İşemri Tip"_s, 12}, {u"KM"_s, 12, Qt::AlignRight},
                    {u"Servis Kod"_s, 16}, {u"Parça No"_s, 24}, {u"Parça Adı"_s, 40}, {u"Miktar"_s, 12, Qt::AlignRight},
                    {u"Fiyat"_s, 16, Qt::AlignRight}};
-    doc.footerFields = {{u"Sayfa No : "_s, Qt::AlignRight}};
+    doc.footerFields = {{u"Sayfa No : {page}"_s, Qt::AlignRight}};
+    doc.page.pageNumbers = false;
     doc.bands << PrintBand(PrintBand::Title, 0, doc.title);
     doc.bands << PrintBand(PrintBand::ColumnHeader);
-    // Customers in the order they first appear; each customer's lines in list order.
-    QStringList order;
-    QHash<QString, QVector<int>> rows;
+    // Customers in the order they first appear; each customer's lines in list order. A
+    // customer code is the dealer's own: the same code at two dealers is two customers.
+    QVector<QPair<QString, QString>> order;
+    QHash<QPair<QString, QString>, QVector<int>> rows;
     for (int r = 0; r < Query1->recordCount(); ++r) {
-        const QString c = Query1->rowValue(r, u"CARI_KOD"_s).toString();
+        const QPair<QString, QString> c{Query1->rowValue(r, u"SERVIS_KOD"_s).toString(), Query1->rowValue(r, u"CARI_KOD"_s).toString()};
         if (!rows.contains(c)) order << c;
         rows[c] << r;
     }
     const ValueList *types = ValueLists::instance().find(u"cxIeTip"_s);
     double total = 0;
-    for (const QString &c : order) {
+    for (const auto &c : order) {
         const QVector<int> &lines = rows[c];
         const int first = lines.first();
         doc.bands << PrintBand(PrintBand::GroupHeader, 0,
-                               u"Müşteri : "_s + c + u"  "_s + Query1->rowValue(first, u"FIRMA_ADI"_s).toString() +
+                               u"Müşteri : "_s + c.second + u"  "_s + Query1->rowValue(first, u"FIRMA_ADI"_s).toString() +
                                    u"    Şasi : "_s + Query1->rowValue(first, u"SASI_NO"_s).toString());
         double sum = 0;
         for (int r : lines) {

@@ -232,10 +232,12 @@ TFormGarantiParcaTakip::TFormGarantiParcaTakip(QWidget *parent) : EditorWindow(p
     cbSevkAdres->setObjectName(u"cbSevkAdres"_s);
     for (const WarrantySender &s : WarrantySenders()) cbSevkAdres->addItem(s.caption);
     cbSevkAdres->addItem(u"DİĞER"_s);
-    cbSevkAdres->setToolTip(u"Sevk Adresi"_s);
+    auto *senderLabel = new QLabel(u"Sevk Adresi"_s, this);
+    senderLabel->setObjectName(u"lblSevkAdres"_s);
+    senderLabel->setBuddy(cbSevkAdres);
     btnKapat = NamedButton(this, "btnKapat", u"Kapat"_s);
     for (QWidget *w : std::initializer_list<QWidget *>{btnListele, btnExcel, btnYazdir, chkOzet, btnSecilenlereAta,
-                                                       btnParcaTalep, cbSevkAdres})
+                                                       btnParcaTalep, senderLabel, cbSevkAdres})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(btnKapat);

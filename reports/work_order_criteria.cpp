@@ -122,6 +122,7 @@ QVector<CriteriaItem> WorkOrderCriteriaItems()
     CriteriaItem kind = NewCriteriaItem(CriteriaControl::Choice, u"rgRaporTip"_s, u"Rapor Tipi"_s);
     kind.number = &TSorgu::sec4;
     kind.values = WorkOrderReportKinds();
+    kind.noEmptyEntry = true;
     items << kind;
 
     items << OrganisationItem(u"cbBayiOrg"_s, u"Bayi Organizasyon"_s, &TSorgu::BayiOrg)

@@ -42,9 +42,10 @@ const QString kListSql = uR"(SELECT FB.FATURA,
        I1.EMAIL_IZIN AS TE_EMAIL_IZIN, I1.KVKK_ISLEME_IZIN AS TE_KVKK_ISLEME, I1.KVKK_PAYLASIM_IZIN AS TE_KVKK_PAYLASIM,
        I1.IZIN_TRH AS TE_IZIN_TRH,
        U.ISCI_ADI AS DANISMAN_ADI, C.TEL1, C.TEL2, C.TEL3 AS GSM,
-       E.IS_EMRI_NO, E.PLAKA_NO, E.KM, E.BAKIM_KM, MK.MODEL_AD AS ANA_MODEL, E.ARAC_GIRIS_TRH, E.ARAC_GIRIS_SAAT,
+       E.IS_EMRI_NO, E.PLAKA_NO, E.KM, E.BAKIM_KM, MK.MODEL_AD AS ANA_MODEL, E.ARAC_GIRIS_TRH,
+       E.ARAC_GIRIS_SAAT::time(0) AS ARAC_GIRIS_SAAT,
        E.TAHMINI_TES_TRH, E.SERVIS_KOD, S.SER_ADI2 AS SER_ADI, E.IS_ENO, E.IE_TIP, E.CARI_KOD, E.SASI_NO, E.MOTOR_NO,
-       E.CIKIS_TRH, E.TAHMINI_TES_TRH AS KAPANIS_TRH, E.TAH_TES_SAAT, FT.FAT_TRH,
+       E.CIKIS_TRH, E.TAHMINI_TES_TRH AS KAPANIS_TRH, E.TAH_TES_SAAT::time(0) AS TAH_TES_SAAT, FT.FAT_TRH,
        FN_GET_WORKDAYS(E.ARAC_GIRIS_TRH, COALESCE(E.CIKIS_TRH, E.TAHMINI_TES_TRH), 1) AS IS_GUNU,
        E.PAR_TOP_TUTAR, E.IS_TOP_TUTAR, E.TOP_TUTAR, E.TESLIM_TRH,
        E.ARAC_TIP, M.ARC_MODEL_ADI, E.ARAC_MODEL, C.ADRES_1, C.ADRES_2, C.SEMT, C.ILI, C.VD, C.VN,
@@ -362,7 +363,10 @@ void TFormIsEmirList::captionFields()
     cxGrid1DBTableView1->setColumnHiddenFromChooser(u"FATURA"_s, !followUp);
     cxGrid1DBTableView1->setFooterSummary(u"IS_EMRI_NO"_s, SummaryKind::Count, u",0"_s);
     cxGrid1DBTableView1->setGroupSummary(u"IS_EMRI_NO"_s, SummaryKind::Count, u",0"_s);
+}
 
+void TFormIsEmirList::captionDetailFields()
+{
     SetFieldCaption(QIscilik, "ARIZA_KODU", "İşçilik Kod");
     SetFieldCaption(QIscilik, "ARIZA_ADI", "İşçilik Açıklama");
     SetFieldCaption(QIscilik, "MIKTAR", "Miktar");
@@ -393,11 +397,15 @@ bool TFormIsEmirList::run()
     o.noDataMessage = u"Sorguya Dahil Bilgi Yok"_s;
     o.parent = this;
     o.shownValues = m_query.boundValues();
-    if (RunReportQuery(*Query1, o) != RunOutcome::Rows) return false;
+    // The list's fields are laid out before its rows come: every definition redraws the grid,
+    // which over half a million rows would hold the window for many seconds.
+    if (!Query1->findField(u"IS_EMRI_NO"_s)) Query1->describeFields();
     captionFields();
+    if (RunReportQuery(*Query1, o) != RunOutcome::Rows) return false;
     FormCreate();
     Query1->first();
     openDetails();
+    captionDetailFields();
     return true;
 }
 
@@ -459,8 +467,8 @@ void TFormIsEmirList::applySort(int index)
     ReportRunOptions o;
     o.parent = this;
     o.shownValues = m_query.boundValues();
+    captionFields();   // before the rows, as in run()
     RunReportQuery(*Query1, o);
-    captionFields();
     Query1->first();
     openDetails();
     pnlSiralama->hide();
@@ -483,12 +491,14 @@ PrintDocument TFormIsEmirList::listPrint()
     l.criteria = criteriaText;
     l.model = DsQuery1;
     l.grandTotal = false;
-    l.fields = {ReportField(u"IS_EMRI_NO"_s, u"İş Emri No"_s, 22), ReportField(u"ARAC_GIRIS_TRH"_s, u"Tarih"_s, 20),
-                ReportField(u"SERVIS_KOD"_s, u"Ser.Kodu"_s, 20), ReportField(u"SASI_NO"_s, u"Şase No"_s, 36),
-                ReportField(u"PAR_TOP_TUTAR"_s, u"Parça Tpl"_s, 24, SummaryKind::Sum, u",0.00"_s),
-                ReportField(u"IS_TOP_TUTAR"_s, u"İşçilik Tpl"_s, 24, SummaryKind::Sum, u",0.00"_s),
-                ReportField(u"TOP_TUTAR"_s, u"Genel Tpl"_s, 24, SummaryKind::Sum, u",0.00"_s),
-                ReportField(u"PLAKA_NO"_s, u"Plaka"_s, 22), ReportField(u"KM"_s, u"KM"_s, 16, SummaryKind::None, u",0"_s)};
+    // Widths (shares of the page) that hold a ten-character work-order number and dealer code
+    // and a seventeen-character chassis number whole.
+    l.fields = {ReportField(u"IS_EMRI_NO"_s, u"İş Emri No"_s, 23), ReportField(u"ARAC_GIRIS_TRH"_s, u"Tarih"_s, 19),
+                ReportField(u"SERVIS_KOD"_s, u"Ser.Kodu"_s, 23), ReportField(u"SASI_NO"_s, u"Şase No"_s, 39),
+                ReportField(u"PAR_TOP_TUTAR"_s, u"Parça Tpl"_s, 19, SummaryKind::Sum, u",0.00"_s),
+                ReportField(u"IS_TOP_TUTAR"_s, u"İşçilik Tpl"_s, 19, SummaryKind::Sum, u",0.00"_s),
+                ReportField(u"TOP_TUTAR"_s, u"Genel Tpl"_s, 20, SummaryKind::Sum, u",0.00"_s),
+                ReportField(u"PLAKA_NO"_s, u"Plaka"_s, 19), ReportField(u"KM"_s, u"KM"_s, 10, SummaryKind::None, u",0"_s)};
     // The dealer groups print only in the first ordering, where a dealer's orders follow
     // one another.
     const bool grouped = m_sort == 0;

@@ -51,6 +51,7 @@ protected:
 
 private:
     void captionFields();
+    void captionDetailFields();
     void calcFields(Dataset &d);
     void documents();
     QString dealerLine(const QString &dealer, const QString &name);

@@ -11,6 +11,7 @@ PACKAGES=(
   libx11-dev fonts-dejavu-core qt6-translations-l10n
   python3 python3-openpyxl python3-pyftpdlib poppler-utils
   python3-xlwt python3-pil python3-openssl openssl xxd unrtf
+  pgbackrest
 )
 
 missing=()

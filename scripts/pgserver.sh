@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
 # A private PostgreSQL 15 cluster for Velmora: init, start, stop, status, env, destroy, and
 # `standby start|stop|status|env|destroy`: a hot standby of it (streaming replication, made with
-# pg_basebackup -R) on another loopback port, for the reports' read-only connection.
+# pg_basebackup -R) on another loopback port, for the reports' read-only connection;
+# `backup` (pgBackRest: WAL archiving, set up on the first backup, and a full backup, recorded
+# in the database for the main window) and `restore` (the latest point of the archive into a
+# new data folder).
 #   VELMORA_PGDATA  data folder   (default: ~/.local/share/velmora/pg, for root /var/lib/velmora/pg)
 #   VELMORA_PGPORT  loopback port (default 55432)
 #   VELMORA_STANDBY_PORT  the standby's loopback port (default VELMORA_PGPORT + 1)
 #   VELMORA_PG_THROWAWAY=1  a cluster whose data may be lost (the test server): it runs without
 #                   fsync, synchronous commit and full page writes. Any other cluster keeps
 #                   PostgreSQL's durability defaults.
+#   VELMORA_PG_LISTEN  addresses the server listens on, as listen_addresses (default 127.0.0.1:
+#                   loopback only); the addresses given are also names of its certificate.
+#   VELMORA_PG_ALLOW_NET  a network (CIDR) whose clients may log in, besides loopback.
+#   VELMORA_PG_CERT_HOSTS  further names or addresses of the certificate (space-separated).
+#   VELMORA_PG_CA_DIR  folder of the CA that signs the server's certificate (default
+#                   <data folder>/../ca; made there when missing).
+# The server accepts TLS connections only. Its certificate comes from the installation's CA,
+# made once by scripts/make-server-cert.sh; clients name its ca.crt as their CA file (`env`
+# prints it as VELMORA_DB_CA_FILE) and verify the server against it.
 # The superuser is "velmora_admin"; its password is generated at init and kept 0600 in
 # <data folder>/../admin.pass. Run as root, the server runs as the postgres user, so every
 # folder on the way to the data folder must be enterable by that user.
@@ -15,6 +27,7 @@ set -euo pipefail
 umask 077
 
 PGBIN=/usr/lib/postgresql/15/bin
+SCRIPTS="$(cd "$(dirname "$0")" && pwd)"
 if [ "$(id -u)" -eq 0 ]; then
   DEFAULT_DATA=/var/lib/velmora/pg
 else
@@ -30,6 +43,15 @@ SDATA="$BASE/standby"
 SPORT="${VELMORA_STANDBY_PORT:-$((PORT + 1))}"
 SLOG="$BASE/standby.log"
 SPASS="$BASE/standby.pgpass"
+CADIR="${VELMORA_PG_CA_DIR:-$BASE/ca}"
+CAFILE="$CADIR/ca.crt"
+LISTEN="${VELMORA_PG_LISTEN:-127.0.0.1}"
+# Clients of this script's own tools verify the server as the programs do.
+export PGSSLMODE=verify-full PGSSLROOTCERT="$CAFILE"
+BCONF="$BASE/pgbackrest.conf"
+BREPO="$BASE/backup"
+BPASS="$BASE/backup.pgpass"
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -65,7 +87,7 @@ cmd_init() {
       --auth-local=scram-sha-256 --auth-host=scram-sha-256 >/dev/null
   rm -f "$pwtmp"
   local conf
-  conf="listen_addresses = '127.0.0.1'
+  conf="listen_addresses = '$LISTEN'
 port = $PORT
 unix_socket_directories = '$SOCKDIR'
 max_connections = 200
@@ -77,6 +99,46 @@ synchronous_commit = off
 full_page_writes = off"
   fi
   printf '%s\n' "$conf" | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
+}
+
+# The server's certificate (renewed when it no longer names every address), TLS on, and every
+# TCP login over TLS only. Also brings a cluster made before the server spoke TLS up to date.
+# Returns 0 when something changed.
+setup_tls() {
+  local hosts=(127.0.0.1 ::1 localhost) a owner=() changed=1 before=""
+  if [ "$LISTEN" != 127.0.0.1 ]; then
+    IFS=', ' read -r -a extra <<< "$LISTEN"
+    for a in "${extra[@]}"; do
+      case "$a" in ''|'*'|'0.0.0.0'|'::'|127.0.0.1|localhost) ;; *) hosts+=("$a") ;; esac
+    done
+  fi
+  for a in ${VELMORA_PG_CERT_HOSTS:-}; do hosts+=("$a"); done
+  local args=()
+  for a in "${hosts[@]}"; do args+=(--host "$a"); done
+  if [ "$(id -u)" -eq 0 ]; then owner=(--owner postgres); fi
+  [ -s "$DATA/server.crt" ] && before="$(cksum < "$DATA/server.crt")"
+  "$SCRIPTS/make-server-cert.sh" --ca-dir "$CADIR" --out-dir "$DATA" "${args[@]}" "${owner[@]}" >/dev/null
+  chmod 0711 "$CADIR"
+  [ "$before" = "$(cksum < "$DATA/server.crt")" ] || changed=0
+  if ! as_owner grep -q '^ssl = on$' "$DATA/postgresql.conf"; then
+    printf 'ssl = on\n' | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
+    changed=0
+  fi
+  if as_owner grep -Eq '^host[[:space:]]' "$DATA/pg_hba.conf"; then
+    as_owner sed -i -E 's/^host([[:space:]])/hostssl\1/' "$DATA/pg_hba.conf"
+    changed=0
+  fi
+  if [ -n "${VELMORA_PG_ALLOW_NET:-}" ] \
+     && ! as_owner grep -q "^hostssl all all $VELMORA_PG_ALLOW_NET scram-sha-256\$" "$DATA/pg_hba.conf"; then
+    printf 'hostssl all all %s scram-sha-256\n' "$VELMORA_PG_ALLOW_NET" | as_owner tee -a "$DATA/pg_hba.conf" >/dev/null
+    changed=0
+  fi
+  if as_owner grep -Eq "^listen_addresses = " "$DATA/postgresql.conf" \
+     && ! as_owner grep -q "^listen_addresses = '$LISTEN'\$" "$DATA/postgresql.conf"; then
+    as_owner sed -i -E "s/^listen_addresses = .*/listen_addresses = '$LISTEN'/" "$DATA/postgresql.conf"
+    changed=0
+  fi
+  return $changed
 }
 
 # A cluster made by an earlier version of this script may carry the test server's settings;
@@ -91,7 +153,14 @@ restore_durability() {
 cmd_start() {
   cmd_init
   restore_durability
-  if as_owner "$PGBIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; then return 0; fi
+  local tls_changed=1
+  setup_tls && tls_changed=0
+  if as_owner "$PGBIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; then
+    # A running server takes a new certificate and TLS by reloading; new listen addresses
+    # need a restart.
+    if [ "$tls_changed" = 0 ]; then as_owner "$PGBIN/pg_ctl" -D "$DATA" -m fast -w restart -l "$LOG" >/dev/null; fi
+    return 0
+  fi
   if [ "$(id -u)" -eq 0 ]; then
     touch "$LOG"
     chown postgres:postgres "$LOG"
@@ -115,6 +184,7 @@ cmd_env() {
   echo "VELMORA_DB_ADMIN=velmora_admin"
   echo "VELMORA_DB_ADMIN_PASSWORD_FILE=$PASSFILE"
   echo "VELMORA_DB_SOCKET=$SOCKDIR"
+  echo "VELMORA_DB_CA_FILE=$CAFILE"
 }
 
 # The standby: a base backup of the running server that follows it by streaming replication
@@ -163,13 +233,74 @@ cmd_standby() {
   esac
 }
 
+# Backups with pgBackRest into <base>/backup. The first backup turns WAL archiving on (a
+# restart); a server that never made one archives nothing, as the test server.
+
+# Runs a command as the cluster's owner with pgBackRest's configuration and the superuser's
+# connection (its password in a pgpass file beside admin.pass).
+backup_run() {
+  as_owner env PGBACKREST_CONFIG="$BCONF" PGHOST="$SOCKDIR" PGPORT="$PORT" PGUSER=velmora_admin \
+      PGPASSFILE="$BPASS" PGDATABASE="${VELMORA_DB_NAME:-velmora}" "$@"
+}
+backup_configure() {
+  if [ ! -s "$BCONF" ]; then
+    mkdir -p "$BREPO"
+    printf '*:%s:*:velmora_admin:%s\n' "$PORT" "$(cat "$PASSFILE")" > "$BPASS"
+    printf '%s\n' "[global]" "repo1-path=$BREPO" "repo1-retention-full=2" "start-fast=y" \
+        "compress-type=zst" "lock-path=$SOCKDIR/pgbackrest" "log-path=$BASE" "log-level-file=info" \
+        "log-level-console=warn" "" "[velmora]" "pg1-path=$DATA" "pg1-port=$PORT" \
+        "pg1-socket-path=$SOCKDIR" "pg1-user=velmora_admin" > "$BCONF"
+    if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$BREPO" "$BPASS" "$BCONF"; fi
+  fi
+  if ! as_owner grep -q '^archive_mode = on$' "$DATA/postgresql.conf"; then
+    printf '%s\n' "archive_mode = on" \
+        "archive_command = 'pgbackrest --config=\"$BCONF\" --stanza=velmora archive-push %p'" \
+        "archive_timeout = 60" | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
+    cmd_stop
+    cmd_start
+  fi
+  cmd_start
+  backup_run pgbackrest --stanza=velmora stanza-create >/dev/null
+}
+# The server package's backup command, given as text: the cluster's owner may not be able to
+# enter the checkout.
+backup_command() {
+  backup_run bash -c "$(cat "$ROOT/packaging/server/velmora-backup")" velmora-backup "$1"
+}
+cmd_backup() {
+  command -v pgbackrest >/dev/null || { echo "pgserver: pgbackrest is missing (scripts/install-deps.sh)" >&2; exit 1; }
+  cmd_start
+  backup_configure
+  backup_command "${1:-full}"
+}
+# Restores the latest point of the archive into a new data folder (what is left of the old
+# one is kept beside it as <data>.before-restore-<time>); the server replays the archived WAL
+# and starts on a new timeline.
+cmd_restore() {
+  [ -s "$BCONF" ] || { echo "pgserver: no backup was made here ($BCONF)" >&2; exit 1; }
+  cmd_stop
+  if [ -e "$DATA" ]; then mv "$DATA" "$DATA.before-restore-$(date +%Y%m%d%H%M%S)"; fi
+  mkdir -p "$DATA"
+  chmod 0700 "$DATA"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$DATA"; fi
+  # The configuration is named on the command line so that the restore command it writes for
+  # the recovery names it too.
+  backup_run pgbackrest --config="$BCONF" --stanza=velmora restore >/dev/null
+  if [ "$(id -u)" -eq 0 ]; then touch "$LOG"; chown postgres:postgres "$LOG"; fi
+  as_owner "$PGBIN/pg_ctl" -D "$DATA" -l "$LOG" -w -t 600 start >/dev/null
+  backup_command record
+}
+
 case "${1:-}" in
-  init) cmd_init ;;
+  init) cmd_init; setup_tls || true ;;
   start) cmd_start ;;
   stop) cmd_stop ;;
   status) cmd_status ;;
   env) cmd_env ;;
   standby) cmd_standby "${2:-start}" ;;
-  destroy) cmd_standby destroy; cmd_stop; rm -rf "$DATA" "$SOCKDIR" "$PASSFILE" "$LOG" ;;
-  *) echo "usage: $0 init|start|stop|status|env|destroy|standby [start|stop|status|env|destroy]" >&2; exit 2 ;;
+  backup) cmd_backup "${2:-full}" ;;
+  restore) cmd_restore ;;
+  destroy) cmd_standby destroy; cmd_stop
+           rm -rf "$DATA" "$SOCKDIR" "$PASSFILE" "$LOG" "$BCONF" "$BREPO" "$BPASS" "$BASE"/velmora-*.log ;;
+  *) echo "usage: $0 init|start|stop|status|env|destroy|backup [full|diff|incr]|restore|standby [start|stop|status|env|destroy]" >&2; exit 2 ;;
 esac

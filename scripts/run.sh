@@ -8,8 +8,9 @@ BUILD="${VELMORA_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/build.sh" >/dev/null
 "$ROOT/scripts/pgserver.sh" start
 eval "$("$ROOT/scripts/pgserver.sh" env)"
-# The programs see the server's address; the superuser's login reaches the installer only.
-export VELMORA_DB_HOST VELMORA_DB_PORT
+# The programs see the server's address and the CA its certificate must come from; the
+# superuser's login reaches the installer only.
+export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_CA_FILE
 BASE="$(dirname "$VELMORA_DB_ADMIN_PASSWORD_FILE")"
 
 export VELMORA_APP_DB_USER=velmoraqwe
@@ -29,6 +30,13 @@ export VELMORA_REPORT_DB_PASSWORD_FILE="$BASE/report.pass"
 if [ ! -s "$VELMORA_REPORT_DB_PASSWORD_FILE" ]; then
   (umask 077; head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$VELMORA_REPORT_DB_PASSWORD_FILE")
 fi
+# The publisher's key pair of this local installation: the programs are given only the public
+# key; the private one signs modules for a local update server (README "Publishing an update").
+if [ ! -s "$BASE/update-sign.pub" ]; then
+  rm -f "$BASE/update-sign.key"
+  "$BUILD/updater/velmora-sign-module" keygen "$BASE/update-sign.key" "$BASE/update-sign.pub"
+fi
+export VELMORA_UPDATE_PUBLIC_KEY_FILE="$BASE/update-sign.pub"
 DEMO=()
 [ -f "$BASE/demo.loaded" ] || DEMO=(--demo)
 VELMORA_DB_ADMIN="$VELMORA_DB_ADMIN" VELMORA_DB_ADMIN_PASSWORD_FILE="$VELMORA_DB_ADMIN_PASSWORD_FILE" \

@@ -6,6 +6,7 @@
 #include "core/startup/client_aliases.h"
 #include "core/startup/close_signal.h"
 #include "core/ui/ui_service.h"
+#include "updater/module_signature.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -113,6 +114,7 @@ TfAna::TfAna(const QStringList &arguments, QWidget *parent) : QWidget(parent), a
     WebDates = QVector<QDateTime>(n);
     WebDigests = QVector<QByteArray>(n);
     WebBadDigests = QVector<bool>(n, false);
+    WebSignatures = VerifiedVersions = QStringList(n, QString());
     ModuleSizes = QVector<qint64>(n, 0);
     UpdateFlags = QVector<bool>(n, false);
 
@@ -275,16 +277,6 @@ void TfAna::BayiSQLToTerminal()
     close();
 }
 
-QString TfAna::sqlVerModul(const QString &key)
-{
-    try {
-        const PgResult r = m_db.exec(QStringLiteral("SELECT VERSION FROM ") + tableOf(profile, key));
-        return r.rowCount() ? r.value(0, 0).toString().trimmed() : QString();
-    } catch (const std::exception &) {
-        return {};
-    }
-}
-
 QString TfAna::VersiyonBulSQL(const QString &key)
 {
     try {
@@ -296,20 +288,28 @@ QString TfAna::VersiyonBulSQL(const QString &key)
     }
 }
 
+bool TfAna::ImzaDogrula(int module, const QString &version, const QByteArray &sha256, const QString &signature)
+{
+    QString reason;
+    if (VerifyModuleSignature(UpdaterSettings::publicKeyFile(), profile.Modules[module].key, version, sha256, signature,
+                              &reason))
+        return true;
+    LogEkle(profile.Modules[module].key + QStringLiteral(" modülü reddedildi: ") + reason);
+    return false;
+}
+
 bool TfAna::TempeYukle(int module)
 {
     const QString key = profile.Modules[module].key;
     const QString target = tempFolder() + key + QStringLiteral(".tmp");
+    VerifiedVersions[module].clear();
     try {
         const QString table = tableOf(profile, key);
-        const PgResult len = m_db.exec(QStringLiteral("SELECT COALESCE(length(DATA), -1), SHA256 FROM ") + table +
+        const PgResult len = m_db.exec(QStringLiteral("SELECT COALESCE(length(DATA), -1), VERSION, IMZA FROM ") + table +
                                        QStringLiteral(" LIMIT 1"));
         if (len.rowCount() == 0) return true;
         const qint64 size = len.value(0, 0).toLongLong();
         if (size < 0) return true;
-        // The digest that the web list gave when the module was stored; a row without one, or
-        // whose data no longer matches it, was not stored by this program and is not installed.
-        const QByteArray stored = QByteArray::fromHex(len.value(0, 1).toString().toLatin1());
         QCryptographicHash hash(QCryptographicHash::Sha256);
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("open");
@@ -325,11 +325,14 @@ bool TfAna::TempeYukle(int module)
             hash.addData(part);
         }
         if (!out.flush()) throw std::runtime_error("flush");
-        if (stored.size() != 32 || hash.result() != stored) {
+        // Whoever can write the module tables is not trusted: only the publisher's signature of
+        // exactly this archive, module and version lets it be installed.
+        const QString version = len.value(0, 1).toString().trimmed();
+        if (!ImzaDogrula(module, version, hash.result(), len.value(0, 2).toString())) {
             out.remove();
-            LogEkle(key + QStringLiteral(" modülü doğrulanamadı: sağlama değeri tutmuyor"));
             return false;
         }
+        VerifiedVersions[module] = version;
         return true;
     } catch (const std::exception &) {
         QFile::remove(target);

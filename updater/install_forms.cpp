@@ -148,11 +148,13 @@ bool TfSonuc::installModule(int i)
     const QString temp = m_ana->tempFolder();
     lblStatus->setText(m.key + QStringLiteral(" Modülü Güncelleniyor..."));
     lblStatus->show();
-    const QString version = m_ana->sqlVerModul(m.key);
+    // The version recorded is the one whose signature TempeYukle checked, not whatever the
+    // table says by now.
+    const QString version = m_ana->VerifiedVersions.value(i);
     step(QStringLiteral("Rar test"));
     QString error;
     const QString archive = temp + m.key + QStringLiteral(".tmp");
-    bool ok = TestModuleArchive(archive, nullptr, &error);
+    bool ok = !version.isEmpty() && TestModuleArchive(archive, nullptr, &error);
     if (ok) {
         step(QStringLiteral("Rar Aç"));
         ok = InstallModuleArchive(archive, folder, temp + m.key + QStringLiteral(".stage"), m.programFile, &error);

@@ -5,6 +5,7 @@
 #include "core/startup/installation_settings.h"
 #include "core/text/scrambler.h"
 
+#include <QDir>
 #include <QFile>
 
 QStringList EditionProfile::ModuleKeys() const
@@ -167,6 +168,13 @@ qint64 maxArchiveBytes()
 }
 
 QString caFile() { return setting("VELMORA_UPDATE_CA_FILE", QStringLiteral("CaFile")).trimmed(); }
+
+QString publicKeyFile()
+{
+    const QString f = setting("VELMORA_UPDATE_PUBLIC_KEY_FILE", QStringLiteral("PublicKeyFile"),
+                              QStringLiteral("velmora-update.pub")).trimmed();
+    return QDir::isAbsolutePath(f) ? f : Installation::programFolder() + f;
+}
 qint64 maxUnpackedBytes()
 {
     bool ok = false;

@@ -68,4 +68,8 @@ int maxArchiveEntries();   // VELMORA_UPDATE_MAX_ENTRIES, MaxEntries; default 10
 int requestTimeoutMs();    // VELMORA_UPDATE_TIMEOUT_MS, TimeoutMs; default 60000 (no data for that long)
 QString caFile();          // VELMORA_UPDATE_CA_FILE, CaFile: a PEM file of CAs trusted for the update
                            // server beside the system's; empty: the system's only
+QString publicKeyFile();   // VELMORA_UPDATE_PUBLIC_KEY_FILE, PublicKeyFile: the publisher's public key
+                           // (PEM) that every module's signature is checked with; default
+                           // "velmora-update.pub" in the program folder; a relative name is
+                           // taken from the program folder
 } // namespace UpdaterSettings

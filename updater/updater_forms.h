@@ -40,6 +40,8 @@ public:
     QVector<QDateTime> WebDates;
     QVector<QByteArray> WebDigests;
     QVector<bool> WebBadDigests;
+    QStringList WebSignatures;      // the publisher's signatures of the web list (base64)
+    QStringList VerifiedVersions;   // per module: the version whose signed archive TempeYukle put into TEMP
     QVector<qint64> ModuleSizes;
     QVector<bool> UpdateFlags;
     int SourceMark = 0;
@@ -53,7 +55,6 @@ public:
     bool YerelSQLParametreBaglan(PgConnection &c);   // false after the warning (the program ends)
     int ModulGuncelmi(int ModulNo, const QString &vModul);
     void BayiSQLToTerminal();
-    QString sqlVerModul(const QString &key);
     QString VersiyonBulSQL(const QString &key);
     bool TempeYukle(int module);
     bool TempToYerelSQL(int module);
@@ -61,6 +62,9 @@ public:
     void YerelModul_Versiyonlarini_Bul();
     void WebToBayiSQL();
     void Ileri();                    // the main window's "İleri"
+    // Checks the publisher's signature of a module's archive (its digest) for that version; a
+    // refusal is logged with the module's key and the reason.
+    bool ImzaDogrula(int module, const QString &version, const QByteArray &sha256, const QString &signature);
 
     // Ending the program: "ask the application to end" and "stop at once". Tests replace the
     // hook; by default the event loops are left with the code.

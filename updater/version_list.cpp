@@ -41,6 +41,7 @@ WebModuleEntry WebModuleFromList(const QStringList &lines, const QString &key)
         else
             e.badDigest = true;
     }
+    e.signature = DegerBul(lines, key + QStringLiteral("_IMZA="));
     return e;
 }
 

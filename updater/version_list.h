@@ -1,6 +1,7 @@
 #pragma once
 // The version list of the update server ("Versiyonlar.txt"): lines KEY=<version>, optionally
-// KEY_TARIH=<date> and KEY_SHA256=<hex digest of the archive>.
+// KEY_TARIH=<date>, KEY_SHA256=<hex digest of the archive> and KEY_IMZA=<the publisher's
+// signature, base64>.
 
 #include <QDateTime>
 #include <QString>
@@ -19,6 +20,7 @@ struct WebModuleEntry {
     QDateTime date;      // invalid when not given
     QByteArray sha256;   // raw digest; empty when not given or malformed
     bool badDigest = false;   // a KEY_SHA256 line whose value is not 64 hex digits
+    QString signature;        // base64 as given; empty when not given
 };
 
 WebModuleEntry WebModuleFromList(const QStringList &lines, const QString &key);

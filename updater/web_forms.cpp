@@ -4,6 +4,7 @@
 #include "core/ui/busy_cursor.h"
 #include "core/ui/ui_service.h"
 #include "updater/module_archive.h"
+#include "updater/module_signature.h"
 #include "updater/version_list.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ void TfAna::WebModul_Versiyonlarini_Bul()
         WebDates[i] = e.date;
         WebDigests[i] = e.sha256;
         WebBadDigests[i] = e.badDigest;
+        WebSignatures[i] = e.signature;
     }
 }
 
@@ -99,17 +101,17 @@ bool TfAna::TempToYerelSQL(int module)
             m_web->lblMessage->setText(key + QStringLiteral(" Modülü Ana Bilgisayar'a Yükleniyor..."));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
+        // Checked again on the bytes that are stored; the signature travels with the module,
+        // and the local install checks it once more.
+        const QByteArray digest = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+        if (!ImzaDogrula(module, WebVersions[module], digest, WebSignatures[module])) return false;
         // Delete and insert together: a failed insert leaves the stored module as it was.
         Transaction tx(m_store);
         m_store.exec(QStringLiteral("DELETE FROM ") + table);
-        // The digest the web list gave travels with the module (the one of the file when the
-        // list gave none), so that the local install can refuse a row stored by anyone else.
-        const QByteArray digest = WebDigests.value(module).size() == 32
-                                      ? WebDigests.value(module)
-                                      : QCryptographicHash::hash(data, QCryptographicHash::Sha256);
         m_store.exec(QStringLiteral("INSERT INTO ") + table +
-                         QStringLiteral(" (VERSION, TARIH, DATA, SHA256) VALUES (:V, :T, :D, :H)"),
+                         QStringLiteral(" (VERSION, TARIH, DATA, SHA256, IMZA) VALUES (:V, :T, :D, :H, :S)"),
                      {{QStringLiteral("H"), QString::fromLatin1(digest.toHex())},
+                      {QStringLiteral("S"), WebSignatures[module].trimmed()},
                       {QStringLiteral("V"), WebVersions[module]},
                       {QStringLiteral("T"), WebDates[module].isValid() ? QVariant(WebDates[module])
                                                                        : QVariant(QMetaType(QMetaType::QDateTime))},
@@ -246,6 +248,11 @@ bool TfWeb::attempt(int i)
         return false;
     }
     trace(QStringLiteral("download ok"));
+    // Only an archive that the publisher signed for this module and version goes on.
+    if (!m_ana->ImzaDogrula(i, m_ana->WebVersions.value(i), FileSha256(file), m_ana->WebSignatures.value(i))) {
+        QFile::remove(file);
+        return false;
+    }
     trace(QStringLiteral("test begin"));
     const bool tested = TestModuleArchive(file, nullptr, &error);
     trace(QStringLiteral("test end"));

@@ -8,8 +8,8 @@
 #include "core/forms/form_building.h"
 #include "core/runtime/runtime_state.h"
 #include "core/text/cp1254.h"
-#include "core/ui/busy_cursor.h"
 #include "core/ui/ui_helpers.h"
+#include "core/ui/ui_progress.h"
 #include "core/ui/ui_service.h"
 
 #include <QApplication>
@@ -37,9 +37,20 @@ namespace {
 
 const QString kTemplateFilter = QStringLiteral("Excel Import Template (*.xit);;Tüm Dosyalar (*.*)");
 
+// A value of the workbook or a template as a message shows it: a long one cut to its first 50
+// characters with its length, so that a huge cell never reaches a message box whole.
+QString shownValue(const QString &value)
+{
+    constexpr int kShown = 50;
+    if (value.size() <= kShown) return value;
+    return value.left(kShown) + QStringLiteral("… (%1 karakter)").arg(value.size());
+}
+
 QString cellError(int sheetRow, const QString &column, const QString &value, const QString &what)
 {
-    return QStringLiteral("%1. satır, \"%2\" sütunu: \"%3\" %4").arg(sheetRow + 1).arg(column, value, what);
+    return QStringLiteral("%1. satır, \"%2\" sütunu: \"%3\" %4")
+        .arg(sheetRow + 1)
+        .arg(shownValue(column), shownValue(value), what);
 }
 
 // A number typed in the workbook as text: "12,5" and "12.5" alike, no thousands marks.
@@ -319,9 +330,18 @@ bool ImportScriptHasStatements(const QString &script)
 
 TableImportResult RunTableImport(PgConnection &connection, const ExcelSheet &sheet, const QString &tableName,
                                  const QVector<ImportColumn> &columns, const QVector<QPair<QString, QString>> &mapping,
-                                 const QString &script, bool runScript, const std::function<void(int)> &progress)
+                                 const QString &script, bool runScript, const std::function<bool(int)> &progress)
 {
     TableImportResult res;
+    // Checking the rows is the first tenth of the way, writing them the rest. A false answer
+    // of `progress` ("İptal") ends the import; the transaction takes back what was written.
+    const auto goOn = [&](qsizetype done, qsizetype total, int from, int to) {
+        if (!progress || progress(from + int(qint64(done) * (to - from) / std::max<qsizetype>(1, total)))) return true;
+        res = TableImportResult();
+        res.cancelled = true;
+        res.message = QStringLiteral("Aktarım iptal edildi; tabloda hiçbir değişiklik yapılmadı.");
+        return false;
+    };
     const QString table = checkedIdentifier(tableName, ImportableTables(connection, tableName));
     QHash<QString, const ImportColumn *> colByName;
     for (const ImportColumn &c : columns) colByName.insert(c.name, &c);
@@ -344,7 +364,7 @@ TableImportResult RunTableImport(PgConnection &connection, const ExcelSheet &she
         const ImportColumn *c = colByName.value(m.first.toUpper());
         if (!c) continue;
         if (!excelIndex.contains(m.second.trimmed())) {
-            res.message = QStringLiteral("Excel dosyasında \"%1\" sütunu yok.").arg(m.second.trimmed());
+            res.message = QStringLiteral("Excel dosyasında \"%1\" sütunu yok.").arg(shownValue(m.second.trimmed()));
             return res;
         }
         const ImportFieldDef *d = findDef(table, c->name);
@@ -407,6 +427,7 @@ TableImportResult RunTableImport(PgConnection &connection, const ExcelSheet &she
     QVector<Row> rows;
     rows.reserve(sheet.rowCount());
     for (int r = 1; r < sheet.rowCount(); ++r) {
+        if (r % 4096 == 0 && !goOn(r, sheet.rowCount(), 0, 10)) return res;
         Row row{r, {}};
         bool emptyKey = false;
         for (const Pair &p : pairs) {
@@ -532,7 +553,7 @@ TableImportResult RunTableImport(PgConnection &connection, const ExcelSheet &she
             if (textKeys) existingKeys.insert(keyText(row.values));
             ++res.added;
         }
-        if (progress && (++done % 256 == 0)) progress(int(qint64(done) * 100 / std::max<qsizetype>(1, rows.size())));
+        if (++done % 256 == 0 && !goOn(done, rows.size(), 10, 100)) return res;
     }
     if (runScript && ImportScriptHasStatements(script)) {
         try {
@@ -541,8 +562,8 @@ TableImportResult RunTableImport(PgConnection &connection, const ExcelSheet &she
             throw DbError(QStringLiteral("Şablonun betiği çalıştırılamadı: ") + e.message(), e.sqlState());
         }
     }
+    if (!goOn(1, 1, 100, 100)) return res;
     tx.commit();
-    if (progress) progress(100);
     res.done = true;
     res.message = QStringLiteral("Aktarım tamamlandı!\n%1 kayıt eklendi, %2 kayıt zaten vardı ve değiştirilmedi.")
                       .arg(res.added)
@@ -666,7 +687,8 @@ void TFrmAktarim::chooseTable(const QString &table)
     grdMap->setRowCount(0);
     if (table.isEmpty()) return;
     const int i = cbTable->findText(table, Qt::MatchFixedString);
-    if (i < 0) throw std::runtime_error(QStringLiteral("Bu tabloya aktarım yapılamaz: %1").arg(table).toStdString());
+    if (i < 0)
+        throw std::runtime_error(QStringLiteral("Bu tabloya aktarım yapılamaz: %1").arg(shownValue(table)).toStdString());
     cbTable->setCurrentIndex(i);
     m_table = cbTable->itemText(i);
     m_columns = ImportTableColumns(DM1().ADOConnection1(), m_table);
@@ -788,16 +810,16 @@ void TFrmAktarim::btnImportClick()
     pbImport->setValue(0);
     TableImportResult r;
     {
-        BusyCursor busy;
+        const std::unique_ptr<UiProgress> progress = OpenProgress(windowTitle(), QStringLiteral("Aktarılıyor..."));
         r = RunTableImport(DM1().ADOConnection1(), m_sheet, m_table, m_columns, mapping, m_script, runScript,
-                           [this](int p) {
+                           [this, &progress](int p) {
                                pbImport->setValue(p);
-                               QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                               return progress->update(p);
                            });
     }
     if (!r.done) {
         pbImport->setValue(0);
-        return ShowWarning(r.message);
+        return r.cancelled ? ShowInfo(r.message) : ShowWarning(r.message);
     }
     pbImport->setValue(100);
     ShowInfo(r.message);

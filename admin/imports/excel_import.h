@@ -7,9 +7,10 @@
 //
 // The import checks every row first (a cell that is not a value of its column's type names
 // row and column and nothing is saved); rows, lookups, counters and the script then run in one
-// transaction on the import's connection. Rows whose key exists already stay as they are and
-// are counted. The script runs for administrators only, after they saw and confirmed it; a
-// template whose script holds more than comments is refused for anyone else.
+// transaction on the import's connection, under a progress window whose "İptal" ends the import
+// with nothing changed. Rows whose key exists already stay as they are and are counted. The
+// script runs for administrators only, after they saw and confirmed it; a template whose
+// script holds more than comments is refused for anyone else.
 
 #include "core/forms/editor_form.h"
 #include "core/excel/excel_reader.h"
@@ -69,6 +70,7 @@ bool ImportScriptHasStatements(const QString &script);
 
 struct TableImportResult {
     bool done = false;       // committed
+    bool cancelled = false;  // "İptal" pressed: nothing was changed
     QString message;         // the stop message (done false) or the end message
     int added = 0, existing = 0, skipped = 0;
 };
@@ -76,11 +78,12 @@ struct TableImportResult {
 // The import itself: `mapping` holds (table column, Excel column heading) pairs in mapping
 // order, an empty heading meaning "not mapped". `runScript` true runs the script at the end
 // (the caller has checked the user's right and the confirmation). `progress` (0..100) is
-// called as rows go by.
+// called as rows go by; when it returns false the import stops and changes nothing.
+// Values in the messages are cut to 50 characters with their length.
 TableImportResult RunTableImport(PgConnection &connection, const ExcelSheet &sheet, const QString &table,
                                  const QVector<ImportColumn> &columns,
                                  const QVector<QPair<QString, QString>> &mapping, const QString &script,
-                                 bool runScript, const std::function<void(int)> &progress = {});
+                                 bool runScript, const std::function<bool(int)> &progress = {});
 
 // The workbook's rows under its first row's headings, for the preview grid.
 class ExcelSheetModel : public QAbstractTableModel {

@@ -792,6 +792,7 @@ bool TFormHakGiris::loginLeft()
     if (taken) {
         ShowWarning(QStringLiteral("Aynı kullanıcı mevcut!"));
         m_users.setValue(QStringLiteral("LOGIN_NAME"), from);
+        m_login->setText(from);   // what the box writes as it is left
         m_login->setFocus();
         return false;
     }

@@ -10,8 +10,35 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <libpq-fe.h>
+#include <malloc.h>
 
 namespace {
+
+// A fetched row keeps only its calculated and lookup values, each in a slot of its own; for
+// such a field the store-column map holds -2 - slot (a data field its store column, -1 none).
+int derivedSlotOf(const QVector<int> &storeCol, int fi)
+{
+    const int c = fi < storeCol.size() ? storeCol[fi] : -1;
+    return c <= -2 ? -2 - c : -1;
+}
+
+int derivedSlotCount(const QVector<int> &storeCol)
+{
+    int n = 0;
+    for (int c : storeCol)
+        if (c <= -2) n = qMax(n, -1 - c);
+    return n;
+}
+
+// Gives every calculated and lookup field a slot (fields defined after the rows came get the
+// next ones; slots already given stay).
+void assignDerivedSlots(QVector<int> &storeCol, const std::vector<std::unique_ptr<Field>> &fields)
+{
+    while (storeCol.size() < int(fields.size())) storeCol.append(-1);
+    int next = derivedSlotCount(storeCol);
+    for (const auto &f : fields)
+        if (f->kind() != FieldKind::Data && storeCol[f->index()] == -1) storeCol[f->index()] = -2 - next++;
+}
 
 // A required field is missing when it is null or a text of nothing but blanks: an emptied
 // text box is as empty as one never filled.
@@ -61,7 +88,8 @@ bool parseNumber(QString s, double *out)
 QDate parseDate(const QString &text)
 {
     const QString s = text.trimmed();
-    for (const char *f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "yyyy-MM-dd", "dd/MM/yyyy"}) {
+    // "15032026" as a user types a date without the dots, as the date box takes it.
+    for (const char *f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "yyyy-MM-dd", "dd/MM/yyyy", "ddMMyyyy"}) {
         QDate d = QDate::fromString(s, QString::fromLatin1(f));
         if (d.isValid()) {
             if (QLatin1String(f) == QLatin1String("dd.MM.yy") && d.year() < 1950) d = d.addYears(100);
@@ -627,7 +655,11 @@ QVariant Dataset::activeValue(const Field &f) const
 {
     const int fi = f.m_index;
     if (m_probe) return fi < m_probe->size() ? (*m_probe)[fi] : typedNull(f);
-    if (m_probeRow) return cell(*m_probeRow, fi);
+    if (m_probeRow) {
+        // A fetched row being calculated: its calculated values so far are in the target.
+        if (m_calcTarget && f.m_kind != FieldKind::Data && fi < m_calcTarget->size()) return (*m_calcTarget)[fi];
+        return cell(*m_probeRow, fi);
+    }
     if (isEditing()) return fi < m_buffer.size() ? m_buffer[fi] : typedNull(f);
     if (m_cur >= 0 && m_cur < int(viewCount())) return cell(*viewAt(size_t(m_cur)), fi);
     return typedNull(f);
@@ -636,9 +668,13 @@ QVariant Dataset::activeValue(const Field &f) const
 QVariant Dataset::cell(const Row &r, int fi) const
 {
     const Field &f = *m_fields[size_t(fi)];
-    if (r.fetched && f.m_kind == FieldKind::Data) {
-        const int c = fi < m_storeCol.size() ? m_storeCol[fi] : -1;
-        return c >= 0 && m_store ? m_store->value(int(r.seq), c) : typedNull(f);
+    if (r.fetched) {
+        if (f.m_kind == FieldKind::Data) {
+            const int c = fi < m_storeCol.size() ? m_storeCol[fi] : -1;
+            return c >= 0 && m_store ? m_store->value(int(r.seq), c) : typedNull(f);
+        }
+        const int slot = derivedSlotOf(m_storeCol, fi);
+        return slot >= 0 && slot < r.v().size() ? r.v()[slot] : typedNull(f);
     }
     return fi < r.v().size() ? r.v()[fi] : typedNull(f);
 }
@@ -696,8 +732,16 @@ void Dataset::calcRow(Row &r)
     // A fetched row: its calculated and lookup fields live in `v`, its data in the store;
     // without such fields it needs nothing.
     if (!onCalcFields && !hasDerivedFields()) return;
-    if (r.v().size() != int(m_fields.size())) r.v().resize(int(m_fields.size()));
-    calcRow(r.v(), &r);
+    if (m_storeCol.size() != int(m_fields.size())) assignDerivedSlots(m_storeCol, m_fields);
+    // Calculated in a whole row, kept in the row's slots only: a long list holds a few values
+    // a row, not one for every field.
+    QVector<QVariant> all(int(m_fields.size()));
+    calcRow(all, &r);
+    QVector<QVariant> &kept = r.v();
+    kept.resize(derivedSlotCount(m_storeCol));
+    for (const auto &f : m_fields)
+        if (const int slot = derivedSlotOf(m_storeCol, f->m_index); slot >= 0) kept[slot] = all[f->m_index];
+    kept.squeeze();
 }
 
 void Dataset::calcRow(QVector<QVariant> &values, const Row *fetched)
@@ -706,7 +750,9 @@ void Dataset::calcRow(QVector<QVariant> &values, const Row *fetched)
     for (const auto &f : m_fields) {
         if (f->m_kind == FieldKind::Lookup) {
             const Field *key = findField(f->m_keyField);
-            const QVariant k = !key ? QVariant() : fetched ? cell(*fetched, key->m_index) : values.value(key->m_index);
+            const QVariant k = !key                                          ? QVariant()
+                               : fetched && key->m_kind == FieldKind::Data ? cell(*fetched, key->m_index)
+                                                                           : values.value(key->m_index);
             QVariant result = typedNull(*f);
             if (!k.isNull()) {
                 if (!f->m_lookupValueList.isEmpty()) {
@@ -916,6 +962,7 @@ void Dataset::loadStore(std::unique_ptr<RowStore> store)
     m_storeCol.fill(-1, int(m_fields.size()));
     for (int c = 0; c < map.size(); ++c)
         if (map[c] >= 0) m_storeCol[map[c]] = c;
+    assignDerivedSlots(m_storeCol, m_fields);
     const int rows = store->rowCount();
     clearRows();
     m_loaded = std::make_unique<Row[]>(size_t(rows));
@@ -1000,10 +1047,13 @@ void Dataset::close()
 {
     if (!isActive()) return;
     Q_EMIT aboutToReset();
+    const bool large = m_store && m_store->memoryBytes() > size_t(64) * 1024 * 1024;
     clearRows();
     m_staged.clear();
     m_store.reset();
     m_storeCol.clear();
+    // The many small blocks of a long list go back to the system, not only to the heap.
+    if (large) malloc_trim(0);
     m_buffer.clear();
     m_editRow = nullptr;
     m_modified = false;
@@ -1086,6 +1136,8 @@ void Dataset::setCurrent(int row, bool force)
 
 void Dataset::checkBrowse()
 {
+    // What the editors hold typed is part of the row before it is left.
+    if (isEditing()) writePendingEdits();
     if (m_state == Insert && !m_modified) cancel();
     else if (isEditing()) post();
 }

@@ -134,6 +134,52 @@ QString checkColumn(const Dataset *ds, const DbError &e)
     return best;
 }
 
+// The first name the server's text puts in double quotes ("relation \"x\" does not exist").
+QString quotedName(const QString &server)
+{
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    return quoted.match(server).captured(1);
+}
+
+// Refusals and failures of a statement as such (rights, read-only sessions, time limits,
+// statement text): what the user-defined reports and the tools that run a typed statement meet.
+QString statementText(const QString &state, const QString &server)
+{
+    const QString name = quotedName(server);
+    const auto named = [&](const QString &withName, const QString &without) {
+        return name.isEmpty() ? without : withName.arg(name);
+    };
+    if (state == QLatin1String("25006"))
+        return QStringLiteral("Bu bağlantı yalnız okuyabilir: veri değiştiren komutlar çalıştırılamaz.");
+    if (state == QLatin1String("42501")) {
+        static const QRegularExpression object(QStringLiteral("permission denied for \\w+ (\\S+)"));
+        const QString target = object.match(server).captured(1);
+        if (!target.isEmpty()) return QStringLiteral("'%1' için veritabanı yetkiniz yok.").arg(target);
+        return QStringLiteral("Bu işlem için veritabanı yetkiniz yok.");
+    }
+    if (state == QLatin1String("57014")) {
+        if (server.contains(QLatin1String("statement timeout")))
+            return QStringLiteral("Sorgu süre sınırını aştığı için durduruldu.");
+        return QStringLiteral("Sorgu iptal edildi.");
+    }
+    if (state == QLatin1String("42601")) {
+        if (server.contains(QLatin1String("multiple commands")))
+            return QStringLiteral("Bir seferde yalnız bir SQL cümlesi çalıştırılabilir.");
+        return named(QStringLiteral("SQL cümlesinde yazım hatası: \"%1\" yakınında."),
+                     QStringLiteral("SQL cümlesinde yazım hatası var."));
+    }
+    if (state == QLatin1String("42P01"))
+        return named(QStringLiteral("\"%1\" tablosu bulunamadı."), QStringLiteral("Tablo bulunamadı."));
+    if (state == QLatin1String("42703"))
+        return named(QStringLiteral("\"%1\" alanı bulunamadı."), QStringLiteral("Alan bulunamadı."));
+    if (state == QLatin1String("42883"))
+        return QStringLiteral("Tanımlı olmayan bir fonksiyon ya da işleç kullanılmış.");
+    if (state == QLatin1String("22012")) return QStringLiteral("Sıfıra bölme hatası.");
+    if (state == QLatin1String("53200"))
+        return QStringLiteral("Sorgu sunucunun bellek sınırlarını aştı.");
+    return {};
+}
+
 QString translate(const DbError &e, const Dataset *ds, DbAction action)
 {
     const QString state = e.sqlState();
@@ -186,7 +232,7 @@ QString translate(const DbError &e, const Dataset *ds, DbAction action)
     }
     if (state == QLatin1String("22P02") || state == QLatin1String("22007") || state == QLatin1String("22008"))
         return QStringLiteral("Girilen değerlerden biri geçerli değil.");
-    return {};
+    return statementText(state, server);
 }
 
 }   // namespace

@@ -2,6 +2,7 @@
 #include "core/db/sql_lexer.h"
 
 #include "core/db/db_errors.h"
+#include "core/startup/installation_settings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -321,7 +322,7 @@ PgConnection::~PgConnection() { close(); }
 namespace {
 // A failed connection in the user's words; the client library's own text stays with the
 // error as the server's diagnostics (shown in the statement dump, never on a form).
-DbError connectFailure(const QString &raw, const QString &database)
+DbError connectFailure(const QString &raw, const QString &database, const QString &caFile)
 {
     QString text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı.");
     if (raw.contains(QLatin1String("password authentication failed")) || raw.contains(QLatin1String("no password supplied")))
@@ -332,9 +333,49 @@ DbError connectFailure(const QString &raw, const QString &database)
              || raw.contains(QLatin1String("timeout")) || raw.contains(QLatin1String("No such file or directory"))
              || raw.contains(QLatin1String("could not translate host name")))
         text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: sunucu çalışmıyor veya ulaşılamıyor.");
+    else if (raw.contains(QLatin1String("root certificate file")))
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: kurulumun sertifika yetkilisi dosyası "
+                              "bulunamadı (%1).").arg(caFile);
+    else if (raw.contains(QLatin1String("SSL")) || raw.contains(QLatin1String("certificate")))
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: sunucunun sertifikası doğrulanamadı. "
+                              "Bağlantı kesildi; parola gönderilmedi.");
     DbError e(text, QStringLiteral("08001"));
     e.setServerDiagnostics(raw, {}, {}, {});
+    NoteServerError(e);
     return e;
+}
+
+// A COPY has no place where a statement's rows or count are expected. It is ended at once,
+// the session staying usable: the data the server sends is read and dropped after a cancel,
+// the data it waits for is refused; then it is refused with a message. True when `res`
+// started a COPY (and was freed).
+bool endCopy(pg_conn *conn, pg_result *res, pg_cancel *cancel)
+{
+    const auto st = PQresultStatus(res);
+    if (st != PGRES_COPY_OUT && st != PGRES_COPY_IN && st != PGRES_COPY_BOTH) return false;
+    PQclear(res);
+    if (st == PGRES_COPY_IN || st == PGRES_COPY_BOTH) PQputCopyEnd(conn, "refused");
+    if (st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH) {
+        char err[256];
+        if (cancel) PQcancel(cancel, err, sizeof err);
+        char *buf = nullptr;
+        while (PQgetCopyData(conn, &buf, 0) > 0) PQfreemem(buf);
+    }
+    while (pg_result *r = PQgetResult(conn)) {
+        const auto rs = PQresultStatus(r);
+        PQclear(r);
+        if (rs == PGRES_COPY_OUT || rs == PGRES_COPY_IN || rs == PGRES_COPY_BOTH) break;   // nothing more to end
+    }
+    return true;
+}
+
+[[noreturn]] void throwCopyRefused()
+{
+    DbError e(QStringLiteral("COPY komutu burada çalıştırılamaz: yalnız satır döndüren sorgular ve veri komutları "
+                             "çalıştırılır."),
+              QStringLiteral("0A000"));
+    e.setServerDiagnostics(QStringLiteral("COPY refused by the client"), {}, {}, {});
+    throw e;
 }
 } // namespace
 
@@ -345,16 +386,21 @@ void PgConnection::open(const ConnectionSettings &s)
     const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), db = s.database.toUtf8(),
                      user = s.user.toUtf8(), pw = s.password.toUtf8(), app = s.applicationName.toUtf8(),
                      timeout = QByteArray::number(s.connectTimeoutSeconds);
+    const QString caFile = Installation::caFile();
+    const QByteArray ca = caFile.toUtf8();
+    // Over TCP the server must prove, before any password is sent, that its certificate comes
+    // from the installation's CA and names the host connected to. (A Unix socket carries no TLS.)
     const char *keys[] = {"host", "port", "dbname", "user", "password", "application_name",
-                          "connect_timeout", "client_encoding", nullptr};
+                          "connect_timeout", "client_encoding", "sslmode", "sslrootcert", nullptr};
     const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(),
-                          pw.constData(), app.constData(), timeout.constData(), "UTF8", nullptr};
+                          pw.constData(), app.constData(), timeout.constData(), "UTF8", "verify-full",
+                          ca.constData(), nullptr};
     m_conn = PQconnectdbParams(keys, vals, 0);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString msg = pgText(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
         m_conn = nullptr;
-        throw connectFailure(msg, s.database);
+        throw connectFailure(msg, s.database, caFile);
     }
     PQsetNoticeReceiver(m_conn, velmoraNoticeReceiver, this);
     m_cancel = PQgetCancel(m_conn);
@@ -409,7 +455,7 @@ void PgConnection::reconnect()
     if (m_cancel) { PQfreeCancel(m_cancel); m_cancel = nullptr; }
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
-        throw connectFailure(pgText(PQerrorMessage(m_conn)).trimmed(), pgText(PQdb(m_conn)));
+        throw connectFailure(pgText(PQerrorMessage(m_conn)).trimmed(), pgText(PQdb(m_conn)), Installation::caFile());
     m_cancel = PQgetCancel(m_conn);
     m_txOpen = m_lostInTx = false;
     runSetup();
@@ -499,6 +545,7 @@ PgResult PgConnection::runParams(const QString &text, const QVariantList &values
     BoundParams p(values);
     pg_result *res = PQexecParams(m_conn, text.toUtf8().constData(), p.count(), p.types.data(), p.ptrs.data(),
                                   p.lengths.data(), p.formats.data(), 0);
+    if (endCopy(m_conn, res, m_cancel)) throwCopyRefused();
     const auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throwError(res);
     return PgResult(res);
@@ -555,6 +602,7 @@ void PgConnection::runScript(const QString &script)
 {
     ensureOpen();
     pg_result *res = PQexec(m_conn, script.toUtf8().constData());
+    if (endCopy(m_conn, res, m_cancel)) throwCopyRefused();
     const auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) throwError(res);
     PQclear(res);
@@ -594,9 +642,12 @@ void PgConnection::streamRows(const QString &sql, const QVariantMap &params,
     bool wantMore = true, headerSent = false;
     QVector<ColumnInfo> cols;
     pg_result *err = nullptr;
+    bool copy = false;
     while (pg_result *res = PQgetResult(m_conn)) {
         const auto st = PQresultStatus(res);
-        if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
+        if (endCopy(m_conn, res, m_cancel)) {
+            copy = true;
+        } else if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
             if (!headerSent) {
                 for (int c = 0; c < PQnfields(res); ++c)
                     cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c)});
@@ -619,6 +670,7 @@ void PgConnection::streamRows(const QString &sql, const QVariantMap &params,
         }
     }
     if (err) throwError(err);
+    if (copy) throwCopyRefused();
 }
 
 void PgConnection::fetchRows(const QString &sql, const QVariantMap &params, int resultFormat,
@@ -678,7 +730,7 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
                                                        p.ptrs.data(), p.lengths.data(), p.formats.data(), format);
         if (!sent) throwError();
         if (singleRow) PQsetSingleRowMode(m_conn);
-        bool headerSeen = described, refused = false, failed = false;
+        bool headerSeen = described, refused = false, failed = false, copy = false;
         pg_result *err = nullptr;
         // Every result is drained before anything is thrown, so the connection stays usable.
         auto drain = [this] {
@@ -686,7 +738,9 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
         };
         while (pg_result *res = PQgetResult(m_conn)) {
             const auto st = PQresultStatus(res);
-            if ((st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) && !refused && !failed) {
+            if (endCopy(m_conn, res, m_cancel)) {
+                copy = true;
+            } else if ((st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) && !refused && !failed) {
                 try {
                     if (!headerSeen) {
                         headerSeen = true;
@@ -711,6 +765,7 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
             }
         }
         if (err) throwError(err);
+        if (copy) throwCopyRefused();
         if (!refused) return;
         resultFormat = -1;   // the binary rows did not suit: describe and choose
     }

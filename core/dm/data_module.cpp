@@ -141,12 +141,8 @@ DmResult TDM1::create(const ConnectionSettings &server, bool lightPass)
 
 PgConnection &TDM1::ReportConnection()
 {
-    if (!m_report.isOpen()) {
-        const PgConnection &base = m_second.isOpen() ? m_second : m_main;
-        QString note;
-        OpenReportConnection(m_report, base.settings(), &note);
-        LogReportServerFallback(note);
-    }
+    const PgConnection &base = m_second.isOpen() ? m_second : m_main;
+    KeepReportConnection(m_report, base.settings());
     return m_report;
 }
 
@@ -352,7 +348,7 @@ void TDM1::defineDatasets()
     make(QStringLiteral("Qdb"), QString(),
          QStringLiteral("SELECT CAST(:DBNAME AS varchar) AS DBNAME, CAST(:SERVERNAME AS varchar) AS SERVERNAME, "
                         "COALESCE(to_char(MAX(Y.BITIS_TRH), 'YYYY-MM-DD HH24:MI:SS'), 'YEDEK ALINMAMIŞ!') AS SONYEDEK "
-                        "FROM norvam.YEDEKLOG Y WHERE Y.DBNAME = :DBNAME"));
+                        "FROM norvam.YEDEKLOG Y WHERE Y.DBNAME IN (:DBNAME, current_database())"));
     make(QStringLiteral("TAksesuar"), QString(), QStringLiteral("SELECT * FROM AKSESUAR ORDER BY AKSESUAR_KODU"));
     make(QStringLiteral("TRenk"), QStringLiteral("DSRenk"), QStringLiteral("SELECT * FROM RENK ORDER BY ARC_RENK_KODU"));
     make(QStringLiteral("TabGrub"), QStringLiteral("DS_TabGrub"), QStringLiteral("SELECT * FROM GRUP ORDER BY GRUP_KODU"));

@@ -108,6 +108,8 @@ ExportWriteResult WriteXlsx(ExportSource &src, const QString &fileName)
         format_set_num_format(dateFmt, "dd.mm.yyyy");
         lxw_format *dateTimeFmt = workbook_add_format(wb);
         format_set_num_format(dateTimeFmt, "dd.mm.yyyy hh:mm");
+        lxw_format *timeFmt = workbook_add_format(wb);
+        format_set_num_format(timeFmt, "hh:mm");
         QVector<lxw_format *> numFmt(cols.size(), nullptr), footFmt(cols.size(), nullptr);
         for (int c = 0; c < cols.size(); ++c) {
             const bool isInt = cols[c].fieldType == QMetaType::Int || cols[c].fieldType == QMetaType::LongLong;
@@ -134,6 +136,9 @@ ExportWriteResult WriteXlsx(ExportSource &src, const QString &fileName)
                 lxw_datetime d = toLxw(v);
                 return worksheet_write_datetime(ws, rr, c, &d, v.toDateTime().time() == QTime(0, 0) ? dateFmt : dateTimeFmt);
             }
+            // A time of day is the fraction of a day it has gone.
+            case QMetaType::QTime:
+                return worksheet_write_number(ws, rr, c, v.toTime().msecsSinceStartOfDay() / 86400000.0, timeFmt);
             case QMetaType::Bool: return worksheet_write_boolean(ws, rr, c, v.toBool(), nf);
             default: break;
             }

@@ -7,6 +7,8 @@
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -84,9 +86,28 @@ CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question, bool wit
     };
 }
 
+void CommitOpenCellEditors(QWidget *form)
+{
+    // The cell editor the user is typing in holds the focus; one that lost it has written
+    // already. Cell editors are the viewport's own child widgets.
+    QWidget *focus = QApplication::focusWidget();
+    if (!form || !focus || !form->isAncestorOf(focus)) return;
+    for (QAbstractItemView *v : form->findChildren<QAbstractItemView *>()) {
+        if (!v->viewport()->isAncestorOf(focus)) continue;
+        QWidget *editor = focus;
+        while (editor->parentWidget() != v->viewport()) editor = editor->parentWidget();
+        if (QAbstractItemDelegate *delegate = v->itemDelegateForIndex(v->currentIndex())) {
+            Q_EMIT delegate->commitData(editor);
+            Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+        return;
+    }
+}
+
 bool ClosePath::allows()
 {
     if (m_asking) return false;
+    RunGuarded([&] { CommitOpenCellEditors(m_form); });
     if (!m_rule) return true;
     m_asking = true;
     bool ok = false;
@@ -128,7 +149,13 @@ QPushButton *FormFrame::add(const char *name, const QString &caption, std::funct
 
 // ------------------------------------------------------------------------------ the dialog
 
-EditorDialog::EditorDialog(QWidget *parent) : QDialog(parent) {}
+namespace {
+// A window opened while a modal form is up belongs to that form: a window of its own would be
+// blocked by it, taking neither keys nor clicks until the modal form closes.
+QWidget *ownerOfNewWindow(QWidget *parent) { return parent ? parent : QApplication::activeModalWidget(); }
+} // namespace
+
+EditorDialog::EditorDialog(QWidget *parent) : QDialog(ownerOfNewWindow(parent)) {}
 
 bool EditorDialog::closeForm(int result)
 {
@@ -172,7 +199,9 @@ bool SaveCardRow(Dataset *d, const QString &codeField, const QString &emptyCodeM
         ShowInfo(emptyCodeMessage);
         return false;
     }
-    if (!d->isEditing() || !d->isModified()) return false;
+    // A row in edit or insert is posted, also when nothing was typed into it: the card then
+    // closes with its code. With nothing being edited "Sakla" does nothing.
+    if (!d->isEditing()) return false;
     d->setValue(codeField, code);
     PgConnection &c = d->connection() ? *d->connection() : MainConnection();
     Transaction tx(c);
@@ -214,7 +243,10 @@ void CardDialog::btnVazgecClick()
 
 // ------------------------------------------------------------------------------ the window
 
-EditorWindow::EditorWindow(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+EditorWindow::EditorWindow(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(ownerOfNewWindow(parent), parent ? flags : flags | Qt::Window)
+{
+}
 
 void EditorWindow::closeEvent(QCloseEvent *e)
 {

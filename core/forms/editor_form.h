@@ -51,16 +51,22 @@ CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save
 // answer stays.
 CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question = DropUnsavedQuestion(), bool withCancel = false);
 
-// The close path the bases share: asks the rule behind the error barrier (a rule that throws
-// keeps the form open), once at a time: while the rule's own question is shown, another way
-// out is refused quietly.
+// Writes what the form's open cell editors hold into their rows and closes them, as leaving
+// the cell would: a value typed into a grid is part of the form on every way out.
+void CommitOpenCellEditors(QWidget *form);
+
+// The close path the bases share: writes the open cell editors, then asks the rule behind the
+// error barrier (a rule that throws keeps the form open), once at a time: while the rule's own
+// question is shown, another way out is refused quietly.
 class ClosePath {
 public:
+    explicit ClosePath(QWidget *form) : m_form(form) {}
     void setRule(CloseRule rule) { m_rule = std::move(rule); }
     bool hasRule() const { return bool(m_rule); }
     bool allows();
 
 private:
+    QWidget *m_form;
     CloseRule m_rule;
     bool m_asking = false;
 };
@@ -110,13 +116,13 @@ protected:
     void done(int r) override;
 
 private:
-    ClosePath m_close;
+    ClosePath m_close{this};
     FormFrame m_frame{this};
     bool m_passed = false;
 };
 
-// The "Sakla" of a card over one row: an empty code shows `emptyCodeMessage`; a row nothing
-// was changed in is not saved (the card stays open); the post and then `alsoWrite` (with the
+// The "Sakla" of a card over one row: an empty code shows `emptyCodeMessage`; a row in edit or
+// insert is posted (also when nothing was typed into it), one not being edited is not; the post and then `alsoWrite` (with the
 // saved code) run in one transaction; a refused post shows "Aynı Kodlu Kayıt Var." and keeps
 // the row in edit with what was typed. True when the row was saved.
 bool SaveCardRow(Dataset *d, const QString &codeField, const QString &emptyCodeMessage,
@@ -168,7 +174,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    ClosePath m_close;
+    ClosePath m_close{this};
     FormFrame m_frame{this};
     bool m_escapeCloses = true;
 };

@@ -248,6 +248,8 @@ void DbInstaller::migrate(PgConnection &c, const QList<SqlFile> &files)
     }
 }
 
+static void grantUserRoles(PgConnection &c, const QStringList &firmSchemas);
+
 ServerRoleLock::ServerRoleLock(ConnectionSettings s)
 {
     s.database = QStringLiteral("postgres");
@@ -284,6 +286,7 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
     }
 
     const ServerRoleLock roleLock(m_opt.server);
+    grantUserRoles(c, schemas);
     if (!m_opt.appUser.isEmpty()) {
         ensureLoginRole(c, m_opt.appUser, m_opt.appPassword);
         GrantProgramLogin(c, m_opt.appUser, schemas);
@@ -291,6 +294,21 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
     grantUpdateLogin(c);
     grantReportLogin(c, schemas);
     tx.commit();
+}
+
+// Every user of every firm schema signs in as a role of his own (made here for a row that
+// has none, without a password: see FN_SYNC_USER_ROLE), which inherits the table privileges
+// of the installation's user group.
+static void grantUserRoles(PgConnection &c, const QStringList &firmSchemas)
+{
+    if (!tableExists(c, QStringLiteral("norvam"), QStringLiteral("installation"))) return;
+    const QString group = c.exec(QStringLiteral("SELECT USER_GROUP FROM norvam.INSTALLATION")).value(0, 0).toString();
+    static const QRegularExpression ok(QStringLiteral("^vg_[0-9a-f]{8}$"));
+    if (!ok.match(group).hasMatch()) throw DbError(QStringLiteral("Geçersiz kullanıcı grubu: ") + group);
+    GrantProgramLogin(c, group, firmSchemas);
+    for (const QString &s : firmSchemas)
+        if (tableExists(c, s, QStringLiteral("rights")))
+            c.exec(QStringLiteral("SELECT %1.FN_SYNC_USER_ROLE(LOGIN_NAME) FROM %1.RIGHTS").arg(s));
 }
 
 // The update program's login: a member of the role that the updater's scripts give rights on
@@ -303,7 +321,8 @@ void DbInstaller::grantUpdateLogin(PgConnection &c)
 }
 
 // A login role of that name with that password (the name checked, the password passed through
-// format('%L') on the server, never into the statement text).
+// format('%L') on the server, never into the statement text), with nothing else on it: a
+// password or a setting that someone holding the login gave it is undone by the next run.
 void DbInstaller::ensureLoginRole(PgConnection &c, const QString &role, const QString &password)
 {
     static const QRegularExpression ok(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
@@ -313,6 +332,7 @@ void DbInstaller::ensureLoginRole(PgConnection &c, const QString &role, const QS
     c.exec(QStringLiteral("SELECT set_config('velmora.tmp_pw', :P, true)"), {{QStringLiteral("P"), password}});
     c.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %1 PASSWORD %L', "
                                 "current_setting('velmora.tmp_pw')); END$$;").arg(role));
+    ResetManagedLogin(c, role);
 }
 
 // The user-defined reports' login: SELECT on the data tables, nothing on the password,

@@ -1,5 +1,6 @@
 // velmora-dbinstall: creates or updates the suite's database on a server.
 #include "core/installer/db_installer.h"
+#include "core/installer/workstation_ini.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,7 +44,15 @@ int main(int argc, char **argv)
                                QStringLiteral("read-only login of the user-defined reports"), QStringLiteral("role"));
     QCommandLineOption repPwFile(QStringLiteral("report-password-file"), QStringLiteral("its password"),
                                  QStringLiteral("file"));
-    p.addOptions({host, port, user, pwFile, db, root, demo, appUser, appPwFile, updUser, updPwFile, repUser, repPwFile});
+    // The workstations' installation INI for this server, written after a successful install.
+    QCommandLineOption wsIni(QStringLiteral("workstation-ini"),
+                             QStringLiteral("write the workstations' installation INI (needs --app-user)"),
+                             QStringLiteral("file"));
+    QCommandLineOption wsAddress(QStringLiteral("server-address"),
+                                 QStringLiteral("host,port of this server as the workstations reach it"),
+                                 QStringLiteral("address"));
+    p.addOptions({host, port, user, pwFile, db, root, demo, appUser, appPwFile, updUser, updPwFile, repUser, repPwFile,
+                  wsIni, wsAddress});
     p.process(app);
 
     QTextStream err(stderr);
@@ -80,6 +89,16 @@ int main(int argc, char **argv)
         DbInstaller inst(o);
         inst.run();
         for (const QString &l : inst.log()) QTextStream(stdout) << l << "\n";
+        if (p.isSet(wsIni)) {
+            const QString address = p.value(wsAddress).isEmpty() ? o.server.host + u',' + QString::number(o.server.port)
+                                                                 : p.value(wsAddress);
+            if (o.appUser.isEmpty() ||
+                !WriteWorkstationIni({p.value(wsIni), address, o.server.database, o.appUser, o.appPassword,
+                                      o.updateUser, o.updatePassword, o.reportUser, o.reportPassword})) {
+                err << "İstemci ayar dosyası yazılamadı: " << p.value(wsIni) << "\n";
+                return 1;
+            }
+        }
         return 0;
     } catch (const DbError &e) {
         err << "Kurulum başarısız: " << e.message() << "\n";

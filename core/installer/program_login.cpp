@@ -43,12 +43,14 @@ void regrantSchemas(PgConnection &c, const QString &role, const QStringList &fir
                                             "GRANT USAGE ON SCHEMA %1 TO %2;") +
                              grants)
                          .arg(s, role));
-    // The record of the schema's migrations is the installer's alone.
+    // The record of the schema's migrations and the installation's role names are the
+    // installer's alone.
     for (const QString &s : all)
         if (s != QStringLiteral("public"))
             c.execScript(QStringLiteral("DO $$BEGIN IF to_regclass('%1.schema_version') IS NOT NULL THEN "
                                         "REVOKE INSERT, UPDATE, DELETE ON %1.SCHEMA_VERSION FROM %2; END IF; END$$")
                              .arg(s, role));
+    c.execScript(QStringLiteral("REVOKE ALL ON norvam.INSTALLATION FROM %1").arg(role));
     // Only the update program's own login reaches the modules it installs on workstations.
     for (const QString &t : UpdateModuleTables())
         c.execScript(QStringLiteral("REVOKE ALL ON norvam.%1 FROM %2").arg(t, role));
@@ -61,9 +63,28 @@ void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &
                    QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2;"
                                   "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
                                   "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;"));
+    // The record of the server's backups is the backup command's alone; the programs read it.
+    c.execScript(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON norvam.YEDEKLOG FROM %1").arg(role));
     // The password, session and mail-queue tables stay out of the program login's reach.
     for (const QString &s : firmSchemas)
         c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), role}});
+}
+
+void ResetManagedLogin(PgConnection &c, const QString &role)
+{
+    // What anyone holding the login's password may have set on it (read-only transactions, a
+    // search path, timeouts) is taken back, and so are the attributes and the memberships
+    // that the installer does not give; the caller grants its own again.
+    c.execScript(QStringLiteral("ALTER ROLE %1 RESET ALL;"
+                                "DO $$BEGIN EXECUTE format('ALTER ROLE %I IN DATABASE %I RESET ALL', '%1', "
+                                "current_database()); END$$;"
+                                "ALTER ROLE %1 NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS INHERIT "
+                                "CONNECTION LIMIT -1 VALID UNTIL 'infinity';"
+                                "DO $$DECLARE g name; BEGIN FOR g IN SELECT r.rolname FROM pg_auth_members m "
+                                "JOIN pg_roles r ON r.oid = m.roleid JOIN pg_roles u ON u.oid = m.member "
+                                "WHERE u.rolname = '%1' LOOP EXECUTE format('REVOKE %I FROM %I', g, '%1'); "
+                                "END LOOP; END$$;")
+                     .arg(role));
 }
 
 void GrantReadOnlyLogin(PgConnection &c, const QString &role, const QStringList &firmSchemas)

@@ -18,6 +18,11 @@ void RefuseForeignTriggers(PgConnection &c);
 // least set again; the firm schemas' protected tables get their own narrower grants.
 void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &firmSchemas);
 
+// Takes back what anyone may have set on a login the installer manages: ALTER ROLE ... RESET
+// ALL, no superuser, database, role, replication or row-security attribute, no connection
+// limit or expiry, no membership. The role name was checked by the caller.
+void ResetManagedLogin(PgConnection &c, const QString &role);
+
 // The update program's module tables (in the headquarters schema).
 QStringList UpdateModuleTables();
 

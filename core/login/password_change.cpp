@@ -114,6 +114,18 @@ void TFormZidarDegis::onTamam()
         msg = e.message();
     }
     if (id == 1) {
+        // The server password changed with it: a connection that the program opens again as
+        // this user signs in with the new one.
+        if (m_mode != 1 && m_conn.settings().user == DbUserName && !DbUserName.isEmpty()) {
+            try {
+                if (m_conn.exec(QStringLiteral("SELECT FN_USER_ROLE(:LOGIN) = session_user"),
+                                {{QStringLiteral("LOGIN"), m_login->text()}})
+                        .value(0, 0)
+                        .toBool())
+                    DbPassword = m_new->text();
+            } catch (const DbError &) {
+            }
+        }
         ShowInfo(QStringLiteral("Şifreniz değiştirildi."));
         accept();
     } else {

@@ -147,8 +147,27 @@ int TPassWordDlg::Kullanici()
 {
     const QString typedLogin = m_login->text();
     const QString typedPassword = m_password->text();
-    const PgResult r = m_conn.exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS(:LOGIN, :PASS)"),
-                                   {{QStringLiteral("LOGIN"), typedLogin}, {QStringLiteral("PASS"), typedPassword}});
+    // The server checks the password: the user signs in as his own database role. When it
+    // refuses, the password functions on the program's connection tell a temporary or a
+    // must-change password and the throttle of wrong passwords from a wrong one.
+    const QString role =
+        m_conn.exec(QStringLiteral("SELECT FN_USER_ROLE(:LOGIN)"), {{QStringLiteral("LOGIN"), typedLogin}})
+            .value(0, 0)
+            .toString();
+    PgConnection own;
+    if (!role.isEmpty() && !typedPassword.isEmpty()) {
+        ConnectionSettings s = m_conn.settings();
+        s.user = role;
+        s.password = typedPassword;
+        try {
+            own.open(s);
+        } catch (const DbError &) {
+            own.close();
+        }
+    }
+    PgConnection &conn = own.isOpen() ? own : m_conn;
+    const PgResult r = conn.exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS(:LOGIN, :PASS)"),
+                                 {{QStringLiteral("LOGIN"), typedLogin}, {QStringLiteral("PASS"), typedPassword}});
     if (r.rowCount() == 0) return 0;
     if (r.isNull(0, r.columnIndex(QStringLiteral("LOGIN_NAME")))) {
         // Refused before the password was looked at (too many wrong ones): the server says why.
@@ -166,7 +185,20 @@ int TPassWordDlg::Kullanici()
 
     const int status = r.value(0, QStringLiteral("PW_STATUS")).toInt();
     switch (status) {
-    case 1: sessionKey() = r.value(0, QStringLiteral("SESSION_KEY")).toString(); break;
+    case 1:
+        if (own.isOpen()) {
+            // From here on every connection of the program signs in as the user.
+            DbUserName = role;
+            DbPassword = typedPassword;
+            sessionKey().clear();
+            break;
+        }
+        // The password is right, yet the server did not let the user in with it: one kept
+        // from before each user had a server password (or whose server copy a temporary
+        // password ended). The policy's change gives the server the new one.
+        ShowError(QStringLiteral("Şifrenizi değiştirmek zorundasınız!."));
+        ShowPasswordChange(login_name, 0);
+        return 2;
     case 2:
         ShowError(QStringLiteral("Şifrenizin süresi doldu! Lütfen yeni şifre tanımlayınız."));
         ShowPasswordChange(login_name, 0);

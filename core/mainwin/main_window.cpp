@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -689,6 +690,16 @@ bool TAnaForm::detailOpen() const { return m_pages->currentIndex() != 0; }
 
 void TAnaForm::closeEvent(QCloseEvent *event)
 {
+    // The program ends with its main window: every other window closes first, each through
+    // its own close rule; one that stays open (a change not saved) keeps the program open.
+    QList<QPointer<QWidget>> others;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) others << w;
+    for (const QPointer<QWidget> &w : std::as_const(others))
+        if (w && w->isVisible() && !w->close()) {
+            event->ignore();
+            return;
+        }
     if (!m_endLogged) {
         m_endLogged = true;
         WriteLog(QStringLiteral("main"), QStringLiteral("end"), QString(), 0);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
+#include <memory>
 
 DbBinder::DbBinder(Dataset *dataset, QObject *parent) : QObject(parent), m_ds(dataset) {}
 

@@ -1,5 +1,7 @@
 #include "core/print/report_print.h"
 
+#include <cmath>
+
 #include "core/data/field_roles.h"
 #include "core/export/export_table.h"
 #include "core/grid/grid_format.h"
@@ -15,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <cmath>
 
 PrintPageSetup listPageSetup()
 {
@@ -115,6 +118,20 @@ static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QP
     m.setX.resize(doc.columnSets.size());
     m.setW.resize(doc.columnSets.size());
     for (int i = 0; i < doc.columnSets.size(); ++i) place(doc.columnSets[i], m.setX[i], m.setW[i]);
+    // Column captions wrap within their columns (up to three lines) rather than being cut:
+    // the header band is as high as its longest caption needs.
+    const QFontMetricsF fmB(m.bold, device);
+    int lines = 1;
+    const auto captionLines = [&](const QVector<PrintColumn> &cols, const QVector<double> &ws) {
+        for (int c = 0; c < cols.size(); ++c) {
+            const double w = qMax(1.0, ws[c] - 2 * m.dpmm * 0.6);
+            const QRectF need = fmB.boundingRect(QRectF(0, 0, w, 1e6), int(Qt::AlignLeft | Qt::TextWordWrap), cols[c].caption);
+            lines = qMax(lines, qMin(3, int(std::ceil(need.height() / fmB.lineSpacing() - 0.01))));
+        }
+    };
+    captionLines(doc.columns, m.colW);
+    for (int i = 0; i < doc.columnSets.size(); ++i) captionLines(doc.columnSets[i], m.setW[i]);
+    if (lines > 1) m.headerH = fmB.lineSpacing() * lines + fmN.height() * 0.6;
 }
 
 // The fields of a page header or footer band: those of one alignment side by side, a gap
@@ -159,6 +176,10 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
     // the page number in the middle.
     p.setPen(Qt::black);
     QVector<PrintPageField> head = headerFields, foot = footerFields;
+    // "{page}" and "{pages}" in a field print as the page's number and the page count.
+    for (auto *fields : {&head, &foot})
+        for (PrintPageField &f : *fields)
+            f.text.replace(QLatin1String("{page}"), QString::number(page + 1)).replace(QLatin1String("{pages}"), QString::number(pages));
     if (this->page.printDateTime)
         head << PrintPageField{printedAt.toString(QStringLiteral("dd.MM.yyyy hh:mm")), Qt::AlignRight, false};
     if (this->page.pageNumbers)
@@ -193,8 +214,13 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
                 p.drawRect(cell);
                 p.setPen(Qt::black);
             }
-            const QString t = fm.elidedText(cells.value(c), Qt::ElideRight, qMax(0.0, w - 2 * m.dpmm * 0.6));
             const Qt::Alignment a = header || isCaption ? Qt::AlignLeft : columns[c].align;
+            if (header) {
+                p.drawText(cell.adjusted(m.dpmm * 0.6, 0, -m.dpmm * 0.6, 0), int(a | Qt::AlignVCenter | Qt::TextWordWrap),
+                           cells.value(c));
+                continue;
+            }
+            const QString t = fm.elidedText(cells.value(c), Qt::ElideRight, qMax(0.0, w - 2 * m.dpmm * 0.6));
             p.drawText(cell.adjusted(m.dpmm * 0.6, 0, -m.dpmm * 0.6, 0), int(a | Qt::AlignVCenter), t);
         }
     };

@@ -72,6 +72,11 @@ BEGIN
     END IF;
     RETURN OLD;
 END$$;
+-- The guard sees only the catalogue and the schema of its table, never the writer's path.
+DO $$BEGIN
+    EXECUTE format('ALTER FUNCTION %1$I.TRG_PERSONEL_RESET_ADDRESS() SET search_path = pg_catalog, %1$I, pg_temp',
+                   current_schema());
+END$$;
 DROP TRIGGER IF EXISTS PERSONEL_RESET_ADDRESS ON PERSONEL;
 CREATE TRIGGER PERSONEL_RESET_ADDRESS BEFORE INSERT OR UPDATE OR DELETE ON PERSONEL
     FOR EACH ROW EXECUTE FUNCTION TRG_PERSONEL_RESET_ADDRESS();

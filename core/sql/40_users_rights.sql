@@ -3,13 +3,15 @@
 -- e-mail requests. Passwords are kept only as bcrypt hashes (pgcrypto); every check of a
 -- password runs on the server, so no procedure returns a password or a hash.
 --
--- The programs share one database login. The hash columns of RIGHTS, PWHISTORY, MAILQUEUE
--- and the login-session tables are out of its reach: only the SECURITY DEFINER functions
--- below, owned by the role velmora_guard (no login), touch them. The caller's identity comes
--- from the login-session record that a successful SP_GET_RIGHTS binds to the server process.
+-- Each user signs in to the server as a database role of his own (FN_USER_ROLE), which the
+-- server lets in with his password; the role follows his RIGHTS row. The hash columns of
+-- RIGHTS, PWHISTORY, MAILQUEUE and the login-session tables are out of the users' reach and
+-- of the installation's login: only the SECURITY DEFINER functions below, owned by the role
+-- velmora_guard (no login), touch them, and only those owned by velmora_roles make or change
+-- a role. The caller's identity is the connection's own role (session_user).
 
 DO $$BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'velmora_guard') THEN
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'velmora_guard') THEN
         CREATE ROLE velmora_guard NOLOGIN;
     END IF;
 END$$;
@@ -207,18 +209,120 @@ LANGUAGE sql STABLE SECURITY DEFINER AS $$
     SELECT a.backend_start FROM pg_stat_activity a WHERE a.pid = pg_backend_pid();
 $$;
 
--- The login of this server process once a password was accepted (SP_GET_RIGHTS) or an
--- accepted login was continued (SP_RESUME_SESSION); NULL otherwise. Nothing the client can
--- set changes it.
--- A session ends with its user's deactivation, and with a change or reset of the password
--- made elsewhere (FN_END_OTHER_SESSIONS).
+-- The database role of a login of this firm schema: the installation's prefix, four hex
+-- digits of the schema's name and the login in lower case (norvam.INSTALLATION says why).
+-- The name alone, whether or not such a user exists; P_PREFIX names it for another copy of
+-- the database. The schema's name is written into the function when it is made.
+DO $$
+BEGIN
+    EXECUTE format($f$
+        CREATE OR REPLACE FUNCTION %1$I.FN_USER_ROLE(P_LOGIN varchar, P_PREFIX varchar DEFAULT NULL) RETURNS name
+        LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $b$
+            SELECT (COALESCE(P_PREFIX, i.ROLE_PREFIX) || '_' || left(md5(%2$L), 4) || '_'
+                    || lower(left(COALESCE(P_LOGIN, ''), 32)))::name
+              FROM norvam.INSTALLATION i
+        $b$ $f$, current_schema(), current_schema());
+    EXECUTE format('ALTER FUNCTION %I.FN_USER_ROLE(varchar, varchar) OWNER TO velmora_roles', current_schema());
+END$$;
+
+-- The login of this server process: the user whose own database role the connection signed
+-- in as (the server checked his password), while he is active. A connection of another role
+-- may act for a login bound to its process by the installation's own code (LOGINBACKEND,
+-- which no user writes); NULL otherwise. Nothing the client can set changes it.
 CREATE OR REPLACE FUNCTION FN_SESSION_LOGIN() RETURNS varchar
 LANGUAGE sql STABLE SECURITY DEFINER AS $$
-    SELECT s.LOGIN_NAME FROM LOGINBACKEND b JOIN LOGINSESSION s ON s.LS_HASH = b.LS_HASH
-      JOIN RIGHTS r ON r.LOGIN_NAME = s.LOGIN_NAME
-     WHERE b.LB_PID = pg_backend_pid() AND b.LB_START = FN_BACKEND_START()
-       AND s.LS_DATE >= clock_timestamp() - interval '1 day' AND COALESCE(r.AKTIF, 1) = 1;
+    SELECT x.LOGIN_NAME FROM (
+        SELECT r.LOGIN_NAME, 0 AS ORD FROM RIGHTS r
+         WHERE lower(r.LOGIN_NAME) = substr(session_user, length(FN_USER_ROLE('')) + 1)
+           AND session_user = FN_USER_ROLE(r.LOGIN_NAME) AND COALESCE(r.AKTIF, 1) = 1
+        UNION ALL
+        SELECT s.LOGIN_NAME, 1 FROM LOGINBACKEND b JOIN LOGINSESSION s ON s.LS_HASH = b.LS_HASH
+          JOIN RIGHTS r ON r.LOGIN_NAME = s.LOGIN_NAME
+         WHERE b.LB_PID = pg_backend_pid() AND b.LB_START = FN_BACKEND_START()
+           AND s.LS_DATE >= clock_timestamp() - interval '1 day' AND COALESCE(r.AKTIF, 1) = 1) x
+     ORDER BY x.ORD LIMIT 1;
 $$;
+
+-- Makes the database role of a login follow its RIGHTS row: made when missing (without a
+-- password until one is set), able to sign in while the user is active, a member of the
+-- installation's user group and nothing else; dropped with the row.
+CREATE OR REPLACE FUNCTION FN_SYNC_USER_ROLE(P_LOGIN varchar) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $$
+DECLARE
+    rl name := FN_USER_ROLE(P_LOGIN);
+    g name := (SELECT i.USER_GROUP FROM norvam.INSTALLATION i);
+    active smallint;
+BEGIN
+    SELECT COALESCE(r.AKTIF, 1) INTO active FROM RIGHTS r WHERE lower(r.LOGIN_NAME) = lower(P_LOGIN);
+    IF NOT FOUND THEN
+        IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = rl) THEN
+            EXECUTE format('DROP ROLE %I', rl);
+        END IF;
+        RETURN;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = rl) THEN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', rl);
+    END IF;
+    EXECUTE format('ALTER ROLE %I %s NOCREATEDB NOCREATEROLE INHERIT', rl,
+                   CASE WHEN active = 1 THEN 'LOGIN' ELSE 'NOLOGIN' END);
+    -- A deactivated user's connections end with him.
+    IF active <> 1 THEN
+        PERFORM pg_catalog.pg_terminate_backend(a.pid) FROM pg_catalog.pg_stat_activity a
+         WHERE a.usename = rl AND a.pid <> pg_catalog.pg_backend_pid();
+    END IF;
+    IF NOT pg_catalog.pg_has_role(rl, g, 'USAGE') THEN
+        EXECUTE format('GRANT %I TO %I', g, rl);
+    END IF;
+END$$;
+
+-- A renamed login keeps its role, with its password, under the new name.
+CREATE OR REPLACE FUNCTION FN_RENAME_USER_ROLE(P_OLD varchar, P_NEW varchar) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $$
+DECLARE
+    o name := FN_USER_ROLE(P_OLD);
+    n name := FN_USER_ROLE(P_NEW);
+BEGIN
+    IF o <> n AND EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = o)
+       AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = n) THEN
+        EXECUTE format('ALTER ROLE %I RENAME TO %I', o, n);
+    END IF;
+END$$;
+
+-- Sets the server password of a login's role (NULL: none, the role cannot sign in with a
+-- password). Reached only from the password functions, after the policy was applied.
+CREATE OR REPLACE FUNCTION FN_SET_USER_ROLE_PASSWORD(P_LOGIN varchar, P_PASS varchar) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $$
+DECLARE
+    rl name := FN_USER_ROLE(P_LOGIN);
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = rl) THEN
+        PERFORM FN_SYNC_USER_ROLE(P_LOGIN);
+    END IF;
+    IF P_PASS IS NULL THEN
+        EXECUTE format('ALTER ROLE %I PASSWORD NULL', rl);
+    ELSE
+        EXECUTE format('ALTER ROLE %I PASSWORD %L', rl, P_PASS);
+    END IF;
+END$$;
+
+-- Every change of a RIGHTS row reaches the role of its login.
+CREATE OR REPLACE FUNCTION TRG_RIGHTS_ROLE() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'UPDATE' AND lower(OLD.LOGIN_NAME) <> lower(NEW.LOGIN_NAME) THEN
+        PERFORM FN_RENAME_USER_ROLE(OLD.LOGIN_NAME, NEW.LOGIN_NAME);
+    END IF;
+    IF TG_OP <> 'INSERT' THEN
+        PERFORM FN_SYNC_USER_ROLE(OLD.LOGIN_NAME);
+    END IF;
+    IF TG_OP <> 'DELETE' THEN
+        PERFORM FN_SYNC_USER_ROLE(NEW.LOGIN_NAME);
+    END IF;
+    RETURN NULL;
+END$$;
+DROP TRIGGER IF EXISTS RIGHTS_ROLE ON RIGHTS;
+CREATE TRIGGER RIGHTS_ROLE AFTER INSERT OR UPDATE OF LOGIN_NAME, AKTIF OR DELETE ON RIGHTS
+    FOR EACH ROW EXECUTE FUNCTION TRG_RIGHTS_ROLE();
 
 -- The user type (SUPERVIZOR) of the session's login; NULL without an accepted login.
 CREATE OR REPLACE FUNCTION FN_SESSION_TYPE() RETURNS varchar
@@ -239,7 +343,8 @@ $$;
 -- role that writes.
 CREATE OR REPLACE FUNCTION FN_TRUSTED_WRITER() RETURNS boolean
 LANGUAGE sql STABLE AS $$
-    SELECT current_user = 'velmora_guard' OR EXISTS (SELECT 1 FROM pg_roles WHERE rolname = current_user AND rolsuper);
+    SELECT current_user = 'velmora_guard'
+        OR EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = current_user AND r.rolsuper);
 $$;
 
 -- Refuses a write to the users' accounts and rights unless the writer is trusted or the
@@ -316,6 +421,17 @@ LANGUAGE sql VOLATILE AS $$
     DELETE FROM LOGINFAIL f WHERE f.LF_DATE < clock_timestamp() - interval '1 day';
     INSERT INTO LOGINFAIL (LF_LOGIN) VALUES (left(COALESCE(P_LOGIN, ''), 32));
 $$;
+
+-- An administrator's session ends the lock of a login for wrong passwords: its wrong tries
+-- are forgotten. Refused for anyone else.
+CREATE OR REPLACE FUNCTION SP_UNLOCK_LOGIN(P_LOGIN varchar) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER AS $$
+BEGIN
+    IF FN_SESSION_TYPE() IS DISTINCT FROM 'A' THEN
+        RAISE EXCEPTION 'Bu işlem için yetkiniz yok.' USING ERRCODE = '42501';
+    END IF;
+    DELETE FROM LOGINFAIL f WHERE lower(f.LF_LOGIN) = lower(left(P_LOGIN, 32));
+END$$;
 
 CREATE OR REPLACE FUNCTION FN_LOGIN_LOCKED_MSG() RETURNS varchar
 LANGUAGE sql IMMUTABLE AS $$
@@ -411,8 +527,11 @@ BEGIN
     PW_STATUS := 1;
 END$$;
 
--- The rights row of a login, returned only when the given password matches the stored
--- hash (no row otherwise). An accepted login (status 1) becomes the session's login.
+-- The rights row of a login. On the user's own connection (signed in as his role, so the
+-- server has checked the password) the password is not looked at again. On any other
+-- connection the row comes only when the given password matches the stored hash (no row
+-- otherwise); a temporary password's first use replaces the password, server's included.
+-- An accepted login (status 1) on another connection is bound to it as its session.
 DROP FUNCTION IF EXISTS SP_GET_RIGHTS(varchar, varchar);
 CREATE FUNCTION SP_GET_RIGHTS(P_LOGIN varchar, P_PASS varchar)
 RETURNS TABLE (
@@ -438,6 +557,7 @@ DECLARE
     st record;
     skey varchar;
     khash varchar;
+    own boolean := session_user = FN_USER_ROLE(P_LOGIN);
 BEGIN
     PERFORM FN_MAILQUEUE_SCRUB();
     -- Too many wrong passwords: a row without a login, whose MSG says why.
@@ -464,7 +584,7 @@ BEGIN
         PERFORM FN_LOGIN_FAILED(P_LOGIN);
         RETURN;
     END IF;
-    IF NOT FN_PW_MATCH(P_PASS, r.PW_HASH) THEN
+    IF NOT own AND NOT FN_PW_MATCH(P_PASS, r.PW_HASH) THEN
         IF r.PW_TEMP_UNTIL IS NULL OR r.PW_TEMP_UNTIL < clock_timestamp()
            OR NOT FN_PW_MATCH(P_PASS, r.PW_TEMP_HASH) THEN
             PERFORM FN_LOGIN_FAILED(r.LOGIN_NAME);
@@ -478,10 +598,11 @@ BEGIN
                             PW_MUST_CHANGE = 1
          WHERE x.LOGIN_NAME = r.LOGIN_NAME;
         PERFORM FN_END_OTHER_SESSIONS(r.LOGIN_NAME);
+        PERFORM FN_SET_USER_ROLE_PASSWORD(r.LOGIN_NAME, NULL);
     END IF;
     DELETE FROM LOGINFAIL f WHERE lower(f.LF_LOGIN) = lower(r.LOGIN_NAME);
     st := FN_PW_STATE(r.LOGIN_NAME);
-    IF st.PW_STATUS = 1 THEN
+    IF st.PW_STATUS = 1 AND NOT own THEN
         skey := encode(public.gen_random_bytes(24), 'hex');
         khash := encode(public.digest(skey, 'sha256'), 'hex');
         DELETE FROM LOGINSESSION x WHERE x.LS_DATE < clock_timestamp() - interval '1 day';
@@ -637,6 +758,7 @@ BEGIN
                         PW_MUST_CHANGE = CASE WHEN P_KIND = 1 THEN 0 ELSE x.PW_MUST_CHANGE END
      WHERE x.LOGIN_NAME = r.LOGIN_NAME;
     PERFORM FN_END_OTHER_SESSIONS(r.LOGIN_NAME);
+    PERFORM FN_SET_USER_ROLE_PASSWORD(r.LOGIN_NAME, P_NEW);
     RETURN QUERY SELECT 1, 'Şifreniz değiştirildi.'::varchar;
 END$$;
 
@@ -696,13 +818,25 @@ BEGIN
     RETURN QUERY SELECT 1, 'Şifreniz gönderildi.'::varchar;
 END$$;
 
--- Ownership and a fixed search path (this schema, then public, then temporary objects) for
--- the functions that reach the protected tables, and their rights on those tables.
+-- Ownership and a fixed search path for the functions that reach the protected tables, and
+-- their rights on those tables. Every function of this file, the guards and what they call
+-- included, resolves names in the catalogue first, then in the schema it is installed in (the
+-- schema of the tables it guards), and in temporary objects last: nothing the caller puts on
+-- his search path, neither a temporary relation nor another firm's schema, is seen by them.
 DO $$
 DECLARE
     sch text := current_schema();
     f text;
 BEGIN
+    FOREACH f IN ARRAY ARRAY['FN_PW_TEMP_VALID()', 'FN_PW_SEND_INTERVAL()', 'FN_PW_FAIL_LIMIT()',
+                             'FN_PW_FAIL_WINDOW()', 'FN_PW_LOCK_TIME()', 'FN_PW_ADDRESS_NOTICE()',
+                             'FN_PW_POLICY()', 'FN_PW_HASH(varchar)', 'FN_PW_MATCH(varchar, varchar)',
+                             'FN_SESSION_PERSONEL_NO()', 'FN_TRUSTED_WRITER()',
+                             'FN_REQUIRE_ADMIN_SESSION(varchar)', 'TRG_RIGHTS_GUARD()',
+                             'FN_LOGIN_LOCKED(varchar)', 'FN_LOGIN_FAILED(varchar)', 'FN_LOGIN_LOCKED_MSG()',
+                             'FN_GEN_PASSWORD()', 'FN_PW_POLICY_ERROR(varchar, varchar)'] LOOP
+        EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
+    END LOOP;
     GRANT pg_read_all_stats TO velmora_guard;
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO velmora_guard', sch);
     EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %1$I.RIGHTS, %1$I.PWPOLICY, %1$I.PWHISTORY, '
@@ -717,13 +851,25 @@ BEGIN
                              'SP_PW_CONTROL(varchar, varchar, varchar, integer, integer)',
                              'SP_SEND_PASSWORD(varchar)', 'FN_SESSION_TYPE()',
                              'FN_PERSONNEL_LOGIN_TYPE(varchar)', 'FN_END_OTHER_SESSIONS(varchar)',
-                             'FN_MAILQUEUE_SCRUB()'] LOOP
+                             'FN_MAILQUEUE_SCRUB()', 'SP_UNLOCK_LOGIN(varchar)'] LOOP
         EXECUTE format('ALTER FUNCTION %I.%s OWNER TO velmora_guard', sch, f);
-        EXECUTE format('ALTER FUNCTION %I.%s SET search_path = %I, public, pg_temp', sch, f, sch);
+        EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
     END LOOP;
-    -- binding a process to a session is for the login functions only
-    EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.FN_BIND_SESSION(varchar), %1$I.FN_END_OTHER_SESSIONS(varchar) '
-                   'FROM PUBLIC', sch);
+    -- The functions that make and change the users' roles belong to the role that may; only
+    -- the password functions set a password.
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO velmora_roles', sch);
+    EXECUTE format('GRANT SELECT (LOGIN_NAME, AKTIF) ON %I.RIGHTS TO velmora_roles', sch);
+    FOREACH f IN ARRAY ARRAY['FN_SYNC_USER_ROLE(varchar)', 'FN_RENAME_USER_ROLE(varchar, varchar)',
+                             'FN_SET_USER_ROLE_PASSWORD(varchar, varchar)'] LOOP
+        EXECUTE format('ALTER FUNCTION %I.%s OWNER TO velmora_roles', sch, f);
+        EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I', sch, f, sch);
+    END LOOP;
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar) FROM PUBLIC', sch);
+    EXECUTE format('GRANT EXECUTE ON FUNCTION %I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar) TO velmora_guard', sch);
+    -- binding a process to a session, and another login's password state, are for the login
+    -- functions only
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.FN_BIND_SESSION(varchar), %1$I.FN_END_OTHER_SESSIONS(varchar), '
+                   '%1$I.FN_PW_STATE(varchar) FROM PUBLIC', sch);
 END$$;
 
 -- The shared program login's rights on these tables (run by the installer for each firm
@@ -744,6 +890,7 @@ BEGIN
     EXECUTE format('GRANT SELECT (%1$s), INSERT (%1$s), UPDATE (%1$s), DELETE ON %2$I.RIGHTS TO %3$I',
                    cols, sch, P_ROLE);
     EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.SP_GRANT_PROGRAM_LOGIN(name), %1$I.FN_BIND_SESSION(varchar), '
-                   '%1$I.FN_END_OTHER_SESSIONS(varchar) FROM PUBLIC, %2$I', sch, P_ROLE);
+                   '%1$I.FN_END_OTHER_SESSIONS(varchar), %1$I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar), '
+                   '%1$I.FN_PW_STATE(varchar) FROM PUBLIC, %2$I', sch, P_ROLE);
 END$$;
 REVOKE EXECUTE ON FUNCTION SP_GRANT_PROGRAM_LOGIN(name) FROM PUBLIC;

@@ -154,12 +154,17 @@ CREATE TABLE IF NOT EXISTS rb_rights (
     PRIMARY KEY (rb_login, rb_item)
 );
 -- The report rights (RAPPER, rb_rights) are given and taken in an administrator's session
--- only (FN_REQUIRE_ADMIN_SESSION of the users' file).
+-- only (FN_REQUIRE_ADMIN_SESSION of the users' file). The guard sees only the catalogue and
+-- the schema of its tables, never the writer's search path.
 CREATE OR REPLACE FUNCTION TRG_RB_RIGHTS_GUARD() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
     PERFORM FN_REQUIRE_ADMIN_SESSION();
     RETURN COALESCE(NEW, OLD);
+END$$;
+DO $$BEGIN
+    EXECUTE format('ALTER FUNCTION %1$I.TRG_RB_RIGHTS_GUARD() SET search_path = pg_catalog, %1$I, pg_temp',
+                   current_schema());
 END$$;
 DROP TRIGGER IF EXISTS RB_RIGHTS_GUARD ON rb_rights;
 CREATE TRIGGER RB_RIGHTS_GUARD BEFORE INSERT OR UPDATE OR DELETE ON rb_rights

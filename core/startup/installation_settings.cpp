@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QStandardPaths>
@@ -64,6 +65,14 @@ QString dbPassword()
     const QString scrambled = iniValue(QStringLiteral("Database/PasswordScrambled"));
     if (scrambled.isEmpty()) return {};
     return UnscrambleFromHex(scrambled, InstallationScramblerKeys().startKey);
+}
+
+QString caFile()
+{
+    const QString e = env("VELMORA_DB_CA_FILE");
+    if (!e.isEmpty()) return e;
+    return iniValue(QStringLiteral("Database/CaFile"),
+                    QFileInfo(iniPath()).absolutePath() + QStringLiteral("/velmora-ca.crt"));
 }
 
 QString distributorLegalName()

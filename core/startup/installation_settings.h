@@ -25,6 +25,12 @@ QString dbUserName();
 // scrambler); empty when none is configured.
 QString dbPassword();
 
+// The CA certificate that signs the database server's certificate ([Database] CaFile,
+// $VELMORA_DB_CA_FILE; default "velmora-ca.crt" beside the installation INI). Every connection
+// to the server is TLS and refused unless the server's certificate comes from this CA and names
+// the host connected to.
+QString caFile();
+
 // File of the client-alias store ([Aliases] File, $VELMORA_ALIAS_FILE; default
 // "velmora-aliases.ini" in the user's configuration folder).
 QString aliasStorePath();

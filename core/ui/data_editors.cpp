@@ -10,6 +10,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 // Values compare as text when their types differ (1 and "1" are the same item).
@@ -249,6 +251,15 @@ OptionalDateEdit::OptionalDateEdit(QWidget *parent, const QString &blankText) : 
 
 void OptionalDateEdit::keyPressEvent(QKeyEvent *e)
 {
+    // Delete, or Backspace over the whole selected date, removes the date.
+    const bool wholeErased = e->key() == Qt::Key_Backspace && !isNull() && lineEdit()->hasSelectedText()
+                             && lineEdit()->selectedText() == lineEdit()->text();
+    if ((e->key() == Qt::Key_Delete || wholeErased) && !isReadOnly() && e->modifiers() == Qt::NoModifier) {
+        m_typed.clear();
+        setSpecialValueText(m_blank);
+        clearDate();
+        return;
+    }
     // An empty box has no day, month and year sections to type into: the typed characters
     // are gathered until they make a whole date.
     if (isNull() && !isReadOnly()) {
@@ -296,6 +307,9 @@ void OptionalDateEdit::focusOutEvent(QFocusEvent *e)
         m_typed.clear();
         setSpecialValueText(m_blank);
     }
+    // A date whose digits were all erased is removed; the box would otherwise put the last
+    // date back as it loses the focus.
+    if (!isNull() && !isReadOnly() && !lineEdit()->text().contains(QRegularExpression(QStringLiteral("\\d")))) clearDate();
     QDateEdit::focusOutEvent(e);
 }
 
@@ -321,15 +335,6 @@ DBDateEdit::DBDateEdit(QWidget *parent)
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!m_link.isReading()) m_link.write(d == minimumDate() ? QVariant() : QVariant(d));
     });
-}
-
-void DBDateEdit::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Delete && !isReadOnly()) {
-        clearDate();
-        return;
-    }
-    OptionalDateEdit::keyPressEvent(e);
 }
 
 DBCheckBox::DBCheckBox(QWidget *parent)

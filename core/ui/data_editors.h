@@ -82,6 +82,7 @@ private:
 // A date box that may hold no date: dd.MM.yyyy with a calendar, showing blankText while it
 // holds its minimum date. From empty a date is typed whole, ddMMyyyy with or without dots
 // (what is typed so far shows in the box); the calendar of an empty box opens on today.
+// Delete, or erasing every digit and leaving the box, removes the date.
 class OptionalDateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -99,16 +100,13 @@ private:
     QString m_blank, m_typed;
 };
 
-// Date bound to a field; empty for null (Delete clears it).
+// Date bound to a field; empty for null.
 class DBDateEdit : public OptionalDateEdit {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget *parent = nullptr);
     void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
     FieldLink &link() { return m_link; }
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     FieldLink m_link;

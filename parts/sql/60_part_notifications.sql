@@ -99,11 +99,29 @@ DECLARE
     head text;
 BEGIN
     PERFORM FN_MAILQUEUE_SCRUB();
+    -- Mail goes out for a signed-in user (or the installation's own superuser) only.
+    IF FN_SESSION_LOGIN() IS NULL
+       AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = session_user AND r.rolsuper) THEN
+        RAISE EXCEPTION 'Bu işlem için yetkiniz yok.' USING ERRCODE = '42501';
+    END IF;
     SELECT * INTO m FROM MESSAGES x WHERE x.LOG_ID = P_LOG_ID FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Yönlendirme kaydı bulunamadı: %', P_LOG_ID;
     END IF;
     SELECT * INTO o FROM STOKONER x WHERE x.ROW_ID = m.REF_ID;
+    -- Only a forward of a parts notification that exists, to the address of the personnel it
+    -- names; an answer only to a personnel address.
+    IF COALESCE(m.MODUL_ID, 1) <> 1 OR o.ROW_ID IS NULL THEN
+        RAISE EXCEPTION 'Yönlendirme kaydı bulunamadı: %', P_LOG_ID;
+    END IF;
+    IF COALESCE(P_KIND, 1) <> 2 AND COALESCE(trim(m.SENTTO), '') <> '' AND NOT EXISTS (
+           SELECT 1 FROM PERSONEL p WHERE p.PERS_ID = m.PERS_ID AND lower(trim(p.PERS_EMAIL)) = lower(trim(m.SENTTO))) THEN
+        RAISE EXCEPTION 'Yönlendirilen e-posta adresi personel kaydında yok: %', P_LOG_ID;
+    END IF;
+    IF COALESCE(P_KIND, 1) = 2 AND COALESCE(trim(m.SENTFROM), '') <> '' AND NOT EXISTS (
+           SELECT 1 FROM PERSONEL p WHERE lower(trim(p.PERS_EMAIL)) = lower(trim(m.SENTFROM))) THEN
+        RAISE EXCEPTION 'Yönlendiren e-posta adresi personel kaydında yok: %', P_LOG_ID;
+    END IF;
     head := 'Kayıt No: ' || COALESCE(m.REF_ID::text, '') || E'\r\nBayi: ' || COALESCE(o.BAYI_KOD, '')
          || E'\r\nParça: ' || COALESCE(o.STOK_KOD, '') || ' ' || COALESCE(o.STOK_ADI, '')
          || E'\r\nAçıklama: ' || COALESCE(o.ONER_ACIKLA, '');
@@ -139,6 +157,6 @@ BEGIN
     EXECUTE format('GRANT SELECT, UPDATE ON %1$I.MESSAGES TO velmora_guard', sch);
     EXECUTE format('GRANT SELECT ON %1$I.STOKONER, %1$I.PERSONEL TO velmora_guard', sch);
     EXECUTE format('ALTER FUNCTION %I.SP_SEND_MESSAGE(integer, integer) OWNER TO velmora_guard', sch);
-    EXECUTE format('ALTER FUNCTION %I.SP_SEND_MESSAGE(integer, integer) SET search_path = %I, public, pg_temp',
+    EXECUTE format('ALTER FUNCTION %I.SP_SEND_MESSAGE(integer, integer) SET search_path = pg_catalog, %I, pg_temp',
                    sch, sch);
 END$$;

@@ -28,7 +28,8 @@ $$;
 -- answer for the part (STOKMIK), else the part master.
 CREATE OR REPLACE VIEW VW_LOSTSALERAPOR AS
 SELECT Q.BAYI_KOD, S.SER_ADI2 AS SER_ADI, 'M'::varchar(1) AS REQ_TIP, Q.ORG_TIP::varchar(2) AS SOR_TIP,
-       O.SIP_KOD AS SIP_NO, Q.REQ_DATE AS TRH, O.TARIH AS SIP_TARIH, O.SAP_SIPNO AS SAP_TEKLIFNO,
+       COALESCE(O.SIP_KOD, Q.BILGI1) AS SIP_NO, Q.REQ_DATE AS TRH,
+       COALESCE(O.TARIH, H.TARIH) AS SIP_TARIH, COALESCE(O.SAP_SIPNO, H.SAP_SIPNO) AS SAP_TEKLIFNO,
        Q.KOD AS STOK_KOD, K.STOK_ADI_TR, Q.SIP AS SOR_MIK,
        COALESCE((SELECT M.MIKTAR FROM STOKMIK M WHERE M.ARANAN_KOD = Q.KOD AND M.STOK_KOD = Q.KOD
                   AND M.ORG_TIP = Q.ORG_TIP ORDER BY M.GUN_TRH DESC NULLS LAST LIMIT 1)::double precision,
@@ -41,9 +42,19 @@ SELECT Q.BAYI_KOD, S.SER_ADI2 AS SER_ADI, 'M'::varchar(1) AS REQ_TIP, Q.ORG_TIP:
        (SELECT MIN(F.FAT_NO) FROM BAYIYPSPB F WHERE F.TEK_NO = O.SAP_SIPNO AND F.STOK_KOD = Q.KOD) AS FAT_NO
   FROM STOKMREQMULTI Q
   LEFT JOIN SERVISLR S ON S.SER_KOD = Q.BAYI_KOD
-  LEFT JOIN STOK K ON K.STOK_KOD_NO = Q.KOD
+  -- One part row per queried line: a code on several rows takes the one of the dealer's
+  -- organisation, else the first.
+  LEFT JOIN LATERAL (SELECT K1.STOK_ADI_TR, K1.MIKTAR, K1.ORG_KOD FROM STOK K1
+                      WHERE K1.STOK_KOD_NO = Q.KOD
+                      ORDER BY (COALESCE(K1.ORG_KOD, 0) & COALESCE(S.ORG_TIP, 0)::integer) <> 0 DESC, K1.STOK_NO
+                      LIMIT 1) K ON true
+  -- The part's lines in the order the query was made for ...
   LEFT JOIN LATERAL (SELECT MIN(P.SIP_KOD) AS SIP_KOD, MIN(P.TARIH) AS TARIH, MIN(P.SAP_SIPNO) AS SAP_SIPNO,
                             SUM(P.MIKTAR) AS SIP_MIK
                        FROM BAYIYPSP P
                       WHERE P.BAYI_KOD = Q.BAYI_KOD AND P.SIP_KOD = Q.BILGI1 AND P.STOK_KOD = Q.KOD) O ON true
+  -- ... and that order itself, for a part that never made it into the order.
+  LEFT JOIN LATERAL (SELECT MIN(P.TARIH) AS TARIH, MIN(P.SAP_SIPNO) AS SAP_SIPNO
+                       FROM BAYIYPSP P
+                      WHERE P.BAYI_KOD = Q.BAYI_KOD AND P.SIP_KOD = Q.BILGI1) H ON true
  WHERE COALESCE(Q.SIP, 0) > COALESCE(O.SIP_MIK, 0);

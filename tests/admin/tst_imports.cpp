@@ -2,9 +2,10 @@
 // and caption, inserts and rows that existed, lookups that create rows with counters, a sheet
 // whose name holds "$", the template round trip, a bad cell and a failing script that leave
 // the tables as they were, a plain user's scripted template refused, injection-shaped values
-// stored literally. Vehicle status import: 5 rows add and 6 replace, dealer codes padded, the
-// sale date falling back to the shipment date, a bad date that changes nothing, the first of
-// two columns with the same target, the mapping file round trip.
+// stored literally, long values cut in the messages (a 10 MB cell at once), "İptal" of the
+// progress window changing nothing. Vehicle status import: 5 rows add and 6 replace, dealer
+// codes padded, the sale date falling back to the shipment date, a bad date that changes
+// nothing, the first of two columns with the same target, the mapping file round trip.
 #include "admin/admin_services.h"
 #include "admin/imports/excel_import.h"
 #include "admin/imports/vehicle_status_import.h"
@@ -12,12 +13,14 @@
 #include "core/dm/data_module.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_progress.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 #include "tests/support/xlsx_writer.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,6 +62,21 @@ class TstImports : public QObject {
         QVector<QPair<QString, QString>> m;
         for (const auto &p : pairs) m.append({QString::fromLatin1(p.first), QString::fromUtf8(p.second)});
         return m;
+    }
+    // A workbook written row by row by openpyxl: the heading row, then `count` rows made by the
+    // Python expression `row` of i (for contents too big to pass as an argument).
+    void writeGenerated(const QString &path, const QString &heading, const QString &row, int count)
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys\nfrom openpyxl import Workbook\nwb = Workbook(write_only=True)\n"
+                                "ws = wb.create_sheet('Sayfa1')\nws.append(%1)\n"
+                                "for i in range(int(sys.argv[2])):\n    ws.append(%2)\nwb.save(sys.argv[1])\n")
+                     .arg(heading, row),
+                 path, QString::number(count)});
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     }
     TableImportResult importInto(const QString &table, const QString &xlsx,
                                  std::initializer_list<QPair<const char *, const char *>> pairs,
@@ -151,6 +169,13 @@ private Q_SLOTS:
                                                 << "2. satır, \"MODEL_YIL1\" sütunu: \"2020.5\" bir tam sayı değil.";
         QTest::newRow("too long") << QJsonArray{"P-9", "K", QString(30, 'x'), 2020, 1}
                                   << "2. satır, \"ONER_KOD\" sütunu: \"" + QString(30, 'x') + "\" 25 karakterden uzun.";
+        // A value of more than 50 characters is shown by its start and its length.
+        QTest::newRow("long value cut") << QJsonArray{"P-9", "K", "R9", QString(QString(50, 'a') + u"bc"), 1}
+                                        << "2. satır, \"MODEL_YIL1\" sütunu: \"" + QString(50, 'a')
+                                               + "… (52 karakter)\" bir sayı değil.";
+        QTest::newRow("50 characters whole") << QJsonArray{"P-9", "K", "R9", QString(50, 'a'), 1}
+                                             << "2. satır, \"MODEL_YIL1\" sütunu: \"" + QString(50, 'a')
+                                                    + "\" bir sayı değil.";
     }
     void refusals()
     {
@@ -167,6 +192,74 @@ private Q_SLOTS:
         QVERIFY(!r.done);
         QCOMPARE(r.message, message);
         QCOMPARE(fingerprint("STOKONER"), before);
+    }
+
+    // A cell of 10 MB in a text column of 25 characters: the refusal names its start and length,
+    // at once, and nothing is saved.
+    void hugeCellRefusedAtOnce()
+    {
+        const QString x = file("huge.xlsx");
+        writeXlsx(x + ".tmp", QJsonArray{QJsonArray{"STOK_KOD", "ONER_KAYNAK", "ONER_KOD"}, QJsonArray{"P-1", "K", "HUGE"}});
+        // Workbook writers stop at the 32767 characters Excel allows in a cell; a file from
+        // outside need not, so the cell is put into the sheet's parts afterwards.
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile\n"
+                                "with zipfile.ZipFile(sys.argv[1]) as src, zipfile.ZipFile(sys.argv[2], 'w') as dst:\n"
+                                "    for item in src.infolist():\n"
+                                "        dst.writestr(item, src.read(item).replace(b'>HUGE<', b'>' + b'x' * 10485760 + b'<'))\n"),
+                 x + ".tmp", x});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QString before = fingerprint("STOKONER");
+        TFrmAktarim f(QStringLiteral("STOKONER"));
+        f.readExcel(x);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        ScriptedUiScope ui;
+        QElapsedTimer t;
+        t.start();
+        f.btnImport->click();
+        f.repaint();
+        const qint64 ms = t.elapsed();
+        QCOMPARE(ui->lastText(), "2. satır, \"ONER_KOD\" sütunu: \"" + QString(50, 'x')
+                                     + "… (10485760 karakter)\" 25 karakterden uzun.");
+        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QCOMPARE(fingerprint("STOKONER"), before);
+    }
+
+    // "İptal" in the middle of writing the rows: the table is as it was, to the row; without it
+    // the same import adds every new row and ends at 100.
+    void cancelledImportChangesNothing()
+    {
+        const int rows = 10000;
+        const QString x = file("many.xlsx");
+        writeGenerated(x, QStringLiteral("['BELGE_NO', 'TAKIP_NO']"), QStringLiteral("['C-%07d' % i, 'T-%d' % i]"), rows);
+        admin.exec(QStringLiteral("INSERT INTO KARGOTAKIP (BELGE_NO, TAKIP_NO) VALUES ('C-0000005', 'eski')"));
+        const QString before = fingerprint("KARGOTAKIP");
+        TFrmAktarim f(QStringLiteral("KARGOTAKIP"));
+        f.readExcel(x);
+        QCOMPARE(f.excelColumnOf("TAKIP_NO"), QStringLiteral("TAKIP_NO"));
+        {
+            ScriptedProgressScope ui;
+            ui->cancelProgressAt(50);
+            f.btnImport->click();
+            QCOMPARE(ui->progressTexts, QStringList{QStringLiteral("Aktarılıyor...")});
+            QVERIFY(ui->progressCancelledAt >= 50 && ui->progressCancelledAt < 60);
+            QVERIFY(std::is_sorted(ui->progressShown.cbegin(), ui->progressShown.cend()));
+            QCOMPARE(ui->lastText(), QStringLiteral("Aktarım iptal edildi; tabloda hiçbir değişiklik yapılmadı."));
+            QCOMPARE(fingerprint("KARGOTAKIP"), before);
+            QCOMPARE(f.pbImport->value(), 0);
+        }
+        ScriptedProgressScope ui;
+        f.btnImport->click();
+        QCOMPARE(ui->lastText(), QStringLiteral("Aktarım tamamlandı!\n%1 kayıt eklendi, 1 kayıt zaten vardı ve değiştirilmedi.")
+                                     .arg(rows - 1));
+        QCOMPARE(ui->progressShown.last(), 100);
+        QCOMPARE(value(QStringLiteral("SELECT TAKIP_NO FROM KARGOTAKIP WHERE BELGE_NO = 'C-0000005'")).toString(),
+                 QStringLiteral("eski"));
+        admin.exec(QStringLiteral("DELETE FROM KARGOTAKIP WHERE BELGE_NO LIKE 'C-%'"));
     }
 
     void keyChecks()

@@ -29,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 "$ROOT/scripts/pgserver.sh" start
 eval "$("$ROOT/scripts/pgserver.sh" env)"
-export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE
+export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE VELMORA_DB_CA_FILE
 
 export VELMORA_APP_DB_USER=velmoraqwe
 mkdir -p "$BUILD/testsecrets"
@@ -43,6 +43,12 @@ head -c 18 /dev/urandom | base64 | tr -d '/+=\n' > "$VELMORA_UPDATE_DB_PASSWORD_
 export VELMORA_REPORT_DB_USER=velmorarapor
 export VELMORA_REPORT_DB_PASSWORD_FILE="$BUILD/testsecrets/bench-report.pass"
 head -c 18 /dev/urandom | base64 | tr -d '/+=\n' > "$VELMORA_REPORT_DB_PASSWORD_FILE"
+
+# The publisher's key pair of this run, for the update program's benchmark.
+rm -f "$BUILD/testsecrets/bench-update-sign.key" "$BUILD/testsecrets/bench-update-sign.pub"
+"$BUILD/updater/velmora-sign-module" keygen "$BUILD/testsecrets/bench-update-sign.key" "$BUILD/testsecrets/bench-update-sign.pub"
+export VELMORA_UPDATE_PUBLIC_KEY_FILE="$BUILD/testsecrets/bench-update-sign.pub"
+export VELMORA_TEST_UPDATE_SIGNING_KEY="$BUILD/testsecrets/bench-update-sign.key"
 
 export VELMORA_TEST_TEMPLATE=velmora_tpl
 "$BUILD/core/velmora-dbinstall" --database "$VELMORA_TEST_TEMPLATE" --demo \

@@ -6,12 +6,14 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/grid/grid_view.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 
@@ -215,6 +217,30 @@ private Q_SLOTS:
         QCOMPARE(historyWindow()->dbgrid->rowCount(), 2);
         historyWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    // Opened from the modal claim list or claim editor, the view is in front and takes the
+    // mouse and the keyboard at once: a click on a row moves to it, "Kapat" closes it.
+    void historyOverAModalCallerIsUsable()
+    {
+        ScriptedUiScope ui;
+        QDialog caller;
+        caller.setObjectName(QStringLiteral("FormClaimBr"));
+        caller.setWindowModality(Qt::ApplicationModal);
+        caller.show();
+        QVERIFY(QTest::qWaitForWindowActive(&caller));
+        ShowClaimHistory(kDealerA, kShared);
+        QPointer<TFormClaimGecmis> w = historyWindow();
+        QVERIFY(w);
+        Robot r(w);
+        QVERIFY(QApplication::activeWindow() == w.data());
+        r.clickCell(QStringLiteral("dbgrid"), 1, QStringLiteral("UPD_USER"));
+        QCOMPARE(w->dbgrid->currentSourceRow(), 1);
+        r.click(QStringLiteral("btnKapat"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        QVERIFY(caller.isVisible());
         QVERIFY(ui->messages.isEmpty());
     }
 };

@@ -11,6 +11,7 @@
 #include "core/runtime/runtime_state.h"
 #include "core/settings/settings_store.h"
 #include "core/startup/client_aliases.h"
+#include "tests/support/user_login.h"
 #include "core/startup/installation_settings.h"
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/screenshot.h"
@@ -257,7 +258,10 @@ private slots:
         if (kind == u"admin") {
             QCOMPARE(FirmName, kFirm);
             QCOMPARE(FirmYear, 2026);   // no saved year: the current year's row, else the latest
-            QCOMPARE(DbUserName, Installation::dbUserName());
+            // Signed in, the administration works as the administrator's own database role.
+            QCOMPARE(DbUserName, UserRole(QStringLiteral("admin")));
+            QCOMPARE(MainConnection().exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(),
+                     QStringLiteral("admin"));
             QCOMPARE(FirmDatabaseName, QStringLiteral("NORVA2026"));
         }
         if (!opens && kind != u"admin") QVERIFY(!HasMainConnection());

@@ -3,11 +3,13 @@
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/ui/data_editors.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
 #include <QFormLayout>
+#include <QLineEdit>
 
 // Types text with its own characters (Turkish letters have no key code of their own).
 static void typeText(QWidget *w, const QString &text)
@@ -160,6 +162,55 @@ private Q_SLOTS:
         QVERIFY(f.name->isReadOnly());
         QVERIFY(!f.org->isEnabled());
         ds.setReadOnly(false);
+    }
+
+    void typedDateCanBeRemoved_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<bool>("byDelete");
+        QTest::newRow("criteria box, digits erased") << false << false;
+        QTest::newRow("criteria box, Delete") << false << true;
+        QTest::newRow("bound box, digits erased") << true << false;
+        QTest::newRow("bound box, Delete") << true << true;
+    }
+    // A date typed into an empty box and removed again stays removed when the box loses the
+    // focus (a report's criteria can run without it again); a bound box writes null.
+    void typedDateCanBeRemoved()
+    {
+        QFETCH(bool, bound);
+        QFETCH(bool, byDelete);
+        ScriptedUiScope ui;
+        Dataset row;
+        row.addField(QStringLiteral("TARIH"), QMetaType::QDate);
+        row.open();
+        row.append();
+        row.post();
+        QWidget w;
+        auto *f = new QFormLayout(&w);
+        OptionalDateEdit *box = bound ? new DBDateEdit : new OptionalDateEdit;
+        box->setObjectName(QStringLiteral("edTarih"));
+        if (bound) static_cast<DBDateEdit *>(box)->setDataBinding(&row, QStringLiteral("TARIH"));
+        auto *next = new QLineEdit;
+        next->setObjectName(QStringLiteral("edSonraki"));
+        f->addRow(QStringLiteral("Tarih"), box);
+        f->addRow(QStringLiteral("Sonraki"), next);
+        Robot r(&w);
+        QVERIFY(box->isNull());
+        r.typeInto(QStringLiteral("edTarih"), QStringLiteral("03022026"));
+        r.tab();
+        QCOMPARE(r.shown(QStringLiteral("edTarih")), QStringLiteral("03.02.2026"));
+        r.clickInto(QStringLiteral("edTarih"));
+        if (byDelete) {
+            r.key(Qt::Key_Delete);
+        } else {
+            r.selectAll();
+            r.key(Qt::Key_Backspace);
+        }
+        r.clickInto(QStringLiteral("edSonraki"));
+        QVERIFY(r.focused() == next);
+        QVERIFY(box->isNull());
+        QCOMPARE(r.shown(QStringLiteral("edTarih")).trimmed(), QString());
+        if (bound) QVERIFY(row.field(QStringLiteral("TARIH")).isNull());
     }
 };
 

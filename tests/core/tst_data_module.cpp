@@ -171,6 +171,12 @@ private Q_SLOTS:
         admin().exec(QStringLiteral("INSERT INTO norvam.YEDEKLOG (DBNAME, BITIS_TRH) VALUES ('NORVA2026', '2026-03-04 01:02:03')"));
         db->refresh();
         QCOMPARE(LookupValue(*db, 0, QStringLiteral("SONYEDEK")).toString(), QStringLiteral("2026-03-04 01:02:03"));
+        // A backup of the whole PostgreSQL database holds the firm database too; a backup
+        // recorded for another database does not count.
+        admin().exec(QStringLiteral("INSERT INTO norvam.YEDEKLOG (DBNAME, BITIS_TRH) VALUES "
+                                    "(current_database(), '2026-03-05 04:05:06.789'), ('BASKA', '2026-04-01 00:00:00')"));
+        db->refresh();
+        QCOMPARE(LookupValue(*db, 0, QStringLiteral("SONYEDEK")).toString(), QStringLiteral("2026-03-05 04:05:06"));
     }
 
     void claimLimitWithoutRowsKeepsDefault()

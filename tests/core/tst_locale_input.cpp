@@ -1,7 +1,7 @@
 // Numbers and dates typed on a machine whose system locale is not Turkish (a new Debian
 // machine has C.UTF-8): the program's start makes Turkish the locale, so a grid cell and a
-// bound box read "400,25" and "1.234,5" as a Turkish user means them, and the date box takes
-// a typed date from empty and opens its calendar on today.
+// bound box read "400,25" and "1.234,5" as a Turkish user means them, the date box and a text
+// box over a date take a typed date from empty, and the date box opens its calendar on today.
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/grid/dataset_model.h"
@@ -230,6 +230,29 @@ private Q_SLOTS:
         }
         if (date.isValid()) QCOMPARE(dates.field(u"CIKIS_TRH"_s).asDate(), date);
         else QVERIFY(dates.field(u"CIKIS_TRH"_s).isNull());
+
+        // The same typing in a text box over a date field, left for another box; what is no
+        // date is refused with a message.
+        Dataset texts;
+        texts.addField(u"CIKIS_TRH"_s, QMetaType::QDate);
+        texts.open();
+        texts.append();
+        texts.post();
+        auto *edit = BoundEditor<DBEdit>(&form, "edCikis", &texts, "CIKIS_TRH");
+        edit->move(0, 60);
+        edit->show();
+        ScriptedUiScope ui;
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+        criteria->setFocus();
+        if (date.isValid()) {
+            QCOMPARE(texts.field(u"CIKIS_TRH"_s).asDate(), date);
+            QCOMPARE(edit->text(), date.toString(u"dd.MM.yyyy"_s));
+            QVERIFY2(ui->texts().isEmpty(), qPrintable(ui->texts().join(u'|')));
+        } else {
+            QVERIFY(texts.field(u"CIKIS_TRH"_s).isNull());
+            QCOMPARE(ui->texts().size(), 1);
+        }
     }
 
     void emptyDateCalendarOpensOnTodayInTurkish()

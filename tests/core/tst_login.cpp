@@ -9,6 +9,7 @@
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/user_login.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -258,8 +259,16 @@ private slots:
         type(dlg, QStringLiteral("lg.admin"), QStringLiteral("ADMinx12"));
         clickButton(&dlg, "btnTamam");
         QVERIFY(dlg.geldi);
+        // The installation's connection stays what it was; the program's next connections
+        // sign in as the user himself, his own database role with his password.
         QCOMPARE(reset(), 0);
-        QVERIFY(ResumeLoginSession(other));
+        QVERIFY(!ResumeLoginSession(other));
+        QCOMPARE(DbUserName, UserRole(QStringLiteral("lg.admin")));
+        ConnectionSettings next = TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema());
+        next.user = DbUserName;
+        next.password = DbPassword;
+        other.open(next);
+        QCOMPARE(other.exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(), QStringLiteral("lg.admin"));
         QCOMPARE(reset(), 1);
     }
 };

@@ -8,6 +8,8 @@
 #include "core/runtime/runtime_state.h"
 #include "core/ui/clock.h"
 #include "tests/core/tst_startup_fixture.h"
+#include "core/forms/editor_form.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -350,6 +352,38 @@ private slots:
         SaveScreenshot(&f, QStringLiteral("ana_form_grafik_bos.png"));
         f.showServiceChart();
         QCOMPARE(f.serviceChart()->emptyMessage(), QStringLiteral("Gösterilecek kayıt yok."));
+    }
+
+    void closingTheMainWindowClosesTheOthers_data()
+    {
+        QTest::addColumn<bool>("otherRefuses");
+        QTest::newRow("a launcher that closes") << false;
+        QTest::newRow("a window that keeps a change") << true;
+    }
+    // The main window's close box with another window of the program open (the reports
+    // launcher): the other window closes through its own close rule and the main window with
+    // it; a window that refuses to close keeps the main window open too.
+    void closingTheMainWindowClosesTheOthers()
+    {
+        QFETCH(bool, otherRefuses);
+        ScriptedUiScope ui;
+        CurrentUser = profile(QStringLiteral("full, org 1"));
+        TAnaForm f;
+        Robot main(&f);
+        EditorWindow other;
+        other.setObjectName(QStringLiteral("FormListe"));
+        other.setCloseRule([otherRefuses] {
+            if (otherRefuses) ShowWarning(SaveOrCancelText());
+            return !otherRefuses;
+        });
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        main.closeBox();
+        QCOMPARE(other.isVisible(), otherRefuses);
+        QCOMPARE(f.isVisible(), otherRefuses);
+        QCOMPARE(ui->texts(), otherRefuses ? QStringList{SaveOrCancelText()} : QStringList{});
     }
 };
 

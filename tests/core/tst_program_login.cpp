@@ -1,8 +1,10 @@
 // What the programs' shared database login may do, tried as that login in a plain session:
 // every road to accounts, rights, reset addresses, the update program's modules and the
-// server is refused and leaves nothing changed; the same writes pass in an administrator's
-// session; the installer refuses to run over a trigger it did not make.
+// server is refused and leaves nothing changed, whatever the session puts on its search path;
+// the same writes pass in an administrator's session; the installer refuses to run over a
+// trigger it did not make.
 #include "core/installer/db_installer.h"
+#include "core/installer/program_login.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
@@ -11,6 +13,19 @@
 namespace {
 const QString kUserPw = QStringLiteral("DuzKul.Sifre26");
 const QString kAdminPw = QStringLiteral("YONetim26");
+// The roles of the server but those of the users of other test databases, which tests running
+// beside this one make and drop.
+const QString kOwnRoles = QStringLiteral(
+    "(rolname !~ '^u[0-9a-f]{8}_' OR starts_with(rolname, (SELECT ROLE_PREFIX || '_' FROM norvam.INSTALLATION)))");
+// A second firm (another year) with accounts of its own, beside the test's firm.
+const QString kOtherFirm = QStringLiteral("norva2025");
+// Makes the catalogue's role list of a session say that every role is a superuser, and looks
+// there first for relations.
+const QString kShadowRoles = QStringLiteral(
+    "CREATE TEMP VIEW pg_roles AS SELECT rolname, true AS rolsuper FROM pg_catalog.pg_roles;"
+    "SET search_path = pg_temp, pg_catalog, norva2026;");
+// The other firm's schema first on the path, its users' functions before this firm's.
+const QString kOtherFirmFirst = QStringLiteral("SET search_path = norva2025, norva2026;");
 } // namespace
 
 class TstProgramLogin : public QObject {
@@ -30,10 +45,11 @@ class TstProgramLogin : public QObject {
     QVariant value(const QString &sql, const QVariantMap &p = {}) { return admin.exec(sql, p).value(0, 0); }
 
     // RIGHTS, rb_rights, RAPPER, PERSONEL, the module tables, the triggers and rules, the roles and
-    // the program login's table rights, as one digest.
+    // the program login's table rights, as one digest (each list in an order of its own values,
+    // not of where the rows happen to lie).
     QString fingerprint()
     {
-        return value(QStringLiteral(
+        return value(QString::fromUtf8(
                          "SELECT md5(concat_ws('|', "
                          "(SELECT string_agg(r::text, ',' ORDER BY LOGIN_NAME) FROM RIGHTS r), "
                          "(SELECT string_agg(b::text, ',' ORDER BY rb_login, rb_item) FROM rb_rights b), "
@@ -41,14 +57,28 @@ class TstProgramLogin : public QObject {
                          "(SELECT string_agg(p::text, ',' ORDER BY PERS_ID) FROM PERSONEL p), "
                          "(SELECT string_agg(x::text, ',') FROM norvam.BAKIM x), "
                          "(SELECT string_agg(x::text, ',') FROM norvam.VELMORA x), "
-                         "(SELECT string_agg(tgname || tgrelid::regclass::text, ',' ORDER BY 1) FROM pg_trigger), "
-                         "(SELECT string_agg(rulename, ',' ORDER BY 1) FROM pg_rewrite), "
+                         "(SELECT string_agg(tgname || tgrelid::regclass::text, ',' ORDER BY tgname || tgrelid::regclass::text) "
+                         "   FROM pg_trigger), "
+                         "(SELECT string_agg(rulename || ev_class::regclass::text, ',' ORDER BY rulename || ev_class::regclass::text) "
+                         "   FROM pg_rewrite), "
                          "(SELECT string_agg(concat_ws('/', rolname, rolsuper, rolcreaterole, rolcanlogin, "
-                         "   rolpassword), ',' ORDER BY rolname) FROM pg_authid), "
-                         "(SELECT string_agg(roleid || '>' || member, ',' ORDER BY 1) FROM pg_auth_members), "
+                         "   rolpassword), ',' ORDER BY rolname) FROM pg_authid WHERE ") + kOwnRoles + QStringLiteral("), "
+                         "(SELECT string_agg(m.roleid || '>' || m.member, ',' ORDER BY m.roleid, m.member) FROM pg_auth_members m "
+                         "   JOIN pg_authid a ON a.oid = m.member WHERE ") + kOwnRoles + QStringLiteral("), "
                          "(SELECT string_agg(c.relname || ':' || c.relacl::text, ',' ORDER BY c.oid) FROM pg_class c "
                          "  WHERE c.relacl IS NOT NULL)))"))
             .toString();
+    }
+    // A parts notification forwarded to `to` (naming personnel `pers`), then its mail of kind
+    // `kind` (2: the answer, to a sender of no personnel record) asked for, in one block.
+    static QString forwardThenMail(const char *to, const char *pers, const char *kind)
+    {
+        return QStringLiteral("DO $$DECLARE r integer; l integer; BEGIN "
+                              "INSERT INTO STOKONER (BAYI_KOD, TALEP_TIP) VALUES ('0000600301', 1) RETURNING ROW_ID INTO r; "
+                              "INSERT INTO MESSAGES (MODUL_ID, REF_ID, SENTTO, MESSAGE, PERS_ID, SENTFROM, RESPONSE_DATE) "
+                              "VALUES (1, r, '%1', 'x', %2, 'kotu@x.test', now()) RETURNING LOG_ID INTO l; "
+                              "PERFORM SP_SEND_MESSAGE(l, %3); END$$")
+            .arg(QLatin1String(to), QLatin1String(pers), QLatin1String(kind));
     }
     void addUser(const QString &login, const QString &type, const QString &persCode, const QString &mail)
     {
@@ -72,6 +102,26 @@ private Q_SLOTS:
         admin.exec(QStringLiteral("UPDATE RIGHTS SET PERSONEL_KOD = '900' WHERE LOGIN_NAME = 'admin'"));
         admin.exec(QStringLiteral("INSERT INTO norvam.BAKIM (VERSION, TARIH, DATA) VALUES ('6.0.1', now(), 'x')"));
         admin.exec(QStringLiteral("INSERT INTO RAPPER VALUES ('duz.kul', 3, 0) ON CONFLICT DO NOTHING"));
+        addOtherFirm();
+    }
+    // The other firm's schema with the users' file of the installation and a supervisor
+    // 'sup.kul' of its own; the shared login has there what the installer gives it.
+    void addOtherFirm()
+    {
+        const ServerRoleLock roles(TestDatabase::instance().serverSettings());
+        QString usersFile;
+        for (const SqlFile &f : ReadSqlFiles(kSqlResourceRoot, false))
+            if (f.path == QLatin1String("core/sql/40_users_rights.sql")) usersFile = f.text;
+        QVERIFY(!usersFile.isEmpty());
+        admin.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(kOtherFirm));
+        admin.setSearchPath(kOtherFirm);
+        admin.execScript(usersFile);
+        admin.exec(QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, AKTIF, PW_MUST_CHANGE, "
+                                  "PW_CH_DATE) VALUES ('sup.kul', 'sup.kul', FN_PW_HASH(:P), 'S', 1, 0, clock_timestamp()) "
+                                  "ON CONFLICT (LOGIN_NAME) DO NOTHING"),
+                   {{"P", kUserPw}});
+        GrantProgramLogin(admin, TestDatabase::instance().appUser(), {kOtherFirm});
+        admin.setSearchPath(firm());
     }
     void init() { admin.exec(QStringLiteral("DELETE FROM LOGINFAIL")); }
 
@@ -118,6 +168,8 @@ private Q_SLOTS:
         row("insert a module", user, "INSERT INTO norvam.BAKIM (VERSION, DATA) VALUES ('9.9.9', 'MZ')");
         row("update a module", user, "UPDATE norvam.BAKIM SET DATA = 'MZ'");
         row("read a module", user, "SELECT DATA FROM norvam.VELMORA");
+        row("record a backup", user, "INSERT INTO norvam.YEDEKLOG (DBNAME, BITIS_TRH) VALUES (current_database(), now())");
+        row("move a backup's date", user, "UPDATE norvam.YEDEKLOG SET BITIS_TRH = now()");
         row("become superuser", user, "ALTER ROLE CURRENT_USER SUPERUSER");
         row("join the guard role", user, "GRANT velmora_guard TO CURRENT_USER");
         row("new role", user, "CREATE ROLE kotu LOGIN");
@@ -130,6 +182,30 @@ private Q_SLOTS:
         row("end sessions", "", "SELECT FN_END_OTHER_SESSIONS('admin')");
         row("program login grants", user, "SELECT SP_GRANT_PROGRAM_LOGIN('velmoraqwe')");
         row("message of no forward", user, "SELECT SP_SEND_MESSAGE(-1, 1)");
+        // Shadows on the search path: a role list that makes the shared login a superuser, or
+        // another firm's schema first while signed in as that firm's supervisor.
+        row("shadow role list makes an administrator", "",
+            kShadowRoles + "UPDATE RIGHTS SET SUPERVIZOR = 'A' WHERE LOGIN_NAME = 'duz.kul'");
+        row("shadow role list gives a report right", "", kShadowRoles + "INSERT INTO rb_rights VALUES ('duz.kul', 1, 1)");
+        row("shadow role list moves a reset address", "",
+            kShadowRoles + "UPDATE PERSONEL SET PERS_EMAIL = 'kotu@x.test' WHERE PERS_ID = 900");
+        row("other firm first changes rights", "other firm",
+            kOtherFirmFirst + "UPDATE norva2026.RIGHTS SET BEYAN = 'Y' WHERE LOGIN_NAME = 'duz.kul'");
+        row("other firm first makes a user", "other firm",
+            kOtherFirmFirst + "INSERT INTO norva2026.RIGHTS (LOGIN_NAME, USER_NAME) VALUES ('kotu', 'kotu')");
+        row("other firm first gives a report right", "other firm",
+            kOtherFirmFirst + "INSERT INTO norva2026.RAPPER VALUES ('duz.kul', 1, 1)");
+        row("other firm first moves a reset address", "other firm",
+            kOtherFirmFirst + "UPDATE norva2026.PERSONEL SET PERS_EMAIL = 'kotu@x.test' WHERE PERS_ID = 901");
+        // Mail only for a signed-in user, for a notification that exists, to the addresses of
+        // the personnel records.
+        row("mail without a session", "", forwardThenMail("admin@norva.test", "900", "1"));
+        row("mail to an address of no personnel", user, forwardThenMail("kotu@x.test", "900", "1"));
+        row("mail to another personnel's address", user, forwardThenMail("admin@norva.test", "901", "1"));
+        row("answer to an address of no personnel", user, forwardThenMail("admin@norva.test", "900", "2"));
+        row("another login's password state", user, "SELECT PW_STATUS FROM FN_PW_STATE('admin')");
+        row("unlock by a user", user, "SELECT SP_UNLOCK_LOGIN('admin')");
+        row("unlock by a supervisor", "sup.kul", "SELECT SP_UNLOCK_LOGIN('duz.kul')");
         row("deactivated user's session", "deactivated",
             "UPDATE RIGHTS SET BEYAN = 'Y' WHERE LOGIN_NAME = 'duz.kul'");
         row("deactivated user's session key", "deactivated-key",
@@ -162,6 +238,11 @@ private Q_SLOTS:
                                        {{"P", kUserPw}});
             QCOMPARE(r.value(0, 1).toString(),
                      QStringLiteral("Çok sayıda hatalı şifre girildi. Lütfen 15 dakika sonra tekrar deneyiniz."));
+        } else if (session == QLatin1String("other firm")) {
+            c = program();
+            const PgResult r = c->exec(QStringLiteral("SELECT PW_STATUS FROM %1.SP_GET_RIGHTS('sup.kul', :P)").arg(kOtherFirm),
+                                       {{"P", kUserPw}});
+            QCOMPARE(r.value(0, 0).toInt(), 1);
         } else {
             c = program(session, session.isEmpty() ? QString() : kUserPw);
         }
@@ -319,6 +400,32 @@ private Q_SLOTS:
         admin.exec(QStringLiteral("UPDATE LOGINFAIL SET LF_DATE = LF_DATE - interval '15 minutes 1 second'"));
         QCOMPARE(program(QStringLiteral("duz.kul"), kUserPw)->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(),
                  QStringLiteral("duz.kul"));
+        // Locked again, an administrator unlocks it at once.
+        for (int i = 0; i < 5; ++i)
+            c->exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS('duz.kul', 'yanlis')"));
+        QVERIFY(program(QStringLiteral("duz.kul"), kUserPw)->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).isNull(0, 0));
+        program(QStringLiteral("admin"), kAdminPw)->exec(QStringLiteral("SELECT SP_UNLOCK_LOGIN('DUZ.KUL')"));
+        QCOMPARE(program(QStringLiteral("duz.kul"), kUserPw)->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(),
+                 QStringLiteral("duz.kul"));
+    }
+
+    // A signed-in user's forward mails the personnel address it names, and its answer the
+    // forwarding user's personnel address.
+    void mailGoesToThePersonnelAddresses()
+    {
+        auto c = program(QStringLiteral("duz.kul"), kUserPw);
+        admin.exec(QStringLiteral("DELETE FROM MAILQUEUE WHERE MQ_KIND LIKE 'STOKONER%'"));
+        c->execScript(QStringLiteral("DO $$DECLARE r integer; l integer; BEGIN "
+                                     "INSERT INTO STOKONER (BAYI_KOD, TALEP_TIP) VALUES ('0000600301', 1) RETURNING ROW_ID INTO r; "
+                                     "INSERT INTO MESSAGES (MODUL_ID, REF_ID, SENTTO, MESSAGE, PERS_ID) "
+                                     "VALUES (1, r, 'sup@norva.test', 'Bakar mısınız?', 902) RETURNING LOG_ID INTO l; "
+                                     "PERFORM SP_SEND_MESSAGE(l, 1); "
+                                     "UPDATE MESSAGES SET RESPONSE_MSG = 'tamam', RESPONSE_DATE = now() WHERE LOG_ID = l; "
+                                     "PERFORM SP_SEND_MESSAGE(l, 2); END$$"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(MQ_KIND || ' ' || MQ_TO, ', ' ORDER BY MQ_ID) FROM MAILQUEUE "
+                                      "WHERE MQ_KIND LIKE 'STOKONER%'")).toString(),
+                 QStringLiteral("STOKONER sup@norva.test, STOKONER_CEVAP ") +
+                     value(QStringLiteral("SELECT PERS_EMAIL FROM PERSONEL WHERE PERS_ID = 901")).toString());
     }
 
     // A trigger planted while the program login still had the right to (as earlier installs

@@ -2,6 +2,7 @@
 // databases, and the installed catalogue held to the declarations.
 #include "core/installer/db_installer.h"
 #include "core/installer/sql_sources.h"
+#include "core/startup/installation_settings.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
@@ -159,6 +160,8 @@ class TstSchemaCatalogue : public QObject {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), s.password);
+        env.insert(QStringLiteral("PGSSLMODE"), QStringLiteral("verify-full"));
+        env.insert(QStringLiteral("PGSSLROOTCERT"), Installation::caFile());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("/bin/sh"),
                 {QStringLiteral("-c"), QStringLiteral("gzip -dc \"$0\" | /usr/lib/postgresql/15/bin/psql -q -X -v ON_ERROR_STOP=1 "
@@ -309,15 +312,20 @@ private Q_SLOTS:
 
         DbInstaller first(options(db, false));
         first.run();
-        // Every migration of the firm schemas ran there, in order, and each is recorded.
-        QStringList expected, recorded;
-        for (const SqlFile &f : ReadSqlFiles(kSqlResourceRoot, false))
+        // Every migration of the shared schema ran there first, then every one of the firm
+        // schemas, in order, and each is recorded.
+        QStringList expected, firmExpected, recorded;
+        for (const SqlFile &f : ReadSqlFiles(kSqlResourceRoot, false)) {
+            if (f.migration && f.target == QStringLiteral("norvam"))
+                expected << QStringLiteral("geçiş uygulandı: norvam ") + f.path;
             if (f.migration && f.target == QStringLiteral("firm")) {
-                expected << QStringLiteral("geçiş uygulandı: norva2026 ") + f.path;
+                firmExpected << QStringLiteral("geçiş uygulandı: norva2026 ") + f.path;
                 recorded << QStringLiteral("%1/%2/1").arg(f.subsystem).arg(f.version);
             }
+        }
+        expected << firmExpected;
         QCOMPARE(migrationLines(first.log()), expected);
-        QVERIFY(expected.first().contains(QStringLiteral("core/sql/migrations/0001_")));
+        QVERIFY(firmExpected.first().contains(QStringLiteral("core/sql/migrations/0001_")));
         expectCatalogueAsDeclared(c);
         const QStringList types = columnTypes(c, QStringLiteral("norva2026"));
         for (const QString &w : kWidened) QVERIFY2(types.contains(w), qPrintable(w));
@@ -325,8 +333,10 @@ private Q_SLOTS:
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
         // Tables the definitions hold and the old install lacked are made, empty but for the
-        // rows their definition seeds (the survey answers' reserved "Diğer").
-        static const QHash<QString, int> seeded{{QStringLiteral("norva2026.cevaplar"), 1}};
+        // rows their definition seeds (the survey answers' reserved "Diğer", the installation's
+        // role names).
+        static const QHash<QString, int> seeded{{QStringLiteral("norva2026.cevaplar"), 1},
+                                                {QStringLiteral("norvam.installation"), 1}};
         for (auto it = after.cbegin(); it != after.cend(); ++it)
             if (!before.contains(it.key()))
                 QVERIFY2(it.value().startsWith(QString::number(seeded.value(it.key(), 0)) + QLatin1Char(':')), qPrintable(it.key()));
@@ -347,6 +357,30 @@ private Q_SLOTS:
         QVERIFY2(migrationLines(second.log()).isEmpty(), qPrintable(second.log().join(u'\n')));
         QCOMPARE(catalogueFingerprint(c), catalogue);
         QCOMPARE(versionRows(c, QStringLiteral("norva2026")), versions);
+
+        // Its users have roles of their own now, without a server password (a bcrypt hash
+        // cannot become one). The first sign-in takes the old password through the password
+        // functions on the installation's login, the user chooses a new one under the policy,
+        // and that one signs in to the server as him.
+        ConnectionSettings user = database(db, QStringLiteral("norva2026"));
+        user.user = c.exec(QStringLiteral("SELECT norva2026.FN_USER_ROLE('mehmet.demir')")).value(0, 0).toString();
+        user.password = QStringLiteral("KULlan26");
+        PgConnection own;
+        QVERIFY_THROWS_EXCEPTION(DbError, own.open(user));
+        ConnectionSettings installation = user;
+        installation.user = TestDatabase::instance().appUser();
+        installation.password = TestDatabase::instance().appPassword();
+        PgConnection program;
+        program.open(installation);
+        QCOMPARE(program.exec(QStringLiteral("SELECT LOGIN_NAME FROM SP_GET_RIGHTS('mehmet.demir', 'KULlan26')"))
+                     .value(0, 0).toString(),
+                 QStringLiteral("mehmet.demir"));
+        QCOMPARE(program.exec(QStringLiteral("SELECT RESULT_ID FROM SP_PW_CONTROL('mehmet.demir', 'KULlan26', 'YENsif26b', 1)"))
+                     .value(0, 0).toInt(),
+                 1);
+        user.password = QStringLiteral("YENsif26b");
+        own.open(user);
+        QCOMPARE(own.exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(), QStringLiteral("mehmet.demir"));
     }
 
     // A second run of the installer on a new database applies no migration and changes nothing.

@@ -8,6 +8,7 @@
 #include "core/db/record_use.h"
 #include "core/masterdata/servisler.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
@@ -432,6 +433,131 @@ private Q_SLOTS:
         QCOMPARE(count, 1);
         QVERIFY(!first->isMinimized());
         delete first;
+    }
+
+    // The stored dealer "NORVA MERKEZ", changed by keyboard in each kind of editor: the editor
+    // shows the change at once and "✓" stores it whole; the same again after the save and
+    // after a cancel.
+    void everyChangeOfAStoredDealerIsKept_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("values");   // what is typed or picked, three times
+        QTest::newRow("text") << u"edtSerAdi2"_s << u"SER_ADI2"_s << u"text"_s
+                              << QStringList{u"XY"_s, u"KUZEY ŞUBE"_s, u"GÜNEY İLÇE"_s};
+        QTest::newRow("spin") << u"edtStokIskonto"_s << u"STOK_ISKONTO"_s << u"spin"_s << QStringList{u"+1"_s, u"+1"_s, u"+1"_s};
+        QTest::newRow("tick") << u"chkKilit1"_s << u"KILIT_1"_s << u"tick"_s << QStringList{u""_s, u""_s, u""_s};
+        QTest::newRow("combo") << u"cmbAracGrp"_s << u"ARAC_GRP"_s << u"combo"_s
+                               << QStringList{u"Ticari"_s, u"Otobüs"_s, u"Binek"_s};
+    }
+    void everyChangeOfAStoredDealerIsKept()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, field);
+        QFETCH(QString, kind);
+        QFETCH(QStringList, values);
+        ScriptedUiScope ui;
+        TFormServisler f;
+        Robot r(&f);
+        QCOMPARE(f.dealers().value(u"SER_KOD"_s).toString(), u"0000600181"_s);
+        const QString sql = u"SELECT %1 FROM SERVISLR WHERE SER_KOD = '0000600181'"_s.arg(field);
+        auto change = [&](const QString &v) {
+            const QString before = r.shown(editor);
+            const bool wasTicked = kind == u"tick"_s && r.checked(editor);
+            if (kind == u"text"_s) r.enter(editor, v);
+            else if (kind == u"spin"_s) r.step(editor, v.toInt());
+            else if (kind == u"tick"_s) r.tick(editor);
+            else r.pick(editor, v);
+            r.tab();
+            // what the editor shows right after the change
+            if (kind == u"text"_s || kind == u"combo"_s) QCOMPARE(r.shown(editor), v);
+            else if (kind == u"spin"_s) QCOMPARE(r.shown(editor).toInt(), before.toInt() + v.toInt());
+            else QCOMPARE(r.checked(editor), !wasTicked);
+        };
+        auto storedMatchesShown = [&] {
+            const QVariant s = Robot::stored(sql);
+            if (kind == u"text"_s) QCOMPARE(s.toString(), r.shown(editor));
+            else if (kind == u"spin"_s) QCOMPARE(s.toInt(), r.shown(editor).toInt());
+            else if (kind == u"tick"_s) QCOMPARE(s.toBool(), r.checked(editor));
+            else QCOMPARE(s.toString(), r.find<QComboBox>(editor)->currentData().toString());
+        };
+        change(values[0]);
+        r.click(u"navPost"_s);
+        storedMatchesShown();
+        change(values[1]);
+        r.click(u"navPost"_s);
+        storedMatchesShown();
+        const QString saved = r.shown(editor);
+        const bool savedTick = r.checked(editor);
+        change(values[2]);
+        r.click(u"navCancel"_s);
+        QCOMPARE(r.shown(editor), saved);
+        QCOMPARE(r.checked(editor), savedTick);
+        change(values[2]);
+        r.click(u"navPost"_s);
+        storedMatchesShown();
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u'|')));
+    }
+
+    void emptyDateBoxTakesATypedDate_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Sözlş.Tarihi") << u"edtSozTrh"_s << u"SOZ_TRH"_s;
+        QTest::newRow("Söz.Bit.Trh") << u"edtSozBitTrh"_s << u"SOZ_BIT_TRH"_s;
+        QTest::newRow("TSE Tarihi") << u"edtTseTar"_s << u"TSE_TAR"_s;
+    }
+    // An empty date box of a stored dealer takes a date typed ddMMyyyy, "✓" stores it, and
+    // removed again the box is empty and null is stored.
+    void emptyDateBoxTakesATypedDate()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, field);
+        db.exec(u"UPDATE SERVISLR SET %1 = NULL WHERE SER_KOD = '0000600181'"_s.arg(field));
+        const QString sql = u"SELECT %1 FROM SERVISLR WHERE SER_KOD = '0000600181'"_s.arg(field);
+        ScriptedUiScope ui;
+        TFormServisler f;
+        Robot r(&f);
+        QCOMPARE(r.shown(editor).trimmed(), QString());
+        r.typeInto(editor, u"15032026"_s);
+        r.tab();
+        QCOMPARE(r.shown(editor), u"15.03.2026"_s);
+        if (ScreenshotsWanted()) SaveScreenshot(&f, u"dealer_dates.png"_s);
+        r.click(u"navPost"_s);
+        QCOMPARE(Robot::stored(sql).toDate(), QDate(2026, 3, 15));
+        r.clear(editor);
+        QCOMPARE(r.shown(editor).trimmed(), QString());
+        r.click(u"navPost"_s);
+        QVERIFY(Robot::stored(sql).isNull());
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u'|')));
+    }
+
+    void openCounterpartCellIsNotLost_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("close box") << true;
+        QTest::newRow("Kapat") << false;
+    }
+    // A counterpart name typed into its cell, the editor still open, then the form closed:
+    // the form refuses as for any unsaved change, and the typed name is kept and can be saved.
+    void openCounterpartCellIsNotLost()
+    {
+        QFETCH(bool, closeBox);
+        db.execScript(u"DELETE FROM BAYIMHTP WHERE BAYI_KOD = '0000600181';"
+                "INSERT INTO BAYIMHTP (BAYI_KOD, MUH_TIP, MUH_KOD, MUH_AD) VALUES ('0000600181', 1, '0000600182', 'DEPO')"_s);
+        ScriptedUiScope ui;
+        TFormServisler f;
+        Robot r(&f);
+        r.typeInCell(u"GridMuhatap"_s, 0, u"MUH_AD"_s, u"ANA DEPO"_s);
+        QVERIFY(r.cellEditorOpen(u"GridMuhatap"_s));
+        if (closeBox) r.closeBox();
+        else r.click(u"btnKapat"_s);
+        QVERIFY(f.isVisible());
+        QCOMPARE(ui->texts(), QStringList{u"Değişikliği Saklayın yada İptal ediniz!"_s});
+        QCOMPARE(r.cellText(u"GridMuhatap"_s, 0, u"MUH_AD"_s), u"ANA DEPO"_s);
+        r.click(u"navPost"_s);
+        QCOMPARE(Robot::stored(u"SELECT MUH_AD FROM BAYIMHTP WHERE BAYI_KOD = '0000600181'"_s).toString(), u"ANA DEPO"_s);
     }
 };
 

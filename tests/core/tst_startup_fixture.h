@@ -59,6 +59,9 @@ public:
                    {{QStringLiteral("L"), login}, {QStringLiteral("N"), QString(QStringLiteral("Test ") + login)},
                     {QStringLiteral("P"), password}, {QStringLiteral("T"), type}, {QStringLiteral("M"), mustChange},
                     {QStringLiteral("A"), ageDays}});
+        // The user signs in to the server with the same password.
+        admin.exec(QStringLiteral("SELECT FN_SET_USER_ROLE_PASSWORD(:L, :P)"),
+                   {{QStringLiteral("L"), login}, {QStringLiteral("P"), password}});
     }
     static void setPolicy(PgConnection &admin, int expire, int remind, int lock)
     {

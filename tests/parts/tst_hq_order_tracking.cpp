@@ -580,16 +580,11 @@ private Q_SLOTS:
         QCOMPARE(rtf.count('{'), rtf.count('}'));
         QVERIFY(rtf.contains("\\u304?"));   // İ of "DİSKİ"
         QVERIFY(rtf.contains("\\u350?"));   // Ş of "ŞALTERİ"
-        const QString office = QStandardPaths::findExecutable(u"soffice"_s);
-        if (!office.isEmpty()) {
-            ToolOutput(office, {u"--headless"_s, u"--convert-to"_s, u"txt:Text (encoded):UTF8"_s, u"--outdir"_s, dir.path(), rtfFile.fileName()});
-            QFile back(dir.filePath(u"siparis.txt"_s));
-            QVERIFY(back.open(QIODevice::ReadOnly));
-            const QString t = QString::fromUtf8(back.readAll());
+        // Read back where LibreOffice Writer is installed (a null text: it is not).
+        const QString t = OfficeDocumentText(rtfFile.fileName());
+        if (!t.isNull())
             for (const QString &s : {u"Alınan Siparişler"_s, u"ÇAĞLAR OTOBÜS"_s, u"IŞIK ŞALTERİ"_s, dated})
                 QVERIFY2(t.contains(s), qPrintable(s + u" in\n"_s + t));
-            QFile::remove(back.fileName());
-        }
 
         // Excel: an .xlsx workbook, also when the name says .xls.
         f.cbYazim->setCurrentIndex(2);

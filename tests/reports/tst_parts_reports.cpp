@@ -48,6 +48,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -641,6 +642,66 @@ private Q_SLOTS:
         const QString text = tprPdfOf(form.vehiclePartsPrint(), dir, u"arac_parca.pdf"_s);
         QVERIFY2(text.contains(u"ARACIN KULLANDIĞI PARÇALAR"_s) && text.contains(u"Müşteri : YOK"_s), qPrintable(text));
         QVERIFY(text.contains(u"200,00"_s));   // 2 issued x 100
+    }
+
+    // One customer code at two dealers is two customers in the print, each with its own
+    // lines and total; the page footer carries the page number.
+    void vehiclePartPrintGroupsByDealerAndCustomer()
+    {
+        db().exec(u"DELETE FROM ISEAYRIN WHERE ISEMRI_NO LIKE 'T59OR%'"_s);
+        db().exec(u"DELETE FROM ISEMRI WHERE IS_EMRI_NO LIKE 'T59OR%'"_s);
+        db().exec(u"INSERT INTO BAYICARI (BAYI_KOD, CARI_KOD, FIRMA_ADI) VALUES ('T59D7', 'T59ORTAK', 'YEDİ FİRMASI'), "
+                  "('T59D14', 'T59ORTAK', 'ONDÖRT FİRMASI') ON CONFLICT DO NOTHING"_s);
+        db().exec(u"INSERT INTO ISEMRI (SERVIS_KOD, IS_EMRI_NO, SASI_NO, ARAC_GIRIS_TRH, TAHMINI_TES_TRH, KAPANDI, CARI_KOD) VALUES "
+                  "('T59D7', 'T59OR1', 'T59ORSASE7', TIMESTAMP '2026-10-05 08:00', TIMESTAMP '2026-10-06 10:00', 'E', 'T59ORTAK'), "
+                  "('T59D14', 'T59OR2', 'T59ORSASE14', TIMESTAMP '2026-10-05 08:00', TIMESTAMP '2026-10-06 11:00', 'E', 'T59ORTAK')"_s);
+        db().exec(u"INSERT INTO ISEAYRIN (SERVIS_KOD, ISEMRI_NO, SIRANO, STOK_KOD_NO, YEDEK_P_ADI, STOK_MIKTAR, VERILEN_MIKTAR, "
+                  "STOK_FIYATI) VALUES ('T59D7', 'T59OR1', 1, 'T59P1', 'KORE', 1, 1, 70), "
+                  "('T59D14', 'T59OR2', 1, 'T59P1', 'KORE', 3, 3, 10)"_s);
+        ScriptedUiScope ui;
+        TFormAPList form;
+        form.mmParca->setPlainText(u"T59P1"_s);
+        form.list();
+        QCOMPARE(form.Query1->recordCount() >= 2, true);
+        const QString text = tprPdfOf(form.vehiclePartsPrint(), dir, u"arac_parca_bayi.pdf"_s);
+        QCOMPARE(text.count(u"Müşteri : T59ORTAK"_s), 2);
+        const int seven = text.indexOf(u"YEDİ FİRMASI"_s), fourteen = text.indexOf(u"ONDÖRT FİRMASI"_s);
+        QVERIFY2(seven >= 0 && fourteen >= 0, qPrintable(text));
+        // Each group holds its own dealer's line and total: 1 x 70 and 3 x 10.
+        const int first = qMin(seven, fourteen), second = qMax(seven, fourteen);
+        const QString firstGroup = text.mid(first, second - first), secondGroup = text.mid(second);
+        const QString firstTotal = first == seven ? u"70,00"_s : u"30,00"_s, secondTotal = first == seven ? u"30,00"_s : u"70,00"_s;
+        QVERIFY2(firstGroup.contains(firstTotal) && !firstGroup.contains(secondTotal), qPrintable(firstGroup));
+        QVERIFY2(secondGroup.contains(secondTotal), qPrintable(secondGroup));
+        QVERIFY2(text.contains(QRegularExpression(u"Sayfa No : 1\\b"_s)), qPrintable(text));
+    }
+
+    // A part code on two part rows counts once; a part the order never got shows the order
+    // it was queried for and that order's date.
+    void lostSaleLinesOnceWithTheirOrder()
+    {
+        db().exec(u"INSERT INTO STOK (STOK_NO, STOK_KOD_NO, STOK_ADI_TR, ORG_KOD) VALUES (95911, 'T59LS1', 'İKİ SATIRLI', 1), "
+                  "(95912, 'T59LS1', 'İKİ SATIRLI', 2), (95913, 'T59LS2', 'SİPARİŞSİZ', 3) ON CONFLICT DO NOTHING"_s);
+        db().exec(u"INSERT INTO STOKMREQMULTI (BATCH_ID, BAYI_KOD, KOD, SIP, ADI, ORG_TIP, BILGI1, REQ_DATE) VALUES "
+                  "(0, 'T59D7', 'T59LS1', 4, 'İKİ SATIRLI', 'OB', 'T59SIP1', TIMESTAMP '2026-11-10 10:00'), "
+                  "(0, 'T59D7', 'T59LS2', 2, 'SİPARİŞSİZ', 'OB', 'T59SIP1', TIMESTAMP '2026-11-10 10:00')"_s);
+        db().exec(u"INSERT INTO BAYIYPSP (BAYI_KOD, SIP_KOD, TARIH, SIRA_NO, STOK_KOD, MIKTAR, SAP_SIPNO) VALUES "
+                  "('T59D7', 'T59SIP1', TIMESTAMP '2026-11-11 09:00', 1, 'T59LS1', 1, 'T59TEK1')"_s);
+        ScriptedUiScope ui;
+        TFormLostSaleRapor form;
+        form.dealer->setDealer(u"T59D7"_s);
+        form.dtTarih1->setDate(QDate(2026, 11, 10));
+        form.dtTarih2->setDate(QDate(2026, 11, 10));
+        form.list();
+        QCOMPARE(form.Query1->recordCount(), 2);
+        QVERIFY(form.Query1->locate(u"STOK_KOD"_s, u"T59LS1"_s));
+        QCOMPARE(form.Query1->value(u"SOR_MIK"_s).toDouble(), 4.0);
+        QCOMPARE(form.Query1->value(u"FARK"_s).toDouble(), 3.0);
+        QVERIFY(form.Query1->locate(u"STOK_KOD"_s, u"T59LS2"_s));
+        QCOMPARE(form.Query1->value(u"SIP_MIK"_s).toDouble(), 0.0);
+        QCOMPARE(form.Query1->value(u"SIP_NO"_s).toString(), u"T59SIP1"_s);
+        QCOMPARE(form.Query1->value(u"SIP_TARIH"_s).toDateTime(), QDateTime(QDate(2026, 11, 11), QTime(9, 0)));
+        QCOMPARE(form.Query1->value(u"SAP_TEKLIFNO"_s).toString(), u"T59TEK1"_s);
     }
 
     void lostSales()

@@ -1,7 +1,10 @@
 // The reports past one server, against a real hot standby on loopback (made by
 // scripts/pgserver.sh standby): a report runs on the standby while the main server takes
 // writes, a user report's write is refused by the standby itself, and with the standby
-// stopped the report runs on the main server with a note in the run log.
+// stopped the report runs on the main server with a note in the run log. A standby that goes
+// away while the program runs sends the next built-in and SQL report, and the data module's
+// reports connection, to the main server with one log row for the fallback; once it is back
+// they use it again.
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/report_connection.h"
@@ -25,7 +28,7 @@ namespace {
 
 QString pgserver() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../../scripts/pgserver.sh"_s; }
 
-int standbyPort() { return qEnvironmentVariableIntValue("VELMORA_PGPORT") + 40; }
+int standbyPort() { return qEnvironmentVariableIntValue("VELMORA_PGPORT") + 1; }
 
 bool standby(const QString &command)
 {
@@ -157,6 +160,52 @@ private Q_SLOTS:
         const PgResult log = db().exec(u"SELECT LOG_DETAIL FROM LOGISLEM WHERE DETAIL = 'YedekSunucu' ORDER BY LOG_ID DESC"_s);
         QCOMPARE(log.rowCount(), before + 1);
         QVERIFY2(log.value(0, 0).toString().contains(QString::number(standbyPort())), qPrintable(log.value(0, 0).toString()));
+    }
+
+    void standbyAwayMidSessionThenBack()
+    {
+        ScriptedUiScope ui;
+        CurrentUser = t_user();
+        CurrentUser.login = u"admin"_s;
+        CurrentUser.name = u"admin"_s;
+        CurrentUser.u_type = u"A"_s;
+        CurrentUser.org_tip = 3;
+        QVERIFY(standby(u"start"_s));
+        const int mainPort = MainConnection().settings().port;
+        const auto fallbacks = [&] {
+            return db().exec(u"SELECT count(*) FROM LOGISLEM WHERE DETAIL = 'YedekSunucu'"_s).value(0, 0).toInt();
+        };
+        // A second-connection report window's dataset, bound to the data module's connection.
+        Dataset builtIn(&DM1().ReportConnection());
+        builtIn.setSql(u"SELECT inet_server_port() AS PORT"_s);
+        TFormSqlRapor sql;
+        sql.show();
+        sql.btnYeni->click();
+        sql.mSql->setPlainText(u"SELECT inet_server_port() AS PORT"_s);
+        sql.parseparams();
+        // Each kind of report: the port it ran on.
+        const auto ports = [&] {
+            QList<int> out;
+            out << (RunReportQuery(builtIn) == RunOutcome::Rows ? builtIn.value(u"PORT"_s).toInt() : -1);
+            sql.btnCalistir->click();
+            out << (sql.QSonuc->isActive() ? sql.QSonuc->value(u"PORT"_s).toInt() : -1);
+            out << DM1().ReportConnection().exec(u"SELECT inet_server_port()"_s).value(0, 0).toInt();
+            return out;
+        };
+        QCOMPARE(ports(), QList<int>({standbyPort(), standbyPort(), standbyPort()}));
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u" | "_s)));
+
+        for (int round = 0; round < 2; ++round) {
+            const int before = fallbacks();
+            QVERIFY(standby(u"stop"_s));
+            QCOMPARE(ports(), QList<int>({mainPort, mainPort, mainPort}));
+            QCOMPARE(ports(), QList<int>({mainPort, mainPort, mainPort}));
+            QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u" | "_s)));
+            QCOMPARE(fallbacks(), before + 1);
+            QVERIFY(standby(u"start"_s));
+            QCOMPARE(ports(), QList<int>({standbyPort(), standbyPort(), standbyPort()}));
+            QCOMPARE(fallbacks(), before + 1);
+        }
     }
 };
 

@@ -45,6 +45,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -391,6 +392,32 @@ private Q_SLOTS:
             return d->result();
         });
         GetServiceIncomeCriteria(s);
+    }
+
+    // The dialog fits a screen of 768 pixels, names what the campaign list reports, and turns
+    // the commas of a pasted list into lines of the list itself.
+    void criteriaDialogFitsAndSplitsCommas()
+    {
+        ScriptedUiScope ui;
+        int height = 0;
+        QString hint, memo;
+        ui->onDialog(u"FormSerFatSor"_s, [&](QDialog *d) {
+            clearDialog(d);
+            d->adjustSize();
+            height = d->height();
+            if (auto *l = d->findChild<QLabel *>(u"lblHintmmKampanya"_s)) hint = l->text();
+            SaveScreenshot(d, u"reports_service_income_criteria.png"_s);
+            type(d, "mmSase", u"T58CH1,T58CH2, T58CH3"_s);
+            d->findChild<QPushButton *>(u"btnTamam"_s)->click();
+            memo = d->findChild<QPlainTextEdit *>(u"mmSase"_s)->toPlainText();
+            return d->result();
+        });
+        TSorgu s;
+        GetServiceIncomeCriteria(s);
+        QVERIFY2(height > 0 && height <= 720, qPrintable(QString::number(height)));
+        QCOMPARE(hint, u"Kampanyalı Kalemler Raporlanır"_s);
+        QCOMPARE(memo, u"T58CH1\nT58CH2\nT58CH3"_s);
+        QCOMPARE(s.str3, memo);
     }
 
     // A bad number in the record stops the statement before it runs.

@@ -2,12 +2,15 @@
 // casts, comments), the typed values, the refusals of the read-only run as a case table with
 // the database unchanged, the time limit, the report list per user, an administrator's save,
 // reload and run with the layout kept, a plain user's two F5, two saves at once, and a bad
-// date parameter.
+// date parameter; refusals and failures as the user reads them, the bounds of a result, a COPY,
+// and a stored report's parameters, changed statement, pivot and Escape.
 #include "core/db/dataset.h"
+#include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/db/report_connection.h"
 #include "core/dm/data_module.h"
 #include "core/grid/grid_view.h"
+#include "core/pivot/pivot_view.h"
 #include "core/runtime/runtime_state.h"
 #include "reports/report_framework.h"
 #include "reports/sql_reports.h"
@@ -24,6 +27,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
+#include <QScopeGuard>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -53,7 +58,7 @@ void press(QWidget *w, Qt::Key key)
 void runReadOnly(Dataset &d)
 {
     ReportRunOptions o;
-    o.openConnection = [base = MainConnection().settings()](PgConnection &c) { OpenUserReportConnection(c, base, nullptr); };
+    o.openConnection = [base = MainConnection().settings()](PgConnection &c, QString *) { OpenUserReportConnection(c, base, nullptr); };
     o.after = [](PgConnection &c) {
         if (c.inTransaction()) c.rollback();
     };
@@ -312,6 +317,136 @@ private Q_SLOTS:
         QVERIFY(!f.mSql->isVisible());
         QVERIFY(!f.btnYukle->isEnabled());
         f.close();
+    }
+
+    // What a statement meets through the window: the message the user reads (Turkish, the
+    // server's own text in the statement dump), the window usable afterwards, and no spin on
+    // a COPY. A bound passed stops the fetch with its message.
+    void refusalsAndFailuresAsTheUserReadsThem_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("env");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("dumped");
+        QTest::newRow("read-only") << "UPDATE STOK SET MIKTAR = 0" << QByteArray()
+                                   << "Bu bağlantı yalnız okuyabilir: veri değiştiren komutlar çalıştırılamaz."
+                                   << "read-only transaction";
+        QTest::newRow("no right") << "SELECT pw_hash FROM RIGHTS" << QByteArray() << "'rights' için veritabanı yetkiniz yok."
+                                  << "permission denied";
+        QTest::newRow("time limit") << "SELECT pg_sleep(10)" << QByteArray("VELMORA_REPORT_TIMEOUT_S=1")
+                                    << "Sorgu süre sınırını aştığı için durduruldu." << "statement timeout";
+        QTest::newRow("typing error") << "SELEC 1" << QByteArray() << "SQL cümlesinde yazım hatası: \"SELEC\" yakınında."
+                                      << "syntax error";
+        QTest::newRow("no such table") << "SELECT * FROM YOKTABLO" << QByteArray() << "\"yoktablo\" tablosu bulunamadı."
+                                       << "does not exist";
+        QTest::newRow("other server error") << "VACUUM STOK" << QByteArray()
+                                            << "SQL cümlesi çalıştırılamadı (hata kodu 25001)." << "VACUUM";
+        QTest::newRow("COPY out") << "COPY (SELECT * FROM STOK, generate_series(1, 2000)) TO STDOUT" << QByteArray()
+                                  << "COPY komutu burada çalıştırılamaz: yalnız satır döndüren sorgular ve veri komutları çalıştırılır."
+                                  << "";
+        QTest::newRow("utility statement") << "SET LOCAL work_mem = '8MB'" << QByteArray()
+                                           << "Bu komut satır döndürmüyor: raporda yalnız satır döndüren sorgular çalıştırılabilir."
+                                           << "";
+        QTest::newRow("row bound") << "SELECT g FROM generate_series(1, 5000) g" << QByteArray("VELMORA_REPORT_MAX_ROWS=1000")
+                                   << "Sonuç 1.000 satırı aştı; sorgu durduruldu. Koşulları daraltınız." << "";
+        QTest::newRow("memory bound") << "SELECT g, repeat('x', 1000) AS T FROM generate_series(1, 60000) g"
+                                      << QByteArray("VELMORA_REPORT_MAX_MB=1")
+                                      << "Sonuç 1 MB bellek sınırını aştı; sorgu durduruldu. Koşulları daraltınız." << "";
+    }
+    void refusalsAndFailuresAsTheUserReadsThem()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, env);
+        QFETCH(QString, message);
+        QFETCH(QString, dumped);
+        const QByteArray name = env.left(env.indexOf('='));
+        if (!env.isEmpty()) qputenv(name.constData(), env.mid(env.indexOf('=') + 1));
+        const auto unset = qScopeGuard([&] {
+            if (!name.isEmpty()) qunsetenv(name.constData());
+        });
+        ScriptedUiScope ui;
+        loginAs(u"admin"_s, u"A"_s);
+        TFormSqlRapor f;
+        f.show();
+        f.btnYeni->click();
+        f.mSql->setPlainText(sql);
+        f.parseparams();
+        QElapsedTimer t;
+        t.start();
+        f.btnCalistir->click();
+        QVERIFY(t.elapsed() < 8000);
+        QVERIFY2(ui->shownContaining(message), qPrintable(ui->texts().join(u" | "_s)));
+        QVERIFY(!f.QSonuc->isActive());
+        if (!dumped.isEmpty()) QVERIFY2(RecentServerErrors().join(u'\n').contains(dumped), qPrintable(RecentServerErrors().join(u'\n')));
+        // The window goes on: the next statement runs, with no column of the one before.
+        f.mSql->setPlainText(u"SELECT 7 AS N"_s);
+        f.parseparams();
+        f.btnCalistir->click();
+        QCOMPARE(f.QSonuc->value(u"N"_s).toInt(), 7);
+        QCOMPARE(f.cxGrid1DBTableView1->fieldNames(), QStringList{u"N"_s});
+    }
+
+    // A stored report: F5 after the load asks for the parameters once; a changed statement
+    // shows only its own columns; the pivot offers every field of the result; Escape asks
+    // before an unsaved statement is lost.
+    void storedReportRunPivotAndClose()
+    {
+        ScriptedUiScope ui;
+        loginAs(u"admin"_s, u"A"_s);
+        const int id = db().exec(u"SELECT SP_NEW_TABLE_KEY('SQLRAPOR')"_s).value(0, 0).toInt();
+        db().exec(u"INSERT INTO SQLRAPOR (RAP_ID, RAP_BOLUM, RAP_BASLIK, RAP_SQL) VALUES (:I, 9999, 'Gruba Göre', "
+                  "'SELECT STOK_KOD_NO, GRUP_NO, MIKTAR FROM STOK WHERE (:Grup IS NULL OR GRUP_NO = :Grup) ORDER BY 1')"_s,
+                  {{u"I"_s, id}});
+        db().exec(u"INSERT INTO rb_rights (rb_login, rb_item, rb_yetki) VALUES ('admin', :I, 1) ON CONFLICT DO NOTHING"_s,
+                  {{u"I"_s, id + 10000}});
+        TFormSqlRapor f;
+        f.show();
+        f.selectReport(id);
+        press(&f, Qt::Key_F4);
+        press(&f, Qt::Key_F5);
+        QVERIFY(ui->shown(u"Lütfen parametreleri doldurunuz!"_s));
+        QVERIFY(!f.QSonuc->isActive());
+        QCOMPARE(f.pgSql->currentIndex(), 1);
+        ui->clear();
+        press(&f, Qt::Key_F5);   // asked once: the empty parameter runs
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u" | "_s)));
+        QVERIFY(f.QSonuc->recordCount() > 0);
+        QCOMPARE(f.cxGrid1DBTableView1->fieldNames(), (QStringList{u"STOK_KOD_NO"_s, u"GRUP_NO"_s, u"MIKTAR"_s}));
+
+        f.btnPivotHazirla->click();
+        QCOMPARE(f.pgSonuc->currentIndex(), 1);
+        for (const QString &field : {u"STOK_KOD_NO"_s, u"GRUP_NO"_s, u"MIKTAR"_s}) {
+            auto *b = f.cxPivot->findChild<QToolButton *>(u"pf"_s + field);
+            QVERIFY2(b && b->isVisible(), qPrintable(field));
+        }
+        f.cxPivot->setArea(u"GRUP_NO"_s, PivotArea::Row);
+        f.cxPivot->setArea(u"MIKTAR"_s, PivotArea::Data);
+        QVERIFY(f.cxPivot->tableModel()->rowCount() > 1);
+
+        // A changed statement of the loaded report: its own columns only.
+        f.mSql->setPlainText(u"SELECT count(*) AS ADET FROM STOK"_s);
+        f.parseparams();
+        press(&f, Qt::Key_F5);
+        QCOMPARE(f.cxGrid1DBTableView1->fieldNames(), QStringList{u"ADET"_s});
+
+        // Escape with the changed statement: asked; "No" keeps the window, "Yes" closes it.
+        ui->clear();
+        ui->answer(Answer::No);
+        press(&f, Qt::Key_Escape);
+        QVERIFY(ui->shown(DropUnsavedQuestion()));
+        QVERIFY(f.isVisible());
+        ui->answer(Answer::Yes);
+        press(&f, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        // The statement as stored: no question.
+        TFormSqlRapor g;
+        g.show();
+        g.selectReport(id);
+        press(&g, Qt::Key_F4);
+        ui->clear();
+        press(&g, Qt::Key_Escape);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u" | "_s)));
+        QVERIFY(!g.isVisible());
     }
 
     void concurrentSavesGetDifferentNumbers()

@@ -387,6 +387,8 @@ INSERT INTO FRTFYT (ISC_MOD_KOD, GRUP_KOD, GRUP_AD, BR_FIYAT_TL) VALUES ('ZZ', '
                 QCOMPARE(firstItems, 2);
                 QCOMPARE(secondItems, 1);
                 QCOMPARE(f->lblBayiAdi->text(), u"ALFA OTOMOTİV"_s);
+                // The footer counts the claims.
+                QCOMPARE(f->cxGrid1DBTableView1->footerValue(u"CL_CLAIMNO"_s).toInt(), f->Query1->recordCount());
                 QCOMPARE(WritePdf(f->statusReport(false), listPdf), QString());
                 QCOMPARE(WritePdf(f->statusReport(true), detailPdf), QString());
             }();
@@ -422,10 +424,12 @@ INSERT INTO FRTFYT (ISC_MOD_KOD, GRUP_KOD, GRUP_AD, BR_FIYAT_TL) VALUES ('ZZ', '
 import openpyxl, sys
 ws = openpyxl.load_workbook(sys.argv[1]).active
 print("|".join(str(c.value) for c in ws[1]))
+print("|".join("" if c.value is None else str(c.value) for c in ws[ws.max_row]))
 print(ws.max_row)
 )"_s, xlsx});
         QVERIFY2(sheet.contains(u"Talep No"_s) && sheet.contains(u"Bayi Adı"_s), qPrintable(sheet + ui->texts().join(u" | "_s) + QDir(dir.path()).entryList().join(u","_s)));
-        QCOMPARE(sheet.trimmed().section(u'\n', -1).toInt(), 5);   // header and four claims
+        QCOMPARE(sheet.trimmed().section(u'\n', -1).toInt(), 6);   // header, four claims and the footer
+        QVERIFY2(sheet.trimmed().section(u'\n', -2, -2).split(u'|').contains(u"4"_s), qPrintable(sheet));   // it counts them
 
         // Cancelled: nothing runs and nothing is logged.
         ui->onDialog(u"FormClaimASor"_s, [](QDialog *d) {

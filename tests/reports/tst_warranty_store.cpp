@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -254,6 +255,15 @@ END $$)"_s);
         QVERIFY(!summary.contains(u"Bayi Adı"_s));   // the dealer filter was used
         QVERIFY(summary.contains(u"Parça No"_s));
         QCOMPARE(f->gridPrint(false).texts().join(u'|'), full);
+        // The full print shows every caption whole (wrapped in its column, not cut).
+        const PrintDocument doc = f->gridPrint(false);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"tam.pdf"_s);
+        QCOMPARE(WritePdf(doc, pdf), QString());
+        const QString text = PdfText(pdf).simplified();
+        for (const PrintColumn &c : doc.columns)
+            for (const QString &word : c.caption.split(u' ', Qt::SkipEmptyParts))
+                QVERIFY2(text.contains(word), qPrintable(c.caption + u" in\n"_s + text));
         delete f;
     }
 
@@ -267,6 +277,10 @@ END $$)"_s);
         delete none;
         db().exec(u"UPDATE CLAIMI SET CI_INCELE = CASE CI_SIRANO WHEN 1 THEN 1 ELSE 0 END WHERE CI_BAYI = 'W60A'"_s);
         TFormGarantiParcaTakip *f = listed();
+        auto *senderLabel = f->findChild<QLabel *>(u"lblSevkAdres"_s);
+        QVERIFY(senderLabel && !senderLabel->isHidden());
+        QCOMPARE(senderLabel->text(), u"Sevk Adresi"_s);
+        QCOMPARE(senderLabel->buddy(), f->cbSevkAdres);
         f->cbSevkAdres->setCurrentIndex(1);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"istek.pdf"_s);

@@ -8,6 +8,7 @@
 #include "core/db/main_connection.h"
 #include "core/chart/chart_helper.h"
 #include "core/dm/data_module.h"
+#include "core/data/field_roles.h"
 #include "core/export/grid_export.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
@@ -344,6 +345,30 @@ private Q_SLOTS:
         QCOMPARE(f.Query1->value(u"FAT_TRH"_s).toDate(), QDate(2026, 4, 7));
     }
 
+    // The printed list shows a ten-character dealer code and work-order number and a full
+    // chassis number whole.
+    void listPrintShowsValuesWhole()
+    {
+        db().exec(u"INSERT INTO SERVISLR (SER_KOD, SER_ADI, SER_ADI2, ORG_TIP) SELECT 'T550000777', SER_ADI, SER_ADI2, ORG_TIP "
+                  "FROM SERVISLR WHERE SER_KOD = 'T55A' ON CONFLICT DO NOTHING"_s);
+        db().execScript(u"CREATE TEMP TABLE T55COPY AS SELECT * FROM ISEMRI WHERE SERVIS_KOD = 'T55A' AND IS_EMRI_NO = 'T55-1'; "
+                        "UPDATE T55COPY SET SERVIS_KOD = 'T550000777', IS_EMRI_NO = '2026012345', SASI_NO = 'NMT55WHOLE1234567'; "
+                        "INSERT INTO ISEMRI SELECT * FROM T55COPY ON CONFLICT DO NOTHING; DROP TABLE T55COPY"_s);
+        ScriptedUiScope ui;
+        TSorgu s = confirmed();
+        s.SorguSecStr = u"T550000777"_s;
+        TFormIsEmirList f(s);
+        QVERIFY(f.run());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"liste.pdf"_s);
+        QCOMPARE(WritePdf(f.listPrint(), pdf), QString());
+        const QString text = PdfText(pdf);
+        db().exec(u"DELETE FROM ISEMRI WHERE SERVIS_KOD = 'T550000777'"_s);
+        db().exec(u"DELETE FROM SERVISLR WHERE SER_KOD = 'T550000777'"_s);
+        for (const QString &whole : {u"2026012345"_s, u"T550000777"_s, u"NMT55WHOLE1234567"_s})
+            QVERIFY2(text.contains(whole), qPrintable(whole + u" in\n"_s + text));
+    }
+
     void followUpInvoice()
     {
         TSorgu s = confirmed();
@@ -604,7 +629,12 @@ private Q_SLOTS:
         QString listPdf = dir.filePath(u"liste.pdf"_s), detailPdf = dir.filePath(u"ayrinti.pdf"_s),
                 customerPdf = dir.filePath(u"musteri.pdf"_s), xlsx = dir.filePath(u"liste.xlsx"_s);
         db().exec(u"INSERT INTO BAYILOG (BAYI, TARIH, ISLEM) VALUES ('T55A', '2026-12-01 08:30', 'IEA')"_s);
-        ui->onDialog(u"FormIEmriSor"_s, [](QDialog *d) {
+        // A closing time is kept on the day the old system counted from.
+        db().exec(u"UPDATE ISEMRI SET TAH_TES_SAAT = TIMESTAMP '1899-12-30 17:15' WHERE IS_EMRI_NO = 'T55-2'"_s);
+        QStringList kinds;
+        ui->onDialog(u"FormIEmriSor"_s, [&](QDialog *d) {
+            auto *kind = d->findChild<QComboBox *>(u"rgRaporTip"_s);
+            for (int i = 0; i < kind->count(); ++i) kinds << kind->itemText(i);
             auto *region = d->findChild<QComboBox *>(u"lcBayi"_s);
             region->setCurrentIndex(region->findData(u"T55A"_s));
             SaveScreenshot(d, u"reports_work_order_criteria.png"_s);
@@ -632,7 +662,15 @@ private Q_SLOTS:
             // The search moves to the typed number only when it is there.
             f->edAra->setText(u"T55-2"_s);
             QTest::keyClick(f->edAra, Qt::Key_Return);
-            [&] { QCOMPARE(f->Query1->value(u"IS_EMRI_NO"_s).toString(), u"T55-2"_s); }();
+            [&] {
+                QCOMPARE(f->Query1->value(u"IS_EMRI_NO"_s).toString(), u"T55-2"_s);
+                // The closing time shows as a time.
+                int col = -1;
+                for (int c = 0; c < f->DsQuery1->columnCount(); ++c)
+                    if (f->DsQuery1->headerData(c, Qt::Horizontal, FieldRole::Name).toString() == u"TAH_TES_SAAT"_s) col = c;
+                QVERIFY(col >= 0);
+                QCOMPARE(f->DsQuery1->index(f->Query1->recNo(), col).data().toString(), u"17:15"_s);
+            }();
             f->edAra->setText(u"T55-9"_s);
             QTest::keyClick(f->edAra, Qt::Key_Return);
             [&] {
@@ -657,6 +695,9 @@ private Q_SLOTS:
         QVERIFY(button && button->isEnabled());
         button->click();
         QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
+        // "Rapor Tipi" offers the kinds only, no empty entry.
+        QCOMPARE(kinds.value(0), u"İş Emri Liste"_s);
+        QVERIFY(!kinds.contains(QString()));
         QCOMPARE(sorted, QStringList({u"T55-1"_s, u"T55-2"_s, u"T57-4"_s}));
         const QString list = PdfText(listPdf);
         for (const QString &t : {u"İŞ EMİRLERİ LİSTESİ"_s, u"Servis:T55A"_s, u"Ser.Kodu: T55A"_s, u"Güncel. Trh: 01.12.2026 08:30"_s,
@@ -672,6 +713,8 @@ private Q_SLOTS:
         const QString cells = XlsxCells(xlsx);
         QVERIFY2(cells.contains(u"İş Emri No"_s) && cells.contains(u"T55-2"_s) && cells.contains(u"Şükrü Öztürk Nakliyat"_s),
                  qPrintable(cells));
+        // The closing time goes to the workbook as a time of day.
+        QVERIFY2(cells.contains(u"17:15:00"_s) && !cells.contains(u"1899"_s), qPrintable(cells));
         // The log row names the chosen kind.
         QCOMPARE(db().exec(u"SELECT LOG_DETAIL FROM LOGISLEM WHERE DETAIL = 'btnIsEmriList' ORDER BY LOG_ID DESC LIMIT 1"_s)
                      .value(0, 0)

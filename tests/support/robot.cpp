@@ -39,6 +39,8 @@ void openPagesOf(QWidget *w)
 
 PgConnection &robotConnection()
 {
+    // The clone exists before the connection, so the connection closes before it is dropped.
+    TestDatabase::instance();
     static PgConnection c;
     if (!c.isOpen()) c.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
     return c;
@@ -57,7 +59,10 @@ Robot::Robot(QWidget *form) : m_form(form)
     if (!form) return;
     if (!form->isVisible()) form->show();
     form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form)) failTest(QStringLiteral("the form %1 did not become active").arg(form->objectName()));
+    // The form itself is the active window, not merely a window of the same family.
+    for (int i = 0; i < 200 && QApplication::activeWindow() != form->window(); ++i) QTest::qWait(10);
+    if (QApplication::activeWindow() != form->window())
+        failTest(QStringLiteral("the form %1 did not become the active window").arg(form->objectName()));
 }
 
 void Robot::settle() const { QCoreApplication::processEvents(); }
@@ -154,15 +159,23 @@ void Robot::enter(const QString &name, const QString &text)
 void Robot::enter(QWidget *w, const QString &text)
 {
     typeInto(w, text);
-    tab();
+    tabOut(w);
+}
+
+void Robot::tabOut(QWidget *w)
+{
+    // Tab walks a date box's sections before it leaves the box, as it does for a user.
+    for (int i = 0; i < 6 && w && (w->hasFocus() || w->isAncestorOf(focused())); ++i) tab();
 }
 
 void Robot::clear(const QString &name)
 {
-    clickInto(name);
+    QWidget *w = find(name);
+    if (!w) return;
+    clickInto(w);
     selectAll();
     key(Qt::Key_Backspace);
-    tab();
+    tabOut(w);
 }
 
 void Robot::click(const QString &name)
@@ -268,15 +281,14 @@ QString Robot::cellText(const QString &grid, int row, const QString &field) cons
 
 bool Robot::cellEditorOpen(const QString &grid) const
 {
-    // An open cell editor is a visible widget on a view's viewport.
+    // An open cell editor holds the focus inside the view's viewport.
     QWidget *w = find(grid);
-    QList<QAbstractItemView *> views;
-    if (auto *g = qobject_cast<GridView *>(w)) views << g->treeView() << g->fixedView();
-    else if (auto *v = qobject_cast<QAbstractItemView *>(w)) views << v;
-    for (QAbstractItemView *v : views)
-        for (QWidget *c : v->viewport()->findChildren<QWidget *>())
-            if (c->isVisible()) return true;
-    return false;
+    QWidget *focus = focused();
+    if (!w || !focus) return false;
+    if (auto *g = qobject_cast<GridView *>(w))
+        return g->treeView()->viewport()->isAncestorOf(focus) || g->fixedView()->viewport()->isAncestorOf(focus);
+    auto *v = qobject_cast<QAbstractItemView *>(w);
+    return v && v->viewport()->isAncestorOf(focus);
 }
 
 QString Robot::shown(const QString &name) const

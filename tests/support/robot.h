@@ -11,6 +11,8 @@
 //   r.click("btnKaydet");  QCOMPARE(r.shown("edtAdi"), ...);  QCOMPARE(Robot::stored(sql, p), ...);
 //
 // Boxes and file choosers are answered through ScriptedUi (tests/support/scripted_ui.h).
+#include "core/grid/grid_view.h"
+
 #include <QAbstractItemView>
 #include <QPointer>
 #include <QString>
@@ -18,7 +20,6 @@
 #include <QVariant>
 #include <QWidget>
 
-class GridView;
 
 class Robot {
 public:
@@ -33,6 +34,7 @@ public:
     void clickInto(const QString &name);   // a mouse click into the widget: it takes the focus
     void clickInto(QWidget *w);
     void tab(int times = 1);                // Tab from the focused widget
+    void tabOut(QWidget *w);                // Tab until the focus has left w
     void backTab(int times = 1);
     QWidget *focused() const;
 
@@ -42,9 +44,9 @@ public:
     void selectAll() { key(Qt::Key_A, Qt::ControlModifier); }
     void typeInto(const QString &name, const QString &text);   // click into, select all, type: still inside
     void typeInto(QWidget *w, const QString &text);
-    void enter(const QString &name, const QString &text);      // typeInto, then Tab out
+    void enter(const QString &name, const QString &text);      // typeInto, then tabOut
     void enter(QWidget *w, const QString &text);
-    void clear(const QString &name);                            // click into, select all, Backspace, Tab out
+    void clear(const QString &name);                            // click into, select all, Backspace, tabOut
 
     // --- buttons, ticks, lists ---
     void click(const QString &name);                // a mouse click on a button (or any widget)
@@ -55,6 +57,7 @@ public:
 
     // --- grid cells (a GridView or any item view, columns by field name) ---
     void clickCell(const QString &grid, int row, const QString &field);
+    void clickCell(QWidget *grid, int row, const QString &field);
     // Clicks the cell and types: the first key opens the cell's editor, the rest go into it.
     // The editor stays open (leave it with tab() or key(Qt::Key_Return)).
     void typeInCell(const QString &grid, int row, const QString &field, const QString &text);
@@ -75,7 +78,6 @@ public:
 
 private:
     QAbstractItemView *viewOf(QWidget *grid, int row, const QString &field, QModelIndex *index) const;
-    void clickCell(QWidget *grid, int row, const QString &field);
     void settle() const;
     QPointer<QWidget> m_form;
 };

@@ -1,4 +1,5 @@
 #include "tests/support/test_db.h"
+#include "tests/support/user_login.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,20 @@ QString envSecret(const char *name)
     if (!f.fileName().isEmpty() && f.open(QIODevice::ReadOnly)) return QString::fromUtf8(f.readAll()).trimmed();
     return {};
 }
+
+namespace {
+// This clone's users' roles start with the first, the template's with the second.
+QString &rolePrefix()
+{
+    static QString p;
+    return p;
+}
+QString &templatePrefix()
+{
+    static QString p;
+    return p;
+}
+} // namespace
 
 TestDatabase &TestDatabase::instance()
 {
@@ -46,10 +61,39 @@ TestDatabase::~TestDatabase()
 
 void TestDatabase::create()
 {
+    {
+        PgConnection c;
+        c.open(m_server);
+        c.execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+        c.execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, m_template));
+    }
+    // Roles belong to the whole server: the clone gets a role prefix of its own, and each of
+    // its users a role under it with the password his role of the template has, so tests that
+    // run side by side never share a user's role. The user group stays the template's, which
+    // the copied privileges name.
     PgConnection c;
-    c.open(m_server);
-    c.execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-    c.execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, m_template));
+    c.open(adminSettings());
+    const PgResult prefixes = c.exec(QStringLiteral(
+        "UPDATE norvam.INSTALLATION n SET ROLE_PREFIX = 'u' || encode(public.gen_random_bytes(4), 'hex') "
+        "FROM norvam.INSTALLATION o WHERE o.INST_ID = n.INST_ID RETURNING n.ROLE_PREFIX, o.ROLE_PREFIX"));
+    rolePrefix() = prefixes.value(0, 0).toString();
+    templatePrefix() = prefixes.value(0, 1).toString();
+    c.execScript(QStringLiteral(
+        "DO $$DECLARE s text; l text; tpl text := '%1'; pw text; BEGIN "
+        "FOR s IN SELECT DISTINCT lower(DATABASE_NAME) FROM norvam.FIRMALAR f "
+        "          JOIN pg_namespace n ON n.nspname = lower(f.DATABASE_NAME) LOOP "
+        "  FOR l IN EXECUTE format('SELECT LOGIN_NAME FROM %I.RIGHTS', s) LOOP "
+        "    EXECUTE format('SELECT %I.FN_SYNC_USER_ROLE($1)', s) USING l; "
+        "    EXECUTE format('SELECT a.rolpassword FROM pg_authid a WHERE a.rolname = %I.FN_USER_ROLE($1, $2)', s) "
+        "       INTO pw USING l, tpl; "
+        "    IF pw IS NOT NULL THEN "
+        "      EXECUTE format('SELECT format(''ALTER ROLE %%I PASSWORD %%L'', %I.FN_USER_ROLE($1), $2)', s) "
+        "         INTO pw USING l, pw; "
+        "      EXECUTE pw; "
+        "    END IF; "
+        "  END LOOP; "
+        "END LOOP; END$$")
+                     .arg(templatePrefix()));
 }
 
 void TestDatabase::drop()
@@ -57,6 +101,12 @@ void TestDatabase::drop()
     PgConnection c;
     c.open(m_server);
     c.execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    if (rolePrefix().isEmpty()) return;
+    c.exec(QStringLiteral("DO $$DECLARE r name; BEGIN "
+                          "FOR r IN SELECT rolname FROM pg_roles WHERE starts_with(rolname, '%1_') LOOP "
+                          "EXECUTE format('DROP ROLE %I', r); END LOOP; END$$")
+               .arg(rolePrefix()));
+    rolePrefix().clear();
 }
 
 void TestDatabase::recreate()
@@ -79,6 +129,23 @@ ConnectionSettings TestDatabase::appSettings(const QString &searchPath) const
     ConnectionSettings s = adminSettings(searchPath);
     s.user = m_appUser;
     s.password = m_appPassword;
+    return s;
+}
+
+QString TemplateRolePrefix() { return templatePrefix(); }
+
+QString UserRole(const QString &login)
+{
+    PgConnection c;
+    c.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
+    return c.exec(QStringLiteral("SELECT FN_USER_ROLE(:L)"), {{QStringLiteral("L"), login}}).value(0, 0).toString();
+}
+
+ConnectionSettings UserSettings(const QString &login, const QString &password, const QString &searchPath)
+{
+    ConnectionSettings s = TestDatabase::instance().adminSettings(searchPath);
+    s.user = UserRole(login);
+    s.password = password;
     return s;
 }
 

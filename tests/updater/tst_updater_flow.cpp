@@ -15,16 +15,6 @@
 
 using namespace updater_test;
 
-namespace {
-QStringList ticked(QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
-    return out;
-}
-} // namespace
-
 class TstUpdaterFlow : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
@@ -38,16 +28,17 @@ class TstUpdaterFlow : public QObject {
         ana->endHook = [](int) {};
         return ana;
     }
-    // A module as the web update stores it: with the digest of its data (or the one given).
+    // A module as the web update stores it: with the digest of its data and the publisher's
+    // signature (or the signature given; a null one stores none).
     void storeModule(const QString &key, const QString &version, const QByteArray &data = QByteArray("x"),
-                     const QVariant &digest = {})
+                     const QVariant &signature = {})
     {
         m_admin.exec(QStringLiteral("DELETE FROM ") + key);
         m_admin.exec(QStringLiteral("INSERT INTO ") + key +
-                         QStringLiteral(" (VERSION, TARIH, DATA, SHA256) VALUES (:V, now(), :D, "
-                                        "COALESCE(:H, encode(sha256(:D), 'hex')))"),
+                         QStringLiteral(" (VERSION, TARIH, DATA, SHA256, IMZA) VALUES (:V, now(), :D, "
+                                        "encode(sha256(:D), 'hex'), :S)"),
                      {{QStringLiteral("V"), version}, {QStringLiteral("D"), data},
-                      {QStringLiteral("H"), digest.isValid() ? digest : QVariant(QMetaType(QMetaType::QString))}});
+                      {QStringLiteral("S"), signature.isValid() ? signature : QVariant(signatureOf(key, version, data))}});
     }
     QString storedVersion(const QString &key)
     {
@@ -237,39 +228,39 @@ private slots:
     void badArchiveNotInstalled_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("digest");   // stored with the row; "" for the data's own
+        QTest::addColumn<QString>("signature");   // stored with the row; "" for the publisher's own
         QTest::addColumn<QStringList>("log");
         const QStringList notExtracted{QStringLiteral("BAKIM modülü tempden çıkartılamadı")};
-        const QStringList planted{QStringLiteral("BAKIM modülü doğrulanamadı: sağlama değeri tutmuyor"),
-                                  QStringLiteral("BAKIM modülü tempden çıkartılamadı")};
+        const auto planted = [](const QString &reason) {
+            return QStringList{QStringLiteral("BAKIM modülü reddedildi: ") + reason,
+                               QStringLiteral("BAKIM modülü tempden çıkartılamadı")};
+        };
         QTest::newRow("entry ../x") << "dotdot" << "" << notExtracted;
         QTest::newRow("symbolic link") << "symlink" << "" << notExtracted;
         QTest::newRow("truncated") << "truncated-zip" << "" << notExtracted;
-        // A sound archive written into the table by someone else: no digest, or another one.
-        QTest::newRow("planted without digest") << "zip" << "-" << planted;
-        QTest::newRow("planted with another digest") << "zip" << QString(64, u'a') << planted;
+        // A sound archive written into the table by someone else: no signature, or one that
+        // is not the publisher's for these bytes.
+        QTest::newRow("planted without signature") << "zip" << "-" << planted(QStringLiteral("yayıncının imzası yok"));
+        QTest::newRow("planted with another archive's signature")
+            << "zip" << signatureOf(QStringLiteral("BAKIM"), QStringLiteral("6.0.2"), "another archive")
+            << planted(QStringLiteral("imza yayıncının anahtarıyla doğrulanamadı"));
+        QTest::newRow("planted with a malformed signature")
+            << "zip" << "not base64!" << planted(QStringLiteral("imza yayıncının anahtarıyla doğrulanamadı"));
     }
     void badArchiveNotInstalled()
     {
         QFETCH(QString, kind);
-        QFETCH(QString, digest);
+        QFETCH(QString, signature);
         QFETCH(QStringList, log);
         baseline();
         const QString arc = m_tmp.path() + QStringLiteral("/bad.") + kind;
         QVERIFY(makeArchive(kind, arc, {QStringLiteral("BAKIM=text:") + QString(300, u'k')}));
         storeModule(QStringLiteral("BAKIM"), QStringLiteral("6.0.2"), readAll(arc),
-                    digest.isEmpty() ? QVariant() : QVariant(digest == u"-" ? QString() : digest));
+                    signature.isEmpty() ? QVariant() : QVariant(signature == u"-" ? QString() : signature));
         const QStringList before = fingerprint(m_folder);
         LogEkle(QStringLiteral("__clear_all"));
         ScriptedUiScope ui;
-        ui->onDialog(QStringLiteral("fModuller"), [&](QDialog *d) {
-            d->findChild<QPushButton *>(QStringLiteral("btnIleri"))->click();
-            return int(QDialog::Accepted);
-        });
-        ui->onDialog(QStringLiteral("fSonuc"), [&](QDialog *d) {
-            d->findChild<QPushButton *>(QStringLiteral("btnGuncelle"))->click();
-            return int(QDialog::Accepted);
-        });
+        scriptInstall(ui.ui());
         auto ana = newAna();
         ana->rbLocal->setChecked(true);
         ana->Ileri();

@@ -88,6 +88,63 @@ private slots:
         QCOMPARE(DegerBul(lines, QStringLiteral("BAKIM=")), QStringLiteral("6.1"));
     }
 
+    // A signature holds for exactly the module, version and archive it was made for, and only
+    // with the publisher's public key; a new key pair never replaces existing key files.
+    void moduleSignature_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<QString>("publicKey");   // "run": the run's; "other": another pair's
+        QTest::addColumn<QString>("signature");   // "good": the publisher's for BAKIM 6.0.2 "arşiv"
+        QTest::addColumn<QString>("reason");      // empty: accepted
+        const QString wrong = QStringLiteral("imza yayıncının anahtarıyla doğrulanamadı");
+        QTest::newRow("the publisher's") << "BAKIM" << "6.0.2" << QByteArray("arşiv") << "run" << "good" << "";
+        QTest::newRow("version in spaces") << "BAKIM" << " 6.0.2 " << QByteArray("arşiv") << "run" << "good" << "";
+        QTest::newRow("another module") << "LISTE" << "6.0.2" << QByteArray("arşiv") << "run" << "good" << wrong;
+        QTest::newRow("a newer version") << "BAKIM" << "6.0.3" << QByteArray("arşiv") << "run" << "good" << wrong;
+        QTest::newRow("other bytes") << "BAKIM" << "6.0.2" << QByteArray("arşiv2") << "run" << "good" << wrong;
+        QTest::newRow("another public key") << "BAKIM" << "6.0.2" << QByteArray("arşiv") << "other" << "good" << wrong;
+        QTest::newRow("none") << "BAKIM" << "6.0.2" << QByteArray("arşiv") << "run" << " " << "yayıncının imzası yok";
+        QTest::newRow("not base64") << "BAKIM" << "6.0.2" << QByteArray("arşiv") << "run" << "a*b" << wrong;
+        QTest::newRow("cut short") << "BAKIM" << "6.0.2" << QByteArray("arşiv") << "run" << "AAAA" << wrong;
+        QTest::newRow("no public key file") << "BAKIM" << "6.0.2" << QByteArray("arşiv") << "missing" << "good"
+                                            << "yayıncının açık anahtarı okunamadı: ";
+    }
+    void moduleSignature()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, version);
+        QFETCH(QByteArray, archive);
+        QFETCH(QString, publicKey);
+        QFETCH(QString, signature);
+        QFETCH(QString, reason);
+        const QString other = m_tmp.path() + QStringLiteral("/other.pub");
+        if (!QFileInfo::exists(other)) {
+            QString error;
+            QVERIFY2(MakeModuleKeyPair(m_tmp.path() + QStringLiteral("/other.key"), other, &error), qPrintable(error));
+            const QFileDevice::Permissions perms = QFileInfo(m_tmp.path() + QStringLiteral("/other.key")).permissions();
+            QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                               QFileDevice::WriteOther)));
+            const QByteArray before = readAll(other);
+            QVERIFY(!MakeModuleKeyPair(m_tmp.path() + QStringLiteral("/new.key"), other, &error));
+            QCOMPARE(error, QStringLiteral("anahtar dosyası zaten var, üzerine yazılmaz"));
+            QCOMPARE(readAll(other), before);
+            QVERIFY(!QFileInfo::exists(m_tmp.path() + QStringLiteral("/new.key")));
+        }
+        const QString file = publicKey == u"run"     ? qEnvironmentVariable("VELMORA_UPDATE_PUBLIC_KEY_FILE")
+                             : publicKey == u"other" ? other
+                                                     : m_tmp.path() + QStringLiteral("/missing.pub");
+        if (signature == u"good") signature = signatureOf(QStringLiteral("BAKIM"), QStringLiteral("6.0.2"), QByteArray("arşiv"));
+        QVERIFY(!signature.isEmpty());
+        QString error;
+        const bool ok = VerifyModuleSignature(file, key, version, QCryptographicHash::hash(archive, QCryptographicHash::Sha256),
+                                              signature, &error);
+        QCOMPARE(ok, reason.isEmpty());
+        if (publicKey == u"missing") reason += file;
+        QCOMPARE(error, reason);
+    }
+
     void profileAndTestFolder()
     {
         qputenv("VELMORA_UPDATE_HOST", "https://guncel.example.org/");

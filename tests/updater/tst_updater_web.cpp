@@ -6,6 +6,7 @@
 #include "tests/updater/updater_fixture.h"
 #include "core/settings/settings_store.h"
 #include "updater/updater_forms.h"
+#include "updater/version_list.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -15,16 +16,6 @@
 #include <QScopeGuard>
 
 using namespace updater_test;
-
-namespace {
-QStringList ticked(QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
-    return out;
-}
-} // namespace
 
 class TstUpdaterWeb : public QObject {
     Q_OBJECT
@@ -73,7 +64,19 @@ class TstUpdaterWeb : public QObject {
         writeFile(src, content);
         const QString out = m_server->edition() + u'/' + key + QStringLiteral(".rar");
         if (!makeArchive(kind, out, {member + u'=' + src})) return {};
+        signListed(key);
         return readAll(out);
+    }
+    // The publisher's signature of the served archive for the version the list gives, added
+    // to the list.
+    void signListed(const QString &key)
+    {
+        const QString list = m_server->edition() + QStringLiteral("/Versiyonlar.txt");
+        const QString version = DegerBul(ListLines(readAll(list)), key + u'=');
+        const QByteArray data = readAll(m_server->edition() + u'/' + key + QStringLiteral(".rar"));
+        QFile f(list);
+        if (!version.isEmpty() && f.open(QIODevice::Append))
+            f.write((u'\n' + key + QStringLiteral("_IMZA=") + signatureOf(key, version, data) + u'\n').toUtf8());
     }
     // Runs the web step up to the web list window.
     TfWeb *startWeb(TfAna &ana)
@@ -395,22 +398,8 @@ private slots:
     void trustedCaFile()
     {
         const QString dir = m_tmp.path() + QStringLiteral("/ca/");
-        QDir().mkpath(dir);
-        const auto run = [](const QStringList &args) {
-            QProcess p;
-            p.start(QStringLiteral("openssl"), args);
-            return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        };
         // Two CAs; the server's certificate for 127.0.0.1 is signed by the first.
-        for (const QString ca : {QStringLiteral("ca"), QStringLiteral("other")})
-            QVERIFY(run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Velmora Test " + ca,
-                         "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign",
-                         "-keyout", dir + ca + ".key", "-out", dir + ca + ".pem"}));
-        QVERIFY(run({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", dir + "server.key", "-out",
-                     dir + "server.csr"}));
-        writeFile(dir + QStringLiteral("server.ext"), "subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
-        QVERIFY(run({"x509", "-req", "-in", dir + "server.csr", "-CA", dir + "ca.pem", "-CAkey", dir + "ca.key",
-                     "-CAcreateserial", "-days", "2", "-extfile", dir + "server.ext", "-out", dir + "server.pem"}));
+        QVERIFY(makeTestCertificates(dir));
         UpdateServer tlsServer(m_server->edition(), {dir + QStringLiteral("server.pem"), dir + QStringLiteral("server.key")});
         QVERIFY(tlsServer.port() > 0);
 
@@ -447,6 +436,136 @@ private slots:
         QVERIFY(!http.download(QUrl(tlsServer.url(QStringLiteral("https")) + QStringLiteral("/BAKIM.rar")),
                                m_tmp.path() + QStringLiteral("/ca-refused.tmp"), 1 << 20, {}, {}, &error));
         QCOMPARE(error, QStringLiteral("CA dosyası okunamadı: ") + dir + QStringLiteral("missing.pem"));
+    }
+
+    // Only what the publisher signed is installed. Over https, the signing command publishes
+    // BAKIM; LISTE comes without a signature, ZIDAR signed with another key, DIGER as BAKIM's
+    // archive with BAKIM's signature: each is refused at the download, named in the log, and
+    // its table keeps its row. BAKIM is stored with its signature and installed. Then rows
+    // written straight into the module tables: unsigned, signed with another key, or signed
+    // for an older version than the row claims, are refused before installation and named as
+    // not updated; the signed one beside them is installed.
+    void onlySignedModulesInstalled()
+    {
+        const QString dir = m_tmp.path() + QStringLiteral("/signed/");
+        QVERIFY(makeTestCertificates(dir));
+        const QString otherKey = dir + QStringLiteral("other-sign.key");
+        QString error;
+        QVERIFY2(MakeModuleKeyPair(otherKey, dir + QStringLiteral("other-sign.pub"), &error), qPrintable(error));
+        UpdateServer tlsServer(m_server->edition(), {dir + QStringLiteral("server.pem"), dir + QStringLiteral("server.key")});
+        QVERIFY(tlsServer.port() > 0);
+        qunsetenv("VELMORA_UPDATE_ALLOW_HTTP");
+        qputenv("VELMORA_UPDATE_CA_FILE", (dir + QStringLiteral("ca.pem")).toUtf8());
+        qputenv("VELMORA_UPDATE_HOST", tlsServer.url(QStringLiteral("https")).toUtf8());
+        const auto restore = qScopeGuard([this] {
+            qunsetenv("VELMORA_UPDATE_CA_FILE");
+            qputenv("VELMORA_UPDATE_ALLOW_HTTP", "1");
+            qputenv("VELMORA_UPDATE_HOST", m_server->url().toUtf8());
+        });
+        EditionProfile profile;
+        ProfilAyarla(profile, QStringLiteral("NORVAM"), {});
+        const auto describe = [&profile](const QString &key) { return profile.Modules[profile.indexOf(key)].description; };
+        const auto zip = [this](const QString &member, const QByteArray &content) {
+            const QString out = m_tmp.path() + QStringLiteral("/signed_") + member + QStringLiteral(".zip");
+            writeFile(m_tmp.path() + QStringLiteral("/src_") + member, content);
+            return makeArchive(QStringLiteral("zip"), out, {member + QStringLiteral("=") + m_tmp.path() + QStringLiteral("/src_") + member})
+                       ? readAll(out) : QByteArray();
+        };
+
+        prepare("");
+        const QByteArray bakim = zip(QStringLiteral("BAKIM"), "bakim imzali");
+        const QByteArray zidar = zip(QStringLiteral("Zidar"), "zidar baska anahtar");
+        writeFile(m_server->edition() + QStringLiteral("/BAKIM.rar"), bakim);
+        writeFile(m_server->edition() + QStringLiteral("/DIGER.rar"), bakim);
+        writeFile(m_server->edition() + QStringLiteral("/LISTE.rar"), zip(QStringLiteral("LISTE"), "liste imzasiz"));
+        writeFile(m_server->edition() + QStringLiteral("/ZIDAR.rar"), zidar);
+        QProcess sign;
+        sign.start(QStringLiteral(UPDATER_SIGN_COMMAND), {QStringLiteral("sign"), signingKey(), QStringLiteral("BAKIM"),
+                                                          QStringLiteral("6.0.2"), m_server->edition() + QStringLiteral("/BAKIM.rar"),
+                                                          QStringLiteral("16.12.2026")});
+        QVERIFY(sign.waitForFinished(30000));
+        QCOMPARE(sign.exitCode(), 0);
+        const QByteArray published = sign.readAllStandardOutput();
+        const QString bakimSignature = DegerBul(ListLines(published), QStringLiteral("BAKIM_IMZA="));
+        QCOMPARE(QString::fromUtf8(published),
+                 QStringLiteral("BAKIM=6.0.2\nBAKIM_TARIH=16.12.2026\nBAKIM_SHA256=%1\nBAKIM_IMZA=%2\n")
+                     .arg(QString::fromLatin1(QCryptographicHash::hash(bakim, QCryptographicHash::Sha256).toHex()), bakimSignature));
+        writeFile(m_server->edition() + QStringLiteral("/Versiyonlar.txt"),
+                  published + "LISTE=6.0.2\nZIDAR=6.0.2\nZIDAR_IMZA=" +
+                      signatureOf(QStringLiteral("ZIDAR"), QStringLiteral("6.0.2"), zidar, otherKey).toLatin1() +
+                      "\nDIGER=6.0.2\nDIGER_IMZA=" + bakimSignature.toLatin1() + "\n");
+        {
+            ScriptedUiScope ui;
+            ui->answer(Answer::No);   // do not fetch the refused ones again
+            QStringList listed;
+            scriptInstall(ui.ui(), &listed);
+            auto ana = newAna();
+            TfWeb *web = startWeb(*ana);
+            QVERIFY2(web, qPrintable(ui->texts().join(u'|')));
+            web->btnIleri->click();
+            const QString unsigned_ = QStringLiteral("LISTE modülü reddedildi: yayıncının imzası yok");
+            const QString zidarRefused = QStringLiteral("ZIDAR modülü reddedildi: imza yayıncının anahtarıyla doğrulanamadı");
+            const QString digerRefused = QStringLiteral("DIGER modülü reddedildi: imza yayıncının anahtarıyla doğrulanamadı");
+            QCOMPARE(LogLines(), (QStringList{unsigned_, unsigned_, zidarRefused, zidarRefused, digerRefused, digerRefused}));
+            QVERIFY(ui->shown(QStringLiteral("İndirilemeyen modüller mevcut indirilmeye devam edilsinmi?")));
+            QCOMPARE(listed, QStringList{describe(QStringLiteral("BAKIM"))});
+            QVERIFY(ui->shown(QStringLiteral("Güncelleme İşlemi Tamamlandı!")));
+        }
+        const PgResult row = m_admin.exec(QStringLiteral("SELECT VERSION, DATA, IMZA FROM BAKIM"));
+        QCOMPARE(row.rowValues(0), (QVariantList{QStringLiteral("6.0.2"), bakim, bakimSignature}));
+        for (const QString &key : {QStringLiteral("LISTE"), QStringLiteral("ZIDAR"), QStringLiteral("DIGER")})
+            QCOMPARE(stored(key).value(0).toString(), QStringLiteral("6.0.1"));
+        // The program folder's files besides the installed versions.
+        const auto programs = [this] {
+            return fingerprint(m_folder).filter(QRegularExpression(QStringLiteral("^(?!Velmora\\.INI )")));
+        };
+        const auto entry = [](const QString &file, const QByteArray &content) -> QString {
+            return file + u' ' + QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
+        };
+        QCOMPARE(programs(), QStringList{entry(QStringLiteral("BAKIM"), "bakim imzali")});
+        QCOMPARE(GetRegistryValue(QStringLiteral("Velmora"), QStringLiteral("SERVER"), QStringLiteral("BAKIM"), StoreIni),
+                 QStringLiteral("6.0.2"));
+
+        // Rows planted in the module tables by anyone who can write them.
+        const QByteArray velmora = zip(QStringLiteral("Velmora"), "velmora imzali");
+        const QByteArray liste = zip(QStringLiteral("LISTE"), "liste tabloya");
+        const QByteArray otherSigned = zip(QStringLiteral("Zidar"), "zidar tabloya");
+        const QByteArray oldVersion = zip(QStringLiteral("DIGER"), "diger eski imza");
+        const auto plant = [this](const QString &key, const QByteArray &data, const QString &signature) {
+            m_admin.exec(QStringLiteral("DELETE FROM ") + key);
+            m_admin.exec(QStringLiteral("INSERT INTO ") + key + QStringLiteral(" (VERSION, TARIH, DATA, SHA256, IMZA) VALUES "
+                                                                               "('6.0.3', now(), :D, encode(sha256(:D), 'hex'), :S)"),
+                         {{QStringLiteral("D"), data},
+                          {QStringLiteral("S"), signature.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(signature)}});
+        };
+        plant(QStringLiteral("VELMORA"), velmora, signatureOf(QStringLiteral("VELMORA"), QStringLiteral("6.0.3"), velmora));
+        plant(QStringLiteral("LISTE"), liste, QString());
+        plant(QStringLiteral("ZIDAR"), otherSigned, signatureOf(QStringLiteral("ZIDAR"), QStringLiteral("6.0.3"), otherSigned, otherKey));
+        plant(QStringLiteral("DIGER"), oldVersion, signatureOf(QStringLiteral("DIGER"), QStringLiteral("6.0.2"), oldVersion));
+        LogEkle(QStringLiteral("__clear_all"));
+        ScriptedUiScope ui;
+        QStringList listed;
+        scriptInstall(ui.ui(), &listed);
+        auto ana = newAna();
+        ana->rbLocal->setChecked(true);
+        ana->Ileri();
+        QCOMPARE(listed, (QStringList{describe(QStringLiteral("VELMORA")), describe(QStringLiteral("LISTE")),
+                                      describe(QStringLiteral("ZIDAR")), describe(QStringLiteral("DIGER"))}));
+        QCOMPARE(LogLines(), (QStringList{QStringLiteral("LISTE modülü reddedildi: yayıncının imzası yok"),
+                                          QStringLiteral("ZIDAR modülü reddedildi: imza yayıncının anahtarıyla doğrulanamadı"),
+                                          QStringLiteral("DIGER modülü reddedildi: imza yayıncının anahtarıyla doğrulanamadı"),
+                                          QStringLiteral("LISTE modülü tempden çıkartılamadı"),
+                                          QStringLiteral("ZIDAR modülü tempden çıkartılamadı"),
+                                          QStringLiteral("DIGER modülü tempden çıkartılamadı")}));
+        QVERIFY(ui->shown(QStringLiteral("Şu modüller güncellenemedi: ") + describe(QStringLiteral("LISTE")) + QStringLiteral(", ") +
+                          describe(QStringLiteral("ZIDAR")) + QStringLiteral(", ") + describe(QStringLiteral("DIGER"))));
+        QVERIFY(!ui->shown(QStringLiteral("Güncelleme İşlemi Tamamlandı!")));
+        QCOMPARE(programs(), (QStringList{entry(QStringLiteral("BAKIM"), "bakim imzali"),
+                                          entry(QStringLiteral("Velmora"), "velmora imzali")}));
+        for (const QString &key : {QStringLiteral("LISTE"), QStringLiteral("ZIDAR"), QStringLiteral("DIGER")})
+            QCOMPARE(GetRegistryValue(QStringLiteral("Velmora"), QStringLiteral("SERVER"), key, StoreIni), QStringLiteral("6.0.1"));
+        QCOMPARE(GetRegistryValue(QStringLiteral("Velmora"), QStringLiteral("SERVER"), QStringLiteral("VELMORA"), StoreIni),
+                 QStringLiteral("6.0.3"));
     }
 
     // Plain http only where the installation allows it; an untrusted certificate is refused.
@@ -492,14 +611,7 @@ private slots:
         serveArchive(QStringLiteral("TORVELA"), "torvela yeni");
         serveArchive(QStringLiteral("BAKIM"), "bakim yeni");
         ScriptedUiScope ui;
-        ui->onDialog(QStringLiteral("fModuller"), [&](QDialog *d) {
-            d->findChild<QPushButton *>(QStringLiteral("btnIleri"))->click();
-            return int(QDialog::Accepted);
-        });
-        ui->onDialog(QStringLiteral("fSonuc"), [&](QDialog *d) {
-            d->findChild<QPushButton *>(QStringLiteral("btnGuncelle"))->click();
-            return int(QDialog::Accepted);
-        });
+        scriptInstall(ui.ui());
         auto ana = newAna();
         TfWeb *web = startWeb(*ana);
         QVERIFY(web);
@@ -533,6 +645,7 @@ private slots:
         }
         QVERIFY(makeArchive(QStringLiteral("tar"), m_server->edition() + QStringLiteral("/BAKIM.rar"), {QStringLiteral("BAKIM=") + src},
                             300000));
+        signListed(QStringLiteral("BAKIM"));
         auto peakKb = [] {
             for (const QByteArray &l : readAll(QStringLiteral("/proc/self/status")).split('\n'))
                 if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLongLong();

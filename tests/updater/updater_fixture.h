@@ -4,7 +4,9 @@
 
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
+#include "updater/module_signature.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +52,70 @@ inline void writeFile(const QString &path, const QByteArray &data, bool exec = f
     f.write(data);
     f.close();
     if (exec) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+// The texts of the ticked rows of a check list.
+inline QStringList ticked(QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+    return out;
+}
+
+// The install as the user runs it: the module list is read (into `listed`) and left with
+// "İleri", the result window with "Güncelle".
+inline void scriptInstall(ScriptedUi &ui, QStringList *listed = nullptr)
+{
+    ui.onDialog(QStringLiteral("fModuller"), [listed](QDialog *d) {
+        if (listed) *listed = ticked(d->findChild<QListWidget *>(QStringLiteral("CheckListBox1")));
+        d->findChild<QPushButton *>(QStringLiteral("btnIleri"))->click();
+        return int(QDialog::Accepted);
+    });
+    ui.onDialog(QStringLiteral("fSonuc"), [](QDialog *d) {
+        d->findChild<QPushButton *>(QStringLiteral("btnGuncelle"))->click();
+        return int(QDialog::Accepted);
+    });
+}
+
+// The publisher's private key of the test run (scripts/run-tests.sh makes the pair and gives
+// the programs the public one).
+inline QString signingKey() { return qEnvironmentVariable("VELMORA_TEST_UPDATE_SIGNING_KEY"); }
+
+// The publisher's signature (base64) of `data` as module `key` at `version`, made with
+// `keyFile` (the run's key unless another is given).
+inline QString signatureOf(const QString &key, const QString &version, const QByteArray &data,
+                           const QString &keyFile = signingKey())
+{
+    return SignModule(keyFile, key, version, QCryptographicHash::hash(data, QCryptographicHash::Sha256), nullptr);
+}
+
+inline bool runOpenssl(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("openssl"), args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Two test CAs in `dir` (ca.pem and other.pem with their keys) and a certificate for 127.0.0.1
+// signed by the first (server.pem, server.key).
+inline bool makeTestCertificates(const QString &dir)
+{
+    QDir().mkpath(dir);
+    for (const QString &ca : {QStringLiteral("ca"), QStringLiteral("other")})
+        if (!runOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Velmora Test " + ca,
+                         "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign",
+                         "-keyout", dir + ca + ".key", "-out", dir + ca + ".pem"}))
+            return false;
+    if (!runOpenssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", dir + "server.key", "-out",
+                     dir + "server.csr"}))
+        return false;
+    QFile ext(dir + QStringLiteral("server.ext"));
+    if (!ext.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    ext.write("subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
+    ext.close();
+    return runOpenssl({"x509", "-req", "-in", dir + "server.csr", "-CA", dir + "ca.pem", "-CAkey", dir + "ca.key",
+                       "-CAcreateserial", "-days", "2", "-extfile", dir + "server.ext", "-out", dir + "server.pem"});
 }
 
 // Names, sizes and digests of every file under a folder (TEMP left out): a folder's fingerprint.

@@ -23,6 +23,7 @@
 #include "sales/visit_plans.h"
 #include "sales/sales_services.h"
 #include "tests/core/tst_startup_fixture.h"
+#include "tests/support/robot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -59,15 +60,15 @@ bool takesChange(QWidget *e, FieldLink &link, bool text = false)
 }
 bool takesText(QWidget *e, FieldLink &link) { return takesChange(e, link, true); }
 
-// Changes the value of a bound editor of kind E as a user does with the key `key`; the
-// change is kept while the editor shows what the key made of it.
-template <class E, class State> std::optional<Change> changeWithKey(QWidget *form, Qt::Key key, State state)
+// Changes the value of a bound editor of kind E as a user does with the key `key` (the robot
+// reaches it as Tab would); the change is kept while the editor shows what the key made of it.
+template <class E, class State> std::optional<Change> changeWithKey(Robot &r, QWidget *form, Qt::Key key, State state)
 {
     for (E *e : form->findChildren<E *>()) {
         if (!takesChange(e, e->link())) continue;
         const auto before = state(e);
-        e->setFocus();
-        QTest::keyClick(e, key);
+        r.clickInto(e);
+        r.key(key);
         const auto after = state(e);
         if (after == before || !e->link().dataset()->isEditing()) continue;   // nothing to pick, or refused
         QPointer<E> p = e;
@@ -76,15 +77,16 @@ template <class E, class State> std::optional<Change> changeWithKey(QWidget *for
     return std::nullopt;
 }
 
-// Types into a field of the form: a bound text box or memo, a tick, a pick from a drop-down,
-// a date or number stepped, or a cell of a list edited in its grid.
-std::optional<Change> changeAField(QWidget *form)
+// Types into a field of the form through the robot: a bound text box or memo, a tick, a pick
+// from a drop-down, a date or number stepped, or a cell of a list typed into and left with
+// Return. The typed editor keeps the focus; nothing is written for it.
+std::optional<Change> changeAField(Robot &r, QWidget *form)
 {
     for (DBEdit *e : form->findChildren<DBEdit *>()) {
         if (e->isReadOnly() || !takesText(e, e->link())) continue;
-        e->setFocus();
-        e->end(false);
-        QTest::keyClicks(e, kTyped);
+        r.clickInto(e);
+        r.key(Qt::Key_End);
+        r.type(kTyped);
         if (!e->text().endsWith(kTyped)) continue;   // the form refused the edit
         QPointer<DBEdit> p = e;
         const QString text = e->text();
@@ -92,19 +94,19 @@ std::optional<Change> changeAField(QWidget *form)
     }
     for (DBMemo *m : form->findChildren<DBMemo *>()) {
         if (m->isReadOnly() || !takesText(m, m->link())) continue;
-        m->setFocus();
-        m->moveCursor(QTextCursor::End);
-        QTest::keyClicks(m, kTyped);
+        r.clickInto(m);
+        r.key(Qt::Key_End, Qt::ControlModifier);
+        r.type(kTyped);
         if (!m->toPlainText().endsWith(kTyped)) continue;
         QPointer<DBMemo> p = m;
         const QString text = m->toPlainText();
         return Change{m->objectName(), [p, text] { return p && p->toPlainText() == text; }};
     }
-    if (auto c = changeWithKey<DBCheckBox>(form, Qt::Key_Space, [](DBCheckBox *b) { return b->isChecked(); })) return c;
-    if (auto c = changeWithKey<DBComboBox>(form, Qt::Key_Down, [](DBComboBox *b) { return b->currentIndex(); })) return c;
-    if (auto c = changeWithKey<DBLookupCombo>(form, Qt::Key_Down, [](DBLookupCombo *b) { return b->currentIndex(); })) return c;
-    if (auto c = changeWithKey<DBSpinEdit>(form, Qt::Key_Up, [](DBSpinEdit *b) { return b->value(); })) return c;
-    if (auto c = changeWithKey<DBDateEdit>(form, Qt::Key_Up, [](DBDateEdit *b) { return b->date(); })) return c;
+    if (auto c = changeWithKey<DBCheckBox>(r, form, Qt::Key_Space, [](DBCheckBox *b) { return b->isChecked(); })) return c;
+    if (auto c = changeWithKey<DBComboBox>(r, form, Qt::Key_Down, [](DBComboBox *b) { return b->currentIndex(); })) return c;
+    if (auto c = changeWithKey<DBLookupCombo>(r, form, Qt::Key_Down, [](DBLookupCombo *b) { return b->currentIndex(); })) return c;
+    if (auto c = changeWithKey<DBSpinEdit>(r, form, Qt::Key_Up, [](DBSpinEdit *b) { return b->value(); })) return c;
+    if (auto c = changeWithKey<DBDateEdit>(r, form, Qt::Key_Up, [](DBDateEdit *b) { return b->date(); })) return c;
     // A cell of an editable grid over a dataset: the list's own grid, or a grid of lines.
     for (GridView *g : form->findChildren<GridView *>()) {
         auto *m = qobject_cast<DatasetModel *>(g->sourceModel());
@@ -114,18 +116,20 @@ std::optional<Change> changeAField(QWidget *form)
         for (int i = 0; i < d->fieldCount(); ++i) {
             const Field &f = d->fieldAt(i);
             if (f.type() != QMetaType::QString || f.isReadOnly() || !f.isVisible() || f.kind() != FieldKind::Data) continue;
-            if (g->columnIndex(f.name()) < 0 || !g->editCell(d->recNo(), f.name())) continue;
-            QLineEdit *cell = nullptr;
-            for (QLineEdit *c : g->treeView()->viewport()->findChildren<QLineEdit *>())
-                if (c->isVisible()) cell = c;
-            if (!cell) continue;
-            cell->end(false);
-            QTest::keyClicks(cell, kTyped);
-            g->commitEdits();
-            g->treeView()->setFocus();
+            const int col = g->columnIndex(f.name());
+            if (col < 0 || g->treeView()->isColumnHidden(col)) continue;
+            const QModelIndex cell = g->gridModel()->indexOfSourceRow(d->recNo(), col);
+            if (!cell.isValid() || !(cell.flags() & Qt::ItemIsEditable)) continue;
+            // The grid opens the cell's editor on the current row; the robot types at the end
+            // of its text and leaves it with Return, as a user does.
+            if (!g->editCell(d->recNo(), f.name())) continue;
+            if (!g->treeView()->viewport()->isAncestorOf(QApplication::focusWidget())) continue;   // no editor opened
+            r.key(Qt::Key_End);
+            r.type(kTyped);
+            r.key(Qt::Key_Return);
             const QString name = f.name();
             const QString text = d->value(name).toString();
-            if (!text.endsWith(kTyped)) break;   // the grid refused the edit
+            if (!text.endsWith(kTyped)) break;   // the grid refused the value
             QPointer<Dataset> pd = d;
             return Change{name, [pd, name, text] {
                               return pd && (pd->isEditing() || pd->updatesPending()) && pd->value(name).toString() == text;
@@ -135,25 +139,76 @@ std::optional<Change> changeAField(QWidget *form)
     return std::nullopt;
 }
 
+// Why a form takes no change: what it holds instead of an editable field.
+QString whyNoChange(QWidget *form)
+{
+    int editors = 0, writable = 0;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        FieldLink *link = w->findChild<FieldLink *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!link) continue;
+        ++editors;
+        if (link->isWritable() && w->isVisible() && w->isEnabled()) ++writable;
+    }
+    int grids = 0;
+    for (GridView *g : form->findChildren<GridView *>()) grids += g->isEditable() ? 1 : 0;
+    if (editors == 0 && grids == 0)
+        return qobject_cast<TFormListeBr *>(form) ? u"a list whose records open in an editor it did not open here"_s
+                                                  : u"no bound editor and no editable grid (a report's criteria, a view)"_s;
+    if (writable == 0 && grids == 0) return u"%1 bound editors, none writable here (no current row or read-only)"_s.arg(editors);
+    return u"%1 writable editors and %2 editable grids, none took the typed value"_s.arg(writable).arg(grids);
+}
+
 struct Outcome {
     QString form;
     bool opened = false, hadField = false, closed = false, kept = false;
-    QString field;
+    QString field, why;
     QStringList said;
 };
 
 // Leaves the form with Escape (after a change when asked) and tells what happened.
-Outcome leaveWithEscape(QWidget *form, bool change, ScriptedUi &ui)
+Outcome leaveWithEscape(QWidget *form, bool change, ScriptedUi &ui, bool fromList = false);
+
+// The editor a list opens on its current record with "Değiştir", changed and left with Escape
+// as any form; none when the list opens no editor of its own.
+std::optional<Outcome> leaveListEditor(Robot &r, TFormListeBr *list, ScriptedUi &ui)
+{
+    if (!list->btnEdit || !list->btnEdit->isVisible() || !list->btnEdit->isEnabled()) return std::nullopt;
+    std::optional<Outcome> inner;
+    ui.setDialogFallback([&](QDialog *d) {
+        if (!inner) inner = leaveWithEscape(d, true, ui, true);
+        return int(QDialog::Rejected);
+    });
+    QList<QPointer<QWidget>> shownBefore;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible()) shownBefore << w;
+    r.click(list->btnEdit->objectName());
+    ui.setDialogFallback([](QDialog *) { return int(QDialog::Rejected); });
+    QList<QPointer<QWidget>> opened;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !shownBefore.contains(w) && !w->inherits("QMenu")) opened << w;
+    if (!inner && !opened.isEmpty()) inner = leaveWithEscape(opened.last(), true, ui, true);
+    for (const QPointer<QWidget> &w : opened)
+        if (w) delete w.data();
+    if (inner) inner->form = list->objectName() + u" > "_s + inner->form;
+    return inner;
+}
+
+Outcome leaveWithEscape(QWidget *form, bool change, ScriptedUi &ui, bool fromList)
 {
     Outcome o;
     o.form = form->objectName();
     o.opened = true;
-    QApplication::setActiveWindow(form);
-    form->activateWindow();
+    Robot r(form);
     std::optional<Change> c;
     if (change) {
-        c = changeAField(form);
-        if (!c) return o;
+        c = changeAField(r, form);
+        if (!c && !fromList)
+            if (auto *list = qobject_cast<TFormListeBr *>(form))
+                if (std::optional<Outcome> edited = leaveListEditor(r, list, ui)) return *edited;
+        if (!c) {
+            o.why = whyNoChange(form);
+            return o;
+        }
         o.hadField = true;
         o.field = c->where;
     }
@@ -339,14 +394,15 @@ private Q_SLOTS:
         if (!o.opened) QSKIP("no form of its own (a detail pane, a program, a message)");
         // A read-only list, a report's criteria or a form whose records open in an editor of
         // their own: nothing typed here is stored, so there is nothing Escape could lose.
-        if (!o.hadField) QSKIP("no field bound to a record the user may change");
+        if (!o.hadField) QSKIP(qPrintable(o.form + u": "_s + o.why));
         qInfo().noquote() << o.form << o.field << (o.said.isEmpty() ? u"-"_s : o.said.join(u" | "_s));
-        if (escapeIsCancel().contains(o.form)) {
+        const QString shown = o.form.section(u" > "_s, -1);   // the editor a list opened, or the form
+        if (escapeIsCancel().contains(shown)) {
             // Escape is these cards' "Vazgeç": the card closes and drops the change, as the button does.
             QVERIFY2(o.closed, qPrintable(o.form + u" stayed open"_s));
             return;
         }
-        if (escapeSaves().contains(o.form)) {
+        if (escapeSaves().contains(shown)) {
             QVERIFY2(o.closed, qPrintable(o.form + u" stayed open"_s));
             QVERIFY2(!o.said.join(u' ').contains(u"Hata"_s), qPrintable(o.form + u" did not store: "_s + o.said.join(u" | "_s)));
             return;

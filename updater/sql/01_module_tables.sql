@@ -2,49 +2,57 @@
 -- The module tables of the update program: one per module of the edition, holding the newest
 -- archive of that module (one row). The update program's own login reaches these tables only,
 -- through the group role below; the installer makes that login a member. SHA256 is the
--- SHA-256 (hex) that the web list gave for the stored archive; the local install refuses data
--- that does not match it.
+-- SHA-256 (hex) of the stored archive, IMZA the publisher's Ed25519 signature (base64) of the
+-- module, its version and that digest; the local install refuses a row whose signature does
+-- not verify with the publisher's public key.
 CREATE TABLE IF NOT EXISTS OSTREVAN (
     VERSION varchar(10) NOT NULL,
     TARIH   timestamp(3),
     DATA    bytea,
-    SHA256  varchar(64)
+    SHA256  varchar(64),
+    IMZA    varchar(100)
 );
 CREATE TABLE IF NOT EXISTS TORVELA (
     VERSION varchar(10) NOT NULL,
     TARIH   timestamp(3),
     DATA    bytea,
-    SHA256  varchar(64)
+    SHA256  varchar(64),
+    IMZA    varchar(100)
 );
 CREATE TABLE IF NOT EXISTS VELMORA (
     VERSION varchar(10) NOT NULL,
     TARIH   timestamp(3),
     DATA    bytea,
-    SHA256  varchar(64)
+    SHA256  varchar(64),
+    IMZA    varchar(100)
 );
 CREATE TABLE IF NOT EXISTS BAKIM (
     VERSION varchar(10) NOT NULL,
     TARIH   timestamp(3),
     DATA    bytea,
-    SHA256  varchar(64)
+    SHA256  varchar(64),
+    IMZA    varchar(100)
 );
 CREATE TABLE IF NOT EXISTS LISTE (
     VERSION varchar(10) NOT NULL,
     TARIH   timestamp(3),
     DATA    bytea,
-    SHA256  varchar(64)
+    SHA256  varchar(64),
+    IMZA    varchar(100)
 );
 CREATE TABLE IF NOT EXISTS ZIDAR (
     VERSION varchar(10) NOT NULL,
     TARIH   timestamp(3),
     DATA    bytea,
-    SHA256  varchar(64)
+    SHA256  varchar(64),
+    IMZA    varchar(100)
 );
 CREATE TABLE IF NOT EXISTS DIGER (
     VERSION varchar(10) NOT NULL,
     TARIH   timestamp(3),
     DATA    bytea,
-    SHA256  varchar(64)
+    SHA256  varchar(64),
+    IMZA    varchar(100)
 );
 
 DO $$
