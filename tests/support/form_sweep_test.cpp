@@ -18,7 +18,13 @@ void FormSweepTest::initTestCase()
     QVERIFY2(!m_targets.isEmpty(), qPrintable(u"no form of "_s + m_subsystem));
 }
 
-void FormSweepTest::cleanupTestCase() { m_sweep.reset(); }
+void FormSweepTest::cleanupTestCase()
+{
+    m_sweep.reset();
+    // A listed fault the pass no longer meets is told, so the list does not outlive the fault.
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it)
+        if (!m_seen.contains(it.key())) qInfo().noquote() << u"known fault not met"_s << it.key() << u"--"_s << it.value();
+}
 
 void FormSweepTest::rows()
 {
@@ -32,9 +38,14 @@ void FormSweepTest::judge(const SweepFormReport &r)
     qInfo().noquote() << FormSweep::describe(r);
     QStringList unknown;
     for (const SweepFault &f : r.faults) {
-        const QString reason = m_known.value(f.key(), m_known.value(f.form + u"/*"_s));
-        if (reason.isEmpty()) unknown << f.key() + u": "_s + f.fault;
-        else qInfo().noquote() << u"known fault"_s << f.key() << f.fault << u"--"_s << reason;
+        const QString key = m_known.contains(f.key()) ? f.key() : f.form + u"/*"_s;
+        const QString reason = m_known.value(key);
+        if (reason.isEmpty()) {
+            unknown << f.key() + u": "_s + f.fault;
+            continue;
+        }
+        m_seen.insert(key);
+        qInfo().noquote() << u"known fault"_s << f.key() << f.fault << u"--"_s << reason;
     }
     QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(u"\n"_s)));
 }

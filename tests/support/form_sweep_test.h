@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 
 // Why a fault the sweep finds stays, named once for every subsystem's list.
@@ -45,6 +46,7 @@ private:
     void judge(const SweepFormReport &r);
     QString m_subsystem;
     QHash<QString, QString> m_known;
+    QSet<QString> m_seen;   // the listed faults this run has met
     std::unique_ptr<FormSweep> m_sweep;
     QList<SweepTarget> m_targets;
 };
