@@ -1,0 +1,30 @@
+// Every form of the claims subsystem as a user types into it: see tests/support/form_sweep.h.
+#include "tests/support/form_sweep_test.h"
+#include "tests/support/test_main.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The faults the sweep finds in these forms that are not mended here, with the reason.
+QHash<QString, QString> known()
+{
+    return {
+        {u"FormKontrol/edKonBit"_s, SweepReason::StatementByOpenValues},
+        {u"FormKontrol/gridNokta.KN_BILGI"_s, SweepReason::Cell + u"; "_s + SweepReason::CloseBox},
+        {u"FormKontrol/gridNokta.KN_DEGER"_s, SweepReason::Cell},
+        {u"FormTDT/edTDT_MODEL_KOD"_s, SweepReason::EscapeCloses},
+        {u"FormUKR/edUKR_HAVADRM"_s, SweepReason::ShownNotStored},
+        {u"FormUKR/edUKR_SICAKLIK"_s, SweepReason::ShownNotStored},
+        {u"FormUrtExtreCreate/edDonem"_s, SweepReason::EscapeCloses},
+    };
+}
+} // namespace
+
+class TstFormSweepClaims : public FormSweepTest {
+    Q_OBJECT
+public:
+    TstFormSweepClaims() : FormSweepTest(u"claims"_s, known()) {}
+};
+
+VELMORA_TEST_MAIN(TstFormSweepClaims)
+#include "tst_form_sweep.moc"

@@ -1,0 +1,70 @@
+#pragma once
+// The sweep over every form the program can open, as a user at the keyboard: every item of
+// the main window's command table, every neighbour slot, every button of the reports
+// launcher, and the editors those forms open ("Yeni", "Değiştir", a double click on a row).
+//
+// For each form, one pass: every bound editor and editable grid column gets a value of its
+// kind typed with key events (Turkish text, "400,25" and "1.234,5", a date as ddMMyyyy and
+// removed again, a tick and a combo pick by keyboard), is left with Tab, and what it shows is
+// held against what its field holds; the form's save button is pressed and the row read back
+// on a second connection; the form is opened again and shows what was saved. Then a change is
+// left pending in an editor and in an open grid cell, and Escape, the close box and the close
+// button must each ask or refuse without losing it. A user without rights finds the item
+// disabled, or the form refuses what he types.
+//
+// Each subsystem's test runs the forms whose entry routine the subsystem declares; what a
+// form cannot offer (no record, no save button, a program instead of a form) is a line of the
+// report, never a silent skip.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TAnaForm;
+
+struct SweepTarget {
+    QString subsystem;   // the folder whose header declares the entry routine ("core" otherwise)
+    QString origin;      // "command", "neighbour", "launcher"
+    QString name;        // the component or slot
+    QString rightsRule;  // empty when the item is there for everyone
+    std::function<void(TAnaForm &)> open;
+};
+
+// One finding: a form, the field (or the way out), what went wrong.
+struct SweepFault {
+    QString form, field, fault;
+    QString key() const { return form + QLatin1Char('/') + field; }
+};
+
+struct SweepFormReport {
+    QString target, form;             // what was opened, the objectName of what opened
+    QStringList typed;                // "FIELD: kind" of every editor and column typed into
+    QStringList notReached;           // "what: why"
+    QStringList exits;                // "way out: outcome"
+    QList<SweepFault> faults;
+    QString saved;                    // how the save went
+    QStringList editors;              // the editors the form opened (Yeni, Değiştir, double click)
+};
+
+class FormSweep {
+public:
+    FormSweep();
+    ~FormSweep();
+
+    // The targets of one subsystem, in the order of the table.
+    static QList<SweepTarget> targets(const QString &subsystem);
+
+    // The pass over the target's form (and the editors it opens), as the administrator.
+    SweepFormReport sweep(const SweepTarget &target);
+    // As a user without any right: a guarded item is disabled; an open form keeps no typed row.
+    SweepFormReport sweepWithoutRights(const SweepTarget &target);
+
+    // The report line of a form for the closing table.
+    static QString describe(const SweepFormReport &r);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
