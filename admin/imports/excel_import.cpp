@@ -602,7 +602,13 @@ int ExcelSheetModel::columnCount(const QModelIndex &parent) const
 QVariant ExcelSheetModel::data(const QModelIndex &index, int role) const
 {
     if (!m_sheet || !index.isValid()) return {};
-    if (role == Qt::DisplayRole) return m_sheet->text(index.row() + 1, index.column());
+    if (role == Qt::DisplayRole) {
+        // A cell shows at most a screenful of its text: laying out a cell of megabytes to draw
+        // it would stall the form at every repaint. The import reads the sheet, not this text.
+        constexpr qsizetype kShown = 1000;
+        const QString text = m_sheet->text(index.row() + 1, index.column());
+        return text.size() > kShown ? QString(text.left(kShown) + QChar(0x2026)) : text;
+    }
     if (role == Qt::BackgroundRole && index.column() == m_highlight) return QColor(255, 255, 160);
     return {};
 }

@@ -14,7 +14,7 @@
 // Why a fault the sweep finds stays, named once for every subsystem's list.
 namespace SweepReason {
 inline const QString Cell = QStringLiteral("typing into a cell opens its editor but does not replace the value: the first key is lost or the text lands after the old one (the core grid's cell editor, not mended here)");
-inline const QString CloseBox = QStringLiteral("the close box drops what an open cell editor holds: the core close check does not write an open grid editor (issue 70, mended in core/forms beside the robot)");
+inline const QString CloseBox = QStringLiteral("the close box drops what an open cell editor holds: the core close check writes the editor first, yet the form closes without a word (not traced here; for the subsystem's sweep issue)");
 inline const QString CloseButton = QStringLiteral("the close button drops what an open cell editor holds, as the close box does");
 inline const QString EscapeIsCancel = QStringLiteral("Escape is this card's Vazgeç: it drops the row as the button does");
 inline const QString EscapeCloses = QStringLiteral("Escape closes the form without a word while a typed value waits in an editor: the form's close rule does not see it (for the subsystem's sweep issue)");
