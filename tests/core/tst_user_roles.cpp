@@ -247,8 +247,10 @@ private slots:
     // every test at once.)
     void alteringTheInstallationLoginLocksNobodyOut()
     {
-        const QString role = QStringLiteral("t_pre_") +
-                             value(QStringLiteral("SELECT ROLE_PREFIX FROM norvam.INSTALLATION")).toString();
+        // Named with this database's role prefix: tests beside this one that digest the
+        // server's roles leave the roles of other test databases out by that prefix.
+        const QString role = value(QStringLiteral("SELECT ROLE_PREFIX FROM norvam.INSTALLATION")).toString() +
+                             QStringLiteral("_kurulum");
         const QString password = QStringLiteral("Kurulum.Sifre26");
         InstallOptions o;
         o.server = tdb().serverSettings();
