@@ -303,6 +303,8 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files, c
 
     QStringList schemas = known;
     if (!schemas.contains(firmSchema)) schemas << firmSchema;
+    // The record is a table of the headquarters definitions (a trimmed source may lack it).
+    const bool recordKept = tableExists(c, QStringLiteral("norvam"), QStringLiteral("installed_schemas"));
 
     for (const QString &s : schemas) {
         // Re-running brings an existing schema up to date silently; only a new one is reported.
@@ -312,8 +314,9 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files, c
         c.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(s));
         applyDefinitions(c, files, QStringLiteral("firm"), s);
         recordMigrations(c, files, QStringLiteral("firm"), s);
-        c.exec(QStringLiteral("INSERT INTO norvam.INSTALLED_SCHEMAS (SCHEMA_NAME) VALUES (:S) ON CONFLICT DO NOTHING"),
-               {{QStringLiteral("S"), s}});
+        if (recordKept)
+            c.exec(QStringLiteral("INSERT INTO norvam.INSTALLED_SCHEMAS (SCHEMA_NAME) VALUES (:S) ON CONFLICT DO NOTHING"),
+                   {{QStringLiteral("S"), s}});
         if (!existed) m_log << QStringLiteral("firma şeması kuruldu: ") + s;
     }
 
@@ -329,7 +332,9 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files, c
     // does not stop them.
     c.execScript(QStringLiteral("REVOKE EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint), "
                                 "pg_catalog.pg_cancel_backend(integer) FROM PUBLIC;"
-                                "GRANT EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint) TO velmora_roles;"
+                                "DO $$BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'velmora_roles') THEN "
+                                "GRANT EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint) TO velmora_roles; "
+                                "END IF; END$$;"
                                 "REVOKE EXECUTE ON FUNCTION pg_catalog.lo_creat(integer), pg_catalog.lo_create(oid), "
                                 "pg_catalog.lo_from_bytea(oid, bytea), pg_catalog.lo_open(oid, integer), "
                                 "pg_catalog.lowrite(integer, bytea), pg_catalog.lo_put(oid, bigint, bytea), "

@@ -89,7 +89,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         env = std::make_unique<StartupTestEnv>();
-        DM1().Database1().open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
+        // The workstation of the administrator signed in as himself: the window's reports run
+        // on his own role.
+        DM1().Database1().open(UserSettings(u"admin"_s, u"YONetim26"_s));
         SetMainConnection(&DM1().Database1());
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }

@@ -97,9 +97,11 @@ private slots:
         SetRegistryValue(QString(), QStringLiteral("SERVER"), QStringLiteral("ServerAdi"), StoreRegistry, QString());
     }
 
-    // The update login reaches the module tables and nothing else.
+    // The update login reads the module tables and nothing else.
     void updateLoginRights()
     {
+        m_updateLogin.use();
+        auto back = qScopeGuard([] { UpdaterLogin::administrator().use(); });
         auto ana = newAna();
         ana->profile.LocalServer = YerelServerAdiBul({});
         QVERIFY(ana->YerelSQLParametreBaglan(ana->mainConnection()));
