@@ -141,8 +141,8 @@ private Q_SLOTS:
         QVERIFY(pgserver({u"start"_s}));
         InstallOptions o;
         o.server = server();
-        o.appUser = TestDatabase::instance().appUser();
-        o.appPassword = TestDatabase::instance().appPassword();
+        o.appUser = TestDatabase::instance().preLoginUser();
+        o.appPassword = TestDatabase::instance().preLoginPassword();
         DbInstaller(o).run();
     }
     void cleanupTestCase()

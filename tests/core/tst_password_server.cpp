@@ -54,7 +54,7 @@ class TestPasswordServer : public QObject {
     void reconnect()
     {
         app = std::make_unique<PgConnection>();
-        app->open(TestDatabase::instance().appSettings(schema()));
+        app->open(TestDatabase::instance().preLoginSettings(schema()));
         app->onStatement = [this](const QString &sql) { statements << sql; };
     }
     bool ensurePersonnel(int id, const QString &email)
