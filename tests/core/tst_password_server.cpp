@@ -356,8 +356,10 @@ private slots:
         } catch (const DbError &e) {
             QCOMPARE(e.sqlState(), QStringLiteral("42501"));
         }
-        // The columns the users list needs stay readable.
-        QVERIFY(app->exec(QStringLiteral("SELECT LOGIN_NAME, SUPERVIZOR, PW_CH_DATE FROM RIGHTS")).rowCount() > 0);
+        // The columns the users list needs stay readable for a signed-in user.
+        PgConnection user;
+        user.open(TestDatabase::instance().appSettings(schema()));
+        QVERIFY(user.exec(QStringLiteral("SELECT LOGIN_NAME, SUPERVIZOR, PW_CH_DATE FROM RIGHTS")).rowCount() > 0);
     }
 
     // Nothing a session can set makes it an administrator: a client setting, a search path

@@ -133,6 +133,7 @@ private Q_SLOTS:
                    {{"P", kUserPw}});
         GrantProgramLogin(admin, TestDatabase::instance().preLoginUser(), {kOtherFirm});
         admin.exec(QStringLiteral("SELECT FN_SET_USER_ROLE_PASSWORD('sup.kul', :P)"), {{"P", kUserPw}});
+        GrantUserGroup(admin, value(QStringLiteral("SELECT USER_GROUP FROM norvam.INSTALLATION")).toString(), {kOtherFirm});
         otherFirmSupervisor = value(QStringLiteral("SELECT FN_USER_ROLE('sup.kul')")).toString();
         admin.setSearchPath(firm());
     }
