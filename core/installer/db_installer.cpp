@@ -305,7 +305,7 @@ static void grantUserRoles(PgConnection &c, const QStringList &firmSchemas)
     const QString group = c.exec(QStringLiteral("SELECT USER_GROUP FROM norvam.INSTALLATION")).value(0, 0).toString();
     static const QRegularExpression ok(QStringLiteral("^vg_[0-9a-f]{8}$"));
     if (!ok.match(group).hasMatch()) throw DbError(QStringLiteral("Geçersiz kullanıcı grubu: ") + group);
-    GrantProgramLogin(c, group, firmSchemas);
+    GrantUserGroup(c, group, firmSchemas);
     for (const QString &s : firmSchemas)
         if (tableExists(c, s, QStringLiteral("rights")))
             c.exec(QStringLiteral("SELECT %1.FN_SYNC_USER_ROLE(LOGIN_NAME) FROM %1.RIGHTS").arg(s));
