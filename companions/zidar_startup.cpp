@@ -73,9 +73,11 @@ bool firmFromCommandLine(const QString &firm)
     }
 }
 
-bool createDataModule()
+// Before the sign-in the light pass (connection and version check) on the pre-login login,
+// which reads no firm table; after it the full pass on the administrator's own connections.
+bool createDataModule(bool light)
 {
-    StartupMode = 0;
+    StartupMode = light ? 1 : 0;
     DmResult r = DmResult::Failed;
     try {
         r = DM1Create(ServerConnectionSettings(ServerName, FirmDatabaseName, DbUserName, DbPassword));
@@ -83,6 +85,7 @@ bool createDataModule()
         ShowFailure(e.message());
         r = DmResult::Failed;
     }
+    StartupMode = 0;
     if (r == DmResult::Accepted) return true;
     DM1Destroy();
     return false;
@@ -123,7 +126,7 @@ std::unique_ptr<TFormKullaniciHak> StartZidar(const QStringList &args)
 
     SavedLoginName.clear();
     SavedPassword.clear();
-    if (!createDataModule()) return nullptr;
+    if (!createDataModule(true)) return nullptr;
 
     bool loggedIn = false;
     QString type;
@@ -139,7 +142,7 @@ std::unique_ptr<TFormKullaniciHak> StartZidar(const QStringList &args)
         return nullptr;
     }
     // The administration runs on connections signed in as the administrator himself.
-    if (!createDataModule()) return nullptr;
+    if (!createDataModule(false)) return nullptr;
     // The rights entry's personnel buttons reach the headquarters personnel list; here a
     // person's card opens also for someone who has left.
     g_pickHqPersonnel = [](int mode, int personId) { return PickHqPersonnelAnyState(mode, personId); };

@@ -352,7 +352,7 @@ static void grantUserRoles(PgConnection &c, const QStringList &firmSchemas)
     const QString group = c.exec(QStringLiteral("SELECT USER_GROUP FROM norvam.INSTALLATION")).value(0, 0).toString();
     static const QRegularExpression ok(QStringLiteral("^vg_[0-9a-f]{8}$"));
     if (!ok.match(group).hasMatch()) throw DbError(QStringLiteral("Geçersiz kullanıcı grubu: ") + group);
-    GrantProgramLogin(c, group, firmSchemas);
+    GrantUserGroup(c, group, firmSchemas);
     // The users store downloaded update modules; the tables' guard lets only an administrator's
     // own session write them.
     for (const QString &t : UpdateModuleTables())

@@ -61,17 +61,37 @@ void regrantSchemas(PgConnection &c, const QString &role, const QStringList &fir
 }
 }   // namespace
 
-void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &firmSchemas)
+void GrantUserGroup(PgConnection &c, const QString &group, const QStringList &firmSchemas)
 {
-    regrantSchemas(c, role, firmSchemas,
+    regrantSchemas(c, group, firmSchemas,
                    QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2;"
                                   "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
                                   "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;"));
     // The record of the server's backups is the backup command's alone; the programs read it.
-    c.execScript(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON norvam.YEDEKLOG FROM %1").arg(role));
-    // The password, session and mail-queue tables stay out of the program login's reach.
+    c.execScript(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON norvam.YEDEKLOG FROM %1").arg(group));
+    // The password, session and mail-queue tables stay out of the users' reach.
     for (const QString &s : firmSchemas)
-        c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), role}});
+        c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), group}});
+}
+
+QStringList PreLoginTables()
+{
+    return {QStringLiteral("norvam.FIRMALAR"), QStringLiteral("norvam.SERVERDURUM"),
+            QStringLiteral("norvam.MODULERISIM"), QStringLiteral("norvam.ERISIMMESAJ")};
+}
+
+void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &firmSchemas)
+{
+    // No table, sequence or column right anywhere (column rights go with the table's), and
+    // none of the function rights that earlier installs gave it by name.
+    regrantSchemas(c, role, firmSchemas, QString());
+    QStringList all = firmSchemas;
+    all << QStringLiteral("norvam") << QStringLiteral("public");
+    for (const QString &s : all)
+        c.execScript(QStringLiteral("REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 FROM %2").arg(s, role));
+    // What the steps before the sign-in read with the caller's rights: the firm list, the
+    // server check and the version check. The login functions run as their owners.
+    for (const QString &t : PreLoginTables()) c.execScript(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(t, role));
 }
 
 void ResetManagedLogin(PgConnection &c, const QString &role)

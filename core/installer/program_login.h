@@ -1,8 +1,8 @@
 #pragma once
-// The rights of the programs' shared login, and the check that runs before the installer
-// touches an existing database. Every workstation holds the shared login, so it gets the
-// data tables' SELECT, INSERT, UPDATE and DELETE (and what their sequences need) and nothing
-// else: no TRIGGER, TRUNCATE or REFERENCES, no right on the update program's module tables.
+// The rights of the programs' logins, and the check that runs before the installer touches an
+// existing database. Every workstation holds the pre-login login's password, so it writes
+// nothing and reads only what the steps before the sign-in need. The users sign in as roles
+// of their own, which inherit the user group's rights on the data tables.
 
 #include "core/db/pg_connection.h"
 
@@ -14,8 +14,20 @@
 // that no code planted by another login runs with the installer's rights.
 void RefuseForeignTriggers(PgConnection &c);
 
-// Takes back every right earlier installs gave the role in these schemas and grants the
-// least set again; the firm schemas' protected tables get their own narrower grants.
+// The user group: SELECT, INSERT, UPDATE and DELETE on the data tables (and what their
+// sequences need) and nothing else: no TRIGGER, TRUNCATE or REFERENCES, no right on the update
+// program's module tables; the firm schemas' protected tables get their own narrower grants.
+// Every right earlier installs gave it in these schemas is taken back first.
+void GrantUserGroup(PgConnection &c, const QString &group, const QStringList &firmSchemas);
+
+// The tables the pre-login login reads (schema-qualified): the firm list, the server check's
+// state and the version check's modules and messages.
+QStringList PreLoginTables();
+
+// The pre-login login (the programs' shared login): SELECT on PreLoginTables() and USAGE on
+// the schemas, nothing else; every right earlier installs gave it in these schemas is taken
+// back. The login dialog's functions (SP_GET_RIGHTS, SP_SEND_PASSWORD, SP_PW_CONTROL,
+// FN_USER_ROLE) run with their owners' rights and check the caller themselves.
 void GrantProgramLogin(PgConnection &c, const QString &role, const QStringList &firmSchemas);
 
 // Takes back what anyone may have set on a login the installer manages: ALTER ROLE ... RESET

@@ -3,6 +3,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/login/password_change.h"
+#include "core/login/sign_in.h"
 #include "core/runtime/runtime_state.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/ui_helpers.h"
@@ -147,27 +148,11 @@ int TPassWordDlg::Kullanici()
 {
     const QString typedLogin = m_login->text();
     const QString typedPassword = m_password->text();
-    // The server checks the password: the user signs in as his own database role. When it
-    // refuses, the password functions on the program's connection tell a temporary or a
-    // must-change password and the throttle of wrong passwords from a wrong one.
-    const QString role =
-        m_conn.exec(QStringLiteral("SELECT FN_USER_ROLE(:LOGIN)"), {{QStringLiteral("LOGIN"), typedLogin}})
-            .value(0, 0)
-            .toString();
+    // The server checks the password: the user signs in as his own database role.
     PgConnection own;
-    if (!role.isEmpty() && !typedPassword.isEmpty()) {
-        ConnectionSettings s = m_conn.settings();
-        s.user = role;
-        s.password = typedPassword;
-        try {
-            own.open(s);
-        } catch (const DbError &) {
-            own.close();
-        }
-    }
-    PgConnection &conn = own.isOpen() ? own : m_conn;
-    const PgResult r = conn.exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS(:LOGIN, :PASS)"),
-                                 {{QStringLiteral("LOGIN"), typedLogin}, {QStringLiteral("PASS"), typedPassword}});
+    const SignInAnswer answer = SignIn(m_conn, typedLogin, typedPassword, own);
+    const PgResult &r = answer.rights;
+    const QString &role = answer.role;
     if (r.rowCount() == 0) return 0;
     if (r.isNull(0, r.columnIndex(QStringLiteral("LOGIN_NAME")))) {
         // Refused before the password was looked at (too many wrong ones): the server says why.
@@ -186,7 +171,7 @@ int TPassWordDlg::Kullanici()
     const int status = r.value(0, QStringLiteral("PW_STATUS")).toInt();
     switch (status) {
     case 1:
-        if (own.isOpen()) {
+        if (answer.ownConnection) {
             // From here on every connection of the program signs in as the user.
             DbUserName = role;
             DbPassword = typedPassword;

@@ -7,6 +7,7 @@
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
 #include "core/installer/db_installer.h"
+#include "core/login/sign_in.h"
 #include "core/mainwin/main_window.h"
 #include "core/runtime/runtime_state.h"
 #include "core/startup/installation_settings.h"
@@ -41,6 +42,10 @@ struct Digest {
 };
 
 }   // namespace
+
+namespace {
+const QString kDrillPassword = QStringLiteral("TATbikat26");
+} // namespace
 
 class TstBackupRestore : public QObject {
     Q_OBJECT
@@ -102,15 +107,32 @@ class TstBackupRestore : public QObject {
         return backups.last()[u"timestamp"_s][u"stop"_s].toInteger(-1);
     }
 
-    // The information tile's last line, with the data module on the programs' own login.
+    // The information tile's last line, with the data module on the connections of a user of the
+    // drill's database, signed in as the login dialog signs him in.
     QString backupLineOfTheTile()
     {
         DM1Destroy();
         ResetRuntimeState();
         ModuleNumber = 1;
         FirmDatabaseName = u"NORVA2026"_s;
-        DbUserName = TestDatabase::instance().appUser();
-        DbPassword = TestDatabase::instance().appPassword();
+        {
+            PgConnection c;
+            c.open(server(u"norva2026"_s));
+            c.exec(u"INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, AKTIF, PW_MUST_CHANGE, PW_CH_DATE) "
+                   "VALUES ('tatbikat', 'Tatbikat', FN_PW_HASH(:P), 'A', 1, 0, clock_timestamp()) "
+                   "ON CONFLICT (LOGIN_NAME) DO NOTHING"_s, {{u"P"_s, kDrillPassword}});
+            c.exec(u"SELECT FN_SET_USER_ROLE_PASSWORD('tatbikat', :P)"_s, {{u"P"_s, kDrillPassword}});
+        }
+        {
+            ConnectionSettings pre = server(u"norva2026"_s);
+            pre.user = TestDatabase::instance().preLoginUser();
+            pre.password = TestDatabase::instance().preLoginPassword();
+            PgConnection preLogin, own;
+            preLogin.open(pre);
+            if (!SignIn(preLogin, u"tatbikat"_s, kDrillPassword, own).ownConnection) return u"(the sign-in refused)"_s;
+            DbUserName = own.settings().user;
+            DbPassword = kDrillPassword;
+        }
         ConnectionSettings app = server();
         app.user = DbUserName;
         app.password = DbPassword;
@@ -141,8 +163,8 @@ private Q_SLOTS:
         QVERIFY(pgserver({u"start"_s}));
         InstallOptions o;
         o.server = server();
-        o.appUser = TestDatabase::instance().appUser();
-        o.appPassword = TestDatabase::instance().appPassword();
+        o.appUser = TestDatabase::instance().preLoginUser();
+        o.appPassword = TestDatabase::instance().preLoginPassword();
         DbInstaller(o).run();
     }
     void cleanupTestCase()

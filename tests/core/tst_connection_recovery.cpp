@@ -31,11 +31,11 @@ class TstConnectionRecovery : public QObject {
     int pidOf(PgConnection &c) { return c.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt(); }
     // Ends every session of the program login on this database, as an administrator would,
     // and waits until they are gone.
-    void terminateSessions()
+    void terminateSessions(const QString &login = {})
     {
         admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
                                   "WHERE datname = current_database() AND usename = :U"),
-                   {{QStringLiteral("U"), tdb().appUser()}});
+                   {{QStringLiteral("U"), login.isEmpty() ? tdb().appUser() : login}});
     }
     // The server is away for the program login: its sessions end and new ones are refused.
     void serverAway()
@@ -170,15 +170,17 @@ private Q_SLOTS:
     void loginSurvivesReconnect()
     {
         PgConnection login, c;
-        login.open(appSettings());
+        ConnectionSettings preLogin = tdb().preLoginSettings(tdb().firmSchema());
+        preLogin.applicationName = QStringLiteral("velmora-recovery");
+        login.open(preLogin);
         const QString key = login.exec(QStringLiteral("SELECT SESSION_KEY FROM SP_GET_RIGHTS('admin', 'YONetim26')"))
                                 .value(0, 0)
                                 .toString();
         QVERIFY(!key.isEmpty());
-        c.open(appSettings());
+        c.open(preLogin);
         QVERIFY(c.exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).isNull());
         QCOMPARE(c.execSessionSetup(QStringLiteral("SELECT * FROM SP_RESUME_SESSION($1)"), {key}).rowCount(), 1);
-        terminateSessions();
+        terminateSessions(tdb().preLoginUser());
         QCOMPARE(c.exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(), QStringLiteral("admin"));
     }
 

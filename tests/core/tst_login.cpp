@@ -246,7 +246,7 @@ private slots:
         StartupTestEnv::makeUser(*admin, QStringLiteral("lg.admin"), QStringLiteral("ADMinx12"), QStringLiteral("A"));
         StartupTestEnv::makeUser(*admin, QStringLiteral("lg.other"), QStringLiteral("OTHerx12"));
         PgConnection other;
-        other.open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
+        other.open(TestDatabase::instance().preLoginSettings(TestDatabase::instance().firmSchema()));
         const auto reset = [&] {
             return other
                 .exec(QStringLiteral("SELECT RESULT_ID FROM SP_PW_CONTROL('lg.other', NULL, 'NEWpwd34', 0)"))
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(reset(), 0);
         QVERIFY(!ResumeLoginSession(other));
         QCOMPARE(DbUserName, UserRole(QStringLiteral("lg.admin")));
-        ConnectionSettings next = TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema());
+        ConnectionSettings next = TestDatabase::instance().preLoginSettings(TestDatabase::instance().firmSchema());
         next.user = DbUserName;
         next.password = DbPassword;
         other.open(next);

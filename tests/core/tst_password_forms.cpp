@@ -16,7 +16,7 @@
 class TestPasswordForms : public QObject {
     Q_OBJECT
     std::unique_ptr<StartupTestEnv> env;
-    std::unique_ptr<PgConnection> admin, app;
+    std::unique_ptr<PgConnection> admin, app, signedIn;   // the superuser, the pre-login login, the administrator
 
     static QLineEdit *edit(QWidget *d, const char *name) { return d->findChild<QLineEdit *>(QString::fromLatin1(name)); }
     static void clickButton(QWidget *d, const char *name)
@@ -37,6 +37,8 @@ private slots:
         admin = StartupTestEnv::firmConnection(true);
         app = StartupTestEnv::firmConnection(false);
         SetMainConnection(app.get());
+        signedIn = std::make_unique<PgConnection>();
+        signedIn->open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
         StartupTestEnv::setPolicy(*admin, 40, 10, 1);
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
@@ -121,6 +123,9 @@ private slots:
     void policyEditorCreatesAndStampsTheRow()
     {
         ScriptedUiScope ui;
+        // The policy editor is opened from the main window, on the administrator's own connection.
+        SetMainConnection(signedIn.get());
+        const auto back = qScopeGuard([this] { SetMainConnection(app.get()); });
         admin->exec(QStringLiteral("DELETE FROM PWPOLICY"));
         CurrentUser = t_user();
         CurrentUser.u_type = QStringLiteral("A");
@@ -188,6 +193,9 @@ private slots:
     void policyThatNoPasswordMeetsIsRefused()
     {
         QFETCH(int, minLen);
+        // The policy editor is opened from the main window, on the administrator's own connection.
+        SetMainConnection(signedIn.get());
+        const auto back = qScopeGuard([this] { SetMainConnection(app.get()); });
         QFETCH(int, maxLen);
         QFETCH(int, upper);
         QFETCH(QString, message);

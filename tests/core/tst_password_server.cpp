@@ -54,7 +54,7 @@ class TestPasswordServer : public QObject {
     void reconnect()
     {
         app = std::make_unique<PgConnection>();
-        app->open(TestDatabase::instance().appSettings(schema()));
+        app->open(TestDatabase::instance().preLoginSettings(schema()));
         app->onStatement = [this](const QString &sql) { statements << sql; };
     }
     bool ensurePersonnel(int id, const QString &email)
@@ -356,8 +356,10 @@ private slots:
         } catch (const DbError &e) {
             QCOMPARE(e.sqlState(), QStringLiteral("42501"));
         }
-        // The columns the users list needs stay readable.
-        QVERIFY(app->exec(QStringLiteral("SELECT LOGIN_NAME, SUPERVIZOR, PW_CH_DATE FROM RIGHTS")).rowCount() > 0);
+        // The columns the users list needs stay readable for a signed-in user.
+        PgConnection user;
+        user.open(TestDatabase::instance().appSettings(schema()));
+        QVERIFY(user.exec(QStringLiteral("SELECT LOGIN_NAME, SUPERVIZOR, PW_CH_DATE FROM RIGHTS")).rowCount() > 0);
     }
 
     // Nothing a session can set makes it an administrator: a client setting, a search path

@@ -1,7 +1,7 @@
-// What the programs' shared database login may do, tried as that login in a plain session:
-// every road to accounts, rights, reset addresses, the update program's modules and the
-// server is refused and leaves nothing changed, whatever the session puts on its search path;
-// the same writes pass in an administrator's session; the installer refuses to run over a
+// What the programs' shared (pre-login) database login and the signed-in users may do, tried in
+// plain sessions: every road to accounts, rights, reset addresses, the update program's modules
+// and the server is refused and leaves nothing changed, whatever the session puts on its search
+// path; the same writes pass in an administrator's session; the installer refuses to run over a
 // trigger it did not make.
 #include "core/installer/db_installer.h"
 #include "core/installer/program_login.h"
@@ -34,11 +34,19 @@ class TstProgramLogin : public QObject {
     PgConnection admin;   // the test's own superuser connection for fixtures
 
     QString firm() const { return TestDatabase::instance().firmSchema(); }
-    // A new connection of the shared login; logged in as `login` when a password is given.
+    // A user signed in as his own database role (the server checks the password).
+    std::unique_ptr<PgConnection> user(const QString &login, const QString &password = kUserPw)
+    {
+        auto c = std::make_unique<PgConnection>();
+        c->open(UserSettings(login, password, firm()));
+        return c;
+    }
+    // A new connection of the shared login; when a password is given, the password functions
+    // accept `login` on it and bind it to his login session.
     std::unique_ptr<PgConnection> program(const QString &login = {}, const QString &password = {})
     {
         auto c = std::make_unique<PgConnection>();
-        c->open(TestDatabase::instance().appSettings(firm()));
+        c->open(TestDatabase::instance().preLoginSettings(firm()));
         if (!login.isEmpty())
             c->exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS(:L, :P)"), {{"L", login}, {"P", password}});
         return c;
@@ -90,7 +98,9 @@ class TstProgramLogin : public QObject {
                                   "PW_MUST_CHANGE, PW_CH_DATE) VALUES (:L, :L, FN_PW_HASH(:P), :T, :K, 1, 0, "
                                   "clock_timestamp()) ON CONFLICT (LOGIN_NAME) DO NOTHING"),
                    {{"L", login}, {"P", kUserPw}, {"T", type}, {"K", persCode}});
+        admin.exec(QStringLiteral("SELECT FN_SET_USER_ROLE_PASSWORD(:L, :P)"), {{"L", login}, {"P", kUserPw}});
     }
+    QString otherFirmSupervisor;   // the database role of the other firm's supervisor
 
 private Q_SLOTS:
     void initTestCase()
@@ -121,14 +131,20 @@ private Q_SLOTS:
                                   "PW_CH_DATE) VALUES ('sup.kul', 'sup.kul', FN_PW_HASH(:P), 'S', 1, 0, clock_timestamp()) "
                                   "ON CONFLICT (LOGIN_NAME) DO NOTHING"),
                    {{"P", kUserPw}});
-        GrantProgramLogin(admin, TestDatabase::instance().appUser(), {kOtherFirm});
+        GrantProgramLogin(admin, TestDatabase::instance().preLoginUser(), {kOtherFirm});
+        admin.exec(QStringLiteral("SELECT FN_SET_USER_ROLE_PASSWORD('sup.kul', :P)"), {{"P", kUserPw}});
+        GrantUserGroup(admin, value(QStringLiteral("SELECT USER_GROUP FROM norvam.INSTALLATION")).toString(), {kOtherFirm});
+        otherFirmSupervisor = value(QStringLiteral("SELECT FN_USER_ROLE('sup.kul')")).toString();
         admin.setSearchPath(firm());
     }
     void init() { admin.exec(QStringLiteral("DELETE FROM LOGINFAIL")); }
 
     void refusedAsSharedLogin_data()
     {
-        QTest::addColumn<QString>("session");   // "", a login, or "deactivated" (admin's, then deactivated)
+        // "": the shared login; a login: that user signed in as himself; "deactivated": the
+        // shared login bound to the administrator's session, then he is deactivated; "other
+        // firm": the other firm's supervisor signed in as himself
+        QTest::addColumn<QString>("session");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("refusal");   // error: the server refuses; zero: the answer says no
         const QString user = QStringLiteral("duz.kul");
@@ -185,10 +201,10 @@ private Q_SLOTS:
         row("message of no forward", user, "SELECT SP_SEND_MESSAGE(-1, 1)");
         // Shadows on the search path: a role list that makes the shared login a superuser, or
         // another firm's schema first while signed in as that firm's supervisor.
-        row("shadow role list makes an administrator", "",
+        row("shadow role list makes an administrator", user,
             kShadowRoles + "UPDATE RIGHTS SET SUPERVIZOR = 'A' WHERE LOGIN_NAME = 'duz.kul'");
-        row("shadow role list gives a report right", "", kShadowRoles + "INSERT INTO rb_rights VALUES ('duz.kul', 1, 1)");
-        row("shadow role list moves a reset address", "",
+        row("shadow role list gives a report right", user, kShadowRoles + "INSERT INTO rb_rights VALUES ('duz.kul', 1, 1)");
+        row("shadow role list moves a reset address", user,
             kShadowRoles + "UPDATE PERSONEL SET PERS_EMAIL = 'kotu@x.test' WHERE PERS_ID = 900");
         row("other firm first changes rights", "other firm",
             kOtherFirmFirst + "UPDATE norva2026.RIGHTS SET BEYAN = 'Y' WHERE LOGIN_NAME = 'duz.kul'");
@@ -240,12 +256,15 @@ private Q_SLOTS:
             QCOMPARE(r.value(0, 1).toString(),
                      QStringLiteral("Çok sayıda hatalı şifre girildi. Lütfen 15 dakika sonra tekrar deneyiniz."));
         } else if (session == QLatin1String("other firm")) {
-            c = program();
-            const PgResult r = c->exec(QStringLiteral("SELECT PW_STATUS FROM %1.SP_GET_RIGHTS('sup.kul', :P)").arg(kOtherFirm),
-                                       {{"P", kUserPw}});
-            QCOMPARE(r.value(0, 0).toInt(), 1);
+            ConnectionSettings s = TestDatabase::instance().adminSettings(kOtherFirm);
+            s.user = otherFirmSupervisor;
+            s.password = kUserPw;
+            c = std::make_unique<PgConnection>();
+            c->open(s);
+            QCOMPARE(c->exec(QStringLiteral("SELECT %1.FN_SESSION_LOGIN()").arg(kOtherFirm)).value(0, 0).toString(),
+                     QStringLiteral("sup.kul"));
         } else {
-            c = program(session, session.isEmpty() ? QString() : kUserPw);
+            c = session.isEmpty() ? program() : user(session);
         }
         auto restore = qScopeGuard([this] { admin.exec(QStringLiteral("UPDATE RIGHTS SET AKTIF = 1 WHERE LOGIN_NAME = 'admin'")); });
         // Roles are the server's: an install running for another test meanwhile would set
@@ -280,7 +299,7 @@ private Q_SLOTS:
     {
         auto other = program(QStringLiteral("duz.kul"), kUserPw);
         QCOMPARE(other->exec(QStringLiteral("SELECT FN_SESSION_LOGIN()")).value(0, 0).toString(), QStringLiteral("duz.kul"));
-        auto c = program(QStringLiteral("admin"), kAdminPw);
+        auto c = user(QStringLiteral("admin"), kAdminPw);
         const QString before = fingerprint();
         c->exec(QStringLiteral("UPDATE RIGHTS SET BEYAN = 'Y', CL_LIMIT_OO = 500 WHERE LOGIN_NAME = 'duz.kul'"));
         // The report rights take the administrator's own database role.
@@ -315,25 +334,24 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM MAILQUEUE WHERE MQ_KIND = 'PASSWORD' AND MQ_BODY <> ''")).toInt(), 0);
         admin.exec(QStringLiteral("UPDATE RIGHTS SET PW_HASH = FN_PW_HASH(:P), PW_TEMP_HASH = NULL, PW_TEMP_UNTIL = NULL "
                                   "WHERE LOGIN_NAME = 'duz.kul'"), {{"P", kUserPw}});
+        admin.exec(QStringLiteral("SELECT FN_SET_USER_ROLE_PASSWORD('duz.kul', :P)"), {{"P", kUserPw}});
     }
 
     // The procedures that record who wrote take the user from the server-side session: a
-    // client that names another user is not believed, and without a session the database
-    // login is recorded.
+    // client that names another user is not believed, and without a sign-in nothing is
+    // written at all.
     void userColumnsComeFromTheSession_data()
     {
         QTest::addColumn<QString>("setup");   // run as superuser first
         QTest::addColumn<QString>("call");    // as the shared login, naming 'admin' as the user
         QTest::addColumn<QString>("check");   // the recorded user
         QTest::addColumn<QString>("mine");    // what `check` gives in duz.kul's session
-        QTest::addColumn<bool>("numeric");    // a personnel number: NULL without a session
-        auto row = [](const char *name, const char *setup, const char *call, const char *check, const char *mine,
-                      bool numeric = false) {
+        auto row = [](const char *name, const char *setup, const char *call, const char *check, const char *mine) {
             for (const bool session : {true, false})
                 QTest::newRow(qPrintable(QString::fromLatin1(name) + (session ? QStringLiteral(", session")
                                                                                : QStringLiteral(", no session"))))
                     << QString::fromLatin1(setup) << (session ? QStringLiteral("S:") : QStringLiteral("N:")) + QString::fromLatin1(call)
-                    << QString::fromLatin1(check) << QString::fromLatin1(mine) << numeric;
+                    << QString::fromLatin1(check) << QString::fromLatin1(mine);
         };
         row("action log", "DELETE FROM LOGISLEM WHERE MODUL = 'tst'",
             "SELECT SP_SET_LOG_ISLEM('admin', 'tst', 'd', 0, '')",
@@ -362,7 +380,7 @@ private Q_SLOTS:
             "SELECT SP_SET_CEKIRDEKVERI_STATU('TSTU', 'P-1', 0, 2, 900)",
             "SELECT string_agg(DISTINCT KULLANICI::text, ',') FROM (SELECT KULLANICI FROM CEKIRDEKVERI "
             "WHERE SERVIS_KOD = 'TSTU' UNION ALL SELECT KULLANICI FROM CEKIRDEKVERI_LOG WHERE SERVIS_KOD = 'TSTU') x",
-            "901", true);
+            "901");
     }
     void userColumnsComeFromTheSession()
     {
@@ -370,20 +388,26 @@ private Q_SLOTS:
         QFETCH(QString, call);
         QFETCH(QString, check);
         QFETCH(QString, mine);
-        QFETCH(bool, numeric);
         const bool session = call.startsWith(QLatin1String("S:"));
         admin.execScript(setup);
-        auto c = session ? program(QStringLiteral("duz.kul"), kUserPw) : program();
-        c->exec(call.mid(2));
+        auto c = session ? user(QStringLiteral("duz.kul")) : program();
+        QString refusal;
+        try {
+            c->exec(call.mid(2));
+        } catch (const DbError &e) {
+            refusal = e.sqlState();
+        }
         const QVariant got = value(check);
-        if (session)
+        if (session) {
+            QCOMPARE(refusal, QString());
             QCOMPARE(got.toString(), mine);
-        else if (numeric)
-            QVERIFY(got.isNull() || got.toString().isEmpty());
-        else if (mine == QLatin1String("admin"))
-            QCOMPARE(got.toString(), mine);   // the lock of another stays
-        else
-            QCOMPARE(got.toString(), TestDatabase::instance().appUser());
+        } else {
+            QCOMPARE(refusal, QStringLiteral("42501"));
+            if (mine == QLatin1String("admin"))
+                QCOMPARE(got.toString(), mine);   // the lock of another stays
+            else
+                QVERIFY(got.isNull() || got.toString().isEmpty());
+        }
     }
 
     // Locked out for wrong passwords: a session opened before goes on; the lock passes.
@@ -417,7 +441,7 @@ private Q_SLOTS:
     // forwarding user's personnel address.
     void mailGoesToThePersonnelAddresses()
     {
-        auto c = program(QStringLiteral("duz.kul"), kUserPw);
+        auto c = user(QStringLiteral("duz.kul"));
         admin.exec(QStringLiteral("DELETE FROM MAILQUEUE WHERE MQ_KIND LIKE 'STOKONER%'"));
         c->execScript(QStringLiteral("DO $$DECLARE r integer; l integer; BEGIN "
                                      "INSERT INTO STOKONER (BAYI_KOD, TALEP_TIP) VALUES ('0000600301', 1) RETURNING ROW_ID INTO r; "
@@ -434,10 +458,10 @@ private Q_SLOTS:
 
     // A trigger planted while the program login still had the right to (as earlier installs
     // gave it) stops the installer before it runs anything; removed, the install goes through
-    // and leaves the login with the least rights.
+    // and leaves the login reading its few tables and nothing else.
     void installerRefusesForeignTrigger()
     {
-        const QString role = TestDatabase::instance().appUser();
+        const QString role = TestDatabase::instance().preLoginUser();
         admin.exec(QStringLiteral("GRANT TRIGGER ON MESSAGES TO %1").arg(role));
         auto c = program();
         c->execScript(QStringLiteral("CREATE FUNCTION pg_temp.f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
@@ -449,7 +473,7 @@ private Q_SLOTS:
         o.server = TestDatabase::instance().serverSettings();
         o.server.database = TestDatabase::instance().name();
         o.appUser = role;
-        o.appPassword = TestDatabase::instance().appPassword();
+        o.appPassword = TestDatabase::instance().preLoginPassword();
         QString message;
         try {
             DbInstaller(o).run();
@@ -464,11 +488,16 @@ private Q_SLOTS:
         c.reset();   // the planter's session ends; its temporary function and trigger with it
         DbInstaller(o).run();
         const QString rights = value(QStringLiteral(
-            "SELECT string_agg(DISTINCT p, ',' ORDER BY p) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace, "
+            "SELECT string_agg(n.nspname || '.' || c.relname || ':' || p, ',' ORDER BY n.nspname || '.' || c.relname || ':' || p) "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace, "
             "unnest(ARRAY['SELECT','INSERT','UPDATE','DELETE','TRUNCATE','REFERENCES','TRIGGER']) p "
             "WHERE c.relkind IN ('r', 'p', 'v') AND n.nspname IN ('norvam', 'norva2026', 'public') "
-            "AND has_table_privilege(:R, c.oid, p)"), {{"R", role}}).toString();
-        QCOMPARE(rights, QStringLiteral("DELETE,INSERT,SELECT,UPDATE"));
+            "AND (has_table_privilege(:R, c.oid, p) OR (p IN ('SELECT', 'INSERT', 'UPDATE') "
+            "     AND has_any_column_privilege(:R, c.oid, p)))"), {{"R", role}}).toString();
+        QStringList expected;
+        for (const QString &t : PreLoginTables()) expected << t.toLower() + QStringLiteral(":SELECT");
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(rights, expected.join(u','));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM unnest(ARRAY['ostrevan','torvela','velmora','bakim','liste',"
                                       "'zidar','diger']) t WHERE has_any_column_privilege(:R, 'norvam.' || t, 'SELECT') "
                                       "OR has_table_privilege(:R, 'norvam.' || t, 'INSERT')"), {{"R", role}}).toInt(), 0);

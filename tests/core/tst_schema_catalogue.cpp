@@ -69,8 +69,8 @@ class TstSchemaCatalogue : public QObject {
         InstallOptions o;
         o.server = database(db);
         o.demo = demo;
-        o.appUser = TestDatabase::instance().appUser();
-        o.appPassword = TestDatabase::instance().appPassword();
+        o.appUser = TestDatabase::instance().preLoginUser();
+        o.appPassword = TestDatabase::instance().preLoginPassword();
         return o;
     }
     void expectCatalogueAsDeclared(PgConnection &c, bool demo = true)
@@ -285,7 +285,7 @@ private Q_SLOTS:
         }
         const QStringList types = columnTypes(c, QStringLiteral("norva2026"));
         for (const QString &w : kWidened) QVERIFY2(types.contains(w), qPrintable(w));
-        // The programs' login reads the version table and writes none of it.
+        // A signed-in user reads the version table and writes none of it.
         c.setSearchPath(QStringLiteral("norva2026"));
         QCOMPARE(c.exec(QStringLiteral("SELECT has_table_privilege(:U, 'schema_version', 'SELECT'), "
                                        "has_table_privilege(:U, 'schema_version', 'INSERT'), "
@@ -369,8 +369,8 @@ private Q_SLOTS:
         PgConnection own;
         QVERIFY_THROWS_EXCEPTION(DbError, own.open(user));
         ConnectionSettings installation = user;
-        installation.user = TestDatabase::instance().appUser();
-        installation.password = TestDatabase::instance().appPassword();
+        installation.user = TestDatabase::instance().preLoginUser();
+        installation.password = TestDatabase::instance().preLoginPassword();
         PgConnection program;
         program.open(installation);
         QCOMPARE(program.exec(QStringLiteral("SELECT LOGIN_NAME FROM SP_GET_RIGHTS('mehmet.demir', 'KULlan26')"))

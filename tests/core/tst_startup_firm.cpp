@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(FirmDatabaseName, QStringLiteral("NOB2024"));
         QCOMPARE(PeriodStart, QDate(2024, 1, 1));
         QCOMPARE(PeriodEnd, QDate(2024, 12, 31));
-        QCOMPARE(DbUserName, TestDatabase::instance().appUser());
+        QCOMPARE(DbUserName, TestDatabase::instance().preLoginUser());
         QCOMPARE(FirmConnectionParams.value(1), QStringLiteral("DATABASE NAME=NOB2024"));
         QCOMPARE(HqConnectionParams.value(1), QStringLiteral("DATABASE NAME=NORVAM"));
         QCOMPARE(setting("Company Name"), QStringLiteral("NORVA OTOBUS"));

@@ -32,7 +32,7 @@ public:
     // "host,port" of the test server.
     static QString testServer()
     {
-        const ConnectionSettings s = TestDatabase::instance().appSettings();
+        const ConnectionSettings s = TestDatabase::instance().preLoginSettings();
         return s.host + u',' + QString::number(s.port);
     }
     // A connection to the firm schema of the test database, as the administrator or as the
@@ -41,7 +41,7 @@ public:
     {
         const TestDatabase &t = TestDatabase::instance();
         auto c = std::make_unique<PgConnection>();
-        c->open(asAdmin ? t.adminSettings(t.firmSchema()) : t.appSettings(t.firmSchema()));
+        c->open(asAdmin ? t.adminSettings(t.firmSchema()) : t.preLoginSettings(t.firmSchema()));
         return c;
     }
     // An address where no server listens.

@@ -4,6 +4,7 @@
 // roles of two copies of a database never meet.
 #include "core/db/pg_connection.h"
 #include "core/installer/db_installer.h"
+#include "core/login/sign_in.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 #include "tests/support/user_login.h"
@@ -196,7 +197,7 @@ private slots:
                                   "PW_TEMP_UNTIL = clock_timestamp() + interval '1 hour' WHERE LOGIN_NAME = 'rol.unutan'"));
         QVERIFY(!canSignIn(QStringLiteral("rol.unutan"), QStringLiteral("GECici26")));
         PgConnection program;
-        program.open(tdb().appSettings(tdb().firmSchema()));
+        program.open(tdb().preLoginSettings(tdb().firmSchema()));
         QCOMPARE(program.exec(QStringLiteral("SELECT PW_STATUS FROM SP_GET_RIGHTS('rol.unutan', 'GECici26')"))
                      .value(0, 0)
                      .toInt(),
@@ -291,6 +292,18 @@ private slots:
             "WHERE x.rolname = current_user)"));
         QCOMPARE(r.rowValues(0), QVariantList({QStringLiteral("off"), QStringLiteral("0"),
                                                tdb().firmSchema(), 0LL}));
+        // Put back, it is the pre-login login again: the administrator signs in through it,
+        // and it writes nothing itself.
+        PgConnection own;
+        const SignInAnswer signIn = SignIn(back, QStringLiteral("admin"), kAdminPw, own);
+        QVERIFY(signIn.ownConnection);
+        QCOMPARE(signIn.rights.value(0, QStringLiteral("PW_STATUS")).toInt(), 1);
+        try {
+            back.exec(QStringLiteral("SELECT SP_SET_LOG_ISLEM('', 'ROLKILIT2', 'iz', 0, NULL)"));
+            QFAIL("the pre-login login wrote the action log");
+        } catch (const DbError &e) {
+            QCOMPARE(e.sqlState(), QStringLiteral("42501"));
+        }
     }
 
     // This database's users are roles of its own: the template it was cloned from keeps its

@@ -3,8 +3,9 @@
 // (database, the programs' login and its password), the server name NORVAVELMORA resolved
 // through the alias store that srvsetup wrote, the firm of the firm list, and the server's
 // password check of the user. Prints the user's name and exits 0 when the server accepted
-// him; 1 with the reason otherwise. The package test runs it in the fresh root.
+// him as his own database role; 1 with the reason otherwise. The package test runs it in the fresh root.
 #include "core/db/pg_connection.h"
+#include "core/login/sign_in.h"
 #include "core/startup/client_aliases.h"
 #include "core/startup/installation_settings.h"
 
@@ -38,13 +39,14 @@ int main(int argc, char **argv)
         }
         PgConnection firm;
         firm.open(ServerConnectionSettings(kDefaultServerName, firms.value(0, 0).toString(), user, dbPassword));
-        const PgResult r = firm.exec(QStringLiteral("SELECT USER_NAME FROM SP_GET_RIGHTS(:LOGIN, :PASS)"),
-                                     {{QStringLiteral("LOGIN"), args[1]}, {QStringLiteral("PASS"), password}});
-        if (r.rowCount() != 1) {
+        PgConnection own;
+        const SignInAnswer a = SignIn(firm, args[1], password, own);
+        const PgResult &r = a.rights;
+        if (!a.ownConnection || r.rowCount() != 1 || r.isNull(0, r.columnIndex(QStringLiteral("LOGIN_NAME")))) {
             err << "the server refused " << args[1] << "\n";
             return 1;
         }
-        out << r.value(0, 0).toString() << "\n";
+        out << r.value(0, QStringLiteral("USER_NAME")).toString() << "\n";
         return 0;
     } catch (const DbError &e) {
         err << e.message() << "\n";

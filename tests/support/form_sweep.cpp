@@ -53,8 +53,15 @@ const QStringList &subsystems()
     return s;
 }
 
-// The source folder: this file lives in tests/support.
-QString sourceRoot() { return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(u"../.."_s); }
+// The source folder: this file lives in tests/support. A compiler cache that shares objects
+// between checkouts names the file relative to the build folder, where the compiler ran.
+QString sourceRoot()
+{
+    const QString file = QStringLiteral(__FILE__);
+    const QFileInfo f = QDir::isAbsolutePath(file) ? QFileInfo(file)
+                                                   : QFileInfo(QDir(QStringLiteral(VELMORA_BUILD_ROOT)), file);
+    return f.absoluteDir().absoluteFilePath(u"../.."_s);
+}
 
 // The subsystem whose headers declare `routine` (the first name of the call text); "core"
 // for the main window's own items and the core's routines.

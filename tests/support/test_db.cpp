@@ -1,8 +1,10 @@
 #include "tests/support/test_db.h"
 #include "tests/support/user_login.h"
+#include "core/login/sign_in.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <cstdlib>
@@ -29,6 +31,26 @@ QString &templatePrefix()
     static QString p;
     return p;
 }
+// The administrator's signed-in settings of this clone (made on first use).
+ConnectionSettings &signedInAdmin()
+{
+    static ConnectionSettings s;
+    return s;
+}
+// The demo users' passwords (README, demo/40_demo_users.sql).
+QString demoPassword(const QString &login)
+{
+    static const QHash<QString, QString> pw{{kDemoAdminLogin, kDemoAdminPassword},
+                                            {QStringLiteral("ayse.kaya"), QStringLiteral("SUPerv26")},
+                                            {QStringLiteral("mehmet.demir"), QStringLiteral("KULlan26")},
+                                            {QStringLiteral("zeynep.arslan"), QStringLiteral("OTOmot26")},
+                                            {QStringLiteral("burak.celik"), QStringLiteral("OTObus26")}};
+    return pw.value(login);
+}
+ConnectionSettings signInOn(const TestDatabase &t, const QString &login, const QString &password,
+                            const QString &searchPath);
+// The password of the other logins a test signs in through BindTestSession.
+const QString kBoundUserPassword = QStringLiteral("BagliKul.Test26");
 } // namespace
 
 TestDatabase &TestDatabase::instance()
@@ -94,10 +116,13 @@ void TestDatabase::create()
         "  END LOOP; "
         "END LOOP; END$$")
                      .arg(templatePrefix()));
+    // The administrator signs in now, before a test changes what a connection needs (its CA).
+    signedInAdmin() = signInOn(*this, kDemoAdminLogin, kDemoAdminPassword, {});
 }
 
 void TestDatabase::drop()
 {
+    signedInAdmin() = ConnectionSettings();
     PgConnection c;
     c.open(m_server);
     c.execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
@@ -124,12 +149,44 @@ ConnectionSettings TestDatabase::adminSettings(const QString &searchPath) const
     return s;
 }
 
-ConnectionSettings TestDatabase::appSettings(const QString &searchPath) const
+ConnectionSettings TestDatabase::preLoginSettings(const QString &searchPath) const
 {
     ConnectionSettings s = adminSettings(searchPath);
     s.user = m_appUser;
     s.password = m_appPassword;
     return s;
+}
+
+ConnectionSettings TestDatabase::appSettings(const QString &searchPath) const
+{
+    if (signedInAdmin().user.isEmpty()) signedInAdmin() = signInOn(*this, kDemoAdminLogin, kDemoAdminPassword, {});
+    ConnectionSettings s = signedInAdmin();
+    s.searchPath = searchPath;
+    return s;
+}
+
+QString TestDatabase::appUser() const { return appSettings().user; }
+QString TestDatabase::appPassword() const { return appSettings().password; }
+
+namespace {
+ConnectionSettings signInOn(const TestDatabase &t, const QString &login, const QString &password,
+                            const QString &searchPath)
+{
+    PgConnection preLogin, own;
+    preLogin.open(t.preLoginSettings(t.firmSchema()));
+    const SignInAnswer a = SignIn(preLogin, login, password, own);
+    const int status = a.rights.rowCount() > 0 ? a.rights.value(0, QStringLiteral("PW_STATUS")).toInt() : 0;
+    if (!a.ownConnection || status != 1)
+        throw DbError(QStringLiteral("%1 oturum açamadı (PW_STATUS %2)").arg(login).arg(status));
+    ConnectionSettings s = own.settings();
+    s.searchPath = searchPath;
+    return s;
+}
+} // namespace
+
+ConnectionSettings SignedInSettings(const QString &login, const QString &password, const QString &searchPath)
+{
+    return signInOn(TestDatabase::instance(), login, password, searchPath);
 }
 
 QString TemplateRolePrefix() { return templatePrefix(); }
@@ -151,18 +208,29 @@ ConnectionSettings UserSettings(const QString &login, const QString &password, c
 
 void BindTestSession(PgConnection &connection, const QString &login, const QString &personnelCode)
 {
-    const PgResult self = connection.exec(QStringLiteral("SELECT pg_backend_pid(), current_schema()"));
-    PgConnection admin;
-    admin.open(TestDatabase::instance().adminSettings(self.value(0, 1).toString()));
-    const QVariantMap p{{QStringLiteral("L"), login}, {QStringLiteral("P"), personnelCode},
-                        {QStringLiteral("PID"), self.value(0, 0)}};
-    admin.exec(QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME) VALUES (:L, :L) ON CONFLICT DO NOTHING"), p);
-    if (!personnelCode.isEmpty())
-        admin.exec(QStringLiteral("UPDATE RIGHTS SET PERSONEL_KOD = :P WHERE LOGIN_NAME = :L"), p);
-    admin.exec(QStringLiteral("DELETE FROM LOGINBACKEND WHERE LB_PID = :PID"), p);
-    admin.exec(QStringLiteral("WITH s AS (INSERT INTO LOGINSESSION (LS_HASH, LOGIN_NAME) "
-                              "VALUES (md5(random()::text || clock_timestamp()::text), :L) RETURNING LS_HASH) "
-                              "INSERT INTO LOGINBACKEND (LB_PID, LB_START, LS_HASH) "
-                              "SELECT a.pid, a.backend_start, s.LS_HASH FROM pg_stat_activity a, s WHERE a.pid = :PID"),
-               p);
+    const QString schema = connection.exec(QStringLiteral("SELECT current_schema()")).value(0, 0).toString();
+    QString password = demoPassword(login);
+    {
+        PgConnection admin;
+        admin.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
+        const QVariantMap p{{QStringLiteral("L"), login}, {QStringLiteral("P"), personnelCode},
+                            {QStringLiteral("PW"), kBoundUserPassword}};
+        admin.exec(QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME) VALUES (:L, :L) ON CONFLICT DO NOTHING"), p);
+        if (!personnelCode.isEmpty())
+            admin.exec(QStringLiteral("UPDATE RIGHTS SET PERSONEL_KOD = :P WHERE LOGIN_NAME = :L"), p);
+        if (password.isEmpty()) {
+            password = kBoundUserPassword;
+            admin.exec(QStringLiteral("UPDATE RIGHTS SET PW_HASH = FN_PW_HASH(:PW), PW_CH_DATE = clock_timestamp(), "
+                                      "PW_MUST_CHANGE = 0, AKTIF = 1 "
+                                      "WHERE LOGIN_NAME = :L AND NOT FN_PW_MATCH(:PW, PW_HASH)"),
+                       p);
+            admin.exec(QStringLiteral("SELECT FN_SET_USER_ROLE_PASSWORD(:L, :PW)"), p);
+        }
+    }
+    ConnectionSettings s = connection.settings();
+    const ConnectionSettings signedIn = SignedInSettings(login, password, schema);
+    s.user = signedIn.user;
+    s.password = signedIn.password;
+    s.searchPath = schema;
+    connection.open(s);
 }

@@ -17,10 +17,17 @@ public:
     QString firmSchema() const { return QStringLiteral("norva2026"); }
     // Admin connection settings to the clone, with the given search path.
     ConnectionSettings adminSettings(const QString &searchPath = {}) const;
-    // Settings of the programs' own login (the app role of the installer).
+    // Settings of the demo administrator signed in as the login dialog signs him in: his own
+    // database role with his password (the server checked it, SP_GET_RIGHTS let him in).
+    // Signed in once per clone; the connections a test opens with them are his.
     ConnectionSettings appSettings(const QString &searchPath = {}) const;
-    QString appUser() const { return m_appUser; }
-    QString appPassword() const { return m_appPassword; }
+    QString appUser() const;       // the signed-in administrator's database role
+    QString appPassword() const;   // his password
+    // The pre-login login of the installation (the installer's --app-user), whose password
+    // every workstation holds: it reads the firm list and runs the login functions only.
+    ConnectionSettings preLoginSettings(const QString &searchPath = {}) const;
+    QString preLoginUser() const { return m_appUser; }
+    QString preLoginPassword() const { return m_appPassword; }
     // Server settings without a database (for installer tests).
     ConnectionSettings serverSettings() const { return m_server; }
 
@@ -37,9 +44,19 @@ private:
     QString m_template, m_name, m_appUser, m_appPassword;
 };
 
-// Makes `connection` act for `login` on the server as an accepted password does: a login
-// session bound to the connection's server process, so the procedures that record their
-// user take this login. A missing RIGHTS row is made; a given personnel code is stored in it.
+// The demo administrator and his password.
+inline const QString kDemoAdminLogin = QStringLiteral("admin");
+inline const QString kDemoAdminPassword = QStringLiteral("YONetim26");
+
+// Settings of `login` signed in with `password` through the login dialog's sign-in (his own
+// role, the server checking the password), on the firm schema or `searchPath`. Throws DbError
+// when the server refuses him or the password state does not let him in.
+ConnectionSettings SignedInSettings(const QString &login, const QString &password, const QString &searchPath = {});
+
+// Opens `connection` again signed in as `login` (on the schema it was on), so the server's
+// procedures that record their user take this login. A missing RIGHTS row is made; a given
+// personnel code is stored in it. A demo user signs in with his demo password; any other
+// login gets a test password (hash and server password) first.
 void BindTestSession(PgConnection &connection, const QString &login, const QString &personnelCode = {});
 
 // Reads a secret from VAR or from the file named in VAR_FILE.

@@ -18,7 +18,7 @@ private Q_SLOTS:
         if (!QFile::exists(program)) QSKIP("Velmora is not built");
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
-        const QString password = TestDatabase::instance().appPassword();
+        const QString password = TestDatabase::instance().preLoginPassword();
         QVERIFY(!password.isEmpty());
         const QString file = tmp.filePath(QStringLiteral("app.pass"));
         {
