@@ -302,11 +302,8 @@ private Q_SLOTS:
         auto c = user(QStringLiteral("admin"), kAdminPw);
         const QString before = fingerprint();
         c->exec(QStringLiteral("UPDATE RIGHTS SET BEYAN = 'Y', CL_LIMIT_OO = 500 WHERE LOGIN_NAME = 'duz.kul'"));
-        // The report rights take the administrator's own database role.
-        PgConnection own;
-        own.open(UserSettings(QStringLiteral("admin"), kAdminPw));
-        own.exec(QStringLiteral("INSERT INTO rb_rights VALUES ('duz.kul', 7, 1)"));
-        own.exec(QStringLiteral("INSERT INTO RAPPER VALUES ('duz.kul', 7, 1)"));
+        c->exec(QStringLiteral("INSERT INTO rb_rights VALUES ('duz.kul', 7, 1)"));
+        c->exec(QStringLiteral("INSERT INTO RAPPER VALUES ('duz.kul', 7, 1)"));
         c->exec(QStringLiteral("UPDATE PERSONEL SET PERS_EMAIL = 'yeni@norva.test' WHERE PERS_ID = 901"));
         QCOMPARE(value(QStringLiteral("SELECT PERS_EMAIL_OLD FROM PERSONEL WHERE PERS_ID = 901")).toString(),
                  QStringLiteral("duz@norva.test"));
