@@ -183,7 +183,7 @@ DbError UserReportError(const DbError &e)
 
 void OpenUserReportConnection(PgConnection &c, const ConnectionSettings &base, QString *note)
 {
-    OpenReportConnection(c, UserReportSettings(base), note);
+    OpenReportConnection(c, base, note);
     c.begin();
     c.execScript(u"SET TRANSACTION READ ONLY"_s);
     c.exec(u"SELECT set_config('statement_timeout', :T, true)"_s,

@@ -1,9 +1,10 @@
 #pragma once
 // The user-defined SQL reports "Genel Raporlar" (TFormSqlRapor): administrators write, store
 // and lay out their statements; every user runs the stored reports granted to him, with typed
-// parameters, as a grid or a pivot, and exports them. Every run is read-only: it runs on the
-// reports' own login (SELECT only) in a READ ONLY transaction, one statement, with a time
-// limit. The grid and pivot layouts live in memory and in the report's row, never in files.
+// parameters, as a grid or a pivot, and exports them. Every run is read-only: it runs as the
+// user himself, with his own rights, in a READ ONLY transaction that is rolled back, one
+// statement, with a time limit. The grid and pivot layouts live in memory and in the
+// report's row, never in files.
 
 #include "reports/report_framework.h"
 
@@ -56,8 +57,9 @@ private:
     QVector<QPair<QString, QVector<QPair<QString, QString>>>> m_sections;
 };
 
-// Opens the user-defined reports' read-only connection (UserReportSettings on the reports
-// server) and starts a READ ONLY transaction with the statement time limit.
+// Opens the user-defined reports' connection on the reports server as the user of `base`
+// (the main connection's: his own login and rights) and starts a READ ONLY transaction with
+// the statement time limit.
 void OpenUserReportConnection(PgConnection &c, const ConnectionSettings &base, QString *note);
 // The error of a user report's run as the user reads it: a server error the core has no
 // Turkish text for is named by its code (the server's text stays for the statement dump).

@@ -24,12 +24,6 @@ export VELMORA_UPDATE_DB_PASSWORD_FILE="$BASE/update.pass"
 if [ ! -s "$VELMORA_UPDATE_DB_PASSWORD_FILE" ]; then
   (umask 077; head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$VELMORA_UPDATE_DB_PASSWORD_FILE")
 fi
-# The read-only login of the user-defined reports.
-export VELMORA_REPORT_DB_USER=velmorarapor
-export VELMORA_REPORT_DB_PASSWORD_FILE="$BASE/report.pass"
-if [ ! -s "$VELMORA_REPORT_DB_PASSWORD_FILE" ]; then
-  (umask 077; head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$VELMORA_REPORT_DB_PASSWORD_FILE")
-fi
 # The publisher's key pair of this local installation: the programs are given only the public
 # key; the private one signs modules for a local update server (README "Publishing an update").
 if [ ! -s "$BASE/update-sign.pub" ]; then
@@ -42,13 +36,12 @@ DEMO=()
 VELMORA_DB_ADMIN="$VELMORA_DB_ADMIN" VELMORA_DB_ADMIN_PASSWORD_FILE="$VELMORA_DB_ADMIN_PASSWORD_FILE" \
   "$BUILD/core/velmora-dbinstall" --database velmora "${DEMO[@]}" \
     --app-user "$VELMORA_APP_DB_USER" --app-password-file "$VELMORA_APP_DB_PASSWORD_FILE" \
-    --update-user "$VELMORA_UPDATE_DB_USER" --update-password-file "$VELMORA_UPDATE_DB_PASSWORD_FILE" \
-    --report-user "$VELMORA_REPORT_DB_USER" --report-password-file "$VELMORA_REPORT_DB_PASSWORD_FILE"
+    --update-user "$VELMORA_UPDATE_DB_USER" --update-password-file "$VELMORA_UPDATE_DB_PASSWORD_FILE"
 touch "$BASE/demo.loaded"
 
 # Only the name of the password file reaches the programs' environment (and every child they
 # start), never the password itself.
-unset VELMORA_APP_DB_PASSWORD VELMORA_UPDATE_DB_PASSWORD VELMORA_REPORT_DB_PASSWORD
+unset VELMORA_APP_DB_PASSWORD VELMORA_UPDATE_DB_PASSWORD
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: Velmora runs offscreen." >&2
   export QT_QPA_PLATFORM=offscreen

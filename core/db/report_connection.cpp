@@ -3,9 +3,7 @@
 #include "core/db/main_connection.h"
 #include "core/services/action_log.h"
 #include "core/startup/installation_settings.h"
-#include "core/text/scrambler.h"
 
-#include <QFile>
 #include <QMutex>
 #include <atomic>
 
@@ -133,11 +131,6 @@ void KeepReportConnection(PgConnection &c, const ConnectionSettings &base)
     LogReportServerFallback(note);
 }
 
-QString UserReportLogin()
-{
-    return reportSetting("VELMORA_REPORT_DB_USER", QStringLiteral("User"), QStringLiteral("velmorarapor"));
-}
-
 int UserReportTimeoutSeconds()
 {
     bool ok = false;
@@ -159,26 +152,6 @@ qint64 UserReportMaxRows() { return positiveSetting("VELMORA_REPORT_MAX_ROWS", Q
 qint64 UserReportMaxBytes()
 {
     return positiveSetting("VELMORA_REPORT_MAX_MB", QStringLiteral("MaxResultMB"), 1024) * 1024 * 1024;
-}
-
-ConnectionSettings UserReportSettings(const ConnectionSettings &base)
-{
-    ConnectionSettings s = base;
-    s.user = UserReportLogin();
-    QString password = qEnvironmentVariable("VELMORA_REPORT_DB_PASSWORD");
-    if (password.isEmpty()) {
-        const QString file = qEnvironmentVariable("VELMORA_REPORT_DB_PASSWORD_FILE");
-        if (!file.isEmpty()) {
-            QFile f(file);
-            if (f.open(QIODevice::ReadOnly)) password = QString::fromUtf8(f.readAll()).trimmed();
-        }
-    }
-    if (password.isEmpty()) {
-        const QString scrambled = Installation::iniValue(QStringLiteral("Reports/PasswordScrambled"));
-        if (!scrambled.isEmpty()) password = UnscrambleFromHex(scrambled, InstallationScramblerKeys().startKey);
-    }
-    s.password = password;
-    return s;
 }
 
 void LogReportServerFallback(const QString &note)

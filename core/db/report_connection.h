@@ -2,11 +2,9 @@
 // Where the reports read: the reports' own connections (the runner's, the second-connection
 // report windows', the user-defined reports') go to the reports server of the installation,
 // a read-only standby of the main server when one is set up, else the main server itself.
+// They sign in as the user of the connection they are opened for, with his own rights.
 //
 //   [Reports] Host, Port           $VELMORA_REPORTS_HOST, $VELMORA_REPORTS_PORT
-//   [Reports] User                 $VELMORA_REPORT_DB_USER (default "velmorarapor"): the
-//                                  read-only login of the user-defined reports
-//   [Reports] PasswordScrambled    or $VELMORA_REPORT_DB_PASSWORD(_FILE): its password
 //   [Reports] StatementTimeoutS    $VELMORA_REPORT_TIMEOUT_S (default 120): the longest a
 //                                  user-defined report may run
 //   [Reports] MaxRows, MaxResultMB the most a user-defined report's result may hold
@@ -33,10 +31,6 @@ void OpenReportConnection(PgConnection &c, const ConnectionSettings &base, QStri
 // that answers again. Logs the fallbacks.
 void KeepReportConnection(PgConnection &c, const ConnectionSettings &base);
 
-// The read-only login of the user-defined reports, on the reports server, with the schema of
-// `base`. The password is never logged.
-ConnectionSettings UserReportSettings(const ConnectionSettings &base);
-QString UserReportLogin();
 int UserReportTimeoutSeconds();
 // The most rows and memory a user-defined report's result may hold:
 //   [Reports] MaxRows       $VELMORA_REPORT_MAX_ROWS (default 1000000)

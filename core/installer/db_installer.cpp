@@ -114,11 +114,16 @@ static QString migrationKey(const SqlFile &f)
     return QStringLiteral("%1/%2").arg(f.subsystem).arg(f.version, 4, 10, QChar(u'0'));
 }
 
+// A firm schema's name: a plain lower-case identifier that is none of the server's own schemas
+// and not the headquarters schema.
 static QString schemaName(const QString &databaseName)
 {
     const QString s = databaseName.trimmed().toLower();
     static const QRegularExpression ok(QStringLiteral("^[a-z_][a-z0-9_]{0,49}$"));
     if (!ok.match(s).hasMatch()) throw DbError(QStringLiteral("Geçersiz firma veritabanı adı: ") + databaseName);
+    if (s.startsWith(QLatin1String("pg_")) || s == QLatin1String("information_schema") || s == QLatin1String("public") ||
+        s == QLatin1String("norvam"))
+        throw DbError(QStringLiteral("Bu ad firma veritabanı adı olarak kullanılamaz: ") + databaseName);
     return s;
 }
 
@@ -192,14 +197,33 @@ void DbInstaller::recordMigrations(PgConnection &c, const QList<SqlFile> &files,
                     {QStringLiteral("N"), f.path.section(u'/', -1)}});
 }
 
-// The firm schemas named in the firm list, when there is one.
-QStringList DbInstaller::firmSchemas(PgConnection &c)
+// The firm schemas this installer made on earlier runs: its own record. A database installed
+// before the record was kept gets it from the firm list once, with only the names that are
+// fit for a firm and whose schema exists (no login but the installer's may make a schema);
+// any other name there is left alone.
+QStringList DbInstaller::installedSchemas(PgConnection &c)
 {
     QStringList out;
+    if (tableExists(c, QStringLiteral("norvam"), QStringLiteral("installed_schemas"))) {
+        const PgResult r = c.exec(QStringLiteral("SELECT SCHEMA_NAME FROM norvam.INSTALLED_SCHEMAS ORDER BY 1"));
+        for (int i = 0; i < r.rowCount(); ++i) out << schemaName(r.value(i, 0).toString());
+        if (!out.isEmpty()) return out;
+    }
     if (!tableExists(c, QStringLiteral("norvam"), QStringLiteral("firmalar"))) return out;
     const PgResult r = c.exec(QStringLiteral("SELECT DISTINCT DATABASE_NAME FROM norvam.FIRMALAR "
                                              "WHERE COALESCE(DATABASE_NAME, '') <> '' ORDER BY 1"));
-    for (int i = 0; i < r.rowCount(); ++i) out << schemaName(r.value(i, 0).toString());
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QString s;
+        try {
+            s = schemaName(r.value(i, 0).toString());
+        } catch (const DbError &) {
+            m_log << QStringLiteral("firma listesindeki ad atlandı: ") + r.value(i, 0).toString();
+            continue;
+        }
+        const bool exists = c.exec(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = :S"),
+                                   {{QStringLiteral("S"), s}}).rowCount() > 0;
+        if (exists && !out.contains(s)) out << s;
+    }
     return out;
 }
 
@@ -216,10 +240,10 @@ void DbInstaller::prepare(PgConnection &c)
 
 // Every existing schema gets the migrations it lacks, one transaction each. A schema without
 // tables is left to the definitions, which make it as declared.
-void DbInstaller::migrate(PgConnection &c, const QList<SqlFile> &files)
+void DbInstaller::migrate(PgConnection &c, const QList<SqlFile> &files, const QStringList &known)
 {
     QList<QPair<QString, QString>> schemas{{QStringLiteral("norvam"), QStringLiteral("norvam")}};
-    bool firmsRead = false;
+    for (const QString &s : known) schemas.push_back({s, QStringLiteral("firm")});
     for (int i = 0; i < schemas.size(); ++i) {
         const auto [schema, target] = schemas[i];
         const bool hasTables = c.exec(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = :S LIMIT 1"),
@@ -240,24 +264,30 @@ void DbInstaller::migrate(PgConnection &c, const QList<SqlFile> &files)
                 m_log << QStringLiteral("geçiş uygulandı: %1 %2").arg(schema, f.path);
             }
         }
-        // The shared schema's migrations may change the firm list: read it after them.
-        if (!firmsRead) {
-            firmsRead = true;
-            for (const QString &s : firmSchemas(c)) schemas.push_back({s, QStringLiteral("firm")});
-        }
     }
 }
 
 static void grantUserRoles(PgConnection &c, const QStringList &firmSchemas);
 
-ServerRoleLock::ServerRoleLock(ConnectionSettings s)
+ServerRoleLock::ServerRoleLock(ConnectionSettings s, int waitSeconds)
 {
     s.database = QStringLiteral("postgres");
     m_conn.open(s);
-    m_conn.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('velmora.installer.roles'))"));
+    m_conn.exec(QStringLiteral("SELECT set_config('lock_timeout', :T, false)"),
+                {{QStringLiteral("T"), QString::number(qint64(qMax(0, waitSeconds)) * 1000)}});
+    try {
+        m_conn.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('velmora.installer.roles'))"));
+    } catch (const DbError &e) {
+        if (e.sqlState() != QLatin1String("55P03")) throw;
+        throw DbError(QStringLiteral("Kurulum başlatılamadı: sunucuda başka bir kurulum sürüyor, %1 saniye beklendi. "
+                                     "Lütfen o kurulum bitince tekrar deneyiniz.")
+                          .arg(waitSeconds),
+                      e.sqlState());
+    }
+    m_conn.exec(QStringLiteral("SELECT set_config('lock_timeout', '0', false)"));
 }
 
-void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
+void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files, const QStringList &known)
 {
     Transaction tx(c);
     // Headquarters scripts first: they create FIRMALAR, which names the firm schemas.
@@ -271,8 +301,10 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
            {{QStringLiteral("F"), m_opt.firmName}, {QStringLiteral("Y"), m_opt.firmYear},
             {QStringLiteral("A"), m_opt.firmAlias}, {QStringLiteral("D"), m_opt.firmDatabase}});
 
-    QStringList schemas = firmSchemas(c);
+    QStringList schemas = known;
     if (!schemas.contains(firmSchema)) schemas << firmSchema;
+    // The record is a table of the headquarters definitions (a trimmed source may lack it).
+    const bool recordKept = tableExists(c, QStringLiteral("norvam"), QStringLiteral("installed_schemas"));
 
     for (const QString &s : schemas) {
         // Re-running brings an existing schema up to date silently; only a new one is reported.
@@ -282,17 +314,32 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files)
         c.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(s));
         applyDefinitions(c, files, QStringLiteral("firm"), s);
         recordMigrations(c, files, QStringLiteral("firm"), s);
+        if (recordKept)
+            c.exec(QStringLiteral("INSERT INTO norvam.INSTALLED_SCHEMAS (SCHEMA_NAME) VALUES (:S) ON CONFLICT DO NOTHING"),
+                   {{QStringLiteral("S"), s}});
         if (!existed) m_log << QStringLiteral("firma şeması kuruldu: ") + s;
     }
 
-    const ServerRoleLock roleLock(m_opt.server);
     grantUserRoles(c, schemas);
     if (!m_opt.appUser.isEmpty()) {
         ensureLoginRole(c, m_opt.appUser, m_opt.appPassword);
         GrantProgramLogin(c, m_opt.appUser, schemas);
     }
     grantUpdateLogin(c);
-    grantReportLogin(c, schemas);
+    // Ending or cancelling another session's server process is for the server's administrators
+    // (and for the role that shuts a deactivated user's connections). Large objects, which no
+    // part of the suite uses, are made and written by them alone too: a read-only transaction
+    // does not stop them.
+    c.execScript(QStringLiteral("REVOKE EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint), "
+                                "pg_catalog.pg_cancel_backend(integer) FROM PUBLIC;"
+                                "DO $$BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'velmora_roles') THEN "
+                                "GRANT EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint) TO velmora_roles; "
+                                "END IF; END$$;"
+                                "REVOKE EXECUTE ON FUNCTION pg_catalog.lo_creat(integer), pg_catalog.lo_create(oid), "
+                                "pg_catalog.lo_from_bytea(oid, bytea), pg_catalog.lo_open(oid, integer), "
+                                "pg_catalog.lowrite(integer, bytea), pg_catalog.lo_put(oid, bigint, bytea), "
+                                "pg_catalog.lo_unlink(oid), pg_catalog.lo_truncate(integer, integer), "
+                                "pg_catalog.lo_truncate64(integer, bigint) FROM PUBLIC;"));
     tx.commit();
 }
 
@@ -306,6 +353,10 @@ static void grantUserRoles(PgConnection &c, const QStringList &firmSchemas)
     static const QRegularExpression ok(QStringLiteral("^vg_[0-9a-f]{8}$"));
     if (!ok.match(group).hasMatch()) throw DbError(QStringLiteral("Geçersiz kullanıcı grubu: ") + group);
     GrantUserGroup(c, group, firmSchemas);
+    // The users store downloaded update modules; the tables' guard lets only an administrator's
+    // own session write them.
+    for (const QString &t : UpdateModuleTables())
+        c.execScript(QStringLiteral("GRANT SELECT, INSERT, DELETE ON norvam.%1 TO %2").arg(t, group));
     for (const QString &s : firmSchemas)
         if (tableExists(c, s, QStringLiteral("rights")))
             c.exec(QStringLiteral("SELECT %1.FN_SYNC_USER_ROLE(LOGIN_NAME) FROM %1.RIGHTS").arg(s));
@@ -335,23 +386,22 @@ void DbInstaller::ensureLoginRole(PgConnection &c, const QString &role, const QS
     ResetManagedLogin(c, role);
 }
 
-// The user-defined reports' login: SELECT on the data tables, nothing on the password,
-// session and mail-queue tables, the password columns or the update program's modules, and
-// read-only transactions by default (the reports start READ ONLY transactions themselves).
-void DbInstaller::grantReportLogin(PgConnection &c, const QStringList &firmSchemas)
+// The maintenance database is the installer's and the server administrator's: no other login
+// connects to it.
+static void closeMaintenanceDatabase(PgConnection &maintenance)
 {
-    if (m_opt.reportUser.isEmpty()) return;
-    if (m_opt.reportUser == m_opt.appUser || m_opt.reportUser == m_opt.updateUser)
-        throw DbError(QStringLiteral("Rapor kullanıcısı başka bir kullanıcıyla aynı olamaz: ") + m_opt.reportUser);
-    ensureLoginRole(c, m_opt.reportUser, m_opt.reportPassword);
-    c.execScript(QStringLiteral("ALTER ROLE %1 NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION NOBYPASSRLS;"
-                                "ALTER ROLE %1 SET default_transaction_read_only = on;")
-                     .arg(m_opt.reportUser));
-    GrantReadOnlyLogin(c, m_opt.reportUser, firmSchemas);
+    const bool open = maintenance.exec(QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM pg_database d, aclexplode(COALESCE(d.datacl, acldefault('d', d.datdba))) a "
+        "WHERE d.datname = 'postgres' AND a.grantee = 0 AND a.privilege_type = 'CONNECT')")).value(0, 0).toBool();
+    if (open) maintenance.execScript(QStringLiteral("REVOKE CONNECT ON DATABASE postgres FROM PUBLIC"));
 }
 
 void DbInstaller::run()
 {
+    // Roles and the maintenance database belong to the whole server: one install at a time.
+    schemaName(m_opt.firmDatabase);
+    ServerRoleLock lock(m_opt.server, m_opt.roleLockWaitSeconds);
+    closeMaintenanceDatabase(lock.connection());
     const bool created = ensureDatabase();
     try {
         const QList<SqlFile> files = ReadSqlFiles(m_opt.sourceRoot, m_opt.demo);
@@ -360,8 +410,9 @@ void DbInstaller::run()
         PgConnection c;
         c.open(m_opt.server);
         prepare(c);
-        migrate(c, files);
-        installSchemas(c, files);
+        const QStringList known = installedSchemas(c);
+        migrate(c, files, known);
+        installSchemas(c, files, known);
     } catch (...) {
         if (created) {
             try {

@@ -12,6 +12,10 @@
 //  3. records every migration as present in a schema the definitions just made, whose tables
 //     are the declared ones already.
 // Safe to run again: definitions are idempotent and a migration runs once per schema.
+//
+// The firm schemas it installs are the one of its command line and those it recorded itself
+// in norvam.INSTALLED_SCHEMAS; a schema merely named in the firm list (FIRMALAR, which the
+// programs write) is never made or changed. The whole run holds the server's role lock.
 
 #include "core/db/pg_connection.h"
 #include "core/installer/sql_sources.h"
@@ -31,8 +35,7 @@ struct InstallOptions {
     QString appPassword;
     QString updateUser;                 // login of the update program; created when given
     QString updatePassword;
-    QString reportUser;                 // read-only login of the user-defined reports; created when given
-    QString reportPassword;
+    int roleLockWaitSeconds = 600;      // how long a run waits for another install on the server
 };
 
 // The version table of every schema: one row per migration the schema has (RAN 1: it ran
@@ -54,7 +57,11 @@ QStringList CatalogueDifferences(PgConnection &c, const QString &schema, const Q
 // has committed, because the role rows stay locked until then.
 class ServerRoleLock {
 public:
-    explicit ServerRoleLock(ConnectionSettings s);
+    // Waits for the lock at most `waitSeconds` (0: as long as it takes); past that deadline it
+    // throws DbError with a message for the user.
+    explicit ServerRoleLock(ConnectionSettings s, int waitSeconds = 0);
+    // The maintenance database's connection the lock lives on.
+    PgConnection &connection() { return m_conn; }
 
 private:
     PgConnection m_conn;   // closing it releases the lock
@@ -70,14 +77,13 @@ public:
 private:
     bool ensureDatabase();
     void prepare(PgConnection &c);
-    QStringList firmSchemas(PgConnection &c);
-    void migrate(PgConnection &c, const QList<SqlFile> &files);
-    void installSchemas(PgConnection &c, const QList<SqlFile> &files);
+    QStringList installedSchemas(PgConnection &c);
+    void migrate(PgConnection &c, const QList<SqlFile> &files, const QStringList &known);
+    void installSchemas(PgConnection &c, const QList<SqlFile> &files, const QStringList &known);
     void applyDefinitions(PgConnection &c, const QList<SqlFile> &files, const QString &target, const QString &schema);
     void applyText(PgConnection &c, const SqlFile &f, const QString &text, const QString &schema);
     void recordMigrations(PgConnection &c, const QList<SqlFile> &files, const QString &target, const QString &schema);
     void grantUpdateLogin(PgConnection &c);
-    void grantReportLogin(PgConnection &c, const QStringList &firmSchemas);
     static void ensureLoginRole(PgConnection &c, const QString &role, const QString &password);
 
     InstallOptions m_opt;

@@ -40,10 +40,9 @@ int main(int argc, char **argv)
                                QStringLiteral("role"));
     QCommandLineOption updPwFile(QStringLiteral("update-password-file"), QStringLiteral("its password"),
                                  QStringLiteral("file"));
-    QCommandLineOption repUser(QStringLiteral("report-user"),
-                               QStringLiteral("read-only login of the user-defined reports"), QStringLiteral("role"));
-    QCommandLineOption repPwFile(QStringLiteral("report-password-file"), QStringLiteral("its password"),
-                                 QStringLiteral("file"));
+    QCommandLineOption lockWait(QStringLiteral("lock-wait"),
+                                QStringLiteral("seconds to wait for another install on the server"),
+                                QStringLiteral("seconds"), QStringLiteral("600"));
     // The workstations' installation INI for this server, written after a successful install.
     QCommandLineOption wsIni(QStringLiteral("workstation-ini"),
                              QStringLiteral("write the workstations' installation INI (needs --app-user)"),
@@ -51,7 +50,7 @@ int main(int argc, char **argv)
     QCommandLineOption wsAddress(QStringLiteral("server-address"),
                                  QStringLiteral("host,port of this server as the workstations reach it"),
                                  QStringLiteral("address"));
-    p.addOptions({host, port, user, pwFile, db, root, demo, appUser, appPwFile, updUser, updPwFile, repUser, repPwFile,
+    p.addOptions({host, port, user, pwFile, db, root, demo, appUser, appPwFile, updUser, updPwFile, lockWait,
                   wsIni, wsAddress});
     p.process(app);
 
@@ -82,9 +81,7 @@ int main(int argc, char **argv)
     o.updateUser = p.value(updUser);
     if (!o.updateUser.isEmpty())
         o.updatePassword = readSecret(p.value(updPwFile), QStringLiteral("VELMORA_UPDATE_DB_PASSWORD"));
-    o.reportUser = p.value(repUser);
-    if (!o.reportUser.isEmpty())
-        o.reportPassword = readSecret(p.value(repPwFile), QStringLiteral("VELMORA_REPORT_DB_PASSWORD"));
+    o.roleLockWaitSeconds = p.value(lockWait).toInt();
     try {
         DbInstaller inst(o);
         inst.run();
@@ -94,7 +91,7 @@ int main(int argc, char **argv)
                                                                  : p.value(wsAddress);
             if (o.appUser.isEmpty() ||
                 !WriteWorkstationIni({p.value(wsIni), address, o.server.database, o.appUser, o.appPassword,
-                                      o.updateUser, o.updatePassword, o.reportUser, o.reportPassword})) {
+                                      o.updateUser, o.updatePassword})) {
                 err << "İstemci ayar dosyası yazılamadı: " << p.value(wsIni) << "\n";
                 return 1;
             }

@@ -43,15 +43,19 @@ void regrantSchemas(PgConnection &c, const QString &role, const QStringList &fir
                                             "GRANT USAGE ON SCHEMA %1 TO %2;") +
                              grants)
                          .arg(s, role));
-    // The record of the schema's migrations and the installation's role names are the
-    // installer's alone.
+    // The record of the schema's migrations, of the installed firm schemas and the
+    // installation's role names are the installer's alone.
     for (const QString &s : all)
         if (s != QStringLiteral("public"))
             c.execScript(QStringLiteral("DO $$BEGIN IF to_regclass('%1.schema_version') IS NOT NULL THEN "
                                         "REVOKE INSERT, UPDATE, DELETE ON %1.SCHEMA_VERSION FROM %2; END IF; END$$")
                              .arg(s, role));
     c.execScript(QStringLiteral("REVOKE ALL ON norvam.INSTALLATION FROM %1").arg(role));
-    // Only the update program's own login reaches the modules it installs on workstations.
+    c.execScript(QStringLiteral("DO $$BEGIN IF to_regclass('norvam.installed_schemas') IS NOT NULL THEN "
+                                "REVOKE INSERT, UPDATE, DELETE ON norvam.INSTALLED_SCHEMAS FROM %1; END IF; END$$")
+                     .arg(role));
+    // The modules the update program installs are out of this login's reach (the installer
+    // gives the users' group its own rights on them).
     for (const QString &t : UpdateModuleTables())
         c.execScript(QStringLiteral("REVOKE ALL ON norvam.%1 FROM %2").arg(t, role));
 }

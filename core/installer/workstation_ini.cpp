@@ -23,10 +23,6 @@ bool WriteWorkstationIni(const WorkstationIniValues &v)
             ini.setValue(QStringLiteral("Updater/User"), v.updateUser);
             ini.setValue(QStringLiteral("Updater/PasswordScrambled"), ScrambleToHex(v.updatePassword, key));
         }
-        if (!v.reportUser.isEmpty()) {
-            ini.setValue(QStringLiteral("Reports/User"), v.reportUser);
-            ini.setValue(QStringLiteral("Reports/PasswordScrambled"), ScrambleToHex(v.reportPassword, key));
-        }
         ini.sync();
         if (ini.status() != QSettings::NoError) return false;
     }

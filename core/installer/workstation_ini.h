@@ -11,7 +11,6 @@ struct WorkstationIniValues {
     QString database;
     QString appUser, appPassword;
     QString updateUser, updatePassword;   // left out when empty
-    QString reportUser, reportPassword;   // left out when empty
 };
 
 // False when the file cannot be written.

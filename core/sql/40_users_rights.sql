@@ -364,6 +364,36 @@ BEGIN
     END IF;
 END$$;
 
+-- The user type (SUPERVIZOR) of the session's own database role, the one whose password the
+-- server checked (session_user), while its user is active; NULL for any other role, whatever
+-- login the connection acts for.
+CREATE OR REPLACE FUNCTION FN_SESSION_USER_TYPE() RETURNS varchar
+LANGUAGE sql STABLE SECURITY DEFINER AS $$
+    SELECT r.SUPERVIZOR FROM RIGHTS r
+     WHERE lower(r.LOGIN_NAME) = substr(session_user, length(FN_USER_ROLE('')) + 1)
+       AND session_user = FN_USER_ROLE(r.LOGIN_NAME) AND COALESCE(r.AKTIF, 1) = 1;
+$$;
+
+-- Refuses a write that only the own session of a user of one of these types may make
+-- (administrators: stored SQL reports; administrators and supervisors: report rights),
+-- unless the writer is trusted (the installer).
+CREATE OR REPLACE FUNCTION FN_REQUIRE_ADMIN_ROLE(P_TYPES varchar[] DEFAULT ARRAY['A']::varchar[]) RETURNS void
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    IF FN_TRUSTED_WRITER() OR FN_SESSION_USER_TYPE() = ANY (P_TYPES) THEN
+        RETURN;
+    END IF;
+    RAISE EXCEPTION 'Bu işlem için yetkiniz yok.' USING ERRCODE = '42501';
+END$$;
+
+-- Guard trigger of those tables; its arguments are the user types that may write.
+CREATE OR REPLACE FUNCTION TRG_ADMIN_ROLE_GUARD() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM FN_REQUIRE_ADMIN_ROLE(TG_ARGV::varchar[]);
+    RETURN COALESCE(NEW, OLD);
+END$$;
+
 -- The highest user type among the logins whose personnel code this is ('A' before 'S'
 -- before others); NULL when no login uses it.
 CREATE OR REPLACE FUNCTION FN_PERSONNEL_LOGIN_TYPE(P_PERS_KOD varchar) RETURNS varchar
@@ -833,6 +863,7 @@ BEGIN
                              'FN_PW_POLICY()', 'FN_PW_HASH(varchar)', 'FN_PW_MATCH(varchar, varchar)',
                              'FN_SESSION_PERSONEL_NO()', 'FN_TRUSTED_WRITER()',
                              'FN_REQUIRE_ADMIN_SESSION(varchar)', 'TRG_RIGHTS_GUARD()',
+                             'FN_REQUIRE_ADMIN_ROLE(varchar[])', 'TRG_ADMIN_ROLE_GUARD()',
                              'FN_LOGIN_LOCKED(varchar)', 'FN_LOGIN_FAILED(varchar)', 'FN_LOGIN_LOCKED_MSG()',
                              'FN_GEN_PASSWORD()', 'FN_PW_POLICY_ERROR(varchar, varchar)'] LOOP
         EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
@@ -851,7 +882,8 @@ BEGIN
                              'SP_PW_CONTROL(varchar, varchar, varchar, integer, integer)',
                              'SP_SEND_PASSWORD(varchar)', 'FN_SESSION_TYPE()',
                              'FN_PERSONNEL_LOGIN_TYPE(varchar)', 'FN_END_OTHER_SESSIONS(varchar)',
-                             'FN_MAILQUEUE_SCRUB()', 'SP_UNLOCK_LOGIN(varchar)'] LOOP
+                             'FN_MAILQUEUE_SCRUB()', 'SP_UNLOCK_LOGIN(varchar)',
+                             'FN_SESSION_USER_TYPE()'] LOOP
         EXECUTE format('ALTER FUNCTION %I.%s OWNER TO velmora_guard', sch, f);
         EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
     END LOOP;

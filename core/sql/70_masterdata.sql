@@ -153,22 +153,17 @@ CREATE TABLE IF NOT EXISTS rb_rights (
     rb_yetki  integer,
     PRIMARY KEY (rb_login, rb_item)
 );
--- The report rights (RAPPER, rb_rights) are given and taken in an administrator's session
--- only (FN_REQUIRE_ADMIN_SESSION of the users' file). The guard sees only the catalogue and
--- the schema of its tables, never the writer's search path.
-CREATE OR REPLACE FUNCTION TRG_RB_RIGHTS_GUARD() RETURNS trigger
-LANGUAGE plpgsql AS $$
-BEGIN
-    PERFORM FN_REQUIRE_ADMIN_SESSION();
-    RETURN COALESCE(NEW, OLD);
-END$$;
-DO $$BEGIN
-    EXECUTE format('ALTER FUNCTION %1$I.TRG_RB_RIGHTS_GUARD() SET search_path = pg_catalog, %1$I, pg_temp',
-                   current_schema());
-END$$;
+-- The report rights (RAPPER, rb_rights) are written only in the own session of an
+-- administrator or supervisor, the stored SQL reports only in an administrator's (the guard
+-- of the users' file reads the RIGHTS row of session_user). The guard sees only the catalogue
+-- and the schema of its tables, never the writer's search path.
 DROP TRIGGER IF EXISTS RB_RIGHTS_GUARD ON rb_rights;
 CREATE TRIGGER RB_RIGHTS_GUARD BEFORE INSERT OR UPDATE OR DELETE ON rb_rights
-    FOR EACH ROW EXECUTE FUNCTION TRG_RB_RIGHTS_GUARD();
+    FOR EACH ROW EXECUTE FUNCTION TRG_ADMIN_ROLE_GUARD('A', 'S');
 DROP TRIGGER IF EXISTS RAPPER_GUARD ON RAPPER;
 CREATE TRIGGER RAPPER_GUARD BEFORE INSERT OR UPDATE OR DELETE ON RAPPER
-    FOR EACH ROW EXECUTE FUNCTION TRG_RB_RIGHTS_GUARD();
+    FOR EACH ROW EXECUTE FUNCTION TRG_ADMIN_ROLE_GUARD('A', 'S');
+DROP TRIGGER IF EXISTS SQLRAPOR_GUARD ON SQLRAPOR;
+CREATE TRIGGER SQLRAPOR_GUARD BEFORE INSERT OR UPDATE OR DELETE ON SQLRAPOR
+    FOR EACH ROW EXECUTE FUNCTION TRG_ADMIN_ROLE_GUARD('A');
+DROP FUNCTION IF EXISTS TRG_RB_RIGHTS_GUARD();

@@ -39,10 +39,6 @@ export VELMORA_UPDATE_DB_USER=rqinyqueby
 export VELMORA_UPDATE_DB_PASSWORD_FILE="$BUILD/testsecrets/bench-update.pass"
 head -c 18 /dev/urandom | base64 | tr -d '/+=\n' > "$VELMORA_UPDATE_DB_PASSWORD_FILE"
 
-# The read-only login of the user-defined reports.
-export VELMORA_REPORT_DB_USER=velmorarapor
-export VELMORA_REPORT_DB_PASSWORD_FILE="$BUILD/testsecrets/bench-report.pass"
-head -c 18 /dev/urandom | base64 | tr -d '/+=\n' > "$VELMORA_REPORT_DB_PASSWORD_FILE"
 
 # The publisher's key pair of this run, for the update program's benchmark.
 rm -f "$BUILD/testsecrets/bench-update-sign.key" "$BUILD/testsecrets/bench-update-sign.pub"
@@ -53,8 +49,7 @@ export VELMORA_TEST_UPDATE_SIGNING_KEY="$BUILD/testsecrets/bench-update-sign.key
 export VELMORA_TEST_TEMPLATE=velmora_tpl
 "$BUILD/core/velmora-dbinstall" --database "$VELMORA_TEST_TEMPLATE" --demo \
     --app-user "$VELMORA_APP_DB_USER" --app-password-file "$VELMORA_APP_DB_PASSWORD_FILE" \
-    --update-user "$VELMORA_UPDATE_DB_USER" --update-password-file "$VELMORA_UPDATE_DB_PASSWORD_FILE" \
-    --report-user "$VELMORA_REPORT_DB_USER" --report-password-file "$VELMORA_REPORT_DB_PASSWORD_FILE" >/dev/null
+    --update-user "$VELMORA_UPDATE_DB_USER" --update-password-file "$VELMORA_UPDATE_DB_PASSWORD_FILE" >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 cd "$ROOT"

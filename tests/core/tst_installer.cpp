@@ -1,9 +1,13 @@
-// The database installer: schemas, firm list, idempotent re-run, clean failure.
+// The database installer: schemas, firm list, idempotent re-run, clean failure; the firm list
+// steers no schema, the server's own schemas are no firm names, the server's role lock has a
+// deadline, and the maintenance database is closed to other logins.
 #include "core/installer/db_installer.h"
 #include "tests/support/test_db.h"
+#include "tests/support/user_login.h"
 #include "tests/support/test_main.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -137,6 +141,80 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(30000));
         QVERIFY(p.exitCode() != 0);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith(QStringLiteral("Kurulum başarısız: ")));
+        QVERIFY(!databaseExists(db));
+    }
+
+    // Rows of the firm list that name the server's catalogue and a schema no install made:
+    // the installer goes on over the test's database, makes and changes neither, and keeps the
+    // firm it recorded. Nobody but the server's administrators reaches the maintenance
+    // database afterwards.
+    void firmListSteersNoSchema()
+    {
+        PgConnection admin;
+        admin.open(TestDatabase::instance().adminSettings(QStringLiteral("norvam")));
+        admin.exec(QStringLiteral("INSERT INTO FIRMALAR (FIRMA_ADI, YILI, ALIASADI, DATABASE_NAME) VALUES "
+                                  "('KATALOG', '2026', 'KATALOG', 'pg_catalog'), ('YENI', '2026', 'YENI', 'kotu_yeni')"));
+        const auto catalogue = [&admin] {
+            return admin.exec(QStringLiteral("SELECT count(*) || '/' || COALESCE(max(oid)::text, '') FROM pg_class "
+                                             "WHERE relnamespace = 'pg_catalog'::regnamespace")).value(0, 0).toString();
+        };
+        const QString before = catalogue();
+        DbInstaller inst(options(TestDatabase::instance().name()));
+        inst.run();
+        QCOMPARE(catalogue(), before);
+        QCOMPARE(admin.exec(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'kotu_yeni'")).value(0, 0).toInt(), 0);
+        QCOMPARE(admin.exec(QStringLiteral("SELECT string_agg(SCHEMA_NAME, ',') FROM INSTALLED_SCHEMAS")).value(0, 0).toString(),
+                 TestDatabase::instance().firmSchema());
+        QVERIFY2(!inst.log().join(u'\n').contains(QStringLiteral("firma şeması kuruldu")), qPrintable(inst.log().join(u'\n')));
+        QVERIFY(!admin.exec(QStringLiteral("SELECT has_database_privilege(:R, 'postgres', 'CONNECT')"),
+                            {{QStringLiteral("R"), UserRole(QStringLiteral("mehmet.demir"))}})
+                     .value(0, 0)
+                     .toBool());
+        admin.exec(QStringLiteral("DELETE FROM FIRMALAR WHERE FIRMA_ADI IN ('KATALOG', 'YENI')"));
+    }
+
+    // The server's own schemas and the headquarters schema are refused as a firm's, before
+    // anything is made.
+    void reservedFirmNamesRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *n : {"pg_catalog", "PG_TOAST", "pg_yeni", "information_schema", "public", "norvam"})
+            QTest::newRow(n) << QString::fromLatin1(n);
+    }
+    void reservedFirmNamesRefused()
+    {
+        QFETCH(QString, name);
+        const QString db = QStringLiteral("t_inst_e_%1").arg(QCoreApplication::applicationPid());
+        InstallOptions o = options(db);
+        o.firmDatabase = name;
+        try {
+            DbInstaller(o).run();
+            QFAIL("a reserved name was taken for a firm");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Bu ad firma veritabanı adı olarak kullanılamaz: ") + name);
+        }
+        QVERIFY(!databaseExists(db));
+    }
+
+    // While another install holds the server's role lock, a run waits only until its deadline
+    // and then says why, having made nothing.
+    void roleLockWaitEnds()
+    {
+        const QString db = QStringLiteral("t_inst_f_%1").arg(QCoreApplication::applicationPid());
+        const ServerRoleLock other(TestDatabase::instance().serverSettings());
+        InstallOptions o = options(db);
+        o.roleLockWaitSeconds = 1;
+        QElapsedTimer t;
+        t.start();
+        try {
+            DbInstaller(o).run();
+            QFAIL("installed past another install's lock");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Kurulum başlatılamadı: sunucuda başka bir kurulum sürüyor, "
+                                                           "1 saniye beklendi.")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(t.elapsed() < 10000);
         QVERIFY(!databaseExists(db));
     }
 };

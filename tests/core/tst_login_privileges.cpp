@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QTest>
+#include <vector>
 #include <libpq-fe.h>
 
 namespace {
@@ -22,15 +23,9 @@ struct KnownWrite {
     const char *table;   // schema-qualified, lower case
     const char *why;
 };
-const KnownWrite kKnownWrites[] = {
-    {"update", "norvam.bakim", "the update program stores the modules it downloads"},
-    {"update", "norvam.diger", "the update program stores the modules it downloads"},
-    {"update", "norvam.liste", "the update program stores the modules it downloads"},
-    {"update", "norvam.ostrevan", "the update program stores the modules it downloads"},
-    {"update", "norvam.torvela", "the update program stores the modules it downloads"},
-    {"update", "norvam.velmora", "the update program stores the modules it downloads"},
-    {"update", "norvam.zidar", "the update program stores the modules it downloads"},
-};
+// None today: the update program's login only reads the modules (an administrator's own
+// session stores them).
+const std::vector<KnownWrite> kKnownWrites;
 
 // One connection through libpq and nothing else of the programs.
 class PlainSession {

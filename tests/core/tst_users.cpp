@@ -14,6 +14,7 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
+#include "tests/support/user_login.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -225,12 +226,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         const TestDatabase &t = TestDatabase::instance();
-        db.open(t.appSettings(t.firmSchema()));
+        // The administrator signed in as himself: the server checks his own role's RIGHTS row
+        // when a password is set by somebody else and when report rights are written.
+        db.open(UserSettings("admin", "YONetim26"));
         admin.open(t.adminSettings(t.firmSchema()));
         SetMainConnection(&db);
-        // The connection's accepted login: the administrator (the server checks it when a
-        // password is set by somebody else).
-        QCOMPARE(db.exec("SELECT PW_STATUS FROM SP_GET_RIGHTS('admin', 'YONetim26')").value(0, 0).toInt(), 1);
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
     void init() { setAdministrator(); }

@@ -15,6 +15,7 @@
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/user_login.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,10 +132,12 @@ private Q_SLOTS:
 
     void userReportWriteRefusedByTheStandbyItself()
     {
-        // Even outside the reports' own READ ONLY transaction, the standby refuses the write.
+        // The user signs in to the standby as himself; even outside the reports' own READ ONLY
+        // transaction, the standby refuses his write.
         PgConnection c;
-        c.open(ReportServerSettings(UserReportSettings(MainConnection().settings())));
+        c.open(ReportServerSettings(UserSettings(u"mehmet.demir"_s, u"KULlan26"_s)));
         QCOMPARE(c.exec(u"SELECT inet_server_port()"_s).value(0, 0).toInt(), standbyPort());
+        QCOMPARE(c.exec(u"SELECT session_user"_s).value(0, 0).toString(), UserRole(u"mehmet.demir"_s));
         c.execScript(u"SET default_transaction_read_only = off"_s);
         try {
             c.exec(u"DELETE FROM LOGISLEM"_s);

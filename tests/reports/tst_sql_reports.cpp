@@ -18,6 +18,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/user_login.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,7 +42,8 @@ QString fingerprint(PgConnection &c)
                   "(SELECT count(*) FROM LOGISLEM)::text || '#' || (SELECT string_agg(t::text, '|' ORDER BY t::text) FROM SQLRAPOR t) "
                   "|| '#' || (SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class "
                   "WHERE relnamespace = current_schema()::regnamespace) || '#' || "
-                  "(SELECT last_value::text FROM logislem_log_id_seq))"_s)
+                  "(SELECT last_value::text FROM logislem_log_id_seq) || '#' || "
+                  "(SELECT count(*) FROM pg_largeobject_metadata)::text)"_s)
         .value(0, 0)
         .toString();
 }
@@ -55,10 +57,13 @@ void press(QWidget *w, Qt::Key key)
     QTest::keyClick(w, key);
 }
 
+// A plain user's own sign-in, as the main connection of his workstation holds it.
+ConnectionSettings plainUser() { return UserSettings(u"mehmet.demir"_s, u"KULlan26"_s); }
+
 void runReadOnly(Dataset &d)
 {
     ReportRunOptions o;
-    o.openConnection = [base = MainConnection().settings()](PgConnection &c, QString *) { OpenUserReportConnection(c, base, nullptr); };
+    o.openConnection = [base = plainUser()](PgConnection &c, QString *) { OpenUserReportConnection(c, base, nullptr); };
     o.after = [](PgConnection &c) {
         if (c.inTransaction()) c.rollback();
     };
@@ -84,7 +89,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         env = std::make_unique<StartupTestEnv>();
-        DM1().Database1().open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
+        // The workstation of the administrator signed in as himself: the window's reports run
+        // on his own role.
+        DM1().Database1().open(UserSettings(u"admin"_s, u"YONetim26"_s));
         SetMainConnection(&DM1().Database1());
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
@@ -138,6 +145,16 @@ private Q_SLOTS:
         QTest::newRow("writing procedure") << "SELECT SP_SET_LOG_ISLEM('x', 'y', 'z', 0, 'w')";
         QTest::newRow("set_config role") << "SELECT set_config('role', '" + TestDatabase::instance().adminSettings().user + "', false)";
         QTest::newRow("set_config read write") << "SELECT set_config('transaction_read_only', 'off', false), 1";
+        QTest::newRow("set_config default read write")
+            << "SELECT set_config('default_transaction_read_only', 'off', false), nextval('logislem_log_id_seq')";
+        QTest::newRow("temporary table") << "CREATE TEMP TABLE ZZ_RAPOR AS SELECT 1 AS A";
+        QTest::newRow("select into a temporary table") << "SELECT 1 AS A INTO TEMP ZZ_RAPOR";
+        QTest::newRow("large object") << "SELECT lo_create(0)";
+        QTest::newRow("large object from bytes") << "SELECT lo_from_bytea(0, 'x'::bytea)";
+        QTest::newRow("COPY FROM") << "COPY LOGISLEM (LOG_USER) FROM STDIN";
+        QTest::newRow("COPY to a server file") << "COPY (SELECT 1) TO '/tmp/velmora_rapor.txt'";
+        QTest::newRow("end another session") << "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                                "WHERE datname = current_database() AND pid <> pg_backend_pid()";
         QTest::newRow("password hashes") << "SELECT pw_hash FROM RIGHTS";
         QTest::newRow("session table") << "SELECT * FROM LOGINSESSION";
     }
@@ -151,10 +168,11 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, runReadOnly(d));
         QVERIFY(!d.isActive());
         QCOMPARE(fingerprint(db()), before);
-        // The same login still reads.
-        d.setSql(u"SELECT count(*) AS N FROM STOK"_s);
+        // The same user still reads, on a connection of his own role.
+        d.setSql(u"SELECT count(*) AS N, session_user AS U FROM STOK"_s);
         runReadOnly(d);
         QVERIFY(d.value(u"N"_s).toInt() > 0);
+        QCOMPARE(d.value(u"U"_s).toString(), UserRole(u"mehmet.demir"_s));
     }
 
     void timeLimitStopsTheStatement()

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <unistd.h>
 
 using namespace updater_test;
@@ -19,6 +20,7 @@ class TstUpdaterFlow : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
     PgConnection m_admin;
+    UpdaterLogin m_updateLogin;   // the installation's
     QString m_folder;
     const QStringList m_keys{"OSTREVAN", "TORVELA", "VELMORA", "BAKIM", "LISTE", "ZIDAR", "DIGER"};
 
@@ -77,6 +79,9 @@ private slots:
         qputenv("VELMORA_DB_NAME", TestDatabase::instance().name().toUtf8());
         qputenv("VELMORA_UPDATE_CLOSE_WAIT_MS", "300");
         m_admin.open(TestDatabase::instance().adminSettings(QStringLiteral("norvam")));
+        // The modules of the headquarters tables are cleared by an administrator's own session.
+        m_updateLogin = UpdaterLogin::installation();
+        UpdaterLogin::administrator().use();
         m_folder = m_tmp.path() + QStringLiteral("/program/");
         ProgramFolder = m_folder;
     }
@@ -92,9 +97,11 @@ private slots:
         SetRegistryValue(QString(), QStringLiteral("SERVER"), QStringLiteral("ServerAdi"), StoreRegistry, QString());
     }
 
-    // The update login reaches the module tables and nothing else.
+    // The update login reads the module tables and nothing else.
     void updateLoginRights()
     {
+        m_updateLogin.use();
+        auto back = qScopeGuard([] { UpdaterLogin::administrator().use(); });
         auto ana = newAna();
         ana->profile.LocalServer = YerelServerAdiBul({});
         QVERIFY(ana->YerelSQLParametreBaglan(ana->mainConnection()));
@@ -295,25 +302,35 @@ private slots:
         QVERIFY(ana->SourceMark != -1);
     }
 
-    // "Temizle" in each place; nothing ticked changes nothing.
+    // "Temizle" in each place; nothing ticked changes nothing. Signed in with the
+    // installation's update login, the program clears nothing on the server.
     void clearVersions_data()
     {
         QTest::addColumn<int>("place");
         QTest::addColumn<bool>("tick");
+        QTest::addColumn<bool>("updateLogin");
         QTest::addColumn<QString>("iniAfter");
         QTest::addColumn<QString>("tableAfter");
-        QTest::newRow("Terminal' de") << 0 << true << "" << "6.0.1";
-        QTest::newRow("Server' da") << 1 << true << "6.0.1" << "<boş>";
-        QTest::newRow("Tümünde") << 2 << true << "" << "<boş>";
-        QTest::newRow("nothing ticked") << 2 << false << "6.0.1" << "6.0.1";
+        QTest::addColumn<QString>("message");
+        const QString done = QStringLiteral("Silme İşlemi Başarıyla Tamamlandı!");
+        QTest::newRow("Terminal' de") << 0 << true << false << "" << "6.0.1" << done;
+        QTest::newRow("Server' da") << 1 << true << false << "6.0.1" << "<boş>" << done;
+        QTest::newRow("Tümünde") << 2 << true << false << "" << "<boş>" << done;
+        QTest::newRow("nothing ticked") << 2 << false << false << "6.0.1" << "6.0.1" << done;
+        QTest::newRow("Server' da, update login") << 1 << true << true << "6.0.1" << "6.0.1"
+                                                 << QStringLiteral("En Az Bir Modülün Silme İşleminde Hata Oluştu!");
     }
     void clearVersions()
     {
         QFETCH(int, place);
         QFETCH(bool, tick);
+        QFETCH(bool, updateLogin);
         QFETCH(QString, iniAfter);
         QFETCH(QString, tableAfter);
+        QFETCH(QString, message);
         baseline();
+        if (updateLogin) m_updateLogin.use();
+        auto back = qScopeGuard([] { UpdaterLogin::administrator().use(); });
         ScriptedUiScope ui;
         ui->answer(Answer::Yes);
         auto ana = newAna();
@@ -324,7 +341,7 @@ private slots:
         if (tick) settings.CheckListBox1->item(4)->setCheckState(Qt::Checked);   // LISTE
         if (place == 0 && tick) SaveScreenshot(&settings, QStringLiteral("updater_ayarlar.png"));
         settings.btnTemizle->click();
-        QVERIFY(ui->shown(QStringLiteral("Silme İşlemi Başarıyla Tamamlandı!")));
+        QVERIFY(ui->shown(message));
         QCOMPARE(ini(QStringLiteral("LISTE")), iniAfter);
         QCOMPARE(storedVersion(QStringLiteral("LISTE")), tableAfter);
         QCOMPARE(ini(QStringLiteral("BAKIM")), QStringLiteral("6.0.1"));

@@ -95,6 +95,8 @@ class TstUpdaterWeb : public QObject {
         ui.answer(Answer::Yes);
     }
 
+    UpdaterLogin m_updateLogin;   // the installation's
+
 private slots:
     void initTestCase()
     {
@@ -111,6 +113,9 @@ private slots:
         QVERIFY(m_server->port() > 0);
         qputenv("VELMORA_UPDATE_HOST", m_server->url().toUtf8());
         m_admin.open(TestDatabase::instance().adminSettings(QStringLiteral("norvam")));
+        // Downloads are stored by an administrator's own session: the program signs in as one.
+        m_updateLogin = UpdaterLogin::installation();
+        UpdaterLogin::administrator().use();
         m_folder = m_tmp.path() + QStringLiteral("/program/");
         ProgramFolder = m_folder;
     }
@@ -335,11 +340,23 @@ private slots:
         QVERIFY(!ana->WebUpdate);
     }
 
-    // A version too long for its column: the insert fails, the stored module stays.
+    // A version too long for its column, or the update program signed in with the login every
+    // workstation holds (which writes nothing): the insert fails, the stored module stays.
+    void failedStoreKeepsRow_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<bool>("sharedLogin");
+        QTest::newRow("version too long") << QByteArray("BAKIM=6.0.2.12345678\n") << false;
+        QTest::newRow("update login") << QByteArray("BAKIM=6.0.2\n") << true;
+    }
     void failedStoreKeepsRow()
     {
-        prepare("BAKIM=6.0.2.12345678\n");
+        QFETCH(QByteArray, list);
+        QFETCH(bool, sharedLogin);
+        prepare(list.constData());
         serveArchive(QStringLiteral("BAKIM"), "bakim");
+        if (sharedLogin) m_updateLogin.use();
+        auto back = qScopeGuard([] { UpdaterLogin::administrator().use(); });
         ScriptedUiScope ui;
         ui->answer(Answer::No);
         expectLocalListLeft(ui.ui(), nullptr);

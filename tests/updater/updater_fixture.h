@@ -6,6 +6,7 @@
 #include "core/runtime/runtime_state.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
+#include "tests/support/user_login.h"
 #include "updater/module_signature.h"
 
 #include <QCryptographicHash>
@@ -23,6 +24,24 @@
 #include <memory>
 
 namespace updater_test {
+
+// The login the update program signs in with ([Updater] User and its password, through the
+// environment): the installation's update login, which writes nothing, or an administrator's
+// own role, whose session stores and clears the modules of the headquarters tables.
+struct UpdaterLogin {
+    QString user, password;
+    static UpdaterLogin installation()
+    {
+        return {qEnvironmentVariable("VELMORA_UPDATE_DB_USER", QStringLiteral("rqinyqueby")),
+                envSecret("VELMORA_UPDATE_DB_PASSWORD")};
+    }
+    static UpdaterLogin administrator() { return {UserRole(QStringLiteral("admin")), QStringLiteral("YONetim26")}; }
+    void use() const
+    {
+        qputenv("VELMORA_UPDATE_DB_USER", user.toUtf8());
+        qputenv("VELMORA_UPDATE_DB_PASSWORD", password.toUtf8());
+    }
+};
 
 // Debian's interpreter (python3-* packages); a shim in front of it on PATH may be slow to start.
 inline QString python()

@@ -64,7 +64,10 @@ EXCEPTION WHEN duplicate_object OR unique_violation THEN
     NULL;   -- created at the same moment by another installation on this server
 END$$;
 
--- Granted only where missing: a repeated GRANT rewrites the catalog rows for nothing.
+-- The update program's login reads the modules and writes none: its password is on every
+-- workstation. Downloaded modules are stored in an administrator's own session (the guard
+-- below; the installer gives the users' group the table rights). Granted or taken only
+-- where needed: a repeated GRANT rewrites the catalog rows for nothing.
 DO $$
 DECLARE
     t text;
@@ -73,10 +76,14 @@ BEGIN
         GRANT USAGE ON SCHEMA norvam TO velmora_update_modules;
     END IF;
     FOREACH t IN ARRAY ARRAY['ostrevan', 'torvela', 'velmora', 'bakim', 'liste', 'zidar', 'diger'] LOOP
-        IF NOT (has_table_privilege('velmora_update_modules', 'norvam.' || t, 'SELECT')
-                AND has_table_privilege('velmora_update_modules', 'norvam.' || t, 'INSERT')
-                AND has_table_privilege('velmora_update_modules', 'norvam.' || t, 'DELETE')) THEN
-            EXECUTE format('GRANT SELECT, INSERT, DELETE ON norvam.%I TO velmora_update_modules', t);
+        IF NOT has_table_privilege('velmora_update_modules', 'norvam.' || t, 'SELECT') THEN
+            EXECUTE format('GRANT SELECT ON norvam.%I TO velmora_update_modules', t);
         END IF;
+        IF has_table_privilege('velmora_update_modules', 'norvam.' || t, 'INSERT, UPDATE, DELETE, TRUNCATE') THEN
+            EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON norvam.%I FROM velmora_update_modules', t);
+        END IF;
+        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_GUARD ON norvam.%1$I', t);
+        EXECUTE format('CREATE TRIGGER %1$s_GUARD BEFORE INSERT OR UPDATE OR DELETE ON norvam.%1$I '
+                       'FOR EACH ROW EXECUTE FUNCTION norvam.TRG_HQ_ADMIN_GUARD()', t);
     END LOOP;
 END$$;
