@@ -10,11 +10,7 @@
 -- velmora_guard (no login), touch them, and only those owned by velmora_roles make or change
 -- a role. The caller's identity is the connection's own role (session_user).
 
-DO $$BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'velmora_guard') THEN
-        CREATE ROLE velmora_guard NOLOGIN;
-    END IF;
-END$$;
+-- velmora_guard is made by 14_write_rights.sql, which the firm files reach first.
 
 CREATE TABLE IF NOT EXISTS RIGHTS (
     LOGIN_NAME     varchar(32) PRIMARY KEY,

@@ -42,6 +42,12 @@ private:
 // user take this login. A missing RIGHTS row is made; a given personnel code is stored in it.
 void BindTestSession(PgConnection &connection, const QString &login, const QString &personnelCode = {});
 
+// Stores the module rights of `user` that the server checks on writes in its RIGHTS row (made
+// when missing), as the login would have read them: the server then grants the test's user
+// what the forms see in CurrentUser.
+struct t_user;
+void StoreTestRights(const t_user &user);
+
 // Reads a secret from VAR or from the file named in VAR_FILE.
 QString envSecret(const char *name);
 
