@@ -14,10 +14,10 @@
 #include "sales/price_circulars.h"
 #include "sales/sales_services.h"
 #include "tests/sales/sales_fixture.h"
-#include "tests/support/user_login.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/user_login.h"
 
 #include <QApplication>
 #include <QComboBox>
