@@ -11,10 +11,10 @@
 --
 -- Who writes is the connection's own role (session_user), through FN_SESSION_LOGIN: a SECURITY
 -- DEFINER procedure does not lend its owner's rights to its caller here. A superuser session
--- (the installer, the server's own maintenance) is not checked. The search path of these
--- functions, and the owner of the check, are set with those of 40_users_rights.sql.
+-- (the installer, the server's own maintenance) is not checked.
 
--- The role that owns the functions reading RIGHTS (made here, before any firm file needs it).
+-- The role that owns the functions reading RIGHTS (40_users_rights.sql gives it its rights
+-- there); this file comes first.
 DO $$BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'velmora_guard') THEN
         CREATE ROLE velmora_guard NOLOGIN;
@@ -128,4 +128,18 @@ BEGIN
     END IF;
     PERFORM FN_CHECK_WRITE_RIGHT(TG_TABLE_NAME::varchar, cols);
     RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+END$$;
+
+-- A fixed search path (the catalogue first, then this schema, temporary objects last), and the
+-- check owned by the role that may read RIGHTS.
+DO $$
+DECLARE
+    sch text := current_schema();
+    f text;
+BEGIN
+    FOREACH f IN ARRAY ARRAY['FN_WRITE_RIGHT_MAP()', 'FN_UNCHECKED_WRITER()',
+                             'FN_CHECK_WRITE_RIGHT(varchar, varchar[])', 'TRG_WRITE_RIGHT()'] LOOP
+        EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
+    END LOOP;
+    EXECUTE format('ALTER FUNCTION %I.FN_CHECK_WRITE_RIGHT(varchar, varchar[]) OWNER TO velmora_guard', sch);
 END$$;

@@ -10,7 +10,11 @@
 -- velmora_guard (no login), touch them, and only those owned by velmora_roles make or change
 -- a role. The caller's identity is the connection's own role (session_user).
 
--- velmora_guard is made by 14_write_rights.sql, which the firm files reach first.
+DO $$BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'velmora_guard') THEN
+        CREATE ROLE velmora_guard NOLOGIN;
+    END IF;
+END$$;
 
 CREATE TABLE IF NOT EXISTS RIGHTS (
     LOGIN_NAME     varchar(32) PRIMARY KEY,
@@ -815,8 +819,8 @@ BEGIN
 END$$;
 
 -- Ownership and a fixed search path for the functions that reach the protected tables, and
--- their rights on those tables. Every function of this file and of the write rights
--- (14_write_rights.sql), the guards and what they call included, resolves names in the catalogue first, then in the schema it is installed in (the
+-- their rights on those tables. Every function of this file, the guards and what they call
+-- included, resolves names in the catalogue first, then in the schema it is installed in (the
 -- schema of the tables it guards), and in temporary objects last: nothing the caller puts on
 -- his search path, neither a temporary relation nor another firm's schema, is seen by them.
 DO $$
@@ -830,8 +834,7 @@ BEGIN
                              'FN_SESSION_PERSONEL_NO()', 'FN_TRUSTED_WRITER()',
                              'FN_REQUIRE_ADMIN_SESSION(varchar)', 'TRG_RIGHTS_GUARD()',
                              'FN_LOGIN_LOCKED(varchar)', 'FN_LOGIN_FAILED(varchar)', 'FN_LOGIN_LOCKED_MSG()',
-                             'FN_GEN_PASSWORD()', 'FN_PW_POLICY_ERROR(varchar, varchar)',
-                             'FN_WRITE_RIGHT_MAP()', 'FN_UNCHECKED_WRITER()', 'TRG_WRITE_RIGHT()'] LOOP
+                             'FN_GEN_PASSWORD()', 'FN_PW_POLICY_ERROR(varchar, varchar)'] LOOP
         EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
     END LOOP;
     GRANT pg_read_all_stats TO velmora_guard;
@@ -848,8 +851,7 @@ BEGIN
                              'SP_PW_CONTROL(varchar, varchar, varchar, integer, integer)',
                              'SP_SEND_PASSWORD(varchar)', 'FN_SESSION_TYPE()',
                              'FN_PERSONNEL_LOGIN_TYPE(varchar)', 'FN_END_OTHER_SESSIONS(varchar)',
-                             'FN_MAILQUEUE_SCRUB()', 'SP_UNLOCK_LOGIN(varchar)',
-                             'FN_CHECK_WRITE_RIGHT(varchar, varchar[])'] LOOP
+                             'FN_MAILQUEUE_SCRUB()', 'SP_UNLOCK_LOGIN(varchar)'] LOOP
         EXECUTE format('ALTER FUNCTION %I.%s OWNER TO velmora_guard', sch, f);
         EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
     END LOOP;
