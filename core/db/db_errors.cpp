@@ -152,6 +152,8 @@ QString statementText(const QString &state, const QString &server)
     if (state == QLatin1String("25006"))
         return QStringLiteral("Bu bağlantı yalnız okuyabilir: veri değiştiren komutlar çalıştırılamaz.");
     if (state == QLatin1String("42501")) {
+        // The server's check of a module right refuses with the form's own text.
+        if (server.startsWith(QLatin1String("Yetkiniz yok"))) return server;
         static const QRegularExpression object(QStringLiteral("permission denied for \\w+ (\\S+)"));
         const QString target = object.match(server).captured(1);
         if (!target.isEmpty()) return QStringLiteral("'%1' için veritabanı yetkiniz yok.").arg(target);

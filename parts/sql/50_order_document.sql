@@ -130,7 +130,8 @@ CREATE TABLE IF NOT EXISTS YPBLOKAJ (
 -- the ERP replaced the part (another code), the new code with its STOK_NO and name and the
 -- ordered code and kind of change (ORJ_KOD, DEGIS_TIP); SIP_TUTAR and BACK_ORDER are
 -- recomputed and UPD_DATE / UPD_USER stamped (the login of the server-side session). A line the ERP added (no such SIRA_NO) is inserted.
--- p_mod is 0 (the only kind of change there is); anything else is refused.
+-- p_mod is 0 (the only kind of change there is); anything else is refused. Needs the order
+-- write right, as the synchronising form does.
 DROP FUNCTION IF EXISTS SP_UPD_VERSIPDE(varchar, integer, varchar, double precision, varchar, double precision,
                                         integer, varchar, varchar, double precision);
 CREATE OR REPLACE FUNCTION SP_UPD_VERSIPDE(p_sip_kod varchar, p_sira_no integer, p_stok_kod varchar,
@@ -143,6 +144,7 @@ DECLARE
     part RECORD;
     n integer;
 BEGIN
+    PERFORM FN_CHECK_WRITE_RIGHT('VERSIPDE');
     IF COALESCE(p_mod, 0) <> 0 THEN
         RAISE EXCEPTION 'Geçersiz güncelleme türü: %', p_mod USING ERRCODE = '22023';
     END IF;
@@ -207,3 +209,11 @@ BEGIN
     GET DIAGNOSTICS n = ROW_COUNT;
     RETURN QUERY SELECT n, 0::smallint;
 END $$;
+
+-- The module right of every write (core's map of write rights).
+DROP TRIGGER IF EXISTS VERSIPMA_WRITE_RIGHT ON VERSIPMA;
+CREATE TRIGGER VERSIPMA_WRITE_RIGHT BEFORE INSERT OR UPDATE OR DELETE ON VERSIPMA
+    FOR EACH ROW EXECUTE FUNCTION TRG_WRITE_RIGHT();
+DROP TRIGGER IF EXISTS VERSIPDE_WRITE_RIGHT ON VERSIPDE;
+CREATE TRIGGER VERSIPDE_WRITE_RIGHT BEFORE INSERT OR UPDATE OR DELETE ON VERSIPDE
+    FOR EACH ROW EXECUTE FUNCTION TRG_WRITE_RIGHT();

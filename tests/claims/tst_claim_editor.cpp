@@ -99,6 +99,7 @@ void setClaimUser(const QString &right, const QString &type = QStringLiteral("K"
     CurrentUser.per_kod = QStringLiteral("7");
     CurrentUser.org_tip = 3;
     CurrentUser.claim_grp = QStringLiteral("*");
+    StoreTestRights(CurrentUser);
 }
 
 TBayiRec claim(int n)

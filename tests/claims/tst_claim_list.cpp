@@ -62,6 +62,7 @@ void setClaimUser(const QString &right, int org, const QString &group = QStringL
     CurrentUser.claim = right;
     CurrentUser.org_tip = qint16(org);
     CurrentUser.claim_grp = group;
+    StoreTestRights(CurrentUser);
 }
 
 void withList(ScriptedUi &ui, const std::function<void(TFormClaimPalxBr *)> &drive, const QString &type = {})

@@ -109,6 +109,7 @@ private Q_SLOTS:
         CurrentUser.claim = QStringLiteral("Y");
         CurrentUser.org_tip = 3;
         CurrentUser.claim_grp = QStringLiteral("*");
+        StoreTestRights(CurrentUser);
         FirmYearText = QStringLiteral("2026");
         problems.clear();
         boardText.clear();

@@ -17,6 +17,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
+#include "tests/support/user_login.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -225,8 +226,8 @@ private Q_SLOTS:
         f->QSirPrim->edit();
         f->QSirPrim->setValue(u"PRIM_TUTAR"_s, 2222);
         f->QSirPrim->post();
-        PgConnection other;
-        other.open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
+        PgConnection other;   // another user with the circulars right, at another workstation
+        other.open(UserSettings(u"admin"_s, u"YONetim26"_s));
         other.exec(u"UPDATE FIYATSIRKUD SET FIYAT_MIN = 701 WHERE DSIR_ID = 5"_s);
         const QString before = contents(5);
         QVERIFY(!f->btnSaklaClick());

@@ -2,6 +2,8 @@
 #include "tests/support/user_login.h"
 #include "core/login/sign_in.h"
 
+#include "core/runtime/runtime_state.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -233,4 +235,21 @@ void BindTestSession(PgConnection &connection, const QString &login, const QStri
     s.password = signedIn.password;
     s.searchPath = schema;
     connection.open(s);
+}
+
+void StoreTestRights(const t_user &user)
+{
+    PgConnection admin;
+    admin.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
+    const QVariantMap p{{QStringLiteral("L"), user.login},      {QStringLiteral("CLAIM"), user.claim},
+                        {QStringLiteral("FRT_FIYAT"), user.frt_fiyat}, {QStringLiteral("FRTFCT"), user.frtfct},
+                        {QStringLiteral("DIGER05"), user.diger05}, {QStringLiteral("AL_SIP"), user.al_sip},
+                        {QStringLiteral("ARAC_SAT"), user.arac_sat}, {QStringLiteral("DIGER14"), user.diger14},
+                        {QStringLiteral("PARAM"), user.parametre}};
+    admin.exec(QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME) VALUES (:L, :L) ON CONFLICT DO NOTHING"), p);
+    admin.exec(QStringLiteral("UPDATE RIGHTS SET CLAIM = left(:CLAIM, 1), FRT_FIYAT = left(:FRT_FIYAT, 1), "
+                              "FRTFCT = left(:FRTFCT, 1), DIGER05 = left(:DIGER05, 1), AL_SIP = left(:AL_SIP, 1), "
+                              "ARAC_SAT = left(:ARAC_SAT, 1), DIGER14 = left(:DIGER14, 1), PARAM = left(:PARAM, 1) "
+                              "WHERE LOGIN_NAME = :L"),
+               p);
 }

@@ -59,6 +59,12 @@ ConnectionSettings SignedInSettings(const QString &login, const QString &passwor
 // login gets a test password (hash and server password) first.
 void BindTestSession(PgConnection &connection, const QString &login, const QString &personnelCode = {});
 
+// Stores the module rights of `user` that the server checks on writes in its RIGHTS row (made
+// when missing), as the login would have read them: the server then grants the test's user
+// what the forms see in CurrentUser.
+struct t_user;
+void StoreTestRights(const t_user &user);
+
 // Reads a secret from VAR or from the file named in VAR_FILE.
 QString envSecret(const char *name);
 

@@ -131,6 +131,7 @@ private Q_SLOTS:
         loadOperations();
         setUser(QStringLiteral("Y"), QStringLiteral("A"));
         CurrentUser.frtfct = QStringLiteral("Y");
+        StoreTestRights(CurrentUser);
         Neighbours() = NeighbourServices();
     }
 
