@@ -25,6 +25,25 @@ inline t_user SalesUser(const QString &write = QStringLiteral("Y"), int org = 3)
     return u;
 }
 
+// A list the scripted interaction shows is made modal, as the program's exec makes it: the
+// windows it opens must be usable beside it.
+inline void ShowModal(QWidget *list)
+{
+    list->hide();
+    list->setWindowModality(Qt::ApplicationModal);
+    list->show();
+    list->activateWindow();
+    QApplication::processEvents();
+}
+
+// The top-level window of the given kind that is shown, or nullptr.
+template <class Form> Form *ShownWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<Form *>(w); f && f->isVisible()) return f;
+    return nullptr;
+}
+
 inline ConnectionSettings SalesDbSettings()
 {
     return TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema());
