@@ -506,11 +506,8 @@ private Q_SLOTS:
             ShowModal(d);
             auto *l = static_cast<TFormMusteriBr *>(d);
             l->TableBr->locate(u"MUS_ID"_s, 3);
-            Robot list(d);
-            list.click(u"btnEdit"_s);
-            TFormMusteriDetay *f = ShownWindow<TFormMusteriDetay>();
+            TFormMusteriDetay *f = OpenOverModalList<TFormMusteriDetay>(d, u"btnEdit"_s, inFront);
             if (!f) return int(QDialog::Rejected);
-            inFront = QApplication::activeWindow() == f;
             // Keys and clicks reach the record as they do a window of its own.
             Robot r(f);
             r.click(u"btnDegistir"_s);

@@ -788,22 +788,15 @@ private Q_SLOTS:
             auto *l = static_cast<TFormSatisTeklifBr *>(d);
             listTicks = ticks(l->dbgridbr, l->TableBr, u"TEK_ID"_s);
             l->TableBr->locate(u"TEK_ID"_s, 100);
-            Robot list(d);
-            list.click(u"btnEdit"_s);
-            if (auto *e = ShownWindow<TFormSatisTeklif>()) {
-                bool owned = false;
-                for (QWidget *w = e->parentWidget(); w; w = w->parentWidget()) owned = owned || w == d;
-                if (QApplication::activeWindow() == e && owned) inFront << u"editor"_s;
+            bool front = false;
+            if (auto *e = OpenOverModalList<TFormSatisTeklif>(d, u"btnEdit"_s, front)) {
+                if (front) inFront << u"editor"_s;
                 Robot(e).click(u"btnKapat"_s);
             }
             for (const QString &button : {u"btnDigerTeklif"_s, u"btnTeklifRapor"_s}) {
-                Robot(d).click(button);
-                TFormSatTekSor *q = ShownWindow<TFormSatTekSor>();
+                TFormSatTekSor *q = OpenOverModalList<TFormSatTekSor>(d, button, front);
                 if (!q) continue;
-                // In front, and one of the list's own windows: the modal list does not block it.
-                bool owned = false;
-                for (QWidget *w = q->parentWidget(); w; w = w->parentWidget()) owned = owned || w == d;
-                if (QApplication::activeWindow() == q && owned) inFront << button;
+                if (front) inFront << button;
                 if (queryTicks.isEmpty()) queryTicks = ticks(q->gridSor, q->QSor, u"TEK_ID"_s);
             }
             return int(QDialog::Rejected);

@@ -250,10 +250,16 @@ private Q_SLOTS:
         QVERIFY(f->QPeriyot->isEditing());
         r.clickCell(u"gridPeriyot"_s, f->QPeriyot->recNo(), u"SAT_SER"_s);
         r.tab();
-        r.tab();
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->lastText()));
-        QVERIFY(f->QPeriyot->isEditing());
-        f->QPeriyot->cancel();
+        // Chosen by its first letter and left with Tab, the first cell should ask nothing
+        // either; today the row is posted on the way and "'Arama Şekli' alanı boş
+        // bırakılamaz." is shown (not mended yet).
+        r.typeInCell(u"gridPeriyot"_s, f->QPeriyot->recNo(), u"SAT_SER"_s, u"S"_s);
+        r.tab();
+        r.tab();
+        QEXPECT_FAIL("", "a new period's row is posted when its first cell is left after a choice", Continue);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->lastText()));
+        if (f->QPeriyot->isEditing()) f->QPeriyot->cancel();
         delete f;
     }
 

@@ -486,11 +486,8 @@ private Q_SLOTS:
             ShowModal(d);
             auto *l = static_cast<TFormAracSipVerBr *>(d);
             l->QSipList->locate(u"SIP_NO"_s, 3001);
-            Robot list(d);
-            list.click(u"btnDegistir"_s);
-            TFormAracSipVer *f = ShownWindow<TFormAracSipVer>();
+            TFormAracSipVer *f = OpenOverModalList<TFormAracSipVer>(d, u"btnDegistir"_s, formInFront);
             if (!f) return int(QDialog::Rejected);
-            formInFront = QApplication::activeWindow() == f;
             Robot r(f);
             r.click(u"btnEdit"_s);
             r.click(u"btnRenkSec"_s);
