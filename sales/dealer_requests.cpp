@@ -7,6 +7,7 @@
 #include "core/dm/data_module.h"
 #include "core/forms/form_building.h"
 #include "core/grid/grid_view.h"
+#include "core/masterdata/admin_common.h"
 #include "core/runtime/personnel_code.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/numbering.h"
@@ -151,8 +152,7 @@ TFormTalep *TFormTalepBr::openForm(int requestNo, int mode)
 {
     auto *f = new TFormTalep(m_type, requestNo, mode, this);
     forms << f;
-    f->show();
-    f->raise();
+    BringToFront(f);
     return f;
 }
 

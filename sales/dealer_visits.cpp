@@ -8,6 +8,7 @@
 #include "core/dm/data_module.h"
 #include "core/forms/form_building.h"
 #include "core/grid/grid_view.h"
+#include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
@@ -154,8 +155,7 @@ TFormZiyaret *TFormZiyaretBr::openForm(int visitNo, int mode)
 {
     auto *f = new TFormZiyaret(visitNo, mode, this);
     forms << f;
-    f->show();
-    f->raise();
+    BringToFront(f);
     return f;
 }
 

@@ -11,6 +11,7 @@
 #include "core/forms/message_board.h"
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
+#include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
 #include "core/runtime/user_rights.h"
 #include "core/text/text_helpers.h"
@@ -32,6 +33,30 @@
 #include <QTimer>
 
 namespace {
+
+// A lookup narrowed only while its list is dropped down: the stored value is named whatever
+// the narrowing, and the user picks among the narrowed items. The list widens again after
+// the pick is written (the combo reports the pick after it closes its list).
+class NarrowedWhenDropped : public DBLookupCombo {
+public:
+    NarrowedWhenDropped(QWidget *parent, std::function<void()> narrow, std::function<void()> widen)
+        : DBLookupCombo(parent), m_narrow(std::move(narrow)), m_widen(std::move(widen))
+    {
+    }
+    void showPopup() override
+    {
+        m_narrow();
+        DBLookupCombo::showPopup();
+    }
+    void hidePopup() override
+    {
+        DBLookupCombo::hidePopup();
+        QTimer::singleShot(0, this, [this] { RunGuarded(m_widen); });
+    }
+
+private:
+    std::function<void()> m_narrow, m_widen;
+};
 
 const QString kHq = QStringLiteral("NORVA");
 
@@ -399,7 +424,15 @@ TFormMusteriDetay::TFormMusteriDetay(int id, int mode, QWidget *parent) : Editor
     cbSektor->setListSource(QSektor, QStringLiteral("T_ACIKLAMA"), QStringLiteral("T_ACIKLAMA"));
     cbSektor->setDataBinding(QMusteri, QStringLiteral("MUS_SEKTOR"));
     put(row, 0, QStringLiteral("Sektör"), cbSektor);
-    auto *cbPer = new DBLookupCombo(this);
+    // The staff of the customer's organisation are offered; the stored person is named
+    // whatever organisation they belong to.
+    auto *cbPer = new NarrowedWhenDropped(
+        this,
+        [this] {
+            const QVariant org = QMusteri->isActive() ? QMusteri->value(QStringLiteral("ORG_TIP")) : QVariant();
+            FilterLookupByField(*QPerson, QStringLiteral("PERS_ORG"), org.isNull() ? QVariant(1) : org);
+        },
+        [this] { QPerson->clearFilter(); });
     cbPer->setObjectName(QStringLiteral("cbMUS_PER_SSH"));
     cbPer->setListSource(QPerson, QStringLiteral("PERS_ID"), QStringLiteral("PERS_NAME"));
     cbPer->setDataBinding(QMusteri, QStringLiteral("MUS_PER_SSH"));
@@ -574,12 +607,6 @@ void TFormMusteriDetay::updateLayout()
 void TFormMusteriDetay::updateState()
 {
     if (!btnSakla) return;   // while the form is being built
-    // The responsible staff of the customer's organisation.
-    const QVariant org = QMusteri->isActive() ? QMusteri->value(QStringLiteral("ORG_TIP")) : QVariant();
-    if (org != QPerson->property("org")) {
-        QPerson->setProperty("org", org);
-        FilterLookupByField(*QPerson, QStringLiteral("PERS_ORG"), org.isNull() ? QVariant(1) : org);
-    }
     const bool editing = QMusteri->isEditing();
     btnSakla->setEnabled(editing);
     btnIptal->setEnabled(editing);
@@ -913,6 +940,5 @@ void ShowFleetCustomer(int customerId, int mode)
         delete f;
         return;
     }
-    f->show();
-    f->raise();
+    BringToFront(f);
 }

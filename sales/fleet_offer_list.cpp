@@ -7,8 +7,11 @@
 #include "core/db/sql_search.h"
 #include "core/dm/data_module.h"
 #include "core/export/grid_export.h"
+#include "core/forms/editor_form.h"
 #include "core/forms/form_building.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
+#include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
 #include "core/runtime/user_rights.h"
 #include "core/ui/data_editors.h"
@@ -97,6 +100,7 @@ TFormSatisTeklifBr::TFormSatisTeklifBr(QWidget *parent) : TFormListeBr(parent)
                            {.name = "TEK_KAMP_KOD", .caption = "Kampanya", .hidden = true}});
     key_field = QStringLiteral("TEK_ID");
     setCountField(QStringLiteral("TEK_ID"));
+    GridCells::of(dbgridbr).setCheckBox(QStringLiteral("TEK_EXTRA_ISK"), 1, 0);
 
     btnNew->setText(QStringLiteral("Yeni Teklif"));
     btnEdit->setText(QStringLiteral("Değiştir"));
@@ -270,6 +274,7 @@ TFormSatTekSor::TFormSatTekSor(QWidget *parent) : EditorWindow(parent)
     connect(edMusteri, &QLineEdit::returnPressed, this, Guarded([this] { btnFiltreleClick(); }));
 
     gridSor = DatasetGrid(this, "gridSor", QSor, false);
+    GridCells::of(gridSor).setCheckBox(QStringLiteral("TEK_EXTRA_ISK"), 1, 0);
     lay->addWidget(gridSor, 1);
     btnDetay = addButton("btnDetay", QStringLiteral("Teklif &Detay"), [this] { btnDetayClick(); });
     btnExcel = addButton("btnExcel", QStringLiteral("Excele Aktar"), [this] { ExportGrid(QStringLiteral("E"), gridSor, true); });
@@ -335,12 +340,14 @@ void ShowSalesOfferQuery(const QString &taxNumber, const QString &customerName)
     TFormSatTekSor *f = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FormSatTekSor")) f = qobject_cast<TFormSatTekSor *>(w);
+    // Over a modal list the window is one of the list's own, or the list would block it.
+    QWidget *owner = OwnerOfNewWindow();
     if (!f) f = new TFormSatTekSor;
+    else if (owner && owner != f && f->parentWidget() != owner) f->setParent(owner, Qt::Window);
     f->taxNumber = taxNumber;
     const QString name = customerName.trimmed();
     const qsizetype blank = name.indexOf(u' ');
     f->edMusteri->setText(blank < 0 ? name : name.left(blank));
-    f->show();
-    f->raise();
+    BringToFront(f);
     f->start();
 }

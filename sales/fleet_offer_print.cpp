@@ -149,24 +149,31 @@ PrintDocument offerLetter(const OfferData &d)
     textLines(doc, RtfToPlainText(d.head.value(QStringLiteral("TEK_KONU")).toString()));
     doc.bands << PrintBand(PrintBand::GroupHeader, 0, QStringLiteral("EK-1"));
     doc.bands << PrintBand(PrintBand::GroupHeader, 0, QStringLiteral("A- ÜRÜN ÖZELLİKLERİ"));
-    doc.columns = {{QStringLiteral("Makina Toplam Fiyatı"), 3, Qt::AlignRight},
-                   {QStringLiteral("Miktar"), 1, Qt::AlignRight},
-                   {QStringLiteral("Toplam Tutar"), 3, Qt::AlignRight}};
+    // The price table is a column set of its own: a page that begins with a product's
+    // features or the closing text carries no column header over them; one that begins
+    // inside the table repeats its captions.
+    doc.columnSets = {{{QStringLiteral("Makina Toplam Fiyatı"), 3, Qt::AlignRight},
+                       {QStringLiteral("Miktar"), 1, Qt::AlignRight},
+                       {QStringLiteral("Toplam Tutar"), 3, Qt::AlignRight}}};
+    const auto priced = [](PrintBand b) {
+        b.columnSet = 0;
+        return b;
+    };
     double total = 0;
     for (const QVariantMap &r : d.rows) {
         doc.bands << PrintBand(PrintBand::GroupHeader, 1,
                                QStringLiteral("ÜRÜN NO: ") + rowText(r, "SIRA_NO") + QStringLiteral("   ") + rowText(r, "MODEL_KOD")
                                    + QStringLiteral(" ") + rowText(r, "ARC_MODEL_ADI"));
         for (const QString &f : features(r)) doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("   ") + f);
-        doc.bands << PrintBand(PrintBand::ColumnHeader);
+        doc.bands << priced(PrintBand(PrintBand::ColumnHeader));
         const double qty = rowNum(r, "MIKTAR"), line = qty * rowNum(r, "BIRIM_FYT");
         total += line;
-        doc.bands << PrintBand(PrintBand::Detail, 0, {}, {money(rowNum(r, "BIRIM_FYT")), QString::number(qty, 'f', 0), money(line)});
-        doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Opsiyonel Ekipmanlar: ") + orDash(rowText(r, "EKIPMAN")));
+        doc.bands << priced(PrintBand(PrintBand::Detail, 0, {}, {money(rowNum(r, "BIRIM_FYT")), QString::number(qty, 'f', 0), money(line)}));
+        textLines(doc, QStringLiteral("Opsiyonel Ekipmanlar: ") + orDash(rowText(r, "EKIPMAN")));
         doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Garanti Süresi: -"));
         doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Teslim Süresi: -"));
     }
-    doc.bands << PrintBand(PrintBand::Summary, 0, QStringLiteral("Genel Toplam"), {QString(), QString(), money(total)});
+    doc.bands << priced(PrintBand(PrintBand::Summary, 0, QStringLiteral("Genel Toplam"), {QString(), QString(), money(total)}));
     textLines(doc, extraText(d));
     doc.bands << PrintBand(PrintBand::Blocks, 0, {}, {QStringLiteral("Onaylayan\n\n"), QStringLiteral("Müşteri Onayı\n\n")});
     return doc;
@@ -195,14 +202,20 @@ PrintDocument orderForm(const OfferData &d)
         const double unit = rowNum(r, "MAL_BEDELI") - rowNum(r, "KDV_TUTAR");
         const double line = qty * rowNum(r, "MAL_BEDELI");
         total += line;
-        QStringList name{rowText(r, "MARKA"), rowText(r, "ARC_MODEL_ADI"), rowText(r, "EKIPMAN")};
+        // The cell holds the make and model; the line joining them with the equipment, which
+        // may be long, wraps under the row, as does the line of the model code and type.
+        QStringList name{rowText(r, "MARKA"), rowText(r, "ARC_MODEL_ADI")};
         name.removeAll(QString());
         doc.bands << PrintBand(PrintBand::Detail, 0, {},
-                               {rowText(r, "SIRA_NO"), name.join(QStringLiteral(", ")), QString::number(qty, 'f', 0), money(unit),
+                               {rowText(r, "SIRA_NO"), name.join(u' '), QString::number(qty, 'f', 0), money(unit),
                                 QString::number(rowNum(r, "KDV_ORAN"), 'f', 0), money(line)});
-        doc.bands << PrintBand(PrintBand::Criteria, 0,
-                               QStringLiteral("   ") + rowText(r, "MODEL_KOD") + QStringLiteral(" - ") + rowText(r, "TIP_ADI")
-                                   + QStringLiteral("   Opsiyonel Parçalar: ") + orDash(rowText(r, "EKIPMAN")));
+        name << rowText(r, "EKIPMAN");
+        name.removeAll(QString());
+        textLines(doc, QStringLiteral("   ") + name.join(QStringLiteral(", ")), 105);
+        textLines(doc,
+                  QStringLiteral("   ") + rowText(r, "MODEL_KOD") + QStringLiteral(" - ") + rowText(r, "TIP_ADI")
+                      + QStringLiteral("   Opsiyonel Parçalar: ") + orDash(rowText(r, "EKIPMAN")),
+                  105);
         const QStringList f = features(r);
         if (!f.isEmpty()) textLines(doc, QStringLiteral("   Standart Donanım: ") + f.join(QStringLiteral(", ")), 120);
     }
@@ -223,7 +236,8 @@ PrintDocument orderForm(const OfferData &d)
                                           + dateText(d.head.value(QStringLiteral("TEK_BAK_TRH"))));
     line(QStringLiteral("Ödeme Planı"), headText(d, "TEK_TAKSIT_ADET").isEmpty() ? QStringLiteral("-")
                                                                                   : headText(d, "TEK_TAKSIT_ADET") + QStringLiteral(" taksit"));
-    if (d.head.value(QStringLiteral("TEK_ODEMETIP")).toInt() == 2)
+    // The leasing firm only when one was chosen: 0 names none.
+    if (d.head.value(QStringLiteral("TEK_ODEMETIP")).toInt() == 2 && d.head.value(QStringLiteral("TEK_LEASING_ID")).toInt() > 0)
         doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Leasing Firması : ") + headText(d, "TEK_LEASING_ID"));
     line(QStringLiteral("Verilecek Teminatlar"), OfferSecuritiesText(headText(d, "TEK_TEMINATLAR")));
     textLines(doc, extraText(d));
@@ -256,7 +270,8 @@ PrintDocument proforma(const OfferData &d)
                                 money(qty * unit)});
     }
     doc.bands << PrintBand(PrintBand::Summary, 0, QStringLiteral("Toplam"), {QString(), QString(), QString(), money(total) + u' ' + currency});
-    const QString valid = dateText(d.head.value(QStringLiteral("TEK_GECER_TRH")));
+    // A document without a validity date names none in the sentence rather than leaving a gap.
+    const QString valid = orDash(dateText(d.head.value(QStringLiteral("TEK_GECER_TRH"))));
     doc.bands << PrintBand(PrintBand::Criteria, 0,
                            QStringLiteral("A. TESLİMAT        : ") + QStringLiteral("-") + QStringLiteral(" dedir ,Teslim yeri ")
                                + orDash(dealerName(d)) + QStringLiteral(", ") + QStringLiteral("-"));

@@ -9,6 +9,7 @@
 #include "core/forms/form_building.h"
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
+#include "core/masterdata/admin_common.h"
 #include "core/print/report_print.h"
 #include "core/runtime/personnel_code.h"
 #include "core/runtime/runtime_state.h"
@@ -26,9 +27,11 @@
 #include <QKeyEvent>
 #include <QTreeView>
 #include <QLabel>
+#include <QListView>
 #include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -461,6 +464,15 @@ TFormSatisTeklif::TFormSatisTeklif(int id, QWidget *parent) : EditorWindow(paren
     put(2, QStringLiteral("Kampanya Kod"), edit(tsBaslik, "TEK_KAMP_KOD", 10));
     ++r;
     auto *edOdeme = combo(tsBaslik, "TEK_ODEMETIP", QStringLiteral("cxFiloOdeme"));
+    // A dealer's document may carry a payment way the header does not offer ("Leasing"): it
+    // is named as stored, but not offered for choosing.
+    for (const ValueListItem &i : ValueLists::instance().find(QStringLiteral("cxFiloOdemeSekli"))->items()) {
+        if (edOdeme->findData(i.value) >= 0) continue;
+        edOdeme->addItem(i.caption, i.value);
+        if (auto *m = qobject_cast<QStandardItemModel *>(edOdeme->model())) m->item(edOdeme->count() - 1)->setEnabled(false);
+        if (auto *v = qobject_cast<QListView *>(edOdeme->view())) v->setRowHidden(edOdeme->count() - 1, true);
+    }
+    edOdeme->link().refresh();
     pnlOdemeDiger = row(new QLabel(QStringLiteral("Ödeme Diğer"), tsBaslik), edit(tsBaslik, "TEK_ODEME_DIGER", 50));
     put(0, QStringLiteral("Ödeme"), edOdeme);
     hl->addWidget(pnlOdemeDiger, r, 2, 1, 2);
@@ -1040,7 +1052,6 @@ int ShowSalesOffer(int offerId, int)
 {
     if (!Rights::CanRead(CurrentUser.diger14)) return 0;
     auto *f = new TFormSatisTeklif(offerId);
-    f->show();
-    f->raise();
+    BringToFront(f);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -165,6 +166,16 @@ TFormArcSpPO::TFormArcSpPO(QWidget *parent) : EditorWindow(parent, Qt::Window)
                               {.name = "KESIN", .caption = "Kesin Sip.Tpl."}});
     gridGenel = panelGrid(this, "gridGenel", QGenel,
                           {{.name = "ONSIP", .caption = "Ön Sip. Toplam"}, {.name = "KESIN", .caption = "Kesin Sip. Toplam"}});
+    {
+        // Two short numbers under long captions: the panel is as wide as both captions whole.
+        QFont head = gridGenel->font();
+        head.setBold(true);
+        const QFontMetrics fm(head);
+        int need = 2 * gridGenel->style()->pixelMetric(QStyle::PM_DefaultFrameWidth)
+                   + gridGenel->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+        for (const char *caption : {"Ön Sip. Toplam", "Kesin Sip. Toplam"}) need += fm.horizontalAdvance(QString::fromUtf8(caption)) + 36;
+        gridGenel->setMinimumWidth(need);
+    }
     gridYillik = panelGrid(this, "gridYillik", QYillik,
                            {{.name = "MODEL_KOD", .caption = "Model Kod"},
                             {.name = "ARC_MODEL_ADI", .caption = "Model Adı", .width = 24},

@@ -4,6 +4,7 @@
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
 #include "core/dm/data_module.h"
+#include "core/forms/editor_form.h"
 #include "core/forms/form_building.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/clock.h"
@@ -797,7 +798,7 @@ void ShowPotentialCustomerCard(const QString &dealerCode, int mode, int fileNo, 
 {
     // A card opened from a modal list is that list's window, so it can be worked while the list
     // stays open.
-    auto *card = new TFormPotansiyelMusteri(QApplication::activeModalWidget());
+    auto *card = new TFormPotansiyelMusteri(OwnerOfNewWindow());
     card->setWindowFlag(Qt::Window, true);
     card->setAttribute(Qt::WA_DeleteOnClose, mode != 99);
     card->openProspect(dealerCode, prospectNo);

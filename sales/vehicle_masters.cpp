@@ -39,6 +39,8 @@ void registerMasterLists()
 }
 
 const QString kMoney = QStringLiteral("#,##0.00");
+// Kilometres are shown as stored: grouped, with the decimals they have (12,5 stays 12,5).
+const QString kKm = QStringLiteral("#,##0.##");
 
 MasterField text(const char *field, const QString &list, const QString &card, int length)
 {
@@ -112,8 +114,8 @@ const MasterTable &VehicleTypeTable()
                     text("MODEL_AD", QStringLiteral("Ana Model Adı"), QStringLiteral("Model Adı"), 30),
                     brand,
                     text("ISCILIK_KOD", QStringLiteral("İşçilik Kodu"), QStringLiteral("İşçilik Model Kod"), 11),
-                    number("BAK_ILK_KM", {}, QStringLiteral("İlk Bakım Km"), QStringLiteral("#,##0")),
-                    number("BAK_PER_KM", {}, QStringLiteral("Bakım Km Periyot"), QStringLiteral("#,##0")),
+                    number("BAK_ILK_KM", {}, QStringLiteral("İlk Bakım Km"), kKm),
+                    number("BAK_PER_KM", {}, QStringLiteral("Bakım Km Periyot"), kKm),
                     org};
         return m;
     }();

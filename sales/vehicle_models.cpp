@@ -9,12 +9,12 @@
 #include "core/export/grid_export.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/data_editors.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
 #include "parts/parts_services.h"
-#include "core/runtime/user_rights.h"
 #include "sales/sales_forms.h"
 #include "sales/sales_services.h"
 
@@ -157,7 +157,7 @@ TFormModelSakla::TFormModelSakla(const QString &code, bool newRecord, QWidget *p
     for (const char *f : {"ALISFIYAT_TL", "ALISFIYAT_DOVIZ", "MALIYET_FYT_TL", "MALIYET_FYT_DOVIZ", "SATIS_FIYAT_TL",
                           "SATIS_FIYAT_DOVIZ"})
         QModel->field(QLatin1String(f)).setDisplayFormat(QStringLiteral("#,##0.00"));
-    for (const char *f : {"MBAK_ILK_KM", "MBAK_PER_KM"}) QModel->field(QLatin1String(f)).setDisplayFormat(QStringLiteral("#,##0"));
+    for (const char *f : {"MBAK_ILK_KM", "MBAK_PER_KM"}) QModel->field(QLatin1String(f)).setDisplayFormat(QStringLiteral("#,##0.##"));
     if (!QModel->isEmpty()) m_storedCode = QModel->value(QStringLiteral("ARC_MODEL_KODU")).toString();
 
     QVBoxLayout *lay = contentLayout();
@@ -596,7 +596,7 @@ TFormModelBr::TFormModelBr(int mode, QWidget *parent) : TFormListeBr(parent), m_
     for (const char *hidden : {"MOTOR_TIP", "SIP_VERILEBILIR", "POQ_VER"}) TableBr->field(QLatin1String(hidden)).setVisible(false);
     TableBr->field(QStringLiteral("ORG_TIP")).setValueList(QStringLiteral("cxModelOrgKisa"));
     TableBr->field(QStringLiteral("CLAIM_ARCTIP")).setValueList(QStringLiteral("cxClaimAracTip"));
-    for (const char *km : {"MBAK_ILK_KM", "MBAK_PER_KM"}) TableBr->field(QLatin1String(km)).setDisplayFormat(QStringLiteral("#,##0"));
+    for (const char *km : {"MBAK_ILK_KM", "MBAK_PER_KM"}) TableBr->field(QLatin1String(km)).setDisplayFormat(QStringLiteral("#,##0.##"));
     // In-grid edits: the report text with `arac_sat`, the claim type with `claim`, the
     // technical-support type always; written at once for the row's old code.
     for (const QString &f : TableBr->fieldNames()) TableBr->field(f).setReadOnly(true);

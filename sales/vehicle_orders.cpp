@@ -5,6 +5,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
+#include "core/forms/editor_form.h"
 #include "core/forms/form_building.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -594,7 +595,7 @@ void OpenVehicleOrder(const QString &dealer, int orderNo)
         return;
     }
     // Beside a modal list the form is that list's window, so that it takes input.
-    QWidget *host = QApplication::activeModalWidget();
+    QWidget *host = OwnerOfNewWindow();
     if (!f) f = new TFormAracSipVer(host);
     else if (host && f->parentWidget() != host) f->setParent(host, Qt::Window);
     if (f->loadOrder(dealer, orderNo)) {

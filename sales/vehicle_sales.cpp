@@ -3,19 +3,19 @@
 #include "core/app/application.h"
 #include "core/data/value_lists.h"
 #include "core/db/dataset.h"
-#include "core/dm/data_module.h"
-#include "core/forms/form_building.h"
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
 #include "core/db/sql_search.h"
+#include "core/dm/data_module.h"
+#include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/user_rights.h"
 #include "core/services/neighbours.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
-#include "core/runtime/user_rights.h"
 #include "sales/sales_forms.h"
 #include "sales/sales_services.h"
 
@@ -522,12 +522,13 @@ PrintDocument TFormAracSatis::invoice() const
     // One vehicle line: the sale's vehicle.
     const QString unitPrice = money(s("BRUTTUT"));
     if (prices) {
-        doc.columns = {{QStringLiteral("Şase No"), 26},       {QStringLiteral("Model Adı"), 40},
-                       {QStringLiteral("Birim"), 10},         {QStringLiteral("Miktar"), 10, Qt::AlignRight},
-                       {QStringLiteral("KDV %"), 10, Qt::AlignRight}, {QStringLiteral("Birim Fiyat"), 20, Qt::AlignRight},
-                       {QStringLiteral("Tutar"), 20, Qt::AlignRight}};
+        // The chassis column holds a whole chassis number (17 characters and more).
+        doc.columns = {{QStringLiteral("Şase No"), 36},       {QStringLiteral("Model Adı"), 38},
+                       {QStringLiteral("Birim"), 8},          {QStringLiteral("Miktar"), 9, Qt::AlignRight},
+                       {QStringLiteral("KDV %"), 8, Qt::AlignRight}, {QStringLiteral("Birim Fiyat"), 19, Qt::AlignRight},
+                       {QStringLiteral("Tutar"), 19, Qt::AlignRight}};
     } else {
-        doc.columns = {{QStringLiteral("Şase No"), 30}, {QStringLiteral("Model Adı"), 50}, {QStringLiteral("Birim"), 12},
+        doc.columns = {{QStringLiteral("Şase No"), 36}, {QStringLiteral("Model Adı"), 50}, {QStringLiteral("Birim"), 12},
                        {QStringLiteral("Miktar"), 12, Qt::AlignRight}};
     }
     doc.bands << PrintBand(PrintBand::ColumnHeader);

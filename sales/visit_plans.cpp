@@ -7,6 +7,7 @@
 #include "core/dm/data_module.h"
 #include "core/forms/form_building.h"
 #include "core/grid/grid_view.h"
+#include "core/masterdata/admin_common.h"
 #include "core/runtime/personnel_code.h"
 #include "core/runtime/runtime_state.h"
 #include "core/runtime/user_rights.h"
@@ -103,8 +104,7 @@ TFormAktif *TFormAktifBr::btnDetayClick()
     auto *f = new TFormAktif(QAktif->value(QStringLiteral("BAYI")).toString(), QAktif->value(QStringLiteral("YIL")).toInt(),
                              QAktif->value(QStringLiteral("HAFTA")).toInt(), this);
     forms << f;
-    f->show();
-    f->raise();
+    BringToFront(f);
     // The list shows the plan's state as the form leaves it.
     connect(f, &QObject::destroyed, this, [this] { RunGuarded([this] { reopen(); }); });
     reopen();

@@ -150,10 +150,20 @@ QPushButton *FormFrame::add(const char *name, const QString &caption, std::funct
 // ------------------------------------------------------------------------------ the dialog
 
 namespace {
-// A window opened while a modal form is up belongs to that form: a window of its own would be
-// blocked by it, taking neither keys nor clicks until the modal form closes.
-QWidget *ownerOfNewWindow(QWidget *parent) { return parent ? parent : QApplication::activeModalWidget(); }
+QWidget *ownerOfNewWindow(QWidget *parent) { return parent ? parent : OwnerOfNewWindow(); }
 } // namespace
+
+QWidget *OwnerOfNewWindow()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal) return nullptr;
+    // The window the user works in, when it is one of the modal form's own: a picker opened
+    // from it gives the focus back to it as it closes, instead of raising the list behind.
+    QWidget *active = QApplication::activeWindow();
+    for (QWidget *w = active ? active->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (w == modal) return active;
+    return modal;
+}
 
 EditorDialog::EditorDialog(QWidget *parent) : QDialog(ownerOfNewWindow(parent)) {}
 

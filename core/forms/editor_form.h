@@ -51,6 +51,11 @@ CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save
 // answer stays.
 CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question = DropUnsavedQuestion(), bool withCancel = false);
 
+// The owner of a window opened now without a parent: none while no modal form is up;
+// otherwise the modal form, or the window of that form the user works in. A window of its
+// own would be blocked by the modal form, taking neither keys nor clicks until it closes.
+QWidget *OwnerOfNewWindow();
+
 // Writes what the form's open cell editors hold into their rows and closes them, as leaving
 // the cell would: a value typed into a grid is part of the form on every way out.
 void CommitOpenCellEditors(QWidget *form);

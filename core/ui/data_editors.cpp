@@ -288,6 +288,14 @@ void OptionalDateEdit::keyPressEvent(QKeyEvent *e)
         clearDate();
         return;
     }
+    // Digits typed over the whole selected date are gathered as into an empty box: the box
+    // would otherwise fit each section to the others as it goes (31 and then 02 gives 28.02).
+    if (!isNull() && !isReadOnly() && m_typed.isEmpty() && e->text().size() == 1 && e->text()[0].isDigit()
+        && lineEdit()->hasSelectedText() && lineEdit()->selectedText() == lineEdit()->text()) {
+        m_before = date();
+        const QSignalBlocker block(this);
+        clearDate();
+    }
     // An empty box has no day, month and year sections to type into: the typed characters
     // are gathered until they make a whole date.
     if (isNull() && !isReadOnly()) {
@@ -305,6 +313,7 @@ void OptionalDateEdit::keyPressEvent(QKeyEvent *e)
         if (e->key() == Qt::Key_Escape && !m_typed.isEmpty()) {
             m_typed.clear();
             takeTyped();
+            putBackBefore();
             return;
         }
     }
@@ -316,13 +325,22 @@ void OptionalDateEdit::takeTyped()
     const bool dotted = m_typed.contains(u'.');
     const bool whole = dotted ? m_typed.count(u'.') >= 2 && m_typed.section(u'.', 2).size() >= 4 : m_typed.size() >= 8;
     if (whole) {
+        const QString typed = dotted ? m_typed : m_typed.left(2) + u'.' + m_typed.mid(2, 2) + u'.' + m_typed.mid(4);
         const QDate d = QDate::fromString(m_typed, dotted ? QStringLiteral("d.M.yyyy") : QStringLiteral("ddMMyyyy"));
         m_typed.clear();
         setSpecialValueText(m_blank);
         if (d.isValid() && d > minimumDate()) {
+            m_before = QDate();
             setDate(d);
             return;
         }
+        // An impossible date (31.02.2026) is refused with its field named; the box keeps what
+        // it held before.
+        putBackBefore();
+        const QString caption = fieldCaption();
+        ShowError(caption.isEmpty() ? QStringLiteral("'%1' geçerli bir tarih değil.").arg(typed)
+                                    : QStringLiteral("'%1' geçerli bir tarih değil (%2).").arg(typed, caption));
+        return;
     }
     setSpecialValueText(m_typed.isEmpty() ? m_blank : m_typed);
     update();
@@ -330,16 +348,27 @@ void OptionalDateEdit::takeTyped()
 
 void OptionalDateEdit::focusOutEvent(QFocusEvent *e)
 {
-    // A date left half typed is no date.
+    // A date left half typed is no date; typed over a date, the date stays.
     if (!m_typed.isEmpty()) {
         m_typed.clear();
         setSpecialValueText(m_blank);
     }
+    putBackBefore();
     // A date whose digits were all erased is removed; the box would otherwise put the last
     // date back as it loses the focus.
     if (!isNull() && !isReadOnly() && !lineEdit()->text().contains(QRegularExpression(QStringLiteral("\\d")))) clearDate();
     QDateEdit::focusOutEvent(e);
 }
+
+void OptionalDateEdit::putBackBefore()
+{
+    if (!m_before.isValid()) return;
+    const QSignalBlocker block(this);
+    setDate(m_before);
+    m_before = QDate();
+}
+
+QString OptionalDateEdit::fieldCaption() const { return captionBeside(const_cast<OptionalDateEdit *>(this)); }
 
 bool OptionalDateEdit::eventFilter(QObject *watched, QEvent *e)
 {
@@ -363,6 +392,13 @@ DBDateEdit::DBDateEdit(QWidget *parent)
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!m_link.isReading()) m_link.write(d == minimumDate() ? QVariant() : QVariant(d));
     });
+}
+
+QString DBDateEdit::fieldCaption() const
+{
+    if (const Field *f = m_link.field(); f && f->displayLabel() != f->name()) return f->displayLabel();
+    const QString beside = OptionalDateEdit::fieldCaption();
+    return !beside.isEmpty() || !m_link.field() ? beside : m_link.field()->name();
 }
 
 DBCheckBox::DBCheckBox(QWidget *parent)

@@ -89,9 +89,11 @@ private:
 };
 
 // A date box that may hold no date: dd.MM.yyyy with a calendar, showing blankText while it
-// holds its minimum date. From empty a date is typed whole, ddMMyyyy with or without dots
-// (what is typed so far shows in the box); the calendar of an empty box opens on today.
-// Delete, or erasing every digit and leaving the box, removes the date.
+// holds its minimum date. From empty, or over the whole selected date, a date is typed whole,
+// ddMMyyyy with or without dots (what is typed so far shows in the box); an impossible date
+// is refused with a message naming the box's field, and the box keeps what it held. The
+// calendar of an empty box opens on today. Delete, or erasing every digit and leaving the
+// box, removes the date.
 class OptionalDateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -103,10 +105,14 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
+    // The name of the box in a message: the caption beside it.
+    virtual QString fieldCaption() const;
 
 private:
     void takeTyped();
+    void putBackBefore();   // the date a typing over it started from, back in the box
     QString m_blank, m_typed;
+    QDate m_before;
 };
 
 // Date bound to a field; empty for null.
@@ -116,6 +122,9 @@ public:
     explicit DBDateEdit(QWidget *parent = nullptr);
     void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
     FieldLink &link() { return m_link; }
+
+protected:
+    QString fieldCaption() const override;   // the field's caption, or the one beside the box
 
 private:
     FieldLink m_link;

@@ -251,16 +251,24 @@ private Q_SLOTS:
         bound->move(0, 30);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        for (OptionalDateEdit *box : {criteria, static_cast<OptionalDateEdit *>(bound)}) {
-            QVERIFY(box->isNull());
-            box->setFocus();
-            QTest::keyClicks(box, typed);
-            if (date.isValid()) {
-                QCOMPARE(box->date(), date);
-                QCOMPARE(box->text(), date.toString(u"dd.MM.yyyy"_s));
-            } else {
+        {
+            // A whole date that cannot be is refused with a message in each box; one half
+            // typed is no date yet and asks nothing.
+            ScriptedUiScope boxUi;
+            for (OptionalDateEdit *box : {criteria, static_cast<OptionalDateEdit *>(bound)}) {
                 QVERIFY(box->isNull());
+                box->setFocus();
+                QTest::keyClicks(box, typed);
+                if (date.isValid()) {
+                    QCOMPARE(box->date(), date);
+                    QCOMPARE(box->text(), date.toString(u"dd.MM.yyyy"_s));
+                } else {
+                    QVERIFY(box->isNull());
+                }
             }
+            const bool whole = typed.size() >= 8;
+            QCOMPARE(boxUi->texts().size(), !date.isValid() && whole ? 2 : 0);
+            if (!date.isValid() && whole) QVERIFY(boxUi->texts().first().contains(u"geçerli bir tarih değil"_s));
         }
         if (date.isValid()) QCOMPARE(dates.field(u"CIKIS_TRH"_s).asDate(), date);
         else QVERIFY(dates.field(u"CIKIS_TRH"_s).isNull());

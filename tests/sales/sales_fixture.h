@@ -4,6 +4,7 @@
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/support/robot.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
@@ -23,6 +24,38 @@ inline t_user SalesUser(const QString &write = QStringLiteral("Y"), int org = 3)
     u.claim = QStringLiteral("Y");
     u.org_tip = qint16(org);
     return u;
+}
+
+// A list the scripted interaction shows is made modal, as the program's exec makes it: the
+// windows it opens must be usable beside it.
+inline void ShowModal(QWidget *list)
+{
+    list->hide();
+    list->setWindowModality(Qt::ApplicationModal);
+    list->show();
+    list->activateWindow();
+    QApplication::processEvents();
+}
+
+// The top-level window of the given kind that is shown, or nullptr.
+template <class Form> Form *ShownWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<Form *>(w); f && f->isVisible()) return f;
+    return nullptr;
+}
+
+// Clicks a button of a list shown modally and returns the window of the given kind it opens;
+// `inFront`: the window opened active, as one of the list's own windows, which the modal list
+// does not block.
+template <class Form> Form *OpenOverModalList(QWidget *list, const QString &button, bool &inFront)
+{
+    Robot(list).click(button);
+    Form *f = ShownWindow<Form>();
+    bool owned = false;
+    for (QWidget *w = f ? f->parentWidget() : nullptr; w; w = w->parentWidget()) owned = owned || w == list;
+    inFront = f && owned && QApplication::activeWindow() == f;
+    return f;
 }
 
 inline ConnectionSettings SalesDbSettings()

@@ -14,15 +14,18 @@
 #include "sales/fleet_customer_pool.h"
 #include "sales/sales_services.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 #include "tests/support/xlsx_writer.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -48,8 +51,11 @@ TFormMusteriDetay *openRecord(int id, int mode)
 
 void closeAll()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<TFormMusteriDetay *>(w)) {
+    // A record may hold windows of its own (a dropped-down list): each goes with it.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) windows << w;
+    for (const QPointer<QWidget> &w : windows)
+        if (auto *f = qobject_cast<TFormMusteriDetay *>(w.data())) {
             if (f->isEditing()) f->QMusteri->cancel();
             delete f;
         }
@@ -449,6 +455,73 @@ private Q_SLOTS:
             const QList<FleetCustomerMatch> found = FindFleetCustomerMatches(0, {}, {}, stored.toString(), {});
             QVERIFY(!found.isEmpty() && found.first().id == 1);
         }
+    }
+
+    // "SSH Sorumlusu" names the stored person whatever their organisation; dropped down, it
+    // offers the staff of the customer's organisation, and the one picked there is saved.
+    void staffNamedAndOfferedByOrganisation()
+    {
+        db.execScript(u"DELETE FROM PERSONEL WHERE PERS_ID IN (9101, 9102);"
+                      "INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_ORG, AKTIF) VALUES"
+                      " (9101, 'Otobüs Sorumlusu', 2, 1), (9102, 'Otomotiv Sorumlusu', 1, 1);"
+                      "UPDATE MUSTERI SET MUS_PER_SSH = 9101 WHERE MUS_ID = 3;"_s);
+        ScriptedUiScope ui;
+        TFormMusteriDetay *f = openRecord(3, 0);
+        QVERIFY(f);
+        Robot r(f);
+        QCOMPARE(r.shown(u"cbMUS_PER_SSH"_s), u"Otobüs Sorumlusu"_s);
+        r.click(u"btnDegistir"_s);
+        auto *per = r.find<QComboBox>(u"cbMUS_PER_SSH"_s);
+        r.clickInto(per);
+        r.key(Qt::Key_F4);   // drops the list down
+        QTRY_VERIFY(per->view()->isVisible());
+        QStringList offered;
+        for (int i = 0; i < per->count(); ++i) offered << per->itemText(i);
+        QVERIFY2(offered.contains(u"Otomotiv Sorumlusu"_s) && !offered.contains(u"Otobüs Sorumlusu"_s), qPrintable(offered.join(u", "_s)));
+        QCOMPARE(offered.size(), count(u"SELECT count(*) FROM PERSONEL WHERE PERS_ORG = 1"_s));
+        QTest::keyClick(per->view(), Qt::Key_Home);
+        for (int i = 0; i < offered.indexOf(u"Otomotiv Sorumlusu"_s); ++i) QTest::keyClick(per->view(), Qt::Key_Down);
+        QTest::keyClick(per->view(), Qt::Key_Return);
+        QTRY_VERIFY(!per->view()->isVisible());
+        QTest::qWait(0);
+        QCOMPARE(r.shown(u"cbMUS_PER_SSH"_s), u"Otomotiv Sorumlusu"_s);
+        r.click(u"btnSakla"_s);
+        QVERIFY(ui->messages.isEmpty());
+        QCOMPARE(Robot::stored(u"SELECT MUS_PER_SSH FROM MUSTERI WHERE MUS_ID = 3"_s).toInt(), 9102);
+        // The whole staff is named again: a person of the other organisation stays shown.
+        db.exec(u"UPDATE MUSTERI SET MUS_PER_SSH = 9101 WHERE MUS_ID = 3"_s);
+        closeAll();
+        TFormMusteriDetay *again = openRecord(3, 0);
+        QVERIFY(again);
+        QCOMPARE(Robot(again).shown(u"cbMUS_PER_SSH"_s), u"Otobüs Sorumlusu"_s);
+    }
+
+    // "Değiştir" in the pool shown as a modal list: the record opens in front of it and takes
+    // what is typed at once; the change is saved while the list stays open.
+    void recordOverTheModalPoolIsUsable()
+    {
+        ScriptedUiScope ui;
+        bool inFront = false, listOpen = false;
+        ui->onDialog(u"FormMusteriBr"_s, [&](QDialog *d) {
+            ShowModal(d);
+            auto *l = static_cast<TFormMusteriBr *>(d);
+            l->TableBr->locate(u"MUS_ID"_s, 3);
+            TFormMusteriDetay *f = OpenOverModalList<TFormMusteriDetay>(d, u"btnEdit"_s, inFront);
+            if (!f) return int(QDialog::Rejected);
+            // Keys and clicks reach the record as they do a window of its own.
+            Robot r(f);
+            r.click(u"btnDegistir"_s);
+            r.enter(u"edMUS_ADI2"_s, u"ŞUBE"_s);
+            r.click(u"btnSakla"_s);
+            r.click(u"btnKapat"_s);
+            listOpen = d->isVisible();
+            return int(QDialog::Rejected);
+        });
+        PickFleetCustomer(0);
+        QVERIFY(inFront);
+        QVERIFY(listOpen);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->lastText()));
+        QCOMPARE(Robot::stored(u"SELECT MUS_ADI2 FROM MUSTERI WHERE MUS_ID = 3"_s).toString(), u"ŞUBE"_s);
     }
 
     // An opened customer shows its district: the list of its city is read as it opens.

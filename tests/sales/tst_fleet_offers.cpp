@@ -5,8 +5,11 @@
 // users saving one document; the decision with a non-numeric personnel code and the dealer
 // notice's address; the three printouts as PDF; the query's accent-insensitive name search.
 #include "core/app/application.h"
+#include "core/data/field_roles.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
+#include "core/grid/grid_cells.h"
+#include "core/grid/grid_model.h"
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/runtime/runtime_state.h"
@@ -17,11 +20,13 @@
 #include "sales/fleet_offers.h"
 #include "sales/sales_services.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 #include "tests/support/tool_output.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QComboBox>
@@ -29,6 +34,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -648,8 +654,14 @@ private Q_SLOTS:
                       " TOPLAM_ARA = MODEL_FYT + EKIPMAN_FYT - KATKI_TUTAR, MAL_BEDELI = 1200000, KDV_TUTAR = 200000;"
                       "UPDATE SATISTEKM SET TEK_EK = '{\\rtf1\\ansi \\b Ge\\u231\\''e7erlilik:\\b0  <TEK_GECER_TRH> / <TEK_GECER_TRH>\\par}',"
                       " TEK_KONU = '{\\rtf1\\ansi Ara\\u231\\''e7 \\u246\\''f6nerimiz \\u351\\''feudur\\par}', TEK_KOMISYON = 1 WHERE TEK_ID = 100;"_s);
+        // A long equipment text prints whole, wrapped: no value is cut ("…") on any printout.
+        const QString equipment = u"Deri döşeme, çift bölgeli klima, geri görüş kamerası, şerit takip sistemi, adaptif hız sabitleyici, "
+                                  "kablosuz şarj ünitesi, panoramik cam tavan, elektrikli bagaj kapağı, ısıtmalı ön koltuklar, çeki demiri"_s;
+        db.exec(u"UPDATE SATISTEKD SET EKIPMAN = :E WHERE TEK_NO = 100 AND SIRA_NO = 1"_s, {{u"E"_s, equipment}});
         const QString valid = one(u"SELECT to_char(TEK_GECER_TRH, 'DD.MM.YYYY') FROM SATISTEKM WHERE TEK_ID = 100"_s).toString();
         const QString offer = PdfText(FleetOfferPrint(100), dir.filePath(u"teklif.pdf"_s));
+        QVERIFY2(offer.simplified().contains(equipment), qPrintable(offer));
+        QVERIFY2(!offer.contains(u"…"_s), qPrintable(offer));
         QVERIFY2(offer.contains(money(1020000)) && offer.contains(money(3060000)), qPrintable(offer));
         QVERIFY(offer.contains(money(3060000 + 1400000)));
         QVERIFY(offer.contains(u"Geçerlilik: %1 / %1"_s.arg(valid)));
@@ -663,6 +675,8 @@ private Q_SLOTS:
         QVERIFY2(order.contains(u"SİPARİŞ FORMU"_s) && order.contains(money(3600000)), qPrintable(order));
         QVERIFY(order.contains(money(3600000 + 1200000)));
         QVERIFY(order.contains(u"Teminat Mektubu,Rehin"_s));
+        QVERIFY2(order.simplified().contains(u"CITY15"_s) && !order.contains(u"…"_s), qPrintable(order));
+        QVERIFY2(order.simplified().contains(u"Opsiyonel Parçalar: "_s + equipment), qPrintable(order));
         if (ScreenshotsWanted()) WritePdf(FleetOfferPrint(100), qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/fleet_offer_order.pdf"_s);
 
         db.exec(u"UPDATE SATISTEKM SET TEK_TIP = 3, TEK_CAPRAZKUR = 0.5, TEK_DOVIZ = 'EUR' WHERE TEK_ID = 100"_s);
@@ -671,10 +685,174 @@ private Q_SLOTS:
         QVERIFY2(pro.contains(u"PROFORMA FATURA"_s) && pro.contains(money(unit)) && pro.contains(money(3 * unit)), qPrintable(pro));
         QVERIFY(pro.contains(money(3 * unit + cargo) + u" EUR"_s));
         QVERIFY(pro.contains(u"%1 tarihine kadar geçerlidir."_s.arg(valid)));   // "fi" prints as a ligature
+        QVERIFY2(!pro.contains(u"…"_s), qPrintable(pro));
         if (ScreenshotsWanted()) WritePdf(FleetOfferPrint(100), qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + u"/fleet_offer_proforma.pdf"_s);
 
         db.exec(u"UPDATE SATISTEKM SET TEK_TIP = 4 WHERE TEK_ID = 100"_s);
         QVERIFY(FleetOfferPrint(100).bands.isEmpty());
+    }
+
+    // The printouts read back: a leasing document without a chosen firm names none, and a
+    // proforma without a validity date prints no gap where the date goes.
+    void printedValuesWhole()
+    {
+        QTemporaryDir dir;
+        db.exec(u"UPDATE SATISTEKM SET TEK_TIP = 2, TEK_ODEMETIP = 2, TEK_LEASING_ID = 0 WHERE TEK_ID = 100"_s);
+        const QString order = PdfText(FleetOfferPrint(100), dir.filePath(u"leasing.pdf"_s));
+        QVERIFY2(order.contains(u"Leasing"_s) && !order.contains(u"Leasing Firması"_s), qPrintable(order));
+        db.exec(u"UPDATE SATISTEKM SET TEK_TIP = 3, TEK_GECER_TRH = NULL WHERE TEK_ID = 100"_s);
+        const QString pro = PdfText(FleetOfferPrint(100), dir.filePath(u"proforma.pdf"_s));
+        QVERIFY2(pro.contains(u" - tarihine kadar geçerlidir."_s), qPrintable(pro));   // "fi" prints as a ligature
+    }
+
+    // An offer of many lines over several pages: every price header the letter prints stands
+    // over its prices, on whichever page it falls; none is left over features or text alone.
+    void offerPagesCarryNoEmptyHeader()
+    {
+        db.execScript(u"INSERT INTO SATISTEKD (TEK_NO, SIRA_NO, ARAC_TIP, MODEL_KOD, MODEL_FYT, EKIPMAN_FYT, BIRIM_FYT, MIKTAR)"
+                      " SELECT 100, n, 1, 'CITY15', 1000000, 0, 1000000, 1 FROM generate_series(3, 14) n;"
+                      "UPDATE MODEL SET MOTOR_HACIM = '1498', MOTOR_GUC = '110', VITES = '6', YAKIT_TIPI = 'Benzin', OTURMA_YERI = '5'"
+                      " WHERE ARC_MODEL_KODU = 'CITY15';"_s);
+        QTemporaryDir dir;
+        const QString text = PdfText(FleetOfferPrint(100), dir.filePath(u"teklif.pdf"_s));
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 2, qPrintable(text));
+        const QRegularExpression amount(u"\\d,\\d\\d"_s);
+        int headers = 0;
+        for (const QString &page : pages) {
+            const QStringList lines = page.split(u'\n', Qt::SkipEmptyParts);
+            for (int i = 0; i < lines.size(); ++i) {
+                if (!lines[i].contains(u"Makina Toplam Fiyatı"_s)) continue;
+                ++headers;
+                // The captions may wrap over a line or two before the prices.
+                bool prices = false;
+                for (int j = i + 1; j < qMin(int(lines.size()), i + 4) && !prices; ++j) prices = lines[j].contains(amount);
+                QVERIFY2(prices, qPrintable(page));
+            }
+        }
+        QVERIFY(headers >= 14);
+    }
+
+    // A dealer's payment way the header does not offer is named as stored ("Leasing"), and
+    // is not among the ways the arrow keys reach.
+    void dealerPaymentWayNamed()
+    {
+        ScriptedUiScope ui;
+        db.exec(u"UPDATE SATISTEKM SET TEK_ODEMETIP = 2 WHERE TEK_ID = 100"_s);
+        auto *f = openEditor(100);
+        Robot r(f);
+        QCOMPARE(r.shown(u"edTEK_ODEMETIP"_s), u"Leasing"_s);
+        r.click(u"btnDegistir"_s);
+        auto *c = r.find<QComboBox>(u"edTEK_ODEMETIP"_s);
+        QStringList reached;
+        r.clickInto(c);
+        r.key(Qt::Key_Home);
+        reached << c->currentText();
+        for (int i = 0; i < 8; ++i) {
+            r.key(Qt::Key_Down);
+            if (!reached.contains(c->currentText())) reached << c->currentText();
+        }
+        QCOMPARE(reached, (QStringList{u"Peşin"_s, u"28"_s, u"45"_s, u"30-60"_s, u"Diğer"_s}));
+    }
+
+    // "Değiştir", "Müşterinin Diğer Teklifleri" and "Teklif Raporu" of the list shown as a
+    // modal list: what they open is in front of it and takes clicks at once; a query window
+    // left open from outside the list is taken over, not left behind it. "Ek İsk.Talep" is a
+    // tick in both grids.
+    void windowsOverTheModalList()
+    {
+        ScriptedUiScope ui;
+        db.exec(u"UPDATE SATISTEKM SET TEK_EXTRA_ISK = CASE TEK_ID WHEN 100 THEN 1 ELSE 0 END, TEK_STATU_DATE = now(), TEK_STATU = 3"_s);
+        ShowSalesOfferQuery(QString(), QString());   // opened from elsewhere first
+        QPointer<TFormSatTekSor> earlier = ShownWindow<TFormSatTekSor>();
+        QVERIFY(earlier);
+        QStringList inFront;
+        QList<int> listTicks, queryTicks;
+        // The cell of document 100 is drawn as a tick over the stored 1 (the tick's value),
+        // with no text of its own.
+        const auto ticks = [](GridView *g, Dataset *d, const QString &key) {
+            QList<int> out;
+            const GridCellSpec *tick = GridCells::of(g).spec(u"TEK_EXTRA_ISK"_s);
+            out << int(tick && tick->kind == GridCellSpec::CheckBox);
+            QAbstractItemModel *m = g->gridModel();
+            const int col = g->columnIndex(u"TEK_EXTRA_ISK"_s);
+            for (int row = 0; row < m->rowCount(); ++row) {
+                const int source = m->index(row, 0).data(GridModel::SourceRowRole).toInt();
+                if (source >= 0 && d->rowValue(source, key).toInt() == 100 && tick)
+                    out << int(m->index(row, col).data(FieldRole::Value) == tick->checkedValue);
+            }
+            return out;
+        };
+        ui->onDialog(u"FormSatisTeklifBr"_s, [&](QDialog *d) {
+            ShowModal(d);
+            auto *l = static_cast<TFormSatisTeklifBr *>(d);
+            listTicks = ticks(l->dbgridbr, l->TableBr, u"TEK_ID"_s);
+            l->TableBr->locate(u"TEK_ID"_s, 100);
+            bool front = false;
+            if (auto *e = OpenOverModalList<TFormSatisTeklif>(d, u"btnEdit"_s, front)) {
+                if (front) inFront << u"editor"_s;
+                Robot(e).click(u"btnKapat"_s);
+            }
+            for (const QString &button : {u"btnDigerTeklif"_s, u"btnTeklifRapor"_s}) {
+                TFormSatTekSor *q = OpenOverModalList<TFormSatTekSor>(d, button, front);
+                if (!q) continue;
+                if (front) inFront << button;
+                if (queryTicks.isEmpty()) queryTicks = ticks(q->gridSor, q->QSor, u"TEK_ID"_s);
+            }
+            return int(QDialog::Rejected);
+        });
+        ShowSalesOffers(0);
+        QCOMPARE(inFront, (QStringList{u"editor"_s, u"btnDigerTeklif"_s, u"btnTeklifRapor"_s}));
+        QCOMPARE(listTicks, (QList<int>{1, 1}));
+        QCOMPARE(queryTicks, (QList<int>{1, 1, 1}));   // both lines of the document
+    }
+
+    // An impossible date is refused with a Turkish message naming its box, whether typed over
+    // a date (which stays, rather than becoming 28.02) or into an empty box (which stays
+    // empty, rather than dropping it without a word); a possible one typed over a date is taken.
+    void impossibleDateRefused_data()
+    {
+        QTest::addColumn<QString>("window");   // "editor": document 100; "query": by tax number
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");    // empty: the date the box held
+        QTest::newRow("over the validity date") << u"editor"_s << u"edTEK_GECER_TRH"_s << u"31022026"_s
+                                                << u"'31.02.2026' geçerli bir tarih değil (Geçerlilik Tarihi)."_s << QString();
+        QTest::newRow("dotted, over the validity date") << u"editor"_s << u"edTEK_GECER_TRH"_s << u"30.2.2027"_s
+                                                        << u"'30.2.2027' geçerli bir tarih değil (Geçerlilik Tarihi)."_s << QString();
+        QTest::newRow("possible date over the validity date") << u"editor"_s << u"edTEK_GECER_TRH"_s << u"28022027"_s << QString()
+                                                              << u"28.02.2027"_s;
+        QTest::newRow("empty state date of the query") << u"query"_s << u"edBasTarih"_s << u"31042026"_s
+                                                       << u"'31.04.2026' geçerli bir tarih değil (Durum Tarihi)."_s << QString();
+    }
+    void impossibleDateRefused()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        ScriptedUiScope ui;
+        QWidget *w = nullptr;
+        if (window == u"editor"_s) {
+            w = openEditor(100);
+        } else {
+            ShowSalesOfferQuery(u"3456789012"_s, u"ÇAĞDAŞ"_s);
+            w = ShownWindow<TFormSatTekSor>();
+        }
+        QVERIFY(w);
+        Robot r(w);
+        const QString before = r.shown(box);
+        if (window == u"editor"_s) r.click(u"btnDegistir"_s);
+        r.enter(box, typed);
+        QCOMPARE(ui->lastText(), message);
+        QCOMPARE(r.shown(box), shown.isEmpty() ? before : shown);
+        if (window == u"editor"_s) {
+            r.click(u"btnSakla"_s);
+            const QString stored = Robot::stored(u"SELECT to_char(TEK_GECER_TRH, 'DD.MM.YYYY') FROM SATISTEKM WHERE TEK_ID = 100"_s).toString();
+            QCOMPARE(stored, shown.isEmpty() ? before : shown);
+        }
     }
 
     // --- the query ---

@@ -10,6 +10,7 @@
 #include "sales/sales_services.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/support/manual_clock_scope.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
+#include <QHeaderView>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +84,25 @@ private Q_SLOTS:
                       " ('0000600225', 5008, 2032, 3, 'CARGO20', 'R', NULL, NULL),"
                       " ('0000600210', 5009, 2032, 3, 'CITY15', NULL, NULL, NULL),"
                       " ('0000600210', 5010, 2032, 3, 'CITY15', 'O', 'CITY15', 'BYZ');"_s);
+    }
+
+    // "Bayi Aylık Genel" shows both of its columns whole, captions included, without a scroll.
+    void monthTotalsShownWhole()
+    {
+        ScriptedUiScope ui;
+        auto *f = static_cast<TFormArcSpPO *>(CreateTFormArcSpPO(nullptr));
+        Robot r(f);
+        auto *g = r.find<GridView>(u"gridGenel"_s);
+        QVERIFY(g);
+        auto *view = g->findChild<QTreeView *>();
+        QVERIFY(view);
+        QCOMPARE(r.columns(u"gridGenel"_s), (QStringList{u"ONSIP"_s, u"KESIN"_s}));
+        const QFontMetrics fm(view->header()->font());
+        int used = 0;
+        for (const QString &field : {u"ONSIP"_s, u"KESIN"_s}) used += r.columnWidth(u"gridGenel"_s, field);
+        QVERIFY2(used <= view->viewport()->width(), qPrintable(u"%1 > %2"_s.arg(used).arg(view->viewport()->width())));
+        QVERIFY(r.columnWidth(u"gridGenel"_s, u"KESIN"_s) >= fm.horizontalAdvance(u"Kesin Sip. Toplam"_s));
+        delete f;
     }
 
     // Opened on 20 October the detail shows January of the next year; the dealer and the

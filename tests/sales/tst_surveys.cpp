@@ -13,6 +13,7 @@
 #include "sales/sales_services.h"
 #include "sales/surveys.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -236,6 +237,30 @@ private Q_SLOTS:
         QCOMPARE(r.value(0, 0).toString(), u"S"_s);
         QCOMPARE(r.value(0, 3).toInt(), 5);
         QCOMPARE(r.value(0, 4).toInt(), 2);
+    }
+
+    // A new period's first cell left with Tab, before anything could be chosen, asks
+    // nothing: the row is checked when it is saved.
+    void newPeriodTabbedThrough()
+    {
+        ScriptedUiScope ui;
+        auto *f = new TFormAraPeriyotTanim;
+        Robot r(f);
+        r.click(u"navEkle"_s);
+        QVERIFY(f->QPeriyot->isEditing());
+        r.clickCell(u"gridPeriyot"_s, f->QPeriyot->recNo(), u"SAT_SER"_s);
+        r.tab();
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->lastText()));
+        // Chosen by its first letter and left with Tab, the first cell should ask nothing
+        // either; today the row is posted on the way and "'Arama Şekli' alanı boş
+        // bırakılamaz." is shown (not mended yet).
+        r.typeInCell(u"gridPeriyot"_s, f->QPeriyot->recNo(), u"SAT_SER"_s, u"S"_s);
+        r.tab();
+        r.tab();
+        QEXPECT_FAIL("", "a new period's row is posted when its first cell is left after a choice", Continue);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->lastText()));
+        if (f->QPeriyot->isEditing()) f->QPeriyot->cancel();
+        delete f;
     }
 
     // Without the parameter right the list's edit buttons are off and the editor, the

@@ -9,6 +9,7 @@
 #include "sales/sales_services.h"
 #include "sales/vehicle_masters.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -145,6 +146,32 @@ private Q_SLOTS:
             return d->result();
         });
         QCOMPARE(walk.pick(1), code);
+    }
+
+    // Kilometres typed with decimals are shown as they are stored, not rounded; whole ones
+    // keep their grouping.
+    void kilometresShownAsStored()
+    {
+        ScriptedUiScope ui;
+        ui->onDialog(u"FormTypeSakla"_s, [&](QDialog *d) {
+            Robot r(d);
+            r.enter(u"edBAK_PER_KM"_s, u"12,5"_s);
+            r.enter(u"edBAK_ILK_KM"_s, u"1500"_s);
+            r.click(u"btnSakla"_s);
+            return d->result();
+        });
+        QStringList shown;
+        ui->onDialog(u"FormTypeSakla"_s, [&](QDialog *d) {
+            Robot r(d);
+            shown << r.shown(u"edBAK_PER_KM"_s) << r.shown(u"edBAK_ILK_KM"_s);
+            r.click(u"btnVazgec"_s);
+            return d->result();
+        });
+        QCOMPARE(EditVehicleType(u"CITY"_s, false), u"CITY"_s);
+        QCOMPARE(Robot::stored(u"SELECT BAK_PER_KM FROM MODELKOD WHERE MODEL_KOD = 'CITY'"_s).toDouble(), 12.5);
+        EditVehicleType(u"CITY"_s, false);
+        QCOMPARE(shown, (QStringList{u"12,5"_s, u"1.500"_s}));
+        QCOMPARE(ui->texts(), QStringList());
     }
 
     void refusedSave_data()

@@ -9,13 +9,14 @@
 #include "core/lists/liste_br.h"
 #include "core/mainwin/main_window.h"
 #include "core/runtime/runtime_state.h"
-#include "core/ui/clock.h"
 #include "core/services/neighbours.h"
+#include "core/ui/clock.h"
 #include "sales/sales_services.h"
 #include "sales/vehicle_costs.h"
 #include "sales/vehicle_orders.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/support/manual_clock_scope.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -472,6 +473,36 @@ private Q_SLOTS:
         QCOMPARE(listed, (QList<int>{3001, 3003}));
         QCOMPARE(atTyped, 3003);
         QCOMPARE(atUnknown, 3003);
+    }
+
+    // The order form opened from the modal list is in front and usable; a picker opened from
+    // it belongs to it, so that as the picker closes the window system gives the focus back
+    // to the order form rather than raising the list over it.
+    void orderFormOverTheModalList()
+    {
+        ScriptedUiScope ui;
+        bool formInFront = false, pickerOverForm = false, formOpen = false;
+        ui->onDialog(u"FormAracSipVerBr"_s, [&](QDialog *d) {
+            ShowModal(d);
+            auto *l = static_cast<TFormAracSipVerBr *>(d);
+            l->QSipList->locate(u"SIP_NO"_s, 3001);
+            TFormAracSipVer *f = OpenOverModalList<TFormAracSipVer>(d, u"btnDegistir"_s, formInFront);
+            if (!f) return int(QDialog::Rejected);
+            Robot r(f);
+            r.click(u"btnEdit"_s);
+            r.click(u"btnRenkSec"_s);
+            r.click(u"btnCancel"_s);
+            formOpen = f->isVisible() && d->isVisible();
+            return int(QDialog::Rejected);
+        });
+        ui->onDialog(u"FormRenkBr"_s, [&](QDialog *picker) {
+            pickerOverForm = picker->parentWidget() && picker->parentWidget()->window() == ShownWindow<TFormAracSipVer>();
+            return int(QDialog::Rejected);
+        });
+        ShowVehicleOrderList(u"0000600210"_s, 2031, 3, 0);
+        QVERIFY(formInFront);
+        QVERIFY(pickerOverForm);
+        QVERIFY(formOpen);
     }
 
     // "Araç Kesin Siparişleri (Otomotiv)" opens the list on January 2004, whatever the clock says.

@@ -344,22 +344,29 @@ private Q_SLOTS:
     void invoice_data()
     {
         QTest::addColumn<double>("sale");
+        QTest::addColumn<QString>("chassis");   // put on the sale first when not empty
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("F") << 7001.0
+        QTest::newRow("F") << 7001.0 << QString()
                            << QStringList{u"SATIŞ FATURASI"_s, u"ÇAĞDAŞ OTOMOTİV TİC. A.Ş."_s, u"Satış No : 7001"_s, u"TST1"_s,
                                           u"Brüt Toplam  : 1.000.000,00"_s, u"İskonto Tutar: 20.000,00"_s, u"980.000,00"_s,
                                           u"KDV Tutarı    : 196.000,00"_s, u"Genel Toplam: 1.176.000,00"_s,
                                           u"BİRMİLYONYÜZYETMİŞALTIBİN TL"_s}
                            << QStringList{u"Garanti Tutar"_s};
-        QTest::newRow("İ") << 7002.0 << QStringList{u"SATIŞ İRSALİYESİ"_s, u"ŞAHİN OTOBÜS SERVİS A.Ş."_s, u"TST2"_s, u"ADET"_s}
+        // A whole chassis number prints whole, on the invoice and on the dispatch note.
+        QTest::newRow("F, chassis of 17") << 7001.0 << u"NMTAU1001KE000101"_s << QStringList{u"NMTAU1001KE000101"_s} << QStringList{u"…"_s};
+        QTest::newRow("İ, chassis of 17") << 7002.0 << u"WDB9066331S123456"_s << QStringList{u"WDB9066331S123456"_s} << QStringList{u"…"_s};
+        QTest::newRow("İ") << 7002.0 << QString() << QStringList{u"SATIŞ İRSALİYESİ"_s, u"ŞAHİN OTOBÜS SERVİS A.Ş."_s, u"TST2"_s, u"ADET"_s}
                            << QStringList{u"9.000.000"_s, u"10.800.000"_s, u"Toplam"_s, u" TL"_s, u"KDV"_s};
     }
     void invoice()
     {
         QFETCH(double, sale);
+        QFETCH(QString, chassis);
         QFETCH(QStringList, present);
         QFETCH(QStringList, absent);
+        if (!chassis.isEmpty())
+            db.exec(u"UPDATE ASATIS SET SASE_NO = :S WHERE SATIS_NO = :N"_s, {{u"S"_s, chassis}, {u"N"_s, sale}});
         TFormAracSatis f;
         QVERIFY(f.openSale(sale));
         QTemporaryDir dir;
