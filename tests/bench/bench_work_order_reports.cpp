@@ -173,8 +173,7 @@ VELMORA_TEST_ENTRY_POINT
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const size_t after = heapInUse() > before ? heapInUse() - before : 0;
         std::printf("work-order list over %d rows\nbare libpq fetch: %lld ms, %lld bytes of text, %lld bytes of heap\n"
-                    "open + first screen: %lld ms (ratio %.2f)\nlongest unanswered stretch: %lld ms (target: no stretch "
-                    "of a second)\n"
+                    "open + first screen: %lld ms (ratio %.2f)\nlongest unanswered stretch: %lld ms\n"
                     "heap of the open list: %zu bytes (%.0f a row, %.2fx the raw text; target <= 2; %.2fx the bare fetch)\n"
                     "heap left after close: %zu bytes\n",
                     rows, bare.ms, bare.textBytes, bare.heapBytes, firstScreenMs,
