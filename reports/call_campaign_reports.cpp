@@ -3,6 +3,7 @@
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/forms/form_building.h"
+#include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
 #include "core/masterdata/admin_common.h"
 #include "reports/parts_report_kit.h"
@@ -66,7 +67,14 @@ TFormCallReport::TFormCallReport(bool sales, QWidget *parent) : TFormRaporStanda
     criteriaLayout()->addWidget(lcKampanya);
     criteriaLayout()->addStretch();
     cxGrid1DBTableView1->setViewKind(GridViewKind::Banded);
-    connect(btnList, &QPushButton::clicked, this, Guarded([this] { list(); }));
+    connect(btnList, &QPushButton::clicked, this,
+            Guarded([this] { KeepGridLayout(objectName(), cxGrid1DBTableView1, [this] { list(); }); }));
+    // The columns come from the statement's description, captioned, before the saved layout
+    // is restored over them.
+    buildQuery().applyTo(*Query1);
+    Query1->describeFields();
+    captionFields(QString());
+    FormCreate();
 }
 
 ReportQuery TFormCallReport::buildQuery() const
@@ -97,7 +105,11 @@ void TFormCallReport::list()
     o.parent = this;
     o.shownValues = q.boundValues();
     RunReportQuery(*Query1, o);
-    const QString campaign = lcKampanya->currentIndex() > 0 ? lcKampanya->currentData().toString() : QString();
+    captionFields(lcKampanya->currentIndex() > 0 ? lcKampanya->currentData().toString() : QString());
+}
+
+void TFormCallReport::captionFields(const QString &campaign)
+{
     GridView *g = cxGrid1DBTableView1;
     if (m_sales) {
         DefineFields(Query1, {{.name = "WEEK_NO", .caption = "Week"},

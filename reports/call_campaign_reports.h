@@ -25,6 +25,8 @@ public:
     bool isSales() const { return m_sales; }
 
 private:
+    // Captions, band and footers of the columns, the band named after the campaign.
+    void captionFields(const QString &campaign);
     bool m_sales;
 };
 

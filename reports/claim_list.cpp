@@ -152,6 +152,8 @@ void TFormClaimAList::run(const TSorgu &criteria)
     // The items follow the current claim from here on.
     QClaimI->open();
     captionFields();
+    // The layout saved with "Görünümü Sakla" comes back over the captioned columns.
+    FormCreate();
     // The footer counts the claims (the column exists once the rows came).
     cxGrid1DBTableView1->setFooterSummary(u"CL_CLAIMNO"_s, SummaryKind::Count);
     Query1->first();

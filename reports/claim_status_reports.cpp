@@ -5,6 +5,7 @@
 #include "core/dm/data_module.h"
 #include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
+#include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/lookup_helpers.h"
 #include "core/ui/org_dealer_boxes.h"
@@ -197,8 +198,29 @@ TFormBayiGarantiPerformans::TFormBayiGarantiPerformans(QWidget *parent) : TFormR
     c->addStretch();
     Query1->setSql(u"SELECT * FROM SP_GET_BAYICLAIMPERFORMANS(CAST(:ORG_TIP AS smallint), CAST(:BAYI_KOD AS varchar), "
                    "CAST(:TALEP_TIP AS varchar), CAST(:TARIHB AS timestamp), CAST(:TARIHE AS timestamp))"_s);
-    connect(btnList, &QPushButton::clicked, this, Guarded([this] { btnListClick(); }));
+    connect(btnList, &QPushButton::clicked, this,
+            Guarded([this] { KeepGridLayout(objectName(), cxGrid1DBTableView1, [this] { btnListClick(); }); }));
+    // The columns are captioned from the statement's description before the saved layout
+    // comes back over them.
+    Query1->describeFields();
+    captionFields();
     FormCreate();
+}
+
+void TFormBayiGarantiPerformans::captionFields()
+{
+    DefineFields(Query1, {
+        {.name = "CL_BAYI", .caption = "Bayi Kodu"}, {.name = "SER_ADI", .caption = "Bayi Adı"},
+        {.name = "TALEP_NO", .caption = "Claim No"}, {.name = "TALEP_SAYISI", .caption = "Talep Sayısı"},
+        {.name = "TALEP_ONAY", .caption = "Onaylanan Talep Sayısı"},
+        {.name = "TALEP_DUZELTME", .caption = "Garanti Talep Revizyon Sayısı"},
+        {.name = "TALEP_RET", .caption = "Garanti Talep Ret Sayısı"}, {.name = "TALEP_DIGER", .caption = "Garanti Talep Diğer"},
+        {.name = "ORAN_ONAY", .caption = "Oanylanan Talep Oranı %", .format = "0.00"},
+        {.name = "ORAN_DUZELTME", .caption = "Garanti Talep Revizyon Oranı %", .format = "0.00"},
+        {.name = "ORAN_RET", .caption = "Garanti Talep Ret Oranı %", .format = "0.00"},
+        {.name = "ORAN_DIGER", .caption = "Garanti Talep Diğer Oranı %", .format = "0.00"},
+    });
+    ApplyFieldCaptions(cxGrid1DBTableView1, Query1);
 }
 
 void TFormBayiGarantiPerformans::btnListClick()
@@ -218,18 +240,7 @@ void TFormBayiGarantiPerformans::btnListClick()
     o.shownValues = {Query1->param(u"ORG_TIP"_s), Query1->param(u"BAYI_KOD"_s), Query1->param(u"TALEP_TIP"_s),
                      Query1->param(u"TARIHB"_s), Query1->param(u"TARIHE"_s)};
     RunReportQuery(*Query1, o);
-    DefineFields(Query1, {
-        {.name = "CL_BAYI", .caption = "Bayi Kodu"}, {.name = "SER_ADI", .caption = "Bayi Adı"},
-        {.name = "TALEP_NO", .caption = "Claim No"}, {.name = "TALEP_SAYISI", .caption = "Talep Sayısı"},
-        {.name = "TALEP_ONAY", .caption = "Onaylanan Talep Sayısı"},
-        {.name = "TALEP_DUZELTME", .caption = "Garanti Talep Revizyon Sayısı"},
-        {.name = "TALEP_RET", .caption = "Garanti Talep Ret Sayısı"}, {.name = "TALEP_DIGER", .caption = "Garanti Talep Diğer"},
-        {.name = "ORAN_ONAY", .caption = "Oanylanan Talep Oranı %", .format = "0.00"},
-        {.name = "ORAN_DUZELTME", .caption = "Garanti Talep Revizyon Oranı %", .format = "0.00"},
-        {.name = "ORAN_RET", .caption = "Garanti Talep Ret Oranı %", .format = "0.00"},
-        {.name = "ORAN_DIGER", .caption = "Garanti Talep Diğer Oranı %", .format = "0.00"},
-    });
-    ApplyFieldCaptions(cxGrid1DBTableView1, Query1);
+    captionFields();
 }
 
 void ShowDealerWarrantyPerformance()

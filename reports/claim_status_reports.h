@@ -44,6 +44,9 @@ public:
     OrgDealerBoxes *bayi;
     QComboBox *cbGarTip;
     QDateEdit *dtGonderme1, *dtGonderme2;
+
+private:
+    void captionFields();
 };
 
 // "Claim Durum Raporu", modal; the window's criteria are copied back into the argument.

@@ -7,6 +7,7 @@
 #include "core/export/grid_export.h"
 #include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
+#include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
 #include "core/print/report_print.h"
 #include "core/ui/busy_cursor.h"
@@ -201,8 +202,19 @@ TFormRaporSerBul::TFormRaporSerBul(QWidget *parent) : TFormRaporStandart(parent)
     connect(btnExport, &QPushButton::clicked, this, Guarded([this] {
                 ExportGrid(u"E"_s, pcSeviye->currentIndex() == 1 ? cxGrid1DBTableView2 : cxGrid1DBTableView1, true);
             }));
-    connect(btnList, &QPushButton::clicked, this, Guarded([this] { btnListClick(); }));
+    connect(btnList, &QPushButton::clicked, this,
+            Guarded([this] { KeepGridLayout(objectName(), cxGrid1DBTableView1, [this] { btnListClick(); }); }));
+    // The detail grid's columns are laid out once, from the statement's fields, before the
+    // saved layout is restored: "Listele" reopens the rows and leaves the columns as the user
+    // arranged them.
     Query1->setSql(PartAvailabilityDetailSql().replace(u"{where}"_s, u" AND FALSE"_s));
+    Query1->describeFields();
+    paApplyColumns(Query1, cxGrid1DBTableView1, kPaDetailColumns);
+    if (Field *f = Query1->findField(u"STATU_SON"_s)) f->setValueList(u"cxLogDurum"_s);
+    cxGrid1DBTableView1->setColumnValueList(u"STATU_SON"_s, u"cxLogDurum"_s);
+    cxGrid1DBTableView1->setFooterSummary(u"STOK_ADI_TR"_s, SummaryKind::Count, u",0"_s);
+    cxGrid1DBTableView1->setFooterSummary(u"BULUNMA"_s, SummaryKind::Sum, u",0"_s);
+    cxGrid1DBTableView1->setFooterSummary(u"BULUNMA_ILK"_s, SummaryKind::Sum, u"0"_s);
     FormCreate();
 }
 
@@ -252,12 +264,6 @@ void TFormRaporSerBul::btnListClick()
     o.parent = this;
     o.shownValues = s.boundValues();
     RunReportQuery(*QueryOzet, o);
-    paApplyColumns(Query1, cxGrid1DBTableView1, kPaDetailColumns);
-    if (Field *f = Query1->findField(u"STATU_SON"_s)) f->setValueList(u"cxLogDurum"_s);
-    cxGrid1DBTableView1->setColumnValueList(u"STATU_SON"_s, u"cxLogDurum"_s);
-    cxGrid1DBTableView1->setFooterSummary(u"STOK_ADI_TR"_s, SummaryKind::Count, u",0"_s);
-    cxGrid1DBTableView1->setFooterSummary(u"BULUNMA"_s, SummaryKind::Sum, u",0"_s);
-    cxGrid1DBTableView1->setFooterSummary(u"BULUNMA_ILK"_s, SummaryKind::Sum, u"0"_s);
     paApplyColumns(QueryOzet, cxGrid1DBTableView2, kPaSummaryColumns);
 }
 

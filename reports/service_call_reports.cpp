@@ -135,6 +135,7 @@ void stCaptions(Dataset *d)
         {"SEC_ID", "Sıra", "0"},               {"CADET", "Cevap Adet", ",0"},
         {"ANKETADET", "Anket Adet ", ",0"},    {"PUAN_ORT", "Puan Ortalama", ",0.00"},
         {"ADET", "Adet", ",0"},                {"PUAN", "Puan", ",0"},
+        {"MER_PM_ID", "PM No", "0"},
     };
     for (const auto &c : captions) SetFieldCaption(d, c[0], c[1], c[2]);
 }

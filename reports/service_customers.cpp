@@ -494,6 +494,8 @@ TFormSrvMusList::TFormSrvMusList(QWidget *parent) : TFormRaporStandart(parent)
     Query1->setSql(QString(kScServiceCustomersSql).replace(u"{view}"_s, u"VW_SON_ISEMRI"_s)
                        .replace(u"{freq}"_s, QString()).replace(u"{where}"_s, QString())
                        .replace(u"{limit}"_s, u"0"_s));
+    Query1->describeFields();
+    captionFields();
     FormCreate();
 }
 
@@ -618,6 +620,11 @@ void TFormSrvMusList::btnListClick()
     }
     lblKesildi->setText(cut ? ServiceCustomersCutText() : QString());
     lblKesildi->setVisible(cut);
+    captionFields();
+}
+
+void TFormSrvMusList::captionFields()
+{
     scCaptions(Query1, {{"SERVIS_KOD", "Servis Kod", nullptr},
                       {"SER_ADI2", "Servis Adı", nullptr},
                       {"SASI_NO", "Şase No", nullptr},

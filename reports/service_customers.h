@@ -73,6 +73,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    void captionFields();
     void refillForVehicleOrg();
 };
 

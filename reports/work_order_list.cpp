@@ -251,6 +251,9 @@ TFormIsEmirList::TFormIsEmirList(const TSorgu &criteria, QWidget *parent) : TFor
     Query1->addCalculatedField(u"SERVIS_SURE"_s, QMetaType::Int);
     Query1->addCalculatedField(u"GARANTI_BIT_REEL"_s, QMetaType::QDateTime);
     Query1->onCalcFields = [this](Dataset &d) { calcFields(d); };
+    // The service days of a row are worked out when the row is first shown or read: the
+    // list of half a million work orders shows its first screen once its rows are fetched.
+    Query1->setCalcOnRead(true);
 
     m_query = BuildQuery(m_criteria, &criteriaText);
 }
@@ -467,7 +470,8 @@ void TFormIsEmirList::applySort(int index)
     ReportRunOptions o;
     o.parent = this;
     o.shownValues = m_query.boundValues();
-    captionFields();   // before the rows, as in run()
+    // The fields keep their captions from run(); laying them out again would undo the
+    // user's column arrangement.
     RunReportQuery(*Query1, o);
     Query1->first();
     openDetails();

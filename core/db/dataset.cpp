@@ -674,9 +674,26 @@ QVariant Dataset::cell(const Row &r, int fi) const
             return c >= 0 && m_store ? m_store->value(int(r.seq), c) : typedNull(f);
         }
         const int slot = derivedSlotOf(m_storeCol, fi);
+        // A row without its derived values was left for its first read (setCalcOnRead).
+        if (slot >= 0 && !r.x && m_calcOnRead) calcOnRead(r);
         return slot >= 0 && slot < r.v().size() ? r.v()[slot] : typedNull(f);
     }
     return fi < r.v().size() ? r.v()[fi] : typedNull(f);
+}
+
+void Dataset::calcOnRead(const Row &r) const
+{
+    // The row's derived values are a cache of the row, filled on its first read.
+    auto &self = const_cast<Dataset &>(*this);
+    Row &row = const_cast<Row &>(r);
+    try {
+        self.calcRow(row);
+    } catch (...) {
+        // A calculation that fails leaves the row's values empty and is reported once.
+        if (!row.x) row.values().v.resize(derivedSlotCount(m_storeCol));
+        throw;
+    }
+    if (!row.x) row.values();   // nothing to keep: the row counts as calculated all the same
 }
 
 QVector<QVariant> Dataset::rowData(const Row &r) const
@@ -800,7 +817,16 @@ bool Dataset::hasDerivedFields() const
 void Dataset::calcAll()
 {
     if (!onCalcFields && !hasDerivedFields()) return;
-    for (size_t i = 0; i < allCount(); ++i) calcRow(*allAt(i));
+    for (size_t i = 0; i < allCount(); ++i) {
+        Row &r = *allAt(i);
+        // An unchanged fetched row keeps only derived values: dropping them leaves the row
+        // to be calculated when it is first read.
+        if (m_calcOnRead && r.fetched && r.status == RowStatus::Unmodified) {
+            r.x.reset();
+            continue;
+        }
+        calcRow(r);
+    }
 }
 
 bool Dataset::passesFilter(const Row &r) const

@@ -148,6 +148,11 @@ public:
     // Rows stream in one at a time by default, so a long result is never held twice. A list
     // whose statement caps its rows with a small LIMIT takes them in one result instead.
     void setFetchWhole(bool whole) { m_fetchWhole = whole; }
+    // Calculated and lookup values of the fetched rows worked out when a row's value is
+    // first read (shown, sorted, summed, exported), not for every row as the rows open: a
+    // list of a million rows then opens in the time of its fetch. For calculations that read
+    // their own row and nothing that changes while the rows are open.
+    void setCalcOnRead(bool on) { m_calcOnRead = on; }
     QStringList paramNames() const;              // in order of first appearance
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;   // case-insensitive; null when not set
@@ -359,6 +364,7 @@ private:
     void startNew(bool atEnd);
     void calcRow(QVector<QVariant> &values, const Row *fetched = nullptr);
     void calcRow(Row &r);
+    void calcOnRead(const Row &r) const;   // a fetched row's derived values, first read
     void calcAll();
     bool hasDerivedFields() const;   // a calculated or lookup field exists
     bool passesFilter(const Row &r) const;
@@ -408,6 +414,7 @@ private:
     QVector<int> m_storeCol;                       // field index -> column of m_store, -1 none
     int m_fetchFormat = -1;                        // result format that suited the statement last time
     bool m_fetchWhole = false;
+    bool m_calcOnRead = false;
     quint32 m_nextSeq = 0;   // seq of the next new row; restarts with every load
     int m_cur = -1;
     bool m_eof = true, m_bof = true;

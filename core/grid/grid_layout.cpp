@@ -103,3 +103,26 @@ bool LoadGridLayout(const QString &formName, GridView *view, int mode)
     ApplyGridColumnStates(view, states, mode);
     return true;
 }
+
+void KeepGridLayout(const QString &formName, GridView *view, const std::function<void()> &list)
+{
+    const bool known = view->gridModel()->fieldCount() > 0;
+    QList<GridColumnState> states;
+    if (known) {
+        states = GridColumnStates(view);
+        // A width nobody fixed stays free to follow the new rows.
+        for (GridColumnState &s : states)
+            if (const GridColumn *c = view->column(s.fieldName); c && !c->widthFixed) s.width = 0;
+    }
+    const auto restore = [&] {
+        if (known) ApplyGridColumnStates(view, states, GridLayoutFull);
+        else LoadGridLayout(formName, view, GridLayoutFull);
+    };
+    try {
+        list();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}

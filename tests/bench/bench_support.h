@@ -35,6 +35,7 @@ struct Bare {
     qint64 ms = 0;
     qint64 textBytes = 0;
     int rows = 0;
+    qint64 heapBytes = 0;   // what the client library's result held on the heap
 };
 
 // The bare fetch, every value touched: one PQexec without parameters, else one PQexecParams
@@ -44,6 +45,7 @@ inline Bare bareFetch(PgConnection &c, const QString &sql, const QList<QByteArra
     const QByteArray text = params.isEmpty() ? sql.toUtf8() : parseStatement(sql).text.toUtf8();
     std::vector<const char *> values;
     for (const QByteArray &v : params) values.push_back(v.constData());
+    const size_t heapBefore = heapInUse();
     QElapsedTimer t;
     t.start();
     PGresult *r = params.isEmpty() ? PQexec(c.handle(), text.constData())
@@ -59,6 +61,7 @@ inline Bare bareFetch(PgConnection &c, const QString &sql, const QList<QByteArra
             (void)first;
         }
     b.ms = t.elapsed();
+    b.heapBytes = qint64(heapInUse()) - qint64(heapBefore);
     PQclear(r);
     return b;
 }

@@ -172,13 +172,14 @@ VELMORA_TEST_ENTRY_POINT
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const size_t after = heapInUse() > before ? heapInUse() - before : 0;
-        std::printf("work-order list over %d rows\nbare libpq fetch: %lld ms, %lld bytes of text\n"
+        std::printf("work-order list over %d rows\nbare libpq fetch: %lld ms, %lld bytes of text, %lld bytes of heap\n"
                     "open + first screen: %lld ms (ratio %.2f)\nlongest unanswered stretch: %lld ms\n"
-                    "heap of the open list: %zu bytes (%.0f a row, %.2fx the raw text; target <= 2)\n"
+                    "heap of the open list: %zu bytes (%.0f a row, %.2fx the raw text; target <= 2; %.2fx the bare fetch)\n"
                     "heap left after close: %zu bytes\n",
-                    rows, bare.ms, bare.textBytes, firstScreenMs, double(firstScreenMs) / double(std::max<qint64>(1, bare.ms)),
-                    longest, open, double(open) / std::max(1, rows), double(open) / double(std::max<qint64>(1, bare.textBytes)),
-                    after);
+                    rows, bare.ms, bare.textBytes, bare.heapBytes, firstScreenMs,
+                    double(firstScreenMs) / double(std::max<qint64>(1, bare.ms)), longest, open,
+                    double(open) / std::max(1, rows), double(open) / double(std::max<qint64>(1, bare.textBytes)),
+                    double(open) / double(std::max<qint64>(1, bare.heapBytes)), after);
     }
     SetMainConnection(nullptr);
     return 0;

@@ -349,8 +349,17 @@ private Q_SLOTS:
                  QStringLiteral("Bir"));
     }
 
+    // The same reads whether the derived values are worked out as the rows open or on a
+    // row's first read.
+    void locateFilterCalculatedAndLookupFields_data()
+    {
+        QTest::addColumn<bool>("onRead");
+        QTest::newRow("calculated as the rows open") << false;
+        QTest::newRow("calculated on first read") << true;
+    }
     void locateFilterCalculatedAndLookupFields()
     {
+        QFETCH(bool, onRead);
         ValueLists::instance().put(QStringLiteral("cxTstOrg"),
                                    ValueLists::pairs({{1, QStringLiteral("Otomotiv")}, {2, QStringLiteral("Otobüs")}}));
         Dataset lines;
@@ -366,6 +375,7 @@ private Q_SLOTS:
             if (!d.field(QStringLiteral("H_AMOUNT")).isNull())
                 d.setValue(QStringLiteral("TWICE"), d.field(QStringLiteral("H_AMOUNT")).asFloat() * 2);
         };
+        ds.setCalcOnRead(onRead);
         ds.open();
         QCOMPARE(ds.value(QStringLiteral("TWICE")).toDouble(), 2469.0);
         QCOMPARE(ds.value(QStringLiteral("ORG_AD")).toString(), QStringLiteral("Otomotiv"));
@@ -397,6 +407,51 @@ private Q_SLOTS:
         QCOMPARE(ds.value(QStringLiteral("H_NAME")).toString(), QStringLiteral("İki"));
         ds.clearFilter();
         QCOMPARE(ds.recordCount(), 3);
+        // A filter over a calculated field reads every row's value.
+        ds.setFilter([](const Dataset &d) { return d.field(QStringLiteral("TWICE")).asFloat() < 0; });
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.value(QStringLiteral("H_NO")).toInt(), 3);
+        ds.clearFilter();
+        QCOMPARE(ds.rowValue(1, QStringLiteral("LINES")).toInt(), 1);
+        QVERIFY(ds.rowValue(1, QStringLiteral("TWICE")).isNull());
+    }
+
+    // Left to a row's first read, the calculation runs once for each row that is read and
+    // never for the others; a reopen calculates afresh, and a calculation that fails is
+    // reported on that read and leaves the row's values empty.
+    void calculatedOnFirstReadOnly()
+    {
+        Dataset ds;
+        ds.setSql(QStringLiteral("SELECT g AS N FROM generate_series(1, 1000) g"));
+        ds.addCalculatedField(QStringLiteral("SQUARE"), QMetaType::Int);
+        int runs = 0, factor = 1;
+        ds.onCalcFields = [&](Dataset &d) {
+            ++runs;
+            const int n = d.field(QStringLiteral("N")).asInteger();
+            if (n == 13) throw DbError(QStringLiteral("on üç"));
+            d.setValue(QStringLiteral("SQUARE"), n * n * factor);
+        };
+        ds.setCalcOnRead(true);
+        ds.open();
+        QCOMPARE(runs, 0);
+        QCOMPARE(ds.value(QStringLiteral("SQUARE")).toInt(), 1);
+        QCOMPARE(ds.rowValue(499, QStringLiteral("SQUARE")).toInt(), 250000);
+        QCOMPARE(ds.rowValue(499, QStringLiteral("SQUARE")).toInt(), 250000);
+        QCOMPARE(runs, 2);
+        bool failed = false;
+        try {
+            ds.rowValue(12, QStringLiteral("SQUARE"));
+        } catch (const DbError &e) {
+            failed = e.message().contains(QStringLiteral("on üç"));
+        }
+        QVERIFY(failed);
+        QVERIFY(ds.rowValue(12, QStringLiteral("SQUARE")).isNull());
+        QCOMPARE(runs, 3);
+        factor = 2;
+        ds.close();
+        ds.open();
+        QCOMPARE(ds.rowValue(499, QStringLiteral("SQUARE")).toInt(), 500000);
+        QCOMPARE(runs, 4);
     }
 
     // Long lists stream row by row without being kept.

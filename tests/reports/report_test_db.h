@@ -3,6 +3,7 @@
 // database (its firm schema), the first of them as the main connection, and the test's own rows.
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
+#include "core/runtime/runtime_state.h"
 #include "tests/support/test_db.h"
 
 // Opens Database1 (and UniConnection1 when `withUni`) of the data module and makes Database1
@@ -22,4 +23,13 @@ template <size_t N>
 QString OpenReportDatabase(const char *const (&fixture)[N], int shown, bool withUni)
 {
     return RunFixture(OpenReportConnections(withUni), fixture, shown);
+}
+
+// The user the report tests run as: the administrator "admin", of both organisations.
+inline void SignInAsReportAdministrator()
+{
+    CurrentUser = t_user();
+    CurrentUser.login = QStringLiteral("admin");
+    CurrentUser.u_type = QStringLiteral("A");
+    CurrentUser.org_tip = 3;
 }

@@ -114,10 +114,7 @@ private Q_SLOTS:
     {
         env = std::make_unique<StartupTestEnv>();
         if (const QString failed = OpenReportDatabase(kFixture, 120, false); !failed.isEmpty()) QFAIL(qPrintable(failed));
-        CurrentUser = t_user();
-        CurrentUser.login = u"admin"_s;
-        CurrentUser.u_type = u"A"_s;
-        CurrentUser.org_tip = 3;
+        SignInAsReportAdministrator();
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
 

@@ -182,10 +182,7 @@ private Q_SLOTS:
     {
         env = std::make_unique<StartupTestEnv>();
         if (const QString failed = OpenReportDatabase(kFixture, 120, true); !failed.isEmpty()) QFAIL(qPrintable(failed));
-        CurrentUser = t_user();
-        CurrentUser.login = u"admin"_s;
-        CurrentUser.u_type = u"A"_s;
-        CurrentUser.org_tip = 3;
+        SignInAsReportAdministrator();
         db().exec(u"INSERT INTO ZTMP_BAKIMTAKIP (USERID, BAKIM_SERVIS_KOD, SASE_NO, BAKIM_TRH, TAH_GELIS_TRH, SERVIS_KOD, "
                   "IS_EMRI_NO, SATIS_NO) VALUES ('admin', 'T55A', 'T55CH1', '2025-03-01', '2026-03-01', 'T55A', 'T55-1', 'F1'), "
                   "('admin', 'T55A', 'T55CH2', '2025-06-01', '2026-06-01', 'T55A', 'T55-2', ''), "

@@ -27,6 +27,7 @@
 #include "workshop/workshop_services.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -846,6 +847,17 @@ struct FormSweep::Impl {
         if (rep.form.isEmpty()) rep.form = nameOf(form);
         QApplication::setActiveWindow(form);
         Robot r(form);
+        if (checkCaptions) {
+            // A report window with criteria of its own is listed once, so that its grids show
+            // the columns of their rows.
+            auto *list = form->findChild<QPushButton *>(u"btnList"_s);
+            if (list && list->isVisibleTo(form) && list->isEnabled()) {
+                r.click(u"btnList"_s);
+                rep.editors << u"Listele: listed"_s;
+            }
+            if (isOpen(form)) rawCaptions(form, rep);
+        }
+        if (!isOpen(form)) return;
         const QList<Typed> saved = typeAndSave(r, form, rep);
         if (isOpen(form)) waysOut(r, form, rep);
         if (isOpen(form) && depth == 0) openEditors(r, form, rep, depth);
@@ -853,6 +865,21 @@ struct FormSweep::Impl {
         if (!saved.isEmpty()) reopenAfterSave = saved;
     }
     QList<Typed> reopenAfterSave;
+
+    // The reports' grids: a shown column headed by its field name (a name with an underscore
+    // where a caption belongs) is a fault of the form.
+    bool checkCaptions = false;
+    static void rawCaptions(QWidget *form, SweepFormReport &rep)
+    {
+        for (GridView *g : form->findChildren<GridView *>()) {
+            if (!g->isVisibleTo(form)) continue;
+            for (const QString &field : g->visibleFields()) {
+                const GridColumn *c = g->column(field);
+                if (c && field.contains(u'_') && c->caption.compare(field, Qt::CaseInsensitive) == 0)
+                    rep.faults << SweepFault{nameOf(form), g->objectName() + u'.' + field, u"the column is headed by its field name"_s};
+            }
+        }
+    }
 
     // A menu or a modal window that blocks outside the UI service would hold the sweep: the
     // watchdog closes it and the form's line names it.
@@ -962,6 +989,7 @@ SweepFormReport FormSweep::sweep(const SweepTarget &target)
 {
     SweepFormReport rep;
     rep.target = target.origin + u' ' + target.name;
+    d->checkCaptions = target.subsystem == u"reports"_s;
     CurrentUser = CommandTestAdministrator();
     d->freshUi();
     d->mainWindow = std::make_unique<TAnaForm>();
