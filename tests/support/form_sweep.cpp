@@ -56,8 +56,13 @@ const QStringList &subsystems()
     return s;
 }
 
-// The source folder: this file lives in tests/support.
-QString sourceRoot() { return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(u"../.."_s); }
+// The source folder: this file lives in tests/support. The compiler may name it relative to
+// the build folder, where it runs.
+QString sourceRoot()
+{
+    const QString file = QDir(QStringLiteral(VELMORA_BUILD_ROOT)).absoluteFilePath(QStringLiteral(__FILE__));
+    return QDir::cleanPath(QFileInfo(file).absoluteDir().absoluteFilePath(u"../.."_s));
+}
 
 // The subsystem whose headers declare `routine` (the first name of the call text); "core"
 // for the main window's own items and the core's routines.
@@ -762,7 +767,11 @@ struct FormSweep::Impl {
             const QString field = c.field;
             const bool listed = e->kind != u"text cell"_s;
             const QVariant expected = e->expected;
-            const auto kept = [g, d, field, listed, expected] {
+            // What the open editor holds (the column's length may cut what was typed).
+            QString editorText = u"Bekleyen"_s;
+            for (QLineEdit *le : g->findChildren<QLineEdit *>())
+                if (le->isVisible() && g->treeView()->viewport()->isAncestorOf(le)) editorText = le->text();
+            const auto kept = [g, d, field, listed, expected, editorText] {
                 if (!g || !d) return false;
                 if (listed) {
                     for (QComboBox *b : g->findChildren<QComboBox *>())
@@ -770,12 +779,9 @@ struct FormSweep::Impl {
                     return d->hasCurrentRow() && sameValue(d->value(field), expected);
                 }
                 for (QLineEdit *le : g->findChildren<QLineEdit *>())
-                    if (le->isVisible() && le->text().endsWith(u"Bekleyen"_s)) return true;
-                return d->hasCurrentRow() && d->value(field).toString().endsWith(u"Bekleyen"_s);
+                    if (le->isVisible() && le->text() == editorText) return true;
+                return d->hasCurrentRow() && d->value(field).toString() == editorText;
             };
-            QString editorText = u"Bekleyen"_s;
-            for (QLineEdit *le : g->findChildren<QLineEdit *>())
-                if (le->isVisible() && g->treeView()->viewport()->isAncestorOf(le)) editorText = le->text();
             const auto stored = storedLater(d, field, listed ? expected : QVariant(editorText));
             if (!tryWayOut(r, form, way, g->objectName() + u'.' + field, kept, stored, rep, true)) return;
         }
