@@ -96,10 +96,11 @@ void CommitOpenCellEditors(QWidget *form)
         if (!v->viewport()->isAncestorOf(focus)) continue;
         QWidget *editor = focus;
         while (editor->parentWidget() != v->viewport()) editor = editor->parentWidget();
-        if (QAbstractItemDelegate *delegate = v->itemDelegateForIndex(v->currentIndex())) {
-            Q_EMIT delegate->commitData(editor);
-            Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
+        // The view's own slots, not the delegate's signals: a delegate may serve more views
+        // (a grid's fixed part), and only the editor's view may close it.
+        QMetaObject::invokeMethod(v, "commitData", Q_ARG(QWidget *, editor));
+        QMetaObject::invokeMethod(v, "closeEditor", Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
         return;
     }
 }

@@ -3,6 +3,7 @@
 #include "core/app/application.h"
 #include "core/data/field_roles.h"
 #include "core/grid/grid_format.h"
+#include "core/grid/grid_list_editor.h"
 #include "core/grid/grid_view.h"
 
 #include <QApplication>
@@ -34,6 +35,59 @@ bool sameValue(const QVariant &a, const QVariant &b)
     }
     return a.toString().trimmed() == b.toString().trimmed();
 }
+
+}   // namespace
+
+QComboBox *NewGridListEditor(QWidget *parent, const QVector<ValueListItem> &items, bool editable, int maxLength)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(editable ? QStringLiteral("cbEditableList") : QStringLiteral("cbValueList"));
+    c->setEditable(editable);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    for (const ValueListItem &it : items) c->addItem(it.caption, it.value);
+    if (editable && maxLength > 0) c->lineEdit()->setMaxLength(maxLength);
+    return c;
+}
+
+void SetGridListEditorData(QComboBox *c, const QVariant &v)
+{
+    int at = -1;
+    for (int i = 0; i < c->count() && at < 0; ++i)
+        if (sameValue(c->itemData(i), v)) at = i;
+    const bool empty = !v.isValid() || v.isNull();
+    if (at >= 0) {
+        c->setCurrentIndex(at);
+    } else if (c->isEditable()) {
+        c->setCurrentIndex(-1);
+        c->setEditText(empty ? QString() : v.toString());
+    } else if (!empty) {
+        // A value the list does not have shows as it is stored, not as nothing.
+        c->insertItem(0, v.toString(), v);
+        c->setCurrentIndex(0);
+    } else {
+        c->setCurrentIndex(-1);
+    }
+    // The text is selected as a line edit's is: what the user types replaces it, also the key
+    // that opened the cell (the view hands it to the combo, not to its line edit).
+    if (c->isEditable()) c->lineEdit()->selectAll();
+}
+
+void SetGridListModelData(QComboBox *c, QAbstractItemModel *model, const QModelIndex &index)
+{
+    if (!c->isEditable()) {
+        if (c->currentIndex() >= 0) model->setData(index, c->currentData(), Qt::EditRole);
+        return;
+    }
+    const QString text = c->currentText().trimmed();
+    if (text.isEmpty()) {
+        model->setData(index, QVariant(), Qt::EditRole);
+        return;
+    }
+    const int i = c->findText(text, Qt::MatchFixedString);
+    model->setData(index, i >= 0 ? c->itemData(i) : QVariant(text), Qt::EditRole);
+}
+
+namespace {
 
 QStyle *styleOf(const QStyleOptionViewItem &o)
 {
@@ -155,53 +209,21 @@ public:
         const GridCellSpec *sp = specOf(index, &row);
         if (!sp) return QStyledItemDelegate::createEditor(parent, option, index);
         if (sp->kind != GridCellSpec::DropDown) return nullptr;
-        auto *c = new QComboBox(parent);
-        c->setObjectName(sp->editable ? QStringLiteral("cbEditableList") : QStringLiteral("cbValueList"));
-        c->setEditable(sp->editable);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        for (const ValueListItem &it : m_cells->listFor(fieldOf(index), row)) c->addItem(it.caption, it.value);
-        if (sp->editable && sp->maxLength > 0) c->lineEdit()->setMaxLength(sp->maxLength);
-        return c;
+        return NewGridListEditor(parent, m_cells->listFor(fieldOf(index), row), sp->editable, sp->maxLength);
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         auto *c = qobject_cast<QComboBox *>(editor);
         if (!c) return QStyledItemDelegate::setEditorData(editor, index);
-        const QVariant v = index.data(FieldRole::Value);
-        for (int i = 0; i < c->count(); ++i)
-            if (sameValue(c->itemData(i), v)) {
-                c->setCurrentIndex(i);
-                return;
-            }
-        const bool empty = !v.isValid() || v.isNull();
-        if (c->isEditable()) {
-            c->setCurrentIndex(-1);
-            c->setEditText(empty ? QString() : v.toString());
-        } else if (!empty) {
-            // A value the list does not have shows as it is stored, not as nothing.
-            c->insertItem(0, v.toString(), v);
-            c->setCurrentIndex(0);
-        } else {
-            c->setCurrentIndex(-1);
-        }
+        SetGridListEditorData(c, index.data(FieldRole::Value));
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         auto *c = qobject_cast<QComboBox *>(editor);
         if (!c) return QStyledItemDelegate::setModelData(editor, model, index);
-        if (!c->isEditable()) {
-            if (c->currentIndex() >= 0) model->setData(index, c->currentData(), Qt::EditRole);
-            return;
-        }
-        const QString text = c->currentText().trimmed();
-        if (text.isEmpty()) {
-            model->setData(index, QVariant(), Qt::EditRole);
-            return;
-        }
-        const int i = c->findText(text, Qt::MatchFixedString);
-        model->setData(index, i >= 0 ? c->itemData(i) : QVariant(text), Qt::EditRole);
+        SetGridListModelData(c, model, index);
     }
 
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override

@@ -2,9 +2,13 @@
 
 #include "core/grid/grid_dialogs.h"
 #include "core/grid/grid_format.h"
+#include "core/grid/grid_list_editor.h"
+#include "core/data/field_roles.h"
+#include "core/data/value_lists.h"
 #include "core/ui/ui_service.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -167,8 +171,19 @@ public:
     {
         return GridFormat::isNumericType(index.data(Qt::EditRole).typeId());
     }
+    // A column over a value list shows the items' captions, so it is edited by them too: a
+    // drop-down of the list, where a typed key picks the item it starts.
+    static const ValueList *listOf(const QModelIndex &index)
+    {
+        auto *gm = qobject_cast<const GridModel *>(index.model());
+        if (!gm || gm->isGroupRow(index) || index.column() < 0 || index.column() >= gm->fieldCount()) return nullptr;
+        const QString &name = gm->column(index.column()).valueListName;
+        const ValueList *l = name.isEmpty() ? nullptr : ValueLists::instance().find(name);
+        return l && !l->items().isEmpty() ? l : nullptr;
+    }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        if (const ValueList *l = listOf(index)) return NewGridListEditor(parent, l->items(), false);
         if (!isNumberCell(index)) return QStyledItemDelegate::createEditor(parent, option, index);
         auto *e = new QLineEdit(parent);
         e->setFrame(false);
@@ -177,12 +192,14 @@ public:
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
+        if (auto *c = qobject_cast<QComboBox *>(editor)) return SetGridListEditorData(c, index.data(FieldRole::Value));
         auto *e = qobject_cast<QLineEdit *>(editor);
         if (e && isNumberCell(index)) e->setText(GridFormat::numberEditText(index.data(Qt::EditRole)));
         else QStyledItemDelegate::setEditorData(editor, index);
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
+        if (auto *c = qobject_cast<QComboBox *>(editor)) return SetGridListModelData(c, model, index);
         auto *e = qobject_cast<QLineEdit *>(editor);
         if (e && isNumberCell(index)) model->setData(index, e->text().trimmed(), Qt::EditRole);
         else QStyledItemDelegate::setModelData(editor, model, index);

@@ -6,6 +6,7 @@
 #include "core/db/pg_connection.h"
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -13,6 +14,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -210,6 +214,56 @@ private Q_SLOTS:
         if (typed.isEmpty()) c->lineEdit()->clear();
         g.commitEdits();
         QCOMPARE(value(m.get(), 0, 0), stored);
+    }
+
+    void typingReplacesTheValue_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text") << "AD" << "ŞUBE" << QVariant(u"ŞUBE"_s) << u"ŞUBE"_s;
+        QTest::newRow("number") << "ADET" << "12" << QVariant(12) << u"12"_s;
+        QTest::newRow("editable drop-down, free text") << "DVZ" << "CHF" << QVariant(u"CHF"_s) << u"CHF"_s;
+        QTest::newRow("editable drop-down, listed") << "DVZ" << "USD" << QVariant(u"USD"_s) << u"USD"_s;
+        QTest::newRow("drop-down of a value list") << "TIP" << "İki" << QVariant(2) << u"İki"_s;
+        QTest::newRow("column over a value list") << "DURUM" << "Kap" << QVariant(2) << u"Kapalı"_s;
+        QTest::newRow("column over a value list, small letters") << "DURUM" << "kapa" << QVariant(2) << u"Kapalı"_s;
+    }
+    // A user types into a selected cell: the first key opens the editor and the typed text
+    // replaces the cell's value; a list cell picks the item whose caption starts with it.
+    void typingReplacesTheValue()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        ScriptedUiScope ui;
+        ValueLists::instance().put(u"cxTestTip"_s, ValueLists::pairs({{1, u"Bir"_s}, {2, u"İki"_s}, {3, u"Üç"_s}}));
+        ValueLists::instance().put(u"cxTestDurum"_s, ValueLists::pairs({{1, u"Açık"_s}, {2, u"Kapalı"_s}}));
+        std::unique_ptr<QStandardItemModel> m(model({"AD", "ADET", "DVZ", "TIP", "DURUM"},
+                                                    {{u"NORVA MERKEZ"_s, 4, u"EUR"_s, 1, 1}, {u"GÜNEY"_s, 7, u"TL"_s, 3, 1}}));
+        m->setHeaderData(1, Qt::Horizontal, int(QMetaType::Int), FieldRole::FieldType);
+        m->setHeaderData(3, Qt::Horizontal, u"cxTestTip"_s, FieldRole::ValueListName);
+        m->setHeaderData(4, Qt::Horizontal, u"cxTestDurum"_s, FieldRole::ValueListName);
+        QWidget form;
+        form.setObjectName(u"GridForm"_s);
+        auto *lay = new QVBoxLayout(&form);
+        auto *g = new GridView(&form, u"grid"_s);
+        lay->addWidget(g);
+        g->setModel(m.get());
+        GridCells::of(g).setTextDropDown(u"DVZ"_s, {u"EUR"_s, u"USD"_s}, true, 5);
+        GridCells::of(g).setValueListDropDown(u"TIP"_s, u"cxTestTip"_s);
+        g->setEditable(true);
+        form.resize(600, 240);
+        Robot r(&form);
+        r.typeInCell(u"grid"_s, 0, field, typed);
+        QVERIFY(r.cellEditorOpen(u"grid"_s));
+        r.key(Qt::Key_Return);
+        QVERIFY(!r.cellEditorOpen(u"grid"_s));
+        QCOMPARE(value(m.get(), 0, g->columnIndex(field)).toString(), stored.toString());
+        QCOMPARE(r.cellText(u"grid"_s, 0, field), shown);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u'|')));
     }
 
     // A value the column's value list does not have is shown as it is stored.

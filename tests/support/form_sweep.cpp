@@ -11,7 +11,9 @@
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
 #include "core/forms/editor_form.h"
+#include "core/data/value_lists.h"
 #include "core/grid/dataset_model.h"
+#include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/mainwin/main_window.h"
 #include "core/runtime/runtime_state.h"
@@ -40,6 +42,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -259,6 +262,48 @@ struct GridCell {
     Dataset *dataset = nullptr;
     QString field;
 };
+
+// What a user types into a cell and what the field should then hold. A cell over a list
+// (a drop-down of the grid's cells, or a column over a value list) is typed by the first
+// word of an item's caption, one that no other caption starts with, and holds that item's
+// value; an editable drop-down takes text as a text cell does.
+struct CellEntry {
+    QString kind;   // "text cell", "number cell", "list cell"
+    QString text;
+    QVariant expected;
+};
+
+std::optional<CellEntry> cellEntry(const GridCell &c, int row)
+{
+    const Field *f = c.dataset->findField(c.field);
+    QVector<ValueListItem> items;
+    auto *cells = c.grid->findChild<GridCells *>(QString(), Qt::FindDirectChildrenOnly);
+    const GridCellSpec *spec = cells ? cells->spec(c.field) : nullptr;
+    if (spec && spec->kind == GridCellSpec::DropDown) {
+        if (!spec->editable) items = cells->listFor(c.field, row);
+    } else if (const GridColumn *col = c.grid->column(c.field); !spec && col && !col->valueListName.isEmpty()) {
+        if (const ValueList *l = ValueLists::instance().find(col->valueListName)) items = l->items();
+    }
+    if (items.isEmpty()) {
+        const bool number = isNumber(f->type());
+        const bool decimals = f->type() == QMetaType::Double;
+        if (number) return CellEntry{u"number cell"_s, decimals ? u"400,25"_s : u"12"_s, decimals ? QVariant(400.25) : QVariant(12)};
+        const QString text = fitted(kText, nullptr, f);
+        return CellEntry{u"text cell"_s, text, text};
+    }
+    static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    const QVariant now = c.dataset->rowValue(row, c.field);
+    for (const ValueListItem &it : items) {
+        const QString word = it.caption.trimmed().section(u' ', 0, 0);
+        if (word.isEmpty() || it.value.toString().trimmed() == now.toString().trimmed()) continue;
+        if (!word.at(0).isLetterOrNumber()) continue;
+        int starts = 0;
+        for (const ValueListItem &other : items)
+            if (tr.toUpper(other.caption.trimmed()).startsWith(tr.toUpper(word))) ++starts;
+        if (starts == 1) return CellEntry{u"list cell"_s, word, it.value};
+    }
+    return std::nullopt;
+}
 
 QList<GridCell> editableCells(QWidget *form)
 {
@@ -589,6 +634,32 @@ struct FormSweep::Impl {
         }
     }
 
+    // Whether a pending value reaches the table: the rows of the dataset's own statement
+    // that hold it are counted now, and the check says whether more hold it later (the form
+    // may be gone by then, so nothing of it is kept).
+    std::function<bool()> storedLater(Dataset *d, const QString &field, const QVariant &expected)
+    {
+        if (!d) return [] { return false; };
+        QVariantMap params;
+        for (const QString &p : d->paramNames()) params.insert(p, d->param(p));
+        const QString sql = d->sql();
+        const auto count = [this, sql, params, field, expected]() -> int {
+            try {
+                const PgResult r = second.exec(sql, params);
+                int col = -1, n = 0;
+                for (int c = 0; c < r.columnCount(); ++c)
+                    if (r.columns().at(c).name.compare(field, Qt::CaseInsensitive) == 0) col = c;
+                for (int i = 0; col >= 0 && i < r.rowCount(); ++i)
+                    if (sameValue(r.value(i, col), expected)) ++n;
+                return n;
+            } catch (const DbError &) {
+                return -1;
+            }
+        };
+        const int before = count();
+        return [count, before] { return before >= 0 && count() > before; };
+    }
+
     // --- ways out -----------------------------------------------------------------------
 
     enum class Way { Escape, CloseBox, CloseButton };
@@ -598,8 +669,10 @@ struct FormSweep::Impl {
     }
 
     // Leaves the form one way while a change is pending; true when the form is still open.
+    // `stored` says whether the pending value reached the table: a form whose close rule
+    // saves what is pending may close without a word.
     bool tryWayOut(Robot &r, QPointer<QWidget> form, Way way, const QString &what, const std::function<bool()> &kept,
-                   SweepFormReport &rep, bool inCell = false)
+                   const std::function<bool()> &stored, SweepFormReport &rep, bool inCell = false)
     {
         const int before = int(ui->ui().messages.size());
         ui->ui().stay = true;   // a question is answered "stay"
@@ -627,6 +700,10 @@ struct FormSweep::Impl {
         if (!open) {
             // A question without "Cancel" answered No is the user's choice; a close without a
             // word, or after "Cancel", drops what he typed.
+            if (s.isEmpty() && stored()) {
+                rep.exits.last() += u" (the pending change saved)"_s;
+                return false;
+            }
             if (s.isEmpty() || ui->ui().stayedByCancel)
                 rep.faults << SweepFault{rep.form, what, wayName(way) + u" closed the form and dropped the pending change"_s};
             return false;
@@ -656,34 +733,60 @@ struct FormSweep::Impl {
             r.selectAll();
             r.type(u"Bekleyen"_s);   // no Tab: the editor still holds it
             const QString text = e->text();
-            if (!tryWayOut(r, form, way, nameOf(e), [e, text] { return e && e->text() == text; }, rep)) return;
+            const auto stored = storedLater(e->link().dataset(), e->link().fieldName(), text);
+            if (!tryWayOut(r, form, way, nameOf(e), [e, text] { return e && e->text() == text; }, stored, rep)) return;
         }
         QList<GridCell> cells = isOpen(form) ? editableCells(form) : QList<GridCell>{};
-        QList<GridCell> text;
-        for (const GridCell &c : cells)
-            if (c.dataset->findField(c.field)->type() == QMetaType::QString) text << c;
-        if (text.isEmpty()) {
-            rep.notReached << u"pending change in a grid cell: no editable text column"_s;
+        // A text cell takes the pending text; a form whose cells are all lists gets an item
+        // picked by its key.
+        std::optional<GridCell> chosen;
+        for (const GridCell &c : cells) {
+            const int row = c.grid->currentSourceRow() < 0 ? 0 : c.grid->currentSourceRow();
+            const std::optional<CellEntry> e = cellEntry(c, row);
+            if (!e || e->kind == u"number cell"_s) continue;
+            if (e->kind == u"text cell"_s) {
+                chosen = c;
+                break;
+            }
+            if (!chosen) chosen = c;
+        }
+        if (!chosen) {
+            rep.notReached << u"pending change in a grid cell: no editable text or list column"_s;
             return;
         }
-        const GridCell c = text.first();
+        const GridCell c = *chosen;
         for (Way way : {Way::Escape, Way::CloseBox, Way::CloseButton}) {
             if (!isOpen(form)) return;
             QPointer<GridView> g = c.grid;
             const int row = g->currentSourceRow() < 0 ? 0 : g->currentSourceRow();
-            if (!typeInCell(r, g, row, c.field, u"Bekleyen"_s)) {
+            const std::optional<CellEntry> e = cellEntry(c, row);
+            if (!e) return;
+            const QString text = e->kind == u"text cell"_s ? u"Bekleyen"_s : e->text;
+            if (!typeInCell(r, g, row, c.field, text)) {
                 rep.notReached << g->objectName() + u'.' + c.field + u": typing opens no cell editor"_s;
                 return;
             }
             QPointer<Dataset> d = c.dataset;
             const QString field = c.field;
-            const auto kept = [g, d, field] {
+            const bool listed = e->kind != u"text cell"_s;
+            const QVariant expected = e->expected;
+            // What the open editor holds (the column's length may cut what was typed).
+            QString editorText = u"Bekleyen"_s;
+            for (QLineEdit *le : g->findChildren<QLineEdit *>())
+                if (le->isVisible() && g->treeView()->viewport()->isAncestorOf(le)) editorText = le->text();
+            const auto kept = [g, d, field, listed, expected, editorText] {
                 if (!g || !d) return false;
-                for (QLineEdit *e : g->findChildren<QLineEdit *>())
-                    if (e->isVisible() && e->text().endsWith(u"Bekleyen"_s)) return true;
-                return d->hasCurrentRow() && d->value(field).toString().endsWith(u"Bekleyen"_s);
+                if (listed) {
+                    for (QComboBox *b : g->findChildren<QComboBox *>())
+                        if (b->isVisible() && sameValue(b->currentData(), expected)) return true;
+                    return d->hasCurrentRow() && sameValue(d->value(field), expected);
+                }
+                for (QLineEdit *le : g->findChildren<QLineEdit *>())
+                    if (le->isVisible() && le->text() == editorText) return true;
+                return d->hasCurrentRow() && d->value(field).toString() == editorText;
             };
-            if (!tryWayOut(r, form, way, g->objectName() + u'.' + field, kept, rep, true)) return;
+            const auto stored = storedLater(d, field, listed ? expected : QVariant(editorText));
+            if (!tryWayOut(r, form, way, g->objectName() + u'.' + field, kept, stored, rep, true)) return;
         }
     }
 
@@ -703,18 +806,19 @@ struct FormSweep::Impl {
         }
         for (const GridCell &c : isOpen(form) ? editableCells(form) : QList<GridCell>{}) {
             if (!isOpen(form) || !c.dataset->hasCurrentRow()) break;
-            const Field *f = c.dataset->findField(c.field);
-            const bool number = isNumber(f->type());
-            const bool decimals = f->type() == QMetaType::Double;
-            const QString text = number ? (decimals ? u"400,25"_s : u"12"_s) : fitted(kText, nullptr, f);
             const int row = c.grid->currentSourceRow() < 0 ? 0 : c.grid->currentSourceRow();
-            if (!typeInCell(r, c.grid, row, c.field, text)) {
+            const std::optional<CellEntry> entry = cellEntry(c, row);
+            if (!entry) {
+                rep.notReached << c.grid->objectName() + u'.' + c.field + u": a list cell without an item a key picks"_s;
+                continue;
+            }
+            if (!typeInCell(r, c.grid, row, c.field, entry->text)) {
                 rep.notReached << c.grid->objectName() + u'.' + c.field + u": typing opens no cell editor"_s;
                 continue;
             }
-            rep.typed << c.grid->objectName() + u'.' + c.field + (number ? u": number cell"_s : u": text cell"_s);
+            rep.typed << c.grid->objectName() + u'.' + c.field + u": "_s + entry->kind;
             r.tab();
-            const QVariant expected = number ? (decimals ? QVariant(400.25) : QVariant(12)) : QVariant(text);
+            const QVariant expected = entry->expected;
             // Tab may have moved the grid on to the next row: the typed row is read.
             const QVariant now = c.dataset->recNo() == row ? c.dataset->value(c.field) : c.dataset->rowValue(row, c.field);
             if (!sameValue(now, expected))
