@@ -24,7 +24,6 @@ QHash<QString, QString> known()
         {u"FormKrediOranBr/dbgridbr.DOVIZ"_s, SweepReason::Cell + u"; "_s + SweepReason::CloseBox + u"; "_s + SweepReason::CloseButton},
         {u"FormKrediOranBr/dbgridbr.MODEL"_s, SweepReason::Cell},
         {u"FormKrediOranBr/dbgridbr.MUS_TIP"_s, SweepReason::Cell},
-        {u"FormModelSakla/edOZEL1"_s, SweepReason::ShownNotStored},
         {u"FormMusteriKartBr/gridKart.MUS_ADI"_s, SweepReason::CloseBox},
         {u"FormSecenekBr/dbgSecenek.T_ACIKLAMA"_s, SweepReason::EscapeCloses + u"; "_s + SweepReason::Cell + u"; "_s + SweepReason::CloseBox},
         {u"FormSorular/gridSecenek.CEV_ID"_s, SweepReason::Cell},
