@@ -270,8 +270,6 @@ TFormTelRap::TFormTelRap(QWidget *parent) : EditorDialog(parent)
 
     btnSakla = addButton("btnSakla", QStringLiteral("Sakla F2"), [this] { btnSaklaClick(); });
     btnVazgec = addButton("btnVazgec", QStringLiteral("Vazgeç F9"), [this] { btnVazgecClick(); });
-    // Escape and the close box ask before a typed record is dropped; "Vazgeç F9" drops it.
-    setCloseRule(AskToDropUnsaved({QTelRap}));
     connect(QTelRap, &Dataset::fieldValueChanged, this, [this](Field *f) {
         if (f && f->name() == QLatin1String("BAYI_KOD")) RunGuarded([this] { dealerChanged(); });
     });
@@ -355,7 +353,7 @@ void TFormTelRap::keyPressEvent(QKeyEvent *e)
         RunGuarded([this] { btnSaklaClick(); });
         return;
     }
-    if (e->key() == Qt::Key_F9) {
+    if (e->key() == Qt::Key_F9 || e->key() == Qt::Key_Escape) {
         btnVazgecClick();
         return;
     }

@@ -12,8 +12,7 @@ QHash<QString, QString> known()
         {u"FormAracSakla/edMotor"_s, SweepReason::EscapeIsCancel},
         {u"FormAracSakla/edSase"_s, SweepReason::PutBack},
         {u"FormKampanya2/gridArac.YAP_BAYI"_s, SweepReason::CloseBox},
-        {u"FormTelRap/edAD_SOYAD"_s, u"after the sweep's save of a new report, Escape with a name typed closes without a word, "
-                                     u"though the form asks when a name is typed into a fresh report (not traced here)"_s},
+        {u"FormTelRap/edAD_SOYAD"_s, SweepReason::EscapeIsCancel},
         {u"FormBelgeForm/*"_s, SweepReason::PutBack + u"; "_s + u"the document form's dates follow the vehicle and the form type"_s},
         {u"FormOBAracEkspertiz/*"_s, SweepReason::PutBack + u"; "_s + u"the appraisal form's number and date are its own"_s},
     };

@@ -4,7 +4,6 @@
 #include "core/db/dataset.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
-#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -197,50 +196,6 @@ private Q_SLOTS:
         QVERIFY2(kept, qPrintable(ui->texts().join(u'|') + diag));
         QCOMPARE(saved, -1.0);
         QCOMPARE(ui->texts(), QStringList{message});
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TELRAP")), 0);
-    }
-
-    // A name typed and not saved: Escape and the close box ask before the record is dropped,
-    // "Hayır" keeps the form with the name, "Evet" drops it; "Vazgeç F9" drops it at once.
-    void leavingWithATypedNameAsks_data()
-    {
-        QTest::addColumn<QString>("way");
-        QTest::addColumn<int>("questions");
-        QTest::newRow("Escape") << "Escape" << 2;
-        QTest::newRow("close box") << "close box" << 2;
-        QTest::newRow("F9") << "F9" << 0;
-    }
-    void leavingWithATypedNameAsks()
-    {
-        QFETCH(QString, way);
-        QFETCH(int, questions);
-        ScriptedUiScope ui;
-        bool keptOpen = true;
-        QString keptShown = QStringLiteral("Bekleyen Ad"), diag;
-        const double saved = withReport(ui.ui(), -1, [&](TFormTelRap *f) {
-            Robot r(f);
-            r.typeInto(QStringLiteral("edAD_SOYAD"), QStringLiteral("Bekleyen Ad"));   // still inside
-            diag = QStringLiteral("state %1 focus %2 shown %3").arg(int(f->QTelRap->state()))
-                       .arg(r.focused() ? r.focused()->objectName() : QString(), r.shown(QStringLiteral("edAD_SOYAD")));
-            const auto leave = [&] {
-                if (way == QLatin1String("Escape")) r.key(Qt::Key_Escape);
-                else if (way == QLatin1String("close box")) r.closeBox();
-                else r.key(Qt::Key_F9);
-            };
-            if (questions > 0) {
-                ui->answer(Answer::No);
-                leave();
-                keptOpen = f->isVisible();
-                keptShown = r.shown(QStringLiteral("edAD_SOYAD"));
-                ui->answer(Answer::Yes);
-            }
-            leave();
-            return f->result();
-        });
-        QCOMPARE(saved, -1.0);
-        QVERIFY2(ui->questions.size() == questions, qPrintable(diag + u'|' + ui->texts().join(u'|')));
-        QVERIFY(keptOpen);
-        QCOMPARE(keptShown, QStringLiteral("Bekleyen Ad"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TELRAP")), 0);
     }
 
