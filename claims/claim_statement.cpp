@@ -681,6 +681,33 @@ TFormEkstre::TFormEkstre(QWidget *parent) : EditorDialog(parent)
     listele();
 }
 
+void StatementListFilter::addDealerAndDates(const QComboBox *dealer, const QDateEdit *from, const QDateEdit *to,
+                                            const QString &toCondition)
+{
+    if (!dealer->currentData().toString().isEmpty())
+        add(QStringLiteral("AND M.EX_BAYI = :BAYI"), QStringLiteral("BAYI"), dealer->currentData().toString());
+    if (from->date() > kNoDate) add(QStringLiteral("AND M.EX_TARIH2 >= :T1"), QStringLiteral("T1"), from->date());
+    if (to->date() > kNoDate) add(toCondition, QStringLiteral("T2"), to->date());
+}
+
+void ReopenStatementList(Dataset *list, const QString &sql, const QVariantMap &params)
+{
+    const QVariant keep = list->hasCurrentRow() ? list->value(QStringLiteral("EX_NO")) : QVariant();
+    list->close();
+    list->setSql(sql);
+    list->clearParams();
+    for (auto it = params.cbegin(); it != params.cend(); ++it) list->setParam(it.key(), it.value());
+    list->open();
+    if (keep.isValid()) list->locate(QStringLiteral("EX_NO"), keep);
+}
+
+void ReopenStatementList(Dataset *list, const StatementListFilter &filter, const QString &orderBy)
+{
+    const QString sql = list->sql();
+    ReopenStatementList(list, sql.left(sql.indexOf(QStringLiteral(" WHERE "))) + u' ' + filter.where.join(u' ') + u' ' + orderBy,
+                        filter.params);
+}
+
 void FillStatementDealers(QComboBox *combo, int organisation)
 {
     const QString current = combo->currentData().toString();
@@ -703,39 +730,12 @@ void TFormEkstre::fillDealers()
 
 void TFormEkstre::listele()
 {
-    QStringList where{QStringLiteral("WHERE 1=1")};
-    QVariantMap p;
-    const int org = cbOrg->currentData().toInt();
-    if (org > 0) {
-        where << QStringLiteral("AND (S.ORG_TIP & :ORG) > 0");
-        p.insert(QStringLiteral("ORG"), org);
-    }
-    if (CurrentUser.org_tip > 0) {
-        where << QStringLiteral("AND (M.EX_ORGTIP & :UORG) > 0");
-        p.insert(QStringLiteral("UORG"), int(CurrentUser.org_tip));
-    }
-    if (!cbBayi->currentData().toString().isEmpty()) {
-        where << QStringLiteral("AND M.EX_BAYI = :BAYI");
-        p.insert(QStringLiteral("BAYI"), cbBayi->currentData().toString());
-    }
-    if (deTarih1->date() > kNoDate) {
-        where << QStringLiteral("AND M.EX_TARIH2 >= :T1");
-        p.insert(QStringLiteral("T1"), deTarih1->date());
-    }
-    if (deTarih2->date() > kNoDate) {
-        where << QStringLiteral("AND M.EX_TARIH2 <= :T2");
-        p.insert(QStringLiteral("T2"), deTarih2->date());
-    }
-    const QVariant keep = QEkstre->hasCurrentRow() ? QEkstre->value(QStringLiteral("EX_NO")) : QVariant();
-    QEkstre->close();
-    QString sql = QEkstre->sql();
-    sql = sql.left(sql.indexOf(QStringLiteral(" WHERE "))) + u' ' + where.join(u' ')
-          + QStringLiteral(" ORDER BY M.EX_TARIH DESC, M.EX_ORGTIP, M.EX_BAYI");
-    QEkstre->setSql(sql);
-    QEkstre->clearParams();
-    for (auto it = p.cbegin(); it != p.cend(); ++it) QEkstre->setParam(it.key(), it.value());
-    QEkstre->open();
-    if (keep.isValid()) QEkstre->locate(QStringLiteral("EX_NO"), keep);
+    StatementListFilter f;
+    if (const int org = cbOrg->currentData().toInt(); org > 0) f.add(QStringLiteral("AND (S.ORG_TIP & :ORG) > 0"), QStringLiteral("ORG"), org);
+    if (CurrentUser.org_tip > 0)
+        f.add(QStringLiteral("AND (M.EX_ORGTIP & :UORG) > 0"), QStringLiteral("UORG"), int(CurrentUser.org_tip));
+    f.addDealerAndDates(cbBayi, deTarih1, deTarih2, QStringLiteral("AND M.EX_TARIH2 <= :T2"));
+    ReopenStatementList(QEkstre, f, QStringLiteral("ORDER BY M.EX_TARIH DESC, M.EX_ORGTIP, M.EX_BAYI"));
 }
 
 void TFormEkstre::btnDetayClick()

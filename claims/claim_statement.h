@@ -11,6 +11,8 @@
 #include "core/forms/editor_form.h"
 
 #include <QList>
+#include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 
 class Dataset;
@@ -41,6 +43,26 @@ bool PrepareClaimStatement(const QList<StatementClaim> &claims);
 // Fills a statement list's dealer choice: an empty entry, then the dealers of the organisation
 // (all with 0) as "code name", ordered by name; the dealer chosen before stays chosen.
 void FillStatementDealers(QComboBox *combo, int organisation);
+
+// The criteria of a statement list as conditions ("WHERE 1=1" first) and their bound values.
+struct StatementListFilter {
+    QStringList where{QStringLiteral("WHERE 1=1")};
+    QVariantMap params;
+    void add(const QString &condition, const QString &param, const QVariant &value)
+    {
+        where << condition;
+        params.insert(param, value);
+    }
+    // The dealer chosen (:BAYI) and the statement dates from (:T1, EX_TARIH2 from that day
+    // on) and up to (:T2, with the list's own condition), each when given.
+    void addDealerAndDates(const QComboBox *dealer, const QDateEdit *from, const QDateEdit *to, const QString &toCondition);
+};
+// Reopens a statement list on `sql` with the filter's values, back on the statement (EX_NO)
+// it showed.
+void ReopenStatementList(Dataset *list, const QString &sql, const QVariantMap &params);
+// The same for a list whose statement ends in " WHERE ...": the filter's conditions and then
+// `orderBy` take the place of what follows its WHERE.
+void ReopenStatementList(Dataset *list, const StatementListFilter &filter, const QString &orderBy);
 
 // Sums the net values (CI_GUNTUTAR) of the dealer-paid lines (CI_BODE 1) of the dealer's
 // claims with these numbers.

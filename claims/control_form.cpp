@@ -53,6 +53,11 @@ bool kfIsSet(const QVariant &v)
 QDate kfDate(const QVariant &v) { return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate(); }
 
 QDateTime kfMidnight(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
+// The end of the maintenance period: one year after its start, none without a start.
+QVariant kfPeriodEnd(const QVariant &start)
+{
+    return kfIsSet(start) ? QVariant(kfMidnight(kfDate(start).addYears(1))) : QVariant();
+}
 
 void registerControlLists()
 {
@@ -222,6 +227,9 @@ TFormKontrol::TFormKontrol(int formId, QWidget *parent) : EditorDialog(parent), 
     edKonBit = new DBDateEdit(this);
     edKonBit->setObjectName(QStringLiteral("edKonBit"));
     edKonBit->setDataBinding(QKontrol, QStringLiteral("KF_KONBITTRH"));
+    // The end is one year after the start, set again by every save: it follows the start as
+    // it is typed and takes no typing of its own, so nothing typed there is dropped.
+    edKonBit->link().setReadOnly(true);
     put(QStringLiteral("Bakım Bitiş"), edKonBit);
     put(QStringLiteral("Uz.Grn.Baş"), kfReadOnlyEdit(this, QKontrol, "KF_UZGRNBAS"));
     put(QStringLiteral("Uz.Grn.Bit"), kfReadOnlyEdit(this, QKontrol, "KF_UZGRNBIT"));
@@ -348,6 +356,10 @@ TFormKontrol::TFormKontrol(int formId, QWidget *parent) : EditorDialog(parent), 
     kfConnectClick(btnKapat, this, [this] { btnKapatClick(); });
     connect(QKontrol, &Dataset::fieldValueChanged, this, [this](Field *f) {
         if (f->name() == QLatin1String("KF_STATU")) updateVehicleEditors();
+        if (f->name() == QLatin1String("KF_KONBASTRH")) {
+            const QVariant end = kfPeriodEnd(f->value());
+            if (QKontrol->value(QStringLiteral("KF_KONBITTRH")) != end) QKontrol->setValue(QStringLiteral("KF_KONBITTRH"), end);
+        }
     });
 
     load();
@@ -519,7 +531,7 @@ bool TFormKontrol::save()
         QKontrol->setValue(QStringLiteral("KF_UZGRNBAS"), bas);
         QKontrol->setValue(QStringLiteral("KF_UZGRNBIT"), bit);
     }
-    const QVariant end = kfIsSet(start) ? QVariant(kfMidnight(kfDate(start).addYears(1))) : QVariant();
+    const QVariant end = kfPeriodEnd(start);
     if (QKontrol->value(QStringLiteral("KF_KONBITTRH")) != end) QKontrol->setValue(QStringLiteral("KF_KONBITTRH"), end);
     // Form row, answers and vehicle row go in one transaction: all of them or none.
     if (!SaveCachedDatasets(MainConnection(), {QKontrol, QNokta, QArac})) return false;

@@ -226,47 +226,18 @@ void TFormMKampEkstre::fillDealers(QComboBox *combo, int org)
 
 void TFormMKampEkstre::listele()
 {
-    QStringList where{QStringLiteral("WHERE 1=1")};
-    QVariantMap p;
-    const int org = cbOrg->currentData().toInt();
-    if (org > 0) {
-        where << QStringLiteral("AND (COALESCE(S.ORG_TIP, 0) & :ORG) > 0");
-        p.insert(QStringLiteral("ORG"), org);
-    }
-    if (CurrentUser.org_tip == 1 || CurrentUser.org_tip == 2) {
-        where << QStringLiteral("AND (COALESCE(M.EX_ORGTIP, 0) & :UORG) > 0");
-        p.insert(QStringLiteral("UORG"), int(CurrentUser.org_tip));
-    }
-    if (!cbBayi->currentData().toString().isEmpty()) {
-        where << QStringLiteral("AND M.EX_BAYI = :BAYI");
-        p.insert(QStringLiteral("BAYI"), cbBayi->currentData().toString());
-    }
-    if (deTarih1->date() > kNoDate) {
-        where << QStringLiteral("AND M.EX_TARIH2 >= :T1");
-        p.insert(QStringLiteral("T1"), deTarih1->date());
-    }
-    if (deTarih2->date() > kNoDate) {
-        where << QStringLiteral("AND M.EX_TARIH2 < CAST(:T2 AS date) + 1");
-        p.insert(QStringLiteral("T2"), deTarih2->date());
-    }
-    if (cbStatu->currentIndex() > 0) {
-        where << QStringLiteral("AND M.EX_STATU = :STATU");
-        p.insert(QStringLiteral("STATU"), cbStatu->currentData().toInt());
-    }
-    if (cbTip->currentIndex() > 0) {
-        where << QStringLiteral("AND M.EX_TIP = :TIP");
-        p.insert(QStringLiteral("TIP"), cbTip->currentData().toString());
-    }
-    where << (m_kind == QLatin1String("B") ? QStringLiteral("AND M.EX_TIP = 'B'") : QStringLiteral("AND COALESCE(M.EX_TIP, '') <> 'B'"));
-    const QVariant keep = QEkstre->hasCurrentRow() ? QEkstre->value(QStringLiteral("EX_NO")) : QVariant();
-    QEkstre->close();
+    StatementListFilter f;
+    if (const int org = cbOrg->currentData().toInt(); org > 0)
+        f.add(QStringLiteral("AND (COALESCE(S.ORG_TIP, 0) & :ORG) > 0"), QStringLiteral("ORG"), org);
+    if (CurrentUser.org_tip == 1 || CurrentUser.org_tip == 2)
+        f.add(QStringLiteral("AND (COALESCE(M.EX_ORGTIP, 0) & :UORG) > 0"), QStringLiteral("UORG"), int(CurrentUser.org_tip));
+    f.addDealerAndDates(cbBayi, deTarih1, deTarih2, QStringLiteral("AND M.EX_TARIH2 < CAST(:T2 AS date) + 1"));
+    if (cbStatu->currentIndex() > 0) f.add(QStringLiteral("AND M.EX_STATU = :STATU"), QStringLiteral("STATU"), cbStatu->currentData().toInt());
+    if (cbTip->currentIndex() > 0) f.add(QStringLiteral("AND M.EX_TIP = :TIP"), QStringLiteral("TIP"), cbTip->currentData().toString());
+    f.where << (m_kind == QLatin1String("B") ? QStringLiteral("AND M.EX_TIP = 'B'") : QStringLiteral("AND COALESCE(M.EX_TIP, '') <> 'B'"));
     QStringList lines = QEkstre->sql().split(u'\n');
-    lines[1] = where.join(u' ');
-    QEkstre->setSql(lines.join(u'\n'));
-    QEkstre->clearParams();
-    for (auto it = p.cbegin(); it != p.cend(); ++it) QEkstre->setParam(it.key(), it.value());
-    QEkstre->open();
-    if (keep.isValid()) QEkstre->locate(QStringLiteral("EX_NO"), keep);
+    lines[1] = f.where.join(u' ');
+    ReopenStatementList(QEkstre, lines.join(u'\n'), f.params);
 }
 
 void TFormMKampEkstre::btnDetayClick()

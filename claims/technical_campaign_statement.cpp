@@ -639,37 +639,13 @@ void TFormKampEkstre::fillDealers()
 
 void TFormKampEkstre::listele()
 {
-    QStringList where{QStringLiteral("WHERE 1=1")};
-    QVariantMap p;
-    if (const int org = cbOrg->currentData().toInt(); org != 0) {
-        where << QStringLiteral("AND (S.ORG_TIP & :ORG) <> 0");
-        p.insert(QStringLiteral("ORG"), org);
-    }
-    if (CurrentUser.org_tip > 0) {
-        where << QStringLiteral("AND (M.EX_ORGTIP & :UORG) <> 0");
-        p.insert(QStringLiteral("UORG"), int(CurrentUser.org_tip));
-    }
-    if (!cbBayi->currentData().toString().isEmpty()) {
-        where << QStringLiteral("AND M.EX_BAYI = :BAYI");
-        p.insert(QStringLiteral("BAYI"), cbBayi->currentData().toString());
-    }
-    if (deTarih1->date() > kNoDate) {
-        where << QStringLiteral("AND M.EX_TARIH2 >= :T1");
-        p.insert(QStringLiteral("T1"), deTarih1->date());
-    }
-    if (deTarih2->date() > kNoDate) {
-        where << QStringLiteral("AND M.EX_TARIH2 <= :T2");
-        p.insert(QStringLiteral("T2"), deTarih2->date());
-    }
-    const QVariant keep = QEkstre->hasCurrentRow() ? QEkstre->value(QStringLiteral("EX_NO")) : QVariant();
-    QEkstre->close();
-    QString sql = QEkstre->sql();
-    sql = sql.left(sql.indexOf(QStringLiteral(" WHERE "))) + u' ' + where.join(u' ') + QStringLiteral(" ORDER BY M.EX_NO DESC");
-    QEkstre->setSql(sql);
-    QEkstre->clearParams();
-    for (auto it = p.cbegin(); it != p.cend(); ++it) QEkstre->setParam(it.key(), it.value());
-    QEkstre->open();
-    if (keep.isValid()) QEkstre->locate(QStringLiteral("EX_NO"), keep);
+    StatementListFilter f;
+    if (const int org = cbOrg->currentData().toInt(); org != 0)
+        f.add(QStringLiteral("AND (S.ORG_TIP & :ORG) <> 0"), QStringLiteral("ORG"), org);
+    if (CurrentUser.org_tip > 0)
+        f.add(QStringLiteral("AND (M.EX_ORGTIP & :UORG) <> 0"), QStringLiteral("UORG"), int(CurrentUser.org_tip));
+    f.addDealerAndDates(cbBayi, deTarih1, deTarih2, QStringLiteral("AND M.EX_TARIH2 <= :T2"));
+    ReopenStatementList(QEkstre, f, QStringLiteral("ORDER BY M.EX_NO DESC"));
 }
 
 void TFormKampEkstre::btnDetayClick()

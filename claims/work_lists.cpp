@@ -229,6 +229,8 @@ TFormUrtExtreCreate::TFormUrtExtreCreate(double exNo, QWidget *parent) : EditorD
     buttonBar()->insertWidget(1, lblAdet);
     btnSakla = addButton("btnSakla", QStringLiteral("Sakla"), [this] { btnSaklaClick(); });
     btnKapat = addCloseButton();
+    // Every way out with a change not saved asks to save it first.
+    setCloseRule(AskToSaveUnsaved({QExtre}, [this] { btnSaklaClick(); }));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Kayıt No"), edExNo);

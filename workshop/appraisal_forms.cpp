@@ -323,7 +323,9 @@ void TFormOBAracEkspertiz::build()
                                                  {"BEL_CARI_AD", "Firma Adı"}, {"BEL_CARI_IRT", "İrtibat Kişi"}, {"BEL_CARI_TEL1", "Tel"},
                                                  {"BEL_CARI_TEL2", "Cep"}, {"BEL_VD", "Vergi Dairesi"}, {"BEL_VNO", "Vergi No"}}) {
         DBEdit *e = edit(head, g, row, col, 8, f, apS(c));
-        if (QByteArray(f) == "BEL_ID" || QByteArray(f) == "BEL_BAYI") e->setReadOnly(true);
+        // The form's number and dealer are its own: shown, never typed (the editor's own flag,
+        // which reading the field keeps).
+        if (QByteArray(f) == "BEL_ID" || QByteArray(f) == "BEL_BAYI") e->link().setReadOnly(true);
     }
     lay->addWidget(head);
 

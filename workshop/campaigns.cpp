@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -776,6 +777,12 @@ void TFormKampIEYaz::onHeaderChanged(const QString &field)
             throw;
         }
         m_reverting = false;
+        // The box that wrote the refused value does not read its field while it writes: it is
+        // shown the value put back once its write is over.
+        QTimer::singleShot(0, this, [this, f] {
+            if (auto *c = findChild<DBComboBox *>(QStringLiteral("cb") + f)) c->link().refresh();
+            if (auto *c = findChild<DBCheckBox *>(QStringLiteral("cb") + f)) c->link().refresh();
+        });
     };
     if (field == QLatin1String("ALT_TIP")) {
         const QString g = QKamp->value(QStringLiteral("ALT_TIP")).toString();

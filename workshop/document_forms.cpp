@@ -438,8 +438,9 @@ void TFormBelgeForm::build()
         place(dfS(caption), e);
         return e;
     };
-    edit("BEL_ID", "Form No")->setReadOnly(true);
-    edit("BEL_BAYI", "Bayi")->setReadOnly(true);
+    // The form's number and dealer are its own: shown, never typed.
+    edit("BEL_ID", "Form No")->link().setReadOnly(true);
+    edit("BEL_BAYI", "Bayi")->link().setReadOnly(true);
     lblBayiAdi = new QLabel(head);
     lblBayiAdi->setObjectName(QStringLiteral("lblBayiAdi"));
     place(QString(), lblBayiAdi);

@@ -270,6 +270,8 @@ TFormFRTSakla::TFormFRTSakla(int mode, QWidget *parent) : EditorDialog(parent), 
 
     btnSakla = addButton("btnSakla", QStringLiteral("&Sakla"), [this] { btnSaklaClick(); });
     btnVazgec = addButton("btnVazgec", QStringLiteral("&Vazgeç"), [this] { btnVazgecClick(); });
+    // Escape and the close box ask before what was typed is dropped; "&Vazgeç" drops it.
+    setCloseRule(AskToDropUnsaved({QFrt, QParca}));
     contentLayout()->addLayout(form);
     contentLayout()->addWidget(tur);
     contentLayout()->addWidget(parts, 1);
@@ -429,6 +431,7 @@ void TFormFRTSakla::btnSaklaClick()
 
 void TFormFRTSakla::btnVazgecClick()
 {
+    DropUnsavedChanges({QFrt, QParca});
     reject();
 }
 

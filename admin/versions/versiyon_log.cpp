@@ -150,13 +150,13 @@ TFormVersiyonLogCreate::TFormVersiyonLogCreate(int rowId, QWidget *parent) : Edi
     form->addRow(QStringLiteral("Statü"), statu);
     auto *ins = new DBEdit(this);
     ins->setObjectName(QStringLiteral("edInsUser"));
-    ins->setReadOnly(true);
     ins->setDataBinding(QVer, QStringLiteral("INS_USER"));
+    ins->link().setReadOnly(true);   // written by the save, shown only
     form->addRow(QStringLiteral("Kayıt Tarihi/User"), ins);
     auto *upd = new DBEdit(this);
     upd->setObjectName(QStringLiteral("edUpdUser"));
-    upd->setReadOnly(true);
     upd->setDataBinding(QVer, QStringLiteral("UPD_USER"));
+    upd->link().setReadOnly(true);
     form->addRow(QStringLiteral("Değiş Tarihi/User"), upd);
     root->addLayout(form);
     addButton("btnKaydet", QStringLiteral("Kaydet"), [this] { btnKaydetClick(); });

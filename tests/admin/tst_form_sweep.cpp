@@ -5,13 +5,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The faults the sweep finds in these forms that are not mended here, with the reason.
-QHash<QString, QString> known()
-{
-    return {
-        {u"FormVersiyonLogCreate/edUpdUser"_s, SweepReason::StatementByOpenValues},
-    };
-}
+// The faults the sweep finds in these forms that are not mended here, with the reason: none.
+QHash<QString, QString> known() { return {}; }
 } // namespace
 
 class TstFormSweepAdmin : public FormSweepTest {

@@ -6,6 +6,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/support/robot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -74,6 +75,37 @@ private Q_SLOTS:
         QCOMPARE(b.value(0, 2).toString(), QStringLiteral("Ayşe Kaya"));
         QVERIFY(b.value(0, 3).toDateTime().isValid());
         QCOMPARE(b.value(0, 4).toInt(), 2);
+    }
+
+    // The creation and change users are shown, not typed: keys into their boxes change
+    // nothing, and the save stamps the user who saved.
+    void stampUsersShownNotTyped()
+    {
+        CurrentUser = t_user();
+        CurrentUser.u_type = QStringLiteral("A");
+        CurrentUser.name = QStringLiteral("Ayşe Kaya");
+        db.exec(QStringLiteral("DELETE FROM VERSIONLOG"));
+        const int id = db.exec(QStringLiteral("INSERT INTO VERSIONLOG (INS_DATE, INS_USER, VER_NO, VER_CAPTION) "
+                                              "VALUES (now(), 'Mehmet Öz', '6.0.0.4', 'Eski') RETURNING ROW_ID"))
+                           .value(0, 0)
+                           .toInt();
+        ScriptedUiScope s;
+        TFormVersiyonLogCreate f(id);
+        Robot r(&f);
+        for (const char *box : {"edInsUser", "edUpdUser"}) {
+            const QString before = r.shown(QLatin1String(box));
+            r.clickInto(QLatin1String(box));
+            r.type(QStringLiteral("İĞNE"));
+            r.tab();
+            QCOMPARE(r.shown(QLatin1String(box)), before);
+        }
+        QVERIFY(!f.QVer->isEditing());
+        r.enter(QStringLiteral("edCaption"), QStringLiteral("Yeni başlık"));
+        r.click(QStringLiteral("btnKaydet"));
+        const QVariantMap row = Robot::storedRow(QStringLiteral("SELECT INS_USER, UPD_USER, VER_CAPTION FROM VERSIONLOG"));
+        QCOMPARE(row.value(QStringLiteral("INS_USER")).toString(), QStringLiteral("Mehmet Öz"));
+        QCOMPARE(row.value(QStringLiteral("UPD_USER")).toString(), QStringLiteral("Ayşe Kaya"));
+        QCOMPARE(row.value(QStringLiteral("VER_CAPTION")).toString(), QStringLiteral("Yeni başlık"));
     }
 
     // Escape with a change asks whether to store it: "Vazgeç" stays with the typed value,

@@ -169,6 +169,19 @@ class TstClaimResult : public QObject {
                     QStringLiteral("rrrnrrnrrrrn"));
     }
 
+    // An error file of three records: one claim's, then one whose fields the tests spoil.
+    QByteArray errorFileLines()
+    {
+        Rec header, trailer;
+        header.at(1, QStringLiteral("GMD104KP01H1ERRORS")).at(44, QStringLiteral("0000002"));
+        trailer.at(1, QStringLiteral("GMD104KP01E1ERRORS END"));
+        const QByteArray eaB = errorRecord(sentRecord(QStringLiteral("B001"), QStringLiteral("B"), QStringLiteral("EA")), 38,
+                                           {{QStringLiteral("E1"), QStringLiteral("Claim type invalid")}});
+        const QByteArray haA = errorRecord(sentRecord(QStringLiteral("B001"), QStringLiteral("A"), QStringLiteral("HA")), 74,
+                                           {{QStringLiteral("C3"), QStringLiteral("Chassis unknown")}});
+        return file({header.b, eaB, haA, trailer.b});
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -277,34 +290,60 @@ private Q_SLOTS:
     // Simulation decodes the whole file and writes nothing.
     void refusedAndSimulatedFilesChangeNothing_data()
     {
+        QTest::addColumn<bool>("errorFile");   // the error file of errorFileLines() instead of resultFile()
         QTest::addColumn<int>("line");
         QTest::addColumn<int>("pos");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("simulate");
         QTest::addColumn<QString>("message");
-        QTest::newRow("amount") << 5 << 113 << "00001A0000" << false
+        QTest::newRow("amount") << false << 5 << 113 << "00001A0000" << false
                                 << "Satır 5: Tutar pcb (113-122) okunamadı: \"00001A0000\". Dosyadan hiçbir kayıt yazılmadı.";
-        QTest::newRow("repair date") << 5 << 52 << "261345" << false
+        QTest::newRow("repair date") << false << 5 << 52 << "261345" << false
                                      << "Satır 5: Tamir Tarihi okunamadı: \"261345\". Dosyadan hiçbir kayıt yazılmadı.";
-        QTest::newRow("dealer code with a year") << 10 << 19 << "K1X " << false
+        QTest::newRow("dealer code with a year") << false << 10 << 19 << "K1X " << false
                                                  << "Satır 10: Bayi Kod okunamadı: \"K1X\". Dosyadan hiçbir kayıt yazılmadı.";
-        QTest::newRow("simulation") << 0 << 0 << "" << true << "";
+        QTest::newRow("simulation") << false << 0 << 0 << "" << true << "";
+        // The error file's third line, after a record that would be stored.
+        QTest::newRow("error file, page") << true << 3 << 27 << "X1" << false
+                                          << "Satır 3: Page okunamadı: \"X1\". Dosyadan hiçbir kayıt yazılmadı.";
+        QTest::newRow("error file, simulation") << true << 0 << 0 << "" << true << "";
     }
     void refusedAndSimulatedFilesChangeNothing()
     {
+        QFETCH(bool, errorFile);
         QFETCH(int, line);
         QFETCH(int, pos);
         QFETCH(QString, text);
         QFETCH(bool, simulate);
         QFETCH(QString, message);
-        ClaimRecords lines = SplitClaimFile(resultFile());
+        ClaimRecords lines = SplitClaimFile(errorFile ? errorFileLines() : resultFile());
         if (line > 0) lines[line - 1].replace(pos - 1, text.size(), text.toLatin1());
         const QString before = fingerprint();
         ClaimResultReader reader(db, options(simulate));
         QCOMPARE(reader.readResultOrError(lines), message.isEmpty());
         QCOMPARE(reader.failure(), message);
         QCOMPARE(fingerprint(), before);
-        if (simulate) QVERIFY(reader.log().size() > 20);
+        if (simulate) QVERIFY(reader.log().size() > (errorFile ? 10 : 20));
+    }
+
+    // A result header whose dealer, sequence, sub-sequence, recipient and repair date two
+    // claims share: both claims take its amounts and status, as the header's key finds them;
+    // nothing is named.
+    void resultHeaderOfTwoClaimsStoredOnBoth()
+    {
+        admin.exec(QStringLiteral("UPDATE CCLAIMM SET CL_TAMIRTRH = '2026-02-01' WHERE CL_CLAIMNO IN (7100000007, 7100000008)"));
+        Rec h = result(QStringLiteral("H"), QStringLiteral("0123"), QStringLiteral("A123"), QStringLiteral("A"),
+                       QStringLiteral("01"), QStringLiteral("EA"));
+        h.at(52, QStringLiteral("260201")).at(143, QStringLiteral("0000004200")).at(187, QStringLiteral("J9"));
+        ClaimResultReader reader(db, options());
+        QVERIFY2(reader.readResultOrError({h.b}), qPrintable(reader.failure()));
+        QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
+        QCOMPARE(reader.endMessage(), QString());
+        for (double no : {7100000007.0, 7100000008.0}) {
+            const QVariantList c = claim(no, QStringLiteral("CL_CL_STATU, CL_T_APP_AMT"));
+            QCOMPARE(c.value(0).toInt(), 9);
+            QCOMPARE(c.value(1).toDouble(), 42.0);
+        }
     }
 
     // Error records: one claim goes to "Düzelt" and gets the messages; a record matching two

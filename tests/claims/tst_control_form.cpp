@@ -10,6 +10,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -129,6 +130,32 @@ private Q_SLOTS:
         ui->clear();
         click(f.btnKapat);
         QCOMPARE(f.result(), int(QDialog::Accepted));
+    }
+
+    // The maintenance period ends one year after its start: the end follows the start as it is
+    // typed and takes no typing of its own, and the save stores what was shown.
+    void periodEndFollowsTheTypedStart()
+    {
+        loadForm(10);
+        ScriptedUiScope ui;
+        TFormKontrol f(9001);
+        Robot r(&f);
+        const QString end = QDate(2027, 3, 15).toString(QStringLiteral("dd.MM.yyyy"));
+        r.clickInto(QStringLiteral("edKonBas"));
+        r.key(Qt::Key_Delete);
+        r.type(QStringLiteral("15032026"));
+        r.tabOut(r.find(QStringLiteral("edKonBas")));
+        QCOMPARE(r.shown(QStringLiteral("edKonBit")), end);
+        r.clickInto(QStringLiteral("edKonBit"));
+        r.key(Qt::Key_Delete);
+        r.type(QStringLiteral("01012030"));
+        r.tabOut(r.find(QStringLiteral("edKonBit")));
+        QCOMPARE(r.shown(QStringLiteral("edKonBit")), end);
+        r.click(QStringLiteral("btnKaydet"));
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join('|')));
+        QCOMPARE(formValue("KF_KONBASTRH").toDateTime().date(), QDate(2026, 3, 15));
+        QCOMPARE(formValue("KF_KONBITTRH").toDateTime().date(), QDate(2027, 3, 15));
+        QCOMPARE(r.shown(QStringLiteral("edKonBit")), end);
     }
 
     void decisionQuestions_data()

@@ -9,13 +9,8 @@ namespace {
 QHash<QString, QString> known()
 {
     return {
-        {u"FormKontrol/edKonBit"_s, SweepReason::StatementByOpenValues},
         {u"FormKontrol/gridNokta.KN_BILGI"_s, SweepReason::RowTakesNoEdit},
         {u"FormKontrol/gridNokta.KN_DEGER"_s, SweepReason::RowTakesNoEdit},
-        {u"FormTDT/edTDT_MODEL_KOD"_s, SweepReason::EscapeCloses},
-        {u"FormUKR/edUKR_HAVADRM"_s, SweepReason::ShownNotStored},
-        {u"FormUKR/edUKR_SICAKLIK"_s, SweepReason::ShownNotStored},
-        {u"FormUrtExtreCreate/edDonem"_s, SweepReason::EscapeCloses},
     };
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/db/dataset.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/data_editors.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -173,6 +174,36 @@ private Q_SLOTS:
                                       "CL_CL_SEQ_NO IS NOT NULL OR CL_CL_PAGE_ID IS NOT NULL OR CL_CL_LINE_ID IS NOT NULL)")).toInt(), 0);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM KAMPANYA WHERE DOC_NO = 9201 AND CL_CL_STATU = 1")).toInt(), 29);
         closeWindow(list);
+    }
+
+    // A file code typed and not saved: Escape asks to save it; "İptal" keeps the editor with
+    // it, "Evet" saves it and closes.
+    void workListEditorAsksOnTheWayOut()
+    {
+        claimUser(QStringLiteral("Y"));
+        ScriptedUiScope ui;
+        bool keptOpen = false, closed = false;
+        QString keptShown;
+        ui->onDialog(QStringLiteral("FormUrtExtreCreate"), [&](QDialog *d) {
+            d->show();
+            Robot r(d);
+            r.typeInto(QStringLiteral("edDonem"), QStringLiteral("TST-BEKLE"));   // still inside
+            ui->answer(Answer::Cancel);
+            r.key(Qt::Key_Escape);
+            keptOpen = d->isVisible();
+            keptShown = r.shown(QStringLiteral("edDonem"));
+            ui->answer(Answer::Yes);
+            r.key(Qt::Key_Escape);
+            closed = !d->isVisible();
+            return d->result();
+        });
+        ShowWorkListEditor(9101);
+        QVERIFY(keptOpen);
+        QCOMPARE(keptShown, QStringLiteral("TST-BEKLE"));
+        QVERIFY(closed);
+        QCOMPARE(ui->questions, QStringList(2, QStringLiteral("Yeni/Değiştirilen kaydı saklamak istiyor musunuz?")));
+        QCOMPARE(Robot::stored(QStringLiteral("SELECT EX_DONEM FROM CCLAIMEXM WHERE EX_NO = 9101")).toString().trimmed(),
+                 QStringLiteral("TST-BEKLE"));
     }
 
     void workListRights()

@@ -9,7 +9,6 @@ namespace {
 QHash<QString, QString> known()
 {
     return {
-        {u"FormModelSakla/edOZEL1"_s, SweepReason::ShownNotStored},
         {u"FormSecenekBr/dbgSecenek.T_ACIKLAMA"_s, SweepReason::EscapeCloses + u"; "_s + SweepReason::RowTakesNoEdit},
         {u"FormTalep/REQ_ANS"_s, SweepReason::MemoOwnButton},
         {u"FormTalep/REQ_TO_DEP"_s, SweepReason::ComboEmpty},

@@ -444,6 +444,16 @@ struct FormSweep::Impl {
         }
     }
 
+    // A pick the form refused with a message: the field kept its value and the editor shows it
+    // again. That is the form's rule, told in the line, not a fault.
+    bool refusedWithAWord(int saidBefore, bool showsAsBefore, FieldLink &l, const QVariant &was, SweepFormReport &rep,
+                          const QString &editor)
+    {
+        if (int(ui->ui().messages.size()) == saidBefore || !showsAsBefore || !l.field() || l.field()->value() != was) return false;
+        rep.notReached << editor + u": refused: "_s + said(saidBefore).join(u" | "_s);
+        return true;
+    }
+
     // Types a value of the editor's kind, leaves it, and holds what it shows against what its
     // field holds. Returns the typed value kept for the save.
     std::optional<Typed> typeInto(Robot &r, QWidget *form, QWidget *w, FieldLink &l, SweepFormReport &rep)
@@ -564,10 +574,12 @@ struct FormSweep::Impl {
             const bool before = b->isChecked();
             const QVariant was = f->value();
             if (!focusInto(b)) return std::nullopt;
+            const int saidBefore = int(ui->ui().messages.size());
             r.key(Qt::Key_Space);
             r.tab();
             typed.kind = u"tick"_s;
             typed.shown = shownText(b);
+            if (refusedWithAWord(saidBefore, b->isChecked() == before, l, was, rep, typed.editorName)) return std::nullopt;
             if (b->isChecked() == before || (l.field() && l.field()->value() == was))
                 rep.faults << SweepFault{rep.form, typed.editorName,
                                          u"tick by Space: shown %1, field %2 (was %3)"_s.arg(typed.shown, show(l.field() ? l.field()->value() : QVariant()), show(was))};
@@ -584,11 +596,14 @@ struct FormSweep::Impl {
                 return std::nullopt;
             }
             const int before = c->currentIndex();
+            const QVariant was = f->value();
             if (!focusInto(c)) return std::nullopt;
+            const int saidBefore = int(ui->ui().messages.size());
             r.key(before + 1 < c->count() ? Qt::Key_Down : Qt::Key_Up);
             r.tab();
             typed.kind = u"combo"_s;
             typed.shown = shownText(c);
+            if (refusedWithAWord(saidBefore, c->currentIndex() == before, l, was, rep, typed.editorName)) return std::nullopt;
             typed.expected = l.field() ? l.field()->value() : QVariant();
             if (c->currentIndex() == before)
                 rep.faults << SweepFault{rep.form, typed.editorName, u"combo: the arrow key picks nothing"_s};
@@ -730,8 +745,17 @@ struct FormSweep::Impl {
             if (!pending || !isOpen(form)) break;
             QPointer<DBEdit> e = pending;
             if (!focusInto(e)) break;
+            const int saidBefore = int(ui->ui().messages.size());
             r.selectAll();
             r.type(u"Bekleyen"_s);   // no Tab: the editor still holds it
+            // A form that refuses the edit (with its message) holds no change to keep: the
+            // ways out have nothing to ask about.
+            if (!e || !e->link().dataset() || !e->link().dataset()->isEditing()) {
+                const QStringList s = said(saidBefore);
+                rep.notReached << nameOf(pending) + u": the form refused the pending change"_s
+                                      + (s.isEmpty() ? QString() : u" ("_s + s.join(u" | "_s) + u')');
+                break;
+            }
             const QString text = e->text();
             const auto stored = storedLater(e->link().dataset(), e->link().fieldName(), text);
             if (!tryWayOut(r, form, way, nameOf(e), [e, text] { return e && e->text() == text; }, stored, rep)) return;

@@ -21,9 +21,17 @@ void FormSweepTest::initTestCase()
 void FormSweepTest::cleanupTestCase()
 {
     m_sweep.reset();
-    // A listed fault the pass no longer meets is told, so the list does not outlive the fault.
+    // A listed fault the pass no longer meets fails the run once every row has run, so the
+    // list does not outlive the fault (a run of some rows only tells it).
+    QStringList stale;
     for (auto it = m_known.cbegin(); it != m_known.cend(); ++it)
-        if (!m_seen.contains(it.key())) qInfo().noquote() << u"known fault not met"_s << it.key() << u"--"_s << it.value();
+        if (!m_seen.contains(it.key())) {
+            qInfo().noquote() << u"known fault not met"_s << it.key() << u"--"_s << it.value();
+            stale << it.key();
+        }
+    stale.sort();
+    if (m_rowsRun == 2 * int(m_targets.size()))
+        QVERIFY2(stale.isEmpty(), qPrintable(u"listed faults no longer met, to be taken off the list: "_s + stale.join(u", "_s)));
 }
 
 void FormSweepTest::rows()
@@ -54,6 +62,7 @@ void FormSweepTest::everyForm_data() { rows(); }
 void FormSweepTest::everyForm()
 {
     QFETCH(int, target);
+    ++m_rowsRun;
     judge(m_sweep->sweep(m_targets[target]));
 }
 
@@ -61,5 +70,6 @@ void FormSweepTest::withoutRights_data() { rows(); }
 void FormSweepTest::withoutRights()
 {
     QFETCH(int, target);
+    ++m_rowsRun;
     judge(m_sweep->sweepWithoutRights(m_targets[target]));
 }

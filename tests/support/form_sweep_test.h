@@ -47,6 +47,7 @@ private:
     QString m_subsystem;
     QHash<QString, QString> m_known;
     QSet<QString> m_seen;   // the listed faults this run has met
+    int m_rowsRun = 0;
     std::unique_ptr<FormSweep> m_sweep;
     QList<SweepTarget> m_targets;
 };

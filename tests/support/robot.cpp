@@ -80,6 +80,16 @@ QWidget *Robot::find(const QString &name) const
 
 QWidget *Robot::focused() const { return QApplication::focusWidget(); }
 
+namespace {
+// Where a key goes: an open popup (a completer's list, a menu) takes the keyboard, as it does
+// for a user, and hands on to its widget what it does not use; else the focused widget.
+QWidget *keyTarget(QWidget *focused)
+{
+    if (QWidget *popup = QApplication::activePopupWidget()) return popup;
+    return focused;
+}
+} // namespace
+
 void Robot::clickInto(const QString &name)
 {
     if (QWidget *w = find(name)) clickInto(w);
@@ -122,6 +132,7 @@ void Robot::type(const QString &text)
             failTest(QStringLiteral("nothing holds the focus to type \"%1\" into").arg(text));
             return;
         }
+        w = keyTarget(w);
         const char16_t u = c.unicode();
         if (u < 128 && (c.isLetterOrNumber() || c == u' '))
             QTest::keyClick(w, char(u));
@@ -135,7 +146,7 @@ void Robot::key(int k, Qt::KeyboardModifiers modifiers)
 {
     QWidget *w = focused();
     if (!w) w = m_form;
-    QTest::keyClick(w, Qt::Key(k), modifiers);
+    QTest::keyClick(keyTarget(w), Qt::Key(k), modifiers);
     settle();
 }
 

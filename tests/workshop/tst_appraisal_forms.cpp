@@ -7,6 +7,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/robot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
 #include "workshop/appraisal_forms.h"
@@ -111,6 +112,24 @@ private Q_SLOTS:
         TFormOBAracEkspertiz f(6, 9201);
         QVERIFY(f.QForm->isReadOnly());
         QVERIFY(!f.btnKaydet->isEnabled());
+    }
+
+    // The form's number and dealer are shown, not typed: keys into them change nothing and do
+    // not put the form into edit.
+    void numberAndDealerNotTyped()
+    {
+        ScriptedUiScope ui;
+        TFormOBAracEkspertiz f(6, 9201);
+        Robot r(&f);
+        for (const char *box : {"edBEL_ID", "edBEL_BAYI"}) {
+            const QString before = r.shown(QLatin1String(box));
+            QVERIFY(!before.isEmpty());
+            r.clickInto(QLatin1String(box));
+            r.type(QStringLiteral("99"));
+            r.tab();
+            QCOMPARE(r.shown(QLatin1String(box)), before);
+        }
+        QVERIFY(!f.QForm->isEditing());
     }
 
     // Only statuses 0 and 30 change; 60 is refused with the status message.

@@ -6,6 +6,7 @@
 #include "core/grid/grid_view.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -181,6 +182,34 @@ private Q_SLOTS:
         f.QKamp->setValue(QStringLiteral("STATU"), 1);
         QVERIFY(ui->shown(QStringLiteral("Sap onayı verilmediğinden dolayı, kampanyayı aktive edemezsiniz!")));
         QCOMPARE(f.QKamp->value(QStringLiteral("STATU")).toInt(), 0);
+        f.cancelAll();
+    }
+
+    // A group or an activation refused at the keyboard: after the message the box shows again
+    // what the campaign keeps.
+    void refusedPicksShowWhatIsKept()
+    {
+        setCampaignRights(QStringLiteral("Y"), QStringLiteral("T"), QStringLiteral("SY"));
+        ScriptedUiScope ui;
+        TFormKampIEYaz f(0, -1);
+        Robot r(&f);
+        f.QKamp->setValue(QStringLiteral("ALT_TIP"), QStringLiteral("Y"));
+        QCOMPARE(r.shown(QStringLiteral("cbALT_TIP")), QStringLiteral("Yedek Parça"));
+        r.clickInto(QStringLiteral("cbALT_TIP"));
+        r.key(Qt::Key_Down);   // "Satış": not among the user's groups
+        r.tab();
+        QVERIFY(ui->shown(QStringLiteral("İlgili kampanya grubu yetkiniz yok!, Lütfen sistem yöneticinize başvurunuz!")));
+        QCOMPARE(f.QKamp->value(QStringLiteral("ALT_TIP")).toString(), QStringLiteral("Y"));
+        QCOMPARE(r.shown(QStringLiteral("cbALT_TIP")), QStringLiteral("Yedek Parça"));
+
+        setCampaignRights(QStringLiteral("Y"), QStringLiteral("T"), QStringLiteral("*"));
+        f.QKamp->setValue(QStringLiteral("ALT_TIP"), QStringLiteral("H"));
+        QVERIFY(!r.checked(QStringLiteral("cbSTATU")));
+        r.tick(QStringLiteral("cbSTATU"));
+        r.tab();
+        QVERIFY(ui->shown(QStringLiteral("Sap onayı verilmediğinden dolayı, kampanyayı aktive edemezsiniz!")));
+        QCOMPARE(f.QKamp->value(QStringLiteral("STATU")).toInt(), 0);
+        QVERIFY(!r.checked(QStringLiteral("cbSTATU")));
         f.cancelAll();
     }
 

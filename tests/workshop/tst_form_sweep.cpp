@@ -11,9 +11,6 @@ QHash<QString, QString> known()
     return {
         {u"FormAracSakla/edMotor"_s, SweepReason::EscapeIsCancel},
         {u"FormAracSakla/edSase"_s, SweepReason::PutBack},
-        {u"FormFRTSakla/edKod"_s, SweepReason::EscapeCloses},
-        {u"FormKampIEYaz/cbALT_TIP"_s, SweepReason::ShownNotStored},
-        {u"FormKampIEYaz/cbSTATU"_s, SweepReason::TickValues},
         {u"FormTelRap/edAD_SOYAD"_s, SweepReason::EscapeIsCancel},
         {u"FormBelgeForm/*"_s, SweepReason::PutBack + u"; "_s + u"the document form's dates follow the vehicle and the form type"_s},
         {u"FormOBAracEkspertiz/*"_s, SweepReason::PutBack + u"; "_s + u"the appraisal form's number and date are its own"_s},

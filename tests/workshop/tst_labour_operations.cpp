@@ -5,6 +5,7 @@
 #include "core/grid/grid_view.h"
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -409,6 +410,57 @@ private Q_SLOTS:
         QCOMPARE(first.KodStr, QStringLiteral("TSTHZ"));
         const TDonPara second = withList(ui.ui(), [&](TFormFRTBr *, int &rc) { rc = QDialog::Rejected; });
         QVERIFY(second.KodStr.isEmpty());
+    }
+
+    // A name typed and not saved: Escape and the close box ask before it is dropped, "Hayır"
+    // keeps the card open with it, "Evet" drops it; "&Vazgeç" drops it without a question.
+    void leavingWithATypedChangeAsks_data()
+    {
+        QTest::addColumn<QString>("way");      // Escape, close box, Vazgeç
+        QTest::addColumn<QString>("answers");  // N / Y for the questions asked, in order
+        QTest::addColumn<int>("questions");
+        QTest::newRow("Escape, No then Yes") << "Escape" << "NY" << 2;
+        QTest::newRow("close box, No then Yes") << "close box" << "NY" << 2;
+        QTest::newRow("Vazgeç") << "Vazgeç" << "" << 0;
+    }
+    void leavingWithATypedChangeAsks()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, answers);
+        QFETCH(int, questions);
+        ScriptedUiScope ui;
+        TDonPara r;
+        QString keptShown;
+        bool keptOpen = true;
+        onCard(ui.ui(), [&](TFormFRTSakla *c) {
+            Robot robot(c);
+            robot.typeInto(QStringLiteral("edAd"), QStringLiteral("TSTŞİŞ ÇAĞ"));   // still inside: nothing left the box
+            const auto leave = [&] {
+                if (way == QLatin1String("Escape")) robot.key(Qt::Key_Escape);
+                else if (way == QLatin1String("close box")) robot.closeBox();
+                else robot.click(QStringLiteral("btnVazgec"));
+            };
+            for (const QChar a : answers) {
+                ui->answer(a == u'Y' ? Answer::Yes : Answer::No);
+                leave();
+                if (a == u'N') {
+                    keptOpen = keptOpen && c->isVisible();
+                    keptShown = robot.shown(QStringLiteral("edAd"));
+                }
+            }
+            if (answers.isEmpty()) leave();
+            return c->result();
+        });
+        ShowLabourOperationCard(QStringLiteral("TSTAB1"), QStringLiteral("TL1"), 0, r);
+        QCOMPARE(ui->questions.size(), questions);
+        if (questions > 0) {
+            QCOMPARE(ui->questions.first(), QStringLiteral("Çalıştığınız Kaydı Saklamadınız. İptal Edilsin mi?"));
+            QVERIFY(keptOpen);
+            QCOMPARE(keptShown, QStringLiteral("TSTŞİŞ ÇAĞ"));
+        }
+        QVERIFY(r.KodStr.isEmpty());
+        QCOMPARE(Robot::stored(QStringLiteral("SELECT FRT_ADI FROM FRT WHERE FRT_KODU = 'TSTAB1' AND MODEL_KODU = 'TL1'")).toString(),
+                 QStringLiteral("TSTFREN AYAR"));
     }
 
     // A duplicate code and model is refused with the server's reason; the card keeps its row.
