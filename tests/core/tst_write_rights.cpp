@@ -181,10 +181,10 @@ private slots:
             QCOMPARE(r, qMakePair(QStringLiteral("42501"), kRefused));
     }
 
-    // No way around the check: the programs' login without a signed-in user, a procedure that
+    // No way around the check: the pre-login login, a procedure that
     // runs with its (superuser) owner's rights, and a rights table of the caller's own on his
     // search path all leave the plain user refused; the installer's superuser session and the
-    // programs' login acting for the administrator write.
+    // administrator's own session write.
     void noWayAroundTheCheck()
     {
         const QString approve =
@@ -192,9 +192,10 @@ private slots:
                 .arg(QLatin1String(kFirstClaim));
         const QString before = digest(QStringLiteral("CLAIMM"));
 
+        // The pre-login login holds no table right at all: the server refuses it before any check.
         PgConnection shared;
-        shared.open(tdb().appSettings(tdb().firmSchema()));
-        QCOMPARE(refusal(shared, approve), qMakePair(QStringLiteral("42501"), kRefused));
+        shared.open(tdb().preLoginSettings(tdb().firmSchema()));
+        QCOMPARE(refusal(shared, approve).first, QStringLiteral("42501"));
 
         admin.exec(QStringLiteral("CREATE OR REPLACE FUNCTION T_DEFINER_APPROVE() RETURNS void LANGUAGE sql "
                                   "SECURITY DEFINER AS $$ %1 $$").arg(approve));
