@@ -71,7 +71,7 @@ class TstAdminWrites : public QObject {
         else if (who == QLatin1String("update login"))
             c->open(updateLogin());
         else
-            c->open(tdb().appSettings(tdb().firmSchema()));
+            c->open(tdb().preLoginSettings(tdb().firmSchema()));
         // The login dialog's check of the administrator's password, on the shared login.
         if (who == QLatin1String("shared login acting for the administrator"))
             c->exec(QStringLiteral("SELECT * FROM SP_GET_RIGHTS('admin', 'YONetim26')"));
@@ -157,8 +157,8 @@ private Q_SLOTS:
     void noLoginEndsAnotherSession()
     {
         PgConnection victim, attacker;
-        victim.open(tdb().appSettings(tdb().firmSchema()));
-        attacker.open(tdb().appSettings(tdb().firmSchema()));
+        victim.open(tdb().preLoginSettings(tdb().firmSchema()));
+        attacker.open(tdb().preLoginSettings(tdb().firmSchema()));
         const QVariantMap pid{{QStringLiteral("P"), victim.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0)}};
         for (const char *sql : {"SELECT pg_terminate_backend(:P::integer)", "SELECT pg_cancel_backend(:P::integer)"}) {
             try {
