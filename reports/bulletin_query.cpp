@@ -54,14 +54,12 @@ TFormRaporTeknikKampanya::TFormRaporTeknikKampanya(QWidget *parent) : TFormRapor
     });
     connect(cxGrid1DBTableView1, &GridView::rowDoubleClicked, this, [this](int row) { RunGuarded([this, row] { openPackage(row); }); });
     FormCreate();
+    // Columns the grid shows before the first query carry their captions too.
+    describeColumns();
 }
 
-void TFormRaporTeknikKampanya::query()
+void TFormRaporTeknikKampanya::describeColumns()
 {
-    Query1->close();
-    Query1->setParam(u"SASE_NO"_s, edSaseNo->text().trimmed());
-    ShowStatementIfDebugging(Query1->sql(), {Query1->param(u"BAYI_ORG"_s), Query1->param(u"SASE_NO"_s)});
-    Query1->open();
     DefineFields(Query1, {
         {.name = "SASE_NO", .caption = "Şase No"}, {.name = "DOC_NO", .caption = "Bülten No"},
         {.name = "TARIH", .caption = "Tarih"}, {.name = "BITTRH", .caption = "Bitiş Trh"},
@@ -71,6 +69,15 @@ void TFormRaporTeknikKampanya::query()
         {.name = "SER_ADI", .caption = "Uygulayan Bayi"},
     });
     ApplyFieldCaptions(cxGrid1DBTableView1, Query1);
+}
+
+void TFormRaporTeknikKampanya::query()
+{
+    Query1->close();
+    Query1->setParam(u"SASE_NO"_s, edSaseNo->text().trimmed());
+    ShowStatementIfDebugging(Query1->sql(), {Query1->param(u"BAYI_ORG"_s), Query1->param(u"SASE_NO"_s)});
+    Query1->open();
+    describeColumns();
     if (Query1->isEmpty() || Query1->value(u"DOC_NO"_s).isNull()) {
         ShowWarning(u"Kayıt bulunamadı!"_s);
         Query1->close();

@@ -13,6 +13,7 @@ public:
     explicit TFormRaporTeknikKampanya(QWidget *parent = nullptr);
     // Runs the query for the chassis in the box; "Kayıt bulunamadı!" when nothing applies.
     void query();
+    void describeColumns();
     // The package editor for the row's package (type "T"), when it has one.
     void openPackage(int sourceRow);
 
