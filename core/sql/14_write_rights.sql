@@ -77,8 +77,8 @@ $$;
 -- Refuses, with the form's message (SQLSTATE 42501), a write of P_TABLE that the session's
 -- user may not make: P_COLUMNS are the columns written (upper or lower case), NULL for all of
 -- them. The letter is the first character of the user's RIGHTS column; no accepted login
--- holds no right. Names are compared in the C collation: the database's Turkish rules would
--- turn "i" into "İ".
+-- holds no right. Names change case in the code-point collation (ucs_basic): the database's
+-- Turkish rules would make a dotted capital of the small i.
 CREATE OR REPLACE FUNCTION FN_CHECK_WRITE_RIGHT(P_TABLE varchar, P_COLUMNS varchar[] DEFAULT NULL)
 RETURNS void
 LANGUAGE plpgsql STABLE SECURITY DEFINER AS $$
@@ -92,12 +92,12 @@ BEGIN
     SELECT to_jsonb(x) INTO u FROM RIGHTS x WHERE x.LOGIN_NAME = FN_SESSION_LOGIN();
     FOR m IN
         SELECT w.WR_COLUMN, min(w.WR_MSG) AS MSG,
-               bool_or(COALESCE(left(u ->> lower(w.WR_RIGHT COLLATE "C"), 1), '') <> ''
-                       AND strpos(w.WR_LETTERS, left(u ->> lower(w.WR_RIGHT COLLATE "C"), 1)) > 0) AS ALLOWED
+               bool_or(COALESCE(left(u ->> lower(w.WR_RIGHT COLLATE ucs_basic), 1), '') <> ''
+                       AND strpos(w.WR_LETTERS, left(u ->> lower(w.WR_RIGHT COLLATE ucs_basic), 1)) > 0) AS ALLOWED
           FROM FN_WRITE_RIGHT_MAP() w
-         WHERE w.WR_TABLE = upper(P_TABLE COLLATE "C")
+         WHERE w.WR_TABLE = upper(P_TABLE COLLATE ucs_basic)
            AND (w.WR_COLUMN = '' OR P_COLUMNS IS NULL
-                OR w.WR_COLUMN = ANY (SELECT upper(c COLLATE "C") FROM unnest(P_COLUMNS) c))
+                OR w.WR_COLUMN = ANY (SELECT upper(c COLLATE ucs_basic) FROM unnest(P_COLUMNS) c))
          GROUP BY w.WR_COLUMN
          ORDER BY w.WR_COLUMN
     LOOP
@@ -119,7 +119,7 @@ BEGIN
     IF FN_UNCHECKED_WRITER() THEN
         RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
     END IF;
-    IF EXISTS (SELECT 1 FROM FN_WRITE_RIGHT_MAP() w WHERE w.WR_TABLE = upper(TG_TABLE_NAME COLLATE "C") AND w.WR_COLUMN <> '') THEN
+    IF EXISTS (SELECT 1 FROM FN_WRITE_RIGHT_MAP() w WHERE w.WR_TABLE = upper(TG_TABLE_NAME COLLATE ucs_basic) AND w.WR_COLUMN <> '') THEN
         o := CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD) END;
         n := CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW) END;
         SELECT COALESCE(array_agg(k.key::varchar), '{}') INTO cols

@@ -114,22 +114,11 @@ private Q_SLOTS:
         QVERIFY(!f.btnKaydet->isEnabled());
     }
 
-    // The form's number and dealer are shown, not typed: keys into them change nothing and do
-    // not put the form into edit.
     void numberAndDealerNotTyped()
     {
         ScriptedUiScope ui;
         TFormOBAracEkspertiz f(6, 9201);
-        Robot r(&f);
-        for (const char *box : {"edBEL_ID", "edBEL_BAYI"}) {
-            const QString before = r.shown(QLatin1String(box));
-            QVERIFY(!before.isEmpty());
-            r.clickInto(QLatin1String(box));
-            r.type(QStringLiteral("99"));
-            r.tab();
-            QCOMPARE(r.shown(QLatin1String(box)), before);
-        }
-        QVERIFY(!f.QForm->isEditing());
+        WorkshopFixture::expectNumberAndDealerNotTyped(f);
     }
 
     // Only statuses 0 and 30 change; 60 is refused with the status message.

@@ -158,22 +158,11 @@ private Q_SLOTS:
         QVERIFY(f.QForm->isReadOnly());
     }
 
-    // The form's number and dealer are shown, not typed: keys into them change nothing and do
-    // not put the form into edit.
     void numberAndDealerNotTyped()
     {
         ScriptedUiScope ui;
         TFormBelgeForm f(5, 9102);
-        Robot r(&f);
-        for (const char *box : {"edBEL_ID", "edBEL_BAYI"}) {
-            const QString before = r.shown(QLatin1String(box));
-            QVERIFY(!before.isEmpty());
-            r.clickInto(QLatin1String(box));
-            r.type(QStringLiteral("99"));
-            r.tab();
-            QCOMPARE(r.shown(QLatin1String(box)), before);
-        }
-        QVERIFY(!f.QForm->isEditing());
+        WorkshopFixture::expectNumberAndDealerNotTyped(f);
     }
 
     // "Red" and "Düzeltme İste" need an answer of 4 characters; the personnel code must be a

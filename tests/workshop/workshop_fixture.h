@@ -6,6 +6,7 @@
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
 #include "core/runtime/runtime_state.h"
+#include "tests/support/robot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 
@@ -14,6 +15,23 @@
 #include <QWidget>
 
 namespace WorkshopFixture {
+
+// The document and appraisal forms show their number and dealer, never take them: keys typed
+// into those boxes and left with Tab change nothing and do not put the form into edit.
+template <class Form>
+void expectNumberAndDealerNotTyped(Form &f)
+{
+    Robot r(&f);
+    for (const char *box : {"edBEL_ID", "edBEL_BAYI"}) {
+        const QString before = r.shown(QLatin1String(box));
+        QVERIFY(!before.isEmpty());
+        r.clickInto(QLatin1String(box));
+        r.type(QStringLiteral("99"));
+        r.tab();
+        QCOMPARE(r.shown(QLatin1String(box)), before);
+    }
+    QVERIFY(!f.QForm->isEditing());
+}
 
 inline PgConnection &upload()
 {
