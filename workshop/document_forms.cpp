@@ -30,10 +30,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,16 +54,6 @@ const QStringList &dfHeaderColumns()
         "EKS_EKSPER_TEL", "EKS_EKSPER_EMAIL", "EKS_PERT_LIMIT", "UPD_DATE", "UPD_USER"};
     return c;
 }
-
-QString dfUpdateStatement(const QString &table, const QStringList &cols)
-{
-    QStringList sets;
-    for (const QString &c : cols) sets << c + QStringLiteral(" = :") + c;
-    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-           QStringLiteral(" WHERE BEL_ID = :OLD_BEL_ID");
-}
-
-QString dfUserStamp() { return QString(OwnDealerCode + QLatin1Char('/') + CurrentUser.name).left(32); }
 
 void dfRegisterLists()
 {
@@ -127,19 +119,219 @@ QString DocumentPrintTitle(int formType)
 
 bool StatusAnswerLongEnough(const QString &answer) { return answer.size() >= 4; }
 
-void GuardFormEdit(int shown, const std::function<int()> &reread, const std::function<void()> &reload,
-                   const std::function<QString(int)> &allowed)
+// ================================================================= shared by the document and appraisal editors
+
+void CaptionByFormType(QWidget *list, int formType)
 {
-    const int stored = reread();
-    if (stored != shown) {
+    const QVariant caption =
+        SelectValue(QStringLiteral("SELECT BT_TANIM FROM BELGEFORMTIP WHERE BT_ID = :T"), {{"T", formType}}, QVariant());
+    if (!caption.toString().isEmpty()) list->setWindowTitle(caption.toString());
+}
+
+void FormBoxes::place(const QString &caption, QWidget *w)
+{
+    if (m_col >= m_columns) {
+        ++m_row;
+        m_col = 0;
+    }
+    m_grid->addWidget(new QLabel(caption, m_owner), m_row, m_col);
+    m_grid->addWidget(w, m_row, m_col + 1);
+    m_col += 2;
+}
+
+DBEdit *FormBoxes::edit(const char *field, const QString &caption)
+{
+    auto *e = new DBEdit(m_owner);
+    e->setObjectName(QStringLiteral("ed") + QLatin1String(field));
+    e->setDataBinding(m_ds, QLatin1String(field));
+    place(caption, e);
+    return e;
+}
+
+DealerFormEditor::DealerFormEditor(int formType, int formNo, bool canWrite, QString headerTable, QWidget *parent)
+    : EditorDialog(parent), m_type(formType), m_no(formNo), m_write(canWrite), m_headerTable(std::move(headerTable))
+{
+}
+
+QString DealerFormEditor::updateStatement(const QString &table, const QStringList &columns, const QStringList &keys)
+{
+    QStringList sets, where;
+    for (const QString &c : columns) sets << c + QStringLiteral(" = :") + c;
+    for (const QString &k : keys) where << k + QStringLiteral(" = :OLD_") + k;
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+           where.join(QStringLiteral(" AND "));
+}
+
+void DealerFormEditor::buildPartsLines(const QString &table, const QStringList &inserted, const QStringList &updated, LineAmounts amounts)
+{
+    QParca = new Dataset(this);
+    QParca->setObjectName(QStringLiteral("QParca"));
+    QParca->setSql(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE BEL_ID = :BEL_ID ORDER BY SIRA_NO"));
+    QParca->setParam(QStringLiteral("BEL_ID"), m_no);
+    QStringList values;
+    for (const QString &c : inserted) values << QLatin1Char(':') + c;
+    QParca->setInsertSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + inserted.join(QStringLiteral(", ")) +
+                         QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    const QStringList keys{QStringLiteral("BEL_ID"), QStringLiteral("SIRA_NO")};
+    QParca->setModifySql(updateStatement(table, updated, keys));
+    QParca->setDeleteSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE BEL_ID = :OLD_BEL_ID AND SIRA_NO = :OLD_SIRA_NO"));
+    QParca->setCachedUpdates(true);
+    QParca->describeFields();
+    QParca->beforePost = [amounts](Dataset &d) {
+        const auto [tutar, tutar2] = amounts(d.field(QStringLiteral("KALEM_MIKTAR")).asFloat(), d.field(QStringLiteral("KALEM_FIYAT")).asFloat(),
+                                             d.field(QStringLiteral("ISK_ORAN")).asFloat(), d.field(QStringLiteral("ISK_ORAN2")).asFloat());
+        d.setValue(QStringLiteral("TUTAR"), tutar);
+        d.setValue(QStringLiteral("TUTAR2"), tutar2);
+    };
+    QParca->beforeEdit = [this](Dataset &) { headerIntoEdit(); };
+    QParca->beforeDelete = [this](Dataset &) { headerIntoEdit(); };
+}
+
+void DealerFormEditor::buildStaff()
+{
+    QPersonel = new Dataset(this);
+    QPersonel->setSql(QStringLiteral("SELECT ISCI_KOD, ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :BAYI ORDER BY ISCI_KOD"));
+    QPersonel->setParam(QStringLiteral("BAYI"), QString());
+}
+
+void DealerFormEditor::reopenHeader()
+{
+    for (auto it = m_cached.crbegin(); it != m_cached.crend(); ++it)
+        if (*it != QForm) (*it)->cancelUpdates();
+    if (QForm->isEditing()) QForm->cancel();
+    QForm->cancelUpdates();
+    QForm->close();
+    QForm->open();
+    m_exists = !QForm->isEmpty();
+}
+
+void DealerFormEditor::applyLock()
+{
+    if (!m_watching) watchEditors();
+    m_locked = m_exists && m_write &&
+               !(fixedRefusal().isEmpty() && statusRefusal(QForm->field(QStringLiteral("BEL_STATU")).asInteger()).isEmpty());
+    const bool readOnly = !m_exists || !m_write || m_locked;
+    for (Dataset *d : std::as_const(m_cached)) d->setReadOnly(readOnly);
+    // The boxes take the state now, not at the next move of their dataset.
+    for (DBEdit *e : findChildren<DBEdit *>()) e->link().refresh();
+    for (DBMemo *e : findChildren<DBMemo *>()) e->link().refresh();
+    for (DBCheckBox *e : findChildren<DBCheckBox *>()) e->link().refresh();
+    for (DBComboBox *e : findChildren<DBComboBox *>()) e->link().refresh();
+}
+
+void DealerFormEditor::watchEditors()
+{
+    m_watching = true;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<DBEdit *>(w) || qobject_cast<DBMemo *>(w) || qobject_cast<DBCheckBox *>(w) || qobject_cast<DBComboBox *>(w))
+            w->installEventFilter(this);
+    for (GridView *g : findChildren<GridView *>()) {
+        g->treeView()->installEventFilter(this);
+        if (g->fixedView()) g->fixedView()->installEventFilter(this);
+    }
+}
+
+bool DealerFormEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_locked && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        const bool changes = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
+                             (!(k->modifiers() & Qt::ControlModifier) && !k->text().isEmpty() && k->text().at(0).isPrint());
+        if (changes) {
+            RunGuarded([this] { guardEdit(); });
+            return true;
+        }
+    }
+    return EditorDialog::eventFilter(watched, event);
+}
+
+void DealerFormEditor::reopenStaffAndLines(bool linesShown)
+{
+    QPersonel->close();
+    QPersonel->setParam(QStringLiteral("BAYI"), m_exists ? QForm->field(QStringLiteral("BEL_BAYI")).asString() : QString());
+    QPersonel->open();
+    QParca->close();
+    QParca->setParam(QStringLiteral("BEL_ID"), m_exists && linesShown ? m_no : -1);
+    QParca->open();
+}
+
+QString DealerFormEditor::staffName(const QVariant &code) const
+{
+    return QPersonel->lookup(QStringLiteral("ISCI_KOD"), code, QStringLiteral("ISCI_ADI")).toString();
+}
+
+void DealerFormEditor::guardEdit()
+{
+    if (m_reloading) return;
+    if (!m_exists || !m_write) throw SilentAbort();
+    const QString fixed = fixedRefusal();
+    if (!fixed.isEmpty()) {
+        ShowWarning(fixed);
+        throw SilentAbort();
+    }
+    const int stored =
+        SelectValue(QStringLiteral("SELECT COALESCE(BEL_STATU, 0) FROM ") + m_headerTable + QStringLiteral(" WHERE BEL_ID = :I"),
+                    {{"I", m_no}}, 0)
+            .toInt();
+    if (stored != QForm->field(QStringLiteral("BEL_STATU")).asInteger()) {
         ShowWarning(dfS("Formu statüsü değişmiş. Form yeniden yüklenecek!"));
         reload();
         throw SilentAbort();
     }
-    const QString refusal = allowed ? allowed(stored) : QString();
+    const QString refusal = statusRefusal(stored);
     if (!refusal.isEmpty()) {
         ShowWarning(refusal);
         throw SilentAbort();
+    }
+}
+
+void DealerFormEditor::headerIntoEdit()
+{
+    if (m_reloading) return;
+    // A form that takes no change says why before anything is asked or changed.
+    if (!m_exists || !m_write || m_locked) guardEdit();
+    if (!QForm->isEditing()) QForm->edit();
+}
+
+void DealerFormEditor::addPickedPart(bool priced)
+{
+    if (!m_exists || !m_write || !Neighbours().pickStockItem) return;
+    if (m_locked) guardEdit();
+    const TypeStok s = Neighbours().pickStockItem(1);
+    if (s.StokKod.isEmpty()) return;
+    int last = 0;
+    for (int r = 0; r < QParca->recordCount(); ++r) last = std::max(last, QParca->rowValue(r, QStringLiteral("SIRA_NO")).toInt());
+    headerIntoEdit();
+    QParca->append();
+    QParca->setValue(QStringLiteral("BEL_ID"), m_no);
+    QParca->setValue(QStringLiteral("SIRA_NO"), last + 1);
+    QParca->setValue(QStringLiteral("KALEM_TIP"), QStringLiteral("P"));
+    QParca->setValue(QStringLiteral("KALEM_KOD"), s.StokKod);
+    QParca->setValue(QStringLiteral("KALEM_AD"), s.StokAd);
+    QParca->setValue(QStringLiteral("KALEM_MIKTAR"), 1.0);
+    if (priced) QParca->setValue(QStringLiteral("KALEM_FIYAT"), s.SatFytTL);
+    QParca->setValue(QStringLiteral("GARANTI_TIP"), QStringLiteral("M"));
+    QParca->post();
+}
+
+void DealerFormEditor::stampChange()
+{
+    QForm->setValue(QStringLiteral("UPD_DATE"), ServerNow());
+    QForm->setValue(QStringLiteral("UPD_USER"), QString(OwnDealerCode + QLatin1Char('/') + CurrentUser.name).left(32));
+}
+
+bool DealerFormEditor::hasPendingChanges() const
+{
+    for (Dataset *d : m_cached)
+        if (d->isEditing() || d->updatesPending()) return true;
+    return false;
+}
+
+void DealerFormEditor::cancelChanges()
+{
+    for (auto it = m_cached.crbegin(); it != m_cached.crend(); ++it) {
+        if ((*it)->isEditing()) (*it)->cancel();
+        (*it)->cancelUpdates();
     }
 }
 
@@ -149,9 +341,7 @@ TFormBelgeFormBr::TFormBelgeFormBr(int formType, QWidget *parent) : TFormListeBr
 {
     setObjectName(QStringLiteral("FormBelgeFormBr"));
     setWindowTitle(dfS("Belge Formları"));
-    const QVariant caption =
-        SelectValue(QStringLiteral("SELECT BT_TANIM FROM BELGEFORMTIP WHERE BT_ID = :T"), {{"T", formType}}, QVariant());
-    if (!caption.toString().isEmpty()) setWindowTitle(caption.toString());
+    CaptionByFormType(this, formType);
     const bool statusType = formType == 4 || formType == 5 || formType == 7;
 
     setSqlLines({QStringLiteral("SELECT F.BEL_ID, F.BEL_TIP, F.BEL_BAYI, S.SER_ADI, F.BEL_SIRA_NO, F.BEL_TARIH, F.BEL_SASE_NO, "
@@ -320,11 +510,11 @@ int ShowDocumentFormList(int formType, int mode)
 
 // ================================================================= editor
 
-TFormBelgeForm::TFormBelgeForm(int formType, int formNo, QWidget *parent) : EditorDialog(parent), m_type(formType), m_no(formNo)
+TFormBelgeForm::TFormBelgeForm(int formType, int formNo, QWidget *parent)
+    : DealerFormEditor(formType, formNo, Rights::CanWrite(CurrentUser.isemri), QStringLiteral("BELGEFORM"), parent)
 {
     setObjectName(QStringLiteral("FormBelgeForm"));
     setWindowTitle(dfS("Belge Formu"));
-    m_write = Rights::CanWrite(CurrentUser.isemri);
     dfRegisterLists();
     build();
     reload();
@@ -337,7 +527,7 @@ void TFormBelgeForm::build()
     QForm->setSql(QStringLiteral("SELECT F.*, M.ARC_MODEL_ADI AS MODEL_ADI, S.SER_ADI AS BAYI_ADI FROM BELGEFORM F "
                                  "LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = F.BEL_MODEL LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI "
                                  "WHERE F.BEL_ID = :BEL_ID"));
-    QForm->setModifySql(dfUpdateStatement(QStringLiteral("BELGEFORM"), dfHeaderColumns()));
+    QForm->setModifySql(updateStatement(QStringLiteral("BELGEFORM"), dfHeaderColumns(), {QStringLiteral("BEL_ID")}));
     QForm->setCachedUpdates(true);
     QForm->setParam(QStringLiteral("BEL_ID"), m_no);
     QForm->beforeEdit = [this](Dataset &) { guardEdit(); };
@@ -350,24 +540,17 @@ void TFormBelgeForm::build()
     QCevap->setCachedUpdates(true);
     QCevap->beforeEdit = [this](Dataset &) { headerIntoEdit(); };
 
-    QParca = new Dataset(this);
-    QParca->setObjectName(QStringLiteral("QParca"));
-    QParca->setSql(QStringLiteral("SELECT * FROM BELGEFORMD WHERE BEL_ID = :BEL_ID ORDER BY SIRA_NO"));
-    QParca->setParam(QStringLiteral("BEL_ID"), m_no);
-    QParca->setInsertSql(QStringLiteral(
-        "INSERT INTO BELGEFORMD (BEL_ID, SIRA_NO, KALEM_TIP, KALEM_KOD, KALEM_AD, KALEM_MIKTAR, TESLIM_MIKTAR, KALEM_FIYAT, "
-        "GARANTI_TIP, REF_BELGE_TIP, REF_BELGE_NO, REF_BELGE_SIRA, REF_BELGE_TRH, KALEM_STATU, SIP_NO, SIP_TARIH, ISK_ORAN, "
-        "TUTAR, ISK_ORAN2, TUTAR2) VALUES (:BEL_ID, :SIRA_NO, :KALEM_TIP, :KALEM_KOD, :KALEM_AD, :KALEM_MIKTAR, :TESLIM_MIKTAR, "
-        ":KALEM_FIYAT, :GARANTI_TIP, :REF_BELGE_TIP, :REF_BELGE_NO, :REF_BELGE_SIRA, :REF_BELGE_TRH, :KALEM_STATU, :SIP_NO, "
-        ":SIP_TARIH, :ISK_ORAN, :TUTAR, :ISK_ORAN2, :TUTAR2)"));
-    QParca->setModifySql(QStringLiteral(
-        "UPDATE BELGEFORMD SET KALEM_KOD = :KALEM_KOD, KALEM_AD = :KALEM_AD, KALEM_MIKTAR = :KALEM_MIKTAR, "
-        "TESLIM_MIKTAR = :TESLIM_MIKTAR, KALEM_FIYAT = :KALEM_FIYAT, GARANTI_TIP = :GARANTI_TIP, SIP_NO = :SIP_NO, "
-        "SIP_TARIH = :SIP_TARIH, ISK_ORAN = :ISK_ORAN, TUTAR = :TUTAR, ISK_ORAN2 = :ISK_ORAN2, TUTAR2 = :TUTAR2 "
-        "WHERE BEL_ID = :OLD_BEL_ID AND SIRA_NO = :OLD_SIRA_NO"));
-    QParca->setDeleteSql(QStringLiteral("DELETE FROM BELGEFORMD WHERE BEL_ID = :OLD_BEL_ID AND SIRA_NO = :OLD_SIRA_NO"));
-    QParca->setCachedUpdates(true);
-    QParca->describeFields();
+    buildPartsLines(QStringLiteral("BELGEFORMD"),
+                    {"BEL_ID", "SIRA_NO", "KALEM_TIP", "KALEM_KOD", "KALEM_AD", "KALEM_MIKTAR", "TESLIM_MIKTAR", "KALEM_FIYAT",
+                     "GARANTI_TIP", "REF_BELGE_TIP", "REF_BELGE_NO", "REF_BELGE_SIRA", "REF_BELGE_TRH", "KALEM_STATU", "SIP_NO",
+                     "SIP_TARIH", "ISK_ORAN", "TUTAR", "ISK_ORAN2", "TUTAR2"},
+                    {"KALEM_KOD", "KALEM_AD", "KALEM_MIKTAR", "TESLIM_MIKTAR", "KALEM_FIYAT", "GARANTI_TIP", "SIP_NO", "SIP_TARIH",
+                     "ISK_ORAN", "TUTAR", "ISK_ORAN2", "TUTAR2"},
+                    [](double q, double p, double d1, double d2) {
+                        const auto a = DocumentLineFigures(q, p, d1, d2);
+                        return std::pair{a.tutar, a.tutar2};
+                    });
+    m_cached = {QForm, QParca, QCevap};
     for (const char *f : {"KALAN", "DESTEK", "TOPLAM_ISK", "NET_TUTAR"}) QParca->addCalculatedField(QLatin1String(f), QMetaType::Double);
     QParca->onCalcFields = [](Dataset &d) {
         const auto a = DocumentLineFigures(d.field(QStringLiteral("KALEM_MIKTAR")).asFloat(), d.field(QStringLiteral("KALEM_FIYAT")).asFloat(),
@@ -377,14 +560,6 @@ void TFormBelgeForm::build()
         d.setValue(QStringLiteral("TOPLAM_ISK"), a.totalPercent);
         d.setValue(QStringLiteral("NET_TUTAR"), a.net);
     };
-    QParca->beforePost = [](Dataset &d) {
-        const auto a = DocumentLineFigures(d.field(QStringLiteral("KALEM_MIKTAR")).asFloat(), d.field(QStringLiteral("KALEM_FIYAT")).asFloat(),
-                                           d.field(QStringLiteral("ISK_ORAN")).asFloat(), d.field(QStringLiteral("ISK_ORAN2")).asFloat());
-        d.setValue(QStringLiteral("TUTAR"), a.tutar);
-        d.setValue(QStringLiteral("TUTAR2"), a.tutar2);
-    };
-    QParca->beforeEdit = [this](Dataset &) { headerIntoEdit(); };
-    QParca->beforeDelete = [this](Dataset &) { headerIntoEdit(); };
     SetFieldCaption(QParca, "SIRA_NO", "Sıra");
     SetFieldCaption(QParca, "KALEM_KOD", "YP. Kodu");
     SetFieldCaption(QParca, "KALEM_AD", "YP. Adı");
@@ -413,31 +588,14 @@ void TFormBelgeForm::build()
     for (const char *f : {"SIRA_NO", "KALEM_TIP", "KALAN", "DESTEK", "TOPLAM_ISK", "NET_TUTAR", "TUTAR", "TUTAR2"})
         QParca->field(QLatin1String(f)).setReadOnly(true);
 
-    QPersonel = new Dataset(this);
-    QPersonel->setSql(QStringLiteral("SELECT ISCI_KOD, ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :BAYI ORDER BY ISCI_KOD"));
-    QPersonel->setParam(QStringLiteral("BAYI"), QString());
+    buildStaff();
 
     // ---- layout
     QVBoxLayout *lay = contentLayout();
     auto *head = new QGroupBox(this);
-    auto *g = new QGridLayout(head);
-    int row = 0, col = 0;
-    auto place = [&](const QString &caption, QWidget *w) {
-        if (col >= 8) {
-            ++row;
-            col = 0;
-        }
-        g->addWidget(new QLabel(caption, head), row, col);
-        g->addWidget(w, row, col + 1);
-        col += 2;
-    };
-    auto edit = [&](const char *field, const char *caption) {
-        auto *e = new DBEdit(head);
-        e->setObjectName(QStringLiteral("ed") + QLatin1String(field));
-        e->setDataBinding(QForm, QLatin1String(field));
-        place(dfS(caption), e);
-        return e;
-    };
+    FormBoxes boxes(head, new QGridLayout(head), QForm, 8);
+    auto place = [&](const QString &caption, QWidget *w) { boxes.place(caption, w); };
+    auto edit = [&](const char *field, const char *caption) { return boxes.edit(field, dfS(caption)); };
     // The form's number and dealer are its own: shown, never typed.
     edit("BEL_ID", "Form No")->link().setReadOnly(true);
     edit("BEL_BAYI", "Bayi")->link().setReadOnly(true);
@@ -582,17 +740,8 @@ void TFormBelgeForm::build()
 void TFormBelgeForm::reload()
 {
     m_reloading = true;
-    QCevap->cancelUpdates();
-    QParca->cancelUpdates();
-    if (QForm->isEditing()) QForm->cancel();
-    QForm->cancelUpdates();
-    QForm->close();
-    QForm->open();
-    m_exists = !QForm->isEmpty();
-    const bool readOnly = !m_exists || !m_write;
-    QForm->setReadOnly(readOnly);
-    QCevap->setReadOnly(readOnly);
-    QParca->setReadOnly(readOnly);
+    reopenHeader();
+    applyLock();
     if (m_exists) {
         if (QForm->findField(QStringLiteral("BEL_ID"))) QForm->field(QStringLiteral("BEL_ID")).setReadOnly(true);
         if (QForm->findField(QStringLiteral("BEL_BAYI"))) QForm->field(QStringLiteral("BEL_BAYI")).setReadOnly(true);
@@ -626,18 +775,11 @@ void TFormBelgeForm::reload()
     for (const char *f : {"BS_SORU_NO", "BS_SORU_TEXT"}) QCevap->field(QLatin1String(f)).setReadOnly(true);
     ApplyFieldCaptions(gridCevap, QCevap);
 
-    QPersonel->close();
-    QPersonel->setParam(QStringLiteral("BAYI"), m_exists ? QForm->field(QStringLiteral("BEL_BAYI")).asString() : QString());
-    QPersonel->open();
+    reopenStaffAndLines(isStatusType());
     if (m_exists) {
-        const QVariant name = QPersonel->lookup(QStringLiteral("ISCI_KOD"), QForm->value(QStringLiteral("BEL_PER_KOD")), QStringLiteral("ISCI_ADI"));
-        lblPersonel->setText(name.toString());
-        if (lblOnaylayan)
-            lblOnaylayan->setText(QPersonel->lookup(QStringLiteral("ISCI_KOD"), QForm->value(QStringLiteral("BEL_ONAY_PER")), QStringLiteral("ISCI_ADI")).toString());
+        lblPersonel->setText(staffName(QForm->value(QStringLiteral("BEL_PER_KOD"))));
+        if (lblOnaylayan) lblOnaylayan->setText(staffName(QForm->value(QStringLiteral("BEL_ONAY_PER"))));
     }
-    QParca->close();
-    QParca->setParam(QStringLiteral("BEL_ID"), m_exists && isStatusType() ? m_no : -1);
-    QParca->open();
     ApplyFieldCaptions(gridParca, QParca);
     for (const char *f : {"TUTAR", "TUTAR2", "NET_TUTAR"})
         gridParca->setFooterSummary(QLatin1String(f), SummaryKind::Sum, QStringLiteral("#,##0.00"));
@@ -645,27 +787,7 @@ void TFormBelgeForm::reload()
     m_reloading = false;
 }
 
-void TFormBelgeForm::guardEdit()
-{
-    if (m_reloading) return;
-    if (!m_exists || !m_write) throw SilentAbort();
-    if (m_type == 2) {
-        ShowWarning(dfS("Değişiklik yapılamaz!"));
-        throw SilentAbort();
-    }
-    GuardFormEdit(
-        QForm->field(QStringLiteral("BEL_STATU")).asInteger(),
-        [this] {
-            return SelectValue(QStringLiteral("SELECT BEL_STATU FROM BELGEFORM WHERE BEL_ID = :I"), {{"I", m_no}}, 0).toInt();
-        },
-        [this] { reload(); }, {});
-}
-
-void TFormBelgeForm::headerIntoEdit()
-{
-    if (m_reloading) return;
-    if (!QForm->isEditing()) QForm->edit();
-}
+QString TFormBelgeForm::fixedRefusal() const { return m_type == 2 ? dfS("Değişiklik yapılamaz!") : QString(); }
 
 bool TFormBelgeForm::save()
 {
@@ -680,25 +802,13 @@ bool TFormBelgeForm::save()
             return false;
         }
     }
-    const QDateTime now = ServerNow();
-    QForm->setValue(QStringLiteral("UPD_DATE"), now);
-    QForm->setValue(QStringLiteral("UPD_USER"), dfUserStamp());
+    stampChange();
     if (QForm->field(QStringLiteral("BEL_TARIH")).isNull()) QForm->setValue(QStringLiteral("BEL_TARIH"), QDateTime(ServerToday(), QTime()));
     gridParca->commitEdits();
     gridCevap->commitEdits();
     if (!SaveCachedDatasets(MainConnection(), {QForm, QParca, QCevap})) return false;
     reload();
     return true;
-}
-
-void TFormBelgeForm::cancelChanges()
-{
-    if (QCevap->isEditing()) QCevap->cancel();
-    QCevap->cancelUpdates();
-    if (QParca->isEditing()) QParca->cancel();
-    QParca->cancelUpdates();
-    if (QForm->isEditing()) QForm->cancel();
-    QForm->cancelUpdates();
 }
 
 void TFormBelgeForm::setStatus(int status)
@@ -726,22 +836,7 @@ void TFormBelgeForm::setStatus(int status)
 
 void TFormBelgeForm::addPart()
 {
-    if (!m_exists || !m_write || !isStatusType() || !Neighbours().pickStockItem) return;
-    const TypeStok s = Neighbours().pickStockItem(1);
-    if (s.StokKod.isEmpty()) return;
-    int last = 0;
-    for (int r = 0; r < QParca->recordCount(); ++r) last = std::max(last, QParca->rowValue(r, QStringLiteral("SIRA_NO")).toInt());
-    headerIntoEdit();
-    QParca->append();
-    QParca->setValue(QStringLiteral("BEL_ID"), m_no);
-    QParca->setValue(QStringLiteral("SIRA_NO"), last + 1);
-    QParca->setValue(QStringLiteral("KALEM_TIP"), QStringLiteral("P"));
-    QParca->setValue(QStringLiteral("KALEM_KOD"), s.StokKod);
-    QParca->setValue(QStringLiteral("KALEM_AD"), s.StokAd);
-    QParca->setValue(QStringLiteral("KALEM_MIKTAR"), 1.0);
-    QParca->setValue(QStringLiteral("KALEM_FIYAT"), s.SatFytTL);
-    QParca->setValue(QStringLiteral("GARANTI_TIP"), QStringLiteral("M"));
-    QParca->post();
+    if (isStatusType()) addPickedPart(true);
 }
 
 void TFormBelgeForm::openVehicleCard()
@@ -765,11 +860,6 @@ void TFormBelgeForm::checkVehicle()
 void TFormBelgeForm::openDocuments()
 {
     if (m_exists && Neighbours().showDocuments) Neighbours().showDocuments(107, m_no, 0, 0);
-}
-
-bool TFormBelgeForm::hasPendingChanges() const
-{
-    return QForm->isEditing() || QForm->updatesPending() || QParca->isEditing() || QParca->updatesPending() || QCevap->updatesPending();
 }
 
 void TFormBelgeForm::closeClick()
