@@ -65,6 +65,16 @@ void dfRegisterLists()
         v.put(QStringLiteral("cxBelgeUygun"), ValueLists::pairs({{1, QStringLiteral("UYGUN")}, {0, QString()}}));
 }
 
+// The statuses a list or report filters by, after an empty choice.
+void dfStatusChoices(QComboBox *c)
+{
+    c->addItem(QString(), QVariant());
+    for (const auto &[v, t] : QList<QPair<int, QString>>{{10, QStringLiteral("Yeni")}, {20, dfS("Düzeltildi")}, {30, dfS("Düzeltme Yap")},
+                                                         {60, QStringLiteral("Onay")}, {80, QStringLiteral("Garantide")},
+                                                         {90, QStringLiteral("Red")}})
+        c->addItem(t, v);
+}
+
 QString dfNumber(double v) { return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'f', 2); }
 
 } // namespace
@@ -381,11 +391,7 @@ TFormBelgeFormBr::TFormBelgeFormBr(int formType, QWidget *parent) : TFormListeBr
     rbTumu->setObjectName(QStringLiteral("rbTumu"));
     cbStatu = new QComboBox(pnlStatu);
     cbStatu->setObjectName(QStringLiteral("cbStatu"));
-    cbStatu->addItem(QString(), QVariant());
-    for (const auto &[v, c] : QList<QPair<int, QString>>{{10, QStringLiteral("Yeni")}, {20, dfS("Düzeltildi")}, {30, dfS("Düzeltme Yap")},
-                                                         {60, QStringLiteral("Onay")}, {80, QStringLiteral("Garantide")},
-                                                         {90, QStringLiteral("Red")}})
-        cbStatu->addItem(c, v);
+    dfStatusChoices(cbStatu);
     pl->addWidget(rbAcik);
     pl->addWidget(rbTumu);
     pl->addWidget(new QLabel(dfS("Statü"), pnlStatu));
@@ -970,11 +976,7 @@ TFormRaporBelgeForm5::TFormRaporBelgeForm5(int formType, const QString &caption,
     edTarih2 = OptionalDateBox(pnlCriteria, "edTarih2");
     cbStatu = new QComboBox(pnlCriteria);
     cbStatu->setObjectName(QStringLiteral("cbStatu"));
-    cbStatu->addItem(QString(), QVariant());
-    for (const auto &[v, c] : QList<QPair<int, QString>>{{10, QStringLiteral("Yeni")}, {20, dfS("Düzeltildi")}, {30, dfS("Düzeltme Yap")},
-                                                         {60, QStringLiteral("Onay")}, {80, QStringLiteral("Garantide")},
-                                                         {90, QStringLiteral("Red")}})
-        cbStatu->addItem(c, v);
+    dfStatusChoices(cbStatu);
     chkDetay = new QCheckBox(dfS("Parça Detayı"), pnlCriteria);
     chkDetay->setObjectName(QStringLiteral("chkDetay"));
     cl->addWidget(new QLabel(dfS("Tarih"), pnlCriteria));
@@ -991,6 +993,33 @@ TFormRaporBelgeForm5::TFormRaporBelgeForm5(int formType, const QString &caption,
 namespace {
 // A date counts as set when it is a real date (past day 100 of the old day count).
 bool dfDateSet(const QDateEdit *e) { return e->date() > QDate(1899, 12, 30).addDays(100); }
+
+// The date range of both reports: from the first day's start to the last day at 23:59:59.
+void dfDateRange(QString &sql, QVariantMap &p, const QDateEdit *from, const QDateEdit *to)
+{
+    if (dfDateSet(from)) {
+        sql += QStringLiteral(" AND F.BEL_TARIH >= :T1");
+        p[QStringLiteral("T1")] = QDateTime(from->date(), QTime());
+    }
+    if (dfDateSet(to)) {
+        sql += QStringLiteral(" AND F.BEL_TARIH <= :T2");
+        p[QStringLiteral("T2")] = QDateTime(to->date(), QTime(23, 59, 59));
+    }
+}
+
+// Runs a report's statement into its query, with the captions of the form columns both show.
+void dfList(Dataset *q, const QString &sql, const QVariantMap &p)
+{
+    q->close();
+    q->setSql(sql);
+    q->clearParams();
+    for (auto it = p.begin(); it != p.end(); ++it) q->setParam(it.key(), it.value());
+    q->open();
+    SetFieldCaption(q, "BEL_ID", "Form No");
+    SetFieldCaption(q, "BEL_BAYI", "Bayi");
+    SetFieldCaption(q, "SER_ADI", "Bayi Adı");
+    SetFieldCaption(q, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+}
 }
 
 void TFormRaporBelgeForm5::btnListClick()
@@ -1012,28 +1041,13 @@ void TFormRaporBelgeForm5::btnListClick()
     sql += QStringLiteral("LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = F.BEL_MODEL LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI "
                           "WHERE F.BEL_TIP = :TIP");
     QVariantMap p{{QStringLiteral("TIP"), m_type}};
-    if (dfDateSet(edTarih1)) {
-        sql += QStringLiteral(" AND F.BEL_TARIH >= :T1");
-        p[QStringLiteral("T1")] = QDateTime(edTarih1->date(), QTime());
-    }
-    if (dfDateSet(edTarih2)) {
-        sql += QStringLiteral(" AND F.BEL_TARIH <= :T2");
-        p[QStringLiteral("T2")] = QDateTime(edTarih2->date(), QTime(23, 59, 59));
-    }
+    dfDateRange(sql, p, edTarih1, edTarih2);
     if (cbStatu->currentData().isValid()) {
         sql += QStringLiteral(" AND F.BEL_STATU = :ST");
         p[QStringLiteral("ST")] = cbStatu->currentData().toInt();
     }
     sql += detail ? QStringLiteral(" ORDER BY F.BEL_ID, D.SIRA_NO") : QStringLiteral(" ORDER BY F.BEL_ID");
-    Query1->close();
-    Query1->setSql(sql);
-    Query1->clearParams();
-    for (auto it = p.begin(); it != p.end(); ++it) Query1->setParam(it.key(), it.value());
-    Query1->open();
-    SetFieldCaption(Query1, "BEL_ID", "Form No");
-    SetFieldCaption(Query1, "BEL_BAYI", "Bayi");
-    SetFieldCaption(Query1, "SER_ADI", "Bayi Adı");
-    SetFieldCaption(Query1, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+    dfList(Query1, sql, p);
     SetFieldCaption(Query1, "BEL_STATU", "Statü");
     SetFieldCaption(Query1, "KALAN_MIKTAR", "Kalan Miktar");
     SetFieldCaption(Query1, "MUSTERI_ISK", "Müşteri İsk.%");
@@ -1068,24 +1082,9 @@ void TFormRaporBelgeForm::btnListClick()
         "LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI "
         "WHERE F.BEL_TIP = 2 AND (C.BS_DEGER = 0 OR COALESCE(C.BS_BILGI, '') <> '')");
     QVariantMap p;
-    if (dfDateSet(edTarih1)) {
-        sql += QStringLiteral(" AND F.BEL_TARIH >= :T1");
-        p[QStringLiteral("T1")] = QDateTime(edTarih1->date(), QTime());
-    }
-    if (dfDateSet(edTarih2)) {
-        sql += QStringLiteral(" AND F.BEL_TARIH <= :T2");
-        p[QStringLiteral("T2")] = QDateTime(edTarih2->date(), QTime(23, 59, 59));
-    }
+    dfDateRange(sql, p, edTarih1, edTarih2);
     sql += QStringLiteral(" ORDER BY F.BEL_ID, Q.BS_SIRA_NO");
-    Query1->close();
-    Query1->setSql(sql);
-    Query1->clearParams();
-    for (auto it = p.begin(); it != p.end(); ++it) Query1->setParam(it.key(), it.value());
-    Query1->open();
-    SetFieldCaption(Query1, "BEL_ID", "Form No");
-    SetFieldCaption(Query1, "BEL_BAYI", "Bayi");
-    SetFieldCaption(Query1, "SER_ADI", "Bayi Adı");
-    SetFieldCaption(Query1, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+    dfList(Query1, sql, p);
     SetFieldCaption(Query1, "ANA_GRUP", "Ana Grup");
     SetFieldCaption(Query1, "BS_SORU_TEXT", "Soru");
     SetFieldCaption(Query1, "BS_DEGER", "Değer");
