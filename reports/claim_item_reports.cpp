@@ -150,6 +150,20 @@ void captionClaimItemRows(Dataset *d)
         {.name = "CI_CL_COST", .caption = "Cost", .format = ",0.00"}, {.name = "CI_ANA", .caption = "Ana Parça"},
         {.name = "CI_GMTIP", .caption = "GM Tip"}, {.name = "CI_PQRNO", .caption = "PQR No"},
         {.name = "CI_INCELE", .caption = "İncele"}, {.name = "CI_HATANO", .caption = "Hata No"},
+        {.name = "CI_BAYI", .caption = "Kalem Bayi"}, {.name = "CI_CLAIMNO", .caption = "Kalem Talep No", .format = "0"},
+        {.name = "CI_TARIH", .caption = "Kalem Trh"}, {.name = "CI_FIYAT", .caption = "Fiyat", .format = ",0.00"},
+        {.name = "CI_TUTAR", .caption = "Tutar", .format = ",0.00"}, {.name = "CI_TORAN", .caption = "Tlp.Oran"},
+        {.name = "CI_KORAN", .caption = "Kbl.Oran"}, {.name = "CI_KM", .caption = "KM"},
+        {.name = "CI_EKKOD", .caption = "Ek İşlem Kodu"}, {.name = "CI_EKSURE", .caption = "Ek İşlem Süre"},
+        {.name = "CI_BODE", .caption = "Bayi Öde."}, {.name = "CI_DRMKOD", .caption = "Claim Drm"},
+        {.name = "CI_DEPO", .caption = "Depo"}, {.name = "CI_TEMIN", .caption = "Temin"},
+        {.name = "CI_FATNO", .caption = "Fatura No"}, {.name = "CI_FATARIH", .caption = "Fatura Tarihi"},
+        {.name = "CI_FATFIRM", .caption = "Fatura Firma"}, {.name = "CI_ISLEMTIP", .caption = "YP.Bekliyor"},
+        {.name = "CI_KTUTAR", .caption = "Kbl.Tutar", .format = ",0.00"}, {.name = "CI_ODEKOD", .caption = "Ödeme Kodu"},
+        {.name = "CI_ONARKOD", .caption = "Onarım Kodu"}, {.name = "CI_UORAN", .caption = "Üretici%"},
+        {.name = "CI_ACIKLA", .caption = "Açıklama"}, {.name = "CI_IADEORAN", .caption = "İade %"},
+        {.name = "CI_GDEPO", .caption = "Garanti Deposu"}, {.name = "CI_GDPER", .caption = "Depo Personeli"},
+        {.name = "CI_GDTRH", .caption = "Depo Tarihi"}, {.name = "CL_BILGI2", .caption = "Parça Grubu"},
     });
 }
 
