@@ -164,6 +164,12 @@ void captionClaimItemRows(Dataset *d)
         {.name = "CI_ACIKLA", .caption = "Açıklama"}, {.name = "CI_IADEORAN", .caption = "İade %"},
         {.name = "CI_GDEPO", .caption = "Garanti Deposu"}, {.name = "CI_GDPER", .caption = "Depo Personeli"},
         {.name = "CI_GDTRH", .caption = "Depo Tarihi"}, {.name = "CL_BILGI2", .caption = "Parça Grubu"},
+        {.name = "CL_CL_EXNO", .caption = "Üretici Ekstre No", .format = "0"},
+        {.name = "CI_CL_SUBSEQNO", .caption = "Alt Sıra No"}, {.name = "CI_CL_PAGE_ID", .caption = "Sayfa Id"},
+        {.name = "CI_CL_LINE_ID", .caption = "Satır Id"},
+        {.name = "CI_CL_CBACK_AMT", .caption = "Geri Ödeme", .format = ",0.00"},
+        {.name = "CI_CL_APP_AMT", .caption = "Onaylanan", .format = ",0.00"},
+        {.name = "CI_CL_DISAPP_AMT", .caption = "Onaylanmayan", .format = ",0.00"},
     });
 }
 
