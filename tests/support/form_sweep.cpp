@@ -20,6 +20,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "parts/parts_services.h"
+#include "reports/report_framework.h"
 #include "reports/reports_launcher.h"
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/robot.h"
@@ -1096,7 +1097,9 @@ struct FormSweep::Impl {
             popups << QString::fromLatin1(p->metaObject()->className());
             p->close();
         }
-        if (QWidget *m = QApplication::activeModalWidget(); m && !inHandler.contains(m)) {
+        // A report's own progress display (with "İptal") is modal while its statement runs.
+        const auto reportProgress = [](QWidget *m) { return ReportRunActive() && m->objectName() == u"ReportProgress"_s; };
+        if (QWidget *m = QApplication::activeModalWidget(); m && !inHandler.contains(m) && !reportProgress(m)) {
             blocked << QString::fromLatin1(m->metaObject()->className()) + u' ' + m->objectName();
             if (auto *d = qobject_cast<QDialog *>(m)) d->reject();
             else m->close();
