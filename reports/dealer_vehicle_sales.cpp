@@ -449,6 +449,16 @@ bool TFormBayiAracSatFatLis::run()
         SetFieldCaption(d, "NETTUT", "Net Tutar", ",0.00");
         SetFieldCaption(d, "TX_STATU", "Aktarım Durumu");
         SetFieldCaption(d, "BBS", "B/M");
+        SetFieldCaption(d, "OTV_TUTARI", "ÖTV Tutarı", ",0.00");
+        SetFieldCaption(d, "OTV_INDIR", "ÖTV İndirim", ",0.00");
+        SetFieldCaption(d, "FILO_MUS_NO", "Filo Müşteri No");
+        SetFieldCaption(d, "FILO_TEK_NO", "Filo Teklif No");
+        SetFieldCaption(d, "MERKEZ_BAYI", "Merkez Bayi");
+        SetFieldCaption(d, "FIRMA_ADI2", "Firma Ünvan");
+        SetFieldCaption(d, "YETKILI_ADI", "Yetkili Adı");
+        SetFieldCaption(d, "YETKILI_SOYAD", "Yetkili Soyadı");
+        SetFieldCaption(d, "ADRES_1", "Adres1");
+        SetFieldCaption(d, "ADRES_2", "Adres2");
     }
     if (m_type == 0) {
         SetFieldCaption(d, "ALIS_TUT", "Alış Bedeli (KDV Hariç)", ",0.00");

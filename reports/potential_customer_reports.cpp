@@ -619,8 +619,38 @@ void TFormPotMList::openDetails()
     QGorusme->open();
     QDosya->open();
     if (QDosya->afterScroll) QDosya->afterScroll(*QDosya);
-    SetFieldCaption(QDosya, "PD_TARIH", "Tarih", "dd.MM.yyyy");
-    SetFieldCaption(QGorusme, "ARA_TRH", "Görüşme Tarihi", "dd.MM.yyyy");
+    // Every column of the two detail tables under its caption, the coded ones by their lists.
+    DefineFields(QDosya, {{.name = "PD_BAYI", .caption = "Bayi"}, {.name = "PD_NO", .caption = "Takip Id"},
+                          {.name = "PM_NO", .caption = "Müşteri No", .format = "0"}, {.name = "SIRA_NO", .caption = "Sıra No"},
+                          {.name = "PD_TIP", .caption = "Takip Tipi", .valueList = "cxRepTakipTip"},
+                          {.name = "PD_ORG_TIP", .caption = "Organizasyon", .valueList = "cxRepPMOrg"},
+                          {.name = "PD_PER", .caption = "Personel"}, {.name = "PD_IRTIBATKISI", .caption = "İrtibat Kişisi"},
+                          {.name = "PD_IRTIBAT", .caption = "İrtibat", .valueList = "cxRepIrtibatSekli"},
+                          {.name = "PD_ALIMSEKLI", .caption = "Alım Şekli", .valueList = "cxRepAlimSekli"},
+                          {.name = "PD_TARIH", .caption = "Tarih", .format = "dd.MM.yyyy"},
+                          {.name = "PD_SONDURUM", .caption = "Son Durumu", .valueList = "cxRepPMSonDurum"},
+                          {.name = "PD_ANAMODEL1", .caption = "Ana Model 1"}, {.name = "PD_ANAMODEL2", .caption = "Ana Model 2"},
+                          {.name = "PD_ANAMODEL3", .caption = "Ana Model 3"}, {.name = "PD_MODEL1", .caption = "Model 1"},
+                          {.name = "PD_MODEL2", .caption = "Model 2"}, {.name = "PD_MODEL3", .caption = "Model 3"},
+                          {.name = "PD_RENK1", .caption = "Renk 1"}, {.name = "PD_RENK2", .caption = "Renk 2"},
+                          {.name = "PD_RENK3", .caption = "Renk 3"}, {.name = "PD_ADET1", .caption = "Adet 1"},
+                          {.name = "PD_ADET2", .caption = "Adet 2"}, {.name = "PD_ADET3", .caption = "Adet 3"},
+                          {.name = "PD_DURUM1", .caption = "İhtimal 1", .valueList = "cxRepSatinAlmaIhtimal"},
+                          {.name = "PD_DURUM2", .caption = "İhtimal 2", .valueList = "cxRepSatinAlmaIhtimal"},
+                          {.name = "PD_DURUM3", .caption = "İhtimal 3", .valueList = "cxRepSatinAlmaIhtimal"},
+                          {.name = "PD_TAKAS", .caption = "Takas"}, {.name = "PD_TAKASBILGI", .caption = "Takas Bilgisi"},
+                          {.name = "PD_NOT", .caption = "Not"}});
+    DefineFields(QGorusme, {{.name = "BAYI", .caption = "Bayi"}, {.name = "ARA_NO", .caption = "Görüşme No"},
+                            {.name = "PM_NO", .caption = "Müşteri No", .format = "0"}, {.name = "PD_NO", .caption = "Takip Id"},
+                            {.name = "TARIH", .caption = "Görüşülecek Tarih", .format = "dd.MM.yyyy HH:mm"},
+                            {.name = "ARANDI", .caption = "Görüşüldü"},
+                            {.name = "ACIKLAMA", .caption = "Açıklama"}, {.name = "PER_KOD", .caption = "Görüşen"},
+                            {.name = "ARA_TIP", .caption = "Görüş.Şekli", .valueList = "cxRepIrtibatSekli"},
+                            {.name = "ARA_TRH", .caption = "Görüşme Tarihi", .format = "dd.MM.yyyy"},
+                            {.name = "ARA_NEDEN", .caption = "Gör.Neden"},
+                            {.name = "ARA_MODEL", .caption = "Görüşülen Modeller"}, {.name = "SONUC", .caption = "Sonuç"},
+                            {.name = "KAYITTRH", .caption = "Kayıt Tarihi"}, {.name = "KAYITUSR", .caption = "Kaydeden"},
+                            {.name = "DEGISTRH", .caption = "Değişiklik Tarihi"}, {.name = "DEGISUSR", .caption = "Değiştiren"}});
     ApplyFieldCaptions(GridDosya, QDosya);
     ApplyFieldCaptions(GridGorusme, QGorusme);
 }
@@ -654,6 +684,19 @@ bool TFormPotMList::run()
         SetFieldCaption(d, "IRTIBAT_AD", "İrtibat");
         SetFieldCaption(d, "PM_IL", "İli");
         SetFieldCaption(d, "TEST_TARIH", "Test Sürüş Tarihi", "dd.MM.yyyy");
+        SetFieldCaption(d, "PM_PER_SRV", "Servis Danışmanı");
+        SetFieldCaption(d, "PM_AD2", "Müş.Adı Devamı");
+        SetFieldCaption(d, "PM_YETAD", "Yetkili Adı");
+        SetFieldCaption(d, "PM_YETSOY", "Yetkili Soyadı");
+        SetFieldCaption(d, "PM_IRTIBATKISI", "İrtibat Kişisi");
+        SetFieldCaption(d, "PM_ADRES1", "Adres 1");
+        SetFieldCaption(d, "PM_ADRES2", "Adres 2");
+        SetFieldCaption(d, "PM_PK", "Posta Kodu");
+        SetFieldCaption(d, "PM_SEMT", "Semt");
+        SetFieldCaption(d, "PM_TEL1", "Telefon 1");
+        SetFieldCaption(d, "PM_TEL1_DHL", "Dahili 1");
+        SetFieldCaption(d, "PM_TEL2", "Telefon 2");
+        SetFieldCaption(d, "PM_TEL2_DHL", "Dahili 2");
         for (const char *f : {"PM_CINSIYET", "NEREDEN", "PM_DURUM", "PM_STATU", "PM_SONDURUM", "PM_IRTIBAT", "PM_NOT", "ADRES_SEMT_IL"})
             if (Field *x = d->findField(QString::fromLatin1(f))) x->setVisible(false);
         ApplyFieldCaptions(g, d);

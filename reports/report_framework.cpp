@@ -742,7 +742,7 @@ struct ReportRun {
     std::atomic<bool> cancelled{false};
     std::mutex connectionLock;   // open and close of the connection against a cancel
     PgConnection connection;
-    std::unique_ptr<RowStore> store;
+    Dataset::Fetched store;
     std::exception_ptr error;
     QString note;
 };
@@ -833,7 +833,7 @@ RunOutcome RunReportQuery(Dataset &query, const ReportRunOptions &options)
                     r.rows = n;
                     CheckResultBounds(n, startMemory, options.maxRows, options.maxBytes);
                 });
-                if (r.store) r.rows = r.store->rowCount();
+                if (r.store) r.rows = r.store.rowCount();
             }
         } catch (...) {
             r.error = std::current_exception();

@@ -981,8 +981,25 @@ std::unique_ptr<RowStore> Dataset::fetch(PgConnection &c, const QVariantMap &par
     return store;
 }
 
-void Dataset::loadStore(std::unique_ptr<RowStore> store)
+Dataset::Fetched::Fetched() = default;
+Dataset::Fetched::Fetched(Fetched &&) noexcept = default;
+Dataset::Fetched &Dataset::Fetched::operator=(Fetched &&) noexcept = default;
+Dataset::Fetched::~Fetched() = default;
+int Dataset::Fetched::rowCount() const { return m_store ? m_store->rowCount() : 0; }
+
+std::unique_ptr<Dataset::Row[]> Dataset::fetchedRows(int rows)
 {
+    auto table = std::make_unique<Row[]>(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        table[size_t(r)].seq = quint32(r);
+        table[size_t(r)].fetched = true;
+    }
+    return table;
+}
+
+void Dataset::loadStore(Fetched fetched)
+{
+    std::unique_ptr<RowStore> store = std::move(fetched.m_store);
     QVector<int> map;
     bindColumns(store->columns(), map);
     m_storeCol.fill(-1, int(m_fields.size()));
@@ -991,12 +1008,8 @@ void Dataset::loadStore(std::unique_ptr<RowStore> store)
     assignDerivedSlots(m_storeCol, m_fields);
     const int rows = store->rowCount();
     clearRows();
-    m_loaded = std::make_unique<Row[]>(size_t(rows));
+    m_loaded = fetched.m_rows ? std::move(fetched.m_rows) : fetchedRows(rows);
     m_loadedCount = size_t(rows);
-    for (int r = 0; r < rows; ++r) {
-        m_loaded[size_t(r)].seq = quint32(r);
-        m_loaded[size_t(r)].fetched = true;
-    }
     m_nextSeq = quint32(rows);
     m_store = std::move(store);
 }
@@ -1025,29 +1038,41 @@ void Dataset::open()
     openFetched(std::move(store));
 }
 
-std::unique_ptr<RowStore> Dataset::fetchDetached(PgConnection &connection, const std::function<void(int)> &onRows)
+Dataset::Fetched Dataset::fetchDetached(PgConnection &connection, const std::function<void(int)> &onRows)
 {
     QVariantMap params = m_params;
     const QVariantMap mp = masterParams();
     for (auto it = mp.cbegin(); it != mp.cend(); ++it) params.insert(it.key(), it.value());
-    return fetch(connection, params, onRows);
+    Fetched f;
+    f.m_store = fetch(connection, params, onRows);
+    if (f.m_store) f.m_rows = fetchedRows(f.m_store->rowCount());
+    return f;
 }
 
 void Dataset::openFetched(std::unique_ptr<RowStore> store)
+{
+    Fetched f;
+    f.m_store = std::move(store);
+    openFetched(std::move(f));
+}
+
+void Dataset::openFetched(Fetched fetched)
 {
     if (isActive()) close();
     const QVariantMap mp = masterParams();
     Q_EMIT aboutToReset();
     m_staged.clear();
     try {
-        if (store) {
-            loadStore(std::move(store));
+        if (fetched) {
+            loadStore(std::move(fetched));
         } else {
             clearRows();
             m_store.reset();
             m_storeCol.clear();
         }
-        calcAll();
+        // Rows just fetched hold no values of their own yet: worked out on first read, they
+        // need no pass now.
+        if (!m_calcOnRead) calcAll();
         rebuildView();
     } catch (...) {
         clearRows();

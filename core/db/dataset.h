@@ -164,8 +164,29 @@ public:
     // the statement with the dataset's parameters on the given connection (any thread; the
     // dataset must be left alone meanwhile) and hands the rows back, calling `onRows` with the
     // count so far every thousand rows; openFetched() shows them (user-interface thread). A
-    // failed or cancelled fetch leaves the dataset as it was.
-    std::unique_ptr<RowStore> fetchDetached(PgConnection &connection, const std::function<void(int)> &onRows = {});
+    // failed or cancelled fetch leaves the dataset as it was. The table the dataset keeps the
+    // rows in is made on the fetching thread too, so showing a million rows takes no pass over
+    // them on the user-interface thread.
+private:
+    struct Row;
+
+public:
+    class Fetched {
+    public:
+        Fetched();
+        Fetched(Fetched &&) noexcept;
+        Fetched &operator=(Fetched &&) noexcept;
+        ~Fetched();
+        int rowCount() const;
+        explicit operator bool() const { return bool(m_store); }
+
+    private:
+        friend class Dataset;
+        std::unique_ptr<RowStore> m_store;
+        std::unique_ptr<Row[]> m_rows;
+    };
+    Fetched fetchDetached(PgConnection &connection, const std::function<void(int)> &onRows = {});
+    void openFetched(Fetched rows);
     void openFetched(std::unique_ptr<RowStore> rows);
     void close();
     void refresh();     // reopens and stays on the same row number
@@ -357,7 +378,9 @@ private:
     void bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map);
     std::unique_ptr<RowStore> fetch(PgConnection &c, const QVariantMap &params,
                                     const std::function<void(int)> &onRows = {});
-    void loadStore(std::unique_ptr<RowStore> store);
+    void loadStore(Fetched fetched);
+    // The table of `rows` fetched rows, each standing for its row of the store.
+    static std::unique_ptr<Row[]> fetchedRows(int rows);
     void setState(State s);
     void setCurrent(int row, bool force = false);
     void checkBrowse();

@@ -20,6 +20,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "parts/parts_services.h"
+#include "reports/report_framework.h"
 #include "reports/reports_launcher.h"
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/robot.h"
@@ -380,8 +381,16 @@ struct FormSweep::Impl {
     bool capture(const std::function<void()> &open, const std::function<void(QWidget *)> &onForm)
     {
         bool first = true;
+        const int level = int(handlers.size());
         handlers.push_back([&](QDialog *d) {
-            if (!first) return int(QDialog::Rejected);   // a dialog the form opens of its own
+            if (!first) {
+                if (follow) {   // the form a step of the subsystem opened
+                    inHandler << d;
+                    followWith(d);
+                    inHandler.removeAll(d);
+                }
+                return int(QDialog::Rejected);   // a dialog the form opens of its own
+            }
             first = false;
             inHandler << d;
             onForm(d);
@@ -393,13 +402,36 @@ struct FormSweep::Impl {
             if (w->isVisible()) shownBefore << w;
         RunGuarded(open);
         QList<QPointer<QWidget>> opened;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !shownBefore.contains(w) && !qobject_cast<TAnaForm *>(w) && !w->inherits("QMenu")) opened << w;
+        const auto shownSince = [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !shownBefore.contains(w) && !opened.contains(w) && !qobject_cast<TAnaForm *>(w)
+                    && !w->inherits("QMenu"))
+                    opened << w;
+        };
+        shownSince();
+        QPointer<QWidget> firstWindow;
         if (first && !opened.isEmpty()) {
             first = false;
-            inHandler << opened.last();
-            onForm(opened.last());
-            inHandler.removeAll(opened.last().data());
+            firstWindow = opened.last();
+            inHandler << firstWindow;
+            onForm(firstWindow);
+            inHandler.removeAll(firstWindow.data());
+        }
+        if (follow && follow->level == level) {
+            // A window the step opened without a modal loop, or nothing at all.
+            shownSince();
+            QPointer<QWidget> next;
+            for (const QPointer<QWidget> &w : opened)
+                if (w && w != firstWindow && w->isVisible()) next = w;
+            if (next) {
+                inHandler << next;
+                followWith(next);
+                inHandler.removeAll(next.data());
+            } else {
+                const QStringList s = said(follow->said);
+                follow->rep->editors << follow->way + u": opens no form"_s + (s.isEmpty() ? QString() : u" (says: "_s + s.join(u" | "_s) + u')');
+                follow.reset();
+            }
         }
         handlers.pop_back();
         for (const QPointer<QWidget> &w : opened)
@@ -409,6 +441,25 @@ struct FormSweep::Impl {
     // The handlers of the captures under way, innermost last: a modal dialog goes to the
     // innermost one.
     std::vector<std::function<int(QDialog *)>> handlers;
+
+    // A form a subsystem's step opens ("Tamam" of a criteria dialog): the next one shown in
+    // the capture under way gets the pass, its line joined to the form that opened it.
+    struct Follow {
+        QString way;
+        SweepFormReport *rep;
+        int depth, level, said;
+    };
+    std::optional<Follow> follow;
+    std::function<void(QWidget *, SweepSteps &)> formSteps;
+    void followWith(QWidget *next)
+    {
+        const Follow f = *follow;
+        follow.reset();
+        SweepFormReport sub;
+        sub.form = nameOf(next);
+        passOver(next, sub, f.depth + 1);
+        join(*f.rep, sub, f.way);
+    }
 
     // --- typing -------------------------------------------------------------------------
 
@@ -961,12 +1012,19 @@ struct FormSweep::Impl {
                 rep.editors << w.name + u": opens no form"_s;
                 continue;
             }
-            rep.editors << w.name + u": "_s + sub.form + u" ("_s + QString::number(sub.typed.size()) + u" fields)"_s;
-            rep.typed << sub.typed;
-            rep.faults << sub.faults;
-            for (const QString &n : sub.notReached) rep.notReached << sub.form + u": "_s + n;
-            for (const QString &x : sub.exits) rep.exits << sub.form + u": "_s + x;
+            join(rep, sub, w.name);
         }
+    }
+
+    // The line of a form that another opened goes into the line of the one that opened it.
+    static void join(SweepFormReport &rep, const SweepFormReport &sub, const QString &way)
+    {
+        rep.editors << way + u": "_s + sub.form + u" ("_s + QString::number(sub.typed.size()) + u" fields)"_s;
+        for (const QString &e : sub.editors) rep.editors << sub.form + u": "_s + e;
+        rep.typed << sub.typed;
+        rep.faults << sub.faults;
+        for (const QString &n : sub.notReached) rep.notReached << sub.form + u": "_s + n;
+        for (const QString &x : sub.exits) rep.exits << sub.form + u": "_s + x;
     }
 
     void passOver(QWidget *formWidget, SweepFormReport &rep, int depth)
@@ -989,7 +1047,27 @@ struct FormSweep::Impl {
         const QList<Typed> saved = typeAndSave(r, form, rep);
         if (isOpen(form)) waysOut(r, form, rep);
         if (isOpen(form) && depth == 0) openEditors(r, form, rep, depth);
-        closeQuietly(form);
+        if (isOpen(form) && formSteps) {
+            SweepSteps steps;
+            steps.robot = &r;
+            steps.report = &rep;
+            steps.depth = depth;
+            steps.next = [this, &rep, depth](const QString &way, const std::function<void()> &press) {
+                follow = Follow{way, &rep, depth, int(handlers.size()) - 1, int(ui->ui().messages.size())};
+                press();
+                QCoreApplication::processEvents();
+            };
+            steps.waysOut = [this, &r, form, &rep](QWidget *editor, const std::function<bool()> &kept) {
+                for (Way way : {Way::Escape, Way::CloseBox, Way::CloseButton}) {
+                    if (!isOpen(form) || !focusInto(editor)) return;
+                    if (!tryWayOut(r, form, way, nameOf(editor), kept, [] { return false; }, rep)) return;
+                }
+            };
+            formSteps(form, steps);
+        }
+        // A form a step closed on its way on ("Tamam") is not closed again: that would be
+        // its "Vazgeç".
+        if (isOpen(form) || !follow) closeQuietly(form);
         if (!saved.isEmpty()) reopenAfterSave = saved;
     }
     QList<Typed> reopenAfterSave;
@@ -1019,7 +1097,9 @@ struct FormSweep::Impl {
             popups << QString::fromLatin1(p->metaObject()->className());
             p->close();
         }
-        if (QWidget *m = QApplication::activeModalWidget(); m && !inHandler.contains(m)) {
+        // A report's own progress display (with "İptal") is modal while its statement runs.
+        const auto reportProgress = [](QWidget *m) { return ReportRunActive() && m->objectName() == u"ReportProgress"_s; };
+        if (QWidget *m = QApplication::activeModalWidget(); m && !inHandler.contains(m) && !reportProgress(m)) {
             blocked << QString::fromLatin1(m->metaObject()->className()) + u' ' + m->objectName();
             if (auto *d = qobject_cast<QDialog *>(m)) d->reject();
             else m->close();
@@ -1057,6 +1137,7 @@ struct FormSweep::Impl {
 };
 
 FormSweep::FormSweep() : d(std::make_unique<Impl>()) {}
+void FormSweep::setFormSteps(std::function<void(QWidget *, SweepSteps &)> steps) { d->formSteps = std::move(steps); }
 FormSweep::~FormSweep()
 {
     d->mainWindow.reset();

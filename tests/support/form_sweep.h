@@ -22,6 +22,7 @@
 #include <memory>
 
 class QWidget;
+class Robot;
 class TAnaForm;
 
 struct SweepTarget {
@@ -48,6 +49,20 @@ struct SweepFormReport {
     QStringList editors;              // the editors the form opened (Yeni, Değiştir, double click)
 };
 
+// A subsystem's own steps over a form, after the common pass and before the form is closed
+// (the reports type their criteria and press "Tamam").
+struct SweepSteps {
+    Robot *robot = nullptr;
+    SweepFormReport *report = nullptr;
+    int depth = 0;   // 0: the form the target opened; 1: an editor or a form that followed
+    // Presses what opens the form that follows (a criteria dialog's list): that form gets the
+    // pass, now or once this one has closed, and its line joins this one's under `way`.
+    std::function<void(const QString &way, const std::function<void()> &press)> next;
+    // Escape, the close box and the close button while `editor` (one no field backs) holds a
+    // pending change that `kept` tells: each must ask or refuse and keep it.
+    std::function<void(QWidget *editor, const std::function<bool()> &kept)> waysOut;
+};
+
 class FormSweep {
 public:
     FormSweep();
@@ -60,6 +75,9 @@ public:
     SweepFormReport sweep(const SweepTarget &target);
     // As a user without any right: a guarded item is disabled; an open form keeps no typed row.
     SweepFormReport sweepWithoutRights(const SweepTarget &target);
+
+    // The subsystem's own steps, run over every form the pass reaches.
+    void setFormSteps(std::function<void(QWidget *form, SweepSteps &steps)> steps);
 
     // The report line of a form for the closing table.
     static QString describe(const SweepFormReport &r);

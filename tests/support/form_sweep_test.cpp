@@ -15,6 +15,7 @@ void FormSweepTest::initTestCase()
 {
     m_sweep = std::make_unique<FormSweep>();
     m_targets = FormSweep::targets(m_subsystem);
+    prepare(*m_sweep, m_targets);
     QVERIFY2(!m_targets.isEmpty(), qPrintable(u"no form of "_s + m_subsystem));
 }
 

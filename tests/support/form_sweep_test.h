@@ -33,6 +33,11 @@ public:
     FormSweepTest(QString subsystem, QHash<QString, QString> known);
     ~FormSweepTest() override;
 
+protected:
+    // The subsystem's own steps given to the sweep, and targets of its own added to the
+    // table's, before the first row.
+    virtual void prepare(FormSweep &, QList<SweepTarget> &) {}
+
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
