@@ -203,45 +203,37 @@ private Q_SLOTS:
         std::function<void(bool)> setOwn;   // the form's own call
         std::function<void()> bind;
         QString field;
+        // A box bound to `name`; `own` is the form's call that makes it read-only.
+        const auto use = [&](auto *e, const char *name, std::function<void(bool)> own) {
+            box = e, field = QLatin1String(name), setOwn = std::move(own);
+            bind = [e, &row, field] { e->setDataBinding(&row, field); };
+        };
+        // Its own setReadOnly, or the one of its Qt class.
+        const auto readOnlyBox = [&](auto *e, const char *name, auto qtClassCall) {
+            use(e, name, [e, throughQtClass, qtClassCall](bool ro) { throughQtClass ? qtClassCall(e, ro) : e->setReadOnly(ro); });
+        };
+        const auto disabledBox = [&](auto *e, const char *name) { use(e, name, [e](bool ro) { e->setEnabled(!ro); }); };
         if (kind == u"line") {
-            auto *e = new DBEdit;
-            box = e, field = QStringLiteral("ADI");
-            setOwn = [e, throughQtClass](bool ro) { throughQtClass ? e->QLineEdit::setReadOnly(ro) : e->setReadOnly(ro); };
-            bind = [e, &row, field] { e->setDataBinding(&row, field); };
+            readOnlyBox(new DBEdit, "ADI", [](DBEdit *e, bool ro) { e->QLineEdit::setReadOnly(ro); });
         } else if (kind == u"memo") {
-            auto *e = new DBMemo;
-            box = e, field = QStringLiteral("NOTU");
-            setOwn = [e, throughQtClass](bool ro) { throughQtClass ? e->QPlainTextEdit::setReadOnly(ro) : e->setReadOnly(ro); };
-            bind = [e, &row, field] { e->setDataBinding(&row, field); };
+            readOnlyBox(new DBMemo, "NOTU", [](DBMemo *e, bool ro) { e->QPlainTextEdit::setReadOnly(ro); });
         } else if (kind == u"date") {
-            auto *e = new DBDateEdit;
-            box = e, field = QStringLiteral("TARIH");
-            setOwn = [e, throughQtClass](bool ro) { throughQtClass ? e->QDateEdit::setReadOnly(ro) : e->setReadOnly(ro); };
-            bind = [e, &row, field] { e->setDataBinding(&row, field); };
+            readOnlyBox(new DBDateEdit, "TARIH", [](DBDateEdit *e, bool ro) { e->QDateEdit::setReadOnly(ro); });
         } else if (kind == u"spin") {
-            auto *e = new DBSpinEdit;
-            box = e, field = QStringLiteral("ADET");
-            setOwn = [e, throughQtClass](bool ro) { throughQtClass ? e->QDoubleSpinBox::setReadOnly(ro) : e->setReadOnly(ro); };
-            bind = [e, &row, field] { e->setDataBinding(&row, field); };
+            readOnlyBox(new DBSpinEdit, "ADET", [](DBSpinEdit *e, bool ro) { e->QDoubleSpinBox::setReadOnly(ro); });
         } else if (kind == u"tick") {
             auto *e = new DBCheckBox;
             e->setText(QStringLiteral("Aktif"));
             e->setValues(QStringLiteral("E"), QStringLiteral("H"));
-            box = e, field = QStringLiteral("AKTIF");
-            setOwn = [e](bool ro) { e->setEnabled(!ro); };
-            bind = [e, &row, field] { e->setDataBinding(&row, field); };
+            disabledBox(e, "AKTIF");
         } else if (kind == u"combo") {
             auto *e = new DBComboBox;
             e->setValueList(QStringLiteral("cxTstEdOrg"));
-            box = e, field = QStringLiteral("ORG");
-            setOwn = [e](bool ro) { e->setEnabled(!ro); };
-            bind = [e, &row, field] { e->setDataBinding(&row, field); };
+            disabledBox(e, "ORG");
         } else {
             auto *e = new DBLookupCombo;
             e->setListSource(&cities, QStringLiteral("PLAKA"), QStringLiteral("SEHIR"));
-            box = e, field = QStringLiteral("SEHIR");
-            setOwn = [e](bool ro) { e->setEnabled(!ro); };
-            bind = [e, &row, field] { e->setDataBinding(&row, field); };
+            disabledBox(e, "SEHIR");
         }
         box->setObjectName(QStringLiteral("edBox"));
         lay->addRow(QStringLiteral("Kutu"), box);
