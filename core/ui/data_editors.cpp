@@ -125,6 +125,8 @@ Field *FieldLink::field() const { return m_ds ? m_ds->findField(m_fieldName) : n
 void FieldLink::setReadOnly(bool readOnly)
 {
     m_ownReadOnly = readOnly;
+    // What the editor shows now is no change of its own flag to take over.
+    if (const QVariant shown = m_editor->property("readOnly"); shown.isValid()) m_shownReadOnly = shown.toBool();
     refresh();
 }
 
@@ -184,7 +186,12 @@ void FieldLink::refresh()
     m_reading = true;
     const QSignalBlocker block(m_editor);
     m_read();
-    m_setReadOnly(!isWritable());
+    // A read-only state set on the editor through its Qt class (QLineEdit::setReadOnly) since
+    // the link last set it is the editor's own flag as well.
+    if (const QVariant shown = m_editor->property("readOnly"); shown.isValid() && shown.toBool() != m_shownReadOnly)
+        m_ownReadOnly = shown.toBool();
+    m_shownReadOnly = !isWritable();
+    m_setReadOnly(m_shownReadOnly);
     m_reading = false;
 }
 
@@ -200,7 +207,7 @@ DBEdit::DBEdit(QWidget *parent)
           if (f && f->maxLength() > 0 && (maxLength() == 32767 /* Qt's default */ || m_fieldLimit))
               setMaxLength(f->maxLength()), m_fieldLimit = true;
           setText(!f ? QString() : hasFocus() && m_link.isWritable() ? editText(*f) : shownText(*f));
-      }, [this](bool ro) { setReadOnly(ro); })
+      }, [this](bool ro) { QLineEdit::setReadOnly(ro); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (m_link.beginEdit()) m_pending = true;
@@ -246,7 +253,7 @@ DBMemo::DBMemo(QWidget *parent)
           m_pending = false;
           const Field *f = m_link.field();
           setPlainText(f ? f->asString() : QString());
-      }, [this](bool ro) { setReadOnly(ro); })
+      }, [this](bool ro) { QPlainTextEdit::setReadOnly(ro); })
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_link.isReading() && m_link.beginEdit()) m_pending = true;
@@ -387,7 +394,7 @@ DBDateEdit::DBDateEdit(QWidget *parent)
           const Field *f = m_link.field();
           const QDate d = f ? f->asDate() : QDate();
           setDate(d.isValid() ? d : minimumDate());
-      }, [this](bool ro) { setReadOnly(ro); })
+      }, [this](bool ro) { QDateEdit::setReadOnly(ro); })
 {
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!m_link.isReading()) m_link.write(d == minimumDate() ? QVariant() : QVariant(d));
@@ -406,7 +413,7 @@ DBCheckBox::DBCheckBox(QWidget *parent)
       m_link(this, [this] {
           const Field *f = m_link.field();
           setChecked(f && sameValue(f->value(), m_on));
-      }, [this](bool ro) { setEnabled(!ro); })
+      }, [this](bool ro) { QWidget::setEnabled(!ro); })
 {
     connect(this, &QCheckBox::clicked, this, [this](bool on) { m_link.write(on ? m_on : m_off); });
 }
@@ -427,7 +434,7 @@ DBComboBox::DBComboBox(QWidget *parent)
               for (int i = 0; i < count(); ++i)
                   if (sameValue(itemData(i), f->value())) { at = i; break; }
           setCurrentIndex(at);
-      }, [this](bool ro) { setEnabled(!ro); })
+      }, [this](bool ro) { QWidget::setEnabled(!ro); })
 {
     connect(this, &QComboBox::activated, this, [this](int i) { m_link.write(itemData(i)); });
 }
@@ -471,7 +478,7 @@ DBLookupCombo::DBLookupCombo(QWidget *parent)
               for (int i = 0; i < count(); ++i)
                   if (sameValue(itemData(i), f->value())) { at = i; break; }
           setCurrentIndex(at);
-      }, [this](bool ro) { setEnabled(!ro); })
+      }, [this](bool ro) { QWidget::setEnabled(!ro); })
 {
     connect(this, &QComboBox::activated, this, [this](int i) { m_link.write(itemData(i)); });
 }
@@ -524,7 +531,7 @@ DBSpinEdit::DBSpinEdit(QWidget *parent)
           const bool whole = !f || f->type() == QMetaType::Int || f->type() == QMetaType::LongLong;
           setDecimals(whole ? 0 : 2);
           setValue(f ? f->asFloat() : 0.0);
-      }, [this](bool ro) { setReadOnly(ro); })
+      }, [this](bool ro) { QDoubleSpinBox::setReadOnly(ro); })
 {
     setRange(-1e12, 1e12);
     connect(this, &QDoubleSpinBox::valueChanged, this, [this](double v) {

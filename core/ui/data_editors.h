@@ -2,6 +2,8 @@
 // Editors bound to one field of a dataset: they show the current row's value on every move,
 // write what the user changes (putting the dataset into edit) and are read-only when the
 // field, the dataset or the editor itself is. Bind with setDataBinding(dataset, "FIELD").
+// The editor's own setReadOnly (setEnabled for ticks and drop-downs) holds through every row
+// read: the editor takes input only while neither it nor the field is read-only.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +25,9 @@ public:
     Dataset *dataset() const { return m_ds; }
     Field *field() const;                     // nullptr when unbound or unknown
     const QString &fieldName() const { return m_fieldName; }
-    void setReadOnly(bool readOnly);          // the editor's own read-only flag
+    // The editor's own read-only flag: the editor is read-only while it or the field is.
+    void setReadOnly(bool readOnly);
+    bool ownReadOnly() const { return m_ownReadOnly; }
     bool isWritable() const;
     bool isReading() const { return m_reading; }
     bool beginEdit();                          // puts the dataset into edit; false when not writable
@@ -40,6 +44,7 @@ private:
     std::function<void(bool)> m_setReadOnly;
     QList<QMetaObject::Connection> m_conns;
     bool m_reading = false, m_writing = false, m_ownReadOnly = false;
+    bool m_shownReadOnly = false;   // the read-only state the link last gave the editor
 };
 
 // Phone numbers as the customer register keeps them: "(312)444 1200" with an optional
@@ -59,6 +64,7 @@ public:
     explicit DBEdit(QWidget *parent = nullptr);
     void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
     FieldLink &link() { return m_link; }
+    void setReadOnly(bool readOnly) { m_link.setReadOnly(readOnly); }   // held beside the field's rule
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
@@ -78,6 +84,7 @@ public:
     explicit DBMemo(QWidget *parent = nullptr);
     void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
     FieldLink &link() { return m_link; }
+    void setReadOnly(bool readOnly) { m_link.setReadOnly(readOnly); }
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -122,6 +129,7 @@ public:
     explicit DBDateEdit(QWidget *parent = nullptr);
     void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
     FieldLink &link() { return m_link; }
+    void setReadOnly(bool readOnly) { m_link.setReadOnly(readOnly); }
 
 protected:
     QString fieldCaption() const override;   // the field's caption, or the one beside the box
@@ -136,6 +144,10 @@ class DBCheckBox : public QCheckBox {
 public:
     explicit DBCheckBox(QWidget *parent = nullptr);
     void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
+    // A box shows that it takes no input by being disabled: disabling it is its own read-only
+    // flag, and enabling it leaves the field's rule in force.
+    void setEnabled(bool enabled) { m_link.setReadOnly(!enabled); }
+    void setDisabled(bool disabled) { m_link.setReadOnly(disabled); }
     void setValues(const QVariant &checkedValue, const QVariant &uncheckedValue);
     FieldLink &link() { return m_link; }
 
@@ -150,6 +162,10 @@ class DBComboBox : public QComboBox {
 public:
     explicit DBComboBox(QWidget *parent = nullptr);
     void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
+    // A box shows that it takes no input by being disabled: disabling it is its own read-only
+    // flag, and enabling it leaves the field's rule in force.
+    void setEnabled(bool enabled) { m_link.setReadOnly(!enabled); }
+    void setDisabled(bool disabled) { m_link.setReadOnly(disabled); }
     void setValueList(const QString &name);    // (re)loads the items
     FieldLink &link() { return m_link; }
 
@@ -167,6 +183,10 @@ class DBLookupCombo : public QComboBox {
 public:
     explicit DBLookupCombo(QWidget *parent = nullptr);
     void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
+    // A box shows that it takes no input by being disabled: disabling it is its own read-only
+    // flag, and enabling it leaves the field's rule in force.
+    void setEnabled(bool enabled) { m_link.setReadOnly(!enabled); }
+    void setDisabled(bool disabled) { m_link.setReadOnly(disabled); }
     void setListSource(Dataset *list, const QString &keyField, const QString &listFields);
     void reloadItems();                        // also done when the list reopens
     FieldLink &link() { return m_link; }
@@ -188,6 +208,7 @@ public:
     explicit DBSpinEdit(QWidget *parent = nullptr);
     void setDataBinding(Dataset *dataset, const QString &fieldName) { m_link.bind(dataset, fieldName); }
     FieldLink &link() { return m_link; }
+    void setReadOnly(bool readOnly) { m_link.setReadOnly(readOnly); }
 
 private:
     FieldLink m_link;

@@ -11,6 +11,7 @@
 #include "core/services/neighbours.h"
 #include "core/services/screen_lock.h"
 #include "core/ui/clock.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -591,6 +592,43 @@ INSERT INTO BAYIYPSPB (MUS_TES, STOK_KOD, MIKTAR, TARIH, ORG_TIP, FAT_NO, SAT_TI
     }
 
     // A reader views; each change says "Yetkiniz yok!" and KOSK writes nothing.
+    // The dealer's flags, the bottom panel's dates and totals and the old note are shown, not
+    // typed: keys into them change neither the boxes nor the claim, before and after a typed
+    // plate puts the claim into edit; the save stores the plate and nothing of the rest.
+    void shownBoxesTakeNoTyping()
+    {
+        ScriptedUiScope ui;
+        upload().exec(QStringLiteral("UPDATE CLAIMM SET CL_ONAY = 'E', CL_DONUSNOT = 'eski not' WHERE CL_BAYI = 'TSTE000001' "
+                                     "AND CL_CLAIMNO = 9700000001"));
+        Editor e(1);
+        Robot r(e.form.get());
+        const QStringList boxes{QStringLiteral("edCL_ONAY"),   QStringLiteral("edCL_FATURA"),   QStringLiteral("edCL_GONTRH"),
+                                QStringLiteral("edCL_KONTTRH"), QStringLiteral("edCL_DONUSTRH"), QStringLiteral("edCL_TTT"),
+                                QStringLiteral("edCL_TPLPARCA"), QStringLiteral("memoDonusNot")};
+        QHash<QString, QString> before;
+        for (const QString &b : boxes) before.insert(b, r.shown(b));
+        const auto typeIntoEach = [&] {
+            for (const QString &b : boxes) {
+                r.typeInto(b, QStringLiteral("9Ş"));
+                r.clickInto(QStringLiteral("edCL_PLAKA"));
+                QCOMPARE(r.shown(b), before.value(b));
+            }
+        };
+        typeIntoEach();
+        QVERIFY(!e->QClaimM->isEditing());
+        r.enter(QStringLiteral("edCL_PLAKA"), QStringLiteral("35 ŞİŞ 35"));
+        QVERIFY(e->QClaimM->isEditing());
+        typeIntoEach();
+        r.click(QStringLiteral("btnSakla"));
+        QVERIFY(!e->QClaimM->isEditing());
+        QCOMPARE(stored(QStringLiteral("CL_PLAKA"), 1).toString(), QStringLiteral("35 ŞİŞ 35"));
+        QCOMPARE(stored(QStringLiteral("CL_ONAY"), 1).toString(), QStringLiteral("E"));
+        QCOMPARE(stored(QStringLiteral("CL_DONUSNOT"), 1).toString(), QStringLiteral("eski not"));
+        QCOMPARE(stored(QStringLiteral("CL_TTT"), 1).toDouble(), 500.0);
+        QVERIFY(stored(QStringLiteral("CL_FATURA"), 1).isNull());
+        QVERIFY(stored(QStringLiteral("CL_KONTTRH"), 1).isNull());
+    }
+
     void readerChangesNothing()
     {
         setClaimUser(QStringLiteral("O"));

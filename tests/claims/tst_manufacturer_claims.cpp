@@ -7,6 +7,7 @@
 #include "core/db/dataset.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/data_editors.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -227,6 +228,33 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!e);
         QVERIFY(ui->drained());
+    }
+
+    // A stored claim with lines keeps its dealer: the dealer box stays disabled while the claim
+    // goes into edit by a typed value and back by "İptal", and the dealer stored stays.
+    void dealerFixedOnceTheClaimHasLines()
+    {
+        ScriptedUiScope ui;
+        TBayiRec rec;
+        rec.BayiKod = M1;
+        rec.KayitNo = 8800000001.0;
+        QPointer<TFormClaimUreticiEdit> e = ShowManufacturerClaimEditor(rec);
+        QVERIFY(e);
+        Robot r(e);
+        const QString dealer = r.shown(QStringLiteral("cbBayi"));
+        QVERIFY(!e->cbBayi->isEnabled());
+        r.enter(QStringLiteral("edExp1"), QStringLiteral("İNCELEME NOTU"));
+        QVERIFY(e->QClaimM->isEditing());
+        QVERIFY(!e->cbBayi->isEnabled());
+        QTest::keyClick(e->cbBayi, Qt::Key_Down);   // a disabled box takes no key
+        QCOMPARE(r.shown(QStringLiteral("cbBayi")), dealer);
+        r.click(QStringLiteral("btnIptal"));
+        QVERIFY(!e->QClaimM->isEditing());
+        QVERIFY(!e->cbBayi->isEnabled());
+        QCOMPARE(Robot::stored(QStringLiteral("SELECT CL_BAYI FROM CCLAIMM WHERE CL_CLAIMNO = 8800000001")).toString(), M1);
+        e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!e);
     }
 
     // A new claim cancelled before saving closes its editor and writes nothing.

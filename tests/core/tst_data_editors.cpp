@@ -11,6 +11,8 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include <functional>
+
 // Types text with its own characters (Turkish letters have no key code of their own).
 static void typeText(QWidget *w, const QString &text)
 {
@@ -162,6 +164,133 @@ private Q_SLOTS:
         QVERIFY(f.name->isReadOnly());
         QVERIFY(!f.org->isEnabled());
         ds.setReadOnly(false);
+    }
+
+    void ownReadOnlyHoldsThroughRowReads_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("when");   // 0 before binding, 1 bound to the closed dataset, 2 on the open row
+        QTest::addColumn<bool>("throughQtClass");
+        for (const char *kind : {"line", "memo", "date", "spin", "tick", "combo", "lookup"})
+            for (int when : {0, 1, 2})
+                QTest::addRow("%s, %s", kind, when == 0 ? "set before binding" : when == 1 ? "set while closed" : "set on the row")
+                    << QString::fromLatin1(kind) << when << false;
+        for (const char *kind : {"line", "memo", "date", "spin"})
+            QTest::addRow("%s, through its Qt class", kind) << QString::fromLatin1(kind) << 2 << true;
+    }
+    // A box a form makes read-only stays so while rows are read, edited and cancelled: a key
+    // typed into it (a click on a tick, a pick in a drop-down) changes neither the box nor the
+    // field, and the dataset does not go into edit.
+    void ownReadOnlyHoldsThroughRowReads()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, when);
+        QFETCH(bool, throughQtClass);
+        ScriptedUiScope ui;
+        Dataset row;
+        row.addField(QStringLiteral("ADI"), QMetaType::QString);
+        row.addField(QStringLiteral("NOTU"), QMetaType::QString);
+        row.addField(QStringLiteral("TARIH"), QMetaType::QDate);
+        row.addField(QStringLiteral("ADET"), QMetaType::Int);
+        row.addField(QStringLiteral("AKTIF"), QMetaType::QString);
+        row.addField(QStringLiteral("ORG"), QMetaType::Int);
+        row.addField(QStringLiteral("SEHIR"), QMetaType::Int);
+        QWidget w;
+        auto *lay = new QFormLayout(&w);
+        auto *other = new QLineEdit;
+        other->setObjectName(QStringLiteral("edOther"));
+        QWidget *box = nullptr;
+        std::function<void(bool)> setOwn;   // the form's own call
+        std::function<void()> bind;
+        QString field;
+        // A box bound to `name`; `own` is the form's call that makes it read-only.
+        const auto use = [&](auto *e, const char *name, std::function<void(bool)> own) {
+            box = e, field = QLatin1String(name), setOwn = std::move(own);
+            bind = [e, &row, field] { e->setDataBinding(&row, field); };
+        };
+        // Its own setReadOnly, or the one of its Qt class.
+        const auto readOnlyBox = [&](auto *e, const char *name, auto qtClassCall) {
+            use(e, name, [e, throughQtClass, qtClassCall](bool ro) { throughQtClass ? qtClassCall(e, ro) : e->setReadOnly(ro); });
+        };
+        const auto disabledBox = [&](auto *e, const char *name) { use(e, name, [e](bool ro) { e->setEnabled(!ro); }); };
+        if (kind == u"line") {
+            readOnlyBox(new DBEdit, "ADI", [](DBEdit *e, bool ro) { e->QLineEdit::setReadOnly(ro); });
+        } else if (kind == u"memo") {
+            readOnlyBox(new DBMemo, "NOTU", [](DBMemo *e, bool ro) { e->QPlainTextEdit::setReadOnly(ro); });
+        } else if (kind == u"date") {
+            readOnlyBox(new DBDateEdit, "TARIH", [](DBDateEdit *e, bool ro) { e->QDateEdit::setReadOnly(ro); });
+        } else if (kind == u"spin") {
+            readOnlyBox(new DBSpinEdit, "ADET", [](DBSpinEdit *e, bool ro) { e->QDoubleSpinBox::setReadOnly(ro); });
+        } else if (kind == u"tick") {
+            auto *e = new DBCheckBox;
+            e->setText(QStringLiteral("Aktif"));
+            e->setValues(QStringLiteral("E"), QStringLiteral("H"));
+            disabledBox(e, "AKTIF");
+        } else if (kind == u"combo") {
+            auto *e = new DBComboBox;
+            e->setValueList(QStringLiteral("cxTstEdOrg"));
+            disabledBox(e, "ORG");
+        } else {
+            auto *e = new DBLookupCombo;
+            e->setListSource(&cities, QStringLiteral("PLAKA"), QStringLiteral("SEHIR"));
+            disabledBox(e, "SEHIR");
+        }
+        box->setObjectName(QStringLiteral("edBox"));
+        lay->addRow(QStringLiteral("Kutu"), box);
+        lay->addRow(QStringLiteral("Sonraki"), other);
+        if (when == 0) setOwn(true);
+        bind();
+        if (when == 1) setOwn(true);
+        row.open();
+        const QVariantList values[] = {
+            {QStringLiteral("Ali"), QStringLiteral("ilk"), QDate(2026, 2, 3), 4, QStringLiteral("E"), 1, 6},
+            {QStringLiteral("Ayşe"), QStringLiteral("ikinci"), QDate(2026, 4, 5), 7, QStringLiteral("H"), 2, 34}};
+        for (const QVariantList &v : values) {
+            row.append();
+            for (int i = 0; i < v.size(); ++i) row.fieldAt(i).setValue(v[i]);
+            row.post();
+        }
+        row.first();
+        if (when == 2) setOwn(true);
+        // Rows read again: a move, an edit and its cancel, a move back.
+        row.next();
+        row.edit();
+        row.cancel();
+        row.first();
+        const QVariant before = row.value(field);
+        Robot r(&w);
+        const auto shownText = [&] {
+            if (auto *c = qobject_cast<QComboBox *>(box)) return c->currentText();
+            if (auto *b = qobject_cast<QCheckBox *>(box)) return QString::number(b->checkState());
+            return r.shown(QStringLiteral("edBox"));
+        };
+        const QString shownBefore = shownText();
+        if (kind == u"tick" || kind == u"combo" || kind == u"lookup") {
+            // A disabled box takes neither the focus nor a click.
+            QVERIFY(!box->isEnabled());
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Space);
+        } else {
+            r.typeInto(QStringLiteral("edBox"), kind == u"date" ? QStringLiteral("01012027") : QStringLiteral("95"));
+            if (kind == u"spin") r.key(Qt::Key_Up);
+            if (kind == u"date") r.key(Qt::Key_Delete);
+            r.tabOut(box);
+        }
+        QCOMPARE(shownText(), shownBefore);
+        QCOMPARE(row.value(field), before);
+        QCOMPARE(row.state(), Dataset::Browse);
+        QVERIFY(ui->messages.isEmpty());
+        // Taken back, the field's own rule is in force again: the box writes.
+        setOwn(false);
+        QVERIFY(box->isEnabled());
+        if (auto *e = qobject_cast<QLineEdit *>(box)) QVERIFY(!e->isReadOnly());
+        if (auto *e = qobject_cast<QPlainTextEdit *>(box)) QVERIFY(!e->isReadOnly());
+        if (auto *e = qobject_cast<QAbstractSpinBox *>(box)) QVERIFY(!e->isReadOnly());
+        // ... and a read-only dataset makes it read-only again at the next row.
+        row.setReadOnly(true);
+        row.next();
+        QVERIFY(!box->isEnabled() || box->property("readOnly").toBool());
     }
 
     void typedDateCanBeRemoved_data()

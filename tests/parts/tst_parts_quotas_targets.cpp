@@ -14,6 +14,7 @@
 #include "parts/parts_targets.h"
 #include "parts/stock_list.h"
 #include "tests/parts/parts_fixture.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -23,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -267,6 +269,44 @@ private Q_SLOTS:
         QCOMPARE(targets(), before);
         if (damaged) QVERIFY(ui->lastText().startsWith(u"Hata:"_s));
         else QCOMPARE(ui->questions, QStringList{u"Dosya aktarılsınmı?"_s});
+    }
+
+    // A row typed cell by cell, then a dealer picked by keys and left in the open drop-down:
+    // the close box, as the "Kapat" button, posts the row with that dealer.
+    void pickedDealerKeptByTheCloseBox_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("close box") << true;
+        QTest::newRow("Kapat") << false;
+    }
+    void pickedDealerKeptByTheCloseBox()
+    {
+        QFETCH(bool, closeBox);
+        ScriptedUiScope ui;
+        auto *f = new TFormHedefBr(1);
+        QPointer<TFormHedefBr> alive = f;
+        Robot r(f);
+        QCOMPARE(r.cellText(u"dbgTable"_s, 0, u"BAYI_KOD"_s), u"0000600210"_s);
+        // Each cell typed and left with Tab.
+        r.typeInCell(u"dbgTable"_s, 0, u"BAYI_KOD"_s, u"0000600181"_s);
+        r.tab();
+        r.typeInCell(u"dbgTable"_s, 0, u"YIL"_s, u"12"_s);
+        r.tab();
+        r.typeInCell(u"dbgTable"_s, 0, u"DONEM"_s, u"Ocak"_s);
+        r.tab();
+        r.typeInCell(u"dbgTable"_s, 0, u"HEDEF_SI"_s, u"400,25"_s);
+        r.tab();
+        // Escape in the open drop-down takes the typing back; the dealer is typed again.
+        r.typeInCell(u"dbgTable"_s, 0, u"BAYI_KOD"_s, u"0000600225"_s);
+        r.key(Qt::Key_Escape);
+        QVERIFY(alive && alive->isVisible());
+        r.typeInCell(u"dbgTable"_s, 0, u"BAYI_KOD"_s, u"0000600225"_s);
+        QVERIFY(r.cellEditorOpen(u"dbgTable"_s));
+        if (closeBox) r.closeBox();
+        else r.click(u"btnKapat"_s);
+        QVERIFY(!alive || !alive->isVisible());
+        QCOMPARE(targets(), (QStringList{u"0000600225|12|1|400.25"_s, u"0000600301|2026|15|200"_s}));
+        delete alive.data();
     }
 
     // Without `satis` "Y" the list only reads: buttons off, no file asked for, no row written.

@@ -21,6 +21,7 @@
 #include "reports/reports_services.h"
 #include "reports/warranty_menu.h"
 #include "tests/core/tst_startup_fixture.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -389,6 +390,7 @@ INSERT INTO FRTFYT (ISC_MOD_KOD, GRUP_KOD, GRUP_AD, BR_FIYAT_TL) VALUES ('ZZ', '
                 QCOMPARE(f->lblBayiAdi->text(), u"ALFA OTOMOTİV"_s);
                 // The footer counts the claims.
                 QCOMPARE(f->cxGrid1DBTableView1->footerValue(u"CL_CLAIMNO"_s).toInt(), f->Query1->recordCount());
+                QCOMPARE(Robot(f).footer(f->cxGrid1DBTableView1->objectName(), u"CL_CLAIMNO"_s), u"4"_s);   // and shows it
                 QCOMPARE(WritePdf(f->statusReport(false), listPdf), QString());
                 QCOMPARE(WritePdf(f->statusReport(true), detailPdf), QString());
             }();

@@ -294,9 +294,13 @@ std::optional<CellEntry> cellEntry(const GridCell &c, int row)
     }
     static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
     const QVariant now = c.dataset->rowValue(row, c.field);
+    // Neither what the row holds now nor what the table holds for it: a pick back to the stored
+    // value would be a change that no row of the table shows.
+    const QVariant stored = c.dataset->recNo() == row ? f->oldValue() : QVariant();
     for (const ValueListItem &it : items) {
         const QString word = it.caption.trimmed().section(u' ', 0, 0);
         if (word.isEmpty() || it.value.toString().trimmed() == now.toString().trimmed()) continue;
+        if (!stored.isNull() && it.value.toString().trimmed() == stored.toString().trimmed()) continue;
         if (!word.at(0).isLetterOrNumber()) continue;
         int starts = 0;
         for (const ValueListItem &other : items)

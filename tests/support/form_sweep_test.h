@@ -13,7 +13,6 @@
 
 // Why a fault the sweep finds stays, named once for every subsystem's list.
 namespace SweepReason {
-inline const QString CloseBox = QStringLiteral("the close box drops what an open cell editor holds: the core close check writes the editor first, yet the form closes without a word (not traced here; for the subsystem's sweep issue)");
 inline const QString EscapeIsCancel = QStringLiteral("Escape is this card's Vazgeç: it drops the row as the button does");
 inline const QString EscapeCloses = QStringLiteral("Escape closes the form without a word while a typed value waits in an editor: the form's close rule does not see it (for the subsystem's sweep issue)");
 inline const QString ShownNotStored = QStringLiteral("the editor shows what was typed while its field keeps the old value: the form's own binding (for the subsystem's sweep issue)");

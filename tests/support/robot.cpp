@@ -324,8 +324,14 @@ bool Robot::checked(const QString &name) const
 
 QString Robot::footer(const QString &grid, const QString &field) const
 {
+    // What the footer shows under the column: nothing while the footer bar or the column is
+    // not on the screen.
     auto *g = find<GridView>(grid);
-    return g ? g->footerText(field) : QString();
+    if (!g) return {};
+    settle();
+    const QWidget *bar = g->treeView()->footerBar();
+    if (!bar || !bar->isVisible() || !g->visibleFields().contains(field, Qt::CaseInsensitive)) return {};
+    return g->footerText(field);
 }
 
 QStringList Robot::columns(const QString &grid) const

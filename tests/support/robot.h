@@ -68,7 +68,7 @@ public:
     // --- what is shown ---
     QString shown(const QString &name) const;   // line edit, spin box, date box text, combo caption, label
     bool checked(const QString &name) const;
-    QString footer(const QString &grid, const QString &field) const;
+    QString footer(const QString &grid, const QString &field) const;   // what the footer shows under the column
     QStringList columns(const QString &grid) const;   // shown fields of a GridView, in order
     int columnWidth(const QString &grid, const QString &field) const;
 

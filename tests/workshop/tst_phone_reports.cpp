@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/ui/clock.h"
 #include "core/ui/data_editors.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -197,6 +198,34 @@ private Q_SLOTS:
         QCOMPARE(saved, -1.0);
         QCOMPARE(ui->texts(), QStringList{message});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TELRAP")), 0);
+    }
+
+    // The record number is shown, not typed: keys into it change nothing, also once a typed
+    // name has put the stored report into edit; the save keeps the number and stores the name.
+    void recordNumberNotTyped()
+    {
+        report(51, u"Kayıtlı Ad"_qs, u"16 TEL 19"_qs, QDateTime(QDate(2026, 12, 1), QTime(9, 0)), 0, 0);
+        ScriptedUiScope ui;
+        QString shownBefore, shownAfterEdit, shownAtStart;
+        bool editing = false;
+        const double saved = withReport(ui.ui(), 51, [&](TFormTelRap *f) {
+            Robot r(f);
+            shownAtStart = r.shown(u"edSNO"_qs);
+            r.enter(u"edSNO"_qs, u"99"_qs);
+            shownBefore = r.shown(u"edSNO"_qs);
+            r.enter(u"edAD_SOYAD"_qs, u"İŞLER ĞÜMÜŞ"_qs);
+            editing = f->QTelRap->isEditing();
+            r.enter(u"edSNO"_qs, u"77"_qs);
+            shownAfterEdit = r.shown(u"edSNO"_qs);
+            r.click(u"btnSakla"_qs);
+            return f->result();
+        });
+        QCOMPARE(shownAtStart, u"51"_qs);
+        QCOMPARE(shownBefore, u"51"_qs);
+        QVERIFY(editing);
+        QCOMPARE(shownAfterEdit, u"51"_qs);
+        QCOMPARE(saved, 51.0);
+        QCOMPARE(Robot::stored(u"SELECT string_agg(SNO::text || ' ' || AD_SOYAD, ',') FROM TELRAP"_qs).toString(), u"51 İŞLER ĞÜMÜŞ"_qs);
     }
 
     // "Filtrele": status, name and the two day ranges; the last day covers its last second.
