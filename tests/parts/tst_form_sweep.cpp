@@ -10,7 +10,6 @@ QHash<QString, QString> known()
 {
     return {
         {u"FormHedefBr/dbgTable.BAYI_KOD"_s, SweepReason::CloseBox},
-        {u"FormKotaBr/dbgTable.STOK_KOD"_s, SweepReason::OwnCellEditor},
         {u"FormStokSakla/edSTOK_KOD_NO"_s, SweepReason::EscapeIsCancel},
     };
 }
