@@ -92,7 +92,9 @@ class TstClaimSchema : public QObject {
     PgConnection admin;
     QString schema;
 
-    // Columns with their types, constraints, indexes and the procedures' text of a schema.
+    // Columns with their types, constraints, indexes and the procedures' text of a schema. Names
+    // that stand more than once (overloaded procedures, a constraint name on two tables) are
+    // ordered by what tells them apart, so the catalogue's own row order does not count.
     QString fingerprint(const QString &s)
     {
         return admin
@@ -102,11 +104,11 @@ class TstClaimSchema : public QObject {
                       "   || a.attnotnull || a.attidentity::text, ',' ORDER BY c.relname, a.attnum) "
                       "  FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
                       "  WHERE c.relnamespace = :S::regnamespace AND a.attnum > 0 AND NOT a.attisdropped), "
-                      " (SELECT string_agg(conname || pg_get_constraintdef(k.oid), ',' ORDER BY conname) "
+                      " (SELECT string_agg(conname || pg_get_constraintdef(k.oid), ',' ORDER BY conname, k.conrelid::regclass::text) "
                       "  FROM pg_constraint k WHERE k.connamespace = :S::regnamespace), "
                       " (SELECT string_agg(indexname || indexdef, ',' ORDER BY indexname) FROM pg_indexes "
                       "  WHERE schemaname = :S), "
-                      " (SELECT string_agg(p.proname || pg_get_functiondef(p.oid), ',' ORDER BY p.proname) "
+                      " (SELECT string_agg(p.proname || pg_get_functiondef(p.oid), ',' ORDER BY p.proname, pg_get_function_identity_arguments(p.oid)) "
                       "  FROM pg_proc p WHERE p.pronamespace = :S::regnamespace)))"),
                   {{QStringLiteral("S"), s}})
             .value(0, 0)
