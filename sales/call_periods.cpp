@@ -5,6 +5,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/forms/form_building.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_cells.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
@@ -74,6 +75,9 @@ TFormAraPeriyotTanim::TFormAraPeriyotTanim(QWidget *parent) : EditorDialog(paren
     QPeriyot->setReadOnly(!write);
 
     grid = DatasetGrid(this, "gridPeriyot", QPeriyot, write);
+    // A new period is chosen cell by cell; its required cells are checked when the row is
+    // saved or left, not on the way from one cell to the next.
+    if (auto *m = qobject_cast<DatasetModel *>(grid->sourceModel())) m->setPostNewRowWhenLeft(true);
     ApplyFieldCaptions(grid, QPeriyot);
     GridCells &cells = GridCells::of(grid);
     cells.setRowDropDown(QStringLiteral("SAT_SER"), [](int) {

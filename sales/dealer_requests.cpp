@@ -220,7 +220,9 @@ TFormTalep::TFormTalep(int requestType, int requestNo, int mode, QWidget *parent
                           {.name = "REQ_STATE", .readOnly = true},
                           {.name = "REQ_ANS_DATE", .format = "dd.MM.yyyy HH:mm", .readOnly = true},
                           {.name = "REQ_ANS_USR", .readOnly = true}});
-    // An answered request is final.
+    // An answered request is final: it is shown read-only, so nothing is typed into it only to
+    // be put back.
+    if (QTalep->hasCurrentRow() && QTalep->field(QStringLiteral("REQ_STATE")).asInteger() == 3) QTalep->setReadOnly(true);
     QTalep->beforeEdit = [](Dataset &d) {
         if (d.field(QStringLiteral("REQ_STATE")).asInteger() == 3) throw SilentAbort();
     };

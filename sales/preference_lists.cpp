@@ -9,6 +9,7 @@
 #include "sales/sales_services.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +73,14 @@ TFormSecenekBr::TFormSecenekBr(int listKind, int mode, QWidget *parent) : Editor
     grid = DatasetGrid(this, "dbgSecenek", QTercih, true);
     ApplyFieldCaptions(grid, QTercih);
     lay->addWidget(grid, 1);
+    // Only the new row being added takes a text: on a saved entry the cell is read-only, so
+    // nothing typed there is taken and then dropped.
+    grid->setColumnReadOnly(QStringLiteral("T_ACIKLAMA"), true);
+    connect(QTercih, &Dataset::stateChanged, this, [this](Dataset::State s) {
+        grid->setColumnReadOnly(QStringLiteral("T_ACIKLAMA"), s != Dataset::Insert);
+    });
+    // Typing on a saved entry is an attempt to change it: it is refused with the same word.
+    grid->treeView()->installEventFilter(this);
 
     btnNew = addButton("btnNew", QStringLiteral("Yeni Kayıt"), [this] { btnNewClick(); });
     btnEdit = addButton("btnEdit", QStringLiteral("Değiştir"), [this] { btnEditClick(); });
@@ -87,6 +96,21 @@ TFormSecenekBr::TFormSecenekBr(int listKind, int mode, QWidget *parent) : Editor
                 if (!QTercih->isEditing()) btnSelectClick();
             }));
     connect(grid, &GridView::rowDoubleClicked, this, [this](int) { RunGuarded([this] { btnSelectClick(); }); });
+}
+
+bool TFormSecenekBr::eventFilter(QObject *o, QEvent *e)
+{
+    if (grid && o == grid->treeView() && e->type() == QEvent::KeyPress && QTercih->state() != Dataset::Insert
+        && QTercih->hasCurrentRow()) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const bool typing = !k->text().isEmpty() && k->text().at(0).isPrint()
+                            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (typing || k->key() == Qt::Key_F2) {
+            RunGuarded([] { ShowWarning(kNoChange); });
+            return true;
+        }
+    }
+    return EditorDialog::eventFilter(o, e);
 }
 
 void TFormSecenekBr::searchTyped(const QString &text)

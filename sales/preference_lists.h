@@ -31,6 +31,9 @@ public:
     void btnSaveClick();
     void btnSelectClick();
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     void searchTyped(const QString &text);
     int m_kind;

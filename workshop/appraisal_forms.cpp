@@ -126,17 +126,16 @@ void apRegisterLists()
 
 // The columns of ARACEKSPERTIZ that headquarters writes back: every column but the key, the
 // type, the dealer, the status fields and the insert stamps.
-QString apModifySql(const Dataset &d)
+QStringList apWrittenColumns(const Dataset &d)
 {
     static const QStringList fixed{"BEL_ID", "BEL_TIP", "BEL_BAYI", "BEL_STATU", "BEL_STATU_TRH", "BEL_STATU_KISI", "INS_DATE",
                                    "INS_USER", "MODEL_ADI", "BAYI_ADI", "MARKA"};
-    QStringList sets;
+    QStringList columns;
     for (int i = 0; i < d.fieldCount(); ++i) {
         const QString n = d.fieldAt(i).name();
-        if (fixed.contains(n) || d.fieldAt(i).kind() != FieldKind::Data) continue;
-        sets << n + QStringLiteral(" = :") + n;
+        if (!fixed.contains(n) && d.fieldAt(i).kind() == FieldKind::Data) columns << n;
     }
-    return QStringLiteral("UPDATE ARACEKSPERTIZ SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE BEL_ID = :OLD_BEL_ID");
+    return columns;
 }
 
 } // namespace
@@ -159,9 +158,7 @@ TFormOBEkspertizFormBr::TFormOBEkspertizFormBr(int formType, QWidget *parent) : 
 {
     setObjectName(QStringLiteral("FormOBEkspertizFormBr"));
     setWindowTitle(QStringLiteral("Form Listeleri"));
-    const QVariant caption =
-        SelectValue(QStringLiteral("SELECT BT_TANIM FROM BELGEFORMTIP WHERE BT_ID = :T"), {{"T", formType}}, QVariant());
-    if (!caption.toString().isEmpty()) setWindowTitle(caption.toString());
+    CaptionByFormType(this, formType);
     setSqlLines({QStringLiteral("SELECT F.BEL_ID, F.BEL_TIP, F.BEL_BAYI, S.SER_ADI, F.BEL_TARIH, F.BEL_SASE_NO, F.BEL_PLAKA, F.BEL_MODEL, "
                                 "F.BEL_MODEL_YIL, F.BEL_CARI_AD, F.BEL_STATU"),
                  QStringLiteral("FROM ARACEKSPERTIZ F LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI"),
@@ -221,11 +218,10 @@ int ShowAppraisalFormList(int formType, int mode)
 // ================================================================= editor
 
 TFormOBAracEkspertiz::TFormOBAracEkspertiz(int formType, int formNo, QWidget *parent)
-    : EditorDialog(parent), m_type(formType), m_no(formNo)
+    : DealerFormEditor(formType, formNo, Rights::CanWrite(CurrentUser.exper), QStringLiteral("ARACEKSPERTIZ"), parent)
 {
     setObjectName(QStringLiteral("FormOBAracEkspertiz"));
     setWindowTitle(QStringLiteral("Ekspertiz Formu"));
-    m_write = Rights::CanWrite(CurrentUser.exper);
     apRegisterLists();
     build();
     reload();
@@ -240,25 +236,19 @@ void TFormOBAracEkspertiz::build()
                                  "WHERE F.BEL_ID = :BEL_ID"));
     QForm->setParam(QStringLiteral("BEL_ID"), m_no);
     QForm->describeFields();
-    QForm->setModifySql(apModifySql(*QForm));
+    QForm->setModifySql(updateStatement(QStringLiteral("ARACEKSPERTIZ"), apWrittenColumns(*QForm), {QStringLiteral("BEL_ID")}));
     QForm->setCachedUpdates(true);
     QForm->beforeEdit = [this](Dataset &) { guardEdit(); };
 
-    QParca = new Dataset(this);
-    QParca->setObjectName(QStringLiteral("QParca"));
-    QParca->setSql(QStringLiteral("SELECT * FROM ARACEKSPERTIZD WHERE BEL_ID = :BEL_ID ORDER BY SIRA_NO"));
-    QParca->setParam(QStringLiteral("BEL_ID"), m_no);
-    QParca->setInsertSql(QStringLiteral(
-        "INSERT INTO ARACEKSPERTIZD (BEL_ID, SIRA_NO, KALEM_TIP, KALEM_KOD, KALEM_AD, KALEM_MIKTAR, TESLIM_MIKTAR, KALEM_FIYAT, "
-        "GARANTI_TIP, REF_BELGE_NO, ISK_ORAN, TUTAR, ISK_ORAN2, TUTAR2) VALUES (:BEL_ID, :SIRA_NO, :KALEM_TIP, :KALEM_KOD, "
-        ":KALEM_AD, :KALEM_MIKTAR, :TESLIM_MIKTAR, :KALEM_FIYAT, :GARANTI_TIP, :REF_BELGE_NO, :ISK_ORAN, :TUTAR, :ISK_ORAN2, :TUTAR2)"));
-    QParca->setModifySql(QStringLiteral(
-        "UPDATE ARACEKSPERTIZD SET KALEM_KOD = :KALEM_KOD, KALEM_AD = :KALEM_AD, KALEM_MIKTAR = :KALEM_MIKTAR, "
-        "KALEM_FIYAT = :KALEM_FIYAT, REF_BELGE_NO = :REF_BELGE_NO, ISK_ORAN = :ISK_ORAN, TUTAR = :TUTAR, ISK_ORAN2 = :ISK_ORAN2, "
-        "TUTAR2 = :TUTAR2 WHERE BEL_ID = :OLD_BEL_ID AND SIRA_NO = :OLD_SIRA_NO"));
-    QParca->setDeleteSql(QStringLiteral("DELETE FROM ARACEKSPERTIZD WHERE BEL_ID = :OLD_BEL_ID AND SIRA_NO = :OLD_SIRA_NO"));
-    QParca->setCachedUpdates(true);
-    QParca->describeFields();
+    buildPartsLines(QStringLiteral("ARACEKSPERTIZD"),
+                    {"BEL_ID", "SIRA_NO", "KALEM_TIP", "KALEM_KOD", "KALEM_AD", "KALEM_MIKTAR", "TESLIM_MIKTAR", "KALEM_FIYAT",
+                     "GARANTI_TIP", "REF_BELGE_NO", "ISK_ORAN", "TUTAR", "ISK_ORAN2", "TUTAR2"},
+                    {"KALEM_KOD", "KALEM_AD", "KALEM_MIKTAR", "KALEM_FIYAT", "REF_BELGE_NO", "ISK_ORAN", "TUTAR", "ISK_ORAN2", "TUTAR2"},
+                    [](double q, double p, double d1, double d2) {
+                        const auto a = AppraisalLineFigures(q, p, d1, d2);
+                        return std::pair{a.tutar, a.tutar2};
+                    });
+    m_cached = {QForm, QParca};
     QParca->addCalculatedField(QStringLiteral("KALAN"), QMetaType::Double);
     QParca->addCalculatedField(QStringLiteral("MUSTERI_ISK"), QMetaType::Double);
     QParca->addCalculatedField(QStringLiteral("MUSTERI_TUTAR"), QMetaType::Double);
@@ -269,14 +259,6 @@ void TFormOBAracEkspertiz::build()
         d.setValue(QStringLiteral("MUSTERI_ISK"), a.customerPercent);
         d.setValue(QStringLiteral("MUSTERI_TUTAR"), a.customerAmount);
     };
-    QParca->beforePost = [](Dataset &d) {
-        const auto a = AppraisalLineFigures(d.field(QStringLiteral("KALEM_MIKTAR")).asFloat(), d.field(QStringLiteral("KALEM_FIYAT")).asFloat(),
-                                            d.field(QStringLiteral("ISK_ORAN")).asFloat(), d.field(QStringLiteral("ISK_ORAN2")).asFloat());
-        d.setValue(QStringLiteral("TUTAR"), a.tutar);
-        d.setValue(QStringLiteral("TUTAR2"), a.tutar2);
-    };
-    QParca->beforeEdit = [this](Dataset &) { headerIntoEdit(); };
-    QParca->beforeDelete = [this](Dataset &) { headerIntoEdit(); };
     SetFieldCaption(QParca, "SIRA_NO", "Sıra");
     SetFieldCaption(QParca, "REF_BELGE_NO", "İlgili Bölüm");
     SetFieldCaption(QParca, "KALEM_KOD", "Kalem Kodu");
@@ -293,27 +275,12 @@ void TFormOBAracEkspertiz::build()
         QParca->field(QLatin1String(f)).setVisible(true);
     for (const char *f : {"SIRA_NO", "TUTAR", "TUTAR2", "KALAN", "MUSTERI_ISK", "MUSTERI_TUTAR"}) QParca->field(QLatin1String(f)).setReadOnly(true);
 
-    QPersonel = new Dataset(this);
-    QPersonel->setSql(QStringLiteral("SELECT ISCI_KOD, ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :BAYI ORDER BY ISCI_KOD"));
-    QPersonel->setParam(QStringLiteral("BAYI"), QString());
+    buildStaff();
 
     QVBoxLayout *lay = contentLayout();
     auto *head = new QGroupBox(this);
     auto *g = new QGridLayout(head);
-    int row = 0, col = 0;
-    auto edit = [&](QWidget *owner, QGridLayout *gl, int &r, int &c, int width, const char *field, const QString &caption) {
-        auto *e = new DBEdit(owner);
-        e->setObjectName(QStringLiteral("ed") + QLatin1String(field));
-        e->setDataBinding(QForm, QLatin1String(field));
-        if (c >= width) {
-            ++r;
-            c = 0;
-        }
-        gl->addWidget(new QLabel(caption, owner), r, c);
-        gl->addWidget(e, r, c + 1);
-        c += 2;
-        return e;
-    };
+    FormBoxes boxes(head, g, QForm, 8);
     for (const auto &[f, c] : QVector<ApCheckItem>{{"BEL_ID", "Form No"}, {"BEL_BAYI", "Bayi"}, {"BEL_TARIH", "Tarih"},
                                                  {"BEL_PER_KOD", "Hazırlayan"}, {"BEL_SASE_NO", "Şase No"}, {"BEL_MOTOR_NO", "Motor No"},
                                                  {"BEL_PLAKA", "Plaka"}, {"BEL_MODEL", "Model"}, {"BEL_MODEL_YIL", "Model Yılı"},
@@ -322,7 +289,7 @@ void TFormOBAracEkspertiz::build()
                                                  {"BEL_MUAYENE_TRH", "Muayene Trh(TÜV)"}, {"BEL_CARI_KOD", "Müşteri"},
                                                  {"BEL_CARI_AD", "Firma Adı"}, {"BEL_CARI_IRT", "İrtibat Kişi"}, {"BEL_CARI_TEL1", "Tel"},
                                                  {"BEL_CARI_TEL2", "Cep"}, {"BEL_VD", "Vergi Dairesi"}, {"BEL_VNO", "Vergi No"}}) {
-        DBEdit *e = edit(head, g, row, col, 8, f, apS(c));
+        DBEdit *e = boxes.edit(f, apS(c));
         // The form's number and dealer are its own: shown, never typed (the editor's own flag,
         // which reading the field keeps).
         if (QByteArray(f) == "BEL_ID" || QByteArray(f) == "BEL_BAYI") e->link().setReadOnly(true);
@@ -383,17 +350,16 @@ void TFormOBAracEkspertiz::build()
     kl->addWidget(free, gi / 4 + 2, 0, 1, 2);
     auto *cost = new QGroupBox(apS("Yaklaşık Onarım Mas. (KDV Dahil) "), inner);
     cost->setObjectName(QStringLiteral("pnlMasraf"));
-    auto *cg = new QGridLayout(cost);
-    int cr = 0, cc = 0;
+    FormBoxes costBoxes(cost, new QGridLayout(cost), QForm, 4);
     for (const ApCheckItem &it : apCostItems()) {
-        DBEdit *e = edit(cost, cg, cr, cc, 4, it.column, apS(it.caption));
+        DBEdit *e = costBoxes.edit(it.column, apS(it.caption));
         costEditors << e;
         // After the editor has written its value.
         connect(e, &QLineEdit::editingFinished, this, [this] {
             QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { recomputeCostTotal(); }); }, Qt::QueuedConnection);
         });
     }
-    DBEdit *tpl = edit(cost, cg, cr, cc, 4, "MAS_TPL", QStringLiteral("Toplam"));
+    DBEdit *tpl = costBoxes.edit("MAS_TPL", QStringLiteral("Toplam"));
     tpl->setReadOnly(true);
     kl->addWidget(cost, gi / 4 + 2, 2, 1, 2);
     kScroll->setWidget(inner);
@@ -445,20 +411,9 @@ void TFormOBAracEkspertiz::build()
 void TFormOBAracEkspertiz::reload()
 {
     m_reloading = true;
-    QParca->cancelUpdates();
-    if (QForm->isEditing()) QForm->cancel();
-    QForm->cancelUpdates();
-    QForm->close();
-    QForm->open();
-    m_exists = !QForm->isEmpty();
-    QForm->setReadOnly(!m_exists || !m_write);
-    QParca->setReadOnly(!m_exists || !m_write);
-    QPersonel->close();
-    QPersonel->setParam(QStringLiteral("BAYI"), m_exists ? QForm->field(QStringLiteral("BEL_BAYI")).asString() : QString());
-    QPersonel->open();
-    QParca->close();
-    QParca->setParam(QStringLiteral("BEL_ID"), m_exists ? m_no : -1);
-    QParca->open();
+    reopenHeader();
+    applyLock();
+    reopenStaffAndLines(true);
     for (int i = 0; i < QParca->fieldCount(); ++i) {
         const Field &f = QParca->fieldAt(i);
         if (gridParca->columnIndex(f.name()) < 0) continue;
@@ -471,29 +426,9 @@ void TFormOBAracEkspertiz::reload()
     m_reloading = false;
 }
 
-void TFormOBAracEkspertiz::guardEdit()
+QString TFormOBAracEkspertiz::statusRefusal(int status) const
 {
-    if (m_reloading) return;
-    if (!m_exists || !m_write) throw SilentAbort();
-    GuardFormEdit(
-        QForm->field(QStringLiteral("BEL_STATU")).asInteger(),
-        [this] {
-            return SelectValue(QStringLiteral("SELECT COALESCE(BEL_STATU, 0) FROM ARACEKSPERTIZ WHERE BEL_ID = :I"),
-                               {{"I", m_no}}, 0)
-                .toInt();
-        },
-        [this] { reload(); },
-        [](int status) {
-            return status == 0 || status == 30
-                       ? QString()
-                       : apS("Bilgileri değiştirmek için statü uygun değil! (Taslak/Düzelt statüsünde olmalı) ");
-        });
-}
-
-void TFormOBAracEkspertiz::headerIntoEdit()
-{
-    if (m_reloading) return;
-    if (!QForm->isEditing()) QForm->edit();
+    return status == 0 || status == 30 ? QString() : apS("Bilgileri değiştirmek için statü uygun değil! (Taslak/Düzelt statüsünde olmalı) ");
 }
 
 void TFormOBAracEkspertiz::recomputeCostTotal()
@@ -572,49 +507,18 @@ bool TFormOBAracEkspertiz::save()
     }
     recomputeCostTotal();
     if (QForm->field(QStringLiteral("BEL_TARIH")).isNull()) QForm->setValue(QStringLiteral("BEL_TARIH"), ServerNowAsDate());
-    QForm->setValue(QStringLiteral("UPD_DATE"), ServerNow());
-    QForm->setValue(QStringLiteral("UPD_USER"), QString(OwnDealerCode + QLatin1Char('/') + CurrentUser.name).left(32));
+    stampChange();
     gridParca->commitEdits();
     if (!SaveCachedDatasets(MainConnection(), {QForm, QParca})) return false;
     reload();
     return true;
 }
 
-void TFormOBAracEkspertiz::cancelChanges()
-{
-    if (QParca->isEditing()) QParca->cancel();
-    QParca->cancelUpdates();
-    if (QForm->isEditing()) QForm->cancel();
-    QForm->cancelUpdates();
-}
-
-void TFormOBAracEkspertiz::addPart()
-{
-    if (!m_exists || !m_write || !Neighbours().pickStockItem) return;
-    const TypeStok s = Neighbours().pickStockItem(1);
-    if (s.StokKod.isEmpty()) return;
-    int last = 0;
-    for (int r = 0; r < QParca->recordCount(); ++r) last = std::max(last, QParca->rowValue(r, QStringLiteral("SIRA_NO")).toInt());
-    headerIntoEdit();
-    QParca->append();
-    QParca->setValue(QStringLiteral("BEL_ID"), m_no);
-    QParca->setValue(QStringLiteral("SIRA_NO"), last + 1);
-    QParca->setValue(QStringLiteral("KALEM_TIP"), QStringLiteral("P"));
-    QParca->setValue(QStringLiteral("KALEM_KOD"), s.StokKod);
-    QParca->setValue(QStringLiteral("KALEM_AD"), s.StokAd);
-    QParca->setValue(QStringLiteral("KALEM_MIKTAR"), 1.0);
-    QParca->setValue(QStringLiteral("GARANTI_TIP"), QStringLiteral("M"));
-    QParca->post();
-}
+void TFormOBAracEkspertiz::addPart() { addPickedPart(false); }
 
 void TFormOBAracEkspertiz::openDocuments()
 {
     if (m_exists && Neighbours().showDocuments) Neighbours().showDocuments(108, m_no, 0, 1);
-}
-
-bool TFormOBAracEkspertiz::hasPendingChanges() const
-{
-    return QForm->isEditing() || QForm->updatesPending() || QParca->isEditing() || QParca->updatesPending();
 }
 
 PrintDocument TFormOBAracEkspertiz::printDocument() const
@@ -624,9 +528,9 @@ PrintDocument TFormOBAracEkspertiz::printDocument() const
     d.bands << PrintBand{PrintBand::Title, 0, d.title};
     auto line = [&](const QString &t) { d.bands << PrintBand{PrintBand::Criteria, 0, t}; };
     const auto v = [this](const char *f) { return QForm->field(QLatin1String(f)).asString(); };
-    const QVariant preparer = QPersonel->lookup(QStringLiteral("ISCI_KOD"), QForm->value(QStringLiteral("BEL_PER_KOD")), QStringLiteral("ISCI_ADI"));
+    const QString preparer = staffName(QForm->value(QStringLiteral("BEL_PER_KOD")));
     line(apS("2.EL EKSPERTİZ") + apS("    Marka: ") + v("MARKA") + apS("    Araç Tipi: ") + v("BEL_MODEL") + QStringLiteral(" ") + v("MODEL_ADI"));
-    line(apS("Eksper: ") + preparer.toString() + apS("    Ekspertiz Tarihi: ") + v("BEL_TARIH") + apS("    Yetkili Servis: ") +
+    line(apS("Eksper: ") + preparer + apS("    Ekspertiz Tarihi: ") + v("BEL_TARIH") + apS("    Yetkili Servis: ") +
          v("BEL_BAYI") + QStringLiteral(" ") + v("BAYI_ADI"));
     line(apS("Şase No: ") + v("BEL_SASE_NO") + apS("    Motor No: ") + v("BEL_MOTOR_NO") + apS("    Plaka: ") + v("BEL_PLAKA") +
          apS("    Model Yılı: ") + v("BEL_MODEL_YIL") + apS("    Araç Yaşı: ") + v("BEL_ARAC_YAS") + apS("    Km: ") + v("BEL_KM") +

@@ -4,9 +4,9 @@
 // vehicle data refresh and printout. ShowAppraisalFormList is declared in
 // workshop_services.h with ShowAppraisalForm.
 
-#include "core/forms/editor_form.h"
 #include "core/lists/liste_br.h"
 #include "core/print/report_print.h"
+#include "workshop/document_forms.h"
 #include "workshop/workshop_services.h"
 
 #include <QString>
@@ -40,28 +40,22 @@ private:
     int m_type;
 };
 
-class TFormOBAracEkspertiz : public EditorDialog {
+class TFormOBAracEkspertiz : public DealerFormEditor {
     Q_OBJECT
 public:
     TFormOBAracEkspertiz(int formType, int formNo, QWidget *parent = nullptr);
 
-    void reload();
+    void reload() override;
     bool save();
-    void cancelChanges();
     void addPart();
     void checkVehicle();
     // Takes the vehicle, customer and model data of the chassis from the vehicle table.
     bool refreshVehicleData();
     void recomputeCostTotal();
     void openDocuments();
-    // The header is in edit, or a save failed and left changes in the caches.
-    bool hasPendingChanges() const;
     PrintDocument printDocument() const;
     void printClick();
-    int result() const { return m_result; }
-    bool hasForm() const { return m_exists; }
 
-    Dataset *QForm = nullptr, *QParca = nullptr, *QPersonel = nullptr;
     GridView *gridParca = nullptr;
     QTabWidget *tabs = nullptr;
     QWidget *tabEk = nullptr, *tabKontrol = nullptr, *tabParca = nullptr, *pnlPrint = nullptr;
@@ -69,12 +63,12 @@ public:
     QPushButton *btnKaydet = nullptr, *btnVazgec = nullptr, *btnKapat = nullptr, *btnParcaEkle = nullptr,
                 *btnSorgula = nullptr, *btnDokuman = nullptr, *btnYazdir = nullptr;
 
+protected:
+    // Headquarters changes an appraisal only while it is a draft (0) or "Düzeltme Yap" (30).
+    QString statusRefusal(int status) const override;
+
 private:
     void build();
-    void guardEdit();
-    void headerIntoEdit();
     bool vehicleAgrees();
     void vehicleCardAndRefresh();
-    int m_type, m_no, m_result = -1;
-    bool m_exists = false, m_write = false, m_reloading = false;
 };

@@ -30,10 +30,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,16 +55,6 @@ const QStringList &dfHeaderColumns()
     return c;
 }
 
-QString dfUpdateStatement(const QString &table, const QStringList &cols)
-{
-    QStringList sets;
-    for (const QString &c : cols) sets << c + QStringLiteral(" = :") + c;
-    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-           QStringLiteral(" WHERE BEL_ID = :OLD_BEL_ID");
-}
-
-QString dfUserStamp() { return QString(OwnDealerCode + QLatin1Char('/') + CurrentUser.name).left(32); }
-
 void dfRegisterLists()
 {
     ValueLists &v = ValueLists::instance();
@@ -71,6 +63,16 @@ void dfRegisterLists()
                                                                    {QStringLiteral("I"), dfS("İrsaliye")}}));
     if (!v.find(QStringLiteral("cxBelgeUygun")))
         v.put(QStringLiteral("cxBelgeUygun"), ValueLists::pairs({{1, QStringLiteral("UYGUN")}, {0, QString()}}));
+}
+
+// The statuses a list or report filters by, after an empty choice.
+void dfStatusChoices(QComboBox *c)
+{
+    c->addItem(QString(), QVariant());
+    for (const auto &[v, t] : QList<QPair<int, QString>>{{10, QStringLiteral("Yeni")}, {20, dfS("Düzeltildi")}, {30, dfS("Düzeltme Yap")},
+                                                         {60, QStringLiteral("Onay")}, {80, QStringLiteral("Garantide")},
+                                                         {90, QStringLiteral("Red")}})
+        c->addItem(t, v);
 }
 
 QString dfNumber(double v) { return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'f', 2); }
@@ -127,19 +129,219 @@ QString DocumentPrintTitle(int formType)
 
 bool StatusAnswerLongEnough(const QString &answer) { return answer.size() >= 4; }
 
-void GuardFormEdit(int shown, const std::function<int()> &reread, const std::function<void()> &reload,
-                   const std::function<QString(int)> &allowed)
+// ================================================================= shared by the document and appraisal editors
+
+void CaptionByFormType(QWidget *list, int formType)
 {
-    const int stored = reread();
-    if (stored != shown) {
+    const QVariant caption =
+        SelectValue(QStringLiteral("SELECT BT_TANIM FROM BELGEFORMTIP WHERE BT_ID = :T"), {{"T", formType}}, QVariant());
+    if (!caption.toString().isEmpty()) list->setWindowTitle(caption.toString());
+}
+
+void FormBoxes::place(const QString &caption, QWidget *w)
+{
+    if (m_col >= m_columns) {
+        ++m_row;
+        m_col = 0;
+    }
+    m_grid->addWidget(new QLabel(caption, m_owner), m_row, m_col);
+    m_grid->addWidget(w, m_row, m_col + 1);
+    m_col += 2;
+}
+
+DBEdit *FormBoxes::edit(const char *field, const QString &caption)
+{
+    auto *e = new DBEdit(m_owner);
+    e->setObjectName(QStringLiteral("ed") + QLatin1String(field));
+    e->setDataBinding(m_ds, QLatin1String(field));
+    place(caption, e);
+    return e;
+}
+
+DealerFormEditor::DealerFormEditor(int formType, int formNo, bool canWrite, QString headerTable, QWidget *parent)
+    : EditorDialog(parent), m_type(formType), m_no(formNo), m_write(canWrite), m_headerTable(std::move(headerTable))
+{
+}
+
+QString DealerFormEditor::updateStatement(const QString &table, const QStringList &columns, const QStringList &keys)
+{
+    QStringList sets, where;
+    for (const QString &c : columns) sets << c + QStringLiteral(" = :") + c;
+    for (const QString &k : keys) where << k + QStringLiteral(" = :OLD_") + k;
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+           where.join(QStringLiteral(" AND "));
+}
+
+void DealerFormEditor::buildPartsLines(const QString &table, const QStringList &inserted, const QStringList &updated, LineAmounts amounts)
+{
+    QParca = new Dataset(this);
+    QParca->setObjectName(QStringLiteral("QParca"));
+    QParca->setSql(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE BEL_ID = :BEL_ID ORDER BY SIRA_NO"));
+    QParca->setParam(QStringLiteral("BEL_ID"), m_no);
+    QStringList values;
+    for (const QString &c : inserted) values << QLatin1Char(':') + c;
+    QParca->setInsertSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + inserted.join(QStringLiteral(", ")) +
+                         QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    const QStringList keys{QStringLiteral("BEL_ID"), QStringLiteral("SIRA_NO")};
+    QParca->setModifySql(updateStatement(table, updated, keys));
+    QParca->setDeleteSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE BEL_ID = :OLD_BEL_ID AND SIRA_NO = :OLD_SIRA_NO"));
+    QParca->setCachedUpdates(true);
+    QParca->describeFields();
+    QParca->beforePost = [amounts](Dataset &d) {
+        const auto [tutar, tutar2] = amounts(d.field(QStringLiteral("KALEM_MIKTAR")).asFloat(), d.field(QStringLiteral("KALEM_FIYAT")).asFloat(),
+                                             d.field(QStringLiteral("ISK_ORAN")).asFloat(), d.field(QStringLiteral("ISK_ORAN2")).asFloat());
+        d.setValue(QStringLiteral("TUTAR"), tutar);
+        d.setValue(QStringLiteral("TUTAR2"), tutar2);
+    };
+    QParca->beforeEdit = [this](Dataset &) { headerIntoEdit(); };
+    QParca->beforeDelete = [this](Dataset &) { headerIntoEdit(); };
+}
+
+void DealerFormEditor::buildStaff()
+{
+    QPersonel = new Dataset(this);
+    QPersonel->setSql(QStringLiteral("SELECT ISCI_KOD, ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :BAYI ORDER BY ISCI_KOD"));
+    QPersonel->setParam(QStringLiteral("BAYI"), QString());
+}
+
+void DealerFormEditor::reopenHeader()
+{
+    for (auto it = m_cached.crbegin(); it != m_cached.crend(); ++it)
+        if (*it != QForm) (*it)->cancelUpdates();
+    if (QForm->isEditing()) QForm->cancel();
+    QForm->cancelUpdates();
+    QForm->close();
+    QForm->open();
+    m_exists = !QForm->isEmpty();
+}
+
+void DealerFormEditor::applyLock()
+{
+    if (!m_watching) watchEditors();
+    m_locked = m_exists && m_write &&
+               !(fixedRefusal().isEmpty() && statusRefusal(QForm->field(QStringLiteral("BEL_STATU")).asInteger()).isEmpty());
+    const bool readOnly = !m_exists || !m_write || m_locked;
+    for (Dataset *d : std::as_const(m_cached)) d->setReadOnly(readOnly);
+    // The boxes take the state now, not at the next move of their dataset.
+    for (DBEdit *e : findChildren<DBEdit *>()) e->link().refresh();
+    for (DBMemo *e : findChildren<DBMemo *>()) e->link().refresh();
+    for (DBCheckBox *e : findChildren<DBCheckBox *>()) e->link().refresh();
+    for (DBComboBox *e : findChildren<DBComboBox *>()) e->link().refresh();
+}
+
+void DealerFormEditor::watchEditors()
+{
+    m_watching = true;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<DBEdit *>(w) || qobject_cast<DBMemo *>(w) || qobject_cast<DBCheckBox *>(w) || qobject_cast<DBComboBox *>(w))
+            w->installEventFilter(this);
+    for (GridView *g : findChildren<GridView *>()) {
+        g->treeView()->installEventFilter(this);
+        if (g->fixedView()) g->fixedView()->installEventFilter(this);
+    }
+}
+
+bool DealerFormEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_locked && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        const bool changes = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
+                             (!(k->modifiers() & Qt::ControlModifier) && !k->text().isEmpty() && k->text().at(0).isPrint());
+        if (changes) {
+            RunGuarded([this] { guardEdit(); });
+            return true;
+        }
+    }
+    return EditorDialog::eventFilter(watched, event);
+}
+
+void DealerFormEditor::reopenStaffAndLines(bool linesShown)
+{
+    QPersonel->close();
+    QPersonel->setParam(QStringLiteral("BAYI"), m_exists ? QForm->field(QStringLiteral("BEL_BAYI")).asString() : QString());
+    QPersonel->open();
+    QParca->close();
+    QParca->setParam(QStringLiteral("BEL_ID"), m_exists && linesShown ? m_no : -1);
+    QParca->open();
+}
+
+QString DealerFormEditor::staffName(const QVariant &code) const
+{
+    return QPersonel->lookup(QStringLiteral("ISCI_KOD"), code, QStringLiteral("ISCI_ADI")).toString();
+}
+
+void DealerFormEditor::guardEdit()
+{
+    if (m_reloading) return;
+    if (!m_exists || !m_write) throw SilentAbort();
+    const QString fixed = fixedRefusal();
+    if (!fixed.isEmpty()) {
+        ShowWarning(fixed);
+        throw SilentAbort();
+    }
+    const int stored =
+        SelectValue(QStringLiteral("SELECT COALESCE(BEL_STATU, 0) FROM ") + m_headerTable + QStringLiteral(" WHERE BEL_ID = :I"),
+                    {{"I", m_no}}, 0)
+            .toInt();
+    if (stored != QForm->field(QStringLiteral("BEL_STATU")).asInteger()) {
         ShowWarning(dfS("Formu statüsü değişmiş. Form yeniden yüklenecek!"));
         reload();
         throw SilentAbort();
     }
-    const QString refusal = allowed ? allowed(stored) : QString();
+    const QString refusal = statusRefusal(stored);
     if (!refusal.isEmpty()) {
         ShowWarning(refusal);
         throw SilentAbort();
+    }
+}
+
+void DealerFormEditor::headerIntoEdit()
+{
+    if (m_reloading) return;
+    // A form that takes no change says why before anything is asked or changed.
+    if (!m_exists || !m_write || m_locked) guardEdit();
+    if (!QForm->isEditing()) QForm->edit();
+}
+
+void DealerFormEditor::addPickedPart(bool priced)
+{
+    if (!m_exists || !m_write || !Neighbours().pickStockItem) return;
+    if (m_locked) guardEdit();
+    const TypeStok s = Neighbours().pickStockItem(1);
+    if (s.StokKod.isEmpty()) return;
+    int last = 0;
+    for (int r = 0; r < QParca->recordCount(); ++r) last = std::max(last, QParca->rowValue(r, QStringLiteral("SIRA_NO")).toInt());
+    headerIntoEdit();
+    QParca->append();
+    QParca->setValue(QStringLiteral("BEL_ID"), m_no);
+    QParca->setValue(QStringLiteral("SIRA_NO"), last + 1);
+    QParca->setValue(QStringLiteral("KALEM_TIP"), QStringLiteral("P"));
+    QParca->setValue(QStringLiteral("KALEM_KOD"), s.StokKod);
+    QParca->setValue(QStringLiteral("KALEM_AD"), s.StokAd);
+    QParca->setValue(QStringLiteral("KALEM_MIKTAR"), 1.0);
+    if (priced) QParca->setValue(QStringLiteral("KALEM_FIYAT"), s.SatFytTL);
+    QParca->setValue(QStringLiteral("GARANTI_TIP"), QStringLiteral("M"));
+    QParca->post();
+}
+
+void DealerFormEditor::stampChange()
+{
+    QForm->setValue(QStringLiteral("UPD_DATE"), ServerNow());
+    QForm->setValue(QStringLiteral("UPD_USER"), QString(OwnDealerCode + QLatin1Char('/') + CurrentUser.name).left(32));
+}
+
+bool DealerFormEditor::hasPendingChanges() const
+{
+    for (Dataset *d : m_cached)
+        if (d->isEditing() || d->updatesPending()) return true;
+    return false;
+}
+
+void DealerFormEditor::cancelChanges()
+{
+    for (auto it = m_cached.crbegin(); it != m_cached.crend(); ++it) {
+        if ((*it)->isEditing()) (*it)->cancel();
+        (*it)->cancelUpdates();
     }
 }
 
@@ -149,9 +351,7 @@ TFormBelgeFormBr::TFormBelgeFormBr(int formType, QWidget *parent) : TFormListeBr
 {
     setObjectName(QStringLiteral("FormBelgeFormBr"));
     setWindowTitle(dfS("Belge Formları"));
-    const QVariant caption =
-        SelectValue(QStringLiteral("SELECT BT_TANIM FROM BELGEFORMTIP WHERE BT_ID = :T"), {{"T", formType}}, QVariant());
-    if (!caption.toString().isEmpty()) setWindowTitle(caption.toString());
+    CaptionByFormType(this, formType);
     const bool statusType = formType == 4 || formType == 5 || formType == 7;
 
     setSqlLines({QStringLiteral("SELECT F.BEL_ID, F.BEL_TIP, F.BEL_BAYI, S.SER_ADI, F.BEL_SIRA_NO, F.BEL_TARIH, F.BEL_SASE_NO, "
@@ -191,11 +391,7 @@ TFormBelgeFormBr::TFormBelgeFormBr(int formType, QWidget *parent) : TFormListeBr
     rbTumu->setObjectName(QStringLiteral("rbTumu"));
     cbStatu = new QComboBox(pnlStatu);
     cbStatu->setObjectName(QStringLiteral("cbStatu"));
-    cbStatu->addItem(QString(), QVariant());
-    for (const auto &[v, c] : QList<QPair<int, QString>>{{10, QStringLiteral("Yeni")}, {20, dfS("Düzeltildi")}, {30, dfS("Düzeltme Yap")},
-                                                         {60, QStringLiteral("Onay")}, {80, QStringLiteral("Garantide")},
-                                                         {90, QStringLiteral("Red")}})
-        cbStatu->addItem(c, v);
+    dfStatusChoices(cbStatu);
     pl->addWidget(rbAcik);
     pl->addWidget(rbTumu);
     pl->addWidget(new QLabel(dfS("Statü"), pnlStatu));
@@ -320,11 +516,11 @@ int ShowDocumentFormList(int formType, int mode)
 
 // ================================================================= editor
 
-TFormBelgeForm::TFormBelgeForm(int formType, int formNo, QWidget *parent) : EditorDialog(parent), m_type(formType), m_no(formNo)
+TFormBelgeForm::TFormBelgeForm(int formType, int formNo, QWidget *parent)
+    : DealerFormEditor(formType, formNo, Rights::CanWrite(CurrentUser.isemri), QStringLiteral("BELGEFORM"), parent)
 {
     setObjectName(QStringLiteral("FormBelgeForm"));
     setWindowTitle(dfS("Belge Formu"));
-    m_write = Rights::CanWrite(CurrentUser.isemri);
     dfRegisterLists();
     build();
     reload();
@@ -337,7 +533,7 @@ void TFormBelgeForm::build()
     QForm->setSql(QStringLiteral("SELECT F.*, M.ARC_MODEL_ADI AS MODEL_ADI, S.SER_ADI AS BAYI_ADI FROM BELGEFORM F "
                                  "LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = F.BEL_MODEL LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI "
                                  "WHERE F.BEL_ID = :BEL_ID"));
-    QForm->setModifySql(dfUpdateStatement(QStringLiteral("BELGEFORM"), dfHeaderColumns()));
+    QForm->setModifySql(updateStatement(QStringLiteral("BELGEFORM"), dfHeaderColumns(), {QStringLiteral("BEL_ID")}));
     QForm->setCachedUpdates(true);
     QForm->setParam(QStringLiteral("BEL_ID"), m_no);
     QForm->beforeEdit = [this](Dataset &) { guardEdit(); };
@@ -350,24 +546,17 @@ void TFormBelgeForm::build()
     QCevap->setCachedUpdates(true);
     QCevap->beforeEdit = [this](Dataset &) { headerIntoEdit(); };
 
-    QParca = new Dataset(this);
-    QParca->setObjectName(QStringLiteral("QParca"));
-    QParca->setSql(QStringLiteral("SELECT * FROM BELGEFORMD WHERE BEL_ID = :BEL_ID ORDER BY SIRA_NO"));
-    QParca->setParam(QStringLiteral("BEL_ID"), m_no);
-    QParca->setInsertSql(QStringLiteral(
-        "INSERT INTO BELGEFORMD (BEL_ID, SIRA_NO, KALEM_TIP, KALEM_KOD, KALEM_AD, KALEM_MIKTAR, TESLIM_MIKTAR, KALEM_FIYAT, "
-        "GARANTI_TIP, REF_BELGE_TIP, REF_BELGE_NO, REF_BELGE_SIRA, REF_BELGE_TRH, KALEM_STATU, SIP_NO, SIP_TARIH, ISK_ORAN, "
-        "TUTAR, ISK_ORAN2, TUTAR2) VALUES (:BEL_ID, :SIRA_NO, :KALEM_TIP, :KALEM_KOD, :KALEM_AD, :KALEM_MIKTAR, :TESLIM_MIKTAR, "
-        ":KALEM_FIYAT, :GARANTI_TIP, :REF_BELGE_TIP, :REF_BELGE_NO, :REF_BELGE_SIRA, :REF_BELGE_TRH, :KALEM_STATU, :SIP_NO, "
-        ":SIP_TARIH, :ISK_ORAN, :TUTAR, :ISK_ORAN2, :TUTAR2)"));
-    QParca->setModifySql(QStringLiteral(
-        "UPDATE BELGEFORMD SET KALEM_KOD = :KALEM_KOD, KALEM_AD = :KALEM_AD, KALEM_MIKTAR = :KALEM_MIKTAR, "
-        "TESLIM_MIKTAR = :TESLIM_MIKTAR, KALEM_FIYAT = :KALEM_FIYAT, GARANTI_TIP = :GARANTI_TIP, SIP_NO = :SIP_NO, "
-        "SIP_TARIH = :SIP_TARIH, ISK_ORAN = :ISK_ORAN, TUTAR = :TUTAR, ISK_ORAN2 = :ISK_ORAN2, TUTAR2 = :TUTAR2 "
-        "WHERE BEL_ID = :OLD_BEL_ID AND SIRA_NO = :OLD_SIRA_NO"));
-    QParca->setDeleteSql(QStringLiteral("DELETE FROM BELGEFORMD WHERE BEL_ID = :OLD_BEL_ID AND SIRA_NO = :OLD_SIRA_NO"));
-    QParca->setCachedUpdates(true);
-    QParca->describeFields();
+    buildPartsLines(QStringLiteral("BELGEFORMD"),
+                    {"BEL_ID", "SIRA_NO", "KALEM_TIP", "KALEM_KOD", "KALEM_AD", "KALEM_MIKTAR", "TESLIM_MIKTAR", "KALEM_FIYAT",
+                     "GARANTI_TIP", "REF_BELGE_TIP", "REF_BELGE_NO", "REF_BELGE_SIRA", "REF_BELGE_TRH", "KALEM_STATU", "SIP_NO",
+                     "SIP_TARIH", "ISK_ORAN", "TUTAR", "ISK_ORAN2", "TUTAR2"},
+                    {"KALEM_KOD", "KALEM_AD", "KALEM_MIKTAR", "TESLIM_MIKTAR", "KALEM_FIYAT", "GARANTI_TIP", "SIP_NO", "SIP_TARIH",
+                     "ISK_ORAN", "TUTAR", "ISK_ORAN2", "TUTAR2"},
+                    [](double q, double p, double d1, double d2) {
+                        const auto a = DocumentLineFigures(q, p, d1, d2);
+                        return std::pair{a.tutar, a.tutar2};
+                    });
+    m_cached = {QForm, QParca, QCevap};
     for (const char *f : {"KALAN", "DESTEK", "TOPLAM_ISK", "NET_TUTAR"}) QParca->addCalculatedField(QLatin1String(f), QMetaType::Double);
     QParca->onCalcFields = [](Dataset &d) {
         const auto a = DocumentLineFigures(d.field(QStringLiteral("KALEM_MIKTAR")).asFloat(), d.field(QStringLiteral("KALEM_FIYAT")).asFloat(),
@@ -377,14 +566,6 @@ void TFormBelgeForm::build()
         d.setValue(QStringLiteral("TOPLAM_ISK"), a.totalPercent);
         d.setValue(QStringLiteral("NET_TUTAR"), a.net);
     };
-    QParca->beforePost = [](Dataset &d) {
-        const auto a = DocumentLineFigures(d.field(QStringLiteral("KALEM_MIKTAR")).asFloat(), d.field(QStringLiteral("KALEM_FIYAT")).asFloat(),
-                                           d.field(QStringLiteral("ISK_ORAN")).asFloat(), d.field(QStringLiteral("ISK_ORAN2")).asFloat());
-        d.setValue(QStringLiteral("TUTAR"), a.tutar);
-        d.setValue(QStringLiteral("TUTAR2"), a.tutar2);
-    };
-    QParca->beforeEdit = [this](Dataset &) { headerIntoEdit(); };
-    QParca->beforeDelete = [this](Dataset &) { headerIntoEdit(); };
     SetFieldCaption(QParca, "SIRA_NO", "Sıra");
     SetFieldCaption(QParca, "KALEM_KOD", "YP. Kodu");
     SetFieldCaption(QParca, "KALEM_AD", "YP. Adı");
@@ -413,31 +594,14 @@ void TFormBelgeForm::build()
     for (const char *f : {"SIRA_NO", "KALEM_TIP", "KALAN", "DESTEK", "TOPLAM_ISK", "NET_TUTAR", "TUTAR", "TUTAR2"})
         QParca->field(QLatin1String(f)).setReadOnly(true);
 
-    QPersonel = new Dataset(this);
-    QPersonel->setSql(QStringLiteral("SELECT ISCI_KOD, ISCI_ADI FROM ISCIUSTA WHERE SERVIS_KOD = :BAYI ORDER BY ISCI_KOD"));
-    QPersonel->setParam(QStringLiteral("BAYI"), QString());
+    buildStaff();
 
     // ---- layout
     QVBoxLayout *lay = contentLayout();
     auto *head = new QGroupBox(this);
-    auto *g = new QGridLayout(head);
-    int row = 0, col = 0;
-    auto place = [&](const QString &caption, QWidget *w) {
-        if (col >= 8) {
-            ++row;
-            col = 0;
-        }
-        g->addWidget(new QLabel(caption, head), row, col);
-        g->addWidget(w, row, col + 1);
-        col += 2;
-    };
-    auto edit = [&](const char *field, const char *caption) {
-        auto *e = new DBEdit(head);
-        e->setObjectName(QStringLiteral("ed") + QLatin1String(field));
-        e->setDataBinding(QForm, QLatin1String(field));
-        place(dfS(caption), e);
-        return e;
-    };
+    FormBoxes boxes(head, new QGridLayout(head), QForm, 8);
+    auto place = [&](const QString &caption, QWidget *w) { boxes.place(caption, w); };
+    auto edit = [&](const char *field, const char *caption) { return boxes.edit(field, dfS(caption)); };
     // The form's number and dealer are its own: shown, never typed.
     edit("BEL_ID", "Form No")->link().setReadOnly(true);
     edit("BEL_BAYI", "Bayi")->link().setReadOnly(true);
@@ -582,17 +746,8 @@ void TFormBelgeForm::build()
 void TFormBelgeForm::reload()
 {
     m_reloading = true;
-    QCevap->cancelUpdates();
-    QParca->cancelUpdates();
-    if (QForm->isEditing()) QForm->cancel();
-    QForm->cancelUpdates();
-    QForm->close();
-    QForm->open();
-    m_exists = !QForm->isEmpty();
-    const bool readOnly = !m_exists || !m_write;
-    QForm->setReadOnly(readOnly);
-    QCevap->setReadOnly(readOnly);
-    QParca->setReadOnly(readOnly);
+    reopenHeader();
+    applyLock();
     if (m_exists) {
         if (QForm->findField(QStringLiteral("BEL_ID"))) QForm->field(QStringLiteral("BEL_ID")).setReadOnly(true);
         if (QForm->findField(QStringLiteral("BEL_BAYI"))) QForm->field(QStringLiteral("BEL_BAYI")).setReadOnly(true);
@@ -626,18 +781,11 @@ void TFormBelgeForm::reload()
     for (const char *f : {"BS_SORU_NO", "BS_SORU_TEXT"}) QCevap->field(QLatin1String(f)).setReadOnly(true);
     ApplyFieldCaptions(gridCevap, QCevap);
 
-    QPersonel->close();
-    QPersonel->setParam(QStringLiteral("BAYI"), m_exists ? QForm->field(QStringLiteral("BEL_BAYI")).asString() : QString());
-    QPersonel->open();
+    reopenStaffAndLines(isStatusType());
     if (m_exists) {
-        const QVariant name = QPersonel->lookup(QStringLiteral("ISCI_KOD"), QForm->value(QStringLiteral("BEL_PER_KOD")), QStringLiteral("ISCI_ADI"));
-        lblPersonel->setText(name.toString());
-        if (lblOnaylayan)
-            lblOnaylayan->setText(QPersonel->lookup(QStringLiteral("ISCI_KOD"), QForm->value(QStringLiteral("BEL_ONAY_PER")), QStringLiteral("ISCI_ADI")).toString());
+        lblPersonel->setText(staffName(QForm->value(QStringLiteral("BEL_PER_KOD"))));
+        if (lblOnaylayan) lblOnaylayan->setText(staffName(QForm->value(QStringLiteral("BEL_ONAY_PER"))));
     }
-    QParca->close();
-    QParca->setParam(QStringLiteral("BEL_ID"), m_exists && isStatusType() ? m_no : -1);
-    QParca->open();
     ApplyFieldCaptions(gridParca, QParca);
     for (const char *f : {"TUTAR", "TUTAR2", "NET_TUTAR"})
         gridParca->setFooterSummary(QLatin1String(f), SummaryKind::Sum, QStringLiteral("#,##0.00"));
@@ -645,27 +793,7 @@ void TFormBelgeForm::reload()
     m_reloading = false;
 }
 
-void TFormBelgeForm::guardEdit()
-{
-    if (m_reloading) return;
-    if (!m_exists || !m_write) throw SilentAbort();
-    if (m_type == 2) {
-        ShowWarning(dfS("Değişiklik yapılamaz!"));
-        throw SilentAbort();
-    }
-    GuardFormEdit(
-        QForm->field(QStringLiteral("BEL_STATU")).asInteger(),
-        [this] {
-            return SelectValue(QStringLiteral("SELECT BEL_STATU FROM BELGEFORM WHERE BEL_ID = :I"), {{"I", m_no}}, 0).toInt();
-        },
-        [this] { reload(); }, {});
-}
-
-void TFormBelgeForm::headerIntoEdit()
-{
-    if (m_reloading) return;
-    if (!QForm->isEditing()) QForm->edit();
-}
+QString TFormBelgeForm::fixedRefusal() const { return m_type == 2 ? dfS("Değişiklik yapılamaz!") : QString(); }
 
 bool TFormBelgeForm::save()
 {
@@ -680,25 +808,13 @@ bool TFormBelgeForm::save()
             return false;
         }
     }
-    const QDateTime now = ServerNow();
-    QForm->setValue(QStringLiteral("UPD_DATE"), now);
-    QForm->setValue(QStringLiteral("UPD_USER"), dfUserStamp());
+    stampChange();
     if (QForm->field(QStringLiteral("BEL_TARIH")).isNull()) QForm->setValue(QStringLiteral("BEL_TARIH"), QDateTime(ServerToday(), QTime()));
     gridParca->commitEdits();
     gridCevap->commitEdits();
     if (!SaveCachedDatasets(MainConnection(), {QForm, QParca, QCevap})) return false;
     reload();
     return true;
-}
-
-void TFormBelgeForm::cancelChanges()
-{
-    if (QCevap->isEditing()) QCevap->cancel();
-    QCevap->cancelUpdates();
-    if (QParca->isEditing()) QParca->cancel();
-    QParca->cancelUpdates();
-    if (QForm->isEditing()) QForm->cancel();
-    QForm->cancelUpdates();
 }
 
 void TFormBelgeForm::setStatus(int status)
@@ -726,22 +842,7 @@ void TFormBelgeForm::setStatus(int status)
 
 void TFormBelgeForm::addPart()
 {
-    if (!m_exists || !m_write || !isStatusType() || !Neighbours().pickStockItem) return;
-    const TypeStok s = Neighbours().pickStockItem(1);
-    if (s.StokKod.isEmpty()) return;
-    int last = 0;
-    for (int r = 0; r < QParca->recordCount(); ++r) last = std::max(last, QParca->rowValue(r, QStringLiteral("SIRA_NO")).toInt());
-    headerIntoEdit();
-    QParca->append();
-    QParca->setValue(QStringLiteral("BEL_ID"), m_no);
-    QParca->setValue(QStringLiteral("SIRA_NO"), last + 1);
-    QParca->setValue(QStringLiteral("KALEM_TIP"), QStringLiteral("P"));
-    QParca->setValue(QStringLiteral("KALEM_KOD"), s.StokKod);
-    QParca->setValue(QStringLiteral("KALEM_AD"), s.StokAd);
-    QParca->setValue(QStringLiteral("KALEM_MIKTAR"), 1.0);
-    QParca->setValue(QStringLiteral("KALEM_FIYAT"), s.SatFytTL);
-    QParca->setValue(QStringLiteral("GARANTI_TIP"), QStringLiteral("M"));
-    QParca->post();
+    if (isStatusType()) addPickedPart(true);
 }
 
 void TFormBelgeForm::openVehicleCard()
@@ -765,11 +866,6 @@ void TFormBelgeForm::checkVehicle()
 void TFormBelgeForm::openDocuments()
 {
     if (m_exists && Neighbours().showDocuments) Neighbours().showDocuments(107, m_no, 0, 0);
-}
-
-bool TFormBelgeForm::hasPendingChanges() const
-{
-    return QForm->isEditing() || QForm->updatesPending() || QParca->isEditing() || QParca->updatesPending() || QCevap->updatesPending();
 }
 
 void TFormBelgeForm::closeClick()
@@ -880,11 +976,7 @@ TFormRaporBelgeForm5::TFormRaporBelgeForm5(int formType, const QString &caption,
     edTarih2 = OptionalDateBox(pnlCriteria, "edTarih2");
     cbStatu = new QComboBox(pnlCriteria);
     cbStatu->setObjectName(QStringLiteral("cbStatu"));
-    cbStatu->addItem(QString(), QVariant());
-    for (const auto &[v, c] : QList<QPair<int, QString>>{{10, QStringLiteral("Yeni")}, {20, dfS("Düzeltildi")}, {30, dfS("Düzeltme Yap")},
-                                                         {60, QStringLiteral("Onay")}, {80, QStringLiteral("Garantide")},
-                                                         {90, QStringLiteral("Red")}})
-        cbStatu->addItem(c, v);
+    dfStatusChoices(cbStatu);
     chkDetay = new QCheckBox(dfS("Parça Detayı"), pnlCriteria);
     chkDetay->setObjectName(QStringLiteral("chkDetay"));
     cl->addWidget(new QLabel(dfS("Tarih"), pnlCriteria));
@@ -901,6 +993,33 @@ TFormRaporBelgeForm5::TFormRaporBelgeForm5(int formType, const QString &caption,
 namespace {
 // A date counts as set when it is a real date (past day 100 of the old day count).
 bool dfDateSet(const QDateEdit *e) { return e->date() > QDate(1899, 12, 30).addDays(100); }
+
+// The date range of both reports: from the first day's start to the last day at 23:59:59.
+void dfDateRange(QString &sql, QVariantMap &p, const QDateEdit *from, const QDateEdit *to)
+{
+    if (dfDateSet(from)) {
+        sql += QStringLiteral(" AND F.BEL_TARIH >= :T1");
+        p[QStringLiteral("T1")] = QDateTime(from->date(), QTime());
+    }
+    if (dfDateSet(to)) {
+        sql += QStringLiteral(" AND F.BEL_TARIH <= :T2");
+        p[QStringLiteral("T2")] = QDateTime(to->date(), QTime(23, 59, 59));
+    }
+}
+
+// Runs a report's statement into its query, with the captions of the form columns both show.
+void dfList(Dataset *q, const QString &sql, const QVariantMap &p)
+{
+    q->close();
+    q->setSql(sql);
+    q->clearParams();
+    for (auto it = p.begin(); it != p.end(); ++it) q->setParam(it.key(), it.value());
+    q->open();
+    SetFieldCaption(q, "BEL_ID", "Form No");
+    SetFieldCaption(q, "BEL_BAYI", "Bayi");
+    SetFieldCaption(q, "SER_ADI", "Bayi Adı");
+    SetFieldCaption(q, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+}
 }
 
 void TFormRaporBelgeForm5::btnListClick()
@@ -922,28 +1041,13 @@ void TFormRaporBelgeForm5::btnListClick()
     sql += QStringLiteral("LEFT JOIN MODEL M ON M.ARC_MODEL_KODU = F.BEL_MODEL LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI "
                           "WHERE F.BEL_TIP = :TIP");
     QVariantMap p{{QStringLiteral("TIP"), m_type}};
-    if (dfDateSet(edTarih1)) {
-        sql += QStringLiteral(" AND F.BEL_TARIH >= :T1");
-        p[QStringLiteral("T1")] = QDateTime(edTarih1->date(), QTime());
-    }
-    if (dfDateSet(edTarih2)) {
-        sql += QStringLiteral(" AND F.BEL_TARIH <= :T2");
-        p[QStringLiteral("T2")] = QDateTime(edTarih2->date(), QTime(23, 59, 59));
-    }
+    dfDateRange(sql, p, edTarih1, edTarih2);
     if (cbStatu->currentData().isValid()) {
         sql += QStringLiteral(" AND F.BEL_STATU = :ST");
         p[QStringLiteral("ST")] = cbStatu->currentData().toInt();
     }
     sql += detail ? QStringLiteral(" ORDER BY F.BEL_ID, D.SIRA_NO") : QStringLiteral(" ORDER BY F.BEL_ID");
-    Query1->close();
-    Query1->setSql(sql);
-    Query1->clearParams();
-    for (auto it = p.begin(); it != p.end(); ++it) Query1->setParam(it.key(), it.value());
-    Query1->open();
-    SetFieldCaption(Query1, "BEL_ID", "Form No");
-    SetFieldCaption(Query1, "BEL_BAYI", "Bayi");
-    SetFieldCaption(Query1, "SER_ADI", "Bayi Adı");
-    SetFieldCaption(Query1, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+    dfList(Query1, sql, p);
     SetFieldCaption(Query1, "BEL_STATU", "Statü");
     SetFieldCaption(Query1, "KALAN_MIKTAR", "Kalan Miktar");
     SetFieldCaption(Query1, "MUSTERI_ISK", "Müşteri İsk.%");
@@ -978,24 +1082,9 @@ void TFormRaporBelgeForm::btnListClick()
         "LEFT JOIN SERVISLR S ON S.SER_KOD = F.BEL_BAYI "
         "WHERE F.BEL_TIP = 2 AND (C.BS_DEGER = 0 OR COALESCE(C.BS_BILGI, '') <> '')");
     QVariantMap p;
-    if (dfDateSet(edTarih1)) {
-        sql += QStringLiteral(" AND F.BEL_TARIH >= :T1");
-        p[QStringLiteral("T1")] = QDateTime(edTarih1->date(), QTime());
-    }
-    if (dfDateSet(edTarih2)) {
-        sql += QStringLiteral(" AND F.BEL_TARIH <= :T2");
-        p[QStringLiteral("T2")] = QDateTime(edTarih2->date(), QTime(23, 59, 59));
-    }
+    dfDateRange(sql, p, edTarih1, edTarih2);
     sql += QStringLiteral(" ORDER BY F.BEL_ID, Q.BS_SIRA_NO");
-    Query1->close();
-    Query1->setSql(sql);
-    Query1->clearParams();
-    for (auto it = p.begin(); it != p.end(); ++it) Query1->setParam(it.key(), it.value());
-    Query1->open();
-    SetFieldCaption(Query1, "BEL_ID", "Form No");
-    SetFieldCaption(Query1, "BEL_BAYI", "Bayi");
-    SetFieldCaption(Query1, "SER_ADI", "Bayi Adı");
-    SetFieldCaption(Query1, "BEL_TARIH", "Tarih", "dd.MM.yyyy");
+    dfList(Query1, sql, p);
     SetFieldCaption(Query1, "ANA_GRUP", "Ana Grup");
     SetFieldCaption(Query1, "BS_SORU_TEXT", "Soru");
     SetFieldCaption(Query1, "BS_DEGER", "Değer");

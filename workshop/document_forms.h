@@ -13,13 +13,16 @@
 
 #include <QDateTime>
 #include <QString>
+#include <utility>
 
 class Dataset;
 class DBMemo;
 class GridView;
 class QCheckBox;
 class QComboBox;
+class DBEdit;
 class QDateEdit;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -46,12 +49,89 @@ QString DocumentPrintTitle(int formType);
 // An answer long enough for "Red" and "Düzeltme İste" (at least 4 characters).
 bool StatusAnswerLongEnough(const QString &answer);
 
-// The editing guard shared by the document and appraisal editors: `reread` gives the stored
-// status; when it differs from `shown` the message is shown, `reload` runs and the edit is
-// refused (SilentAbort). `allowed` decides a status that did not change ("" allows it,
-// otherwise the refusal message).
-void GuardFormEdit(int shown, const std::function<int()> &reread, const std::function<void()> &reload,
-                   const std::function<QString(int)> &allowed);
+// The caption of a form list: BT_TANIM of the type, the list's own when the type has none.
+void CaptionByFormType(QWidget *list, int formType);
+
+// Header boxes laid out as caption and box pairs, `columns` grid columns to a row.
+class FormBoxes {
+public:
+    FormBoxes(QWidget *owner, QGridLayout *grid, Dataset *dataset, int columns)
+        : m_owner(owner), m_grid(grid), m_ds(dataset), m_columns(columns) {}
+    // A box "ed" + field bound to the field, after its caption.
+    DBEdit *edit(const char *field, const QString &caption);
+    void place(const QString &caption, QWidget *w);
+
+private:
+    QWidget *m_owner;
+    QGridLayout *m_grid;
+    Dataset *m_ds;
+    int m_columns, m_row = 0, m_col = 0;
+};
+
+// What the document editor and the appraisal editor share (the appraisal keeps the document
+// form's layout, vehicle check and parts-line rules on tables of its own): the header QForm of
+// `headerTable`, its parts lines QParca, the dealer's staff QPersonel, the edit guard, the
+// header going into edit before a line changes, the user stamp of a save, Vazgeç and the
+// pending test over the form's datasets.
+//
+// A form its type or status allows no change to opens read-only: a key that would change one
+// of its boxes or grid cells, and "Parça Ekle", show the refusal instead of a value typed and
+// put back without a word. Should the stored status have moved meanwhile, the form is re-read.
+class DealerFormEditor : public EditorDialog {
+    Q_OBJECT
+public:
+    DealerFormEditor(int formType, int formNo, bool canWrite, QString headerTable, QWidget *parent);
+
+    virtual void reload() = 0;
+    void cancelChanges();
+    // The header is in edit, or a save failed and left changes in the caches.
+    bool hasPendingChanges() const;
+    int result() const { return m_result; }
+    bool hasForm() const { return m_exists; }
+    bool canWrite() const { return m_write; }
+    // The form exists and the user may write, yet its type or status allows no change.
+    bool isLocked() const { return m_locked; }
+
+    Dataset *QForm = nullptr, *QParca = nullptr, *QPersonel = nullptr;
+
+protected:
+    // Why the form allows no change whatever its status ("" allows), and why the stored
+    // status allows none.
+    virtual QString fixedRefusal() const { return {}; }
+    virtual QString statusRefusal(int) const { return {}; }
+    // The editing guard: refuses (SilentAbort, after its message) what the form must not take.
+    void guardEdit();
+    void headerIntoEdit();
+
+    // The parts lines of `table` (keyed by BEL_ID and SIRA_NO): an insert writes `inserted`,
+    // a change `updated`; `amounts` gives TUTAR and TUTAR2 of the line before each post.
+    using LineAmounts = std::function<std::pair<double, double>(double quantity, double price, double dealerPercent,
+                                                                double distributorPercent)>;
+    void buildPartsLines(const QString &table, const QStringList &inserted, const QStringList &updated, LineAmounts amounts);
+    void buildStaff();
+    // The header read again, what was pending dropped; m_exists follows it.
+    void reopenHeader();
+    // The datasets read-only unless the form exists, the user may write and the form may change.
+    void applyLock();
+    void reopenStaffAndLines(bool linesShown);
+    QString staffName(const QVariant &code) const;
+    // A part picked with PickStockItem (mode 1) added as the next line: "P", quantity 1, "M".
+    void addPickedPart(bool priced);
+    // UPD_DATE and UPD_USER of a save.
+    void stampChange();
+    static QString updateStatement(const QString &table, const QStringList &columns, const QStringList &keys);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QList<Dataset *> m_cached;   // the form's datasets, in the order they are saved
+    int m_type, m_no, m_result = -1;
+    bool m_exists = false, m_write = false, m_reloading = false, m_locked = false;
+
+private:
+    void watchEditors();
+    QString m_headerTable;
+    bool m_watching = false;
+};
 
 class TFormBelgeFormBr : public TFormListeBr {
     Q_OBJECT
@@ -79,29 +159,23 @@ private:
     bool m_filtering = false;
 };
 
-class TFormBelgeForm : public EditorDialog {
+class TFormBelgeForm : public DealerFormEditor {
     Q_OBJECT
 public:
     TFormBelgeForm(int formType, int formNo, QWidget *parent = nullptr);
 
-    void reload();
+    void reload() override;
     bool save();                // false: refused or failed, everything kept
-    void cancelChanges();
     void setStatus(int status); // "Onayla" 60, "Red" 90, "Düzeltme İste" 30
     void addPart();
     void checkVehicle();
     void openDocuments();
     void closeClick();
-    // The header is in edit, or a save failed and left changes in the caches.
-    bool hasPendingChanges() const;
     PrintDocument printDocument() const;
     void printClick();
-    int result() const { return m_result; }
-    bool hasForm() const { return m_exists; }
-    bool canWrite() const { return m_write; }
     bool isStatusType() const { return m_type == 4 || m_type == 5 || m_type == 7; }
 
-    Dataset *QForm = nullptr, *QCevap = nullptr, *QParca = nullptr, *QPersonel = nullptr;
+    Dataset *QCevap = nullptr;
     GridView *gridCevap = nullptr, *gridParca = nullptr;
     QTabWidget *tabs = nullptr;
     QWidget *tabBilgi = nullptr, *tabKontrol = nullptr, *tabParca = nullptr, *tabHasar = nullptr;
@@ -113,13 +187,13 @@ public:
                 *btnDuzelt = nullptr, *btnParcaEkle = nullptr, *btnParcaExcel = nullptr, *btnSorgula = nullptr,
                 *btnDokuman = nullptr, *btnYazdir = nullptr;
 
+protected:
+    // A type-2 form takes no change.
+    QString fixedRefusal() const override;
+
 private:
     void build();
-    void guardEdit();
-    void headerIntoEdit();
     void openVehicleCard();
-    int m_type, m_no, m_result = -1;
-    bool m_exists = false, m_write = false, m_reloading = false;
 };
 
 class TFormRaporBelgeForm5 : public TFormRaporStandart {

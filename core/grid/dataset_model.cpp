@@ -194,6 +194,7 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         }
         return false;
     }
+    if (m_postNewRowWhenLeft && m_ds->state() == Dataset::Insert) return true;
     try {
         m_ds->post();
         return true;

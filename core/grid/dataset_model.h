@@ -22,6 +22,9 @@ public:
     void setShowHiddenFields(bool show);
     // In-grid editing (setData edits and posts the row); default off.
     void setEditable(bool editable) { m_editable = editable; }
+    // A new row filled cell by cell is posted when it is left or saved, not after each cell:
+    // its required cells are checked then, not while the user is still filling it.
+    void setPostNewRowWhenLeft(bool on) { m_postNewRowWhenLeft = on; }
     // A style name per row ("cxStyleCream"...), read through FieldRole::RowStyle.
     void setRowStyle(std::function<QString(const Dataset &, int row)> style) { m_rowStyle = std::move(style); }
 
@@ -48,7 +51,7 @@ private:
     QPointer<Dataset> m_ds;
     QVector<int> m_cols;
     QVector<QString> m_listKeys;   // value-list name per column, for quick lookups
-    bool m_showHidden = false, m_editable = false, m_resetting = false;
+    bool m_showHidden = false, m_editable = false, m_resetting = false, m_postNewRowWhenLeft = false;
     std::function<QString(const Dataset &, int)> m_rowStyle;
     QList<QMetaObject::Connection> m_conns;
 };

@@ -92,9 +92,9 @@ class TstClaimSchema : public QObject {
     PgConnection admin;
     QString schema;
 
-    // Columns with their types, constraints, indexes and the procedures' text of a schema. Names
-    // that stand more than once (overloaded procedures, a constraint name on two tables) are
-    // ordered by what tells them apart, so the catalogue's own row order does not count.
+    // Columns with their types, constraints, indexes and the procedures' text of a schema. Each
+    // list is ordered by its whole entry: names alone tie (overloaded procedures, constraints of
+    // one name on two tables), and a tie would let the order, not the schema, change the hash.
     QString fingerprint(const QString &s)
     {
         return admin
@@ -104,11 +104,13 @@ class TstClaimSchema : public QObject {
                       "   || a.attnotnull || a.attidentity::text, ',' ORDER BY c.relname, a.attnum) "
                       "  FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
                       "  WHERE c.relnamespace = :S::regnamespace AND a.attnum > 0 AND NOT a.attisdropped), "
-                      " (SELECT string_agg(conname || pg_get_constraintdef(k.oid), ',' ORDER BY conname, k.conrelid::regclass::text) "
+                      " (SELECT string_agg(conname || pg_get_constraintdef(k.oid), ',' "
+                      "   ORDER BY conname || pg_get_constraintdef(k.oid)) "
                       "  FROM pg_constraint k WHERE k.connamespace = :S::regnamespace), "
                       " (SELECT string_agg(indexname || indexdef, ',' ORDER BY indexname) FROM pg_indexes "
                       "  WHERE schemaname = :S), "
-                      " (SELECT string_agg(p.proname || pg_get_functiondef(p.oid), ',' ORDER BY p.proname, pg_get_function_identity_arguments(p.oid)) "
+                      " (SELECT string_agg(p.proname || pg_get_functiondef(p.oid), ',' "
+                      "   ORDER BY p.proname || pg_get_functiondef(p.oid)) "
                       "  FROM pg_proc p WHERE p.pronamespace = :S::regnamespace)))"),
                   {{QStringLiteral("S"), s}})
             .value(0, 0)

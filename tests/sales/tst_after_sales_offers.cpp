@@ -366,6 +366,20 @@ private Q_SLOTS:
         QCOMPARE(f.QTeklifM->value(u"TEK_KALEMISKTUT"_s).toDouble(), 1.0 + 30.0 + 36.0);
     }
 
+    // A discount box that cannot read what is typed names itself by its caption, not by its
+    // column, and keeps the rate it had.
+    void badRateNamedByCaption()
+    {
+        ScriptedUiScope ui;
+        auto *f = new TFormTeklif(1, 1, -1);
+        Robot r(f);
+        r.enter(u"edISK_DGR1"_s, u"12a"_s);
+        QCOMPARE(ui->texts(), QStringList{u"'12a' geçerli bir sayı değil (Yağ İsk)."_s});
+        QVERIFY(f->QTeklifM->value(u"ISK_DGR1"_s).toDouble() == 0.0);
+        f->QTeklifM->cancel();
+        delete f;
+    }
+
     // --- numbers, save ---------------------------------------------------------------------
 
     // Eight connections drawing at once get distinct, consecutive numbers.

@@ -15,6 +15,7 @@
 #include "sales/sales_services.h"
 #include "sales/visit_plans.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -123,6 +124,35 @@ private Q_SLOTS:
         QCOMPARE(w.value(0, 0).toString(), u"Burak Koç\r\nZeynep Arslan\r\n"_s);
         QCOMPARE(w.value(0, 1).toInt(), 2);
         QCOMPARE(visitCount(db, u"ZIYARETP WHERE VIZ_ID = 74"_s), 2);
+    }
+
+    // A visit opened from the calendar shown as a modal list is in front and usable; the
+    // personnel picker of "Ekle" belongs to the visit, so that as the picker closes the focus
+    // goes back to the visit rather than the list rising over it.
+    void visitOverTheModalCalendar()
+    {
+        ScriptedUiScope ui;
+        bool visitInFront = false, pickerOverVisit = false, listOpen = false;
+        ui->onDialog(u"FormZiyaretBr"_s, [&](QDialog *d) {
+            ShowModal(d);
+            auto *l = static_cast<TFormZiyaretBr *>(d);
+            DIALOG_VERIFY(l->QZiyaret->locate(u"VIZ_ID"_s, 71));
+            TFormZiyaret *f = OpenOverModalList<TFormZiyaret>(d, u"btnDegistir"_s, visitInFront);
+            if (!f) return int(QDialog::Rejected);
+            Robot r(f);
+            r.click(u"btnKatEkle"_s);
+            r.click(u"btnVazgec"_s);
+            listOpen = d->isVisible();
+            return int(QDialog::Rejected);
+        });
+        ui->onDialog(u"FormPersonelBr"_s, [&](QDialog *picker) {
+            pickerOverVisit = picker->parentWidget() && picker->parentWidget()->window() == ShownWindow<TFormZiyaret>();
+            return int(QDialog::Rejected);
+        });
+        ShowDealerVisitCalendar(0);
+        QVERIFY(visitInFront);
+        QVERIFY(pickerOverVisit);
+        QVERIFY(listOpen);
     }
 
     // "&Kaydet" on a loaded visit without a change saves it and stamps the update date.
@@ -402,13 +432,21 @@ private Q_SLOTS:
         QCOMPARE(r.value(0, 2).toInt(), 2);
         QVERIFY(!r.isNull(0, 3));
 
-        // An answered request is final: typing is refused silently, both buttons are off.
+        // An answered request is final: its answer and addressees are shown read-only, so a
+        // key typed there is not taken only to be put back; both buttons are off.
         auto *done = new TFormTalep(1, 11, 0);
-        done->show();
-        QVERIFY(!done->btnCevaplandi->isEnabled());
-        typeInto(done, u"REQ_ANS"_s, u"X"_s);
-        QVERIFY(!done->QTalep->isEditing());
-        done->close();
+        {
+            Robot d(done);
+            QVERIFY(!done->btnCevaplandi->isEnabled() && !done->btnBeklemede->isEnabled());
+            auto *answer = d.find<QPlainTextEdit>(u"REQ_ANS"_s);
+            QVERIFY(answer->isReadOnly());
+            d.clickInto(answer);
+            d.type(u"X"_s);
+            QCOMPARE(answer->toPlainText(), u"15.000 km"_s);
+            QVERIFY(!d.find<QComboBox>(u"REQ_TO_DEP"_s)->isEnabled() && !d.find<QComboBox>(u"REQ_TO_USR"_s)->isEnabled());
+            QVERIFY(!done->QTalep->isEditing());
+            d.closeBox();
+        }
 
         // An answerer without a personnel number (letters, none) leaves no answerer, not the
         // earlier one.

@@ -432,20 +432,13 @@ private Q_SLOTS:
         ScriptedUiScope ui;
         TFormMusteriDetay *f = openRecord(1, 0);
         QVERIFY(f);
-        QTest::mouseClick(f->btnDegistir, Qt::LeftButton);
+        Robot r(f);
+        r.click(u"btnDegistir"_s);
         QVERIFY(f->isEditing());
-        if (typed.isEmpty()) {
-            auto *e = f->findChild<QLineEdit *>(box);
-            e->setFocus();
-            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(e, Qt::Key_Backspace);
-            QFocusEvent out(QEvent::FocusOut);
-            QApplication::sendEvent(e, &out);
-        } else {
-            typeInto(f, box, typed);
-        }
-        QApplication::processEvents();
-        QVERIFY(f->btnSaklaClick());
+        if (typed.isEmpty()) r.clear(box);
+        else r.enter(box, typed);
+        r.click(u"btnSakla"_s);
+        QVERIFY2(!f->isEditing(), qPrintable(ui->texts().join(u" | "_s)));
         const QString column = box.mid(2);
         const QVariant got = db.exec(u"SELECT %1 FROM MUSTERI WHERE MUS_ID = 1"_s.arg(column)).value(0, 0);
         QCOMPARE(got.isNull(), stored.isNull());

@@ -362,17 +362,13 @@ private Q_SLOTS:
         QVERIFY(tel1 && tel2 && gsm);
         QCOMPARE(tel1->displayText(), u"(232)461 3300-___"_s);
         QCOMPARE(gsm->displayText(), u"(532)111 2233"_s);
-        f->btnDegistirClick();
+        Robot r(f);
+        r.click(u"btnDegistir"_s);
         QVERIFY(f->isEditing());
-        for (auto [box, typed] : {std::pair{tel1, u"3124445566123"_s}, std::pair{tel2, u"3124445566"_s}}) {
-            box->setFocus();
-            QTest::keyClick(box, Qt::Key_Home);
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(box, typed);
-            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-            QApplication::sendEvent(box, &out);
-        }
-        QVERIFY(f->btnSaklaClick());
+        r.enter(tel1, u"3124445566123"_s);
+        r.enter(tel2, u"3124445566"_s);
+        r.click(u"btnSakla"_s);
+        QVERIFY2(!f->isEditing(), qPrintable(ui->texts().join(u" | "_s)));
         QCOMPARE(one(u"SELECT TEK_MUS_TEL1 FROM SATISTEKM WHERE TEK_ID = 100"_s).toString(), u"(312)444 5566-123"_s);
         QCOMPARE(one(u"SELECT TEK_MUS_TEL2 FROM SATISTEKM WHERE TEK_ID = 100"_s).toString(), u"(312)444 5566"_s);
         QCOMPARE(one(u"SELECT TEK_MUS_TEL3 FROM SATISTEKM WHERE TEK_ID = 100"_s).toString(), u"(532)111 2233"_s);

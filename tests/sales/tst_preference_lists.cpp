@@ -9,11 +9,13 @@
 #include "sales/preference_lists.h"
 #include "sales/sales_services.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <set>
@@ -91,11 +93,8 @@ private Q_SLOTS:
             SaveScreenshot(d, u"sales_choice_list.png"_s);
             // The saved first row refuses a change typed into the grid, and both buttons.
             f->QTercih->first();
-            RunGuarded([&] {
-                f->grid->editCell(0, u"T_ACIKLAMA"_s);
-                if (QLineEdit *x = cellEditor(f->grid)) QTest::keyClicks(x, u"X"_s);
-                f->grid->commitEdits();
-            });
+            f->grid->treeView()->setFocus();
+            QTest::keyClicks(f->grid->treeView(), u"X"_s);
             QTest::mouseClick(f->btnEdit, Qt::LeftButton);
             QTest::mouseClick(f->btnDelete, Qt::LeftButton);
             return f->closeForm(QDialog::Rejected) ? int(QDialog::Rejected) : int(QDialog::Accepted);
@@ -112,6 +111,45 @@ private Q_SLOTS:
         QCOMPARE(rows.value(0, 0).toInt(), 10);
         QCOMPARE(rows.value(0, 1).toString(), u"Kamu Kurumları"_s);
         QCOMPARE(rows.value(1, 0).toInt(), 11);
+    }
+
+    // A saved entry takes no typing: a key typed on it is refused with the warning and opens no
+    // cell, so nothing typed is taken and dropped. The row of "Yeni Kayıt" takes its text,
+    // left with Tab it is stored under the next number, and from then on it is fixed as well;
+    // a text left waiting in the new row's open cell is not lost by the close box.
+    void savedEntriesTakeNoTyping()
+    {
+        const QString noChange = u"Kaydedilmiş Kart Değiştirilemez, Bayi Sisteminde Kullanılmış Olabilir !"_s;
+        ScriptedUiScope ui;
+        QPointer<TFormSecenekBr> f = new TFormSecenekBr(6, 0);
+        Robot r(f);
+        r.clickCell(u"dbgSecenek"_s, 0, u"T_ACIKLAMA"_s);
+        r.type(u"X"_s);
+        QCOMPARE(ui->texts(), QStringList{noChange});
+        QVERIFY(!r.cellEditorOpen(u"dbgSecenek"_s));
+        QVERIFY(!f->QTercih->isEditing());
+        QCOMPARE(r.cellText(u"dbgSecenek"_s, 0, u"T_ACIKLAMA"_s), u"Lojistik"_s);
+
+        r.click(u"btnNew"_s);
+        QVERIFY(r.cellEditorOpen(u"dbgSecenek"_s));
+        r.type(u"Madencilik"_s);
+        r.tab();
+        QCOMPARE(ui->texts(), QStringList{noChange});
+        QCOMPARE(Robot::stored(u"SELECT T_ACIKLAMA FROM TERCIHLR WHERE T_TUR = 6 AND T_NO = 3"_s).toString(), u"Madencilik"_s);
+        QVERIFY(f->QTercih->locate(u"T_NO"_s, 3));
+        const int row = f->QTercih->recNo();
+        r.clickCell(u"dbgSecenek"_s, row, u"T_ACIKLAMA"_s);
+        r.type(u"Y"_s);
+        QCOMPARE(ui->texts(), (QStringList{noChange, noChange}));
+        QCOMPARE(r.cellText(u"dbgSecenek"_s, row, u"T_ACIKLAMA"_s), u"Madencilik"_s);
+
+        r.click(u"btnNew"_s);
+        r.type(u"Enerji"_s);
+        ui->answer(Answer::Cancel);
+        r.closeBox();
+        const bool stored = Robot::stored(u"SELECT count(*) FROM TERCIHLR WHERE T_TUR = 6 AND T_ACIKLAMA = 'Enerji'"_s).toInt() == 1;
+        QVERIFY2(stored || (f && f->isVisible() && f->QTercih->isEditing()), qPrintable(ui->texts().join(u" | "_s)));
+        delete f;
     }
 
     // A blank text is refused with the field named; closing then asks, and No drops the row.

@@ -239,8 +239,9 @@ private Q_SLOTS:
         QCOMPARE(r.value(0, 4).toInt(), 2);
     }
 
-    // A new period's first cell left with Tab, before anything could be chosen, asks
-    // nothing: the row is checked when it is saved.
+    // A new period is chosen cell by cell: leaving its cells with Tab asks nothing, before a
+    // choice or after one; the row is checked when it is saved, refused there by the name of
+    // what is missing with the choices kept, and stored as chosen once it is whole.
     void newPeriodTabbedThrough()
     {
         ScriptedUiScope ui;
@@ -248,18 +249,33 @@ private Q_SLOTS:
         Robot r(f);
         r.click(u"navEkle"_s);
         QVERIFY(f->QPeriyot->isEditing());
-        r.clickCell(u"gridPeriyot"_s, f->QPeriyot->recNo(), u"SAT_SER"_s);
+        const int row = f->QPeriyot->recNo();
+        r.clickCell(u"gridPeriyot"_s, row, u"SAT_SER"_s);
         r.tab();
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->lastText()));
-        // Chosen by its first letter and left with Tab, the first cell should ask nothing
-        // either; today the row is posted on the way and "'Arama Şekli' alanı boş
-        // bırakılamaz." is shown (not mended yet).
-        r.typeInCell(u"gridPeriyot"_s, f->QPeriyot->recNo(), u"SAT_SER"_s, u"S"_s);
+        r.typeInCell(u"gridPeriyot"_s, row, u"SAT_SER"_s, u"S"_s);
         r.tab();
         r.tab();
-        QEXPECT_FAIL("", "a new period's row is posted when its first cell is left after a choice", Continue);
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->lastText()));
-        if (f->QPeriyot->isEditing()) f->QPeriyot->cancel();
+        QVERIFY(f->QPeriyot->isEditing());
+        QCOMPARE(r.cellText(u"gridPeriyot"_s, row, u"SAT_SER"_s), u"Servis"_s);
+        r.click(u"navKaydet"_s);
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY2(ui->shownContaining(u"'Arama Şekli' alanı boş bırakılamaz."_s), qPrintable(ui->lastText()));
+        QVERIFY(f->QPeriyot->isEditing());
+        QCOMPARE(f->QPeriyot->value(u"SAT_SER"_s).toString(), u"S"_s);
+        r.typeInCell(u"gridPeriyot"_s, row, u"ARA_TIP"_s, u"M"_s);
+        r.tab();
+        r.typeInCell(u"gridPeriyot"_s, row, u"PER_GUN"_s, u"45"_s);
+        r.tab();
+        QCOMPARE(ui->messages.size(), 1);
+        r.click(u"navKaydet"_s);
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(!f->QPeriyot->isEditing());
+        const QVariantMap stored = Robot::storedRow(u"SELECT SAT_SER, ARA_TIP, ARAC_GRP FROM PERIYOT WHERE PER_GUN = 45"_s);
+        QCOMPARE(stored.value(u"SAT_SER"_s).toString(), u"S"_s);
+        QCOMPARE(stored.value(u"ARA_TIP"_s).toString(), u"M"_s);
+        QCOMPARE(stored.value(u"ARAC_GRP"_s).toInt(), 1);
         delete f;
     }
 

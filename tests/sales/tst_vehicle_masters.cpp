@@ -174,6 +174,39 @@ private Q_SLOTS:
         QCOMPARE(ui->texts(), QStringList());
     }
 
+    // A number box that cannot read what is typed names the box by its caption, not by its
+    // column; the card keeps the stored value and saves nothing wrong.
+    void badNumberNamedByCaption_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("maintenance period") << u"FormTypeSakla"_s << u"edBAK_PER_KM"_s
+                                            << u"'12a' geçerli bir sayı değil (Bakım Km Periyot)."_s;
+        QTest::newRow("second other cost") << u"FormTAVSakla"_s << u"edDIGER2"_s << u"'12a' geçerli bir sayı değil (Diğer)."_s;
+    }
+    void badNumberNamedByCaption()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, box);
+        QFETCH(QString, message);
+        ScriptedUiScope ui;
+        QString before, after;
+        ui->onDialog(card, [&](QDialog *d) {
+            Robot r(d);
+            before = r.shown(box);
+            r.enter(box, u"12a"_s);
+            after = r.shown(box);
+            r.click(u"btnVazgec"_s);
+            return d->result();
+        });
+        if (card == u"FormTypeSakla"_s) EditVehicleType(u"CITY"_s, false);
+        else EditRegistrationTariff(u"T2026"_s, false);
+        QVERIFY2(ui->shownContaining(message), qPrintable(ui->texts().join(u" | "_s)));
+        for (const QString &t : ui->texts()) QVERIFY2(!t.contains(box.mid(2)), qPrintable(t));
+        QCOMPARE(after, before);
+    }
+
     void refusedSave_data()
     {
         QTest::addColumn<Walk>("walk");

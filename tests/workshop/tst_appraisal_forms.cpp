@@ -121,7 +121,9 @@ private Q_SLOTS:
         WorkshopFixture::expectNumberAndDealerNotTyped(f);
     }
 
-    // Only statuses 0 and 30 change; 60 is refused with the status message.
+    // Only statuses 0 and 30 change. An approved appraisal opens read-only: a plate typed into
+    // it shows the status message and the box keeps what it showed, "Parça Ekle" says the same
+    // and picks nothing; a draft takes the plate, and saved it is stored.
     void statusRule_data()
     {
         QTest::addColumn<int>("id");
@@ -134,11 +136,81 @@ private Q_SLOTS:
     {
         QFETCH(int, id);
         QFETCH(bool, editable);
+        int picks = 0;
+        Neighbours().pickStockItem = [&](int) {
+            ++picks;
+            return TypeStok();
+        };
         ScriptedUiScope ui;
         TFormOBAracEkspertiz f(6, id);
-        tryEdit(f.QForm);
+        const QString refusal = QStringLiteral("Bilgileri değiştirmek için statü uygun değil! (Taslak/Düzelt statüsünde olmalı) ");
+        Robot r(&f);
+        const QString before = r.shown(QStringLiteral("edBEL_PLAKA"));
+        QCOMPARE(r.find<QLineEdit>(QStringLiteral("edBEL_PLAKA"))->isReadOnly(), !editable);
+        r.enter(QStringLiteral("edBEL_PLAKA"), QStringLiteral("16 XY 99"));
+        QCOMPARE(ui->shown(refusal), !editable);
+        QCOMPARE(r.shown(QStringLiteral("edBEL_PLAKA")), editable ? QStringLiteral("16 XY 99") : before);
         QCOMPARE(f.QForm->isEditing(), editable);
-        QCOMPARE(ui->shown(QStringLiteral("Bilgileri değiştirmek için statü uygun değil! (Taslak/Düzelt statüsünde olmalı) ")), !editable);
+        QCOMPARE(f.isLocked(), !editable);
+        ui->clear();
+        f.tabs->setCurrentWidget(f.tabParca);
+        r.click(QStringLiteral("btnParcaEkle"));
+        QCOMPARE(ui->shown(refusal), !editable);
+        QCOMPARE(picks, editable ? 1 : 0);
+        if (id == 9201) {
+            r.click(QStringLiteral("btnKaydet"));
+            QCOMPARE(Robot::stored(QStringLiteral("SELECT BEL_PLAKA FROM ARACEKSPERTIZ WHERE BEL_ID = 9201")).toString(), QStringLiteral("16 XY 99"));
+        }
+        QCOMPARE(Robot::stored(QStringLiteral("SELECT BEL_PLAKA FROM ARACEKSPERTIZ WHERE BEL_ID = 9202")).toString(), QStringLiteral("16 AP 01"));
+    }
+
+    // An approved appraisal whose status headquarters sends back meanwhile: the next key tells
+    // the change and reads the form again, which then takes what is typed.
+    void lockedFormFollowsTheStoredStatus()
+    {
+        ScriptedUiScope ui;
+        TFormOBAracEkspertiz f(6, 9202);
+        QVERIFY(f.isLocked());
+        upload().exec(QStringLiteral("UPDATE ARACEKSPERTIZ SET BEL_STATU = 30 WHERE BEL_ID = 9202"));
+        Robot r(&f);
+        r.clickInto(QStringLiteral("edBEL_PLAKA"));
+        r.key(Qt::Key_Delete);
+        QVERIFY(ui->shown(QStringLiteral("Formu statüsü değişmiş. Form yeniden yüklenecek!")));
+        QVERIFY(!f.isLocked());
+        QCOMPARE(r.shown(QStringLiteral("edBEL_PLAKA")), QStringLiteral("16 AP 01"));
+        r.enter(QStringLiteral("edBEL_PLAKA"), QStringLiteral("16 XY 98"));
+        QCOMPARE(r.shown(QStringLiteral("edBEL_PLAKA")), QStringLiteral("16 XY 98"));
+        QVERIFY(f.QForm->isEditing());
+    }
+
+    // A quantity typed into a parts cell whose editor is still open: the close box and
+    // "Kapa&t" refuse with the editors' message and keep it; saved, it is stored.
+    void openPartsCellAtTheWayOut_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("Kapat") << "Kapat";
+    }
+    void openPartsCellAtTheWayOut()
+    {
+        QFETCH(QString, way);
+        upload().exec(QStringLiteral("INSERT INTO ARACEKSPERTIZD (BEL_ID, SIRA_NO, KALEM_TIP, KALEM_KOD, KALEM_AD, KALEM_MIKTAR, KALEM_FIYAT) "
+                                     "VALUES (9201, 1, 'P', 'KOMP-1', 'Kompresör', 1, 100)"));
+        ScriptedUiScope ui;
+        TFormOBAracEkspertiz f(6, 9201);
+        Robot r(&f);
+        f.tabs->setCurrentWidget(f.tabParca);
+        r.typeInCell(QStringLiteral("gridParca"), 0, QStringLiteral("KALEM_MIKTAR"), QStringLiteral("3"));
+        QVERIFY(r.cellEditorOpen(QStringLiteral("gridParca")));
+        if (way == QLatin1String("close box")) r.closeBox();
+        else r.click(QStringLiteral("btnKapat"));
+        QVERIFY(f.isVisible());
+        QVERIFY2(ui->shown(QStringLiteral("Kaydı saklayın yada iptal edin!")), qPrintable(ui->texts().join(u'|')));
+        QCOMPARE(f.QParca->value(QStringLiteral("KALEM_MIKTAR")).toDouble(), 3.0);
+        r.click(QStringLiteral("btnKaydet"));
+        QCOMPARE(Robot::stored(QStringLiteral("SELECT KALEM_MIKTAR FROM ARACEKSPERTIZD WHERE BEL_ID = 9201 AND SIRA_NO = 1")).toDouble(), 3.0);
+        r.closeBox();
+        QVERIFY(!f.isVisible());
     }
 
     // The walk: a draft changed (costs, a check item, a parts line) and saved from its list;
@@ -188,7 +260,9 @@ private Q_SLOTS:
             LVERIFY(l->TableBr->locate(QStringLiteral("BEL_ID"), 9202));
             ui->onDialog(QStringLiteral("FormOBAracEkspertiz"), [&](QDialog *e) {
                 auto *f = qobject_cast<TFormOBAracEkspertiz *>(e);
-                tryEdit(f->QForm);
+                e->show();
+                Robot r(e);
+                r.enter(QStringLiteral("edBEL_KM"), QStringLiteral("5"));
                 LVERIFY(!f->QForm->isEditing());
                 f->btnKapat->click();
                 return e->result();

@@ -218,7 +218,9 @@ private Q_SLOTS:
         QVERIFY(f.QForm->isEditing());
     }
 
-    // Type 2 forms cannot be changed; the screen keeps "#ARAC_YAS#" as stored.
+    // Type 2 forms cannot be changed: they open read-only, and every key into a box or an
+    // answer cell shows "Değişiklik yapılamaz!" and changes nothing (nothing typed is put back
+    // without a word); the screen keeps "#ARAC_YAS#" as stored.
     void bus1000Form()
     {
         ScriptedUiScope ui;
@@ -226,10 +228,29 @@ private Q_SLOTS:
         QCOMPARE(f.QCevap->recordCount(), 3);   // answered questions only
         QVERIFY(f.QCevap->locate(QStringLiteral("BS_ID"), 9103));
         QVERIFY(f.QCevap->value(QStringLiteral("BS_SORU_TEXT")).toString().contains(QStringLiteral("#ARAC_YAS#")));
-        tryEdit(f.QCevap);
-        QVERIFY(ui->shown(QStringLiteral("Değişiklik yapılamaz!")));
-        QVERIFY(!f.QCevap->isEditing());
         QCOMPARE(f.tabs->currentWidget(), f.tabKontrol);
+        QVERIFY(f.isLocked());
+        Robot r(&f);
+        const QString refusal = QStringLiteral("Değişiklik yapılamaz!");
+        for (const char *box : {"edBEL_KM", "edBEL_PLAKA", "edBEL_SERVIS_TRH"}) {
+            ui->clear();
+            const QString before = r.shown(QLatin1String(box));
+            QVERIFY(r.find<QLineEdit>(QLatin1String(box))->isReadOnly());
+            r.enter(QLatin1String(box), QStringLiteral("77"));
+            QVERIFY2(ui->shown(refusal), box);
+            QCOMPARE(r.shown(QLatin1String(box)), before);
+        }
+        ui->clear();
+        const int row = f.QCevap->recNo();
+        r.typeInCell(QStringLiteral("gridCevap"), row, QStringLiteral("BS_BILGI"), QStringLiteral("Yeni aksaklık"));
+        QVERIFY(ui->shown(refusal));
+        QVERIFY(!r.cellEditorOpen(QStringLiteral("gridCevap")));
+        QCOMPARE(r.cellText(QStringLiteral("gridCevap"), row, QStringLiteral("BS_BILGI")), QStringLiteral("Kayış çatlak"));
+        QVERIFY(!f.hasPendingChanges());
+        r.closeBox();
+        QVERIFY(!f.isVisible());
+        QCOMPARE(Robot::stored(QStringLiteral("SELECT BS_BILGI FROM BELGEFORMCEVAP WHERE BEL_ID = 9101 AND BS_ID = 9103")).toString(),
+                 QStringLiteral("Kayış çatlak"));
         if (ScreenshotsWanted()) {
             f.show();
             SaveScreenshot(&f, QStringLiteral("document_form_type2.png"));

@@ -8,12 +8,15 @@ namespace {
 // The faults the sweep finds in these forms that are not mended here, with the reason.
 QHash<QString, QString> known()
 {
+    // Escape takes the way of the card's Vazgeç, which cancels the row and closes without a
+    // question: for these cards that is the close rule, not a lost change.
+    const QString escapeIsVazgec = SweepReason::EscapeIsCancel + u"; the card's Vazgeç cancels the row and closes without asking"_s;
     return {
-        {u"FormAracSakla/edMotor"_s, SweepReason::EscapeIsCancel},
-        {u"FormAracSakla/edSase"_s, SweepReason::PutBack},
-        {u"FormTelRap/edAD_SOYAD"_s, SweepReason::EscapeIsCancel},
-        {u"FormBelgeForm/*"_s, SweepReason::PutBack + u"; "_s + u"the document form's dates follow the vehicle and the form type"_s},
-        {u"FormOBAracEkspertiz/*"_s, SweepReason::PutBack + u"; "_s + u"the appraisal form's number and date are its own"_s},
+        {u"FormAracSakla/edMotor"_s, escapeIsVazgec},
+        {u"FormTelRap/edAD_SOYAD"_s, escapeIsVazgec},
+        {u"FormAracSakla/edSase"_s, u"the chassis box takes the letters A-Z and digits only, key by key (the others never show), "_s
+                                    u"and a new chassis is padded to 17 with leading zeros when the box is left: what it shows is "_s
+                                    u"what it stores, though not the text the sweep typed"_s},
     };
 }
 } // namespace
