@@ -31,6 +31,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -102,6 +103,47 @@ DBEdit *kfReadOnlyEdit(QWidget *parent, Dataset *ds, const char *field)
     e->link().setReadOnly(true);
     return e;
 }
+
+// The check list: a heading row carries no answer, so its tick and remark cells take no
+// typing at all (nothing is typed there to be lost).
+class CheckListModel : public DatasetModel {
+public:
+    using DatasetModel::DatasetModel;
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags fl = DatasetModel::flags(index);
+        if (index.isValid() && dataset() && dataset()->rowValue(index.row(), QStringLiteral("KN_GRUP")).toInt() == 0)
+            fl &= ~Qt::ItemIsEditable;
+        return fl;
+    }
+};
+
+// Keys typed on a heading's answer cells are not taken: a search by the typed letters would
+// move to another point and the next letter would open that point's cell, so what is typed
+// would land on a row the user did not choose.
+class HeadingKeys : public QObject {
+public:
+    explicit HeadingKeys(GridView *grid) : QObject(grid), m_grid(grid) { grid->treeView()->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->text().isEmpty() || !key->text().at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        const QModelIndex cur = m_grid->treeView()->currentIndex();
+        auto *m = qobject_cast<DatasetModel *>(m_grid->sourceModel());
+        const int row = m_grid->currentSourceRow();
+        if (!cur.isValid() || !m || !m->dataset() || row < 0) return false;
+        const QString field = m_grid->gridModel()->column(cur.column()).fieldName.toUpper();
+        if (field != QLatin1String("KN_DEGER") && field != QLatin1String("KN_BILGI")) return false;
+        if (m->dataset()->rowValue(row, QStringLiteral("KN_GRUP")).toInt() != 0) return false;
+        key->accept();
+        return true;
+    }
+
+private:
+    GridView *m_grid;
+};
 
 const QString kfMaintenanceSince = QStringLiteral(
     "E.SASI_NO = :KF_SASE AND E.IE_TIP IN ('U', 'B', 'E') AND E.ARAC_GIRIS_TRH >= :BASTRH");
@@ -272,7 +314,7 @@ TFormKontrol::TFormKontrol(int formId, QWidget *parent) : EditorDialog(parent), 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
     gridNokta = new GridView(this, QStringLiteral("gridNokta"));
-    auto *noktaModel = new DatasetModel(QNokta, this);
+    auto *noktaModel = new CheckListModel(QNokta, this);
     noktaModel->setEditable(true);
     noktaModel->setRowStyle([](const Dataset &d, int row) {
         return d.rowValue(row, QStringLiteral("KN_GRUP")).toInt() == 0 ? QStringLiteral("kfHeading") : QString();
@@ -280,6 +322,7 @@ TFormKontrol::TFormKontrol(int formId, QWidget *parent) : EditorDialog(parent), 
     gridNokta->setModel(noktaModel);
     gridNokta->setEditable(true);
     LinkGridCursor(gridNokta, QNokta);
+    new HeadingKeys(gridNokta);
     tabs->addTab(gridNokta, QStringLiteral("Kontrol Noktaları"));
     gridBakim = new GridView(this, QStringLiteral("gridBakim"));
     gridBakim->setModel(new DatasetModel(QBakim, this));

@@ -18,8 +18,11 @@
 #include "parts/parts_text.h"
 
 #include <QBoxLayout>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -30,7 +33,9 @@ namespace {
 // A delete that the before-delete question cancelled: no message, the row stays.
 struct QuotaDeleteCancelled {};
 
-// The part code cell: typed, or picked with the ellipsis button.
+// The part code cell: typed, or picked with the ellipsis button. The cell's editor is the box
+// and its button together; the keys and the focus that end an edit reach the box, not the
+// editor the view knows, so the box passes them on as the editor's own.
 class PartCodeDelegate : public QStyledItemDelegate {
 public:
     PartCodeDelegate(TFormKotaBr *form, QObject *parent) : QStyledItemDelegate(parent), m_form(form) {}
@@ -49,14 +54,22 @@ public:
         auto *b = new QToolButton(w);
         b->setObjectName(QStringLiteral("btnStokSec"));
         b->setText(QStringLiteral("…"));
+        // Pressed with the mouse; Tab leaves the cell instead of stopping on the button.
+        b->setFocusPolicy(Qt::NoFocus);
         lay->addWidget(e, 1);
         lay->addWidget(b);
         w->setFocusProxy(e);
+        e->installEventFilter(const_cast<PartCodeDelegate *>(this));
         TFormKotaBr *form = m_form;
-        QObject::connect(b, &QToolButton::clicked, w, [form, e] {
-            RunGuarded([form, e] {
+        QPointer<QLineEdit> box = e;
+        QObject::connect(b, &QToolButton::clicked, w, [form, box] {
+            RunGuarded([form, box] {
                 form->pickPart();
-                e->setText(form->QTable->value(QStringLiteral("STOK_KOD")).toString());
+                if (!box) return;
+                box->setText(form->QTable->value(QStringLiteral("STOK_KOD")).toString());
+                // Back from the picker the box holds the focus again, so Tab leaves the cell.
+                box->activateWindow();
+                box->setFocus(Qt::OtherFocusReason);
             });
         });
         return w;
@@ -72,6 +85,29 @@ public:
         const QString text = e->text().trimmed();
         if (text == index.data(FieldRole::Value).toString()) return;
         model->setData(index, text.isEmpty() ? QVariant() : QVariant(text), Qt::EditRole);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *box = qobject_cast<QLineEdit *>(object);
+        QWidget *cell = box ? box->parentWidget() : nullptr;
+        if (!cell || cell->objectName() != QLatin1String("edStokKodCell")) return QStyledItemDelegate::eventFilter(object, event);
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            // Tab and Shift+Tab write the cell and move on, as in every other cell.
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return QStyledItemDelegate::eventFilter(cell, event);
+            return false;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            // The picker's window takes the focus while the cell stays open; any other way out
+            // of the cell writes what was typed.
+            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+            if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason) return false;
+            QStyledItemDelegate::eventFilter(cell, event);
+            return false;
+        }
+        return false;
     }
 
 private:

@@ -370,6 +370,45 @@ private Q_SLOTS:
                  QDate(2027, 5, 1));
     }
 
+    // The check list as a user types it: a heading's tick and remark cells take no typing (the
+    // heading carries no answer), a point's answer typed and left with Tab puts the form into
+    // edit and is saved with it.
+    void checkListTypedByKeyboard()
+    {
+        loadForm(10);
+        ScriptedUiScope ui;
+        {
+            TFormKontrol f(9001);
+            Robot r(&f);
+            const auto rowOf = [&f](int id) {
+                for (int i = 0; i < f.QNokta->recordCount(); ++i)
+                    if (f.QNokta->rowValue(i, QStringLiteral("KN_ID")).toInt() == id) return i;
+                return -1;
+            };
+            // Letters on a heading go nowhere: no editor, and no search that moves on to a
+            // point whose cell the next letter would open.
+            for (const QString field : {QStringLiteral("KN_DEGER"), QStringLiteral("KN_BILGI")}) {
+                r.typeInCell(QStringLiteral("gridNokta"), rowOf(9100), field, QStringLiteral("Evet"));
+                QVERIFY2(!r.cellEditorOpen(QStringLiteral("gridNokta")), qPrintable(field));
+                QCOMPARE(f.gridNokta->currentSourceRow(), rowOf(9100));
+            }
+            QVERIFY(!f.isEditing());
+            r.typeInCell(QStringLiteral("gridNokta"), rowOf(9101), QStringLiteral("KN_DEGER"), QStringLiteral("Hayır"));
+            r.tab();
+            r.typeInCell(QStringLiteral("gridNokta"), rowOf(9101), QStringLiteral("KN_BILGI"), QStringLiteral("Hortum çatlak"));
+            r.tab();
+            QVERIFY(f.isEditing());
+            QCOMPARE(r.cellText(QStringLiteral("gridNokta"), rowOf(9101), QStringLiteral("KN_BILGI")), QStringLiteral("Hortum çatlak"));
+            r.click(QStringLiteral("btnKaydet"));
+            QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join('|')));
+        }
+        const QVariantMap answer = Robot::storedRow(QStringLiteral("SELECT KN_DEGER, KN_BILGI FROM KONTFORMD WHERE KF_NO = 9001 AND KN_NO = 9101"));
+        QCOMPARE(answer.value(QStringLiteral("KN_DEGER")).toInt(), 0);
+        QCOMPARE(answer.value(QStringLiteral("KN_BILGI")).toString(), QStringLiteral("Hortum çatlak"));
+        QVERIFY(!answer.value(QStringLiteral("KN_DEGER")).isNull());
+        QCOMPARE(Robot::stored(QStringLiteral("SELECT count(*) FROM KONTFORMD WHERE KF_NO = 9001 AND KN_NO = 9100")).toInt(), 0);
+    }
+
     // A control form of a vehicle with a chassis of 30 characters, as long as the vehicles'
     // own, is saved with it.
     void longChassisIsSaved()

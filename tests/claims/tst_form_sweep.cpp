@@ -5,14 +5,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The faults the sweep finds in these forms that are not mended here, with the reason.
-QHash<QString, QString> known()
-{
-    return {
-        {u"FormKontrol/gridNokta.KN_BILGI"_s, SweepReason::RowTakesNoEdit},
-        {u"FormKontrol/gridNokta.KN_DEGER"_s, SweepReason::RowTakesNoEdit},
-    };
-}
+// The faults the sweep finds in these forms that are not mended here, with the reason: none.
+QHash<QString, QString> known() { return {}; }
 } // namespace
 
 class TstFormSweepClaims : public FormSweepTest {

@@ -9,7 +9,6 @@ namespace {
 QHash<QString, QString> known()
 {
     return {
-        {u"FormKotaBr/dbgTable.STOK_KOD"_s, SweepReason::OwnCellEditor},
         {u"FormStokSakla/edSTOK_KOD_NO"_s, SweepReason::EscapeIsCancel},
     };
 }

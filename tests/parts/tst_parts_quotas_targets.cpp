@@ -418,6 +418,52 @@ private Q_SLOTS:
         QCOMPARE(ui->unexpected(), 0);
     }
 
+    // The part column's editor (box and picker button): a typed code is written when the cell
+    // is left with Tab or Shift+Tab, and the grid moves on to the next cell as in any other
+    // column; a code picked with the button stays in the box and is written likewise.
+    void partCellTypedAndLeft_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<int>("leaveKey");
+        QTest::addColumn<QString>("nextField");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("typed, Tab") << false << int(Qt::Key_Tab) << u"KOTA"_s << u"ABC-001"_s;
+        QTest::newRow("typed, Shift+Tab") << false << int(Qt::Key_Backtab) << u"AY"_s << u"ABC-001"_s;
+        QTest::newRow("picked, Tab") << true << int(Qt::Key_Tab) << u"KOTA"_s << u"İÇ-100"_s;
+    }
+    void partCellTypedAndLeft()
+    {
+        QFETCH(bool, picked);
+        QFETCH(int, leaveKey);
+        QFETCH(QString, nextField);
+        QFETCH(QString, code);
+        db.execScript(u"INSERT INTO BAYIYPKOTA VALUES ('0000600301', 2026, 1, 'TB-500', 5);"_s);
+        ScriptedUiScope ui;
+        TFormKotaBr f;
+        Robot r(&f);
+        r.typeInCell(u"dbgTable"_s, 0, u"STOK_KOD"_s, picked ? u"X"_s : code);
+        QVERIFY(r.cellEditorOpen(u"dbgTable"_s));
+        if (picked) {
+            ui->onDialog(u"FormStokBr"_s, [](QDialog *d) {
+                auto *s = static_cast<TFormStokBr *>(d);
+                s->SEC2.StokNo = 3;
+                s->SEC2.StokKod = u"İÇ-100"_s;
+                return int(QDialog::Accepted);
+            });
+            r.click(u"btnStokSec"_s);
+            QCOMPARE(r.shown(u"edStokKod"_s), code);
+        }
+        r.key(leaveKey, leaveKey == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(f.QTable->value(u"STOK_KOD"_s).toString(), code);
+        auto *g = r.find<GridView>(u"dbgTable"_s);
+        QCOMPARE(g->treeView()->currentIndex().column(), g->columnIndex(nextField));
+        QCOMPARE(r.cellText(u"dbgTable"_s, 0, u"STOK_KOD"_s), code);
+        r.click(u"btnKapat"_s);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(Robot::stored(u"SELECT STOK_KOD FROM BAYIYPKOTA WHERE BAYI_KOD = '0000600301'"_s).toString(), code);
+        QCOMPARE(ui->unexpected(), 0);
+    }
+
     // Deleting with the button asks "Silmek istiyor musunuz?" and then "Kayıt Silinsin mi?"; the
     // navigator asks only the second; No to either keeps the row.
     void quotaDelete_data()

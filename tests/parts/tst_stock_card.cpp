@@ -11,6 +11,7 @@
 #include "parts/stock_card.h"
 #include "tests/parts/parts_fixture.h"
 #include "tests/support/fake_erp.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -160,6 +161,18 @@ private Q_SLOTS:
             return d->result();
         });
         QCOMPARE(EditStockCard(false, 1), u"ABC-001"_s);
+        // Escape is the card's "&Vazgeç" also with a code typed and still in its box: the
+        // change is dropped without a question, as the button drops it, and the stored code returns.
+        const qsizetype before = ui->messages.size();
+        ui->onDialog(u"FormStokSakla"_s, [](QDialog *d) {
+            Robot r(d);
+            r.typeInto(u"edSTOK_KOD_NO"_s, u"ZZ-999"_s);
+            r.key(Qt::Key_Escape);
+            return d->result();
+        });
+        QCOMPARE(EditStockCard(false, 1), u"ABC-001"_s);
+        QCOMPARE(ui->messages.size(), before);
+        QCOMPARE(db.exec(u"SELECT STOK_KOD_NO FROM STOK WHERE STOK_NO = 1"_s).value(0, 0).toString(), u"ABC-001"_s);
         ui->onDialog(u"FormStokSakla"_s, [](QDialog *d) {
             auto *card = static_cast<TFormStokSakla *>(d);
             card->QStokKart->edit();

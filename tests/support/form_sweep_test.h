@@ -14,15 +14,6 @@
 // Why a fault the sweep finds stays, named once for every subsystem's list.
 namespace SweepReason {
 inline const QString EscapeIsCancel = QStringLiteral("Escape is this card's Vazgeç: it drops the row as the button does");
-inline const QString EscapeCloses = QStringLiteral("Escape closes the form without a word while a typed value waits in an editor: the form's close rule does not see it (for the subsystem's sweep issue)");
-inline const QString ShownNotStored = QStringLiteral("the editor shows what was typed while its field keeps the old value: the form's own binding (for the subsystem's sweep issue)");
-inline const QString PutBack = QStringLiteral("the value comes from a picker or from the record it names; what is typed is put back without a word (for the subsystem's sweep issue)");
-inline const QString ComboEmpty = QStringLiteral("the combo's items depend on another choice; with none made the arrow keys find nothing to pick");
-inline const QString MemoOwnButton = QStringLiteral("the answer memo is written by its own button only; what is typed is put back without a word");
-inline const QString StatementByOpenValues = QStringLiteral("the form's statement reads the row by the values it opened with, so the saved row is not found beside it");
-inline const QString TickValues = QStringLiteral("the tick shows a state its field does not hold: the check box's values do not match the field's (for the subsystem's sweep issue)");
-inline const QString RowTakesNoEdit = QStringLiteral("the row refuses an edit (a heading row, or a saved entry that stays as it is), so what is typed into its cells is not kept: the form's own rule (for the subsystem's sweep issue)");
-inline const QString OwnCellEditor = QStringLiteral("the form's own cell editor (a code box with its picker button) keeps Tab inside itself, so leaving the cell with Tab writes nothing (for the subsystem's sweep issue)");
 }   // namespace SweepReason
 
 class FormSweepTest : public QObject {
