@@ -530,6 +530,7 @@ GridView::GridView(QWidget *parent, const QString &objectName) : QWidget(parent)
     l->addWidget(m_stack, 1);
 
     connect(m_model, &GridModel::columnsChanged, this, [this] {
+        applySummaryRequests();
         rebuildFilterEditors();
         fitColumnWidths();
         applyColumns();
@@ -704,15 +705,28 @@ void GridView::setFooterVisible(bool on)
 
 void GridView::setFooterSummary(const QString &field, SummaryKind kind, const QString &format)
 {
+    m_summaryRequests[field.toUpper()].footer = std::pair{kind, format};
+    if (kind != SummaryKind::None) setFooterVisible(true);
     WITH_COLUMN(field);
     c.footerSummary = kind;
     c.footerFormat = format;
-    if (kind != SummaryKind::None) setFooterVisible(true);
     m_tree->m_footer->update();
+}
+
+void GridView::applySummaryRequests()
+{
+    for (auto it = m_summaryRequests.cbegin(); it != m_summaryRequests.cend(); ++it) {
+        const int ci = m_model->columnOf(it.key());
+        if (ci < 0) continue;
+        GridColumn &c = m_model->columnRef(ci);
+        if (it->footer) std::tie(c.footerSummary, c.footerFormat) = *it->footer;
+        if (it->group) std::tie(c.groupSummary, c.groupSummaryFormat) = *it->group;
+    }
 }
 
 void GridView::setGroupSummary(const QString &field, SummaryKind kind, const QString &format)
 {
+    m_summaryRequests[field.toUpper()].group = std::pair{kind, format};
     WITH_COLUMN(field);
     c.groupSummary = kind;
     c.groupSummaryFormat = format;

@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <QStyleOptionViewItem>
 #include <functional>
+#include <optional>
 #include <QFont>
 #include <QHash>
 #include <QWidget>
@@ -236,4 +237,12 @@ private:
     QHash<QString, int> m_cellAdvance, m_headAdvance;
     QFont m_cellAdvanceFont, m_headAdvanceFont;
     QSet<QString> m_expanded;   // expanded group paths, kept across rebuilds
+    // Footer and group summaries asked for by field name: a form may ask before its query has
+    // given the grid its columns, or reopen a query with other fields; they are applied again
+    // whenever the columns are read.
+    struct SummaryRequest {
+        std::optional<std::pair<SummaryKind, QString>> footer, group;   // kind and format
+    };
+    QHash<QString, SummaryRequest> m_summaryRequests;   // upper-cased field name
+    void applySummaryRequests();
 };

@@ -174,6 +174,31 @@ private Q_SLOTS:
         QCOMPARE(g.footerText(field), text);
     }
 
+    // A list asks for its footers when it is built, before its query has given the grid any
+    // columns, and may reopen with other fields: the footers follow the fields they name.
+    void summariesAskedBeforeTheColumns()
+    {
+        std::unique_ptr<QStandardItemModel> m(makeGridFixture());
+        QStandardItemModel other(2, 1);
+        other.setHorizontalHeaderLabels({QStringLiteral("BASKA")});
+        GridView g;
+        g.setFooterSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
+        g.setFooterSummary(QStringLiteral("firma"), SummaryKind::Count);
+        g.setGroupSummary(QStringLiteral("ADET"), SummaryKind::Sum);
+        QVERIFY(g.isFooterVisible());
+        for (QAbstractItemModel *shown : {static_cast<QAbstractItemModel *>(m.get()), static_cast<QAbstractItemModel *>(&other),
+                                          static_cast<QAbstractItemModel *>(m.get())}) {
+            g.setModel(shown);
+            if (shown == &other) {
+                QCOMPARE(g.footerText(QStringLiteral("TUTAR")), QString());
+                continue;
+            }
+            QCOMPARE(g.footerText(QStringLiteral("TUTAR")), QStringLiteral("4.395,49"));
+            QCOMPARE(g.footerText(QStringLiteral("FIRMA")), QStringLiteral("8"));
+            QCOMPARE(g.column(QStringLiteral("ADET"))->groupSummary, SummaryKind::Sum);
+        }
+    }
+
     void groupsWithSummariesAndExpansion()
     {
         std::unique_ptr<QStandardItemModel> m(makeGridFixture());

@@ -622,6 +622,7 @@ print(ws.max_row)
         QTemporaryDir dir;
         const QString xlsx = dir.filePath(u"kalem.xlsx"_s);
         int rows = 0;
+        QString footer;
         auto criteria = [](QDialog *d) {
             d->findChild<QLineEdit *>(u"edTalepNo1"_s)->setText(u"900011"_s);
             d->findChild<QLineEdit *>(u"edTalepNo2"_s)->setText(u"900012"_s);
@@ -633,6 +634,10 @@ print(ws.max_row)
         ui->onDialog(u"FormClaimDetayList"_s, [&](QDialog *d) {
             auto *f = static_cast<TFormClaimDetayList *>(d);
             rows = f->Query1->recordCount();
+            // The footer counts the lines shown and sums their amounts, though the grid had no
+            // columns yet when the window asked for them.
+            auto *grid = d->findChild<GridView *>(u"cxGrid1DBTableView1"_s);
+            footer = grid ? grid->footerText(u"CL_CLAIMNO"_s) : u"no grid"_s;
             f->chkHucreBirlestir->setChecked(true);
             SaveScreenshot(d, u"warranty_claim_items.png"_s);
             f->btnExcel->click();
@@ -640,14 +645,17 @@ print(ws.max_row)
         });
         menu->button(u"btnKalemRapor"_s)->click();
         QCOMPARE(rows, 5);
+        QCOMPARE(footer, u"5"_s);
         const QString sheet = ToolOutput(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
 import openpyxl, sys
 ws = openpyxl.load_workbook(sys.argv[1]).active
 heads = [c.value for c in ws[1]]
-print(ws.max_row)
-print(ws.cell(2, heads.index("Tahmini Tut") + 1).value)
+last = [c.value for c in ws[ws.max_row]]
+tahmini = heads.index("Tahmini Tut")
+print(ws.max_row, heads[2], last[2], last[tahmini] == sum(ws.cell(r, tahmini + 1).value or 0 for r in range(2, ws.max_row)))
 )"_s, xlsx});
-        QVERIFY2(sheet.startsWith(u"6\n"_s) || sheet.contains(u"\n945"_s), qPrintable(sheet));
+        // The heading, the five lines and the footer: the claim count and the amounts' sum.
+        QCOMPARE(sheet.trimmed(), u"7 Talep No 5 True"_s);
         // Nothing matches: the message, and no window.
         ui->onDialog(u"FormClaimASor"_s, [](QDialog *d) {
             d->findChild<QLineEdit *>(u"edTalepNo1"_s)->setText(u"999999"_s);
