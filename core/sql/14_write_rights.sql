@@ -130,6 +130,22 @@ BEGIN
     RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
 END$$;
 
+-- Puts the row trigger on each named table of the caller's schema, again on every install:
+-- the owning subsystem's file calls it once its tables stand.
+CREATE OR REPLACE PROCEDURE SP_GUARD_WRITES(VARIADIC p_tables text[])
+LANGUAGE plpgsql AS $$
+DECLARE
+    t text;
+BEGIN
+    FOREACH t IN ARRAY p_tables LOOP
+        -- Folded as the server folds unquoted names, whatever the database's own collation.
+        t := lower(t COLLATE ucs_basic);
+        EXECUTE format('DROP TRIGGER IF EXISTS %I ON %I', t || '_write_right', t);
+        EXECUTE format('CREATE TRIGGER %I BEFORE INSERT OR UPDATE OR DELETE ON %I '
+                       'FOR EACH ROW EXECUTE FUNCTION TRG_WRITE_RIGHT()', t || '_write_right', t);
+    END LOOP;
+END$$;
+
 -- A fixed search path (the catalogue first, then this schema, temporary objects last), and the
 -- check owned by the role that may read RIGHTS.
 DO $$
