@@ -267,7 +267,7 @@ PgResult::PgResult(pg_result *res) : m_res(res)
     const int nc = PQnfields(res);
     m_columns.reserve(nc);
     for (int c = 0; c < nc; ++c)
-        m_columns.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c)});
+        m_columns.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c), PQftable(res, c), PQftablecol(res, c)});
 }
 PgResult::PgResult(PgResult &&o) noexcept : m_res(o.m_res), m_columns(std::move(o.m_columns)) { o.m_res = nullptr; }
 PgResult &PgResult::operator=(PgResult &&o) noexcept
@@ -581,7 +581,7 @@ QVector<ColumnInfo> PgConnection::runDescribe(const QString &text)
     if (PQresultStatus(desc) != PGRES_COMMAND_OK) throwError(desc);
     QVector<ColumnInfo> cols;
     for (int i = 0; i < PQnfields(desc); ++i)
-        cols.push_back({QString::fromUtf8(PQfname(desc, i)), PQftype(desc, i), PQfmod(desc, i)});
+        cols.push_back({QString::fromUtf8(PQfname(desc, i)), PQftype(desc, i), PQfmod(desc, i), PQftable(desc, i), PQftablecol(desc, i)});
     PQclear(desc);
     return cols;
 }
@@ -650,7 +650,7 @@ void PgConnection::streamRows(const QString &sql, const QVariantMap &params,
         } else if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
             if (!headerSent) {
                 for (int c = 0; c < PQnfields(res); ++c)
-                    cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c)});
+                    cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c), PQftable(res, c), PQftablecol(res, c)});
                 if (onColumns) onColumns(cols);
                 headerSent = true;
             }
@@ -706,7 +706,7 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
         auto *res = const_cast<pg_result *>(r);
         cols.reserve(PQnfields(res));
         for (int c = 0; c < PQnfields(res); ++c)
-            cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c)});
+            cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c), PQftable(res, c), PQftablecol(res, c)});
         return cols;
     };
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -67,6 +67,10 @@ struct ColumnInfo {
     QString name;      // as the server reports it (folded to lower case unless quoted)
     unsigned int typeOid = 0;
     int typeModifier = -1;
+    // The table column the value comes from as it is (a plain column reference, also in a
+    // RETURNING list): the table's oid and the column's number; 0 for expressions.
+    unsigned int tableOid = 0;
+    int tableColumn = 0;
 };
 
 // A fully fetched result; values are converted to QVariant by column type

@@ -25,6 +25,7 @@
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/robot.h"
 #include "tests/support/scripted_ui.h"
+#include "tests/support/sweep_second_user.h"
 #include "tests/support/test_db.h"
 #include "tests/velmora/administrator.h"
 #include "workshop/workshop_services.h"
@@ -1069,6 +1070,7 @@ struct FormSweep::Impl {
             };
             formSteps(form, steps);
         }
+        if (isOpen(form)) SweepSecondUser(form, r, rep);
         // A form a step closed on its way on ("Tamam") is not closed again: that would be
         // its "Vazgeç".
         if (isOpen(form) || !follow) closeQuietly(form);
