@@ -173,9 +173,10 @@ private Q_SLOTS:
         admin.exec(QStringLiteral("DELETE FROM FIRMALAR WHERE FIRMA_ADI IN ('KATALOG', 'YENI')"));
     }
 
-    // The demo data loaded again over an installed database with its demo rows, one of them
-    // changed by a user since: the install goes through and every row of every table of the
-    // headquarters and the firm schema stays as it was.
+    // The installer run again with the demo data over an installed database with its demo
+    // rows, one of them changed by a user since: the install goes through, says the demo rows
+    // were left out, and every row of every table of the headquarters and the firm schema
+    // stays as it was.
     void demoRerunChangesNothing()
     {
         const QString firm = TestDatabase::instance().firmSchema();
@@ -196,7 +197,10 @@ private Q_SLOTS:
         QVERIFY(before.count(u'\n') > 100);
         InstallOptions o = options(TestDatabase::instance().name());
         o.demo = true;
-        DbInstaller(o).run();
+        DbInstaller inst(o);
+        inst.run();
+        QVERIFY2(inst.log().contains(QStringLiteral("demo verileri yüklenmedi: veritabanı zaten kurulu")),
+                 qPrintable(inst.log().join(u'\n')));
         const QString after = digest();
         if (after != before) {
             const QStringList a = after.split(u'\n'), b = before.split(u'\n');
