@@ -387,8 +387,9 @@ private Q_SLOTS:
         QVERIFY(ui->shown(QStringLiteral("İşlem görmüş claim silinemez!. Silmek için \"Yeni\" statüsüne alınız.")));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM CCLAIMM WHERE CL_CLAIMNO = 8800000001")).toInt(), 1);
         // A claim without status deletes like status 0, with its lines.
-        rowOf(f, M1, 8800000002);
         upload().exec(QStringLiteral("UPDATE CCLAIMM SET CL_CL_STATU = NULL WHERE CL_CLAIMNO = 8800000002"));
+        f->TableBr->refresh();   // the list shows the claim as it is now
+        rowOf(f, M1, 8800000002);
         ui->answer(Answer::Yes);
         f->btnDeleteClick();
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM CCLAIMM WHERE CL_CLAIMNO = 8800000002")).toInt(), 0);

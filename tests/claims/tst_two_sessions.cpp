@@ -132,8 +132,8 @@ private Q_SLOTS:
         closeEditor(e);
     }
 
-    // A header and its lines are saved together: a line another session changed refuses the
-    // whole save; neither the header's note nor the other line's change is written.
+    // A header and its lines are saved together: the line the user edited, changed by another
+    // session meanwhile, refuses the whole save; the header's note is not written either.
     void claimEditorHeaderAndLines()
     {
         ScriptedUiScope ui;
@@ -145,11 +145,11 @@ private Q_SLOTS:
         r.typeInCell(u"gridLines"_s, 0, u"CI_AD"_s, u"YENİ İŞÇİLİK"_s);
         r.key(Qt::Key_Return);
         QCOMPARE(e->QClaimI->rowValue(0, u"CI_AD"_s).toString(), u"YENİ İŞÇİLİK"_s);
-        upload().exec(u"UPDATE CCLAIMI SET CI_MIKTAR = 3 WHERE CI_CLAIMNO = 8800000011 AND CI_TIP = 2"_s);
+        upload().exec(u"UPDATE CCLAIMI SET CI_MIKTAR = 3 WHERE CI_CLAIMNO = 8800000011 AND CI_TIP = 1"_s);
         r.click(u"btnSakla"_s);
         QVERIFY2(ui->shownContaining(RowChangedText()), qPrintable(ui->lastText()));
         QCOMPARE(claimColumn(8800000011.0, "CL_CL_EXP1"), u"-"_s);
-        QCOMPARE(lines(8800000011.0), QString(before).replace(u"P1:PARÇA:1"_s, u"P1:PARÇA:3"_s));
+        QCOMPARE(lines(8800000011.0), QString(before).replace(u"OP1:İŞÇİLİK:1"_s, u"OP1:İŞÇİLİK:3"_s));
         QCOMPARE(r.shown(u"edExp1"_s), u"BAŞLIK NOTU"_s);
         QCOMPARE(r.cellText(u"gridLines"_s, 0, u"CI_AD"_s), u"YENİ İŞÇİLİK"_s);
         closeEditor(e);
