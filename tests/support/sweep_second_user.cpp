@@ -361,9 +361,12 @@ void SweepSecondUser(QWidget *formWidget, Robot &r, SweepFormReport &rep)
         const QString mine = textFor({u"İkinci Kayıt Ş"_s, u"Öbür Kayıt Ğ"_s, u"Z"_s, u"Y"_s}, place->maxLength,
                                      d->value(place->field).toString(), typedBefore.toString());
         const int before = saidCount();
-        if (!typeInto(r, *place, mine)) {
+        if (!typeInto(r, *place, mine) || !form || !d || !sameText(d->value(place->field).toString(), mine)) {
             row.write(c, column, was);
-            line(rep, u"not reached: %1 takes no typing"_s.arg(place->field));
+            const QStringList s = saidSince(before);
+            line(rep, u"not reached: %1 does not take what is typed%2"_s.arg(
+                          place->field, s.isEmpty() ? QString() : u" ("_s + s.first() + u')'));
+            if (form) DropUnsavedChanges(datasetsOf(form));
             return;
         }
         pressSave(form);
