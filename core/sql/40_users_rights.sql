@@ -305,9 +305,11 @@ BEGIN
     END IF;
 END$$;
 
--- Every change of a RIGHTS row reaches the role of its login.
+-- Every change of a RIGHTS row reaches the role of its login. It runs as the guard role,
+-- the only one besides the role functions' owner that may call them: the writer of the row
+-- has passed RIGHTS_GUARD, and a trigger function cannot be called on its own.
 CREATE OR REPLACE FUNCTION TRG_RIGHTS_ROLE() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER AS $$
 BEGIN
     IF TG_OP = 'UPDATE' AND lower(OLD.LOGIN_NAME) <> lower(NEW.LOGIN_NAME) THEN
         PERFORM FN_RENAME_USER_ROLE(OLD.LOGIN_NAME, NEW.LOGIN_NAME);
@@ -896,8 +898,14 @@ BEGIN
         EXECUTE format('ALTER FUNCTION %I.%s OWNER TO velmora_roles', sch, f);
         EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I', sch, f, sch);
     END LOOP;
-    EXECUTE format('REVOKE EXECUTE ON FUNCTION %I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar) FROM PUBLIC', sch);
-    EXECUTE format('GRANT EXECUTE ON FUNCTION %I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar) TO velmora_guard', sch);
+    -- They are reached only through the RIGHTS trigger and the password functions (all owned
+    -- by the guard role), never by a user or the pre-login login directly.
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar), '
+                   '%1$I.FN_SYNC_USER_ROLE(varchar), %1$I.FN_RENAME_USER_ROLE(varchar, varchar) FROM PUBLIC', sch);
+    EXECUTE format('GRANT EXECUTE ON FUNCTION %1$I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar), '
+                   '%1$I.FN_SYNC_USER_ROLE(varchar), %1$I.FN_RENAME_USER_ROLE(varchar, varchar) TO velmora_guard', sch);
+    EXECUTE format('ALTER FUNCTION %I.TRG_RIGHTS_ROLE() OWNER TO velmora_guard', sch);
+    EXECUTE format('ALTER FUNCTION %1$I.TRG_RIGHTS_ROLE() SET search_path = pg_catalog, %1$I, pg_temp', sch);
     -- binding a process to a session, and another login's password state, are for the login
     -- functions only
     EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.FN_BIND_SESSION(varchar), %1$I.FN_END_OTHER_SESSIONS(varchar), '
@@ -923,6 +931,7 @@ BEGIN
                    cols, sch, P_ROLE);
     EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.SP_GRANT_PROGRAM_LOGIN(name), %1$I.FN_BIND_SESSION(varchar), '
                    '%1$I.FN_END_OTHER_SESSIONS(varchar), %1$I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar), '
+                   '%1$I.FN_SYNC_USER_ROLE(varchar), %1$I.FN_RENAME_USER_ROLE(varchar, varchar), '
                    '%1$I.FN_PW_STATE(varchar) FROM PUBLIC, %2$I', sch, P_ROLE);
 END$$;
 REVOKE EXECUTE ON FUNCTION SP_GRANT_PROGRAM_LOGIN(name) FROM PUBLIC;
