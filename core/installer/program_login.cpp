@@ -125,7 +125,7 @@ void GrantReadOnlyLogin(PgConnection &c, const QString &role, const QStringList 
         c.execScript(QStringLiteral("REVOKE ALL ON %1.RIGHTS, %1.PWHISTORY, %1.MAILQUEUE, %1.LOGINSESSION, "
                                     "%1.LOGINBACKEND, %1.LOGINFAIL FROM %2;"
                                     "DO $$BEGIN IF to_regclass('%1.userrole') IS NOT NULL THEN "
-                                    "REVOKE ALL ON %1.USERROLE FROM %2; END IF; END$$")
+                                    "REVOKE ALL ON %1.USERROLE, %1.LOGINTRYSEEN FROM %2; END IF; END$$")
                          .arg(s, role));
         const PgResult cols = c.exec(QStringLiteral(
             "SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position) FROM information_schema.columns "
