@@ -52,8 +52,9 @@ public:
     void btnExcelClick();
     // Kind 7: the import of bus-service fleet customers from a workbook.
     void btnExceldenClick();
-    // The import of one file without the question and the file chooser. Every row is checked
-    // first; with a refused row nothing is stored. Returns the lines of the error list.
+    // The import of one file without the question and the file chooser. Each accepted row is
+    // stored on its own; refused rows and rows the database refuses are listed and skipped.
+    // Returns the lines of the error list.
     QStringList importFleetCustomers(const QString &fileName);
 
     Dataset *TablePrm = nullptr;
