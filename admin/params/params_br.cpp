@@ -269,6 +269,20 @@ TFormParamsBr::TFormParamsBr(int kind, int mode, QWidget *parent)
     updateButtons();
 }
 
+void TFormParamsBr::reject()
+{
+    if (TablePrm->isEditing()) {
+        cxGrid1->treeView()->setFocus();   // an open cell editor writes what it holds
+        bool stored = false;
+        run([this, &stored] {
+            if (TablePrm->isEditing()) TablePrm->post();
+            stored = true;
+        });
+        if (!stored) return;
+    }
+    QDialog::reject();
+}
+
 void TFormParamsBr::run(const std::function<void()> &step)
 {
     RunGuarded(step);

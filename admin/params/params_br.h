@@ -70,6 +70,10 @@ public:
     QPushButton *btnYeni = nullptr, *btnDuzenle = nullptr, *btnSil = nullptr, *btnExcel = nullptr,
                 *btnExcelden = nullptr, *btnCikis = nullptr;
 
+    // Escape and the close box leave as "Çıkış" does: the row being typed is stored first; a
+    // row that cannot be stored keeps the list open with what was typed.
+    void reject() override;
+
 private:
     void run(const std::function<void()> &step);
     void setKeysEditable(bool editable);
