@@ -225,6 +225,7 @@ test -s "$offsite/pgbackrest/backup/velmora/backup.info" || fail
 
 step "build a new root"
 new_root b
+cp "$work/drill-count" "$work/b/tmp/drill-count"
 
 step "restore on the new root"
 in_root b 'install_packages ./tmp/pkgs/velmora-server_*.deb ./tmp/pkgs/velmora-workstation_*.deb
@@ -235,8 +236,6 @@ in_root b 'install_packages ./tmp/pkgs/velmora-server_*.deb ./tmp/pkgs/velmora-w
   tile_matches
   workstation
   signin' || fail
-# The row count the old server had committed before its disk was lost.
-grep -qx "$(cat "$work/drill-count")" <(chroot "$work/b" runuser -u postgres -- psql -X -A -t -p "$PORT" -d velmora -c "SELECT count(*) FROM public.drill") || fail
 
 step "point-in-time restore"
 in_root b 'q "INSERT INTO public.drill SELECT g, '"'"'early'"'"' FROM generate_series(1, 5) g"
