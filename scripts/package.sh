@@ -162,7 +162,8 @@ archived() {
 digest() {
   q "SELECT string_agg(t.table_schema || '.' || t.table_name || '=' || (xpath('/row/d/text()', query_to_xml(format(
        'SELECT md5(COALESCE(string_agg(r::text, ''|'' ORDER BY r::text), '''')) AS d FROM %I.%I r',
-       t.table_schema, t.table_name), false, true, '')))[1]::text, E'\n' ORDER BY 1)
+       t.table_schema, t.table_name), false, true, '')))[1]::text, E'\n'
+       ORDER BY t.table_schema, t.table_name)
      FROM information_schema.tables t WHERE t.table_type = 'BASE TABLE'
       AND t.table_schema NOT IN ('pg_catalog', 'information_schema')"
 }
