@@ -81,3 +81,6 @@ CREATE TABLE IF NOT EXISTS BAYIMHTP (
     ADRES2   varchar(50)
 );
 CREATE UNIQUE INDEX IF NOT EXISTS BAYIMHTP_KEY ON BAYIMHTP (BAYI_KOD, MUH_TIP, MUH_KOD);
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('BAYIMHTP', 'REHBER');
