@@ -103,4 +103,4 @@ BEGIN
 END $$;
 
 -- Who may write these tables: the write-right map of the core.
-CALL SP_GUARD_WRITES('UKREXD', 'UKREXM', 'UKRM');
+CALL SP_GUARD_WRITES('UKREXD', 'UKREXM', 'UKRM', 'UKRD');

@@ -243,6 +243,34 @@ LANGUAGE sql IMMUTABLE AS $$
         ('BAYIMSG',         '',               'SUPERVIZOR', 'A', 'Yetkiniz yok!'),
         ('BAYIMSG',         '',               'DIGER16',    'Y', 'Yetkiniz yok!'),
         ('MESAJ',           '',               'SUPERVIZOR', 'AS', 'Yetkiniz yok!'),
+        -- the definition lists' tables, the vehicle masters and a model's details
+        ('TEDARIKCI',       '',               'SATIS',      'Y', 'Yetkiniz yok!'),
+        ('BOLGE',           '',               'PARAM',      'Y', 'Yetkiniz yok!'),
+        ('CLAIMIX',         '',               'CLAIM',      'Y', 'Yetkiniz yok!'),
+        ('CLAIMYETKI',      '',               'CLAIM',      'Y', 'Yetkiniz yok!'),
+        ('RENK',            '',               'DIGER05',    'Y', 'Yetkiniz yok!'),
+        ('RENK',            '',               'ARAC_AL',    'Y', 'Yetkiniz yok!'),
+        ('MODELKOD',        '',               'DIGER05',    'Y', 'Yetkiniz yok!'),
+        ('MODELKOD',        '',               'ARAC_AL',    'Y', 'Yetkiniz yok!'),
+        ('TAVERGI',         '',               'DIGER05',    'Y', 'Yetkiniz yok!'),
+        ('TAVERGI',         '',               'ARAC_AL',    'Y', 'Yetkiniz yok!'),
+        ('AKSESUAR',        '',               'DIGER05',    'Y', 'Yetkiniz yok!'),
+        ('AKSESUAR',        '',               'ARAC_AL',    'Y', 'Yetkiniz yok!'),
+        ('MODELAKS',        '',               'DIGER05',    'Y', 'Yetkiniz yok!'),
+        ('MODELAKS',        '',               'ARAC_SAT',   'Y', 'Yetkiniz yok!'),
+        ('MODELAKS',        '',               'CLAIM',      'Y', 'Yetkiniz yok!'),
+        ('MODELRNK',        '',               'DIGER05',    'Y', 'Yetkiniz yok!'),
+        ('MODELRNK',        '',               'ARAC_SAT',   'Y', 'Yetkiniz yok!'),
+        ('MODELRNK',        '',               'CLAIM',      'Y', 'Yetkiniz yok!'),
+        -- a work order's parts and labour lines; the parts sales sent to the transfer again
+        ('ISEAYRIN',        '',               'IS_EMRI',    'Y', 'Yetkiniz yok!'),
+        ('ISCILIK',         '',               'IS_EMRI',    'Y', 'Yetkiniz yok!'),
+        ('BAYIYPSPB',       '',               'SATIS',      'Y', 'Yetkiniz yok!'),
+        ('BSATIS',          '',               'SATIS',      'Y', 'Yetkiniz yok!'),
+        -- appraisals and a quality report's lines
+        ('ARACEKSPERTIZ',   '',               'EXPER',      'Y', 'Yetkiniz yok!'),
+        ('ARACEKSPERTIZD',  '',               'EXPER',      'Y', 'Yetkiniz yok!'),
+        ('UKRD',            '',               'DIGER06',    'Y', 'Yetkiniz yok!'),
         -- what only an administrator writes: the password policy, headquarters' departments and duties,
         -- the purchase preferences, the version log (user type A is the RIGHTS column SUPERVIZOR)
         ('PWPOLICY',        '',               'SUPERVIZOR', 'A', 'Yetkiniz yok!'),
@@ -293,6 +321,7 @@ LANGUAGE sql IMMUTABLE AS $$
         ('STOKMREQ',   '',         '',         'IUD', 'the online stock questions to the ERP, asked from every form'),
         ('STOKMREQMULTI', '',      '',         'IUD', 'the stock comparison''s questions to the ERP'),
         ('REHBER',     '',         '',         'IUD', 'the phone book, kept by every user (its form checks no right)'),
+        ('DEMIRKART',  '',         '',         'IUD', 'the fixed assets list (its form checks no right)'),
         ('PERSONEL',   '',         '',         'IUD', 'headquarters'' personnel (its form checks no right; the e-mail address is guarded)'),
         ('TALEP',      '',         '',         'IUD', 'the dealers'' requests (their forms check no right)'),
         ('ZIYARET',    '',         '',         'IUD', 'the visit calendar (its form checks no right)'),
@@ -350,6 +379,17 @@ LANGUAGE sql STABLE AS $$
      WHERE a.attrelid = P_REL AND a.attname = lower(P_COLUMN COLLATE ucs_basic) AND NOT a.attisdropped;
 $$;
 
+-- The user a who-column records for the session's login: the login itself, cut to the column;
+-- a value the client sent is kept only where it names the same user in the forms' other
+-- shape, '<code>/<his user name>'.
+CREATE OR REPLACE FUNCTION FN_STAMP_USER(P_REL oid, P_COLUMN text, P_GIVEN text, P_LOGIN varchar) RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN P_GIVEN IS NOT NULL AND P_GIVEN LIKE '%/%'
+                     AND substr(P_GIVEN, strpos(P_GIVEN, '/') + 1)
+                         = (SELECT r.USER_NAME FROM RIGHTS r WHERE r.LOGIN_NAME = P_LOGIN)
+                THEN P_GIVEN ELSE FN_STAMP_TEXT(P_REL, P_COLUMN, P_LOGIN) END;
+$$;
+
 -- The row trigger of every guarded table: the writer must be a signed-in user of the firm
 -- and hold the map's rights (a column counts as written when its value changes: an insert
 -- writes the columns it fills, a delete the columns the row had filled). Who and when are the
@@ -402,13 +442,13 @@ BEGIN
     END IF;
     -- the record of who and when
     IF n ? 'ins_user' THEN
-        st := st || jsonb_build_object('ins_user', CASE WHEN TG_OP = 'INSERT' THEN to_jsonb(FN_STAMP_TEXT(TG_RELID, 'ins_user', login)) ELSE o -> 'ins_user' END);
+        st := st || jsonb_build_object('ins_user', CASE WHEN TG_OP = 'INSERT' THEN to_jsonb(FN_STAMP_USER(TG_RELID, 'ins_user', n ->> 'ins_user', login)) ELSE o -> 'ins_user' END);
     END IF;
     IF n ? 'ins_date' AND NOT st ? 'ins_date' THEN
         st := st || jsonb_build_object('ins_date', CASE WHEN TG_OP = 'INSERT' THEN to_jsonb(now_text) ELSE o -> 'ins_date' END);
     END IF;
     IF n ? 'upd_user' AND NOT st ? 'upd_user' AND (TG_OP = 'UPDATE' OR n ->> 'upd_user' IS NOT NULL) THEN
-        st := st || jsonb_build_object('upd_user', FN_STAMP_TEXT(TG_RELID, 'upd_user', login));
+        st := st || jsonb_build_object('upd_user', FN_STAMP_USER(TG_RELID, 'upd_user', n ->> 'upd_user', login));
     END IF;
     IF n ? 'upd_date' AND (TG_OP = 'UPDATE' OR n ->> 'upd_date' IS NOT NULL) THEN
         st := st || jsonb_build_object('upd_date', now_text);
@@ -445,7 +485,7 @@ DECLARE
     f text;
 BEGIN
     FOREACH f IN ARRAY ARRAY['FN_WRITE_RIGHT_MAP()', 'FN_WRITE_OPEN_MAP()', 'FN_UNCHECKED_WRITER()',
-                             'FN_STAMP_TEXT(oid, text, text)',
+                             'FN_STAMP_TEXT(oid, text, text)', 'FN_STAMP_USER(oid, text, text, varchar)',
                              'FN_CHECK_WRITE_RIGHT(varchar, varchar[])', 'TRG_WRITE_RIGHT()'] LOOP
         EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
     END LOOP;

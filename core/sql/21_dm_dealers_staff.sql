@@ -101,4 +101,4 @@ CREATE TABLE IF NOT EXISTS TERCIHLR (
 );
 
 -- Who may write these tables: the write-right map of the core.
-CALL SP_GUARD_WRITES('DEPARTMAN', 'GOREV', 'PERSONEL', 'TERCIHLR');
+CALL SP_GUARD_WRITES('DEPARTMAN', 'GOREV', 'PERSONEL', 'TERCIHLR', 'BOLGE');

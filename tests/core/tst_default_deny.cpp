@@ -89,7 +89,9 @@ private slots:
         o.firmDatabase = QStringLiteral("NORVA2025");
         DbInstaller(o).run();
         makeUser(kOtherFirm, QStringLiteral("diger.firma"), {{"STOK", "Y"}, {"DOVIZ_KUR", "Y"}});
-        admin.execScript(QStringLiteral("INSERT INTO norva2025.KURDEGER VALUES ('EUR', '2026-01-02', 30, 31);"
+        admin.execScript(QStringLiteral("INSERT INTO norva2025.STOK (STOK_NO, STOK_KOD_NO, SAT_FYT_TL) VALUES (1, 'P-1', 10);"
+                                        "INSERT INTO norva2025.PWPOLICY (PP_ID) VALUES (1);"
+                                        "INSERT INTO norva2025.KURDEGER VALUES ('EUR', '2026-01-02', 30, 31);"
                                         "INSERT INTO KURDEGER VALUES ('EUR', '2026-01-02', 30, 31) ON CONFLICT DO NOTHING;"));
         // A reader of work orders, without their write letter.
         makeUser(tdb().firmSchema(), QStringLiteral("isemri.okur"), {{"IS_EMRI", "O"}});

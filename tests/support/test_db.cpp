@@ -220,7 +220,19 @@ void BindTestSession(PgConnection &connection, const QString &login, const QStri
         admin.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
         const QVariantMap p{{QStringLiteral("L"), login}, {QStringLiteral("P"), personnelCode},
                             {QStringLiteral("PW"), kBoundUserPassword}};
-        admin.exec(QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME) VALUES (:L, :L) ON CONFLICT DO NOTHING"), p);
+        // A user the test makes holds every module right, as the forms that test sets up
+        // expect of their user (the server checks its writes against this row); a test of a
+        // narrower right stores it (StoreTestRights).
+        admin.exec(QStringLiteral("SELECT set_config('velmora.test_login', :L, false)"), p);
+        admin.exec(QStringLiteral(
+            "DO $$DECLARE l text := current_setting('velmora.test_login'); sets text; BEGIN "
+            "IF NOT EXISTS (SELECT 1 FROM RIGHTS WHERE LOGIN_NAME = l) THEN "
+            "  INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME) VALUES (l, l); "
+            "  SELECT string_agg(format('%I = %L', c.column_name, 'Y'), ', ') INTO sets FROM information_schema.columns c "
+            "   WHERE c.table_schema = current_schema() AND c.table_name = 'rights' AND c.character_maximum_length = 1 "
+            "     AND c.column_name <> 'supervizor'; "
+            "  EXECUTE format('UPDATE RIGHTS SET %s WHERE LOGIN_NAME = $1', sets) USING l; "
+            "END IF; END$$"));
         if (!personnelCode.isEmpty())
             admin.exec(QStringLiteral("UPDATE RIGHTS SET PERSONEL_KOD = :P WHERE LOGIN_NAME = :L"), p);
         if (password.isEmpty()) {

@@ -347,4 +347,4 @@ BEGIN
 END $$;
 
 -- Who may write these tables: the write-right map of the core.
-CALL SP_GUARD_WRITES('ISEMRI', 'SASEDEGIS');
+CALL SP_GUARD_WRITES('ISEMRI', 'SASEDEGIS', 'ISEAYRIN', 'ISCILIK');
