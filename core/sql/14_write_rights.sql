@@ -383,12 +383,14 @@ $$;
 -- a value the client sent is kept only where it names the same user in the forms' other
 -- shape, '<code>/<his user name>'.
 CREATE OR REPLACE FUNCTION FN_STAMP_USER(P_REL oid, P_COLUMN text, P_GIVEN text, P_LOGIN varchar) RETURNS text
-LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN P_GIVEN IS NOT NULL AND P_GIVEN LIKE '%/%'
-                     AND substr(P_GIVEN, strpos(P_GIVEN, '/') + 1)
-                         = (SELECT r.USER_NAME FROM RIGHTS r WHERE r.LOGIN_NAME = P_LOGIN)
-                THEN P_GIVEN ELSE FN_STAMP_TEXT(P_REL, P_COLUMN, P_LOGIN) END;
-$$;
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    IF P_GIVEN LIKE '%/%' AND substr(P_GIVEN, strpos(P_GIVEN, '/') + 1)
+                              = (SELECT r.USER_NAME FROM RIGHTS r WHERE r.LOGIN_NAME = P_LOGIN) THEN
+        RETURN P_GIVEN;
+    END IF;
+    RETURN FN_STAMP_TEXT(P_REL, P_COLUMN, P_LOGIN);
+END$$;
 
 -- The row trigger of every guarded table: the writer must be a signed-in user of the firm
 -- and hold the map's rights (a column counts as written when its value changes: an insert

@@ -217,6 +217,22 @@ private slots:
         QCOMPARE(r.value(0, 1).toString(), QStringLiteral("admin"));
         QCOMPARE(r.value(0, 2).toBool(), true);
         QCOMPARE(value(QStringLiteral("SELECT UPD_USER FROM PWPOLICY WHERE PP_ID = 1")), QStringLiteral("admin"));
+
+        // The forms' '<code>/<user name>' shape stays only with the user's own name; another
+        // user's name in it, or a bare other login, becomes his login. (He writes work-order
+        // documents.)
+        admin.exec(QStringLiteral("INSERT INTO BELGEFORM (BEL_ID, BEL_TIP) VALUES (9791, 5) ON CONFLICT DO NOTHING"));
+        const auto stamped = [&](const QString &given) {
+            return plain->exec(QStringLiteral("UPDATE BELGEFORM SET UPD_USER = :U, INS_USER = :U WHERE BEL_ID = 9791 "
+                                              "RETURNING UPD_USER, COALESCE(INS_USER, '')"),
+                               {{QStringLiteral("U"), given}})
+                .value(0, 0)
+                .toString();
+        };
+        QCOMPARE(stamped(QStringLiteral("0000600181/Sistem Yöneticisi")), QStringLiteral("mehmet.demir"));
+        QCOMPARE(stamped(QStringLiteral("admin")), QStringLiteral("mehmet.demir"));
+        QCOMPARE(stamped(QStringLiteral("0000600181/Mehmet Demir")), QStringLiteral("0000600181/Mehmet Demir"));
+        QCOMPARE(value(QStringLiteral("SELECT COALESCE(INS_USER, '') FROM BELGEFORM WHERE BEL_ID = 9791")), QString());
     }
 
     // Firms apart: a user's role reaches only his own firm's schema, for reading too.
