@@ -123,6 +123,13 @@ void GrantUserGroup(PgConnection &c, const QString &group, const QStringList &fi
             c.execScript(QStringLiteral("GRANT INSERT, DELETE ON norvam.%1 TO %2").arg(t, group));
     // The record of the server's backups is the backup command's alone; the programs read it.
     c.execScript(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON norvam.YEDEKLOG FROM %1").arg(group));
+    // What the steps before the sign-in read, the users read only: a privilege to write would
+    // let any of them lock it and stop every sign-in. The administrators' group writes it.
+    for (const QString &t : PreLoginTables())
+        c.execScript(QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %1 FROM %2;"
+                                    "DO $$BEGIN EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %I', "
+                                    "norvam.FN_ADMIN_GROUP()); END$$")
+                         .arg(t, group));
     for (const QString &s : firmSchemas) {
         // What earlier installs gave the installation's group in the firm schemas is taken back.
         c.execScript(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2;"
@@ -156,6 +163,8 @@ void GrantUserGroup(PgConnection &c, const QString &group, const QStringList &fi
                          .arg(s, firmGroup));
         // The password, session and mail-queue tables stay out of the users' reach.
         c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), firmGroup}});
+        // and the administrators' group's writes of the accounts
+        c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), group}});
         if (c.exec(QStringLiteral("SELECT to_regclass('%1.rights') IS NOT NULL").arg(s)).value(0, 0).toBool())
             c.exec(QStringLiteral("SELECT %1.FN_SYNC_FIRM_GROUP(LOGIN_NAME) FROM %1.RIGHTS").arg(s));
     }
@@ -203,7 +212,9 @@ void GrantReadOnlyLogin(PgConnection &c, const QString &role, const QStringList 
     regrantSchemas(c, role, firmSchemas, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2;"));
     for (const QString &s : firmSchemas) {
         c.execScript(QStringLiteral("REVOKE ALL ON %1.RIGHTS, %1.PWHISTORY, %1.MAILQUEUE, %1.LOGINSESSION, "
-                                    "%1.LOGINBACKEND, %1.LOGINFAIL FROM %2")
+                                    "%1.LOGINBACKEND, %1.LOGINFAIL FROM %2;"
+                                    "DO $$BEGIN IF to_regclass('%1.userrole') IS NOT NULL THEN "
+                                    "REVOKE ALL ON %1.USERROLE, %1.LOGINTRYSEEN FROM %2; END IF; END$$")
                          .arg(s, role));
         const PgResult cols = c.exec(QStringLiteral(
             "SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position) FROM information_schema.columns "

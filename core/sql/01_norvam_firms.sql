@@ -66,7 +66,8 @@ CREATE TRIGGER SERVERDURUM_GUARD BEFORE INSERT OR UPDATE OR DELETE ON SERVERDURU
 
 -- What the users' roles may write of the headquarters schema (the installer grants exactly
 -- this to the installation's group): the tables that steer every workstation, each behind
--- TRG_HQ_ADMIN_GUARD (an administrator's own session), with the privileges a form needs.
+-- TRG_HQ_ADMIN_GUARD (an administrator's own session), with the privileges a form needs (the
+-- installer gives those of the pre-login tables to the administrators' group only).
 -- Every other table of the schema the users only read, or not at all.
 CREATE OR REPLACE FUNCTION FN_HQ_WRITE_MAP()
 RETURNS TABLE (HW_TABLE varchar, HW_PRIVS varchar, HW_REASON varchar)

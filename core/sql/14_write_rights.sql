@@ -304,19 +304,6 @@ LANGUAGE sql IMMUTABLE AS $$
         ('CLAIMHIST',  'UPD_USER', 'INS_DATE', 'I',   'the claim history: a state recorded by every claim save'),
         ('SCREENLOCK', 'LCK_USER', 'LCK_DATE', 'IUD', 'his own screen locks'),
         ('PERSTAT',    '',         '',         'IUD', 'each program reports its user''s online state'),
-        ('NUMARATOR',  '',         '',         'IUD', 'the numbering procedures that every numbered document draws from'),
-        ('NEWALIS',    '',         '',         'IUD', 'a document counter that every numbered document draws from'),
-        ('NEWARACA',   '',         '',         'IUD', 'a document counter that every numbered document draws from'),
-        ('NEWCARI',    '',         '',         'IUD', 'a document counter that every numbered document draws from'),
-        ('NEWFIR',     '',         '',         'IUD', 'a document counter that every numbered document draws from'),
-        ('NEWGR',      '',         '',         'IUD', 'a document counter that every numbered document draws from'),
-        ('NEWIPAK',    '',         '',         'IUD', 'a document counter that every numbered document draws from'),
-        ('NEWMKAMP',   '',         '',         'IUD', 'a document counter that every numbered document draws from'),
-        ('NEWSATIS',   '',         '',         'IUD', 'a document counter that every numbered document draws from'),
-        ('NEWSPVER',   '',         '',         'IUD', 'a document counter that every numbered document draws from'),
-        ('NEWSTOK',    '',         '',         'IUD', 'a document counter that every numbered document draws from'),
-        ('NEWTEKLF',   '',         '',         'IUD', 'a document counter that every numbered document draws from'),
-        ('NEWUSER',    '',         '',         'IUD', 'a document counter that every numbered document draws from'),
         ('ERPREQ',     '',         '',         'IUD', 'the online questions to the ERP, asked from every form'),
         ('STOKMREQ',   '',         '',         'IUD', 'the online stock questions to the ERP, asked from every form'),
         ('STOKMREQMULTI', '',      '',         'IUD', 'the stock comparison''s questions to the ERP'),
@@ -541,6 +528,6 @@ BEGIN
     EXECUTE format('ALTER FUNCTION %1$I.FN_SYNC_FIRM_GROUP(varchar) SET search_path = pg_catalog, %1$I, pg_temp', sch);
 END$$;
 
--- The core's tables of the files before this one: the action log, the screen locks and the
--- numbering (their entries are in FN_WRITE_OPEN_MAP).
-CALL SP_GUARD_WRITES('LOGISLEM', 'SCREENLOCK', 'NUMARATOR');
+-- The core's tables of the files before this one: the action log and the screen locks (their
+-- entries are in FN_WRITE_OPEN_MAP).
+CALL SP_GUARD_WRITES('LOGISLEM', 'SCREENLOCK');
