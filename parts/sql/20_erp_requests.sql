@@ -217,3 +217,6 @@ BEGIN
     UPDATE NEWSTOK SET YENINO = n + 1 WHERE ID = 1;
     RETURN QUERY SELECT n::integer;
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('ERPREQ', 'STOKMREQ');

@@ -85,3 +85,6 @@ BEGIN
     END IF;
     RETURN n;
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('CARIHRK');

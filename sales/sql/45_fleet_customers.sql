@@ -56,3 +56,6 @@ BEGIN
     RETURNING n.LAST_NO INTO v_no;
     RETURN QUERY SELECT v_no;
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('MUSTERIKISI', 'MUSTERIPARK', 'MUSTERIVNO');

@@ -92,3 +92,6 @@ CREATE OR REPLACE FUNCTION SP_NEW_TALEPNO() RETURNS TABLE (YENINO integer) LANGU
         SET LAST_NO = GREATEST(n.LAST_NO + 1, (SELECT COALESCE(max(REQ_ID), 0) + 1 FROM TALEP))
     RETURNING LAST_NO;
 $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('AKTIFZ', 'TALEP', 'ZIYARET', 'ZIYARETP');
