@@ -7,6 +7,7 @@
 #include "tests/support/form_sweep.h"
 
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 
@@ -19,7 +20,7 @@ inline const QString EscapeIsCancel = QStringLiteral("Escape is this card's Vazg
 class FormSweepTest : public QObject {
     Q_OBJECT
 public:
-    // `known`: "form/field" (or "form/*") -> why the fault stays.
+    // `known`: "form/field" -> why the fault stays (the system's rule that makes it so).
     FormSweepTest(QString subsystem, QHash<QString, QString> known);
     ~FormSweepTest() override;
 
@@ -43,6 +44,8 @@ private:
     QHash<QString, QString> m_known;
     QSet<QString> m_seen;   // the listed faults this run has met
     int m_rowsRun = 0;
+    QMap<QString, int> m_checks, m_kinds;
+    int m_skips = 0, m_exits = 0, m_reached = 0, m_typedForms = 0, m_editors = 0;
     std::unique_ptr<FormSweep> m_sweep;
     QList<SweepTarget> m_targets;
 };

@@ -1,6 +1,9 @@
 // Every form of the workshop subsystem as a user types into it: see tests/support/form_sweep.h.
 #include "tests/support/form_sweep_test.h"
+#include "tests/support/robot.h"
 #include "tests/support/test_main.h"
+
+#include "core/db/main_connection.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +28,15 @@ class TstFormSweepWorkshop : public FormSweepTest {
     Q_OBJECT
 public:
     TstFormSweepWorkshop() : FormSweepTest(u"workshop"_s, known()) {}
+
+protected:
+    void prepare(FormSweep &, QList<SweepTarget> &) override
+    {
+        // The appraisal list opens its newest appraisal on a double click; the demo's are past
+        // the states an appraisal may be changed in (draft 0, to be corrected 30), so the
+        // newest is put back to draft for the editor to take typing.
+        MainConnection().exec(u"UPDATE ARACEKSPERTIZ SET BEL_STATU = 0 WHERE BEL_ID = (SELECT MAX(BEL_ID) FROM ARACEKSPERTIZ WHERE BEL_TIP = 6)"_s);
+    }
 };
 
 VELMORA_TEST_MAIN(TstFormSweepWorkshop)
