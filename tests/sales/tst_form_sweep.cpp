@@ -12,7 +12,20 @@ using namespace Qt::StringLiterals;
 class TstFormSweepSales : public FormSweepTest {
     Q_OBJECT
 public:
-    TstFormSweepSales() : FormSweepTest(u"sales"_s, {}) {}
+    TstFormSweepSales()
+        : FormSweepTest(u"sales"_s, {
+                                        {u"FormKrediOranBr/dbgridbr.GECER_TRH"_s, SweepReason::OpenGridDate},
+                                        {u"FormKrediBasvuruEdit/gridBanka.CEVAP_TRH"_s, SweepReason::OpenGridDate},
+                                        {u"FormMusteriKartBr/gridKart.BAS_TRH"_s, SweepReason::OpenGridDate},
+                                        {u"FormMusteriKartBr/gridKart.BIT_TRH"_s, SweepReason::OpenGridDate},
+                                    })
+    {
+        // The visit calendar is there for every user, and no right guards a visit: a user
+        // without any right records visits (their table is written by every signed-in user).
+        const QString visits = u"no right guards a visit: every user records visits in the visit calendar"_s;
+        for (const char *f : {"VIS_USR", "VIZ_DEALER", "VIZ_DEPT", "VIZ_EXP", "VIZ_RESULT", "VIZ_STATE", "VIZ_TO_WHY"})
+            addKnown(u"FormZiyaret/"_s + QString::fromLatin1(f), visits);
+    }
 
 protected:
     void prepare(FormSweep &, QList<SweepTarget> &targets) override

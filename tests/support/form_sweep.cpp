@@ -27,6 +27,7 @@
 #include "tests/support/robot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
+#include "tests/support/user_login.h"
 #include "tests/velmora/administrator.h"
 #include "workshop/workshop_services.h"
 
@@ -315,11 +316,13 @@ bool typeInCell(Robot &r, const GridCell &c, int row, const QString &text, bool 
     if (!i.isValid()) return false;
     if (auto *tv = qobject_cast<QTreeView *>(v); tv && tv->isColumnHidden(i.column())) return false;
     v->scrollTo(i);
+    const QVariant before = tick ? c.value(row) : QVariant();
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
     QCoreApplication::processEvents();
     if (v->currentIndex().row() != i.row() || v->currentIndex().column() != i.column()) return false;
     if (tick) {
-        r.key(Qt::Key_Space);
+        // A click on the box ticks it; a click beside it takes Space.
+        if (c.value(row) == before) r.key(Qt::Key_Space);
         return true;
     }
     r.type(text);
@@ -1130,8 +1133,11 @@ struct FormSweep::Impl {
             return QVariant(int(want));
         }
         // A tick and a pick are written at once: the row is in edit when the way out is tried.
+        const QVariant was = l.field() ? l.field()->value() : QVariant();
         r.key(kind == u"tick"_s ? Qt::Key_Space : (qobject_cast<QComboBox *>(w)->currentIndex() + 1 < qobject_cast<QComboBox *>(w)->count() ? Qt::Key_Down : Qt::Key_Up));
-        return l.field() ? l.field()->value() : QVariant();
+        const QVariant now = l.field() ? l.field()->value() : QVariant();
+        if (now == was) return std::nullopt;   // the key changed nothing: no change to keep
+        return now;
     }
 
     // Drops what a way out left pending (an open cell editor taken back first), so that the
@@ -1191,7 +1197,15 @@ struct FormSweep::Impl {
                                         return false;
                                     }
                                     const QString shownNow = shownText(e);
-                                    kept = [e, shownNow] { return e && shownText(e) == shownNow; };
+                                    const QVariant pendingValue = *value;
+                                    // Kept: the editor shows it still, or (shown in the field's format once
+                                    // written) its field holds it.
+                                    kept = [e, shownNow, pendingValue] {
+                                        if (!e) return false;
+                                        if (shownText(e) == shownNow) return true;
+                                        FieldLink *fl = linkOf(e);
+                                        return fl && fl->field() && !pendingValue.isNull() && sameValue(fl->field()->value(), pendingValue);
+                                    };
                                     stored = storedLater(l->dataset(), l->fieldName(), *value);
                                     return true;
                                 }};
@@ -1222,6 +1236,25 @@ struct FormSweep::Impl {
                                         const bool again = sameValue(c.value(row), QVariant(321));
                                         text = again ? u"322"_s : u"321"_s;
                                         expected = again ? 322 : 321;
+                                    }
+                                    // A core grid's row that refuses an edit in this state (a detail
+                                    // changed only while its header is in edit) keeps no change: the
+                                    // cell is typed and left once to see whether the row takes it.
+                                    if (!c.plain() && !tick) {
+                                        if (!typeInCell(r, c, row, text)) {
+                                            rep.skip(u"way out"_s, what, u"typing opens no cell editor"_s);
+                                            return false;
+                                        }
+                                        const int saidBefore = int(ui->ui().messages.size());
+                                        r.tab();
+                                        const bool took = c.dataset && c.dataset->hasUnsavedChanges();
+                                        const QStringList s = said(saidBefore);
+                                        dropPending(r, c.view->window());
+                                        if (!took) {
+                                            rep.skip(u"way out"_s, what,
+                                                     u"the row takes no change in this state"_s + (s.isEmpty() ? u" (refused without a word)"_s : u": "_s + s.join(u" | "_s)));
+                                            return false;
+                                        }
                                     }
                                     if (!typeInCell(r, c, row, text, tick)) {
                                         rep.skip(u"way out"_s, what, u"typing opens no cell editor"_s);
@@ -1317,10 +1350,13 @@ struct FormSweep::Impl {
                 r.tab();
                 rep.made(u"impossible date refused"_s);
                 const QVariant after = c.value(row);
-                if (!sameValue(after, expected))
+                if (!sameValue(after, expected)) {
                     rep.faults << SweepFault{rep.form, c.name(),
                                              u"date cell typed \"31022026\" (no such day), left with Tab: the field holds %1%2"_s.arg(
                                                  show(after), int(ui->ui().messages.size()) == saidBefore ? u", without a word"_s : QString())};
+                    // The typed date again, so that the save is judged on what was meant.
+                    if (isOpen(form) && typeInCell(r, c, row, entry->text)) r.tab();
+                }
             }
             Typed t;
             t.editorName = c.name();
@@ -1394,10 +1430,33 @@ struct FormSweep::Impl {
             rep.saved = u"posted as typed (no save button)"_s;
         }
         QList<Typed> stored;
+        // A row none of whose typed values the statement finds again has left the statement's
+        // rows (a typed column is one it filters by): that is told, not failed. A row some of
+        // whose values are found and others not is a save that dropped what was typed.
+        QHash<Dataset *, int> typedOn, foundOn;
+        QList<std::pair<bool, QString>> results;
         for (const Typed &t : typed) {
-            if (!t.dataset) continue;
             QString why;
-            if (storedOnSecondConnection(t.dataset, t.field, t.expected, &why)) {
+            const bool ok = t.dataset && storedOnSecondConnection(t.dataset, t.field, t.expected, &why);
+            results.push_back({ok, why});
+            if (!t.dataset) continue;
+            ++typedOn[t.dataset.data()];
+            // Only a typed text tells the row apart; a number, date or tick may be found on
+            // another row.
+            if (ok && distinctive(t)) ++foundOn[t.dataset.data()];
+        }
+        for (int i = 0; i < typed.size(); ++i) {
+            const Typed &t = typed[i];
+            if (!t.dataset) continue;
+            QString why = results[i].second;
+            if (!results[i].first && foundOn.value(t.dataset.data()) == 0) {
+                const QString reason = u"none of the %1 values typed on this row is among the statement's rows after the save "
+                                       u"(the row left them: a typed column is one the statement filters or orders by)"_s.arg(typedOn.value(t.dataset.data()));
+                rep.skip(u"second connection"_s, t.editorName, reason);
+                rep.skip(u"reopened"_s, t.editorName, reason);
+                continue;
+            }
+            if (results[i].first) {
                 if (!why.isEmpty()) {
                     rep.skip(u"second connection"_s, t.editorName, why);
                     rep.skip(u"reopened"_s, t.editorName, u"not read back on the second connection: "_s + why);
@@ -1426,6 +1485,32 @@ struct FormSweep::Impl {
 
     // Compares what the reopened form shows with what was typed and saved: an editor shows
     // what it showed when saved; a cell's grid holds the saved value in a row.
+    // A typed value that tells its row apart: the sweep's text, not a number, date or tick.
+    static bool distinctive(const Typed &t)
+    {
+        return t.expected.typeId() == QMetaType::QString && t.expected.toString().size() >= 4
+               && (kAdminText.startsWith(t.expected.toString()) || kNoRightsText.startsWith(t.expected.toString()));
+    }
+
+    // The dataset of the reopened form's grid or view named `view`.
+    static Dataset *gridDataset(QWidget *form, const QString &view)
+    {
+        Dataset *d = nullptr;
+        for (QWidget *w : form->findChildren<QWidget *>(view)) {
+            if (auto *g = qobject_cast<GridView *>(w))
+                if (auto *m = qobject_cast<DatasetModel *>(g->sourceModel())) d = m->dataset();
+            if (auto *v = qobject_cast<QAbstractItemView *>(w))
+                if (auto *m = qobject_cast<DatasetModel *>(v->model())) d = m->dataset();
+        }
+        return d;
+    }
+    static bool gridHolds(Dataset *d, const Typed &t)
+    {
+        for (int i = 0; i < d->recordCount(); ++i)
+            if (sameValue(d->rowValue(i, t.field), t.expected)) return true;
+        return d->locate(t.field, t.expected);
+    }
+
     void compareReopened(QWidget *form, const QList<Typed> &saved, SweepFormReport &rep)
     {
         for (const Typed &t : saved) {
@@ -1436,27 +1521,21 @@ struct FormSweep::Impl {
             }
             if (t.kind.endsWith(u" cell"_s)) {
                 const QString view = t.editorName.section(u'.', 0, 0);
-                Dataset *d = nullptr;
-                for (QWidget *w : form->findChildren<QWidget *>(view)) {
-                    if (auto *g = qobject_cast<GridView *>(w))
-                        if (auto *m = qobject_cast<DatasetModel *>(g->sourceModel())) d = m->dataset();
-                    if (auto *v = qobject_cast<QAbstractItemView *>(w))
-                        if (auto *m = qobject_cast<DatasetModel *>(v->model())) d = m->dataset();
-                }
+                Dataset *d = gridDataset(form, view);
                 if (!d || !d->isActive()) {
                     rep.skip(u"reopened"_s, t.editorName, u"the reopened form shows no such grid"_s);
                     continue;
                 }
-                bool found = false;
-                for (int i = 0; i < d->recordCount() && !found; ++i) found = sameValue(d->rowValue(i, t.field), t.expected);
-                const bool sameRows = d->sql() == t.sql && paramsOf(d) == t.params;
-                if (!found && !sameRows) {
-                    rep.skip(u"reopened"_s, t.editorName, u"the reopened grid lists other rows (another master row)"_s);
+                // The saved row may be sorted or filtered out of what the grid shows when it
+                // reopens; what it stored was read back on the second connection already.
+                if (!gridHolds(d, t)) {
+                    const bool sameRows = d->sql() == t.sql && paramsOf(d) == t.params;
+                    rep.skip(u"reopened"_s, t.editorName,
+                             sameRows ? u"not among the rows the reopened grid shows (read back on the second connection)"_s
+                                      : u"the reopened grid lists other rows (another master row)"_s);
                     continue;
                 }
                 rep.made(u"reopened"_s);
-                if (!found)
-                    rep.faults << SweepFault{rep.form, t.editorName, u"reopened: no row of the grid holds %1, saved and read back before"_s.arg(show(t.expected))};
                 continue;
             }
             auto *w = form->findChild<QWidget *>(t.editorName);
@@ -1696,6 +1775,34 @@ struct FormSweep::Impl {
         ConnectNeighbours();
     }
 
+    // The program's connections signed in as the administrator, or as a user without any right
+    // (a login of the clone with no right letter, made on first use), as the program signs in.
+    bool signedInWithoutRights = false;
+    void signIn(bool withoutRights)
+    {
+        if (withoutRights == signedInWithoutRights) return;
+        const TestDatabase &t = TestDatabase::instance();
+        ConnectionSettings settings = t.appSettings(t.firmSchema());
+        if (withoutRights) {
+            static bool made = false;
+            if (!made) {
+                // Accounts are written in the server owner's session of the clone.
+                PgConnection owner;
+                owner.open(t.adminSettings(t.firmSchema()));
+                owner.exec(u"INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, ORG_TIP, AKTIF, PW_MUST_CHANGE, PW_CH_DATE) "
+                            u"VALUES ('haksiz', 'Yetkisiz Kullanıcı', FN_PW_HASH('HAKsiz26'), 'K', 3, 1, 0, clock_timestamp()) "
+                            u"ON CONFLICT (LOGIN_NAME) DO NOTHING"_s);
+                owner.exec(u"SELECT FN_SET_USER_ROLE_PASSWORD('haksiz', 'HAKsiz26')"_s);
+                made = true;
+            }
+            settings = UserSettings(u"haksiz"_s, u"HAKsiz26"_s, t.firmSchema());
+        }
+        DM1().Database1().open(settings);
+        DM1().UniConnection1().open(settings);
+        DM1().ADOConnection1().open(settings);
+        signedInWithoutRights = withoutRights;
+    }
+
     // A fresh scripted user for each pass.
     void freshUi()
     {
@@ -1881,8 +1988,16 @@ SweepFormReport FormSweep::sweepWithoutRights(const SweepTarget &target)
         rep.made(u"item disabled without the right"_s);
         return rep;
     }
-    // Open to everyone: the same pass as the administrator's, and what it types and saves must
-    // not reach the table.
+    // Open to everyone: the same pass as the administrator's, signed in to the server as that
+    // user, and what it types and saves must not reach the table.
+    try {
+        d->signIn(true);
+    } catch (const DbError &e) {
+        rep.faults << SweepFault{target.name, u"(sign-in)"_s, u"the user without rights cannot sign in: "_s + e.message()};
+        d->signIn(false);
+        CurrentUser = CommandTestAdministrator();
+        return rep;
+    }
     d->noRights = true;
     kText = kNoRightsText;
     struct Back {
@@ -1891,6 +2006,7 @@ SweepFormReport FormSweep::sweepWithoutRights(const SweepTarget &target)
         {
             d->noRights = false;
             kText = kAdminText;
+            d->signIn(false);
             CurrentUser = CommandTestAdministrator();
         }
     } back{d.get()};

@@ -12,9 +12,15 @@
 #include <QSet>
 
 
-// Why a fault the sweep finds stays, named once for every subsystem's list.
+// Why a fault the sweep finds stays, named once for every subsystem's list. A rule is the
+// system's own (the card does what it is meant to); an open fault is one the sweep found whose
+// mend belongs to a shared piece another change is mending, listed by name until it lands
+// (a listed fault no longer met fails the run, so the entry goes with the mend).
 namespace SweepReason {
 inline const QString EscapeIsCancel = QStringLiteral("Escape is this card's Vazgeç: it drops the row as the button does");
+inline const QString OpenGridDate = QStringLiteral(
+    "open: the core grid's date cell editor takes a day the month does not have (31.02) as its last day, without a word; "
+    "the mend is the grid's date cell editor's");
 }   // namespace SweepReason
 
 class FormSweepTest : public QObject {
@@ -25,6 +31,8 @@ public:
     ~FormSweepTest() override;
 
 protected:
+    // A listed finding added by name (a table of names sharing one reason).
+    void addKnown(const QString &key, const QString &reason) { m_known.insert(key, reason); }
     // The subsystem's own steps given to the sweep, and targets of its own added to the
     // table's, before the first row.
     virtual void prepare(FormSweep &, QList<SweepTarget> &) {}
