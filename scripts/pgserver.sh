@@ -93,10 +93,12 @@ unix_socket_directories = '$SOCKDIR'
 max_connections = 200
 shared_buffers = 128MB"
   if [ "${VELMORA_PG_THROWAWAY:-0}" = 1 ]; then
+    # The senders of a standby's base backup wait for a loaded machine (standby_base_backup).
     conf="$conf
 fsync = off
 synchronous_commit = off
-full_page_writes = off"
+full_page_writes = off
+wal_sender_timeout = 10min"
   fi
   printf '%s\n' "$conf" | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
 }
@@ -150,11 +152,29 @@ restore_durability() {
   fi
 }
 
+# Wrong passwords tried straight at the server are slowed by the server itself: each failed
+# authentication waits VELMORA_PG_AUTH_DELAY_MS milliseconds (auth_delay; default 1000, the
+# throwaway test server 200) before it answers. Kept in a file of its own that the server's
+# settings include. Returns 0 when it changed (a preloaded library needs a restart).
+setup_auth_delay() {
+  local ms="${VELMORA_PG_AUTH_DELAY_MS:-}" want
+  [ -n "$ms" ] || { [ "${VELMORA_PG_THROWAWAY:-0}" = 1 ] && ms=200 || ms=1000; }
+  want="shared_preload_libraries = 'auth_delay'
+auth_delay.milliseconds = $ms"
+  if ! as_owner grep -q "^include_if_exists = 'velmora_auth.conf'\$" "$DATA/postgresql.conf"; then
+    printf "include_if_exists = 'velmora_auth.conf'\n" | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
+  fi
+  [ "$(as_owner cat "$DATA/velmora_auth.conf" 2>/dev/null)" = "$want" ] && return 1
+  printf '%s\n' "$want" | as_owner tee "$DATA/velmora_auth.conf" >/dev/null
+  return 0
+}
+
 cmd_start() {
   cmd_init
   restore_durability
   local tls_changed=1
   setup_tls && tls_changed=0
+  setup_auth_delay && tls_changed=0
   if as_owner "$PGBIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; then
     # A running server takes a new certificate and TLS by reloading; new listen addresses
     # need a restart.
@@ -198,6 +218,39 @@ standby_drop_slot() {
       >/dev/null 2>&1 || true
 }
 
+# The standby's base backup. pg_basebackup streams the WAL on a second connection whose
+# process must answer the server within wal_sender_timeout; on a loaded machine it can stall
+# past that (busy CPUs, its own fsyncs behind the other writers' dirty pages), and the server
+# then ends that connection: "could not receive data from WAL stream: SSL connection has been
+# closed unexpectedly", with "terminating walsender process due to replication timeout" in
+# the server's log. The throwaway test server gives its senders a longer time-out (see
+# cmd_init) and its standby is written without fsync. Should a backup still fail, the server's
+# log lines of the attempt are written to stderr and to the standby's log, and it is taken
+# once more from the start.
+standby_base_backup() {
+  local sync=() attempt from
+  [ "${VELMORA_PG_THROWAWAY:-0}" = 1 ] && sync=(--no-sync)
+  for attempt in 1 2; do
+    from=$(( $(stat -c %s "$LOG" 2>/dev/null || echo 0) + 1 ))
+    if as_owner env PGPASSFILE="$SPASS" "$PGBIN/pg_basebackup" -h 127.0.0.1 -p "$PORT" -U velmora_admin \
+         -D "$SDATA" -R -X stream -c fast -C -S "$SSLOT" "${sync[@]}" >/dev/null 2>"$BASE/standby.basebackup.err"; then
+      rm -f "$BASE/standby.basebackup.err"
+      return 0
+    fi
+    {
+      echo "pgserver: the standby's base backup failed (attempt $attempt):"
+      sed 's/^/  /' "$BASE/standby.basebackup.err"
+      echo "  the server's log during the attempt:"
+      tail -c +"$from" "$LOG" 2>/dev/null | grep -E 'walsender|replication|FATAL|PANIC|terminat|shut|restart|could not' | sed 's/^/  /' || true
+    } | tee -a "$SLOG" >&2
+    rm -f "$BASE/standby.basebackup.err"
+    [ "$attempt" = 2 ] && return 1
+    echo "pgserver: taking the standby's base backup once more" | tee -a "$SLOG" >&2
+    standby_drop_slot
+    as_owner rm -rf "$SDATA"
+  done
+}
+
 cmd_standby() {
   case "${1:-start}" in
     start)
@@ -211,8 +264,7 @@ cmd_standby() {
         # busy server recycles segments between the backup and the standby's start, and the
         # standby never catches up. An old standby's slot is dropped first.
         standby_drop_slot
-        as_owner env PGPASSFILE="$SPASS" "$PGBIN/pg_basebackup" -h 127.0.0.1 -p "$PORT" -U velmora_admin \
-            -D "$SDATA" -R -X stream -c fast -C -S "$SSLOT" >/dev/null
+        standby_base_backup
         printf 'port = %s\n' "$SPORT" | as_owner tee -a "$SDATA/postgresql.conf" >/dev/null
       fi
       if as_owner "$PGBIN/pg_ctl" -D "$SDATA" status >/dev/null 2>&1; then return 0; fi
