@@ -427,6 +427,7 @@ void Field::setValue(const QVariant &v)
     const QVariant c = convertTo(v, m_type, &ok);
     if (!ok) throw DbError(conversionError(v, m_type, displayLabel()));
     QVector<QVariant> *row = m_ds->writableRow(*this);
+    if (m_kind == FieldKind::Data && !m_ds->m_calcTarget && m_ds->onValidate) m_ds->onValidate(*this, c);
     (*row)[m_index] = c;
     if (!m_ds->m_calcTarget) {
         m_ds->m_modified = true;

@@ -317,6 +317,10 @@ public:
     // refuse: the dataset stays in browse. Throw SilentAbort to end the user action quietly.
     std::function<void(Dataset &)> beforeEdit;
     std::function<void(Dataset &)> beforePost;
+    // Before a data field of the row being edited takes a new value (from an editor, a grid
+    // cell or code): throw (SilentAbort after its message) to refuse it, and the field keeps
+    // the value it had.
+    std::function<void(Field &, const QVariant &)> onValidate;
     std::function<void(Dataset &)> afterPost;
     std::function<void(Dataset &)> afterScroll;
     std::function<void(Dataset &)> beforeDelete;

@@ -193,6 +193,13 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
             try { m_ds->cancel(); } catch (...) {}
         }
         return false;
+    } catch (const SilentAbort &) {
+        // A refused edit or value (its event has spoken): the cell's editor closes on the
+        // value the row had, and the row stays as it was.
+        if (!wasEditing) {
+            try { m_ds->cancel(); } catch (...) {}
+        }
+        return false;
     }
     if (m_postNewRowWhenLeft && m_ds->state() == Dataset::Insert) return true;
     try {

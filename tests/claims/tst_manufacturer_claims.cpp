@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 using namespace WorkshopFixture;
@@ -252,6 +253,34 @@ private Q_SLOTS:
         QVERIFY(!e->QClaimM->isEditing());
         QVERIFY(!e->cbBayi->isEnabled());
         QCOMPARE(Robot::stored(QStringLiteral("SELECT CL_BAYI FROM CCLAIMM WHERE CL_CLAIMNO = 8800000001")).toString(), M1);
+        e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!e);
+    }
+
+    // A save the server refuses shows "Hata :" and the message, writes nothing and keeps
+    // what was typed.
+    void saveFailureKeepsTyping()
+    {
+        ScriptedUiScope ui;
+        TBayiRec rec;
+        rec.BayiKod = M1;
+        rec.KayitNo = 8800000001.0;
+        QPointer<TFormClaimUreticiEdit> e = ShowManufacturerClaimEditor(rec);
+        QVERIFY(e);
+        Robot r(e);
+        upload().execScript(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION TST_FAIL_EXP() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'test: kayıt reddedildi'; END $$; "
+            "CREATE TRIGGER TST_FAIL_EXP BEFORE UPDATE ON CCLAIMM FOR EACH ROW EXECUTE FUNCTION TST_FAIL_EXP();"));
+        const auto drop = qScopeGuard([] { upload().execScript(QStringLiteral("DROP TRIGGER TST_FAIL_EXP ON CCLAIMM")); });
+        const QVariant before = Robot::stored(QStringLiteral("SELECT CL_CL_EXP1 FROM CCLAIMM WHERE CL_CLAIMNO = 8800000001"));
+        r.enter(QStringLiteral("edExp1"), QStringLiteral("RED NOTU"));
+        r.click(QStringLiteral("btnSakla"));
+        QVERIFY2(ui->lastText().startsWith(QStringLiteral("Hata :")), qPrintable(ui->texts().join(u'|')));
+        QCOMPARE(r.shown(QStringLiteral("edExp1")), QStringLiteral("RED NOTU"));
+        QCOMPARE(Robot::stored(QStringLiteral("SELECT CL_CL_EXP1 FROM CCLAIMM WHERE CL_CLAIMNO = 8800000001")), before);
+        r.click(QStringLiteral("btnIptal"));
         e->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!e);
