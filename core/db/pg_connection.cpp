@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTime>
 #include <QTimeZone>
@@ -326,7 +327,13 @@ namespace {
 DbError connectFailure(const QString &raw, const QString &database, const QString &caFile)
 {
     QString text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı.");
-    if (raw.contains(QLatin1String("password authentication failed")) || raw.contains(QLatin1String("no password supplied")))
+    // An installation INI this user may not read leaves the programs' login without its
+    // password: the file is named, not the login.
+    const QFileInfo ini(Installation::iniPath());
+    if (ini.exists() && !ini.isReadable())
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: kurulum ayar dosyası okunamıyor (%1).")
+                   .arg(ini.filePath());
+    else if (raw.contains(QLatin1String("password authentication failed")) || raw.contains(QLatin1String("no password supplied")))
         text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: kullanıcı adı veya şifre hatalı.");
     else if (raw.contains(QLatin1String("database")) && raw.contains(QLatin1String("does not exist")))
         text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: \"%1\" veritabanı bulunamadı.").arg(database);
@@ -431,11 +438,19 @@ void PgConnection::open(const ConnectionSettings &s)
     const QByteArray ca = caFile.toUtf8();
     // Over TCP the server must prove, before any password is sent, that its certificate comes
     // from the installation's CA and names the host connected to. (A Unix socket carries no TLS.)
+    // Every session setting the programs rely on is sent with the connection: it outranks
+    // whatever defaults someone holding a login gave that login (ALTER ROLE ... SET).
+    static const char *const kSessionOptions =
+        "-c statement_timeout=0 -c lock_timeout=0 -c idle_session_timeout=0 "
+        "-c default_transaction_read_only=off -c default_transaction_isolation=read\\ committed "
+        "-c default_transaction_deferrable=off -c search_path=public -c role=none -c extra_float_digits=1 "
+        "-c bytea_output=hex -c standard_conforming_strings=on -c row_security=on -c check_function_bodies=on "
+        "-c jit=off -c DateStyle=ISO,\\ DMY -c IntervalStyle=postgres";
     const char *keys[] = {"host", "port", "dbname", "user", "password", "application_name",
-                          "connect_timeout", "client_encoding", "sslmode", "sslrootcert", nullptr};
+                          "connect_timeout", "client_encoding", "sslmode", "sslrootcert", "options", nullptr};
     const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(),
                           pw.constData(), app.constData(), timeout.constData(), "UTF8", "verify-full",
-                          ca.constData(), nullptr};
+                          ca.constData(), kSessionOptions, nullptr};
     // A kept session is taken only with everything it was signed in with alike; the search
     // path and the application name are the session's own settings, set below.
     m_reuseKey.clear();

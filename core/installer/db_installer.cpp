@@ -324,6 +324,11 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files, c
     if (!m_opt.appUser.isEmpty()) {
         ensureLoginRole(c, m_opt.appUser, m_opt.appPassword);
         GrantProgramLogin(c, m_opt.appUser, schemas);
+        // Whoever holds the pre-login login's password can open no more than a quarter of the
+        // server's connections with it: the rest stay free for the users' own sign-ins.
+        c.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %I CONNECTION LIMIT %s', '%1', "
+                                    "greatest(10, current_setting('max_connections')::integer / 4)); END$$")
+                         .arg(m_opt.appUser));
     }
     grantUpdateLogin(c);
     // Ending or cancelling another session's server process is for the server's administrators
@@ -404,7 +409,12 @@ void DbInstaller::run()
     closeMaintenanceDatabase(lock.connection());
     const bool created = ensureDatabase();
     try {
-        const QList<SqlFile> files = ReadSqlFiles(m_opt.sourceRoot, m_opt.demo);
+        // The demo rows go into the database this run makes. On an installed database they
+        // are left out: users may have changed or removed them since, and a run of the
+        // installer changes no row a user wrote.
+        const bool demo = m_opt.demo && created;
+        if (m_opt.demo && !created) m_log << QStringLiteral("demo verileri yüklenmedi: veritabanı zaten kurulu");
+        const QList<SqlFile> files = ReadSqlFiles(m_opt.sourceRoot, demo);
         if (std::none_of(files.cbegin(), files.cend(), [](const SqlFile &f) { return !f.migration; }))
             throw DbError(QStringLiteral("SQL dosyası bulunamadı: ") + m_opt.sourceRoot);
         PgConnection c;
