@@ -736,6 +736,16 @@ QVariant Dataset::rowValue(int row, int fieldIndex) const
     return cell(*viewAt(size_t(row)), fieldIndex);
 }
 
+bool Dataset::rowSortNumber(int row, int fieldIndex, quint8 &kind, double &num) const
+{
+    if (!m_store || row < 0 || row >= int(viewCount()) || fieldIndex < 0 || fieldIndex >= int(m_fields.size())) return false;
+    if (isEditing() && row == m_cur) return false;
+    const Row &r = *viewAt(size_t(row));
+    if (!r.fetched || m_fields[size_t(fieldIndex)]->m_kind != FieldKind::Data) return false;
+    const int c = fieldIndex < m_storeCol.size() ? m_storeCol[fieldIndex] : -1;
+    return c >= 0 && m_store->sortNumber(int(r.seq), c, kind, num);
+}
+
 Dataset::RowStatus Dataset::rowStatus(int row) const
 {
     if (row < 0 || row >= int(viewCount())) return RowStatus::Unmodified;

@@ -256,6 +256,9 @@ public:
 
     // --- rows without moving the cursor (models, exports); row = visible row number ---
     QVariant rowValue(int row, int fieldIndex) const;
+    // The sort key of a stored number or date cell as the grid orders it (RowStore::sortNumber);
+    // false where the value must be read as a QVariant (edited, derived or text cells).
+    bool rowSortNumber(int row, int fieldIndex, quint8 &kind, double &num) const;
     QVariant rowValue(int row, const QString &fieldName) const { return rowValue(row, field(fieldName).index()); }
     RowStatus rowStatus(int row) const;
 

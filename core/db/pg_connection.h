@@ -199,8 +199,24 @@ private:
     pg_conn *m_conn = nullptr;
     pg_cancel *m_cancel = nullptr;
     ConnectionSettings m_settings;
+    QByteArray m_reuseKey;   // what the session was signed in with, but its path and name
     QStringList m_notices;
     friend void velmoraNoticeReceiver(void *arg, const pg_result *res);
+};
+
+// While a scope lives (the start of a program), a connection that closes keeps its signed-in
+// session aside, and the next open with the same server, database, login and credentials takes
+// it instead of a new TLS handshake and password exchange; the session is reset (DISCARD ALL)
+// and set up as a new one (search path, application name, the set-up statements). Sessions
+// still kept when the scope ends are closed, so none outlives the start.
+class ConnectionReuseScope {
+public:
+    ConnectionReuseScope();
+    ~ConnectionReuseScope();
+    ConnectionReuseScope(const ConnectionReuseScope &) = delete;
+    ConnectionReuseScope &operator=(const ConnectionReuseScope &) = delete;
+    // Closes the kept sessions now (the scope stays).
+    static void closeKept();
 };
 
 // Rolls back unless committed: the one way forms run a multi-statement save.
