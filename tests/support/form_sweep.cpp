@@ -1,4 +1,5 @@
 #include "tests/support/form_sweep.h"
+#include "tests/support/sweep_columns.h"
 
 #include "velmora/commands.h"
 #include "velmora/neighbours.h"
@@ -1047,6 +1048,8 @@ struct FormSweep::Impl {
             }
             if (isOpen(form)) rawCaptions(form, rep);
         }
+        if (isOpen(form)) SweepColumns::checkGrids(form, nameOf(form), rep);
+        if (isOpen(form)) SweepColumns::checkPrints(form, nameOf(form), rep);
         if (!isOpen(form)) return;
         const QList<Typed> saved = typeAndSave(r, form, rep);
         if (isOpen(form)) waysOut(r, form, rep);
