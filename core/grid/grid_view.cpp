@@ -168,9 +168,20 @@ public:
 
 protected:
     QString fieldCaption() const override { return m_caption; }
+    // The key that opened the cell, and any typed before the cursor moved within it, replace
+    // the whole date, as typing over a selected date in a box does.
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (m_fresh) {
+            m_fresh = false;
+            if (!isNull()) selectAll();
+        }
+        OptionalDateEdit::keyPressEvent(e);
+    }
 
 private:
     QString m_caption;
+    bool m_fresh = true;
 };
 
 // Rows no lower than the font's full height.

@@ -79,6 +79,18 @@ QString captionBeside(QWidget *editor)
     return {};
 }
 
+// A field without a caption of its own is named in a message by the caption beside its
+// editor ("(Arıza KM)" rather than "(CL_ARIZAKM)").
+QString namedByCaption(const QString &message, const Field &f, QWidget *editor)
+{
+    if (f.displayLabel() != f.name()) return message;
+    const QString caption = captionBeside(editor);
+    if (caption.isEmpty()) return message;
+    QString m = message;
+    return m.replace(u'(' + f.name() + u')', u'(' + caption + u')');
+}
+} // namespace
+
 QHash<QString, QString> BoundFieldCaptions(QWidget *form)
 {
     QHash<QString, QString> out;
@@ -93,18 +105,6 @@ QHash<QString, QString> BoundFieldCaptions(QWidget *form)
     }
     return out;
 }
-
-// A field without a caption of its own is named in a message by the caption beside its
-// editor ("(Arıza KM)" rather than "(CL_ARIZAKM)").
-QString namedByCaption(const QString &message, const Field &f, QWidget *editor)
-{
-    if (f.displayLabel() != f.name()) return message;
-    const QString caption = captionBeside(editor);
-    if (caption.isEmpty()) return message;
-    QString m = message;
-    return m.replace(u'(' + f.name() + u')', u'(' + caption + u')');
-}
-} // namespace
 
 // ---------------------------------------------------------------- FieldLink
 

@@ -239,7 +239,14 @@ private Q_SLOTS:
         QFETCH(bool, widerFace);
         QFETCH(int, copies);
         QFont wide(QStringLiteral("DejaVu Serif"));
-        wide.setLetterSpacing(QFont::PercentageSpacing, 135);
+        wide.setBold(true);
+        wide.setStretch(QFont::Expanded);
+        wide.setPointSizeF(8);
+        QFont sans(QStringLiteral("DejaVu Sans"));
+        sans.setPointSizeF(8);
+        // The second face is really wider for these values.
+        QVERIFY(QFontMetricsF(wide).horizontalAdvance(QStringLiteral("28.700 0532 111 22 33"))
+                > 1.05 * QFontMetricsF(sans).horizontalAdvance(QStringLiteral("28.700 0532 111 22 33")));
         struct Restore { ~Restore() { SetPrintFont(nullptr); } } restore;
         SetPrintFont(widerFace ? &wide : nullptr);
         PrintDocument d;

@@ -356,7 +356,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, widerFace);
         QFont wide(u"DejaVu Serif"_s);
-        wide.setLetterSpacing(QFont::PercentageSpacing, 135);
+        wide.setBold(true);
+        wide.setStretch(QFont::Expanded);
         struct Restore { ~Restore() { SetPrintFont(nullptr); } } restore;
         SetPrintFont(widerFace ? &wide : nullptr);
         db().exec(u"INSERT INTO SERVISLR (SER_KOD, SER_ADI, SER_ADI2, ORG_TIP) SELECT 'T550000777', SER_ADI, SER_ADI2, ORG_TIP "
