@@ -3,16 +3,20 @@
 #                        (each finds its libraries beside it through RUNPATH $ORIGIN, and the
 #                        programs find one another and the installation INI in that folder),
 #                        launchers in /usr/bin, desktop entries and icons, and the INI's
-#                        template as /etc/velmora/velmora-install.ini.
-#   velmora-server       the database installer with the SQL it carries and the core library it
-#                        links, in /usr/lib/velmora-server, the set-up and backup commands in
-#                        /usr/sbin, and the systemd units of the daily backup.
+#                        template in /usr/share/velmora; the site's INI, /etc/velmora/
+#                        velmora-install.ini, is the administrator's and no file of the package.
+#   velmora-server       the database installer with the SQL it carries and the window-less part
+#                        of the core it links, in /usr/lib/velmora-server, the set-up and backup
+#                        commands in /usr/sbin, and the systemd units of the daily backup.
+# Both carry a copyright file and a changelog; their programs are stripped, the debug symbols
+# go to the -dbgsym packages when the build has them (scripts/package.sh builds so). The
+# maintainer is the setting VELMORA_PACKAGE_MAINTAINER ("Name <address>").
 include(GNUInstallDirs)
 
 set(VELMORA_WS_DIR lib/velmora)
 set(VELMORA_SRV_DIR lib/velmora-server)
 set(VELMORA_PROGRAMS Velmora Zidar srvsetup Ostrevan)
-set(VELMORA_WS_LIBS velmora_core velmora_app)
+set(VELMORA_WS_LIBS velmora_core_base velmora_core velmora_app)
 foreach(sub workshop claims parts sales reports admin)
   get_target_property(_type velmora_${sub} TYPE)
   if(_type STREQUAL "SHARED_LIBRARY")
@@ -24,13 +28,14 @@ set_target_properties(${VELMORA_PROGRAMS} ${VELMORA_WS_LIBS} velmora-dbinstall P
 install(TARGETS ${VELMORA_PROGRAMS} ${VELMORA_WS_LIBS}
         RUNTIME DESTINATION ${VELMORA_WS_DIR} COMPONENT workstation
         LIBRARY DESTINATION ${VELMORA_WS_DIR} COMPONENT workstation)
-install(TARGETS velmora-dbinstall velmora_core
+install(TARGETS velmora-dbinstall velmora_core_base
         RUNTIME DESTINATION ${VELMORA_SRV_DIR} COMPONENT server
         LIBRARY DESTINATION ${VELMORA_SRV_DIR} COMPONENT server)
 
-# Workstation: the INI under /etc, seen by the programs in their own folder.
+# Workstation: the INI's template; the site's copy under /etc is seen by the programs in their
+# own folder.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/workstation/velmora-install.ini
-        DESTINATION /etc/velmora COMPONENT workstation)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora COMPONENT workstation)
 # Links made in the build tree and installed as they are.
 set(_links ${CMAKE_BINARY_DIR}/packaging-links)
 file(MAKE_DIRECTORY ${_links}/bin)
@@ -64,10 +69,25 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/server/velmora-backup.service
               ${CMAKE_SOURCE_DIR}/packaging/server/velmora-backup.timer
         DESTINATION lib/systemd/system COMPONENT server)
 
+# Each package's copyright and changelog (compressed as Debian keeps it).
+set(VELMORA_PACKAGE_MAINTAINER "" CACHE STRING "Maintainer of the Debian packages: Name <address>")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/changelog.in ${CMAKE_BINARY_DIR}/packaging-doc/changelog @ONLY)
+execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/packaging-doc/changelog)
+foreach(c workstation server)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${CMAKE_BINARY_DIR}/packaging-doc/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora-${c} COMPONENT ${c})
+endforeach()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "Velmora")
-set(CPACK_PACKAGE_CONTACT "Velmora <velmora@localhost>")
+set(CPACK_PACKAGE_CONTACT "${VELMORA_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMORA_PACKAGE_MAINTAINER}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+endif()
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -83,11 +103,13 @@ set(CPACK_COMPONENT_WORKSTATION_DESCRIPTION
     "Velmora workstation programs\n The main program Velmora, the users and rights program Zidar, the\n connection set-up srvsetup and the update program Ostrevan.")
 # The window system and offscreen plugins, Qt's own Turkish texts and the forms' font.
 set(CPACK_DEBIAN_WORKSTATION_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core")
-set(CPACK_DEBIAN_WORKSTATION_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/workstation/conffiles)
+set(CPACK_DEBIAN_WORKSTATION_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/workstation/debian/postrm)
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME velmora-server)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION
     "Velmora database server\n The database installer with its SQL, and the set-up of the machine's\n PostgreSQL 15 cluster: the database, its certificates and its backups.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "postgresql-15, pgbackrest, openssl")
+set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/server/debian/postinst
+    ${CMAKE_SOURCE_DIR}/packaging/server/debian/prerm ${CMAKE_SOURCE_DIR}/packaging/server/debian/postrm)
 
 include(CPack)

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTime>
 #include <QTimeZone>
@@ -325,7 +326,13 @@ namespace {
 DbError connectFailure(const QString &raw, const QString &database, const QString &caFile)
 {
     QString text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı.");
-    if (raw.contains(QLatin1String("password authentication failed")) || raw.contains(QLatin1String("no password supplied")))
+    // An installation INI this user may not read leaves the programs' login without its
+    // password: the file is named, not the login.
+    const QFileInfo ini(Installation::iniPath());
+    if (ini.exists() && !ini.isReadable())
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: kurulum ayar dosyası okunamıyor (%1).")
+                   .arg(ini.filePath());
+    else if (raw.contains(QLatin1String("password authentication failed")) || raw.contains(QLatin1String("no password supplied")))
         text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: kullanıcı adı veya şifre hatalı.");
     else if (raw.contains(QLatin1String("database")) && raw.contains(QLatin1String("does not exist")))
         text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: \"%1\" veritabanı bulunamadı.").arg(database);

@@ -404,7 +404,12 @@ void DbInstaller::run()
     closeMaintenanceDatabase(lock.connection());
     const bool created = ensureDatabase();
     try {
-        const QList<SqlFile> files = ReadSqlFiles(m_opt.sourceRoot, m_opt.demo);
+        // The demo rows go into the database this run makes. On an installed database they
+        // are left out: users may have changed or removed them since, and a run of the
+        // installer changes no row a user wrote.
+        const bool demo = m_opt.demo && created;
+        if (m_opt.demo && !created) m_log << QStringLiteral("demo verileri yüklenmedi: veritabanı zaten kurulu");
+        const QList<SqlFile> files = ReadSqlFiles(m_opt.sourceRoot, demo);
         if (std::none_of(files.cbegin(), files.cend(), [](const SqlFile &f) { return !f.migration; }))
             throw DbError(QStringLiteral("SQL dosyası bulunamadı: ") + m_opt.sourceRoot);
         PgConnection c;

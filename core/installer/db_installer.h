@@ -30,7 +30,7 @@ struct InstallOptions {
     QString firmYear = QStringLiteral("2026");
     QString firmAlias = QStringLiteral("NORVA2026");
     QString firmDatabase = QStringLiteral("NORVA2026");
-    bool demo = false;
+    bool demo = false;                  // demo rows, into a database this run makes only
     QString appUser;                    // login role of the programs; created when given
     QString appPassword;
     QString updateUser;                 // login of the update program; created when given

@@ -173,6 +173,44 @@ private Q_SLOTS:
         admin.exec(QStringLiteral("DELETE FROM FIRMALAR WHERE FIRMA_ADI IN ('KATALOG', 'YENI')"));
     }
 
+    // The installer run again with the demo data over an installed database with its demo
+    // rows, one of them changed by a user since: the install goes through, says the demo rows
+    // were left out, and every row of every table of the headquarters and the firm schema
+    // stays as it was.
+    void demoRerunChangesNothing()
+    {
+        const QString firm = TestDatabase::instance().firmSchema();
+        PgConnection admin;
+        admin.open(TestDatabase::instance().adminSettings(firm));
+        admin.exec(QStringLiteral("UPDATE ISEMRI SET MUSTALIM_1 = 'Kullanıcının yazdığı' "
+                                  "WHERE IS_EMRI_NO = (SELECT min(IS_EMRI_NO) FROM ISEMRI)"));
+        const auto digest = [&admin, &firm] {
+            return admin.exec(QStringLiteral(
+                "SELECT string_agg(t.table_schema || '.' || t.table_name || '=' || "
+                "  (xpath('/row/d/text()', query_to_xml(format('SELECT md5(COALESCE(string_agg(r::text, ''|'' "
+                "   ORDER BY r::text), '''')) AS d FROM %I.%I r', t.table_schema, t.table_name), false, true, '')))[1]::text, "
+                "  E'\\n' ORDER BY t.table_schema, t.table_name) "
+                "FROM information_schema.tables t WHERE t.table_type = 'BASE TABLE' AND t.table_schema IN ('norvam', :F)"),
+                {{QStringLiteral("F"), firm}}).value(0, 0).toString();
+        };
+        const QString before = digest();
+        QVERIFY(before.count(u'\n') > 100);
+        InstallOptions o = options(TestDatabase::instance().name());
+        o.demo = true;
+        DbInstaller inst(o);
+        inst.run();
+        QVERIFY2(inst.log().contains(QStringLiteral("demo verileri yüklenmedi: veritabanı zaten kurulu")),
+                 qPrintable(inst.log().join(u'\n')));
+        const QString after = digest();
+        if (after != before) {
+            const QStringList a = after.split(u'\n'), b = before.split(u'\n');
+            QStringList changed;
+            for (const QString &line : a)
+                if (!b.contains(line)) changed << line.section(u'=', 0, 0);
+            QFAIL(qPrintable(QStringLiteral("tables changed by the second demo load: ") + changed.join(u',')));
+        }
+    }
+
     // The server's own schemas and the headquarters schema are refused as a firm's, before
     // anything is made.
     void reservedFirmNamesRefused_data()
