@@ -119,8 +119,11 @@ QVector<int> PrintDocument::paginate(const Metrics &m) const
     return starts;
 }
 
-static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QPagedPaintDevice *device)
+// Lays the document out with its cell fonts at `scale` of their size; returns the scale at
+// which the longest word of every column would fit across the page (1 when they fit).
+static double setupMetricsAt(PrintDocument::Metrics &m, const PrintDocument &doc, QPagedPaintDevice *device, double scale)
 {
+    double fit = 1;
     const double dpi = device->logicalDpiY();
     m.dpmm = dpi / 25.4;
     const QRectF pr = device->pageLayout().paintRectPixels(int(dpi));
@@ -128,11 +131,11 @@ static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QP
     const double hh = doc.page.headerMm * m.dpmm, fh = doc.page.footerMm * m.dpmm;
     m.body = QRectF(0, hh, pr.width(), pr.height() - hh - fh);
     m.normal = printFontOverridden() ? printFontOverride() : QFont(QStringLiteral("DejaVu Sans"));
-    m.normal.setPointSizeF(doc.page.fontPt);
+    m.normal.setPointSizeF(doc.page.fontPt * scale);
     m.bold = m.normal;
     m.bold.setBold(true);
     m.small = m.normal;
-    m.small.setPointSizeF(doc.page.fontPt * 0.9);
+    m.small.setPointSizeF(doc.page.fontPt * 0.9 * scale);
     m.title = m.bold;
     m.title.setPointSizeF(doc.page.fontPt * 1.6);
     const QFontMetricsF fmN(m.normal, device), fmT(m.title, device);
@@ -211,6 +214,7 @@ static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QP
                 for (int c = 0; c < n; ++c) ws[c] = word[c] + (extra > 0 ? rest * (need[c] - word[c]) / extra : 0);
             } else {
                 for (int c = 0; c < n; ++c) ws[c] = width * word[c] / qMax(1.0, sumWord);
+                fit = std::min(fit, width / qMax(1.0, sumWord));
             }
         }
         double x = 0;
@@ -260,6 +264,18 @@ static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QP
     captionLines(doc.columns, m.colW);
     for (int i = 0; i < doc.columnSets.size(); ++i) captionLines(doc.columnSets[i], m.setW[i]);
     if (lines > 1) m.headerH = fmB.lineSpacing() * lines + fmN.height() * 0.6;
+    return fit;
+}
+
+// The layout of the document; when even the longest words of its columns are wider than the
+// page together, its cells print smaller, so that no word is broken.
+static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QPagedPaintDevice *device)
+{
+    const double fit = setupMetricsAt(m, doc, device, 1);
+    if (fit < 1) {
+        m = PrintDocument::Metrics();
+        setupMetricsAt(m, doc, device, fit * 0.97);
+    }
 }
 
 // The fields of a page header or footer band: those of one alignment side by side, a gap

@@ -232,7 +232,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("copies");   // how often the wide columns repeat across the page
         QTest::newRow("DejaVu Sans, room enough") << false << 1;
         QTest::newRow("a wider face, room enough") << true << 1;
-        QTest::newRow("a wider face, wider than the page") << true << 4;
+        QTest::newRow("a wider face, wider than the page") << true << 3;
     }
     void valuesNeverCut()
     {

@@ -233,9 +233,7 @@ class TstFormSweepReports : public FormSweepTest {
     Q_OBJECT
 public:
     TstFormSweepReports()
-        : FormSweepTest(u"reports"_s,
-                        {{u"FormPotMList/*"_s,
-                          u"the prospect list's first page shows every column of the prospect table; the columns the report names carry their captions, the other columns of the card are headed by their names (for the reports' sweep issue)"_s}})
+        : FormSweepTest(u"reports"_s, {})
     {
     }
 

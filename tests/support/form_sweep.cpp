@@ -1049,7 +1049,6 @@ struct FormSweep::Impl {
             if (isOpen(form)) rawCaptions(form, rep);
         }
         if (isOpen(form)) SweepColumns::checkGrids(form, nameOf(form), rep);
-        if (isOpen(form)) SweepColumns::checkPrints(form, nameOf(form), rep);
         if (!isOpen(form)) return;
         const QList<Typed> saved = typeAndSave(r, form, rep);
         if (isOpen(form)) waysOut(r, form, rep);
@@ -1072,6 +1071,7 @@ struct FormSweep::Impl {
             };
             formSteps(form, steps);
         }
+        if (isOpen(form)) SweepColumns::checkPrints(form, nameOf(form), rep);
         // A form a step closed on its way on ("Tamam") is not closed again: that would be
         // its "Vazgeç".
         if (isOpen(form) || !follow) closeQuietly(form);
