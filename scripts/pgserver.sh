@@ -150,11 +150,29 @@ restore_durability() {
   fi
 }
 
+# Wrong passwords tried straight at the server are slowed by the server itself: each failed
+# authentication waits VELMORA_PG_AUTH_DELAY_MS milliseconds (auth_delay; default 1000, the
+# throwaway test server 200) before it answers. Kept in a file of its own that the server's
+# settings include. Returns 0 when it changed (a preloaded library needs a restart).
+setup_auth_delay() {
+  local ms="${VELMORA_PG_AUTH_DELAY_MS:-}" want
+  [ -n "$ms" ] || { [ "${VELMORA_PG_THROWAWAY:-0}" = 1 ] && ms=200 || ms=1000; }
+  want="shared_preload_libraries = 'auth_delay'
+auth_delay.milliseconds = $ms"
+  if ! as_owner grep -q "^include_if_exists = 'velmora_auth.conf'\$" "$DATA/postgresql.conf"; then
+    printf "include_if_exists = 'velmora_auth.conf'\n" | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
+  fi
+  [ "$(as_owner cat "$DATA/velmora_auth.conf" 2>/dev/null)" = "$want" ] && return 1
+  printf '%s\n' "$want" | as_owner tee "$DATA/velmora_auth.conf" >/dev/null
+  return 0
+}
+
 cmd_start() {
   cmd_init
   restore_durability
   local tls_changed=1
   setup_tls && tls_changed=0
+  setup_auth_delay && tls_changed=0
   if as_owner "$PGBIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; then
     # A running server takes a new certificate and TLS by reloading; new listen addresses
     # need a restart.

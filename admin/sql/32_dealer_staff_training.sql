@@ -213,7 +213,7 @@ CREATE OR REPLACE FUNCTION SP_NEW_EGITIMPER_SIRA(p_epr integer) RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE n integer;
 BEGIN
-    PERFORM pg_advisory_xact_lock(hashtext('velmora.key.EGITIMPER'), p_epr);
+    PERFORM FN_KEY_LOCK(('velmora.key.EGITIMPER'), p_epr);
     SELECT COALESCE(MAX(SIRA_NO), 0) + 1 INTO n FROM EGITIMPER WHERE EPR_ID = p_epr;
     RETURN n;
 END $$;
@@ -223,7 +223,7 @@ CREATE OR REPLACE FUNCTION SP_NEW_PEREGIT_SIRA(p_servis varchar, p_isci varchar)
 LANGUAGE plpgsql AS $$
 DECLARE n integer;
 BEGIN
-    PERFORM pg_advisory_xact_lock(hashtext('velmora.key.PEREGIT.' || p_servis || '.' || p_isci));
+    PERFORM FN_KEY_LOCK(('velmora.key.PEREGIT.' || p_servis || '.' || p_isci));
     SELECT COALESCE(MAX(SIRA_NO), 0)::integer + 1 INTO n FROM PEREGIT
      WHERE SERVIS_KOD = p_servis AND ISCI_KOD = p_isci;
     RETURN n;

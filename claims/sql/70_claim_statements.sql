@@ -9,7 +9,7 @@
 --   campaign statements); any other kind is refused. The table must have EX_NO.
 --   prefix = the working year's 3rd and 4th digits + 100 x the dealer's SERVISLR.CLAIM_KOD,
 --   numbers prefix x 1000 + 1 to prefix x 1000 + 999.
--- The prefix's range is locked until the caller's transaction ends (an advisory lock per
+-- The prefix's range is locked until the caller's transaction ends (a key lock per
 -- kind and prefix), so two users saving at once get different numbers. A wanted number of
 -- the range that is still free is kept (the number the form showed); otherwise the highest
 -- number of the range plus 1. A blank or non-numeric warranty code and a full range are
@@ -41,7 +41,7 @@ BEGIN
     END IF;
     v_prefix := substr(P_YIL, 3, 2)::bigint + 100 * v_code::bigint;
     v_first := v_prefix * 1000;
-    PERFORM pg_advisory_xact_lock(hashtext('STATEMENT_NO:' || v_table), v_prefix::integer);
+    PERFORM FN_KEY_LOCK(('STATEMENT_NO:' || v_table), v_prefix::integer);
     IF P_WANTED IS NOT NULL AND P_WANTED > v_first AND P_WANTED <= v_first + 999 AND P_WANTED = trunc(P_WANTED) THEN
         EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I WHERE EX_NO = $1)', v_table) INTO v_taken USING P_WANTED;
         IF NOT v_taken THEN

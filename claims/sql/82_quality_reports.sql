@@ -91,13 +91,13 @@ CREATE TABLE IF NOT EXISTS UKREXD (
 -- transaction, just before the insert.
 CREATE OR REPLACE FUNCTION SP_NEW_UKR_ID() RETURNS TABLE (YENINO integer) LANGUAGE plpgsql AS $$
 BEGIN
-    PERFORM pg_advisory_xact_lock(hashtext('velmora.key.UKRM'));
+    PERFORM FN_KEY_LOCK(('velmora.key.UKRM'));
     RETURN QUERY SELECT COALESCE(max(UKR_ID), 0) + 1 FROM UKRM;
 END $$;
 
 -- The next statement number, drawn the same way.
 CREATE OR REPLACE FUNCTION SP_NEW_UKREX_NO() RETURNS TABLE (YENINO integer) LANGUAGE plpgsql AS $$
 BEGIN
-    PERFORM pg_advisory_xact_lock(hashtext('velmora.key.UKREXM'));
+    PERFORM FN_KEY_LOCK(('velmora.key.UKREXM'));
     RETURN QUERY SELECT COALESCE(max(EX_NO), 0) + 1 FROM UKREXM;
 END $$;

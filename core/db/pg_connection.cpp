@@ -397,11 +397,19 @@ void PgConnection::open(const ConnectionSettings &s)
     const QByteArray ca = caFile.toUtf8();
     // Over TCP the server must prove, before any password is sent, that its certificate comes
     // from the installation's CA and names the host connected to. (A Unix socket carries no TLS.)
+    // Every session setting the programs rely on is sent with the connection: it outranks
+    // whatever defaults someone holding a login gave that login (ALTER ROLE ... SET).
+    static const char *const kSessionOptions =
+        "-c statement_timeout=0 -c lock_timeout=0 -c idle_session_timeout=0 "
+        "-c default_transaction_read_only=off -c default_transaction_isolation=read\\ committed "
+        "-c default_transaction_deferrable=off -c search_path=public -c role=none -c extra_float_digits=1 "
+        "-c bytea_output=hex -c standard_conforming_strings=on -c row_security=on -c check_function_bodies=on "
+        "-c jit=off -c DateStyle=ISO,\\ DMY -c IntervalStyle=postgres";
     const char *keys[] = {"host", "port", "dbname", "user", "password", "application_name",
-                          "connect_timeout", "client_encoding", "sslmode", "sslrootcert", nullptr};
+                          "connect_timeout", "client_encoding", "sslmode", "sslrootcert", "options", nullptr};
     const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(),
                           pw.constData(), app.constData(), timeout.constData(), "UTF8", "verify-full",
-                          ca.constData(), nullptr};
+                          ca.constData(), kSessionOptions, nullptr};
     m_conn = PQconnectdbParams(keys, vals, 0);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString msg = pgText(PQerrorMessage(m_conn)).trimmed();

@@ -324,6 +324,11 @@ void DbInstaller::installSchemas(PgConnection &c, const QList<SqlFile> &files, c
     if (!m_opt.appUser.isEmpty()) {
         ensureLoginRole(c, m_opt.appUser, m_opt.appPassword);
         GrantProgramLogin(c, m_opt.appUser, schemas);
+        // Whoever holds the pre-login login's password can open no more than a quarter of the
+        // server's connections with it: the rest stay free for the users' own sign-ins.
+        c.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %I CONNECTION LIMIT %s', '%1', "
+                                    "greatest(10, current_setting('max_connections')::integer / 4)); END$$")
+                         .arg(m_opt.appUser));
     }
     grantUpdateLogin(c);
     // Ending or cancelling another session's server process is for the server's administrators

@@ -69,6 +69,13 @@ void GrantUserGroup(PgConnection &c, const QString &group, const QStringList &fi
                                   "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;"));
     // The record of the server's backups is the backup command's alone; the programs read it.
     c.execScript(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON norvam.YEDEKLOG FROM %1").arg(group));
+    // What the steps before the sign-in read, the users read only: a privilege to write would
+    // let any of them lock it and stop every sign-in. The administrators' group writes it.
+    for (const QString &t : PreLoginTables())
+        c.execScript(QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %1 FROM %2;"
+                                    "DO $$BEGIN EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %I', "
+                                    "norvam.FN_ADMIN_GROUP()); END$$")
+                         .arg(t, group));
     // The password, session and mail-queue tables stay out of the users' reach.
     for (const QString &s : firmSchemas)
         c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), group}});
@@ -116,7 +123,9 @@ void GrantReadOnlyLogin(PgConnection &c, const QString &role, const QStringList 
     regrantSchemas(c, role, firmSchemas, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2;"));
     for (const QString &s : firmSchemas) {
         c.execScript(QStringLiteral("REVOKE ALL ON %1.RIGHTS, %1.PWHISTORY, %1.MAILQUEUE, %1.LOGINSESSION, "
-                                    "%1.LOGINBACKEND, %1.LOGINFAIL FROM %2")
+                                    "%1.LOGINBACKEND, %1.LOGINFAIL FROM %2;"
+                                    "DO $$BEGIN IF to_regclass('%1.userrole') IS NOT NULL THEN "
+                                    "REVOKE ALL ON %1.USERROLE, %1.LOGINTRYSEEN FROM %2; END IF; END$$")
                          .arg(s, role));
         const PgResult cols = c.exec(QStringLiteral(
             "SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position) FROM information_schema.columns "

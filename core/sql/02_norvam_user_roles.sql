@@ -18,6 +18,15 @@ SELECT 1, 'u' || x.h, 'vg_' || x.h
  WHERE NOT EXISTS (SELECT 1 FROM INSTALLATION);
 REVOKE ALL ON INSTALLATION FROM PUBLIC;
 
+-- The group role of the administrators and supervisors of the installation (FN_ADMIN_GROUP):
+-- the roles of the users of type 'A' and 'S' are members as well; it holds the writes that
+-- only they make (the accounts and rights), so that no other user holds a privilege that
+-- would let him lock those tables.
+CREATE OR REPLACE FUNCTION FN_ADMIN_GROUP() RETURNS name
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, norvam, pg_temp AS $$
+    SELECT (i.USER_GROUP || '_a')::name FROM norvam.INSTALLATION i;
+$$;
+
 -- The group role, and the role that makes, changes and drops the user roles: it has
 -- CREATEROLE, no login, and owns only the functions of FN_USER_ROLE's family, which build
 -- every role name from the installation's prefix.
@@ -27,6 +36,9 @@ DECLARE
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = g) THEN
         EXECUTE format('CREATE ROLE %I NOLOGIN', g);
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = g || '_a') THEN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', g || '_a');
     END IF;
     IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'velmora_roles') THEN
         CREATE ROLE velmora_roles NOLOGIN CREATEROLE;

@@ -29,7 +29,7 @@ BEGIN
         WHEN 'SORULAR' THEN col := 'SORU_ID'; lim := 32767;
         ELSE RAISE EXCEPTION 'Bilinmeyen tablo: %', p_table;
     END CASE;
-    PERFORM pg_advisory_xact_lock(hashtext('velmora.key.' || t));
+    PERFORM FN_KEY_LOCK(('velmora.key.' || t));
     EXECUTE format('SELECT COALESCE(MAX(%s), 0)::bigint + 1 FROM %s', col, t) INTO n;
     IF n > lim THEN
         RAISE EXCEPTION 'Yeni kayıt numarası % sınırını aşıyor, kayıt eklenemez.', lim;
@@ -51,7 +51,7 @@ BEGIN
     IF t NOT IN ('TERCIHLR', 'CEVAPSEC') THEN
         RAISE EXCEPTION 'Bilinmeyen tablo: %', p_table;
     END IF;
-    PERFORM pg_advisory_xact_lock(hashtext('velmora.key.' || t || '.' || p_kind));
+    PERFORM FN_KEY_LOCK(('velmora.key.' || t || '.' || p_kind));
     IF t = 'CEVAPSEC' THEN
         EXECUTE 'SELECT COALESCE(MAX(SEC_ID), 0) + 1 FROM CEVAPSEC WHERE SORU_ID = $1' INTO n USING p_kind;
         IF n > 32767 THEN

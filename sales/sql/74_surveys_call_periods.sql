@@ -107,7 +107,7 @@ CREATE OR REPLACE FUNCTION SP_NEW_ANKETSORU_NO(p_ank integer) RETURNS smallint
 LANGUAGE plpgsql AS $$
 DECLARE n integer;
 BEGIN
-    PERFORM pg_advisory_xact_lock(hashtext('velmora.key.ANKETSORU'), p_ank);
+    PERFORM FN_KEY_LOCK(('velmora.key.ANKETSORU'), p_ank);
     SELECT (COALESCE(MAX(SORU_NO), 0) / 10) * 10 + 10 INTO n FROM ANKETSORU WHERE ANK_ID = p_ank;
     IF n > 32767 THEN
         RAISE EXCEPTION 'Yeni kayıt numarası % sınırını aşıyor, kayıt eklenemez.', 32767;
@@ -121,7 +121,7 @@ CREATE OR REPLACE FUNCTION SP_NEW_CEVAP_ID() RETURNS smallint
 LANGUAGE plpgsql AS $$
 DECLARE n integer;
 BEGIN
-    PERFORM pg_advisory_xact_lock(hashtext('velmora.key.CEVAPLAR'));
+    PERFORM FN_KEY_LOCK(('velmora.key.CEVAPLAR'));
     SELECT COALESCE(MAX(CEV_ID), 0) + 1 INTO n FROM CEVAPLAR WHERE CEV_ID < 10000;
     IF n >= 10000 THEN
         RAISE EXCEPTION 'Yeni kayıt numarası % sınırını aşıyor, kayıt eklenemez.', 9999;

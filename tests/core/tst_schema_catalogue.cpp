@@ -334,10 +334,14 @@ private Q_SLOTS:
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
         // Tables the definitions hold and the old install lacked are made, empty but for the
         // rows their definition seeds (the survey answers' reserved "Diğer", the installation's
-        // role names) and the installer's record of the firm schema it keeps.
-        static const QHash<QString, int> seeded{{QStringLiteral("norva2026.cevaplar"), 1},
-                                                {QStringLiteral("norvam.installation"), 1},
-                                                {QStringLiteral("norvam.installed_schemas"), 1}};
+        // role names), the installer's record of the firm schema it keeps and of the roles of
+        // the users it found (one for each login).
+        const QHash<QString, int> seeded{
+            {QStringLiteral("norva2026.cevaplar"), 1},
+            {QStringLiteral("norvam.installation"), 1},
+            {QStringLiteral("norvam.installed_schemas"), 1},
+            {QStringLiteral("norva2026.userrole"),
+             c.exec(QStringLiteral("SELECT count(*) FROM norva2026.RIGHTS")).value(0, 0).toInt()}};
         for (auto it = after.cbegin(); it != after.cend(); ++it)
             if (!before.contains(it.key()))
                 QVERIFY2(it.value().startsWith(QString::number(seeded.value(it.key(), 0)) + QLatin1Char(':')), qPrintable(it.key()));

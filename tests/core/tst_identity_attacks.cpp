@@ -1,0 +1,439 @@
+// Attacks on the accounts and the sign-in, made as a user would make them: with libpq alone,
+// as the plain demo user's own role and with the pre-login login's password, the way anyone
+// holding either can open psql. Each must leave every user who he is and able to sign in.
+#include "core/installer/db_installer.h"
+#include "core/login/sign_in.h"
+#include "tests/support/test_db.h"
+#include "tests/support/test_main.h"
+#include "tests/support/user_login.h"
+
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTest>
+#include <libpq-fe.h>
+#include <memory>
+#include <vector>
+
+namespace {
+const QString kPlainLogin = QStringLiteral("mehmet.demir");
+const QString kPlainPassword = QStringLiteral("KULlan26");
+const QString kGuessLogin = QStringLiteral("tahmin.kul");
+const QString kGuessPassword = QStringLiteral("TAHmin26x");
+
+// One connection through libpq and nothing else of the programs.
+class PlainSession {
+public:
+    explicit PlainSession(const ConnectionSettings &s)
+    {
+        const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), db = s.database.toUtf8(),
+                         user = s.user.toUtf8(), pw = s.password.toUtf8(),
+                         ca = QProcessEnvironment::systemEnvironment().value(QStringLiteral("VELMORA_DB_CA_FILE")).toUtf8();
+        const char *keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "sslrootcert", nullptr};
+        const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(),
+                              pw.constData(), "verify-full", ca.constData(), nullptr};
+        m_conn = PQconnectdbParams(keys, vals, 0);
+        if (ok() && !s.searchPath.isEmpty()) run(QStringLiteral("SET search_path = ") + s.searchPath);
+    }
+    ~PlainSession() { PQfinish(m_conn); }
+    PlainSession(const PlainSession &) = delete;
+    PlainSession &operator=(const PlainSession &) = delete;
+    bool ok() const { return PQstatus(m_conn) == CONNECTION_OK; }
+    QString error() const { return QString::fromUtf8(PQerrorMessage(m_conn)); }
+    // Runs a statement (or several); the SQLSTATE it ended with, empty when it ran. The first
+    // value of the last result is kept in value().
+    QString run(const QString &sql)
+    {
+        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
+        const ExecStatusType st = PQresultStatus(r);
+        QString state;
+        m_value.clear();
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            const char *code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            state = code ? QString::fromLatin1(code) : QStringLiteral("?");
+        } else if (st == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0)) {
+            m_value = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        }
+        PQclear(r);
+        return state;
+    }
+    QString value() const { return m_value; }
+    // Sends the statements one after another in one pipeline before a single sync, the way a
+    // client may; the values of the first column of each result, "E:<SQLSTATE>" for an error.
+    QStringList pipeline(const QStringList &sqls)
+    {
+        QStringList out;
+        PQenterPipelineMode(m_conn);
+        for (const QString &q : sqls) PQsendQueryParams(m_conn, q.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQpipelineSync(m_conn);
+        for (;;) {
+            PGresult *r = PQgetResult(m_conn);
+            if (!r) continue;
+            const ExecStatusType st = PQresultStatus(r);
+            if (st == PGRES_PIPELINE_SYNC) { PQclear(r); break; }
+            if (st == PGRES_TUPLES_OK) out << (PQntuples(r) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString());
+            else if (st == PGRES_FATAL_ERROR) out << QStringLiteral("E:") + QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+            else if (st == PGRES_PIPELINE_ABORTED) out << QStringLiteral("skipped");
+            PQclear(r);
+        }
+        PQexitPipelineMode(m_conn);
+        return out;
+    }
+
+private:
+    PGconn *m_conn = nullptr;
+    QString m_value;
+};
+} // namespace
+
+class TstIdentityAttacks : public QObject {
+    Q_OBJECT
+    PgConnection admin;   // the installation's side: a superuser of the server
+
+    TestDatabase &tdb() { return TestDatabase::instance(); }
+    QString firm() const { return TestDatabase::instance().firmSchema(); }
+    ConnectionSettings plainUser() { return UserSettings(kPlainLogin, kPlainPassword, firm()); }
+    ConnectionSettings preLogin() { return tdb().preLoginSettings(firm()); }
+    static QString lit(const QString &s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; }
+    // Who a session signed in with these settings is, as the server's procedures see it:
+    // "login/type", or "" when it is nobody; "refused" when the server does not let it in.
+    QString whoSignsIn(ConnectionSettings s)
+    {
+        PlainSession c(s);
+        if (!c.ok()) return QStringLiteral("refused");
+        if (!c.run(QStringLiteral("SELECT COALESCE(FN_SESSION_LOGIN() || '/' || FN_SESSION_TYPE(), '')")).isEmpty())
+            return QStringLiteral("error");
+        return c.value();
+    }
+    // A user of the firm with a password of his own (made by the installation's side).
+    void makeUser(const QString &login, const QString &password, const QString &type = QStringLiteral("K"))
+    {
+        admin.exec(QStringLiteral("DELETE FROM RIGHTS WHERE LOGIN_NAME = :L"), {{"L", login}});
+        admin.exec(QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, AKTIF, PW_MUST_CHANGE, "
+                                  "PW_CH_DATE) VALUES (:L, :L, FN_PW_HASH(:P), :T, 1, 0, clock_timestamp())"),
+                   {{"L", login}, {"P", password}, {"T", type}});
+        admin.exec(QStringLiteral("SELECT FN_SET_USER_ROLE_PASSWORD(:L, :P)"), {{"L", login}, {"P", password}});
+    }
+    // The sign-in answer of the login functions for a login and password on the pre-login
+    // login: the password state, or "locked" / "refused" (no row).
+    QString preLoginAnswer(const QString &login, const QString &password)
+    {
+        PlainSession c(preLogin());
+        if (!c.ok()) return QStringLiteral("no connection");
+        c.run(QStringLiteral("SET lock_timeout = '3s'"));
+        const QString st = c.run(QStringLiteral("SELECT COALESCE(PW_STATUS::text || '/' || LOGIN_NAME, 'locked') "
+                                                "FROM SP_GET_RIGHTS(%1, %2)").arg(lit(login), lit(password)));
+        if (!st.isEmpty()) return QStringLiteral("error ") + st;
+        return c.value().isEmpty() ? QStringLiteral("refused") : c.value();
+    }
+    ConnectionSettings asRole(const QString &role, const QString &password)
+    {
+        ConnectionSettings s = tdb().adminSettings(firm());
+        s.user = role;
+        s.password = password;
+        return s;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { admin.open(tdb().adminSettings(firm())); }
+
+    // The take-over: the plain user renames the administrator's role away, the pre-login login
+    // gives the plain user's role the administrator's name, and the plain user's own password
+    // signs in as the administrator. Each step is refused, from either login, and so is every
+    // other function that makes, changes or drops a role; nobody loses his sign-in.
+    void roleFunctionsAreNotForUsers_data()
+    {
+        QTest::addColumn<bool>("asPreLogin");
+        QTest::addColumn<QString>("sql");
+        const QString admin = lit(kDemoAdminLogin), plain = lit(kPlainLogin);
+        for (bool pre : {false, true}) {
+            const char *who = pre ? "pre-login" : "plain user";
+            QTest::addRow("%s renames the administrator away", who)
+                << pre << QStringLiteral("SELECT FN_RENAME_USER_ROLE(%1, 'admin.eski')").arg(admin);
+            QTest::addRow("%s takes the administrator's name", who)
+                << pre << QStringLiteral("SELECT FN_RENAME_USER_ROLE(%1, %2)").arg(plain, admin);
+            QTest::addRow("%s syncs a role", who)
+                << pre << QStringLiteral("SELECT FN_SYNC_USER_ROLE(%1)").arg(plain);
+            QTest::addRow("%s sets a server password", who)
+                << pre << QStringLiteral("SELECT FN_SET_USER_ROLE_PASSWORD(%1, 'ELEgec26x')").arg(admin);
+        }
+    }
+    void roleFunctionsAreNotForUsers()
+    {
+        QFETCH(bool, asPreLogin);
+        QFETCH(QString, sql);
+        const QString adminRole = UserRole(kDemoAdminLogin), plainRole = UserRole(kPlainLogin);
+        {
+            PlainSession c(asPreLogin ? preLogin() : plainUser());
+            QVERIFY2(c.ok(), qPrintable(c.error()));
+            QCOMPARE(c.run(sql), QStringLiteral("42501"));
+        }
+        // Both roles keep their names; each password signs in as its own user only.
+        QCOMPARE(admin.exec(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname IN (:A, :P)"),
+                            {{"A", adminRole}, {"P", plainRole}}).value(0, 0).toInt(), 2);
+        QCOMPARE(whoSignsIn(asRole(adminRole, kDemoAdminPassword)), QStringLiteral("admin/A"));
+        QCOMPARE(whoSignsIn(asRole(adminRole, kPlainPassword)), QStringLiteral("refused"));
+        QCOMPARE(whoSignsIn(plainUser()), QStringLiteral("mehmet.demir/K"));
+    }
+
+    // A role renamed, or dropped and made again under a login's name, is nobody: who a session
+    // is comes from the role recorded for the login, not from the name. The installer leaves
+    // such a role unbound; an administrator's own session binds it.
+    void aRemadeRoleIsNobodyUntilBound()
+    {
+        const QString roleName = UserRole(kPlainLogin), asideName = roleName.left(50) + QStringLiteral("_x");
+        const QString role = u'"' + roleName + u'"', aside = u'"' + asideName + u'"';   // quoted in statements
+        auto restore = qScopeGuard([&] {
+            admin.execScript(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            admin.execScript(QStringLiteral("ALTER ROLE %1 RENAME TO %2").arg(aside, role));
+            admin.exec(QStringLiteral("DELETE FROM USERROLE WHERE LOGIN_NAME = :L"), {{"L", kPlainLogin}});
+            admin.exec(QStringLiteral("SELECT FN_SYNC_USER_ROLE(:L)"), {{"L", kPlainLogin}});
+            admin.exec(QStringLiteral("SELECT FN_SET_USER_ROLE_PASSWORD(:L, :P)"), {{"L", kPlainLogin}, {"P", kPlainPassword}});
+        });
+        const QString group = admin.exec(QStringLiteral("SELECT USER_GROUP FROM norvam.INSTALLATION")).value(0, 0).toString();
+        admin.execScript(QStringLiteral("ALTER ROLE %1 RENAME TO %2; ALTER ROLE %2 PASSWORD '%3'").arg(role, aside, kPlainPassword));
+        QCOMPARE(whoSignsIn(asRole(asideName, kPlainPassword)), QString());
+        admin.execScript(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'YENIrol26' IN ROLE %2").arg(role, group));
+        QCOMPARE(whoSignsIn(asRole(roleName, QStringLiteral("YENIrol26"))), QString());
+        // an install run records no role for a login that has one
+        admin.exec(QStringLiteral("SELECT FN_SYNC_USER_ROLE(:L)"), {{"L", kPlainLogin}});
+        QCOMPARE(whoSignsIn(asRole(roleName, QStringLiteral("YENIrol26"))), QString());
+        // a plain user may not bind it; the administrator may
+        {
+            PlainSession c(UserSettings(QStringLiteral("ayse.kaya"), QStringLiteral("SUPerv26"), firm()));
+            QCOMPARE(c.run(QStringLiteral("SELECT SP_BIND_USER_ROLE(%1)").arg(lit(kPlainLogin))), QStringLiteral("42501"));
+            PlainSession a(UserSettings(kDemoAdminLogin, kDemoAdminPassword, firm()));
+            QCOMPARE(a.run(QStringLiteral("SELECT SP_BIND_USER_ROLE(%1)").arg(lit(kPlainLogin))), QString());
+        }
+        QCOMPARE(whoSignsIn(asRole(roleName, QStringLiteral("YENIrol26"))), QStringLiteral("mehmet.demir/K"));
+        QCOMPARE(whoSignsIn(asRole(asideName, kPlainPassword)), QString());
+        // Back as it was: the old role under its name again, bound again by the administrator.
+        restore.dismiss();
+        admin.execScript(QStringLiteral("DROP ROLE %1; ALTER ROLE %2 RENAME TO %1").arg(role, aside));
+        QCOMPARE(whoSignsIn(plainUser()), QString());
+        {
+            PlainSession a(UserSettings(kDemoAdminLogin, kDemoAdminPassword, firm()));
+            QCOMPARE(a.run(QStringLiteral("SELECT SP_BIND_USER_ROLE(%1)").arg(lit(kPlainLogin))), QString());
+        }
+        admin.exec(QStringLiteral("SELECT FN_SET_USER_ROLE_PASSWORD(:L, :P)"), {{"L", kPlainLogin}, {"P", kPlainPassword}});
+        QCOMPARE(whoSignsIn(plainUser()), QStringLiteral("mehmet.demir/K"));
+    }
+
+    // Wrong passwords tried through the login functions count whatever the caller does with
+    // his transaction: rolled back one by one, inside one message, undone by an error in the
+    // same statement or later in a pipeline. After them the right password is refused as the
+    // lock says, until an administrator lifts it.
+    void rolledBackGuessesStillCount_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("tries");
+        QTest::newRow("a hundred begin / rollback") << "rollback" << 100;
+        QTest::newRow("begin; guess; rollback in one message") << "one message" << 20;
+        QTest::newRow("an error in the same statement") << "statement error" << 20;
+        QTest::newRow("an error later in the pipeline") << "pipeline" << 20;
+    }
+    void rolledBackGuessesStillCount()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, tries);
+        makeUser(kGuessLogin, kGuessPassword);
+        admin.exec(QStringLiteral("DELETE FROM LOGINFAIL"));
+        PlainSession c(preLogin());
+        QVERIFY2(c.ok(), qPrintable(c.error()));
+        int found = 0;
+        for (int i = 0; i < tries; ++i) {
+            const QString guess = QStringLiteral("'Tahmin%1x'").arg(i);
+            const QString call = QStringLiteral("SELECT count(*) FROM SP_GET_RIGHTS(%1, %2) WHERE LOGIN_NAME IS NOT NULL")
+                                     .arg(lit(kGuessLogin), guess);
+            if (how == QLatin1String("rollback")) {
+                c.run(QStringLiteral("BEGIN"));
+                c.run(call);
+                found += c.value().toInt();
+                c.run(QStringLiteral("ROLLBACK"));
+            } else if (how == QLatin1String("one message")) {
+                c.run(QStringLiteral("BEGIN; ") + call + QStringLiteral("; ROLLBACK"));
+            } else if (how == QLatin1String("statement error")) {
+                // the answer is seen (an error or not), then the error takes the record back
+                // (a division the planner cannot work out beforehand)
+                c.run(QStringLiteral("SELECT CASE WHEN (SELECT count(*) FROM SP_GET_RIGHTS(%1, %2) WHERE LOGIN_NAME IS NOT NULL) = 0 "
+                                     "THEN 1 / (0 * extract(epoch FROM clock_timestamp()))::integer END").arg(lit(kGuessLogin), guess));
+            } else {
+                c.pipeline({call, QStringLiteral("SELECT 1 / 0")});
+            }
+        }
+        QCOMPARE(found, 0);
+        QCOMPARE(preLoginAnswer(kGuessLogin, kGuessPassword), QStringLiteral("locked"));
+        {
+            PlainSession a(UserSettings(kDemoAdminLogin, kDemoAdminPassword, firm()));
+            QCOMPARE(a.run(QStringLiteral("SELECT SP_UNLOCK_LOGIN(%1)").arg(lit(kGuessLogin))), QString());
+        }
+        QCOMPARE(preLoginAnswer(kGuessLogin, kGuessPassword), QStringLiteral("1/") + kGuessLogin);
+    }
+
+    // Wrong passwords straight at the server are slowed by the server itself.
+    void wrongPasswordsAtTheServerAreSlowed()
+    {
+        const int ms = admin.exec(QStringLiteral("SELECT setting FROM pg_settings WHERE name = 'auth_delay.milliseconds'"))
+                           .value(0, 0).toInt();
+        QVERIFY2(ms >= 100, "auth_delay is not set on the server");
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 3; ++i) {
+            ConnectionSettings s = plainUser();
+            s.password = QStringLiteral("Yanlis%1x").arg(i);
+            QVERIFY(!PlainSession(s).ok());
+        }
+        QVERIFY(t.elapsed() >= 3 * ms);
+    }
+
+    // No user holds a privilege that locks the tables the sign-in reads, and an open
+    // transaction of the login functions holds nothing the next sign-in needs.
+    void nobodyLocksTheSignIn_data()
+    {
+        QTest::addColumn<bool>("asPreLogin");
+        QTest::addColumn<QString>("sql");
+        const QStringList tables{QStringLiteral("RIGHTS"), QStringLiteral("norvam.FIRMALAR"),
+                                 QStringLiteral("norvam.SERVERDURUM"), QStringLiteral("norvam.MODULERISIM"),
+                                 QStringLiteral("norvam.ERISIMMESAJ")};
+        for (bool pre : {false, true})
+            for (const QString &t : tables) {
+                const char *who = pre ? "pre-login" : "plain user";
+                QTest::addRow("%s locks %s", who, qPrintable(t))
+                    << pre << QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(t);
+                QTest::addRow("%s holds the rows of %s", who, qPrintable(t))
+                    << pre << QStringLiteral("SELECT 1 FROM %1 FOR KEY SHARE").arg(t);
+            }
+    }
+    void nobodyLocksTheSignIn()
+    {
+        QFETCH(bool, asPreLogin);
+        QFETCH(QString, sql);
+        PlainSession c(asPreLogin ? preLogin() : plainUser());
+        QVERIFY2(c.ok(), qPrintable(c.error()));
+        c.run(QStringLiteral("BEGIN"));
+        QCOMPARE(c.run(sql), QStringLiteral("42501"));
+        c.run(QStringLiteral("ROLLBACK"));
+    }
+    void anOpenSignInHoldsNothing()
+    {
+        // one caller's sign-in tries, password change and reset request, left open
+        PlainSession open(preLogin());
+        QVERIFY(open.ok());
+        open.run(QStringLiteral("BEGIN"));
+        QCOMPARE(open.run(QStringLiteral("SELECT count(*) FROM SP_GET_RIGHTS('admin', 'Yanlis26x')")), QString());
+        QCOMPARE(open.run(QStringLiteral("SELECT RESULT_ID FROM SP_PW_CONTROL('admin', 'Yanlis26x', 'YENIsif26x', 1)")), QString());
+        QCOMPARE(open.run(QStringLiteral("SELECT MSG_ID FROM SP_SEND_PASSWORD('admin')")), QString());
+        QCOMPARE(preLoginAnswer(kDemoAdminLogin, kDemoAdminPassword), QStringLiteral("1/admin"));
+        PgConnection program, own;
+        program.open(preLogin());
+        const SignInAnswer a = SignIn(program, kDemoAdminLogin, kDemoAdminPassword, own);
+        QVERIFY(a.ownConnection);
+        open.run(QStringLiteral("ROLLBACK"));
+        admin.exec(QStringLiteral("DELETE FROM LOGINFAIL"));
+    }
+
+    // The numbering waits for no lock a user can take by himself: not an advisory lock on the
+    // key it uses, nor one on the rows it locks instead.
+    void nobodyLocksTheNumbering()
+    {
+        PlainSession c(plainUser());
+        QVERIFY(c.ok());
+        c.run(QStringLiteral("BEGIN"));
+        QCOMPARE(c.run(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('velmora.key.PERSONEL'))")), QString());
+        QCOMPARE(c.run(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('velmora.key.TERCIHLR.11'))")), QString());
+        for (const char *t : {"KEYLOCK"}) {
+            QCOMPARE(c.run(QStringLiteral("SAVEPOINT s")), QString());
+            QCOMPARE(c.run(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(QLatin1String(t))), QStringLiteral("42501"));
+            c.run(QStringLiteral("ROLLBACK TO SAVEPOINT s"));
+            QCOMPARE(c.run(QStringLiteral("SELECT 1 FROM %1 FOR KEY SHARE").arg(QLatin1String(t))), QStringLiteral("42501"));
+            c.run(QStringLiteral("ROLLBACK TO SAVEPOINT s"));
+        }
+        PlainSession other(UserSettings(QStringLiteral("ayse.kaya"), QStringLiteral("SUPerv26"), firm()));
+        QVERIFY(other.ok());
+        other.run(QStringLiteral("SET lock_timeout = '2s'"));
+        QCOMPARE(other.run(QStringLiteral("SELECT SP_NEW_TABLE_KEY('PERSONEL')")), QString());
+        QCOMPARE(other.run(QStringLiteral("SELECT SP_NEW_TABLE_KEY('TERCIHLR', 11)")), QString());
+        QCOMPARE(other.run(QStringLiteral("SELECT YENINO FROM SP_NEW_CLAIMT()")), QString());
+        c.run(QStringLiteral("ROLLBACK"));
+    }
+
+    // The logins whose connections anyone can open have limits: a user's own role a few
+    // connections, the pre-login login a share of the server's that leaves the rest to the
+    // users' own sign-ins; a user's session that sits in an open transaction is ended. And
+    // what the holder of the pre-login login sets on it (ALTER ROLE ... SET) changes nothing
+    // for the programs, which send every setting they rely on with the connection. (A login of
+    // its own here: the run's shared one serves every test at once.)
+    void floodAndSettingsOfThePreLoginLogin()
+    {
+        const QString role = admin.exec(QStringLiteral("SELECT ROLE_PREFIX FROM norvam.INSTALLATION")).value(0, 0).toString() +
+                             QStringLiteral("_giris");
+        const QString password = QStringLiteral("Giris.Sifre26");
+        InstallOptions o;
+        o.server = tdb().serverSettings();
+        o.server.database = tdb().name();
+        o.appUser = role;
+        o.appPassword = password;
+        DbInstaller(o).run();
+        auto cleanup = qScopeGuard([&] { admin.execScript(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role)); });
+        ConnectionSettings s = tdb().adminSettings(firm());
+        s.user = role;
+        s.password = password;
+
+        const PgResult limits = admin.exec(QStringLiteral(
+            "SELECT (SELECT rolconnlimit FROM pg_roles WHERE rolname = :P), current_setting('max_connections')::int, "
+            "(SELECT rolconnlimit FROM pg_roles WHERE rolname = :U), "
+            "(SELECT array_to_string(rolconfig, ',') FROM pg_roles WHERE rolname = :U)"),
+            {{"P", role}, {"U", UserRole(kPlainLogin)}});
+        const int preLimit = limits.value(0, 0).toInt(), maxConn = limits.value(0, 1).toInt();
+        QVERIFY2(preLimit > 0 && preLimit <= maxConn / 4, qPrintable(QString::number(preLimit)));
+        QCOMPARE(limits.value(0, 2).toInt(), 10);
+        QVERIFY(limits.value(0, 3).toString().contains(QStringLiteral("idle_in_transaction_session_timeout=")));
+
+        // The flood: as many connections as the login gets, and one more refused.
+        std::vector<std::unique_ptr<PlainSession>> flood;
+        for (int i = 0; i <= preLimit; ++i) {
+            flood.push_back(std::make_unique<PlainSession>(s));
+            if (!flood.back()->ok()) break;
+        }
+        QCOMPARE(int(flood.size()), preLimit + 1);
+        QVERIFY(!flood.back()->ok());
+        // The administrator still signs in as himself, and so does a user, up to his own limit.
+        QCOMPARE(whoSignsIn(asRole(UserRole(kDemoAdminLogin), kDemoAdminPassword)), QStringLiteral("admin/A"));
+        std::vector<std::unique_ptr<PlainSession>> own;
+        for (int i = 0; i < 11; ++i) own.push_back(std::make_unique<PlainSession>(plainUser()));
+        QVERIFY(own[9]->ok());
+        QVERIFY(!own[10]->ok());
+        own.clear();
+        flood.clear();
+
+        // What the holder sets on the login.
+        {
+            PlainSession holder(s);
+            QVERIFY(holder.ok());
+            QCOMPARE(holder.run(QStringLiteral("ALTER ROLE CURRENT_USER SET statement_timeout = '50ms'")), QString());
+            holder.run(QStringLiteral("ALTER ROLE CURRENT_USER SET default_transaction_read_only = on"));
+            holder.run(QStringLiteral("ALTER ROLE CURRENT_USER SET lock_timeout = '1ms'"));
+            holder.run(QStringLiteral("ALTER ROLE CURRENT_USER SET search_path = pg_temp"));
+            holder.run(QStringLiteral("ALTER ROLE CURRENT_USER SET extra_float_digits = -15"));
+        }
+        PgConnection program;
+        program.open(s);
+        QCOMPARE(program.exec(QStringLiteral("SELECT current_setting('statement_timeout'), "
+                                             "current_setting('default_transaction_read_only'), current_setting('lock_timeout'), "
+                                             "current_schema(), 0.1234567890123::double precision"))
+                     .rowValues(0),
+                 QVariantList({QStringLiteral("0"), QStringLiteral("off"), QStringLiteral("0"), firm(), 0.1234567890123}));
+        PgConnection mine;
+        const SignInAnswer a = SignIn(program, kDemoAdminLogin, kDemoAdminPassword, mine);
+        QVERIFY(a.ownConnection);
+        QCOMPARE(a.rights.value(0, QStringLiteral("PW_STATUS")).toInt(), 1);
+        // The pre-login login owns nothing and makes no role.
+        const PgResult attrs = admin.exec(QStringLiteral(
+            "SELECT rolcreaterole OR rolsuper OR rolcreatedb, (SELECT count(*) FROM pg_class WHERE relowner = r.oid) "
+            "+ (SELECT count(*) FROM pg_proc WHERE proowner = r.oid) FROM pg_roles r WHERE rolname = :R"), {{"R", role}});
+        QCOMPARE(attrs.rowValues(0), QVariantList({false, 0LL}));
+    }
+};
+
+VELMORA_TEST_MAIN(TstIdentityAttacks)
+#include "tst_identity_attacks.moc"
