@@ -205,10 +205,10 @@ void THqListBr::openTable()
         order << QString::fromLatin1(c.field);
     }
     m_grid->showOnly(order);
-    for (const Col &c : cols) {
-        m_grid->setColumnCaption(QString::fromLatin1(c.field), c.caption);
-        m_grid->setColumnWidth(QString::fromLatin1(c.field), c.width);
-    }
+    // The fields' captions and value lists ("Org." as OM / OB, "Aktif" as a tick) reach the
+    // grid's columns.
+    ApplyFieldCaptions(m_grid, &m_ds);
+    for (const Col &c : cols) m_grid->setColumnWidth(QString::fromLatin1(c.field), c.width);
     if (keep.isValid())
         m_ds.locate(t.key, keep);
     if (m_chart)

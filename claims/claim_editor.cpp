@@ -1,4 +1,5 @@
 #include "claims/claim_editor.h"
+#include "core/print/letterhead.h"
 
 #include "claims/claims_services.h"
 #include "core/app/application.h"
@@ -26,6 +27,7 @@
 #include "core/ui/ui_service.h"
 #include "workshop/vehicle_frame_services.h"
 
+#include <QRegularExpression>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -693,10 +695,26 @@ void TFormClaim2::buildLayout()
         auto *w = wrap(new QWidget, "tsGaranti");
         auto *g = new QGridLayout(w);
         int row = 0;
-        for (const char *f : {"GARANTI_BAS", "GARANTI_BIT", "EK_GARANTIGUN", "GARANTI_BIT_REEL", "GARANTI_BIT2", "GARANTI_KM",
-                              "UZ_GRN_BAS", "UZ_GRN_BIT", "UZ_GRN_BIT_KM", "GRN_STATU", "GRN_UPD_DATE", "GRN_SART_GUN"}) {
-            g->addWidget(new QLabel(QLatin1String(f), w), row % 6, (row / 6) * 2);
-            g->addWidget(editor<DBEdit>(w, QByteArray(QByteArray("ed") + f), QArac, f), row % 6, (row / 6) * 2 + 1);
+        // The vehicle's warranty terms under the captions the vehicle card gives them; the days
+        // since their last update only feed the warranty checks.
+        const std::pair<const char *, const char *> terms[] = {
+            {"GARANTI_BAS", "Garanti Başlangıcı"},
+            {"GARANTI_BIT", "Garanti Bitiş (Std)"},
+            {"EK_GARANTIGUN", "Garanti Ek Süre(Gün)"},
+            {"GARANTI_BIT_REEL", "Garanti Bitiş (Reel)"},
+            {"GARANTI_BIT2", "Garanti Bitiş (2)"},
+            {"GARANTI_KM", "Garanti KM"},
+            {"UZ_GRN_BAS", "Uzatılmış Garanti Başlangıcı"},
+            {"UZ_GRN_BIT", "Uzatılmış Garanti Bitişi"},
+            {"UZ_GRN_BIT_KM", "Uzatılmış Garanti Bitiş Km"},
+            {"GRN_STATU", "Garanti Koşul Kodu"},
+            {"GRN_UPD_DATE", "Garanti Şartı Güncelleme Tarih"}};
+        for (const auto &[f, caption] : terms) {
+            auto *label = new QLabel(QString::fromUtf8(caption), w);
+            auto *box = editor<DBEdit>(w, QByteArray(QByteArray("ed") + f), QArac, f);
+            label->setBuddy(box);
+            g->addWidget(label, row % 6, (row / 6) * 2);
+            g->addWidget(box, row % 6, (row / 6) * 2 + 1);
             ++row;
         }
         btnGrnGuncelle = NamedButton(w, "btnGrnGuncelle", QStringLiteral("Sap den Garanti Şartı Güncelle"));
@@ -2108,9 +2126,32 @@ PrintDocument TFormClaim2::claimFormDocument() const
                            QStringLiteral("Müşteri: ") + f("CL_MUSAD") + QStringLiteral("   Arıza Tarihi/KM: ") + f("CL_ARIZATRH")
                                + QStringLiteral(" / ") + f("CL_ARIZAKM") + QStringLiteral("   Tamir Tarihi/KM: ") + f("CL_TAMIRTRH")
                                + QStringLiteral(" / ") + f("CL_KM"));
+    // The customer's address and phones from his account, when the claim names one.
+    if (QCari->isActive() && !QCari->isEmpty()) {
+        auto c = [this](const char *n) { return QCari->field(QLatin1String(n)).asString().trimmed(); };
+        QStringList address, phones;
+        for (const char *n : {"ADRES_1", "ADRES_2"})
+            if (!c(n).isEmpty()) address << c(n);
+        const QString place = QStringList{c("SEMT"), c("ILI")}.filter(QRegularExpression(QStringLiteral("\\S"))).join(u'/');
+        if (!place.isEmpty()) address << place;
+        for (const char *n : {"TEL1", "TEL2", "TEL3", "TEL4"})
+            if (!c(n).isEmpty()) phones << c(n);
+        doc.bands << PrintBand(PrintBand::Criteria, 0,
+                               QStringLiteral("Adres: ") + address.join(u' ') + QStringLiteral("   Tel: ") + phones.join(QStringLiteral(", ")));
+    }
+    // Each fault code with its name from the claim code table of its type (A 1, B 2, C 3).
+    const auto codeWithName = [&](const char *field, int type) {
+        const QString code = f(field).trimmed();
+        if (code.isEmpty()) return code;
+        const QString name = SelectValue(QStringLiteral("SELECT CC_AD FROM CLKODTIP WHERE CC_TIP = :TIP AND CC_KOD = :KOD"),
+                                         {{"TIP", type}, {"KOD", code}}, QString())
+                                 .toString()
+                                 .trimmed();
+        return name.isEmpty() ? code : code + u' ' + name;
+    };
     doc.bands << PrintBand(PrintBand::Criteria, 0,
-                           QStringLiteral("Arıza Kodları A/B/C: ") + f("CL_AKOD") + QStringLiteral(" / ") + f("CL_BKOD") + QStringLiteral(" / ")
-                               + f("CL_CKOD"));
+                           QStringLiteral("Arıza Kodları A/B/C: ") + codeWithName("CL_AKOD", 1) + QStringLiteral(" / ")
+                               + codeWithName("CL_BKOD", 2) + QStringLiteral(" / ") + codeWithName("CL_CKOD", 3));
     doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Şikayet: ") + f("CL_SIKAYET1") + QStringLiteral(" ") + f("CL_SIKAYET2"));
     doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Teşhis: ") + f("CL_TESHIS1") + QStringLiteral(" ") + f("CL_TESHIS2"));
     doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Tamir: ") + f("CL_TAMIR1") + QStringLiteral(" ") + f("CL_TAMIR2"));
@@ -2150,14 +2191,20 @@ PrintDocument TFormClaim2::warrantyCardDocument() const
                                          + QClaimI->field(QStringLiteral("CI_AD")).asString());
         const int kind = QClaimI->field(QStringLiteral("CI_TIP")).asInteger();
         if (kind == 2 || kind == 4) {
-            const QString pic =
-                SelectValue(
-                    QStringLiteral("SELECT DOC_NAME FROM BINDOC WHERE DOC_GRP = 101 AND DOC_REF_ID = :REF "
-                                   "AND DOC_DESC = :KOD AND lower(DOC_NAME) LIKE '%.jpg' ORDER BY ROW_ID LIMIT 1"),
-                    {{"REF", QClaimM->value(QStringLiteral("CL_CLAIMNO"))}, {"KOD", QClaimI->value(QStringLiteral("CI_KOD"))}},
-                    QString())
-                    .toString();
-            row(QStringLiteral("Resim"), pic);
+            const QVariantMap keys{{QStringLiteral("REF"), QClaimM->value(QStringLiteral("CL_CLAIMNO"))},
+                                   {QStringLiteral("KOD"), QClaimI->value(QStringLiteral("CI_KOD"))}};
+            const QString first = QStringLiteral("FROM BINDOC WHERE DOC_GRP = 101 AND DOC_REF_ID = :REF "
+                                                 "AND DOC_DESC = :KOD AND lower(DOC_NAME) LIKE '%.jpg' ORDER BY ROW_ID LIMIT 1");
+            const QString pic = SelectValue(QStringLiteral("SELECT DOC_NAME ") + first, keys, QString()).toString();
+            // The picture itself; only a file that is no picture leaves its name in its place.
+            const QImage image = QImage::fromData(SelectValue(QStringLiteral("SELECT DOC_BIN ") + first, keys, QVariant()).toByteArray());
+            if (!image.isNull()) {
+                PrintBand b(PrintBand::Picture, 0, pic);
+                b.image = image;
+                doc.bands << b;
+            } else if (!pic.isEmpty()) {
+                row(QStringLiteral("Resim"), pic);
+            }
         }
     }
     return doc;
@@ -2168,12 +2215,17 @@ PrintDocument TFormClaim2::partsRequestDocument(int shipTo) const
     PrintDocument doc;
     doc.title = QStringLiteral("PARÇA TALEP FORMU");
     doc.columns = {{QStringLiteral("Kod"), 25}, {QStringLiteral("Adı"), 50}, {QStringLiteral("Miktar"), 15, Qt::AlignRight}};
+    // The letterhead of the shipping address: head office with the automotive logo, the two
+    // factories with the bus logo, each with its address block; "DİĞER" has none.
+    const QVector<WarrantySender> senders = WarrantySenders();
+    const bool located = shipTo >= 1 && shipTo <= 3 && shipTo <= senders.size();
+    if (located)
+        doc.bands << PrintBand(PrintBand::Blocks, 0, {}, {WarrantyLogo(shipTo == 1 ? 1 : 2), senders[shipTo - 1].lines.join(u'\n')});
     doc.bands << PrintBand(PrintBand::Title, 0, doc.title);
     doc.bands << PrintBand(PrintBand::Criteria, 0,
                            QStringLiteral("Talep No: ") + QClaimM->field(QStringLiteral("CL_CLAIMNO")).displayText() + QStringLiteral("   Hazırlayan: ")
                                + CurrentUser.name);
-    static const char *addresses[] = {"Genel Müdürlük", "Fabrika 1", "Fabrika 2"};
-    if (shipTo >= 1 && shipTo <= 3) doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Sevk Adresi: ") + S(addresses[shipTo - 1]));
+    if (located) doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Sevk Adresi: ") + senders[shipTo - 1].caption);
     doc.bands << PrintBand(PrintBand::ColumnHeader);
     for (int r = 0; r < QClaimI->recordCount(); ++r) {
         auto v = [&](const char *n) { return QClaimI->rowValue(r, QLatin1String(n)); };

@@ -160,7 +160,10 @@ TFormClaimPalxBr::TFormClaimPalxBr(QWidget *parent) : TFormListeBr(parent)
                      QStringLiteral("Tümü"));
     cbUzatGr = combo(filterBox, "cbUzatGr", {QStringLiteral("Tümü"), QStringLiteral("Evet"), QStringLiteral("Hayır")},
                      QStringLiteral("Tümü"));
-    fl->addWidget(new QLabel(QStringLiteral("Bayi Du&rum "), filterBox), 0, 3);
+    // The label's "&" marks its shortcut (Alt+R) to the box, not a letter to show.
+    auto *lblBayiDurum = new QLabel(QStringLiteral("Bayi Du&rum "), filterBox);
+    lblBayiDurum->setBuddy(cbBayiDurum);
+    fl->addWidget(lblBayiDurum, 0, 3);
     fl->addWidget(cbBayiDurum, 0, 4);
     fl->addWidget(new QLabel(QStringLiteral(" SAP İşemri Durumu "), filterBox), 1, 3);
     fl->addWidget(cbSapDurum, 1, 4);

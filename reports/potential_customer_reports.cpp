@@ -15,6 +15,7 @@
 #include "core/ui/ui_service.h"
 #include "reports/reports_services.h"
 #include "reports/sales_report_support.h"
+#include "sales/sales_services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -697,6 +698,21 @@ bool TFormPotMList::run()
         SetFieldCaption(d, "PM_TEL1_DHL", "Dahili 1");
         SetFieldCaption(d, "PM_TEL2", "Telefon 2");
         SetFieldCaption(d, "PM_TEL2_DHL", "Dahili 2");
+        SetFieldCaption(d, "NOTLAR", "Notlar");
+        SetFieldCaption(d, "YIL", "Yıl");
+        SetFieldCaption(d, "AY", "Ay");
+        {
+            // The prospect's other fields under the labels the prospect card gives them; a field
+            // the card shows no box for is no column of the list either.
+            const QHash<QString, QString> card = ProspectCardCaptions();
+            for (int i = 0; i < d->fieldCount(); ++i) {
+                Field &f = d->fieldAt(i);
+                if (f.displayLabel() != f.name()) continue;
+                const QString caption = card.value(f.name().toUpper());
+                if (caption.isEmpty()) f.setVisible(false);
+                else f.setDisplayLabel(caption);
+            }
+        }
         for (const char *f : {"PM_CINSIYET", "NEREDEN", "PM_DURUM", "PM_STATU", "PM_SONDURUM", "PM_IRTIBAT", "PM_NOT", "ADRES_SEMT_IL"})
             if (Field *x = d->findField(QString::fromLatin1(f))) x->setVisible(false);
         ApplyFieldCaptions(g, d);

@@ -5,6 +5,7 @@
 // its summary form and the dealer's part request form. A new window on every call.
 
 #include "core/forms/editor_form.h"
+#include "core/print/letterhead.h"
 #include "core/print/report_print.h"
 
 #include <QString>
@@ -21,16 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// One sender location of the request form: its caption in "Sevk Adresi" and its four lines.
-struct WarrantySender {
-    QString caption;
-    QStringList lines;   // name, street, city, telephone
-};
-// The three sender locations and the two organisation logos, from the installation settings
-// ([WarrantyStore] Sender1..3 Caption, Name, Street, City, Phone; LogoAutomotive, LogoBus),
-// demo values when not set.
-QVector<WarrantySender> WarrantySenders();
-QString WarrantyLogo(int organisation);
+
 
 class TFormGarantiParcaTakip : public EditorWindow {
     Q_OBJECT

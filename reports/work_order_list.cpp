@@ -146,10 +146,15 @@ ReportQuery TFormIsEmirList::BuildQuery(const TSorgu &s, QString *description)
     }
     const auto part = [&desc](const QString &t) { desc += u' ' + t; };
     if (!s.SorguSecStr.trimmed().isEmpty()) part(u"Servis:"_s + s.SorguSecStr.trimmed());
-    if (IsRealDate(s.trh3)) part(u"Teslim Trh>="_s + s.SorguStrA);
-    if (IsRealDate(s.trh4)) part(u"Teslim Trh<="_s + s.SorguStrB);
-    if (IsRealDate(s.trh1)) part(u"Giriş Trh>="_s + s.SorguStrP);
-    if (IsRealDate(s.trh2)) part(u"Giriş Trh<="_s + s.SorguStrQ);
+    // A bound's text is the date as the dialog showed it; where no text came with the date
+    // (the dialog, or a caller, gave the date alone) the date itself is shown.
+    const auto bound = [](const QDateTime &d, const QString &text) {
+        return text.trimmed().isEmpty() ? d.date().toString(u"dd.MM.yyyy"_s) : text.trimmed();
+    };
+    if (IsRealDate(s.trh3)) part(u"Teslim Trh>="_s + bound(s.trh3, s.SorguStrA));
+    if (IsRealDate(s.trh4)) part(u"Teslim Trh<="_s + bound(s.trh4, s.SorguStrB));
+    if (IsRealDate(s.trh1)) part(u"Giriş Trh>="_s + bound(s.trh1, s.SorguStrP));
+    if (IsRealDate(s.trh2)) part(u"Giriş Trh<="_s + bound(s.trh2, s.SorguStrQ));
     if (!s.SorguStrX.trimmed().isEmpty()) part(u"Plaka:"_s + s.SorguStrX.trimmed());
     const QStringList types = CriteriaLines(s.Tip1);
     if (!types.isEmpty()) part(u"İşEmri Tip:"_s + types.join(u','));

@@ -209,6 +209,16 @@ void setShown(QWidget *root, const char *name, bool shown)
 
 // --- the card -----------------------------------------------------------------------------
 
+QHash<QString, QString> ProspectCardCaptions()
+{
+    // The card is built once, never shown and never opened, to read the labels of its boxes.
+    static const QHash<QString, QString> captions = [] {
+        TFormPotansiyelMusteri card;
+        return BoundFieldCaptions(&card);
+    }();
+    return captions;
+}
+
 TFormPotansiyelMusteri::TFormPotansiyelMusteri(QWidget *parent) : EditorDialog(parent)
 {
     RegisterProspectLists();

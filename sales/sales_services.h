@@ -4,9 +4,14 @@
 
 #include "core/runtime/records.h"
 
+#include <QHash>
 #include <QString>
 
 class QWidget;
+
+// The captions the prospect card gives the prospect's fields (POTANMUS), by field name in
+// upper case: the labels beside its boxes. Lists of prospects head their columns with them.
+QHash<QString, QString> ProspectCardCaptions();
 
 // The amount rounded to a whole number (halves away from zero) in Turkish number words,
 // capitals written together, as invoices print them under their totals ("BİNİKİYÜZELLİ").

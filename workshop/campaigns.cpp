@@ -633,12 +633,12 @@ void TFormKampIEYaz::buildLists()
     for (const char *f : {"SNO", "SASE_NO", "PLAKA", "MODEL", "ARC_MODEL_KODU", "YAP_STATU", "YAP_BAYI", "YAP_IENO", "YAP_TRH", "UPD_USER",
                           "UPD_DATE", "ONAY_PER", "ONAY_TRH"})
         QArac->field(QLatin1String(f)).setReadOnly(true);
+    ApplyFieldCaptions(gridArac, QArac);
     gridArac->showOnly({QStringLiteral("SASE_NO"), QStringLiteral("PLAKA"), QStringLiteral("MODEL"), QStringLiteral("ARC_MODEL_KODU"),
                         QStringLiteral("FIRMA_ADI"), QStringLiteral("KART_ID"), QStringLiteral("HEDEF_BAYI"), QStringLiteral("BASKM"),
                         QStringLiteral("BITKM"), QStringLiteral("BASTRH"), QStringLiteral("BITTRH"), QStringLiteral("ONAY"),
                         QStringLiteral("ONAY_STATU"), QStringLiteral("YAP_STATU"), QStringLiteral("YAP_BAYI"),
                         QStringLiteral("YAP_IENO"), QStringLiteral("YAP_TRH")});
-    ApplyFieldCaptions(gridArac, QArac);
     gridArac->setFooterVisible(true);
     gridArac->setFooterSummary(QStringLiteral("ONAY"), SummaryKind::Sum, kmS("Araç Adet: 0"));
     gridArac->setColumnWidth(QStringLiteral("ONAY"), 110);
@@ -663,9 +663,9 @@ void TFormKampIEYaz::buildLists()
     SetFieldCaption(QParca, "NUM2", "İskonto %");
     SetFieldCaption(QParca, "NUM3", "Destek %");
     QParca->field(QStringLiteral("KEY1")).setReadOnly(true);
+    ApplyFieldCaptions(gridParca, QParca);
     gridParca->showOnly({QStringLiteral("KEY1"), QStringLiteral("TEXT1"), QStringLiteral("TEXT2"), QStringLiteral("NUM1"),
                          QStringLiteral("NUM2"), QStringLiteral("NUM3")});
-    ApplyFieldCaptions(gridParca, QParca);
 
     // Planned packages.
     tabBakim = new QWidget(tabs);
@@ -690,9 +690,9 @@ void TFormKampIEYaz::buildLists()
     QBakim->field(QStringLiteral("BAKIM_KM")).setRequired(true);
     for (const char *f : {"SNO", "SASE_NO", "PAKET_NO", "YAP_STATU", "YAP_BAYI", "YAP_IENO", "YAP_TRH"})
         QBakim->field(QLatin1String(f)).setReadOnly(true);
+    ApplyFieldCaptions(gridBakim, QBakim);
     gridBakim->showOnly({QStringLiteral("SASE_NO"), QStringLiteral("BAKIM_KM"), QStringLiteral("PAKET_NO"), QStringLiteral("ODE_TUTAR"),
                          QStringLiteral("YAP_STATU"), QStringLiteral("YAP_BAYI"), QStringLiteral("YAP_IENO"), QStringLiteral("YAP_TRH")});
-    ApplyFieldCaptions(gridBakim, QBakim);
 
     // Packages of a type-1 campaign, under the header.
     gridPaketler = DatasetGrid(this, "gridPaketler", QPaketler, false);
@@ -1525,7 +1525,11 @@ void TFormKampIEBak::reopen()
         QKampanya->field(QStringLiteral("ORG_TIP")).setValueList(QStringLiteral("cxOrg"));
         SetFieldCaption(QKampanya, "ADI", "Kampanya Adı");
         SetFieldCaption(QKampanya, "MODEL", "Model");
+        // The vehicle-based flag shows as a tick (and its export as the same text), not as 1/0.
+        if (!v.find(QStringLiteral("cxKampDetayli")))
+            v.put(QStringLiteral("cxKampDetayli"), ValueLists::pairs({{1, QStringLiteral("✔")}, {0, QString()}}));
         SetFieldCaption(QKampanya, "DETAYLI", "Filo/Şase Bazlı");
+        QKampanya->field(QStringLiteral("DETAYLI")).setValueList(QStringLiteral("cxKampDetayli"));
         SetFieldCaption(QKampanya, "ARAC_ADET", "Araç Adet");
         SetFieldCaption(QKampanya, "KAMP_TIP", "Tip");
         QKampanya->field(QStringLiteral("KAMP_TIP")).setValueList(QStringLiteral("cxKampTipKisa"));
@@ -1545,6 +1549,7 @@ void TFormKampIEBak::reopen()
         SetFieldCaption(QKampanya, "BAYI_ADI", "Bayi Adı");
         SetFieldCaption(QKampanya, "INS_USER", "Kayıt Eden");
         SetFieldCaption(QKampanya, "INS_DATE", "Kayıt Tarihi");
+        ApplyFieldCaptions(gridKamp, QKampanya);
         gridKamp->showOnly({QStringLiteral("SNO"), QStringLiteral("ORG_TIP"), QStringLiteral("ADI"), QStringLiteral("MODEL"),
                             QStringLiteral("DETAYLI"), QStringLiteral("ARAC_ADET"), QStringLiteral("KAMP_TIP"),
                             QStringLiteral("ALT_TIP"), QStringLiteral("ON_ONAY_STATU"), QStringLiteral("KAMPBASTRH"),
@@ -1552,7 +1557,6 @@ void TFormKampIEBak::reopen()
                             QStringLiteral("MER_FAT_ISC"), QStringLiteral("MER_FAT_YP"), QStringLiteral("STATU"),
                             QStringLiteral("ACIKLAMA"), QStringLiteral("SERVIS_KOD"), QStringLiteral("BAYI_ADI"),
                             QStringLiteral("INS_USER"), QStringLiteral("INS_DATE")});
-        ApplyFieldCaptions(gridKamp, QKampanya);
         gridKamp->setColumnWidth(QStringLiteral("ADI"), 240);
     }
     if (keep > 0) QKampanya->locate(QStringLiteral("SNO"), keep);
@@ -1673,10 +1677,10 @@ TFormFiloRapor::TFormFiloRapor(QWidget *parent) : TFormPivotStandart(parent)
     gridSase->setModel(m2);
     tabSase = gridSase;
     cxPageControl1->addTab(gridSase, kmS("Müşteri/Şase Bazlı Liste"));
-    setupGrid(cxGrid1DBTableView1, false);
-    setupGrid(gridSase, true);
     ApplyFieldCaptions(cxGrid1DBTableView1, Query1);
     ApplyFieldCaptions(gridSase, Query2);
+    setupGrid(cxGrid1DBTableView1, false);
+    setupGrid(gridSase, true);
     cxPageControl1->setCurrentWidget(cxGrid1DBTableView1);
     // "Excel Aktar": the base's export, then on the chassis tab also the chassis list.
     disconnect(btnExport, &QPushButton::clicked, this, nullptr);

@@ -389,15 +389,15 @@ void TFormIPaketYaz::build()
     ll->setContentsMargins(0, 0, 0, 0);
     ll->addWidget(new QLabel(QStringLiteral("Parçalar"), left));
     gridParca = DatasetGrid(left, "gridParca", QParca, true);
+    ApplyFieldCaptions(gridParca, QParca);
     gridParca->showOnly({QStringLiteral("STOK_KOD_NO"), QStringLiteral("STOK_ADI_TR"), QStringLiteral("MIKTAR"),
                          QStringLiteral("BRFYT"), QStringLiteral("ACIKLAMA")});
-    ApplyFieldCaptions(gridParca, QParca);
     ll->addWidget(gridParca, 1);
     ll->addWidget(new QLabel(pkS("İşçilikler"), left));
     gridFrt = DatasetGrid(left, "gridFrt", QFrt, true);
+    ApplyFieldCaptions(gridFrt, QFrt);
     gridFrt->showOnly({QStringLiteral("FRT_KODU"), QStringLiteral("FRT_ADI"), QStringLiteral("FRT_ZAMAN"), QStringLiteral("TUTAR"),
                        QStringLiteral("ACIKLAMA")});
-    ApplyFieldCaptions(gridFrt, QFrt);
     ll->addWidget(gridFrt, 1);
     for (auto [grid, ds] : {std::pair{gridParca, QParca}, std::pair{gridFrt, QFrt}}) {
         auto *del = new QAction(pkS("Satırı Sil"), grid);

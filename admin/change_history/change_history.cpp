@@ -451,6 +451,9 @@ void TFormChLogBr::applyCaptions(Dataset &ds, const QStringList &captions, const
         Field &f = ds.fieldAt(i);
         if (i < captions.size()) f.setDisplayLabel(captions[i]);
         if (f.type() == QMetaType::Double || f.type() == QMetaType::Float) f.setDisplayFormat(QStringLiteral(",0.##"));
+        // The record's key is a number that names it ("Paket No" 1001): shown without separators.
+        if (f.name().compare(m_kind.keyField, Qt::CaseInsensitive) == 0 && f.type() != QMetaType::QString)
+            f.setDisplayFormat(QStringLiteral("0.##"));
         if (f.name() == QLatin1String("LOG_STATE")) f.setValueList(QStringLiteral("cxLogState"));
         if (f.name() == QLatin1String("LOG_DATE")) f.setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss")).setDisplayWidth(19);
         if (!alias.isEmpty()) {

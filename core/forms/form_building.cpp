@@ -69,7 +69,10 @@ void ApplyFieldCaptions(GridView *g, Dataset *d)
         g->setColumnCaption(f.name(), f.displayLabel());
         if (!f.displayFormat().isEmpty()) g->setColumnFormat(f.name(), f.displayFormat());
         if (!f.valueList().isEmpty()) g->setColumnValueList(f.name(), f.valueList());
-        g->setColumnVisible(f.name(), f.isVisible());
+        // Captions never choose columns: a hidden field hides its column, but a column the
+        // grid was told to leave out (showOnly) stays out.
+        if (!f.isVisible()) g->setColumnVisible(f.name(), false);
+        else if (g->isColumnChosen(f.name())) g->setColumnVisible(f.name(), true);
     }
 }
 

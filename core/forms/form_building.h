@@ -34,8 +34,9 @@ GridView *DatasetGrid(QWidget *owner, const char *name, Dataset *d, bool editabl
 void OnRowChosen(GridView *g, QObject *context, std::function<void()> action);
 // The caption (UTF-8) and, when given, the display format of a field, if the dataset has it.
 void SetFieldCaption(Dataset *d, const char *field, const char *caption, const char *format = nullptr);
-// Takes the captions, formats, value lists and visibility of the dataset's fields into the
-// grid's columns.
+// Takes the captions, formats and value lists of the dataset's fields into the grid's columns;
+// a hidden field hides its column. It never shows a column the grid's showOnly left out, so a
+// list shows the same columns whichever of the two ran first.
 void ApplyFieldCaptions(GridView *g, Dataset *d);
 
 // The navigator of a grid that edits its dataset directly: add, delete (after "Kayıt

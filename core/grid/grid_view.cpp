@@ -5,6 +5,7 @@
 #include "core/grid/grid_list_editor.h"
 #include "core/data/field_roles.h"
 #include "core/data/value_lists.h"
+#include "core/ui/data_editors.h"
 #include "core/ui/ui_service.h"
 
 #include <QApplication>
@@ -154,6 +155,35 @@ private:
 // --- the tree ---------------------------------------------------------------------------
 
 namespace {
+// The date cell editor of every grid: the date box of the forms, so a date is typed whole
+// (ddMMyyyy, with or without dots) whatever the cell held, and an impossible one is refused
+// with the column's caption named.
+class GridDateEdit : public OptionalDateEdit {
+public:
+    GridDateEdit(QWidget *parent, QString caption) : OptionalDateEdit(parent), m_caption(std::move(caption))
+    {
+        setCalendarPopup(false);
+        setFrame(false);
+    }
+
+protected:
+    QString fieldCaption() const override { return m_caption; }
+    // The key that opened the cell, and any typed before the cursor moved within it, replace
+    // the whole date, as typing over a selected date in a box does.
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (m_fresh) {
+            m_fresh = false;
+            if (!isNull()) selectAll();
+        }
+        OptionalDateEdit::keyPressEvent(e);
+    }
+
+private:
+    QString m_caption;
+    bool m_fresh = true;
+};
+
 // Rows no lower than the font's full height.
 class GridRowDelegate : public QStyledItemDelegate {
 public:
@@ -181,9 +211,24 @@ public:
         const ValueList *l = name.isEmpty() ? nullptr : ValueLists::instance().find(name);
         return l && !l->items().isEmpty() ? l : nullptr;
     }
+    // A cell of a date (a date-time shown without its time): typed as a date.
+    static bool isDateCell(const QModelIndex &index)
+    {
+        auto *gm = qobject_cast<const GridModel *>(index.model());
+        if (!gm || gm->isGroupRow(index) || index.column() < 0 || index.column() >= gm->fieldCount()) return false;
+        const GridColumn &c = gm->column(index.column());
+        int type = c.fieldType;
+        if (type != QMetaType::QDate && type != QMetaType::QDateTime) type = index.data(Qt::EditRole).typeId();
+        if (type == QMetaType::QDate) return true;
+        return type == QMetaType::QDateTime && !c.displayFormat.contains(u'h', Qt::CaseInsensitive);
+    }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (const ValueList *l = listOf(index)) return NewGridListEditor(parent, l->items(), false);
+        if (isDateCell(index)) {
+            auto *gm = qobject_cast<const GridModel *>(index.model());
+            return new GridDateEdit(parent, gm->column(index.column()).caption);
+        }
         if (!isNumberCell(index)) return QStyledItemDelegate::createEditor(parent, option, index);
         auto *e = new QLineEdit(parent);
         e->setFrame(false);
@@ -193,6 +238,15 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         if (auto *c = qobject_cast<QComboBox *>(editor)) return SetGridListEditorData(c, index.data(FieldRole::Value));
+        if (auto *de = dynamic_cast<GridDateEdit *>(editor)) {
+            const QVariant v = index.data(Qt::EditRole);
+            const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+            if (d.isValid() && d > de->minimumDate()) de->setDate(d);
+            else de->clearDate();
+            // The whole date selected: what is typed replaces it.
+            de->selectAll();
+            return;
+        }
         auto *e = qobject_cast<QLineEdit *>(editor);
         if (e && isNumberCell(index)) e->setText(GridFormat::numberEditText(index.data(Qt::EditRole)));
         else QStyledItemDelegate::setEditorData(editor, index);
@@ -200,6 +254,23 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         if (auto *c = qobject_cast<QComboBox *>(editor)) return SetGridListModelData(c, model, index);
+        if (auto *de = dynamic_cast<GridDateEdit *>(editor)) {
+            const QVariant was = index.data(Qt::EditRole);
+            const bool wasDateTime = was.typeId() == QMetaType::QDateTime;
+            const QDate before = wasDateTime ? was.toDateTime().date() : was.toDate();
+            const QDate now = de->isNull() ? QDate() : de->date();
+            if (now == (before.isValid() && before > de->minimumDate() ? before : QDate())) return;   // unchanged
+            QVariant v;
+            if (now.isValid()) {
+                const QTime t = wasDateTime && was.toDateTime().isValid() ? was.toDateTime().time() : QTime(0, 0);
+                v = wasDateTime || (was.isNull() && model->headerData(index.column(), Qt::Horizontal, FieldRole::FieldType).toInt()
+                                                        == QMetaType::QDateTime)
+                        ? QVariant(QDateTime(now, t))
+                        : QVariant(now);
+            }
+            model->setData(index, v, Qt::EditRole);
+            return;
+        }
         auto *e = qobject_cast<QLineEdit *>(editor);
         if (e && isNumberCell(index)) model->setData(index, e->text().trimmed(), Qt::EditRole);
         else QStyledItemDelegate::setModelData(editor, model, index);
@@ -680,8 +751,15 @@ void GridView::setColumnAlignment(const QString &field, Qt::Alignment a)
     m_model->notifyColumnsChanged();
 }
 
+bool GridView::isColumnChosen(const QString &field) const
+{
+    return m_chosen.isEmpty() || m_chosen.contains(field.toUpper());
+}
+
 void GridView::showOnly(const QStringList &fields)
 {
+    m_chosen.clear();
+    for (const QString &f : fields) m_chosen << f.toUpper();
     QVector<int> order;
     for (const QString &f : fields) {
         const int c = m_model->columnOf(f);

@@ -111,8 +111,11 @@ public:
     void setColumnHiddenFromChooser(const QString &field, bool hidden);
     void setColumnReadOnly(const QString &field, bool readOnly);
     void setColumnAlignment(const QString &field, Qt::Alignment a);
-    // Shows exactly these fields, in this order; the others are hidden.
+    // Shows exactly these fields, in this order; the others are hidden. The grid keeps the
+    // list: captions applied afterwards (ApplyFieldCaptions) show none of the others again.
     void showOnly(const QStringList &fields);
+    // Whether a field is among those of the last showOnly (every field when none was given).
+    bool isColumnChosen(const QString &field) const;
 
     // Summaries.
     void setFooterVisible(bool on);
@@ -237,6 +240,7 @@ private:
     QHash<QString, int> m_cellAdvance, m_headAdvance;
     QFont m_cellAdvanceFont, m_headAdvanceFont;
     QSet<QString> m_expanded;   // expanded group paths, kept across rebuilds
+    QStringList m_chosen;       // the fields of the last showOnly, upper-cased
     // Footer and group summaries asked for by field name: a form may ask before its query has
     // given the grid its columns, or reopen a query with other fields; they are applied again
     // whenever the columns are read.

@@ -16,7 +16,8 @@ TFormListeBrW::TFormListeBrW(QWidget *parent) : TFormListeBr(parent)
     delete btnSave;
     btnSave = nullptr;
     for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnPrint, btnExport, btnClose})
-        b->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; color: navy; }"));
+        // Bold navy captions; a disabled button keeps the grey text of a disabled button.
+        b->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; color: navy; } QPushButton:disabled { color: palette(mid); }"));
 }
 
 TFormListeBrW::~TFormListeBrW() = default;

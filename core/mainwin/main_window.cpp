@@ -423,6 +423,7 @@ void TAnaForm::buildTiles()
             connect(t, &QAbstractButton::clicked, this, [this, n] { activate(n); });
             Entry e;
             e.object = t;
+            e.informational = n == QLatin1String("dxTileControl1Item1");
             m_entries.insert(n, e);
             m_tileOrder << n;
         }
@@ -563,7 +564,7 @@ void TAnaForm::setRightsState(const QString &name, bool visible, bool enabled)
 void TAnaForm::refreshState(const QString &name)
 {
     const Entry e = m_entries.value(name);
-    const bool enabled = e.rightsEnabled && e.available && (e.handler || e.builtIn);
+    const bool enabled = e.rightsEnabled && e.available && (e.handler || e.builtIn || e.informational);
     if (auto *t = qobject_cast<TTile *>(e.object)) {
         t->setVisible(e.rightsVisible);
         t->setEnabled(enabled);

@@ -78,6 +78,7 @@ private:
         bool rightsEnabled = true;
         bool available = true;
         bool builtIn = false;        // a command of the window itself
+        bool informational = false;  // a tile that only shows text: enabled, though it runs nothing
     };
     void buildTiles();
     void buildMenus();

@@ -12,6 +12,8 @@
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QTextOption>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -37,7 +39,26 @@ struct PrintDocument::Metrics {
     double rowH = 0, titleH = 0, headerH = 0;
     QVector<double> colX, colW;
     QVector<QVector<double>> setX, setW;   // the same for each further column set
+    double pad = 0;                        // the space left and right of a cell's text
+    QVector<double> bandH;                 // bands of more than one line: their height (0: one line)
 };
+
+static QFont &printFontOverride()
+{
+    static QFont f;
+    return f;
+}
+static bool &printFontOverridden()
+{
+    static bool on = false;
+    return on;
+}
+
+void SetPrintFont(const QFont *font)
+{
+    printFontOverridden() = font != nullptr;
+    if (font) printFontOverride() = *font;
+}
 
 void PrintDocument::applyPageLayout(QPagedPaintDevice *device) const
 {
@@ -61,6 +82,23 @@ static double bandHeight(const PrintBand &b, double rowH, double titleH, double 
     }
 }
 
+// A picture's size on the page: as wide as the page at most and no higher than 90 mm.
+static QSizeF pictureSize(const PrintDocument::Metrics &m, const QImage &img)
+{
+    if (img.isNull()) return {};
+    const double maxW = m.pageRect.width(), maxH = 90 * m.dpmm;
+    const double scale = std::min(maxW / img.width(), maxH / img.height());
+    return {img.width() * scale, img.height() * scale};
+}
+
+static double bandHeightAt(const PrintDocument::Metrics &m, const PrintBand &b, int i)
+{
+    if (b.kind == PrintBand::Picture) return pictureSize(m, b.image).height() + m.rowH * 0.5;
+    const double h = m.bandH.value(i);
+    if (h <= 0) return bandHeight(b, m.rowH, m.titleH, m.headerH);
+    return b.kind == PrintBand::Detail ? h : h * 1.15;
+}
+
 QVector<int> PrintDocument::paginate(const Metrics &m) const
 {
     QVector<int> starts{0};
@@ -69,32 +107,35 @@ QVector<int> PrintDocument::paginate(const Metrics &m) const
     const PrintBand header{PrintBand::ColumnHeader};
     for (int i = 0; i < bands.size(); ++i) {
         const PrintBand &b = bands[i];
-        double h = bandHeight(b, m.rowH, m.titleH, m.headerH);
+        double h = bandHeightAt(m, b, i);
         // A group header stays with the first line under it.
         if (b.kind == PrintBand::GroupHeader) h += m.rowH;
         if (y + h > bottom && y > m.body.top() + m.headerH + 0.5) {
             starts << i;
             y = m.body.top() + (b.kind == PrintBand::ColumnHeader ? 0 : bandHeight(header, m.rowH, m.titleH, m.headerH));
         }
-        y += bandHeight(b, m.rowH, m.titleH, m.headerH);
+        y += bandHeightAt(m, b, i);
     }
     return starts;
 }
 
-static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QPagedPaintDevice *device)
+// Lays the document out with its cell fonts at `scale` of their size; returns the scale at
+// which the longest word of every column would fit across the page (1 when they fit).
+static double setupMetricsAt(PrintDocument::Metrics &m, const PrintDocument &doc, QPagedPaintDevice *device, double scale)
 {
+    double fit = 1;
     const double dpi = device->logicalDpiY();
     m.dpmm = dpi / 25.4;
     const QRectF pr = device->pageLayout().paintRectPixels(int(dpi));
     m.pageRect = QRectF(0, 0, pr.width(), pr.height());
     const double hh = doc.page.headerMm * m.dpmm, fh = doc.page.footerMm * m.dpmm;
     m.body = QRectF(0, hh, pr.width(), pr.height() - hh - fh);
-    m.normal = QFont(QStringLiteral("DejaVu Sans"));
-    m.normal.setPointSizeF(doc.page.fontPt);
+    m.normal = printFontOverridden() ? printFontOverride() : QFont(QStringLiteral("DejaVu Sans"));
+    m.normal.setPointSizeF(doc.page.fontPt * scale);
     m.bold = m.normal;
     m.bold.setBold(true);
     m.small = m.normal;
-    m.small.setPointSizeF(doc.page.fontPt * 0.9);
+    m.small.setPointSizeF(doc.page.fontPt * 0.9 * scale);
     m.title = m.bold;
     m.title.setPointSizeF(doc.page.fontPt * 1.6);
     const QFontMetricsF fmN(m.normal, device), fmT(m.title, device);
@@ -102,22 +143,113 @@ static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QP
     m.headerH = fmN.height() * 1.6;
     m.titleH = fmT.height() * 1.6;
     const double width = pr.width();
-    auto place = [&](const QVector<PrintColumn> &cols, QVector<double> &xs, QVector<double> &ws) {
+    m.pad = m.dpmm * 0.6;
+    const QFontMetricsF fmNormal(m.normal, device), fmBold(m.bold, device);
+    // The widths of the texts, measured in the font the page is printed in (the face the
+    // machine has), each text once.
+    QHash<QString, double> advN, advB;
+    const auto advance = [&](const QString &t, bool bold) {
+        QHash<QString, double> &cache = bold ? advB : advN;
+        auto it = cache.constFind(t);
+        if (it == cache.cend()) it = cache.insert(t, (bold ? fmBold : fmNormal).horizontalAdvance(t));
+        return it.value();
+    };
+    const auto isRowBand = [](const PrintBand &b) {
+        return b.kind == PrintBand::Detail || b.kind == PrintBand::GroupFooter || b.kind == PrintBand::Summary;
+    };
+    const auto setOfBand = [&](const PrintBand &b) { return b.columnSet >= 0 && b.columnSet < doc.columnSets.size() ? b.columnSet : -1; };
+    // Columns take the share their weight gives them, then each is widened to its widest value
+    // (taken from the room the others do not need); only when the values together are wider
+    // than the page do cells wrap, and a value is broken inside a word only when its longest
+    // word alone is wider than its column could be.
+    auto place = [&](int set, const QVector<PrintColumn> &cols, QVector<double> &xs, QVector<double> &ws) {
         double total = 0;
         for (const auto &c : cols) total += qMax(0.0, c.weight);
         if (total <= 0) total = 1;
+        for (const auto &c : cols) ws << (doc.page.fitToWidth ? width * qMax(0.0, c.weight) / total : c.weight * m.dpmm);
+        const int n = int(cols.size());
+        QVector<double> need(n, 0), word(n, 0);
+        for (const PrintBand &b : doc.bands) {
+            if (!isRowBand(b) || setOfBand(b) != set) continue;
+            const bool footer = b.kind != PrintBand::Detail;
+            const bool caption = footer && !b.text.isEmpty() && b.cells.value(0).isEmpty();
+            for (int c = 0; c < n && c < b.cells.size(); ++c) {
+                const QString &t = b.cells[c];
+                if (t.isEmpty() || (caption && c == 0)) continue;
+                const bool bold = footer || cols[c].bold;
+                need[c] = qMax(need[c], advance(t, bold) + 2 * m.pad + 1);
+                if (t.contains(u' ')) {
+                    for (const QString &w : t.split(u' ', Qt::SkipEmptyParts)) word[c] = qMax(word[c], advance(w, bold) + 2 * m.pad + 1);
+                } else {
+                    word[c] = need[c];
+                }
+            }
+        }
+        double sumW = 0, sumNeed = 0, sumWord = 0;
+        for (int c = 0; c < n; ++c) {
+            sumW += ws[c];
+            need[c] = qMax(need[c], 2 * m.pad + 1);
+            sumNeed += qMax(need[c], 0.0);
+            sumWord += word[c];
+        }
+        double deficit = 0, slack = qMax(0.0, width - sumW);
+        for (int c = 0; c < n; ++c) {
+            if (ws[c] < need[c]) deficit += need[c] - ws[c];
+            else slack += ws[c] - need[c];
+        }
+        if (deficit > 0 && slack >= deficit) {
+            // Room enough: the narrow columns take it from the free page and the wide ones.
+            double freePage = qMax(0.0, width - sumW);
+            const double fromPage = qMin(freePage, deficit);
+            const double fromCols = deficit - fromPage, colSlack = slack - freePage;
+            for (int c = 0; c < n; ++c) {
+                if (ws[c] < need[c]) ws[c] = need[c];
+                else if (colSlack > 0) ws[c] -= fromCols * (ws[c] - need[c]) / colSlack;
+            }
+        } else if (deficit > 0) {
+            // The values are wider than the page: every column gets its longest word and a
+            // share of the rest by how much more its values need; cells wrap.
+            if (sumWord <= width) {
+                const double rest = width - sumWord, extra = sumNeed - sumWord;
+                for (int c = 0; c < n; ++c) ws[c] = word[c] + (extra > 0 ? rest * (need[c] - word[c]) / extra : 0);
+            } else {
+                for (int c = 0; c < n; ++c) ws[c] = width * word[c] / qMax(1.0, sumWord);
+                fit = std::min(fit, width / qMax(1.0, sumWord));
+            }
+        }
         double x = 0;
-        for (const auto &c : cols) {
-            double w = doc.page.fitToWidth ? width * qMax(0.0, c.weight) / total : c.weight * m.dpmm;
+        for (int c = 0; c < n; ++c) {
             xs << x;
-            ws << w;
-            x += w;
+            x += ws[c];
         }
     };
-    place(doc.columns, m.colX, m.colW);
+    place(-1, doc.columns, m.colX, m.colW);
     m.setX.resize(doc.columnSets.size());
     m.setW.resize(doc.columnSets.size());
-    for (int i = 0; i < doc.columnSets.size(); ++i) place(doc.columnSets[i], m.setX[i], m.setW[i]);
+    for (int i = 0; i < doc.columnSets.size(); ++i) place(i, doc.columnSets[i], m.setX[i], m.setW[i]);
+    // Rows whose values do not fit their columns on one line are as high as their wrapped cells.
+    m.bandH.fill(0, doc.bands.size());
+    for (int i = 0; i < doc.bands.size(); ++i) {
+        const PrintBand &b = doc.bands[i];
+        if (!isRowBand(b)) continue;
+        const int set = setOfBand(b);
+        const QVector<PrintColumn> &cols = set < 0 ? doc.columns : doc.columnSets[set];
+        const QVector<double> &ws = set < 0 ? m.colW : m.setW[set];
+        const bool footer = b.kind != PrintBand::Detail;
+        const bool caption = footer && !b.text.isEmpty() && b.cells.value(0).isEmpty();
+        int lines = 1;
+        for (int c = 0; c < cols.size() && c < b.cells.size(); ++c) {
+            const QString &t = b.cells[c];
+            if (t.isEmpty() || (caption && c == 0)) continue;
+            const bool bold = footer || cols[c].bold;
+            const double avail = qMax(1.0, ws[c] - 2 * m.pad);
+            if (advance(t, bold) <= avail) continue;
+            const QRectF need = (bold ? fmBold : fmNormal)
+                                    .boundingRect(QRectF(0, 0, avail, 1e6), int(Qt::AlignLeft | Qt::TextWrapAnywhere), t);
+            lines = qMax(lines, int(std::ceil(need.height() / fmNormal.lineSpacing() - 0.01)));
+        }
+        if (lines > 1) m.bandH[i] = fmNormal.lineSpacing() * lines + (m.rowH - fmNormal.height());
+    }
     // Column captions wrap within their columns (up to three lines) rather than being cut:
     // the header band is as high as its longest caption needs.
     const QFontMetricsF fmB(m.bold, device);
@@ -132,6 +264,18 @@ static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QP
     captionLines(doc.columns, m.colW);
     for (int i = 0; i < doc.columnSets.size(); ++i) captionLines(doc.columnSets[i], m.setW[i]);
     if (lines > 1) m.headerH = fmB.lineSpacing() * lines + fmN.height() * 0.6;
+    return fit;
+}
+
+// The layout of the document; when even the longest words of its columns are wider than the
+// page together, its cells print smaller, so that no word is broken.
+static void setupMetrics(PrintDocument::Metrics &m, const PrintDocument &doc, QPagedPaintDevice *device)
+{
+    const double fit = setupMetricsAt(m, doc, device, 1);
+    if (fit < 1) {
+        m = PrintDocument::Metrics();
+        setupMetricsAt(m, doc, device, fit * 0.97);
+    }
 }
 
 // The fields of a page header or footer band: those of one alignment side by side, a gap
@@ -220,8 +364,16 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
                            cells.value(c));
                 continue;
             }
-            const QString t = fm.elidedText(cells.value(c), Qt::ElideRight, qMax(0.0, w - 2 * m.dpmm * 0.6));
-            p.drawText(cell.adjusted(m.dpmm * 0.6, 0, -m.dpmm * 0.6, 0), int(a | Qt::AlignVCenter), t);
+            // A value is never cut: one too wide for its column wraps within it.
+            const QString &t = cells.value(c);
+            const QRectF inner = cell.adjusted(m.pad, 0, -m.pad, 0);
+            if (fm.horizontalAdvance(t) <= inner.width() + 0.5) {
+                p.drawText(inner, int(a | Qt::AlignVCenter | Qt::TextDontClip), t);
+            } else {
+                QTextOption opt(a | Qt::AlignVCenter);
+                opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                p.drawText(inner, t, opt);
+            }
         }
     };
     if (page > 0 && first < bands.size() && bands[first].kind != PrintBand::ColumnHeader) {
@@ -233,7 +385,7 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
     }
     for (int i = first; i < last; ++i) {
         const PrintBand &b = bands[i];
-        const double h = bandHeight(b, m.rowH, m.titleH, m.headerH);
+        const double h = bandHeightAt(m, b, i);
         set = setOf(b.columnSet);
         switch (b.kind) {
         case PrintBand::Title:
@@ -281,6 +433,12 @@ void PrintDocument::paintPage(QPainter &p, const Metrics &m, int page, int pages
                     ly += m.rowH;
                 }
             }
+            break;
+        }
+        case PrintBand::Picture: {
+            const QSizeF size = pictureSize(m, b.image);
+            if (!size.isEmpty())
+                p.drawImage(QRectF((m.pageRect.width() - size.width()) / 2, y + m.rowH * 0.25, size.width(), size.height()), b.image);
             break;
         }
         case PrintBand::GroupFooter:

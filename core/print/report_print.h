@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -60,7 +61,8 @@ struct PrintBand {
     // Blocks: text blocks side by side across the page (an address beside the document's
     // numbers), one per cell, their lines separated by "\n"; an empty cell leaves its share
     // blank. The band is as high as its longest block.
-    enum Kind { Title, Criteria, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, Blocks };
+    // Picture: `image` across the page, scaled to fit (no higher than 90 mm), `text` its name.
+    enum Kind { Title, Criteria, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, Blocks, Picture };
     PrintBand() = default;
     PrintBand(Kind k, int lvl = 0, QString t = {}, QStringList c = {}) : kind(k), level(lvl), text(std::move(t)), cells(std::move(c)) {}
     Kind kind = Detail;
@@ -68,6 +70,7 @@ struct PrintBand {
     QString text;              // title, criteria, group header text
     QStringList cells;         // detail and footer cells, one per column
     QColor background;         // row style
+    QImage image;              // the picture of a Picture band
     int columnSet = -1;        // the columns of the band: -1 the document's, else columnSets[n]
 };
 
@@ -162,6 +165,11 @@ PrintDocument BuildSourcePrint(ExportSource &source, const QString &title, const
 // Appends the bands of another document (a table of a panel, say) under those of `doc`, each
 // with the other document's columns; its title becomes a criteria line.
 void AppendPrintSection(PrintDocument &doc, const PrintDocument &part);
+
+// The face every page is printed in: DejaVu Sans unless another is given (the size is the
+// document's); nullptr goes back to DejaVu Sans. Column widths are measured in it.
+class QFont;
+void SetPrintFont(const QFont *font);
 
 // Writes a PDF (through a temporary file renamed into place); returns the error, empty on success.
 QString WritePdf(const PrintDocument &doc, const QString &fileName);

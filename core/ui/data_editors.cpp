@@ -91,6 +91,21 @@ QString namedByCaption(const QString &message, const Field &f, QWidget *editor)
 }
 } // namespace
 
+QHash<QString, QString> BoundFieldCaptions(QWidget *form)
+{
+    QHash<QString, QString> out;
+    if (!form) return out;
+    for (FieldLink *l : form->findChildren<FieldLink *>()) {
+        auto *editor = qobject_cast<QWidget *>(l->parent());
+        if (!editor || l->fieldName().isEmpty()) continue;
+        QString caption = captionBeside(editor);
+        if (auto *box = qobject_cast<QCheckBox *>(editor); box && caption.isEmpty()) caption = box->text().remove(u'&').trimmed();
+        const QString key = l->fieldName().toUpper();
+        if (!caption.isEmpty() && out.value(key).isEmpty()) out.insert(key, caption);
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- FieldLink
 
 FieldLink::FieldLink(QWidget *editor, std::function<void()> read, std::function<void(bool)> setReadOnly)
@@ -207,6 +222,14 @@ DBEdit::DBEdit(QWidget *parent)
           if (f && f->maxLength() > 0 && (maxLength() == 32767 /* Qt's default */ || m_fieldLimit))
               setMaxLength(f->maxLength()), m_fieldLimit = true;
           setText(!f ? QString() : hasFocus() && m_link.isWritable() ? editText(*f) : shownText(*f));
+          // A box of a date (and time) is wide enough for the whole of it.
+          if (f && (f->type() == QMetaType::QDateTime || f->type() == QMetaType::QDate)) {
+              const QString longest = f->type() == QMetaType::QDate ? QStringLiteral("88.88.8888") : QStringLiteral("88.88.8888 88:88:88");
+              const int need = fontMetrics().horizontalAdvance(std::max(longest, text(), [](const QString &a, const QString &b) {
+                                   return a.size() < b.size();
+                               })) + textMargins().left() + textMargins().right() + 14;
+              if (minimumWidth() < need) setMinimumWidth(need);
+          }
       }, [this](bool ro) { QLineEdit::setReadOnly(ro); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] {

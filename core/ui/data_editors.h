@@ -6,6 +6,7 @@
 // read: the editor takes input only while neither it nor the field is read-only.
 
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -46,6 +47,11 @@ private:
     bool m_reading = false, m_writing = false, m_ownReadOnly = false;
     bool m_shownReadOnly = false;   // the read-only state the link last gave the editor
 };
+
+// The captions a form gives its bound fields: for every editor bound to a field, the label
+// beside it (a check box's own text), by the field's name in upper case. A field with several
+// editors keeps the first caption that is not blank.
+QHash<QString, QString> BoundFieldCaptions(QWidget *form);
 
 // Phone numbers as the customer register keeps them: "(312)444 1200" with an optional
 // extension "(312)444 1200-123"; mobiles "(532)111 2233".

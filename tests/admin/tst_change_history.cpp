@@ -216,6 +216,8 @@ private Q_SLOTS:
         t.first();
         QCOMPARE(t.field(QStringLiteral("LOG_STATE")).displayText(), QStringLiteral("Değiştirildi"));
         QCOMPARE(t.field(QStringLiteral("TUTAR")).displayText(), QStringLiteral("1.612,5"));
+        // The key names the package: no thousands separator.
+        QCOMPARE(t.field(QStringLiteral("IPNO")).displayText(), QStringLiteral("1001"));
         t.next();
         QCOMPARE(t.field(QStringLiteral("LOG_STATE")).displayText(), QStringLiteral("Yeni"));
         QCOMPARE(v->Alan->text(), QStringLiteral("Paket No"));

@@ -157,6 +157,29 @@ private Q_SLOTS:
 
     // A duty or department used by any person (inactive too) stays; an unused one goes. A
     // person a login refers to (its code stored as padded text) stays active.
+    // The person list shows the organisation as its letters and the active flag as a tick,
+    // under the list's captions, not the stored numbers.
+    void personListShowsItsLists()
+    {
+        admin.exec("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_ORG, AKTIF) VALUES "
+                   "(11, 'Otomotivci', 1, 1), (12, 'Otobüsçü', 2, 1), (13, 'İkisi', 3, 1)");
+        ScriptedUiScope ui;
+        THqListBr list(HqKind::Person, false);
+        list.openTable();
+        GridView *g = list.grid();
+        QCOMPARE(g->visibleFields(), QStringList({"PERS_ID", "PERS_NAME", "DEPT_NAME", "TASK_NAME", "UST_NAME", "PERS_ORG",
+                                                  "AKTIF", "PERS_EMAIL"}));
+        QCOMPARE(g->column("PERS_ORG")->caption, QString("Org."));
+        QMap<int, QString> shown;
+        GridModel *m = g->gridModel();
+        for (int row = 0; row < list.table().recordCount(); ++row)
+            shown.insert(m->rawValue(row, g->columnIndex("PERS_ID")).toInt(),
+                         m->displayText(row, g->columnIndex("PERS_ORG")) + '/' + m->displayText(row, g->columnIndex("AKTIF")));
+        QCOMPARE(shown.value(11), QString("OM/✔"));
+        QCOMPARE(shown.value(12), QString("OB/✔"));
+        QCOMPARE(shown.value(13), QString("OM+OB/✔"));
+    }
+
     void deletesRefusedWhileUsed()
     {
         admin.exec("INSERT INTO GOREV (TASK_ID, TASK_NAME) VALUES (1, 'Kullanılan'), (2, 'Boş')");

@@ -14,11 +14,13 @@
 #include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
+#include "tests/support/tool_output.h"
 #include "tests/workshop/workshop_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QBuffer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -466,6 +468,9 @@ GRANT ALL ON TST_FAIL_ONCE TO PUBLIC;
         for (GridView *g : e.form->findChildren<GridView *>())
             for (const QString &f : g->visibleFields())
                 if (columnName.match(g->column(f)->caption).hasMatch()) raw << g->objectName() + QLatin1Char('.') + g->column(f)->caption;
+        // Nor do the labels of the boxes (the warranty terms' page among them).
+        for (QLabel *l : e.form->findChildren<QLabel *>())
+            if (columnName.match(l->text().trimmed()).hasMatch()) raw << QStringLiteral("label ") + l->text();
         for (const QString &r : raw) qWarning("raw caption %s", qPrintable(r));
         QCOMPARE(raw.size(), 0);
     }
@@ -1075,17 +1080,64 @@ INSERT INTO BAYIYPSPB (MUS_ODE, MUS_TES, STOK_KOD, TARIH, FIYAT, MIKTAR, FAT_NO)
         QCOMPARE(printed, 1);
         QCOMPARE(title, QStringLiteral("NORVA GARANTİ ONAY FORMU"));
 
+        // The fault codes print with their names, the customer with his address and phones.
+        upload().execScript(QStringLiteral(
+            "DELETE FROM CLKODTIP WHERE CC_TIP IN (1, 2, 3) AND CC_KOD IN ('A1', 'B1', 'C1');"
+            "INSERT INTO CLKODTIP (CC_TIP, CC_KOD, CC_AD) VALUES (1, 'A1', 'Gevşek Bağlantı'), (2, 'B1', 'Ses Yapıyor'), "
+            "(3, 'C1', 'Soğuk Çalışmada');"
+            "DELETE FROM BAYICARI WHERE BAYI_KOD = 'TSTE000001' AND CARI_KOD = 'TSTC1';"
+            "INSERT INTO BAYICARI (BAYI_KOD, CARI_KOD, FIRMA_ADI, ADRES_1, ADRES_2, SEMT, ILI, TEL1, TEL3) VALUES "
+            "('TSTE000001', 'TSTC1', 'ÇAĞLAR NAKLİYAT', 'Atatürk Cad. 12', 'Sanayi Sitesi', 'Nilüfer', 'BURSA', "
+            "'(224)444 1200', '(532)111 2233');"
+            "UPDATE CLAIMM SET CL_CARI = 'TSTC1' WHERE CL_BAYI = 'TSTE000001' AND CL_CLAIMNO = 9700000001;"));
         Editor e(1);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("claim.pdf"));
         QVERIFY(WritePdf(e->claimFormDocument(), pdf).isEmpty());
+        upload().exec(QStringLiteral("UPDATE CLAIMM SET CL_CARI = NULL WHERE CL_BAYI = 'TSTE000001' AND CL_CLAIMNO = 9700000001"));
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(20000));
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        for (const char *t : {"NORVA GARANTİ RAPOR FORMU", "TSTED000000000001", "Talep edilen parça tutar", "Toplam Talep Tutarı", "P-E-1"})
-            QVERIFY2(text.contains(QString::fromUtf8(t)), t);
+        for (const char *t : {"NORVA GARANTİ RAPOR FORMU", "TSTED000000000001", "Talep edilen parça tutar", "Toplam Talep Tutarı", "P-E-1",
+                              "A1 Gevşek Bağlantı / B1 Ses Yapıyor / C1 Soğuk Çalışmada",
+                              "Adres: Atatürk Cad. 12 Sanayi Sitesi Nilüfer/BURSA", "Tel: (224)444 1200, (532)111 2233"})
+            QVERIFY2(text.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + QStringLiteral(" in\n") + text));
         if (ScreenshotsWanted()) QFile::copy(pdf, qEnvironmentVariable("VELMORA_SCREENSHOT_DIR") + QStringLiteral("/claim_form.pdf"));
+        // The parts request form heads with the logo and address block of the shipping choice.
+        struct Letterhead { int shipTo; QStringList shown, absent; };
+        const QList<Letterhead> heads{
+            {1, {QStringLiteral("NORVA OTOMOTİV"), QStringLiteral("NORVA OTOMOTİV A.Ş. GENEL MÜDÜRLÜK"), QStringLiteral("Barbaros Bulvarı No: 12")}, {QStringLiteral("OTOBÜS")}},
+            {2, {QStringLiteral("NORVA OTOBÜS"), QStringLiteral("NORVA OTOMOTİV FABRİKA 1"), QStringLiteral("16140 Nilüfer / BURSA")}, {QStringLiteral("GENEL MÜDÜRLÜK")}},
+            {3, {QStringLiteral("NORVA OTOBÜS"), QStringLiteral("NORVA OTOBÜS FABRİKA 2"), QStringLiteral("Tel: 0312 555 30 00")}, {QStringLiteral("GENEL MÜDÜRLÜK")}},
+            {4, {QStringLiteral("PARÇA TALEP FORMU")}, {QStringLiteral("NORVA OTOMOTİV"), QStringLiteral("NORVA OTOBÜS"), QStringLiteral("Sevk Adresi")}}};
+        // The warranty card of a part line prints the part's JPEG attachment as a picture.
+        {
+            QImage photo(320, 200, QImage::Format_RGB32);
+            photo.fill(QColor(200, 40, 40));
+            QByteArray jpeg;
+            QBuffer buf(&jpeg);
+            buf.open(QIODevice::WriteOnly);
+            QVERIFY(photo.save(&buf, "JPG"));
+            upload().exec(QStringLiteral("DELETE FROM BINDOC WHERE ROW_ID = 970101"));
+            upload().exec(QStringLiteral("INSERT INTO BINDOC (ROW_ID, DOC_DESC, DOC_NAME, DOC_GRP, DOC_BIN, DOC_REF_ID) "
+                                         "VALUES (970101, 'P-E-1', 'parca1.jpg', 101, :BIN, 9700000001)"),
+                          {{QStringLiteral("BIN"), jpeg}});
+            QVERIFY(e->QClaimI->locate(QStringLiteral("CI_KOD"), QStringLiteral("P-E-1")));
+            const QString card = dir.filePath(QStringLiteral("card.pdf"));
+            QVERIFY(WritePdf(e->warrantyCardDocument(), card).isEmpty());
+            upload().exec(QStringLiteral("DELETE FROM BINDOC WHERE ROW_ID = 970101"));
+            const QStringList images = ToolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), card}).split(u'\n', Qt::SkipEmptyParts);
+            QVERIFY2(images.size() >= 3, qPrintable(images.join(u'\n')));   // two header lines and the picture
+            QVERIFY(!PdfText(card).contains(QStringLiteral("parca1.jpg")));
+        }
+        for (const Letterhead &h : heads) {
+            const QString request = dir.filePath(QStringLiteral("request_%1.pdf").arg(h.shipTo));
+            QVERIFY(WritePdf(e->partsRequestDocument(h.shipTo), request).isEmpty());
+            const QString t = PdfText(request);
+            for (const QString &x : h.shown) QVERIFY2(t.contains(x), qPrintable(QString::number(h.shipTo) + u' ' + x + QStringLiteral(" in\n") + t));
+            for (const QString &x : h.absent) QVERIFY2(!t.contains(x), qPrintable(QString::number(h.shipTo) + u' ' + x + QStringLiteral(" in\n") + t));
+        }
     }
 };
 

@@ -266,6 +266,52 @@ private Q_SLOTS:
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u'|')));
     }
 
+    // A date typed into a date cell is stored as typed, whether the cell held a date or was
+    // empty; an impossible one is refused with the column named and the cell keeps its date.
+    void dateCells_data()
+    {
+        QTest::addColumn<QVariant>("held");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("message");
+        const QVariant empty(QMetaType::fromType<QDate>());
+        QTest::newRow("over a date, dotted") << QVariant(QDate(2024, 5, 12)) << "31.12.2024" << QVariant(QDate(2024, 12, 31)) << "";
+        QTest::newRow("into an empty cell, dotted") << empty << "31.12.2024" << QVariant(QDate(2024, 12, 31)) << "";
+        QTest::newRow("into an empty cell, digits") << empty << "01032026" << QVariant(QDate(2026, 3, 1)) << "";
+        QTest::newRow("impossible over a date") << QVariant(QDate(2026, 12, 5)) << "31.02.2026" << QVariant(QDate(2026, 12, 5))
+                                                << "'31.02.2026' geçerli bir tarih değil (Baş.Tarih).";
+        QTest::newRow("impossible into an empty cell") << empty << "31022026" << QVariant()
+                                                       << "'31.02.2026' geçerli bir tarih değil (Baş.Tarih).";
+    }
+    void dateCells()
+    {
+        QFETCH(QVariant, held);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, message);
+        ScriptedUiScope ui;
+        std::unique_ptr<QStandardItemModel> m(model({"KOD", "BAS_TARIH"}, {{u"K1"_s, held}}));
+        m->setHeaderData(1, Qt::Horizontal, u"Baş.Tarih"_s);
+        m->setHeaderData(1, Qt::Horizontal, int(QMetaType::QDate), FieldRole::FieldType);
+        QWidget form;
+        form.setObjectName(u"GridForm"_s);
+        auto *lay = new QVBoxLayout(&form);
+        auto *g = new GridView(&form, u"grid"_s);
+        lay->addWidget(g);
+        g->setModel(m.get());
+        g->setEditable(true);
+        form.resize(500, 200);
+        Robot r(&form);
+        r.typeInCell(u"grid"_s, 0, u"BAS_TARIH"_s, typed);
+        r.key(Qt::Key_Return);
+        const QVariant now = value(m.get(), 0, 1);
+        QCOMPARE(now.toDate(), stored.toDate());
+        QCOMPARE(now.toDate().isValid(), stored.isValid());
+        if (message.isEmpty()) QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u'|')));
+        else QVERIFY2(ui->texts().join(u'|').contains(message), qPrintable(ui->texts().join(u'|')));
+        QCOMPARE(r.cellText(u"grid"_s, 0, u"BAS_TARIH"_s), stored.isValid() ? stored.toDate().toString(u"dd.MM.yyyy"_s) : QString());
+    }
+
     // A value the column's value list does not have is shown as it is stored.
     void unknownValueListValue()
     {

@@ -11,6 +11,7 @@
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -93,6 +94,23 @@ private Q_SLOTS:
             QVERIFY(!b->isHidden());
             QVERIFY(!b->isEnabled());
         }
+        // A disabled button looks disabled: its caption is not drawn in the navy of the others.
+        f->resize(800, 400);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.data()));
+        const auto navyPixels = [](QPushButton *b) {
+            const QImage img = b->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    n += c.blue() > 90 && c.red() < 60 && c.green() < 60;
+                }
+            return n;
+        };
+        QVERIFY(navyPixels(f->btnClose) > 0);
+        for (QPushButton *b : {f->btnNew, f->btnEdit, f->btnDelete}) QCOMPARE(navyPixels(b), 0);
+        f->hide();
         QVERIFY(!f->newok());
         QVERIFY(!f->editok());
         QVERIFY(!f->deleteok(true));

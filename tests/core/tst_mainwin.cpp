@@ -14,6 +14,8 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
 
+#include <cmath>
+#include <QImage>
 #include <QAction>
 #include <QMenuBar>
 #include <QTest>
@@ -265,6 +267,34 @@ private slots:
         QCOMPARE(lines[1], QStringLiteral("Kullanıcı :Test Kullanıcı"));
         QVERIFY(lines[2].startsWith(u'@'));
         QCOMPARE(lines[3], QStringLiteral("Son Yedek Tarihi: YEDEK ALINMAMIŞ!"));
+        // Its text reads as brightly as the other tiles': the contrast of the drawn text to the
+        // tile's background (WCAG ratio) is at least 4.5:1, as on an active tile.
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const auto contrast = [](QWidget *tile) {
+            const QImage img = tile->grab().toImage();
+            QHash<QRgb, int> counts;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y)];
+            QRgb back = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > counts.value(back)) back = it.key();
+            const auto lum = [](QRgb c) {
+                const auto ch = [](int v) {
+                    const double s = v / 255.0;
+                    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+                };
+                return 0.2126 * ch(qRed(c)) + 0.7152 * ch(qGreen(c)) + 0.0722 * ch(qBlue(c));
+            };
+            double best = 1;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                const double a = lum(it.key()), b = lum(back);
+                best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+            }
+            return best;
+        };
+        QWidget *info = f.findChild<QWidget *>(QStringLiteral("dxTileControl1Item1"));
+        QVERIFY(info && info->isEnabled());
+        QVERIFY2(contrast(info) >= 4.5, qPrintable(QString::number(contrast(info))));
     }
 
     void dashboardCounts()

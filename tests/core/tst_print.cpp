@@ -223,6 +223,61 @@ private Q_SLOTS:
         QCOMPARE(pages, 1);
     }
 
+    // A value is printed whole whatever face the machine prints in: a column narrower than its
+    // values takes room from the others, and values wider than the page together wrap within
+    // their columns, never ending in an ellipsis.
+    void valuesNeverCut_data()
+    {
+        QTest::addColumn<bool>("widerFace");
+        QTest::addColumn<int>("copies");   // how often the wide columns repeat across the page
+        QTest::newRow("DejaVu Sans, room enough") << false << 1;
+        QTest::newRow("a wider face, room enough") << true << 1;
+        QTest::newRow("a wider face, wider than the page") << true << 3;
+    }
+    void valuesNeverCut()
+    {
+        QFETCH(bool, widerFace);
+        QFETCH(int, copies);
+        QFont wide(QStringLiteral("DejaVu Serif"));
+        wide.setBold(true);
+        wide.setStretch(QFont::Expanded);
+        wide.setPointSizeF(8);
+        QFont sans(QStringLiteral("DejaVu Sans"));
+        sans.setPointSizeF(8);
+        // The second face is really wider for these values.
+        QVERIFY(QFontMetricsF(wide).horizontalAdvance(QStringLiteral("28.700 0532 111 22 33"))
+                > 1.05 * QFontMetricsF(sans).horizontalAdvance(QStringLiteral("28.700 0532 111 22 33")));
+        struct Restore { ~Restore() { SetPrintFont(nullptr); } } restore;
+        SetPrintFont(widerFace ? &wide : nullptr);
+        PrintDocument d;
+        const QStringList values{QStringLiteral("28.700"), QStringLiteral("0532 111 22 33"), QStringLiteral("126,50"),
+                                 QStringLiteral("BURSA ORHANGAZİ ŞUBESİ")};
+        for (int k = 0; k < copies; ++k) {
+            d.columns << PrintColumn{QStringLiteral("Km"), 6, Qt::AlignRight} << PrintColumn{QStringLiteral("Cep Tel"), 8}
+                      << PrintColumn{QStringLiteral("W1"), 4, Qt::AlignRight} << PrintColumn{QStringLiteral("Bayi"), 80};
+        }
+        d.bands << PrintBand{PrintBand::ColumnHeader};
+        for (int r = 0; r < 3; ++r) {
+            PrintBand b{PrintBand::Detail};
+            for (int k = 0; k < copies; ++k) b.cells << values;
+            d.bands << b;
+        }
+        PrintBand total{PrintBand::Summary, 0, QStringLiteral("Toplam")};
+        for (int k = 0; k < copies; ++k) total.cells << QString() << QString() << QStringLiteral("1.126,50") << QString();
+        d.bands << total;
+        const QString pdf = m_dir.filePath(QStringLiteral("whole_%1_%2.pdf").arg(int(widerFace)).arg(copies));
+        QCOMPARE(WritePdf(d, pdf), QString());
+        const QString text = pdfText(pdf);
+        keepPng(pdf, QStringLiteral("whole_%1_%2").arg(int(widerFace)).arg(copies));
+        QVERIFY2(!text.contains(u'…'), qPrintable(text));
+        // Whole values on one line where there is room; every word whole where there is not.
+        for (const QString &v : values + QStringList{QStringLiteral("1.126,50")}) {
+            if (copies == 1) QVERIFY2(text.contains(v), qPrintable(v + QStringLiteral(" in\n") + text));
+            else
+                for (const QString &w : v.split(u' ')) QVERIFY2(text.contains(w), qPrintable(w + QStringLiteral(" in\n") + text));
+        }
+    }
+
     void pdfToUnwritablePlaceFails()
     {
         std::unique_ptr<QStandardItemModel> m(makeGridFixture());

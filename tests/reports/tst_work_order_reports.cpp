@@ -29,6 +29,7 @@
 #include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
+#include "tests/support/sweep_columns.h"
 #include "tests/support/test_main.h"
 #include "tests/support/tool_output.h"
 #include "workshop/campaigns.h"
@@ -343,18 +344,34 @@ private Q_SLOTS:
         QCOMPARE(f.Query1->value(u"FAT_TRH"_s).toDate(), QDate(2026, 4, 7));
     }
 
-    // The printed list shows a ten-character dealer code and work-order number and a full
-    // chassis number whole.
+    // The printed list shows a ten-character dealer code and work-order number, a full
+    // chassis number and the kilometres whole, in DejaVu Sans and in a wider face, and its
+    // criteria line carries the dates of the closing-date bounds.
+    void listPrintShowsValuesWhole_data()
+    {
+        QTest::addColumn<bool>("widerFace");
+        QTest::newRow("DejaVu Sans") << false;
+        QTest::newRow("a wider face") << true;
+    }
     void listPrintShowsValuesWhole()
     {
+        QFETCH(bool, widerFace);
+        QFont wide(u"DejaVu Serif"_s);
+        wide.setBold(true);
+        wide.setStretch(QFont::Expanded);
+        struct Restore { ~Restore() { SetPrintFont(nullptr); } } restore;
+        SetPrintFont(widerFace ? &wide : nullptr);
         db().exec(u"INSERT INTO SERVISLR (SER_KOD, SER_ADI, SER_ADI2, ORG_TIP) SELECT 'T550000777', SER_ADI, SER_ADI2, ORG_TIP "
                   "FROM SERVISLR WHERE SER_KOD = 'T55A' ON CONFLICT DO NOTHING"_s);
         db().execScript(u"CREATE TEMP TABLE T55COPY AS SELECT * FROM ISEMRI WHERE SERVIS_KOD = 'T55A' AND IS_EMRI_NO = 'T55-1'; "
-                        "UPDATE T55COPY SET SERVIS_KOD = 'T550000777', IS_EMRI_NO = '2026012345', SASI_NO = 'NMT55WHOLE1234567'; "
+                        "UPDATE T55COPY SET SERVIS_KOD = 'T550000777', IS_EMRI_NO = '2026012345', SASI_NO = 'NMT55WHOLE1234567', "
+                        "KM = 128700; "
                         "INSERT INTO ISEMRI SELECT * FROM T55COPY ON CONFLICT DO NOTHING; DROP TABLE T55COPY"_s);
         ScriptedUiScope ui;
         TSorgu s = confirmed();
         s.SorguSecStr = u"T550000777"_s;
+        s.trh3 = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+        s.trh4 = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
         TFormIsEmirList f(s);
         QVERIFY(f.run());
         QTemporaryDir dir;
@@ -363,8 +380,10 @@ private Q_SLOTS:
         const QString text = PdfText(pdf);
         db().exec(u"DELETE FROM ISEMRI WHERE SERVIS_KOD = 'T550000777'"_s);
         db().exec(u"DELETE FROM SERVISLR WHERE SER_KOD = 'T550000777'"_s);
-        for (const QString &whole : {u"2026012345"_s, u"T550000777"_s, u"NMT55WHOLE1234567"_s})
+        for (const QString &whole : {u"2026012345"_s, u"T550000777"_s, u"NMT55WHOLE1234567"_s, u"128.700"_s,
+                                     u"Teslim Trh>=01.01.2000 Teslim Trh<=01.01.2100"_s})
             QVERIFY2(text.contains(whole), qPrintable(whole + u" in\n"_s + text));
+        QCOMPARE(SweepColumns::printFaults(text), QStringList());
     }
 
     void followUpInvoice()

@@ -1,4 +1,5 @@
 #include "tests/support/form_sweep.h"
+#include "tests/support/sweep_columns.h"
 
 #include "velmora/commands.h"
 #include "velmora/neighbours.h"
@@ -1661,6 +1662,7 @@ struct FormSweep::Impl {
             }
             if (isOpen(form)) rawCaptions(form, rep);
         }
+        if (isOpen(form)) SweepColumns::checkGrids(form, nameOf(form), rep);
         if (!isOpen(form)) return;
         currentDepth = depth;
         const QList<Typed> saved = typeAndSave(r, form, rep);
@@ -1696,6 +1698,7 @@ struct FormSweep::Impl {
             formSteps(form, steps);
         }
         if (isOpen(form)) SweepSecondUser(form, r, rep);
+        if (isOpen(form)) SweepColumns::checkPrints(form, nameOf(form), rep);
         // A form a step closed on its way on ("Tamam") is not closed again: that would be
         // its "Vazgeç".
         if (isOpen(form) || !follow) closeQuietly(form);

@@ -34,6 +34,7 @@ public:
     }
     // The handler of modal dialogs that no onDialog step names (none: such a dialog fails).
     void setDialogFallback(std::function<int(QDialog *)> handler) { m_dialogFallback = std::move(handler); }
+    const std::function<int(QDialog *)> &dialogFallback() const { return m_dialogFallback; }
     // Drops the answers not used yet.
     void dropAnswers() { m_answers.clear(); }
     // Messages (OK only) are recorded without a script; set strict to fail on them too.

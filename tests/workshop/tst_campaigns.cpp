@@ -8,6 +8,8 @@
 #include "core/ui/data_editors.h"
 #include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/sweep_columns.h"
+#include "tests/support/tool_output.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
 #include "workshop/campaigns.h"
@@ -621,6 +623,40 @@ private Q_SLOTS:
                  0);
     }
 
+    // The list shows its own columns under their captions, whatever the query returns, and
+    // "Excele Aktar" writes the same columns; the vehicle-based flag is a tick, not 1/0.
+    void listColumns()
+    {
+        ScriptedUiScope ui;
+        setCampaignRights(QStringLiteral("Y"), QStringLiteral("T"), QStringLiteral("*"));
+        TFormKampIEBak l(0, -1);
+        l.chkAktif->setChecked(false);
+        const QStringList columns{"SNO",     "ORG_TIP",    "ADI",        "MODEL",  "DETAYLI", "ARAC_ADET",  "KAMP_TIP",
+                                  "ALT_TIP", "ON_ONAY_STATU", "KAMPBASTRH", "KAMPSONTRH", "ISK_ISC", "ISK_YP", "MER_FAT_ISC",
+                                  "MER_FAT_YP", "STATU", "ACIKLAMA", "SERVIS_KOD", "BAYI_ADI", "INS_USER", "INS_DATE"};
+        for (int pass = 0; pass < 2; ++pass) {   // as opened, and reopened by a filter
+            QCOMPARE(l.gridKamp->visibleFields(), columns);
+            QCOMPARE(SweepColumns::rawHeaders(l.gridKamp), QStringList());
+            l.chkOnOnay->setChecked(!l.chkOnOnay->isChecked());
+            l.chkOnOnay->setChecked(!l.chkOnOnay->isChecked());
+        }
+        QStringList captions;
+        for (const QString &f : columns) captions << l.gridKamp->column(f)->caption;
+        const QString file = tmp.filePath(QStringLiteral("kampanya.xlsx"));
+        ui->fileName(file);
+        ui->setProgramsStart(true);
+        Robot r(&l);
+        r.click(QStringLiteral("btnExport"));
+        const QStringList lines = XlsxCells(file).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty(), qPrintable(file));
+        QCOMPARE(lines.first().split(QLatin1Char('|')), captions);
+        const int detayli = int(columns.indexOf(QStringLiteral("DETAYLI")));
+        QSet<QString> flags;
+        for (int i = 1; i < lines.size(); ++i) flags.insert(lines[i].split(QLatin1Char('|')).value(detayli));
+        QVERIFY2(flags.contains(QStringLiteral("✔")) && !flags.contains(QStringLiteral("1")) && !flags.contains(QStringLiteral("0")),
+                 qPrintable(QStringList(flags.begin(), flags.end()).join(QLatin1Char(','))));
+    }
+
     // Fleet period names.
     void fleetPeriods_data()
     {
@@ -698,6 +734,19 @@ INSERT INTO ISEAYRIN (SERVIS_KOD, ISEMRI_NO, SIRANO, STOK_KOD_NO, STOK_MIKTAR, S
         QVERIFY(f.Query1->value(QStringLiteral("ISEMRI_ADET_1")).toInt() > 0);
         QCOMPARE(f.Query1->value(QStringLiteral("ARAC_ADET_H1")).toInt(), 1);
         QVERIFY(f.Query2->recordCount() >= 7);
+        // Only the report's columns show, each period's under its band; none under its name.
+        const auto figures = [](const QString &s, bool perChassis) {
+            QStringList l;
+            if (!perChassis) l << "ARAC_ADET_" + s;
+            l << "ISEMRI_ADET_" + s << "TOPLAM_TUTAR_" + s << "YP_TOPLAM_" + s << "YP_ORJ_TOPLAM_" + s << "ISC_TOPLAM_" + s;
+            if (s == "1") l << "YENI_GIREN";
+            if (!perChassis) l << "ARAC_ADET_H" + s << "TOPLAM_TUTAR_H" + s;
+            return l;
+        };
+        QCOMPARE(f.cxGrid1DBTableView1->visibleFields(), QStringList{"MUSTERI_ADI"} + figures("1", false) + figures("2", false));
+        QCOMPARE(f.gridSase->visibleFields(), QStringList({"MUSTERI_ADI", "SASE_NO"}) + figures("1", true) + figures("2", true));
+        QCOMPARE(SweepColumns::rawHeaders(f.cxGrid1DBTableView1), QStringList());
+        QCOMPARE(SweepColumns::rawHeaders(f.gridSase), QStringList());
         if (ScreenshotsWanted()) {
             f.show();
             SaveScreenshot(&f, QStringLiteral("fleet_report.png"));
@@ -720,6 +769,13 @@ INSERT INTO ISEAYRIN (SERVIS_KOD, ISEMRI_NO, SIRANO, STOK_KOD_NO, STOK_MIKTAR, S
         QCOMPARE(out.size(), 2);
         QVERIFY2(out[0].contains(QStringLiteral("Müşteri Adı")), qPrintable(out[0]));
         QVERIFY2(out[1].contains(QStringLiteral("Şase No")), qPrintable(out[1]));
+        // The chassis list counts no vehicles: "Araç Adet" is not among its exported columns.
+        for (const QString &file : {a, b}) {
+            QStringList cells;
+            for (const QStringList &row : SweepColumns::xlsxRows(file, 2)) cells << row;
+            QVERIFY2(!cells.contains(QStringLiteral("MUSTERI_ADI_1")), qPrintable(cells.join(QLatin1Char('|'))));
+            if (file == b) QVERIFY2(!cells.contains(QStringLiteral("Araç Adet")), qPrintable(cells.join(QLatin1Char('|'))));
+        }
     }
 };
 
