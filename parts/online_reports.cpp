@@ -591,9 +591,10 @@ void TFormSapCariEkstre::showEvent(QShowEvent *e)
     RunGuarded([this] { fillDealers(); });
 }
 
-void TFormSapCariEkstre::readStatement(const QVariant &reqId)
+// Reads the statement of dealer `d`: the dealer a request was made for, whatever the combo
+// shows by the time its answer comes.
+void TFormSapCariEkstre::readStatement(const QString &d, const QVariant &reqId)
 {
-    const QString d = dealer();
     const QDateTime t = SelectValue(QStringLiteral("SELECT UPDATE_TRH FROM SP_GET_EXTRE_DATE(:BAYI, CAST(:REQ AS bigint))"),
                                     {{"BAYI", d}, {"REQ", reqId}}, QVariant())
                             .toDateTime();
@@ -638,7 +639,7 @@ void TFormSapCariEkstre::btnRaporClick()
         return t.isValid() && requestTime <= t;
     };
     btnRapor->setEnabled(false);
-    run->start(ErpRun::Form::Common, std::move(steps), [this](const ErpRun::Outcome &o) {
+    run->start(ErpRun::Form::Common, std::move(steps), [this, d](const ErpRun::Outcome &o) {
         btnRapor->setEnabled(true);
         lblSayac->setText(QString::number(o.attempts));
         if (o.error) return;
@@ -646,7 +647,7 @@ void TFormSapCariEkstre::btnRaporClick()
             ShowWarning(QStringLiteral("Rapor hazırlanamadı lütfen tekrar deneyiniz."));
             return;
         }
-        RunGuarded([this] { readStatement(requestId); });
+        RunGuarded([this, d] { readStatement(d, requestId); });
     });
 }
 
@@ -657,7 +658,7 @@ void TFormSapCariEkstre::btnSonRaporClick()
         return;
     }
     // The dealer's latest answered statement.
-    readStatement(QVariant());
+    readStatement(dealer(), QVariant());
 }
 
 void ShowOnlineAccountStatement()

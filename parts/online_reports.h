@@ -92,7 +92,7 @@ protected:
 
 private:
     void fillDealers();
-    void readStatement(const QVariant &requestId);
+    void readStatement(const QString &dealerCode, const QVariant &requestId);
     bool m_shownOnce = false;
 };
 

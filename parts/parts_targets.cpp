@@ -216,30 +216,25 @@ void TFormHedefBr::btnExcelClick()
     mmHata->clear();
     mmHata->hide();
     QTable->close();
-    const QStringList rejected = importSheet(sheet);
+    bool finished = false;
+    const QStringList rejected = importSheet(sheet, &finished);
     QTable->open();
-    if (rejected.isEmpty()) {
-        ShowInfo(QStringLiteral("İşlem tamamlandı!"));
-        return;
-    }
+    if (finished) ShowInfo(QStringLiteral("İşlem tamamlandı!"));
+    if (rejected.isEmpty()) return;
     mmHata->setPlainText(rejected.join(QLatin1Char('\n')));
     mmHata->show();
-    ShowWarning(QStringLiteral("Hatalı kayıtlar mevcut!") + QStringLiteral("\nHiçbir kayıt aktarılmadı."));
+    ShowWarning(QStringLiteral("Hatalı kayıtlar mevcut!"));
 }
 
-QStringList TFormHedefBr::importSheet(const ExcelSheet &sheet)
+QStringList TFormHedefBr::importSheet(const ExcelSheet &sheet, bool *finished)
 {
-    struct Target {
-        QString dealer;
-        int year, period;
-        double target;
-    };
-    QList<Target> rows;
     QStringList rejected;
+    if (finished) *finished = false;
     PgConnection &c = MainConnection();
     try {
         QHash<QString, bool> known;
-        // Row 0 holds the column names; data rows count from 1.
+        // Row 0 holds the column names; data rows count from 1. Each accepted row is written as
+        // it is read; a rejected one goes to the memo and the import goes on.
         for (int r = 1; r < sheet.rowCount(); ++r) {
             const QString dealerText = sheet.text(r, 0).trimmed();
             if (dealerText.isEmpty()) continue;   // rows without a dealer are passed over
@@ -262,18 +257,14 @@ QStringList TFormHedefBr::importSheet(const ExcelSheet &sheet)
                                 + yearText + QLatin1Char(';') + monthText + QLatin1Char(';') + targetText;
                 continue;
             }
-            rows << Target{dealer, int(year), month + (m_org - 1) * 12, target};
-        }
-        if (!rejected.isEmpty()) return rejected;   // nothing is written while a row is rejected
-
-        Transaction tx(c);
-        for (const Target &t : rows)
             c.exec(QStringLiteral("INSERT INTO BAYIYPHEDEF (BAYI_KOD, YIL, DONEM, HEDEF_SI) VALUES (:P1, :P2, :P3, :P4)"
                                   " ON CONFLICT (BAYI_KOD, YIL, DONEM) DO UPDATE SET HEDEF_SI = EXCLUDED.HEDEF_SI"),
-                   {{QStringLiteral("P1"), t.dealer}, {QStringLiteral("P2"), t.year}, {QStringLiteral("P3"), t.period},
-                    {QStringLiteral("P4"), t.target}});
-        tx.commit();
+                   {{QStringLiteral("P1"), dealer}, {QStringLiteral("P2"), int(year)}, {QStringLiteral("P3"), month + (m_org - 1) * 12},
+                    {QStringLiteral("P4"), target}});
+        }
+        if (finished) *finished = true;
     } catch (const DbError &e) {
+        // A write the server refuses ends the import; the rows written before it stay.
         rejected << QStringLiteral("İşlem tamamlanamadı Hata:") + e.message();
     }
     return rejected;

@@ -26,10 +26,10 @@ public:
     void btnSilClick() override;
     // "Excelden Aktar": the sheet the user chooses, after "Dosya aktarılsınmı?".
     void btnExcelClick();
-    // Checks every data row of the sheet and, when none is rejected, writes them all in one
-    // transaction (insert or update on dealer, year and period). Returns the rejected rows'
-    // memo lines (empty when the sheet was written).
-    QStringList importSheet(const ExcelSheet &sheet);
+    // Writes each accepted data row of the sheet as it is read (insert or update on dealer,
+    // year and period); rejected rows give memo lines and are skipped; a write the server
+    // refuses ends the import with its line. `finished`: the last row was reached.
+    QStringList importSheet(const ExcelSheet &sheet, bool *finished = nullptr);
     // The memo's double click: its text to the clipboard, the memo hidden.
     void copyMemo();
 

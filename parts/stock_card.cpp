@@ -380,7 +380,11 @@ void TFormStokSakla::build()
     connect(barcode, &QLineEdit::editingFinished, this,
             [this, barcode] { RunGuarded([this, barcode] { barcodeLeft(barcode->text()); }); });
     editor(QStringLiteral("ALIS_FYT_DOVIZ"))->installEventFilter(this);
-    static_cast<DBEdit *>(editor(QStringLiteral("STOK_ADI_TR")))->setMaxLength(60);
+    // The Turkish name takes 45 characters (the column holds longer names the ERP sends).
+    QStokKart->field(QStringLiteral("STOK_ADI_TR")).setMaxLength(45);
+    static_cast<DBEdit *>(editor(QStringLiteral("STOK_ADI_TR")))->setMaxLength(45);
+    // The card opens with the part code to type into, not the read-only number before it.
+    code->setFocus();
 }
 
 bool TFormStokSakla::eventFilter(QObject *watched, QEvent *event)

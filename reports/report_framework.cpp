@@ -749,20 +749,16 @@ struct ReportRun {
 
 ReportRun *g_run = nullptr;
 
-// The program's resident memory, from the kernel's page counts.
-qint64 ResidentBytes()
-{
-    QFile f(u"/proc/self/statm"_s);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLongLong() * qint64(sysconf(_SC_PAGESIZE)) : 0;
-}
-
-void CheckResultBounds(qint64 rows, qint64 startMemory, qint64 maxRows, qint64 maxBytes)
+void CheckResultRows(qint64 rows, qint64 maxRows)
 {
     if (maxRows > 0 && rows > maxRows)
         throw DbError(u"Sonuç %1 satırı aştı; sorgu durduruldu. Koşulları daraltınız."_s.arg(QLocale().toString(maxRows)));
-    if (maxBytes > 0 && ResidentBytes() - startMemory > maxBytes)
+}
+
+// The bytes of the result: those received, checked after every row, and those held once all came.
+void CheckResultBytes(qint64 bytes, qint64 maxBytes)
+{
+    if (maxBytes > 0 && bytes > maxBytes)
         throw DbError(u"Sonuç %1 MB bellek sınırını aştı; sorgu durduruldu. Koşulları daraltınız."_s.arg(
                           QLocale().toString(maxBytes / (1024 * 1024))));
 }
@@ -828,11 +824,14 @@ RunOutcome RunReportQuery(Dataset &query, const ReportRunOptions &options)
             }
             if (!r.cancelled) {
                 if (options.before) options.before(r.connection);
-                const qint64 startMemory = options.maxBytes > 0 ? ResidentBytes() : 0;
-                r.store = query.fetchDetached(r.connection, [&r, &options, startMemory](int n) {
-                    r.rows = n;
-                    CheckResultBounds(n, startMemory, options.maxRows, options.maxBytes);
-                });
+                r.store = query.fetchDetached(
+                    r.connection,
+                    [&r, &options](int n) {
+                        r.rows = n;
+                        CheckResultRows(n, options.maxRows);
+                    },
+                    options.maxBytes > 0 ? std::function<void(qint64)>([&options](qint64 bytes) { CheckResultBytes(bytes, options.maxBytes); })
+                                         : std::function<void(qint64)>());
                 if (r.store) r.rows = r.store.rowCount();
             }
         } catch (...) {

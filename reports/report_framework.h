@@ -231,9 +231,9 @@ struct ReportRunOptions {
     std::function<void(PgConnection &)> before;
     std::function<void(PgConnection &)> after;
     int progressDelayMs = 300;       // the progress display appears after this long
-    // Bounds of the result (0: none): the rows fetched, and the memory the run took (the
-    // program's resident memory grown since the start). Passing either stops the statement
-    // and fails the run with a message saying which.
+    // Bounds of the result (0: none): the rows fetched, and its bytes (those received, checked
+    // after every row, and those the rows are held in, once all came). Passing either stops
+    // the statement and fails the run with a message saying which.
     qint64 maxRows = 0;
     qint64 maxBytes = 0;
 };

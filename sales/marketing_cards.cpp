@@ -2,10 +2,12 @@
 
 #include "core/app/application.h"
 #include "core/db/dataset.h"
+#include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/db/sql_search.h"
 #include "core/excel/excel_reader.h"
 #include "core/forms/form_building.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_view.h"
 #include "core/ui/ui_service.h"
 #include "sales/sales_services.h"
@@ -15,8 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QSet>
 
 namespace {
 
@@ -24,22 +24,21 @@ const QString kCardSelect = QStringLiteral("SELECT ROW_ID, MUS_ADI, KART_ID, BAS
 
 } // namespace
 
-QDate CardSheetDate(const ExcelCell &cell, bool *ok)
+QDate CardSheetDate(const ExcelCell &cell)
 {
-    *ok = true;
     switch (cell.type) {
     case ExcelCell::Empty: return {};
     case ExcelCell::Date: return cell.value.toDate();
     case ExcelCell::DateTime: return cell.value.toDateTime().date();
-    case ExcelCell::Text: {
-        const QString t = cell.value.toString().trimmed();
-        static const QRegularExpression layout(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}"));
-        if (!layout.match(t).hasMatch()) return {};   // another layout: no date
-        const QDate d(t.mid(6, 4).toInt(), t.mid(3, 2).toInt(), t.mid(0, 2).toInt());
-        *ok = d.isValid();
-        return d;
+    default: {
+        // Day, month and year from the characters 1-2, 4-5 and 7-10, whatever separates them.
+        const QString t = cell.text().trimmed();
+        bool okDay = false, okMonth = false, okYear = false;
+        const int day = t.mid(0, 2).toInt(&okDay), month = t.mid(3, 2).toInt(&okMonth), year = t.mid(6, 4).toInt(&okYear);
+        if (!okDay || !okMonth || !okYear || t.mid(6, 4).size() != 4) return {};
+        const QDate d(year, month, day);
+        return d.isValid() ? d : QDate();
     }
-    default: *ok = false; return {};
     }
 }
 
@@ -74,6 +73,9 @@ TFormMusteriKartBr::TFormMusteriKartBr(QWidget *parent) : EditorDialog(parent)
     top->addStretch(1);
     lay->addLayout(top);
     grid = DatasetGrid(this, "gridKart", QKart, true);
+    // A new card is stored when its row is left (or by the navigator, or by the close rule's
+    // question), not cell by cell: a way out with it still pending asks first.
+    if (auto *m = qobject_cast<DatasetModel *>(grid->sourceModel())) m->setPostNewRowWhenLeft(true);
     ApplyFieldCaptions(grid, QKart);
     grid->setFooterVisible(true);
     grid->setFooterSummary(QStringLiteral("KART_ID"), SummaryKind::Count);
@@ -121,71 +123,55 @@ void TFormMusteriKartBr::btnExcelClick()
     if (QKart->isEditing()) QKart->post();
     ExcelSheet sheet;
     if (!OpenExcelSheet(sheet)) return;
-    bool written = false;
-    const QStringList lines = importSheet(sheet, &written);
+    QKart->refresh();
+    const QStringList lines = importSheet(sheet);
     QKart->refresh();
     if (!lines.isEmpty()) {
         mmSonuc->setPlainText(lines.join(QLatin1Char('\n')));
         mmSonuc->show();
     }
-    if (written)
-        ShowInfo(QStringLiteral("Aktarım tamamlandı"));
-    else
-        ShowWarning(QStringLiteral("Hatalı kayıtlar mevcut!") + QStringLiteral("\nHiçbir kayıt aktarılmadı."));
+    ShowInfo(QStringLiteral("Aktarım tamamlandı"));
 }
 
-QStringList TFormMusteriKartBr::importSheet(const ExcelSheet &sheet, bool *written)
+QStringList TFormMusteriKartBr::importSheet(const ExcelSheet &sheet)
 {
-    struct Card {
-        QString name, card;
-        QDate start, end;
-    };
-    QList<Card> cards;
     QStringList lines;
-    bool failed = false;
     PgConnection &c = MainConnection();
-    QSet<QString> seen;
-    // Row 0 is the heading.
+    // Row 0 is the heading. Each card is stored on its own; a refused one is listed with its
+    // reason and the import goes on with the next row.
     for (int r = 1; r < sheet.rowCount(); ++r) {
         const QString name = sheet.text(r, 0).trimmed();
         const QString card = sheet.text(r, 1).trimmed();
         const QString startText = sheet.text(r, 2).trimmed();
         const QString endText = sheet.text(r, 3).trimmed();
         if (card.isEmpty()) continue;
-        const bool known = seen.contains(card)
-                           || c.exec(QStringLiteral("SELECT 1 FROM MUSKART WHERE KART_ID = :K LIMIT 1"), {{QStringLiteral("K"), card}})
-                                      .rowCount()
-                                  > 0;
-        if (known) {
-            lines << name + QLatin1Char('/') + card + QStringLiteral(" kart id mevcut");
-            continue;
-        }
-        bool okStart = true, okEnd = true;
-        Card k{name, card, CardSheetDate(sheet.cell(r, 2), &okStart), CardSheetDate(sheet.cell(r, 3), &okEnd)};
-        QString error;
-        if (!okStart || !okEnd) error = QStringLiteral("Tarih okunamadı");
-        else if (name.size() > 50) error = QStringLiteral("Müşteri adı 50 karakterden uzun");
-        else if (card.size() > 30) error = QStringLiteral("Kart no 30 karakterden uzun");
-        if (!error.isEmpty()) {
+        const auto refused = [&](const QString &error) {
             lines << name + QLatin1Char('/') + card + QStringLiteral(" btrh:") + startText + QStringLiteral(" etrh:") + endText
                          + QStringLiteral(" hata:") + error;
-            failed = true;
-            continue;
+        };
+        try {
+            if (c.exec(QStringLiteral("SELECT 1 FROM MUSKART WHERE KART_ID = :K LIMIT 1"), {{QStringLiteral("K"), card}}).rowCount() > 0) {
+                lines << name + QLatin1Char('/') + card + QStringLiteral(" kart id mevcut");
+                continue;
+            }
+            if (name.size() > 50) {
+                refused(QStringLiteral("Müşteri adı 50 karakterden uzun"));
+                continue;
+            }
+            if (card.size() > 30) {
+                refused(QStringLiteral("Kart no 30 karakterden uzun"));
+                continue;
+            }
+            const QDate start = CardSheetDate(sheet.cell(r, 2)), end = CardSheetDate(sheet.cell(r, 3));
+            c.exec(QStringLiteral("INSERT INTO MUSKART (MUS_ADI, KART_ID, BAS_TRH, BIT_TRH, STATU) VALUES (:A, :K, :B, :E, 1)"),
+                   {{QStringLiteral("A"), name},
+                    {QStringLiteral("K"), card},
+                    {QStringLiteral("B"), start.isValid() ? QVariant(start.startOfDay()) : QVariant()},
+                    {QStringLiteral("E"), end.isValid() ? QVariant(end.startOfDay()) : QVariant()}});
+        } catch (const DbError &e) {
+            refused(e.message());
         }
-        seen.insert(card);
-        cards << k;
     }
-    if (written) *written = false;
-    if (failed) return lines;   // nothing is written while a row has an error
-    Transaction tx(c);
-    for (const Card &k : cards)
-        c.exec(QStringLiteral("INSERT INTO MUSKART (MUS_ADI, KART_ID, BAS_TRH, BIT_TRH, STATU) VALUES (:A, :K, :B, :E, 1)"),
-               {{QStringLiteral("A"), k.name},
-                {QStringLiteral("K"), k.card},
-                {QStringLiteral("B"), k.start.isValid() ? QVariant(k.start.startOfDay()) : QVariant()},
-                {QStringLiteral("E"), k.end.isValid() ? QVariant(k.end.startOfDay()) : QVariant()}});
-    tx.commit();
-    if (written) *written = true;
     return lines;
 }
 

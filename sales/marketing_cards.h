@@ -15,11 +15,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// A date of the card sheet: a date cell as it is; a text laid out dd.mm.yyyy by its
-// characters 1-2, 4-5 and 7-10. `ok` is false for a cell that holds something else than a
-// date or such a text, or a text of that layout that is no day of the calendar; a text of
-// another layout gives no date and is fine.
-QDate CardSheetDate(const ExcelCell &cell, bool *ok);
+// A date of the card sheet: a date cell as it is; any other cell's text read as day, month and
+// year from its characters 1-2, 4-5 and 7-10 (dd.mm.yyyy, dd/mm/yyyy). A text that gives no day
+// of the calendar leaves the date empty.
+QDate CardSheetDate(const ExcelCell &cell);
 
 class TFormMusteriKartBr : public EditorDialog {
     Q_OBJECT
@@ -35,7 +34,7 @@ public:
     // Filters the register to the card numbers that match the pattern ("%" a wildcard).
     void searchCard(const QString &pattern);
     void btnExcelClick();
-    // Imports the sheet's cards: every row is checked first; the new cards are written in one
-    // transaction, none when a row has an error. The result lines of the memo.
-    QStringList importSheet(const ExcelSheet &sheet, bool *written = nullptr);
+    // Imports the sheet's cards, each stored on its own; a known card and a refused row give a
+    // line of the memo and the import goes on. The memo's lines.
+    QStringList importSheet(const ExcelSheet &sheet);
 };

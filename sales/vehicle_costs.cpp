@@ -41,9 +41,10 @@ TFormAracMaliyetList::TFormAracMaliyetList(QWidget *parent) : TFormListeBr(paren
             bottom->insertWidget(bottom->indexOf(btnExport) + 1, btnExcelAl);
     connect(btnExcelAl, &QPushButton::clicked, this, Guarded([this] { btnExcelAlClick(); }));
 
+    // The chassis is typed into its cell or picked with the cell's button.
     GridCells::of(dbgridbr).setButton(
         QStringLiteral("SASE_NO"), QStringLiteral("..."), [this](int row) { RunGuarded([this, row] { pickChassis(row); }); },
-        [this](int) { return editable && bool(Neighbours().pickVehicle); });
+        [this](int) { return editable && bool(Neighbours().pickVehicle); }, false, true);
 }
 
 void TFormAracMaliyetList::setsomethings() {}

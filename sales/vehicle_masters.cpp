@@ -177,6 +177,7 @@ const MasterTable &AccessoryTable()
                     number("SATIS_TL", {}, QStringLiteral("Satış Fiyat"), kMoney),
                     number("KDV", {}, QStringLiteral("KDV"))};
         m.navigator = true;
+        m.unchangedStaysOpen = true;
         m.newValues = {{QStringLiteral("SEC"), false}};
         m.savedValues = {{QStringLiteral("SEC"), false}};
         return m;
@@ -290,6 +291,9 @@ QWidget *TFormMasterSakla::editor(const QString &field) const
 
 bool TFormMasterSakla::saveCard()
 {
+    // An existing row with nothing changed is not stored again: the card stays open.
+    QKayit->writePendingEdits();
+    if (m_table.unchangedStaysOpen && QKayit->state() == Dataset::Edit && !QKayit->isModified()) return false;
     if (!SaveCardRow(QKayit, m_table.codeField(), m_table.emptyCodeMessage)) return false;
     savedKey.clear();
     for (const QString &k : m_table.keyFields) savedKey.insert(k, QKayit->value(k));

@@ -45,6 +45,7 @@ struct MasterTable {
     QString searchField;     // the list's search column; empty: no search box
     std::function<bool()> mayWrite;   // New, Change and Delete
     bool navigator = false;  // the list has first / previous / next / last / refresh buttons
+    bool unchangedStaysOpen = false;   // "Sakla" on a row nobody changed keeps the card open
     QList<MasterField> fields;
     // Values a new row starts with, and values every save writes.
     QVariantMap newValues, savedValues;

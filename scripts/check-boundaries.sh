@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the folder boundaries of the product code: a subsystem (or program folder) reaches
 # another subsystem only through that subsystem's public headers, the ones named
-# <subsystem>/*_services.h, and the core includes no subsystem header at all. Tests are not
+# <subsystem>/*_services.h, the core includes no subsystem header at all, and the core's data
+# layer (core/db) includes nothing of its user-interface layer (core/ui). Tests are not
 # product code and are not checked. Prints each offending include as file:line and exits 1
 # when there is one.
 #
@@ -25,6 +26,9 @@ out="$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${dirs[@]}" \
     line = rest; sub(/:.*/, "", line)
     target = rest; sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
     folder = file; sub(/\/.*/, "", folder)
+    # Inside the core, the data layer stands below the user interface: core/db includes
+    # nothing of core/ui.
+    if (file ~ /^core\/db\// && target ~ /^core\/ui\//) { print file ":" line ": the data layer core/db includes " target ", a header of the user-interface layer core/ui"; next }
     owner = target; if (index(owner, "/") == 0) next
     sub(/\/.*/, "", owner)
     if (owner == folder || !(owner in sub_)) next

@@ -93,10 +93,12 @@ unix_socket_directories = '$SOCKDIR'
 max_connections = 200
 shared_buffers = 128MB"
   if [ "${VELMORA_PG_THROWAWAY:-0}" = 1 ]; then
+    # The senders of a standby's base backup wait for a loaded machine (standby_base_backup).
     conf="$conf
 fsync = off
 synchronous_commit = off
-full_page_writes = off"
+full_page_writes = off
+wal_sender_timeout = 10min"
   fi
   printf '%s\n' "$conf" | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
 }
@@ -216,6 +218,39 @@ standby_drop_slot() {
       >/dev/null 2>&1 || true
 }
 
+# The standby's base backup. pg_basebackup streams the WAL on a second connection whose
+# process must answer the server within wal_sender_timeout; on a loaded machine it can stall
+# past that (busy CPUs, its own fsyncs behind the other writers' dirty pages), and the server
+# then ends that connection: "could not receive data from WAL stream: SSL connection has been
+# closed unexpectedly", with "terminating walsender process due to replication timeout" in
+# the server's log. The throwaway test server gives its senders a longer time-out (see
+# cmd_init) and its standby is written without fsync. Should a backup still fail, the server's
+# log lines of the attempt are written to stderr and to the standby's log, and it is taken
+# once more from the start.
+standby_base_backup() {
+  local sync=() attempt from
+  [ "${VELMORA_PG_THROWAWAY:-0}" = 1 ] && sync=(--no-sync)
+  for attempt in 1 2; do
+    from=$(( $(stat -c %s "$LOG" 2>/dev/null || echo 0) + 1 ))
+    if as_owner env PGPASSFILE="$SPASS" "$PGBIN/pg_basebackup" -h 127.0.0.1 -p "$PORT" -U velmora_admin \
+         -D "$SDATA" -R -X stream -c fast -C -S "$SSLOT" "${sync[@]}" >/dev/null 2>"$BASE/standby.basebackup.err"; then
+      rm -f "$BASE/standby.basebackup.err"
+      return 0
+    fi
+    {
+      echo "pgserver: the standby's base backup failed (attempt $attempt):"
+      sed 's/^/  /' "$BASE/standby.basebackup.err"
+      echo "  the server's log during the attempt:"
+      tail -c +"$from" "$LOG" 2>/dev/null | grep -E 'walsender|replication|FATAL|PANIC|terminat|shut|restart|could not' | sed 's/^/  /' || true
+    } | tee -a "$SLOG" >&2
+    rm -f "$BASE/standby.basebackup.err"
+    [ "$attempt" = 2 ] && return 1
+    echo "pgserver: taking the standby's base backup once more" | tee -a "$SLOG" >&2
+    standby_drop_slot
+    as_owner rm -rf "$SDATA"
+  done
+}
+
 cmd_standby() {
   case "${1:-start}" in
     start)
@@ -229,8 +264,7 @@ cmd_standby() {
         # busy server recycles segments between the backup and the standby's start, and the
         # standby never catches up. An old standby's slot is dropped first.
         standby_drop_slot
-        as_owner env PGPASSFILE="$SPASS" "$PGBIN/pg_basebackup" -h 127.0.0.1 -p "$PORT" -U velmora_admin \
-            -D "$SDATA" -R -X stream -c fast -C -S "$SSLOT" >/dev/null
+        standby_base_backup
         printf 'port = %s\n' "$SPORT" | as_owner tee -a "$SDATA/postgresql.conf" >/dev/null
       fi
       if as_owner "$PGBIN/pg_ctl" -D "$SDATA" status >/dev/null 2>&1; then return 0; fi

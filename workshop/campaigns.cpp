@@ -1594,12 +1594,8 @@ void TFormKampIEBak::btnSelectClick()
 
 double ShowServiceCampaignList(int mode, int kind)
 {
-    if (!campaignRightFor(kind, true) && kind >= 0) {
-        ShowInfo(QStringLiteral("Yetkiniz yok!"));
-        return -1;
-    }
-    if (kind < 0 && (CurrentUser.diger18.isEmpty() || !QStringLiteral("YEOBA").contains(CurrentUser.diger18)
-                     || Rights::Is(CurrentUser.diger19, "H") || CurrentUser.diger19.isEmpty())) {
+    // Kind -1 (every kind, the pickers) falls to the "T" scope only: "S" and "F" cover single kinds.
+    if (!campaignRightFor(kind, true)) {
         ShowInfo(QStringLiteral("Yetkiniz yok!"));
         return -1;
     }

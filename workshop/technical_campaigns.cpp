@@ -337,6 +337,9 @@ void TFormKampanya2::build()
     nav->addStretch();
     lay->addLayout(nav);
     gridKamp = DatasetGrid(this, "gridKamp", QKampDoc, false);
+    // A new campaign is posted by "Kaydet" (or by leaving its row), not by each cell typed
+    // into it: a refused campaign shows its message once per save.
+    if (auto *m = qobject_cast<DatasetModel *>(gridKamp->sourceModel())) m->setPostNewRowWhenLeft(true);
     // The package number cell's button picks the campaign's maintenance package.
     GridCells::of(gridKamp).setButton(
         QStringLiteral("PAKETKOD"), QStringLiteral("..."), [this](int row) { pickPackage(row); },
@@ -404,6 +407,9 @@ void TFormKampanya2::build()
     gridArac->setMultiSelect(true);
     lay->addWidget(gridArac, 3);
     btnKapat = addCloseButton();
+    // Every way out (Escape, the close box, "Kapat") asks about an unsaved campaign or vehicle
+    // row: Yes posts it (a refused post keeps the form open with what was typed), No drops it.
+    setCloseRule(AskToSaveUnsaved({QKampDoc, QKampanya}));
 
     // Rights and neighbours decide what can be pressed.
     for (QPushButton *b :
@@ -734,17 +740,6 @@ void TFormKampanya2::openStatements()
 void TFormKampanya2::openCustomerFollowUp()
 {
     if (QKampDoc->isEmpty()) return;
-    // Leaving posts the open edits; a campaign that cannot be posted keeps the form open with
-    // what was typed, for the user to correct or cancel.
-    setCloseRule([this] {
-        RunGuarded([this] {
-            if (QKampanya->isEditing()) QKampanya->post();
-        });
-        gridKamp->commitEdits();
-        if (QKampDoc->isEditing()) QKampDoc->post();
-        return true;
-    });
-
     ShowCampaignCustomerFollowUp(QKampDoc, QKampanya);
     updateStatistics();
 }

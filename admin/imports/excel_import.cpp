@@ -37,14 +37,7 @@ namespace {
 
 const QString kTemplateFilter = QStringLiteral("Excel Import Template (*.xit);;Tüm Dosyalar (*.*)");
 
-// A value of the workbook or a template as a message shows it: a long one cut to its first 50
-// characters with its length, so that a huge cell never reaches a message box whole.
-QString shownValue(const QString &value)
-{
-    constexpr int kShown = 50;
-    if (value.size() <= kShown) return value;
-    return value.left(kShown) + QStringLiteral("… (%1 karakter)").arg(value.size());
-}
+QString shownValue(const QString &value) { return ImportShownValue(value); }
 
 QString cellError(int sheetRow, const QString &column, const QString &value, const QString &what)
 {
@@ -270,6 +263,13 @@ QVector<ImportColumn> ImportTableColumns(PgConnection &connection, const QString
 }
 
 // ---------------------------------------------------------------- templates
+
+QString ImportShownValue(const QString &value)
+{
+    constexpr int kShown = 50;
+    if (value.size() <= kShown) return value;
+    return value.left(kShown) + QStringLiteral("… (%1 karakter)").arg(value.size());
+}
 
 QString DefaultImportScript() { return QStringLiteral("--UPDATE STOK SET DOVIZ_KODU ='TL' WHERE DOVIZ_KODU='1'"); }
 

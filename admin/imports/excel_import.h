@@ -63,6 +63,9 @@ struct ImportTemplate {
     QMap<QString, QString> fieldMatch;   // table column -> Excel column (empty: none)
 };
 QString DefaultImportScript();
+// A value of a workbook as a message or an error line shows it: a long one cut to its first 50
+// characters with its length, so that a huge cell never reaches a message or a memo whole.
+QString ImportShownValue(const QString &value);
 void WriteImportTemplate(const QString &fileName, const ImportTemplate &t);
 ImportTemplate ReadImportTemplate(const QString &fileName);
 // True when the script holds anything besides comments and blanks.

@@ -1,6 +1,7 @@
 #include "admin/imports/vehicle_status_import.h"
 
 #include "admin/admin_services.h"
+#include "admin/imports/excel_import.h"
 #include "core/app/application.h"
 #include "core/db/main_connection.h"
 #include "core/db/pg_connection.h"
@@ -167,7 +168,7 @@ VehicleStatusImportResult ImportVehicleStatuses(PgConnection &connection, const 
                 result.errors << QStringLiteral("%1. satır, %2. sütun (%3): \"%4\" bir tarih değil.")
                                      .arg(r + 1)
                                      .arg(colOf[t] + 1)
-                                     .arg(headingOf[t], cell.text());
+                                     .arg(ImportShownValue(headingOf[t]), ImportShownValue(cell.text()));
                 rowOk = false;
             }
             dates[i] = d.isValid() ? QVariant(d) : nullDate();
@@ -200,7 +201,9 @@ VehicleStatusImportResult ImportVehicleStatuses(PgConnection &connection, const 
             ++result.imported;
         } catch (const DbError &e) {
             connection.execScript(QStringLiteral("ROLLBACK TO SAVEPOINT ARACDURUM_ROW"));
-            result.errors << QStringLiteral("%1. satır (%2): %3").arg(row.row + 1).arg(row.values[0].toString(), e.message());
+            result.errors << QStringLiteral("%1. satır (%2): %3")
+                                 .arg(row.row + 1)
+                                 .arg(ImportShownValue(row.values[0].toString()), e.message());
         }
     }
     if (!result.errors.isEmpty()) {

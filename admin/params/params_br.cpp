@@ -11,6 +11,7 @@
 #include "core/forms/form_building.h"
 #include "core/grid/dataset_model.h"
 #include "core/grid/grid_cells.h"
+#include "core/grid/grid_cursor.h"
 #include "core/grid/grid_view.h"
 #include "core/masterdata/admin_common.h"
 #include "core/runtime/runtime_state.h"
@@ -182,7 +183,9 @@ TFormParamsBr::TFormParamsBr(int kind, int mode, QWidget *parent)
     cxGrid1 = new GridView(this, QStringLiteral("cxGrid1"));
     cxGrid1->setModel(DS_Prm);
     if (m_kind->kind == 8) GridCells::of(cxGrid1).setCheckBox(QStringLiteral("NUM1"), 1, 0);
-    DS_Prm->bindView(cxGrid1->treeView());
+    // The grid keeps its own model (its columns, their editors and cell kinds) and moves the
+    // table's cursor with it.
+    LinkGridCursor(cxGrid1, TablePrm);
     root->addWidget(cxGrid1, 3);
     if (m_kind->kind != 99) {
         // The kind's columns in its own order, the dealer and its name first.
@@ -264,6 +267,20 @@ TFormParamsBr::TFormParamsBr(int kind, int mode, QWidget *parent)
         TableEgitimGor->open();
     }
     updateButtons();
+}
+
+void TFormParamsBr::reject()
+{
+    if (TablePrm->isEditing()) {
+        cxGrid1->treeView()->setFocus();   // an open cell editor writes what it holds
+        bool stored = false;
+        run([this, &stored] {
+            if (TablePrm->isEditing()) TablePrm->post();
+            stored = true;
+        });
+        if (!stored) return;
+    }
+    QDialog::reject();
 }
 
 void TFormParamsBr::run(const std::function<void()> &step)
@@ -375,59 +392,48 @@ QStringList TFormParamsBr::importFleetCustomers(const QString &fileName)
         int row;
         QString dealer, number, name;
     };
-    QList<Line> lines;
     QStringList errors;
-    // Every row is checked before anything is stored.
+    // Row by row: an accepted row is stored on its own, a refused one or one the database
+    // refuses is listed and the import goes on with the next row.
     for (int r = 1; r < sheet.size(); ++r) {
         const QStringList &cells = sheet[r];
         Line l{r + 1, cells.value(0).trimmed(), cells.value(1).trimmed(), cells.value(2).trimmed()};
         if (l.dealer.isEmpty() && l.number.isEmpty() && l.name.isEmpty()) continue;   // an empty row
         if (!l.dealer.isEmpty()) l.dealer = QString(QStringLiteral("0000000000") + l.dealer).right(10);
-        bool dealerOk = l.dealer.isEmpty() || l.dealer == QLatin1String("ZZ")
-            || c.exec(QStringLiteral("SELECT 1 FROM SERVISLR WHERE SER_KOD = :K"), {{QStringLiteral("K"), l.dealer}}).rowCount() > 0;
-        if (l.dealer == QLatin1String("00000000ZZ")) {   // "ZZ" padded: the all-dealers code
-            l.dealer = QStringLiteral("ZZ");
-            dealerOk = true;
-        }
-        const bool numberOk = l.number.size() == 10 || l.number.size() == 11;
-        if (!dealerOk) errors << QStringLiteral("Satır %1: %2 bayi kodu bulunamadı").arg(l.row).arg(l.dealer);
-        if (!numberOk)
-            errors << QStringLiteral("Satır %1: %2 vergi/kimlik no istenilen uzunlukta değil").arg(l.row).arg(l.number);
-        if (l.dealer.isEmpty()) l.dealer = QStringLiteral("ZZ");
-        if (dealerOk && numberOk) lines << l;
-    }
-    if (errors.isEmpty()) {
-        // All rows or none: one transaction.
-        Transaction tx(c);
-        const Line *current = nullptr;
         try {
-            for (const Line &l : lines) {
-                current = &l;
-                const QVariantMap p{{QStringLiteral("B"), l.dealer}, {QStringLiteral("N"), l.number}, {QStringLiteral("A"), l.name}};
-                const PgResult u = c.exec(QStringLiteral(
-                    "UPDATE PARAMLIST SET TEXT2 = COALESCE(NULLIF(:A, ''), TEXT2), NUM1 = 1, UPD_DATE = clock_timestamp()\n"
-                    "WHERE KEY2 = 2 AND KEY3 = '_SERVIS_FILO' AND BAYI = :B AND TEXT1 = :N"), p);
-                if (u.affectedRows() == 0)
-                    c.exec(QStringLiteral("INSERT INTO PARAMLIST (BAYI, KEY1, KEY2, KEY3, TEXT1, TEXT2, NUM1)\n"
-                                          "VALUES (:B, NULL, 2, '_SERVIS_FILO', :N, NULLIF(:A, ''), 1)"), p);
+            bool dealerOk = l.dealer.isEmpty() || l.dealer == QLatin1String("ZZ")
+                || c.exec(QStringLiteral("SELECT 1 FROM SERVISLR WHERE SER_KOD = :K"), {{QStringLiteral("K"), l.dealer}}).rowCount() > 0;
+            if (l.dealer == QLatin1String("00000000ZZ")) {   // "ZZ" padded: the all-dealers code
+                l.dealer = QStringLiteral("ZZ");
+                dealerOk = true;
             }
+            const bool numberOk = l.number.size() == 10 || l.number.size() == 11;
+            if (!dealerOk) errors << QStringLiteral("Satır %1: %2 bayi kodu bulunamadı").arg(l.row).arg(l.dealer);
+            if (!numberOk)
+                errors << QStringLiteral("Satır %1: %2 vergi/kimlik no istenilen uzunlukta değil").arg(l.row).arg(l.number);
+            if (!dealerOk || !numberOk) continue;
+            if (l.dealer.isEmpty()) l.dealer = QStringLiteral("ZZ");
+            const QVariantMap p{{QStringLiteral("B"), l.dealer}, {QStringLiteral("N"), l.number}, {QStringLiteral("A"), l.name}};
+            Transaction tx(c);
+            const PgResult u = c.exec(QStringLiteral(
+                "UPDATE PARAMLIST SET TEXT2 = COALESCE(NULLIF(:A, ''), TEXT2), NUM1 = 1, UPD_DATE = clock_timestamp()\n"
+                "WHERE KEY2 = 2 AND KEY3 = '_SERVIS_FILO' AND BAYI = :B AND TEXT1 = :N"), p);
+            if (u.affectedRows() == 0)
+                c.exec(QStringLiteral("INSERT INTO PARAMLIST (BAYI, KEY1, KEY2, KEY3, TEXT1, TEXT2, NUM1)\n"
+                                      "VALUES (:B, NULL, 2, '_SERVIS_FILO', :N, NULLIF(:A, ''), 1)"), p);
             tx.commit();
         } catch (const DbError &e) {
-            errors << QStringLiteral("Satır %1: %2 %3 %4 %5")
-                          .arg(current ? current->row : 0)
-                          .arg(current ? current->dealer : QString(), current ? current->number : QString(),
-                               current ? current->name : QString(), e.message());
+            errors << QStringLiteral("Satır %1: %2 %3 %4 %5").arg(l.row).arg(l.dealer, l.number, l.name, e.message());
         }
     }
     TablePrm->close();
     TablePrm->open();
+    ShowInfo(QStringLiteral("Aktarım tamamlandı"));
     if (errors.isEmpty()) {
-        ShowInfo(QStringLiteral("Aktarım tamamlandı"));
         mmHatalar->hide();
     } else {
         mmHatalar->setPlainText(errors.join(QLatin1Char('\n')));
         mmHatalar->show();
-        ShowWarning(QStringLiteral("Hatalı satırlar var, hiçbir satır aktarılmadı."));
     }
     return errors;
 }

@@ -52,8 +52,9 @@ public:
     void btnExcelClick();
     // Kind 7: the import of bus-service fleet customers from a workbook.
     void btnExceldenClick();
-    // The import of one file without the question and the file chooser. Every row is checked
-    // first; with a refused row nothing is stored. Returns the lines of the error list.
+    // The import of one file without the question and the file chooser. Each accepted row is
+    // stored on its own; refused rows and rows the database refuses are listed and skipped.
+    // Returns the lines of the error list.
     QStringList importFleetCustomers(const QString &fileName);
 
     Dataset *TablePrm = nullptr;
@@ -68,6 +69,10 @@ public:
     QPlainTextEdit *mmHatalar = nullptr;   // the error list of the import
     QPushButton *btnYeni = nullptr, *btnDuzenle = nullptr, *btnSil = nullptr, *btnExcel = nullptr,
                 *btnExcelden = nullptr, *btnCikis = nullptr;
+
+    // Escape and the close box leave as "Çıkış" does: the row being typed is stored first; a
+    // row that cannot be stored keeps the list open with what was typed.
+    void reject() override;
 
 private:
     void run(const std::function<void()> &step);

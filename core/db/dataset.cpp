@@ -956,8 +956,10 @@ void Dataset::bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map)
 }
 
 std::unique_ptr<RowStore> Dataset::fetch(PgConnection &c, const QVariantMap &params,
-                                         const std::function<void(int)> &onRows)
+                                         const std::function<void(int)> &onRows,
+                                         const std::function<void(qint64)> &onBytes)
 {
+    qint64 received = 0;
     // Rows arrive one at a time and go straight into the compact store; numbers, dates and
     // timestamps travel in binary form whenever every column has one the store reads and the
     // rows are not nearly all texts.
@@ -974,10 +976,15 @@ std::unique_ptr<RowStore> Dataset::fetch(PgConnection &c, const QVariantMap &par
         [&](const pg_result *res, int row) {
             store->append(res, row);
             if (onRows && (store->rowCount() & 1023) == 0) onRows(store->rowCount());
+            if (onBytes) {
+                for (int k = 0, n = PQnfields(res); k < n; ++k) received += PQgetlength(res, row, k);
+                onBytes(received);
+            }
         },
         !m_fetchWhole);
     if (!store) store = std::make_unique<RowStore>(QVector<ColumnInfo>(), false);   // no result rows at all
     store->finish();
+    if (onBytes) onBytes(std::max(received, qint64(store->memoryBytes())));
     return store;
 }
 
@@ -1038,13 +1045,14 @@ void Dataset::open()
     openFetched(std::move(store));
 }
 
-Dataset::Fetched Dataset::fetchDetached(PgConnection &connection, const std::function<void(int)> &onRows)
+Dataset::Fetched Dataset::fetchDetached(PgConnection &connection, const std::function<void(int)> &onRows,
+                                        const std::function<void(qint64)> &onBytes)
 {
     QVariantMap params = m_params;
     const QVariantMap mp = masterParams();
     for (auto it = mp.cbegin(); it != mp.cend(); ++it) params.insert(it.key(), it.value());
     Fetched f;
-    f.m_store = fetch(connection, params, onRows);
+    f.m_store = fetch(connection, params, onRows, onBytes);
     if (f.m_store) f.m_rows = fetchedRows(f.m_store->rowCount());
     return f;
 }

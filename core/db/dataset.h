@@ -185,7 +185,10 @@ public:
         std::unique_ptr<RowStore> m_store;
         std::unique_ptr<Row[]> m_rows;
     };
-    Fetched fetchDetached(PgConnection &connection, const std::function<void(int)> &onRows = {});
+    // `onBytes`, when given, gets the bytes received so far after every row, and once more after
+    // the last row the larger of that and the bytes the rows are held in.
+    Fetched fetchDetached(PgConnection &connection, const std::function<void(int)> &onRows = {},
+                          const std::function<void(qint64)> &onBytes = {});
     void openFetched(Fetched rows);
     void openFetched(std::unique_ptr<RowStore> rows);
     void close();
@@ -377,7 +380,8 @@ private:
     void checkClosed(const char *what) const;
     void bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map);
     std::unique_ptr<RowStore> fetch(PgConnection &c, const QVariantMap &params,
-                                    const std::function<void(int)> &onRows = {});
+                                    const std::function<void(int)> &onRows = {},
+                                    const std::function<void(qint64)> &onBytes = {});
     void loadStore(Fetched fetched);
     // The table of `rows` fetched rows, each standing for its row of the store.
     static std::unique_ptr<Row[]> fetchedRows(int rows);

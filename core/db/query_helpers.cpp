@@ -1,8 +1,8 @@
 #include "core/db/query_helpers.h"
 
+#include "core/base/clock.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
-#include "core/ui/clock.h"
 
 #include <QRegularExpression>
 

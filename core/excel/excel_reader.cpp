@@ -436,10 +436,19 @@ ExcelSheet ExcelReader::readXlsxSheet(const QString &fileName, int index, const 
             if (!has) continue;
             ExcelCell cell;
             if (type == QLatin1String("s")) {
+                // A cell that names no entry of the shared texts: the workbook is refused, naming it.
                 bool ok = false;
-                const int i = value.toInt(&ok);
+                const int i = value.trimmed().toInt(&ok);
+                if (!ok || i < 0 || i >= shared.size()) {
+                    QString name;
+                    for (int k = c + 1; k > 0; k = (k - 1) / 26) name.prepend(QChar(u'A' + (k - 1) % 26));
+                    throw ExcelError(QStringLiteral("Excel dosyası bozuk: %1%2 hücresinin paylaşılan metin numarası geçersiz (\"%3\").")
+                                         .arg(name)
+                                         .arg(r + 1)
+                                         .arg(value.left(20)));
+                }
                 cell.type = ExcelCell::Text;
-                cell.value = ok && i >= 0 && i < shared.size() ? shared[i] : QString();
+                cell.value = shared[i];
             } else if (type == QLatin1String("b")) {
                 cell.type = ExcelCell::Boolean;
                 cell.value = value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true");

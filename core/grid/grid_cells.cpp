@@ -208,6 +208,8 @@ public:
         int row = -1;
         const GridCellSpec *sp = specOf(index, &row);
         if (!sp) return QStyledItemDelegate::createEditor(parent, option, index);
+        // A typed button cell edits its text with the field's own editor, left of the button.
+        if (sp->kind == GridCellSpec::Button && sp->editable) return QStyledItemDelegate::createEditor(parent, option, index);
         if (sp->kind != GridCellSpec::DropDown) return nullptr;
         return NewGridListEditor(parent, m_cells->listFor(fieldOf(index), row), sp->editable, sp->maxLength);
     }
@@ -226,8 +228,16 @@ public:
         SetGridListModelData(c, model, index);
     }
 
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        const GridCellSpec *sp = specOf(index);
+        if (sp && sp->kind == GridCellSpec::Button) {
+            // The button stays visible and pressable beside the editor.
+            QRect r = option.rect;
+            r.setRight(buttonRect(option, *sp).left() - 1);
+            editor->setGeometry(r);
+            return;
+        }
         editor->setGeometry(option.rect);
     }
 
@@ -279,7 +289,7 @@ void GridCells::setCheckBox(const QString &field, const QVariant &checkedValue, 
 }
 
 void GridCells::setButton(const QString &field, const QString &caption, std::function<void(int)> action,
-                          std::function<bool(int)> enabled, bool buttonOnly)
+                          std::function<bool(int)> enabled, bool buttonOnly, bool typed)
 {
     GridCellSpec s;
     s.kind = GridCellSpec::Button;
@@ -287,6 +297,7 @@ void GridCells::setButton(const QString &field, const QString &caption, std::fun
     s.action = std::move(action);
     s.enabled = std::move(enabled);
     s.buttonOnly = buttonOnly;
+    s.editable = typed && !buttonOnly;
     set(field, std::move(s));
 }
 

@@ -32,7 +32,7 @@ struct GridCellSpec {
     std::function<bool(int sourceRow)> enabled;
     bool buttonOnly = false;
     // Drop-down: a registered value list, fixed items, or a list per row; editable: free
-    // text allowed.
+    // text allowed. Button: editable, the text beside the button can be typed.
     QString valueList;
     QVector<ValueListItem> items;
     GridRowList rowList;
@@ -47,8 +47,9 @@ public:
     static GridCells &of(GridView *grid);
 
     void setCheckBox(const QString &field, const QVariant &checkedValue = 1, const QVariant &uncheckedValue = 0);
+    // `typed`: the cell's text left of the button takes typing too (the field's own editor).
     void setButton(const QString &field, const QString &caption, std::function<void(int sourceRow)> action,
-                   std::function<bool(int sourceRow)> enabled = {}, bool buttonOnly = false);
+                   std::function<bool(int sourceRow)> enabled = {}, bool buttonOnly = false, bool typed = false);
     // A drop-down of a registered value list (its captions shown, its values stored).
     void setValueListDropDown(const QString &field, const QString &valueList, bool editable = false);
     // A drop-down of fixed texts, stored as typed; editable lets any other text be typed.

@@ -14,6 +14,7 @@
 #include "core/runtime/runtime_state.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_progress.h"
+#include "tests/support/robot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
@@ -65,6 +66,23 @@ class TstImports : public QObject {
     }
     // A workbook written row by row by openpyxl: the heading row, then `count` rows made by the
     // Python expression `row` of i (for contents too big to pass as an argument).
+    // Writes the rows to `path` with the cell "HUGE" made 10 MB of "x". Workbook writers stop at
+    // the 32767 characters Excel allows in a cell; a file from outside need not, so the cell is
+    // put into the sheet's parts afterwards.
+    void writeWithHugeCell(const QString &path, const QJsonArray &rows)
+    {
+        writeXlsx(path + ".tmp", rows);
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile\n"
+                                "with zipfile.ZipFile(sys.argv[1]) as src, zipfile.ZipFile(sys.argv[2], 'w') as dst:\n"
+                                "    for item in src.infolist():\n"
+                                "        dst.writestr(item, src.read(item).replace(b'>HUGE<', b'>' + b'x' * 10485760 + b'<'))\n"),
+                 path + ".tmp", path});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    }
     void writeGenerated(const QString &path, const QString &heading, const QString &row, int count)
     {
         QProcess p;
@@ -199,19 +217,7 @@ private Q_SLOTS:
     void hugeCellRefusedAtOnce()
     {
         const QString x = file("huge.xlsx");
-        writeXlsx(x + ".tmp", QJsonArray{QJsonArray{"STOK_KOD", "ONER_KAYNAK", "ONER_KOD"}, QJsonArray{"P-1", "K", "HUGE"}});
-        // Workbook writers stop at the 32767 characters Excel allows in a cell; a file from
-        // outside need not, so the cell is put into the sheet's parts afterwards.
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("import sys, zipfile\n"
-                                "with zipfile.ZipFile(sys.argv[1]) as src, zipfile.ZipFile(sys.argv[2], 'w') as dst:\n"
-                                "    for item in src.infolist():\n"
-                                "        dst.writestr(item, src.read(item).replace(b'>HUGE<', b'>' + b'x' * 10485760 + b'<'))\n"),
-                 x + ".tmp", x});
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        writeWithHugeCell(x, QJsonArray{QJsonArray{"STOK_KOD", "ONER_KAYNAK", "ONER_KOD"}, QJsonArray{"P-1", "K", "HUGE"}});
         const QString before = fingerprint("STOKONER");
         TFrmAktarim f(QStringLiteral("STOKONER"));
         f.readExcel(x);
@@ -471,6 +477,36 @@ private Q_SLOTS:
         QCOMPARE(r.errors.size(), 2);
         QVERIFY(r.errors[0].startsWith("3. satır (ZZZZ") && r.errors[1].startsWith("5. satır (YYYY"));
         QCOMPARE(fingerprint("ARACDURUM"), before);
+    }
+
+    // A 10 MB cell where a date belongs: "Sisteme Aktar" returns at once and the error line
+    // shows the value cut as the table import shows it; nothing is written.
+    void statusErrorLineCut()
+    {
+        const QString x = file("tahsis_huge.xlsx");
+        writeWithHugeCell(x, QJsonArray{QJsonArray{"Şase", "Sevk Tarihi"}, QJsonArray{"HG-1", "HUGE"}, QJsonArray{"HG-2", "01.02.2026"}});
+        const QString before = fingerprint("ARACDURUM");
+        ShowVehicleStatusImport();
+        TFormMMAktar *f = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<TFormMMAktar *>(w)) f = m;
+        QVERIFY(f);
+        ScriptedUiScope ui;
+        f->openFile(x);
+        for (int i = 0; i < f->grdMap->rowCount(); ++i)
+            qobject_cast<QComboBox *>(f->grdMap->cellWidget(i, 2))->setCurrentText(f->grdMap->item(i, 1)->text());
+        Robot r(f);
+        QElapsedTimer t;
+        t.start();
+        r.click(QStringLiteral("btnImport"));
+        f->repaint();
+        const qint64 ms = t.elapsed();
+        QCOMPARE(f->mmErrors->toPlainText(),
+                 "2. satır, 2. sütun (Sevk Tarihi): \"" + QString(50, 'x') + "… (10485760 karakter)\" bir tarih değil.");
+        QVERIFY2(ms < 3000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QCOMPARE(fingerprint("ARACDURUM"), before);
+        f->btnClose->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void statusForm()

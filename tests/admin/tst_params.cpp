@@ -9,6 +9,7 @@
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "core/services/neighbours.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
@@ -161,6 +162,27 @@ private Q_SLOTS:
                                             QStringLiteral("Kayıt Silinsin mi?")}));
     }
 
+    // A conversion row typed as a user types it: the keys typed into "Katsayı" open its cell
+    // editor like those of the text cells, and the factor is stored as typed.
+    void factorTypedIntoItsCell()
+    {
+        ScriptedUiScope s;
+        TFormParamsBr f(4, 0);
+        Robot r(&f);
+        r.click(QStringLiteral("btnYeni"));
+        const int row = f.TablePrm->recNo();
+        r.typeInCell(QStringLiteral("cxGrid1"), row, QStringLiteral("TEXT1"), QStringLiteral("KG"));
+        r.typeInCell(QStringLiteral("cxGrid1"), row, QStringLiteral("TEXT2"), QStringLiteral("GR"));
+        r.typeInCell(QStringLiteral("cxGrid1"), row, QStringLiteral("NUM1"), QStringLiteral("1000,5"));
+        QVERIFY(r.cellEditorOpen(QStringLiteral("cxGrid1")));
+        r.key(Qt::Key_Return);
+        r.click(QStringLiteral("btnCikis"));
+        QCOMPARE(db.exec(QStringLiteral("SELECT TEXT1 || '>' || TEXT2 || '=' || NUM1 FROM PARAMLIST WHERE KEY3 = '_BIRIM_DONUSUM'"))
+                     .value(0, 0)
+                     .toString(),
+                 QStringLiteral("KG>GR=1000.5"));
+    }
+
     void twoConnectionsAddingAtOnceDiffer()
     {
         PgConnection other;
@@ -252,17 +274,25 @@ private Q_SLOTS:
         db.exec(QStringLiteral("INSERT INTO PARAMLIST (BAYI, KEY1, KEY2, KEY3, TEXT1, TEXT2, NUM1) VALUES ('ZZ', 1, 2, '_SERVIS_FILO', '11111111111', 'ESKİ AD', 0)"));
         ScriptedUiScope s;
         TFormParamsBr f(7, 0);
-        // A refused row: nothing at all is stored, the refusals name their rows.
+        // Refused rows are listed by their rows and skipped; the good ones before and after
+        // them are stored, also after a row the database refuses (a name over 50 characters).
         const QString bad = tmp.filePath(QStringLiteral("bad.") + ext);
+        const QString longName(60, QLatin1Char('U'));
         QVERIFY(writeWorkbook(bad, {{QStringLiteral("123"), QStringLiteral("2222222222"), QStringLiteral("ŞAHİN TUR")},
                                     {QStringLiteral("999"), QStringLiteral("3333333333"), QStringLiteral("YOK BAYİ")},
-                                    {QString(), QStringLiteral("12345"), QStringLiteral("KISA NO")}}, true));
-        const QString before = fleet();
+                                    {QString(), QStringLiteral("12345"), QStringLiteral("KISA NO")},
+                                    {QString(), QStringLiteral("5555555555"), longName},
+                                    {QString(), QStringLiteral("6666666666"), QStringLiteral("SONRAKİ")}}, true));
         const QStringList errors = f.importFleetCustomers(bad);
-        QCOMPARE(errors, (QStringList{QStringLiteral("Satır 3: 0000000999 bayi kodu bulunamadı"),
-                                      QStringLiteral("Satır 4: 12345 vergi/kimlik no istenilen uzunlukta değil")}));
-        QCOMPARE(fleet(), before);
+        QCOMPARE(errors.size(), 3);
+        QCOMPARE(errors.mid(0, 2), (QStringList{QStringLiteral("Satır 3: 0000000999 bayi kodu bulunamadı"),
+                                                QStringLiteral("Satır 4: 12345 vergi/kimlik no istenilen uzunlukta değil")}));
+        QVERIFY2(errors[2].startsWith(QStringLiteral("Satır 5: ZZ 5555555555 ") + longName + QLatin1Char(' ')), qPrintable(errors[2]));
+        QVERIFY(s->shown(QStringLiteral("Aktarım tamamlandı")));
+        QCOMPARE(fleet(), QStringLiteral("0000000123|2222222222|ŞAHİN TUR|1;ZZ|11111111111|ESKİ AD|0;ZZ|6666666666|SONRAKİ|1"));
         QVERIFY(!f.mmHatalar->isHidden());
+        db.exec(QStringLiteral("DELETE FROM PARAMLIST WHERE KEY3 = '_SERVIS_FILO' AND TEXT1 = '6666666666'"));
+        s->clear();
         // A good file: 123 is padded, an empty dealer is "ZZ", a known number is updated and reactivated.
         const QString good = tmp.filePath(QStringLiteral("good.") + ext);
         QVERIFY(writeWorkbook(good, {{QStringLiteral("123"), QStringLiteral("2222222222"), QStringLiteral("ŞAHİN TUR")},

@@ -1,6 +1,7 @@
 // The boundary check of the product folders: run on a small tree, it refuses an include of
-// another subsystem's internal header and of any subsystem header from the core, lets the
-// public *_services.h headers through, and passes on this checkout.
+// another subsystem's internal header, of any subsystem header from the core and of the core's
+// user-interface layer from its data layer, lets the public *_services.h headers through, and
+// passes on this checkout.
 #include "tests/support/test_main.h"
 
 #include <QDir>
@@ -51,6 +52,11 @@ private Q_SLOTS:
         QTest::newRow("second public header") << "claims/x.cpp" << QByteArray("workshop/vehicle_frame_services.h") << false;
         QTest::newRow("own header") << "claims/x.cpp" << QByteArray("claims/claim_editor.h") << false;
         QTest::newRow("core header") << "parts/x.cpp" << QByteArray("core/grid/grid_view.h") << false;
+        // The core's data layer stands below its user interface.
+        QTest::newRow("core/db into core/ui") << "core/db/x.cpp" << QByteArray("core/ui/clock.h") << true;
+        QTest::newRow("core/db header into core/ui") << "core/db/x.h" << QByteArray("core/ui/ui_service.h") << true;
+        QTest::newRow("core/db into core/base") << "core/db/x.cpp" << QByteArray("core/base/clock.h") << false;
+        QTest::newRow("core/ui into core/db") << "core/ui/x.cpp" << QByteArray("core/db/dataset.h") << false;
     }
     void plantedIncludes()
     {

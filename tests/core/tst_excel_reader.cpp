@@ -72,11 +72,18 @@ const char *DamageScript =
     "    'far_corner': head + '<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>'\n"
     "                  '<row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row></sheetData></worksheet>',\n"
     "    'bad_ref': head + '<row r=\"1\"><c r=\"AAAAAAAAAAAAAA1\"><v>1</v></c></row></sheetData></worksheet>',\n"
+    "    'sst_outside': head + '<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>'\n"
+    "                   '<row r=\"3\"><c r=\"B3\" t=\"s\"><v>2</v></c></row></sheetData></worksheet>',\n"
+    "    'sst_negative': head + '<row r=\"2\"><c r=\"AB2\" t=\"s\"><v>-1</v></c></row></sheetData></worksheet>',\n"
+    "    'sst_not_a_number': head + '<row r=\"4\"><c t=\"s\"><v>0</v></c><c t=\"s\"><v>bir</v></c></row></sheetData></worksheet>',\n"
     "}\n"
+    "sst = ('<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">'\n"
+    "       '<si><t>bir</t></si><si><t>iki</t></si></sst>')\n"
     "with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:\n"
     "    z.writestr('[Content_Types].xml', ct)\n"
     "    z.writestr('xl/workbook.xml', wbk)\n"
     "    z.writestr('xl/_rels/workbook.xml.rels', rels)\n"
+    "    z.writestr('xl/sharedStrings.xml', sst)\n"
     "    z.writestr('xl/worksheets/sheet1.xml', sheets[kind])\n";
 
 bool runPython(const char *script, const QStringList &args)
@@ -219,6 +226,13 @@ private Q_SLOTS:
         QTest::newRow("DTD with entities") << damaged(u"dtd"_s) << d.fileBytes << d.partBytes << d.cells << u"DTD"_s;
         QTest::newRow("cell beyond the largest sheet") << damaged(u"bad_ref"_s) << d.fileBytes << d.partBytes << d.cells
                                                        << u"Hatalı hücre adresi"_s;
+        // A shared-text cell must name an entry of the table; the refusal names the cell.
+        QTest::newRow("shared text beyond the table") << damaged(u"sst_outside"_s) << d.fileBytes << d.partBytes << d.cells
+                                                      << u"B3 hücresinin paylaşılan metin numarası geçersiz (\"2\")"_s;
+        QTest::newRow("negative shared text") << damaged(u"sst_negative"_s) << d.fileBytes << d.partBytes << d.cells
+                                              << u"AB2 hücresinin paylaşılan metin numarası geçersiz (\"-1\")"_s;
+        QTest::newRow("shared text not a number") << damaged(u"sst_not_a_number"_s) << d.fileBytes << d.partBytes << d.cells
+                                                  << u"B4 hücresinin paylaşılan metin numarası geçersiz (\"bir\")"_s;
         QTest::newRow("used range too large") << damaged(u"far_corner"_s) << d.fileBytes << d.partBytes << d.cells
                                               << u"çok büyük"_s;
         QTest::newRow("unpacked part too large") << xlsx << d.fileBytes << qint64(200) << d.cells
@@ -261,6 +275,8 @@ private Q_SLOTS:
         QTest::newRow("cancelled") << QString() << false << QString();
         QTest::newRow("damaged") << damaged(u"broken_xml"_s) << false << u"Hata:Excel dosyası bozuk"_s;
         QTest::newRow("oversized") << damaged(u"far_corner"_s) << false << u"Hata:Excel çalışma sayfası çok büyük"_s;
+        QTest::newRow("shared text beyond the table") << damaged(u"sst_outside"_s) << false
+                                                      << u"Hata:Excel dosyası bozuk: B3 hücresinin"_s;
     }
     void openExcelSheet()
     {

@@ -11,6 +11,7 @@
 #include "parts/parts_services.h"
 #include "tests/parts/parts_fixture.h"
 #include "tests/support/fake_erp.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -327,6 +328,28 @@ private Q_SLOTS:
         QCOMPARE(column(b.QExtre, u"WRSHB"_s), (QStringList{u"222"_s, u"333"_s}));
         a.btnSonRaporClick();
         QCOMPARE(column(a.QExtre, u"WRSHB"_s), (QStringList{u"222"_s, u"333"_s}));
+    }
+
+    // "Bayi" changed by the user while a request runs: the answer that comes is the first
+    // dealer's and is shown as his, with its time; nothing of the second dealer is read.
+    void answerKeepsItsDealer()
+    {
+        ManualClockScope clock;
+        ScriptedUiScope ui;
+        TFormSapCariEkstre f;
+        Robot r(&f);
+        r.pick(u"cbOrg"_s, u"Otobüs"_s);
+        r.pick(u"cbBayi"_s, kBusDealer + u" - OTOBÜS BAYİ"_s);
+        r.click(u"btnRapor"_s);
+        QVERIFY(f.running());
+        r.pick(u"cbBayi"_s, u"0000600400 - İKİSİ BİRDEN"_s);
+        erp->statement(erp->lastStatementRequest(kBusDealer), kBusDealer, {{u"S"_s, 1000.0}, {u"H"_s, -150.0}});
+        runUntilDone(*clock, [&] { return f.running(); }, [](int) {});
+        QCOMPARE(r.cellText(u"gridExtre"_s, 0, u"WRSHB"_s), u"1.000,00"_s);
+        QCOMPARE(column(f.QExtre, u"WRSHB"_s), (QStringList{u"1000"_s, u"-150"_s}));
+        QVERIFY(!r.shown(u"lblSonRapor"_s).isEmpty());
+        QVERIFY(ui->messages.isEmpty());
+        QCOMPARE(db.exec(u"SELECT count(*) FROM ERPREQ WHERE REQ_TUR = 'EXTRE' AND ANAHTAR = '0000600400'"_s).value(0, 0).toInt(), 0);
     }
 
     // Missing choices ask for them and request nothing; a bus user sees only bus dealers and

@@ -168,8 +168,8 @@ private Q_SLOTS:
         QCOMPARE(targets().filter(u"0000600181"_s), QStringList{u"0000600181|2026|5|30"_s});
     }
 
-    // One rejected row stops the whole sheet: the memo lists it with its row number in the
-    // form "Satır(n): dealer;year;month;target" and the table keeps what it had.
+    // A rejected row is listed with its row number in the form "Satır(n): dealer;year;month;
+    // target" and skipped; the good rows before and after it are written.
     void importRejected_data()
     {
         QTest::addColumn<int>("org");
@@ -195,13 +195,17 @@ private Q_SLOTS:
         ScriptedUiScope ui;
         TFormHedefBr f(org);
         f.show();
-        const QJsonArray good = org == 1 ? QJsonArray{600210, 2026, 3, 555} : QJsonArray{600301, 2026, 3, 555};
-        import(f, ui.ui(), sheet(rows({good, bad, good})));
+        const QJsonArray before1 = org == 1 ? QJsonArray{600210, 2026, 3, 555} : QJsonArray{600301, 2026, 3, 555};
+        const QJsonArray after1 = org == 1 ? QJsonArray{600181, 2026, 4, 777} : QJsonArray{600318, 2026, 4, 777};
+        import(f, ui.ui(), sheet(rows({before1, bad, after1})));
         QCOMPARE(f.mmHata->toPlainText(), line);
         QVERIFY(f.mmHata->isVisible());
-        QVERIFY(ui->shownContaining(u"Hatalı kayıtlar mevcut!"_s));
-        QVERIFY(!ui->shown(u"İşlem tamamlandı!"_s));
-        QCOMPARE(targets(), before);
+        QVERIFY(ui->shown(u"İşlem tamamlandı!"_s));
+        QVERIFY(ui->shown(u"Hatalı kayıtlar mevcut!"_s));
+        const QStringList expected = org == 1
+            ? QStringList{u"0000600181|2026|4|777"_s, u"0000600210|2026|3|555"_s, u"0000600301|2026|15|200"_s}
+            : QStringList{u"0000600210|2026|3|100"_s, u"0000600301|2026|15|555"_s, u"0000600318|2026|16|777"_s};
+        QCOMPARE(targets(), expected);
         QVERIFY(f.QTable->isActive());
     }
 
@@ -221,21 +225,24 @@ private Q_SLOTS:
         QCOMPARE(ui->lastText(), u"Hatalı kayıtlar clipboard a aktarıldı"_s);
     }
 
-    // A write that the server refuses halfway leaves nothing of the sheet behind.
-    void failedWriteRollsBack()
+    // A write that the server refuses ends the import with its line: the rows written before
+    // it stay, the rows after it are not written.
+    void failedWriteEndsTheImport()
     {
         db.execScript(u"CREATE OR REPLACE FUNCTION TST_HEDEF_RED() RETURNS trigger LANGUAGE plpgsql AS $$"
                       " BEGIN IF NEW.HEDEF_SI = 666 THEN RAISE EXCEPTION 'hedef reddedildi'; END IF; RETURN NEW; END $$;"
                       "CREATE TRIGGER TST_HEDEF_RED BEFORE INSERT ON BAYIYPHEDEF FOR EACH ROW EXECUTE FUNCTION TST_HEDEF_RED();"_s);
-        const QStringList before = targets();
+        QStringList expected = targets();
         ScriptedUiScope ui;
         TFormHedefBr f(1);
         f.show();
-        import(f, ui.ui(), sheet(rows({{600181, 2026, 7, 1}, {600225, 2026, 7, 666}})));
+        import(f, ui.ui(), sheet(rows({{600181, 2026, 7, 1}, {600225, 2026, 7, 666}, {600225, 2026, 8, 2}})));
         db.execScript(u"DROP TRIGGER TST_HEDEF_RED ON BAYIYPHEDEF; DROP FUNCTION TST_HEDEF_RED();"_s);
-        QCOMPARE(targets(), before);
+        expected.prepend(u"0000600181|2026|7|1"_s);
+        QCOMPARE(targets(), expected);
         QVERIFY2(f.mmHata->toPlainText().startsWith(u"İşlem tamamlanamadı Hata:"_s), qPrintable(f.mmHata->toPlainText()));
-        QVERIFY(ui->shownContaining(u"Hatalı kayıtlar mevcut!"_s));
+        QVERIFY(ui->shown(u"Hatalı kayıtlar mevcut!"_s));
+        QVERIFY(!ui->shown(u"İşlem tamamlandı!"_s));
     }
 
     // Anything but Yes to the question, or a file that cannot be read, imports nothing.

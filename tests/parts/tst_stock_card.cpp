@@ -184,6 +184,30 @@ private Q_SLOTS:
         QCOMPARE(db.exec(u"SELECT STOK_ADI_TR FROM STOK WHERE STOK_NO = 1"_s).value(0, 0).toString(), u"IŞIK ÜNİTESİ"_s);
     }
 
+    // The card opens with the focus in the part code, where the first keys go (not in the
+    // read-only number); the Turkish name takes 45 characters, what is typed past them is lost.
+    void openingFocusAndNameLength()
+    {
+        ScriptedUiScope ui;
+        QString focused, typedCode, shownName;
+        ui->onDialog(u"FormStokSakla"_s, [&](QDialog *d) {
+            Robot r(d);
+            focused = r.focused() ? r.focused()->objectName() : QString();
+            r.type(u"NM-45"_s);
+            typedCode = r.shown(u"edSTOK_KOD_NO"_s);
+            r.enter(u"edSTOK_ADI_TR"_s, QString(50, u'Ş'));
+            shownName = r.shown(u"edSTOK_ADI_TR"_s);
+            r.click(u"btnSakla"_s);
+            r.click(u"btnVazgec"_s);
+            return d->result();
+        });
+        EditStockCard(true, -1);
+        QCOMPARE(focused, u"edSTOK_KOD_NO"_s);
+        QCOMPARE(typedCode, u"NM-45"_s);
+        QCOMPARE(shownName, QString(45, u'Ş'));
+        QCOMPARE(db.exec(u"SELECT STOK_ADI_TR FROM STOK WHERE STOK_KOD_NO = 'NM-45'"_s).value(0, 0).toString(), QString(45, u'Ş'));
+    }
+
     // Any other part with the same barcode, ignoring case, warns; the typed barcode stays.
     void barcodeWarning_data()
     {

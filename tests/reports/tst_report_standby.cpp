@@ -39,7 +39,9 @@ bool standby(const QString &command)
     p.setProcessEnvironment(env);
     p.start(u"bash"_s, {pgserver(), u"standby"_s, command});
     if (!p.waitForFinished(180000)) return false;
-    if (p.exitCode() != 0) qWarning("%s", p.readAllStandardError().constData());
+    // A failed attempt that was taken again says why on stderr: it goes to the test's log too.
+    const QByteArray err = p.readAllStandardError();
+    if (!err.isEmpty()) qWarning("%s", err.constData());
     return p.exitCode() == 0;
 }
 

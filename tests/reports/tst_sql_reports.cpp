@@ -370,6 +370,10 @@ private Q_SLOTS:
         QTest::newRow("memory bound") << "SELECT g, repeat('x', 1000) AS T FROM generate_series(1, 60000) g"
                                       << QByteArray("VELMORA_REPORT_MAX_MB=1")
                                       << "Sonuç 1 MB bellek sınırını aştı; sorgu durduruldu. Koşulları daraltınız." << "";
+        // Few rows, each large: the bound holds by the bytes received, not by a count of rows.
+        QTest::newRow("memory bound, few large rows") << "SELECT g, repeat('x', 400000) AS T FROM generate_series(1, 10) g"
+                                                      << QByteArray("VELMORA_REPORT_MAX_MB=1")
+                                                      << "Sonuç 1 MB bellek sınırını aştı; sorgu durduruldu. Koşulları daraltınız." << "";
     }
     void refusalsAndFailuresAsTheUserReadsThem()
     {

@@ -26,6 +26,7 @@
 #include "reports/work_order_list.h"
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/reports/report_test_db.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_main.h"
@@ -616,6 +617,47 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringList{u"T55-1"_s});
         f.cancelAll();
         Neighbours().showWorkOrderListReport = nullptr;
+    }
+
+    // The criteria's campaign picker lists every kind of campaign: only a "T" campaign scope
+    // opens it; "S" (service only) and "F" (fleet and public) are refused with the message.
+    void campaignPickerScope_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("T: all kinds") << u"T"_s << true;
+        QTest::newRow("S: service only") << u"S"_s << false;
+        QTest::newRow("F: fleet and public") << u"F"_s << false;
+    }
+    void campaignPickerScope()
+    {
+        QFETCH(QString, scope);
+        QFETCH(bool, opens);
+        const t_user before = CurrentUser;
+        CurrentUser.diger18 = u"Y"_s;
+        CurrentUser.diger19 = scope;
+        ScriptedUiScope ui;
+        bool listed = false;
+        QString picked;
+        ui->onDialog(u"FormIEmriSor"_s, [&](QDialog *d) {
+            if (opens)
+                ui->onDialog(u"FormKampIEBak"_s, [&](QDialog *l) {
+                    listed = true;
+                    return int(l->result());
+                });
+            Robot r(d);
+            r.click(u"btnmmKampanya"_s);
+            picked = d->findChild<QPlainTextEdit *>(u"mmKampanya"_s)->toPlainText();
+            d->findChild<QPushButton *>(u"btnVazgec"_s)->click();
+            return d->result();
+        });
+        TSorgu got;
+        GetWorkOrderCriteria(got);
+        CurrentUser = before;
+        QCOMPARE(listed, opens);
+        QCOMPARE(ui->shown(u"Yetkiniz yok!"_s), !opens);
+        QVERIFY(picked.isEmpty());
+        QVERIFY2(ui->drained(), qPrintable(ui->texts().join(u'|')));
     }
 
     // --- walks from the launcher ----------------------------------------------------------

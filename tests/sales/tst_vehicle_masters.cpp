@@ -256,6 +256,39 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT count(*) FROM "_s + t.table), before);
     }
 
+    // "Sakla" on an accessory nobody changed keeps the card open and stores nothing (its
+    // selection mark stays); after a change it stores the row and closes with the code.
+    void accessoryUnchangedStaysOpen()
+    {
+        ScriptedUiScope ui;
+        bool openAfterFirst = false;
+        ui->onDialog(u"FormAksesuarSakla"_s, [&](QDialog *d) {
+            Robot r(d);
+            r.click(u"btnSakla"_s);
+            openAfterFirst = d->isVisible() && d->result() == 0;
+            r.enter(u"edAKSESUAR_ADI"_s, u"Müzik Seti"_s);
+            r.click(u"btnSakla"_s);
+            return d->result();
+        });
+        QCOMPARE(EditVehicleAccessory(u"MUZIK"_s, false), u"MUZIK"_s);
+        QVERIFY(openAfterFirst);
+        QCOMPARE(ui->texts(), QStringList());
+        QCOMPARE(db.exec(u"SELECT AKSESUAR_ADI || '/' || SEC FROM AKSESUAR WHERE AKSESUAR_KODU = 'MUZIK'"_s).value(0, 0).toString(),
+                 u"Müzik Seti/false"_s);
+        // Unchanged and left with "Sakla" only: the mark is the one read.
+        ui->onDialog(u"FormAksesuarSakla"_s, [&](QDialog *d) {
+            Robot r(d);
+            r.click(u"btnSakla"_s);
+            openAfterFirst = d->isVisible();
+            r.click(u"btnVazgec"_s);
+            return d->result();
+        });
+        db.exec(u"UPDATE AKSESUAR SET SEC = true WHERE AKSESUAR_KODU = 'KLM'"_s);
+        QCOMPARE(EditVehicleAccessory(u"KLM"_s, false), QString());
+        QVERIFY(openAfterFirst);
+        QCOMPARE(db.exec(u"SELECT SEC FROM AKSESUAR WHERE AKSESUAR_KODU = 'KLM'"_s).value(0, 0).toBool(), true);
+    }
+
     // Escape on a changed card asks; Cancel keeps the card and what was typed, No drops it.
     void escapeAsks()
     {

@@ -543,6 +543,31 @@ private Q_SLOTS:
             QVERIFY2(text.contains(t), qPrintable(t + u"\n"_s + text));
     }
 
+    // The chassis cell of the customs values takes typing beside its picker button: the typed
+    // chassis is stored; the button still picks.
+    void customsValueChassisTyped()
+    {
+        db.exec(u"DELETE FROM ARACFIYAT WHERE SASE_NO LIKE 'TSTTYP%'"_s);
+        db.exec(u"INSERT INTO ARACFIYAT (SASE_NO, OTPA, GUMRUK_FIYAT) VALUES ('TSTTYP0001', 'X1', 10)"_s);
+        ScriptedUiScope ui;
+        ShowVehicleCostList(0);
+        TFormAracMaliyetList *f = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *l = qobject_cast<TFormAracMaliyetList *>(w)) f = l;
+        QVERIFY(f);
+        QVERIFY(f->TableBr->locate(u"SASE_NO"_s, u"TSTTYP0001"_s));
+        Robot r(f);
+        r.typeInCell(u"dbgridbr"_s, f->TableBr->recNo(), u"SASE_NO"_s, u"TSTTYP0002"_s);
+        const bool open = r.cellEditorOpen(u"dbgridbr"_s);
+        r.key(Qt::Key_Return);
+        f->TableBr->post();
+        delete f;
+        QVERIFY(open);
+        QCOMPARE(db.exec(u"SELECT string_agg(SASE_NO, ',') FROM ARACFIYAT WHERE SASE_NO LIKE 'TSTTYP%'"_s).value(0, 0).toString(),
+                 u"TSTTYP0002"_s);
+        db.exec(u"DELETE FROM ARACFIYAT WHERE SASE_NO LIKE 'TSTTYP%'"_s);
+    }
+
     // "Excelden Al" of the customs values: off without the administration's table import; with
     // it, the import is asked for ARACFIYAT and the list shows what the import wrote.
     void customsValuesImport()

@@ -266,10 +266,10 @@ const QStringList &escapeIsCancel()
 // The tables of the order settings and the technical-campaign form post the typed row on the
 // way out, as their close button does; the marketing card list's grid and the survey question
 // catalogue's grids store a cell when it is left. Either way Escape finds the change stored
-// and closes.
+// and closes. The parameter lists post the typed row on the way out as "Çıkış" does.
 const QStringList &escapeSaves()
 {
-    static const QStringList forms{u"FormIskontoBr"_s, u"FormRabatBr"_s, u"FormSipTipBr"_s, u"FormKotaBr"_s,
+    static const QStringList forms{u"FormIskontoBr"_s, u"FormRabatBr"_s, u"FormSipTipBr"_s, u"FormKotaBr"_s, u"FormParamsBr"_s,
                                    u"FormKampanya2"_s, u"FormMusteriKartBr"_s, u"FormSorular"_s};
     return forms;
 }

@@ -36,6 +36,7 @@ DELETE FROM MKAMPIEBAKIM WHERE SNO >= 9000 OR SASE_NO LIKE 'TSTK%';
 DELETE FROM PARAMLIST WHERE KEY3 = '_SRV_KAMP' AND KEY2 >= 9000;
 DELETE FROM MKAMPIEAY WHERE SNO >= 9000 OR SASE_NO LIKE 'TSTK%';
 DELETE FROM MKAMPIE WHERE SNO >= 9000 OR ADI LIKE 'TEST %';
+DELETE FROM ISEAYRIN WHERE SERVIS_KOD = 'TSTK';
 DELETE FROM ISEMRI WHERE SERVIS_KOD = 'TSTK' ;
 DELETE FROM IPAKET WHERE IPNO >= 9000;
 DELETE FROM ARAC WHERE SASE_NO LIKE 'TSTK%';
@@ -641,6 +642,41 @@ private Q_SLOTS:
         QTEST(p.period1, "p1");
         QTEST(p.period2, "p2");
         QTEST(p.month, "ay");
+    }
+
+    // One fleet customer: TSTK01 in the fleet since 2025, TSTK02 only since March 2026. The
+    // period before (2025) counts TSTK01 alone, its vehicles and its orders alike; genuine
+    // parts are the imported ('I') and unmarked new ('O') ones, not the local ('Y').
+    void fleetPeriodsCountMembersOnly()
+    {
+        upload().execScript(QStringLiteral(R"SQL(
+INSERT INTO MKAMPIE (SNO, ADI, ORG_TIP, ALT_TIP, KAMP_TIP, STATU, DETAYLI, ONAY_STATU)
+    VALUES (9206, 'TEST FİLO BAKIM', 1, 'K', 4, 1, 1, 0);
+INSERT INTO MKAMPIEAY (SNO, SASE_NO, ONAY, FIRMA_ADI, BASTRH) VALUES
+    (9206, 'TSTK01', 1, 'TEST FİLO A.Ş.', '2025-01-01'), (9206, 'TSTK02', 1, 'TEST FİLO A.Ş.', '2026-03-01');
+UPDATE STOK SET ORJ = 'I' WHERE STOK_KOD_NO = 'TSTK-P1';
+UPDATE STOK SET ORJ = 'Y' WHERE STOK_KOD_NO = 'TSTK-P2';
+UPDATE STOK SET ORJ = 'O' WHERE STOK_KOD_NO = 'TSTK-P3';
+INSERT INTO ISEMRI (SERVIS_KOD, IS_EMRI_NO, SASI_NO, ARAC_GIRIS_TRH, TOP_TUTAR, PAR_TOP_TUTAR, IS_TOP_TUTAR) VALUES
+    ('TSTK', 'F25-1', 'TSTK01', '2025-06-10', 100, 60, 40),
+    ('TSTK', 'F25-2', 'TSTK02', '2025-08-10', 1000, 600, 400),
+    ('TSTK', 'F26-1', 'TSTK01', '2026-04-10', 200, 120, 80),
+    ('TSTK', 'F26-2', 'TSTK02', '2026-05-10', 300, 180, 120);
+INSERT INTO ISEAYRIN (SERVIS_KOD, ISEMRI_NO, SIRANO, STOK_KOD_NO, STOK_MIKTAR, STOK_FIYATI, ISK_ORAN) VALUES
+    ('TSTK', 'F26-1', 1, 'TSTK-P1', 2, 10, 0), ('TSTK', 'F26-1', 2, 'TSTK-P2', 1, 50, 0),
+    ('TSTK', 'F26-1', 3, 'TSTK-P3', 1, 20, 50), ('TSTK', 'F25-2', 1, 'TSTK-P1', 1, 999, 0);
+)SQL"));
+        const auto row = [](const QString &sql) {
+            return value(sql + QStringLiteral(" WHERE MUSTERI_ADI = 'TEST FİLO A.Ş.'")).toString();
+        };
+        QCOMPARE(row(QStringLiteral("SELECT concat_ws('|', ARAC_ADET_1, ISEMRI_ADET_1, TOPLAM_TUTAR_1, YP_ORJ_TOPLAM_1, YENI_GIREN,"
+                                    " ARAC_ADET_2, ISEMRI_ADET_2, TOPLAM_TUTAR_2, YP_TOPLAM_2, ISC_TOPLAM_2, YP_ORJ_TOPLAM_2)"
+                                    " FROM SP_GET_FILOCIRORAPOR(2026, 0)")),
+                 QStringLiteral("2|2|500|30|1|1|1|100|60|40|0"));
+        // Per chassis: TSTK02 has nothing in 2025, when it was not yet in the fleet.
+        QCOMPARE(row(QStringLiteral("SELECT string_agg(concat_ws('|', SASE_NO, ISEMRI_ADET_1, ISEMRI_ADET_2, TOPLAM_TUTAR_2), ';'"
+                                    " ORDER BY SASE_NO) FROM SP_GET_FILOCIRORAPOR_SASEBAZLI(2026, 0)")),
+                 QStringLiteral("TSTK01|1|1|100;TSTK02|1|0|0"));
     }
 
     // The report on the demo's maintenance agreement, both exports read back by openpyxl.

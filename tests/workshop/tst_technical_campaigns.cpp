@@ -8,6 +8,7 @@
 #include "core/services/neighbours.h"
 #include "core/ui/data_editors.h"
 #include "core/services/numbering.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_main.h"
 #include "tests/workshop/workshop_fixture.h"
@@ -335,6 +336,38 @@ private Q_SLOTS:
         f.btnKaydet->click();
         QCOMPARE(value(QStringLiteral("SELECT KAMPKOD FROM KAMPDOC WHERE DOC_NO = :N"), {{QStringLiteral("N"), no}}).toString(),
                  QStringLiteral("TK-YENİ"));
+    }
+
+    // Typed as a user types it: a new campaign without organisation, its code still in the open
+    // cell, "Kaydet" shows the refusal once and keeps the row; Escape asks the close question
+    // (Cancel keeps the form and the row, No drops it and closes).
+    void newCampaignTypedSavedAndEscaped()
+    {
+        ScriptedUiScope ui;
+        const int before = value(QStringLiteral("SELECT count(*) FROM KAMPDOC")).toInt();
+        bool keptByCancel = false;
+        int refusals = -1;
+        ui->onDialog(QStringLiteral("FormKampanya2"), [&](QDialog *d) {
+            auto *f = qobject_cast<TFormKampanya2 *>(d);
+            Robot r(d);
+            r.click(QStringLiteral("btnYeni"));
+            r.typeInCell(QStringLiteral("gridKamp"), f->QKampDoc->recNo(), QStringLiteral("KAMPKOD"), QStringLiteral("TK-ROBOT"));
+            r.click(QStringLiteral("btnKaydet"));
+            refusals = int(ui->texts().count(QStringLiteral("Lütfen geçerli bir organizasyon seçiniz!")));
+            ui->answer(Answer::Cancel);
+            r.key(Qt::Key_Escape);
+            keptByCancel = d->isVisible() && f->QKampDoc->state() == Dataset::Insert
+                           && f->QKampDoc->value(QStringLiteral("KAMPKOD")).toString() == QStringLiteral("TK-ROBOT");
+            ui->answer(Answer::No);
+            r.key(Qt::Key_Escape);
+            return d->result();
+        });
+        ShowTechnicalCampaigns(QStringLiteral("K"));
+        QCOMPARE(refusals, 1);
+        QVERIFY(keptByCancel);
+        QCOMPARE(ui->questions.size(), 2);
+        QVERIFY(ui->drained());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM KAMPDOC")).toInt(), before);
     }
 
     // Numbers: never below the largest stored, and two connections drawing at once never

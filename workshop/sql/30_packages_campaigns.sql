@@ -233,9 +233,12 @@ END $$;
 -- Per period:
 --   ARAC_ADET     fleet vehicles in the fleet during the period (BASTRH up to the period's end,
 --                 BITTRH empty or from the period's start);
---   ISEMRI_ADET   work orders (not cancelled) of those vehicles entered in the period;
+--   ISEMRI_ADET   work orders (not cancelled) of those vehicles entered in the period, only
+--                 for a period the vehicle belongs to the fleet in;
 --   TOPLAM_TUTAR, YP_TOPLAM, ISC_TOPLAM   TOP_TUTAR, PAR_TOP_TUTAR, IS_TOP_TUTAR of those orders;
---   YP_ORJ_TOPLAM genuine parts (STOK.ORJ 'O') of those orders: quantity x price less discount;
+--   YP_ORJ_TOPLAM genuine parts of those orders: quantity x price less discount; a part is
+--                 genuine unless its card marks it local (STOK.ORJ 'Y'): 'I' imported, and 'O',
+--                 the mark a new card is given before one of the two is chosen;
 --   ..._H         the same for external vehicles: orders of the customer (the work order's
 --                 customer has the fleet's tax number) on chassis that are not fleet vehicles;
 --   YENI_GIREN    fleet vehicles whose BASTRH lies in period 1.
@@ -274,7 +277,7 @@ ORJ AS (
     SELECT A.SERVIS_KOD, A.ISEMRI_NO,
            sum(COALESCE(A.STOK_MIKTAR, 0) * COALESCE(A.STOK_FIYATI, 0) * (1 - COALESCE(A.ISK_ORAN, 0) / 100)) TUTAR
       FROM ISEAYRIN A
-     WHERE EXISTS (SELECT 1 FROM STOK S WHERE S.STOK_KOD_NO = A.STOK_KOD_NO AND S.ORJ = 'O')
+     WHERE EXISTS (SELECT 1 FROM STOK S WHERE S.STOK_KOD_NO = A.STOK_KOD_NO AND S.ORJ IN ('O', 'I'))
      GROUP BY A.SERVIS_KOD, A.ISEMRI_NO),
 WO AS (
     SELECT I.SERVIS_KOD, I.IS_EMRI_NO, I.SASI_NO, I.ARAC_GIRIS_TRH, I.TOP_TUTAR, I.PAR_TOP_TUTAR, I.IS_TOP_TUTAR,
@@ -298,7 +301,7 @@ SELECT V.MUSTERI, V.SASE_NO, 0::smallint, V.DONEM, V.IN_FILO::smallint, V.YENI::
        count(W.IS_EMRI_NO)::integer, COALESCE(sum(W.TOP_TUTAR), 0), COALESCE(sum(W.PAR_TOP_TUTAR), 0),
        COALESCE(sum(W.ORJ_TUTAR), 0), COALESCE(sum(W.IS_TOP_TUTAR), 0)
   FROM FV V
-  LEFT JOIN WO W ON W.SASI_NO = V.SASE_NO AND W.ARAC_GIRIS_TRH >= V.B AND W.ARAC_GIRIS_TRH < V.E
+  LEFT JOIN WO W ON W.SASI_NO = V.SASE_NO AND W.ARAC_GIRIS_TRH >= V.B AND W.ARAC_GIRIS_TRH < V.E AND V.IN_FILO = 1
  GROUP BY V.MUSTERI, V.SASE_NO, V.DONEM, V.IN_FILO, V.YENI
 UNION ALL
 SELECT X.MUSTERI, X.SASE_NO, 1::smallint, D.DONEM, 0::smallint, 0::smallint,

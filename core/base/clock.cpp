@@ -1,4 +1,4 @@
-#include "core/ui/clock.h"
+#include "core/base/clock.h"
 
 #include <QTimer>
 #include <algorithm>
