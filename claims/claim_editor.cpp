@@ -257,6 +257,7 @@ void TFormClaim2::defineDatasets()
     QClaimI->onNewRecord = [](Dataset &) { throw SilentAbort(); };
     QClaimI->beforeDelete = [](Dataset &) { throw SilentAbort(); };
     QClaimI->beforePost = [this](Dataset &d) { beforeLinePost(d); };
+    QClaimI->onValidate = [this](Field &f, const QVariant &v) { validateLineValue(f, v); };
 
     QClaimOnay = makeDataset(this, "QClaimOnay",
                              QStringLiteral("SELECT * FROM CLAIMONAY WHERE CO_BAYI = :CL_BAYI AND CO_CLAIMNO = :CL_CLAIMNO"), false);
@@ -502,8 +503,19 @@ void TFormClaim2::buildLayout()
     chOnayRap->setValues(2, 1);
     chOnayRap->link().setReadOnly(true);
     hl->addWidget(chOnayRap, 6, 4, 1, 3);
+    // The bulletin's "..." sits beside its number box, in the same cell.
     btnBulten = NamedButton(head, "btnBulten", QStringLiteral("..."));
-    hl->addWidget(btnBulten, 4, 8);
+    {
+        auto *bulten = head->findChild<QWidget *>(QStringLiteral("edCL_BULTENNO"));
+        auto *cell = new QWidget(head);
+        cell->setObjectName(QStringLiteral("pnlBulten"));
+        auto *cl = new QHBoxLayout(cell);
+        cl->setContentsMargins(0, 0, 0, 0);
+        cl->setSpacing(2);
+        hl->replaceWidget(bulten, cell);
+        cl->addWidget(bulten, 1);
+        cl->addWidget(btnBulten);
+    }
     lblSonKm = new QLabel(QStringLiteral("Son iş emri KM"), head);
     lblSonKm->setObjectName(QStringLiteral("lblSonKm"));
     edSonKm = new QLineEdit(head);
@@ -821,14 +833,22 @@ void TFormClaim2::buildLayout()
     struct B {
         const char *caption, *field;
     };
-    static const B bf[] = {{"Durum", "CL_DURUM"},         {"Gönderme", "CL_GONTRH"},  {"Kontrol", "CL_KONTTRH"},
-                           {"Dönüş", "CL_DONUSTRH"},      {"Toplam Talep", "CL_TTT"}, {"Toplam Sap", "CL_TPLPARCA"},
-                           {"SAP İşlem Durumu", "CL_STATU"}, {"Bayi Son Durum", "CL_SONDURUM"}};
+    // "Toplam Talep" is the sum of the lines' requested amounts; the total the dealer sent
+    // (CL_TTT, which the manager approval reads) stays in view as "Bayi Talebi".
+    static const B bf[] = {{"Durum", "CL_DURUM"},         {"Gönderme", "CL_GONTRH"},       {"Kontrol", "CL_KONTTRH"},
+                           {"Dönüş", "CL_DONUSTRH"},      {"Toplam Talep", nullptr},       {"Bayi Talebi", "CL_TTT"},
+                           {"Toplam Sap", "CL_TPLPARCA"}, {"SAP İşlem Durumu", "CL_STATU"}, {"Bayi Son Durum", "CL_SONDURUM"}};
     int c = 0;
     for (const B &b : bf) {
         bl->addWidget(new QLabel(S(b.caption), bottom), 0, c);
         QWidget *e;
-        if (QLatin1String(b.field) == QLatin1String("CL_STATU")) {
+        if (!b.field) {
+            edToplamTalep = new QLineEdit(bottom);
+            edToplamTalep->setObjectName(QStringLiteral("edToplamTalep"));
+            edToplamTalep->setReadOnly(true);
+            edToplamTalep->setAlignment(Qt::AlignRight);
+            e = edToplamTalep;
+        } else if (QLatin1String(b.field) == QLatin1String("CL_STATU")) {
             // The ERP state by its caption; a state outside the list shows its number.
             edStatu = new QLineEdit(bottom);
             edStatu->setObjectName(QStringLiteral("edStatu"));
@@ -1023,6 +1043,10 @@ void TFormClaim2::buildLayout()
     connect(QClaimM, &Dataset::fieldValueChanged, this, [showStatu](Field *f) {
         if (f->name() == QLatin1String("CL_STATU")) showStatu();
     });
+    auto showTotal = [this] { edToplamTalep->setText(QClaimI->isActive() ? money(requestedTotal()) : QString()); };
+    connect(QClaimI, &Dataset::resetDone, this, showTotal);
+    connect(QClaimI, &Dataset::rowChanged, this, showTotal);
+    connect(QClaimI, &Dataset::stateChanged, this, showTotal);
     auto *kosk = new QAction(QStringLiteral("KOSK"), this);
     kosk->setObjectName(QStringLiteral("actKosk"));
     connect(kosk, &QAction::triggered, this, [this] { btnKoskClick(); });
@@ -1658,20 +1682,29 @@ void TFormClaim2::lineArithmetic(Dataset &d)
     d.setValue(QStringLiteral("CI_KTUTAR"), d.field(QStringLiteral("CI_KORAN")).asFloat() / 100 * amount);
 }
 
-void TFormClaim2::beforeLinePost(Dataset &d)
+void TFormClaim2::validateLineValue(Field &f, const QVariant &value)
 {
-    const QVariant rate = d.value(QStringLiteral("CI_KORAN"));
-    const bool free = d.field(QStringLiteral("CI_TEMIN")).asString() == QLatin1String("B");
-    if (!rate.isNull() && (rate.toDouble() < 0 || (rate.toDouble() <= 0 && !free))) {
-        ShowWarning(QStringLiteral("Sıfır yada Negatif değer girilemez!"));
-        throw SilentAbort();
+    // The rules refuse the value typed into their field, which keeps the value it had; the
+    // rest of the line, and every other line, edit and save as before.
+    const Dataset &d = f.dataset();
+    if (f.name() == QLatin1String("CI_KORAN") && !value.isNull()) {
+        const bool free = d.field(QStringLiteral("CI_TEMIN")).asString() == QLatin1String("B");
+        if (value.toDouble() < 0 || (value.toDouble() <= 0 && !free)) {
+            ShowWarning(QStringLiteral("Sıfır yada Negatif değer girilemez!"));
+            throw SilentAbort();
+        }
     }
-    if (d.field(QStringLiteral("CI_GMTIP")).asString() != QLatin1String("02")) {
-        if (!d.field(QStringLiteral("CI_PQRNO")).isNull()) d.setValue(QStringLiteral("CI_PQRNO"), QVariant());
-    } else if (d.field(QStringLiteral("CI_PQRNO")).asString().length() != 12) {
+    if (f.name() == QLatin1String("CI_PQRNO") && !value.isNull()
+        && d.field(QStringLiteral("CI_GMTIP")).asString() == QLatin1String("02") && value.toString().length() != 12) {
         ShowWarning(QStringLiteral("PQR No 12 karakter olmalıdır!"));
         throw SilentAbort();
     }
+}
+
+void TFormClaim2::beforeLinePost(Dataset &d)
+{
+    if (d.field(QStringLiteral("CI_GMTIP")).asString() != QLatin1String("02") && !d.field(QStringLiteral("CI_PQRNO")).isNull())
+        d.setValue(QStringLiteral("CI_PQRNO"), QVariant());
     lineArithmetic(d);
 }
 
@@ -1702,6 +1735,28 @@ double TFormClaim2::ComputeClaimEstimate()
     estimate = RoundHalfEven(sum, 2);
     lblTahmini->setText(money(estimate));
     return estimate;
+}
+
+double TFormClaim2::requestedOfKind(int kind) const
+{
+    double sum = 0;
+    if (!QClaimI->isActive()) return sum;
+    const bool editing = QClaimI->isEditing();
+    for (int r = 0; r < QClaimI->recordCount(); ++r) {
+        // The row under edit counts with the values of its edit buffer.
+        const bool current = editing && r == QClaimI->recNo();
+        const int k = current ? QClaimI->field(QStringLiteral("CI_TIP")).asInteger() : QClaimI->rowValue(r, QStringLiteral("CI_TIP")).toInt();
+        if (k != kind) continue;
+        sum += current ? QClaimI->field(QStringLiteral("CI_TTUTAR")).asFloat() : QClaimI->rowValue(r, QStringLiteral("CI_TTUTAR")).toDouble();
+    }
+    return sum;
+}
+
+double TFormClaim2::requestedTotal() const
+{
+    double sum = 0;
+    for (int k = 1; k <= 5; ++k) sum += requestedOfKind(k);
+    return sum;
 }
 
 void TFormClaim2::ComputeClaimTotals()
@@ -1816,7 +1871,7 @@ void TFormClaim2::priceUpdate()
             QStringLiteral(
                 "SELECT B.TARIH, B.FIYAT, (SELECT S.SAT_FYT_TL FROM STOK S WHERE S.STOK_KOD_NO = :KOD ORDER BY S.STOK_NO LIMIT 1) "
                 "FROM BAYIYPSPB B WHERE B.STOK_KOD = :KOD AND B.MUS_ODE = :BAYI AND B.FIYAT > 0 ORDER BY B.TARIH DESC LIMIT 1"),
-            {{"KOD", code}, {"BAYI", code}});
+            {{"KOD", code}, {"BAYI", QClaimM->value(QStringLiteral("CL_BAYI"))}});
         const double price = row.value(1).toDouble();
         if (price > 0) {
             QClaimI->setRecNo(r);
@@ -1949,7 +2004,7 @@ bool TFormClaim2::save()
         }
         c.exec(QStringLiteral("SELECT * FROM SP_UPD_CLAIMHISTORY(:BAYI, :CLAIMNO)"),
                {{QStringLiteral("BAYI"), bayi}, {QStringLiteral("CLAIMNO"), claimNo}});
-    });
+    }, QStringLiteral("Hata :"));
     if (ok) ReloadClaim();
     labourTimesMatch();
     return ok;
@@ -2060,11 +2115,9 @@ PrintDocument TFormClaim2::claimFormDocument() const
     doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Teşhis: ") + f("CL_TESHIS1") + QStringLiteral(" ") + f("CL_TESHIS2"));
     doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Tamir: ") + f("CL_TAMIR1") + QStringLiteral(" ") + f("CL_TAMIR2"));
     doc.bands << PrintBand(PrintBand::ColumnHeader);
-    double perKind[6] = {};
     for (int r = 0; r < QClaimI->recordCount(); ++r) {
         auto v = [&](const char *n) { return QClaimI->rowValue(r, QLatin1String(n)); };
         const int kind = v("CI_TIP").toInt();
-        if (kind >= 1 && kind <= 5) perKind[kind] += v("CI_TTUTAR").toDouble();
         doc.bands << PrintBand(PrintBand::Detail, 0, {},
                                {QString::number(kind), v("CI_KOD").toString(), v("CI_AD").toString(), FormatDisplayValue(v("CI_MIKTAR")),
                                 FormatDisplayValue(v("CI_SURE")), money(v("CI_TUTAR").toDouble()),
@@ -2073,8 +2126,10 @@ PrintDocument TFormClaim2::claimFormDocument() const
     const char *labels[] = {nullptr, "Talep edilen işçilik tutar", "Talep edilen parça tutar", "Talep edilen harici işçilik tutarı",
                             "Talep edilen dış satınalma tutarı", "Talep edilen yol işçilik tutarı"};
     // The totals and the ERP numbers run across the page under the lines.
-    for (int k : {2, 1, 3, 4, 5}) doc.bands << PrintBand(PrintBand::Criteria, 0, S(labels[k]) + QStringLiteral(": ") + money(perKind[k]));
-    doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Toplam Talep Tutarı: ") + money(QClaimM->field(QStringLiteral("CL_TTT")).asFloat()));
+    // The total is the sum of the amounts above it, not the dealer's own figure.
+    for (int k : {2, 1, 3, 4, 5})
+        doc.bands << PrintBand(PrintBand::Criteria, 0, S(labels[k]) + QStringLiteral(": ") + money(requestedOfKind(k)));
+    doc.bands << PrintBand(PrintBand::Criteria, 0, QStringLiteral("Toplam Talep Tutarı: ") + money(requestedTotal()));
     doc.bands << PrintBand(PrintBand::Criteria, 0,
                            QStringLiteral("SAP İşemri No: ") + f("CL_TRIENO") + QStringLiteral("   SAP Claim No: ") + f("CL_TRSPNO")
                                + QStringLiteral("   Bayi Ödeme No: ") + f("CL_TRBLNO"));

@@ -13,6 +13,7 @@
 
 class ClockTimer;
 class Dataset;
+class Field;
 class DBMemo;
 class GridView;
 class PrintDocument;
@@ -65,6 +66,10 @@ public:
     // --- lines, totals ---
     void ComputeClaimTotals();
     double ComputeClaimEstimate();
+    // The requested amounts of the lines (CI_TTUTAR) per kind 1 to 5 and their sum: the
+    // total the form shows and prints as "Toplam Talep", whatever the dealer's CL_TTT says.
+    double requestedOfKind(int kind) const;
+    double requestedTotal() const;
     // Assignment modes: 1 dealer payment, 2 manufacturer claim, 3 payment code, 4 all.
     bool assign(int mode);
     void priceUpdate();
@@ -97,7 +102,7 @@ public:
     QTabWidget *pcAlt = nullptr;
     QLabel *lblGrnUyari = nullptr, *lblNotUyari = nullptr, *lblDuzeltme = nullptr, *lblSonKm = nullptr,
            *lblTahmini = nullptr, *lblEkDosya = nullptr, *lblPerformans = nullptr;
-    QLineEdit *edSonKm = nullptr, *edStatu = nullptr;
+    QLineEdit *edSonKm = nullptr, *edStatu = nullptr, *edToplamTalep = nullptr;
     DBMemo *memoUyari = nullptr, *memoBulten = nullptr;
     QWidget *pnlRepeated = nullptr, *pnlExcluded = nullptr;
     QComboBox *cbSevkAdres = nullptr;
@@ -136,6 +141,7 @@ private:
     void headerEdit();
     void beforeHeaderEdit();
     void beforeLinePost(Dataset &d);
+    void validateLineValue(Field &f, const QVariant &value);
     void lineArithmetic(Dataset &d);
     bool partGroupAsked();
     bool mainPartQuestion();

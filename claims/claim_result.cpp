@@ -52,13 +52,22 @@ namespace {
 struct FormatError {
     int line;
     QString field, text;
+    bool cut = false;   // the line ends before the field does
 };
 
 const QRegularExpression &signedDigits()
 {
-    // Digits with an optional minus, also after leading zeros as the claim file writes them.
-    static const QRegularExpression re(QStringLiteral("^0*(-?)([0-9]+)$"));
+    // Digits with an optional minus in front, or after the zeros that pad a negative number
+    // as the claim file writes it ("000-1000"); a minus anywhere else is no number.
+    static const QRegularExpression re(QStringLiteral("^(?:(-?)([0-9]+)|0*(-)([1-9][0-9]*))$"));
     return re;
+}
+
+double signedValue(const QRegularExpressionMatch &m)
+{
+    const bool padded = !m.captured(4).isEmpty();
+    const double v = (padded ? m.captured(4) : m.captured(2)).toDouble();
+    return (padded || !m.captured(1).isEmpty()) ? -v : v;
 }
 
 }   // namespace
@@ -72,29 +81,41 @@ struct ClaimResultReader::Impl {
 
     // --- fields ---
     QString text(const ClaimRecord &r, int pos, int len) const { return RecordField(r, pos, len); }
-    [[noreturn]] void bad(const QString &field, const QString &value) const { throw FormatError{lineNo, field, value}; }
+    [[noreturn]] void bad(const QString &field, const QString &value, bool cut = false) const
+    {
+        throw FormatError{lineNo, field, value, cut};
+    }
+    // A line that ends inside a field was cut there (a short line that ends before the field
+    // leaves it blank).
+    void whole(const ClaimRecord &r, int pos, int len, const QString &field) const
+    {
+        if (r.size() >= pos && r.size() < pos + len - 1) bad(field, text(r, pos, len).trimmed(), true);
+    }
 
+    // An amount is digits in every place of its field: a blank or missing one is no amount
+    // (it would overwrite the stored one with 0).
     double amount(const ClaimRecord &r, int pos, int len, const QString &field) const
     {
+        whole(r, pos, len, field);
+        if (r.size() < pos + len - 1) bad(field, QString(), true);
         const QString t = text(r, pos, len).trimmed();
-        if (t.isEmpty()) return 0;
         const auto m = signedDigits().match(t);
         if (!m.hasMatch()) bad(field, t);
-        const double v = m.captured(2).toDouble() / 100.0;
-        return m.captured(1).isEmpty() ? v : -v;
+        return signedValue(m) / 100.0;
     }
     double number(const ClaimRecord &r, int pos, int len, const QString &field) const
     {
+        whole(r, pos, len, field);
         const QString t = text(r, pos, len).trimmed();
         if (t.isEmpty()) return 0;
         const auto m = signedDigits().match(t);
         if (!m.hasMatch()) bad(field, t);
-        const double v = m.captured(2).toDouble();
-        return m.captured(1).isEmpty() ? v : -v;
+        return signedValue(m);
     }
     // yymmdd; "000000" and blanks are no date.
     QDate date(const ClaimRecord &r, int pos, int len, const QString &field) const
     {
+        whole(r, pos, len, field);
         const QString t = text(r, pos, len).trimmed();
         if (t.isEmpty() || t == QLatin1String("000000")) return {};
         static const QRegularExpression six(QStringLiteral("^[0-9]{6}$"));
@@ -589,10 +610,21 @@ bool runBoth(ClaimResultReader::Impl *d, PgConnection &db, bool simulate, const 
     try {
         d->run(lines, history);
     } catch (const FormatError &e) {
-        failure = QStringLiteral("Satır %1: %2 okunamadı: \"%3\". Dosyadan hiçbir kayıt yazılmadı.")
+        failure = QStringLiteral("Satır %1: %2 okunamadı%3: \"%4\". Dosyadan hiçbir kayıt yazılmadı.")
                       .arg(e.line)
-                      .arg(e.field, e.text);
+                      .arg(e.field, e.cut ? QStringLiteral(" (satır bu alandan önce bitiyor)") : QString(), e.text);
         return false;
+    }
+    // A result file ends with its trailer: without it the file was cut short.
+    if (!history) {
+        int lastResult = -1;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith("GMD101")) lastResult = i;
+        if (lastResult >= 0 && lines[lastResult].mid(10, 2) != "E1") {
+            failure = QStringLiteral("Satır %1: dosyanın son kaydı (E1) yok, dosya eksik. Dosyadan hiçbir kayıt yazılmadı.")
+                          .arg(lastResult + 1);
+            return false;
+        }
     }
     d->check = false;
     if (simulate) {

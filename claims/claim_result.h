@@ -2,8 +2,10 @@
 // Reading the manufacturer's answers: the result file ("GMD101"), the error file ("GMD104")
 // and an earlier claim data file loaded back as claim history. A file is decoded whole first;
 // a field that cannot be read stops everything with one message naming the line, the field
-// and its text, and nothing is written; so is a file that holds no record of the kind read
-// (another file, an empty one, random bytes). The writes then run in one transaction, each
+// and its text, and nothing is written: an amount that is not digits in full (blank, missing,
+// a minus inside), a field the line ends inside of (a cut line); so is a result file without
+// its trailer, and a file that holds no record of the kind read (another file, an empty one,
+// random bytes). The writes then run in one transaction, each
 // record under a savepoint, so a record that fails at the server is logged and the others
 // stay. Every line passed over is named in the error log with its line number. A result or
 // error file is read through past records of claims that are not found; a history load in

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -68,8 +69,7 @@ TFormClaimSend::TFormClaimSend(QWidget *parent) : EditorDialog(parent)
     edTrailerId = settingEdit(this, "edTrailerId", d.trailerId, 2);
     edTrailerLabel = settingEdit(this, "edTrailerLabel", d.trailerLabel, 30);
     edFileName = settingEdit(this, "edFileName", QStringLiteral("GDM001"), 0);
-    edDosyaYolu = settingEdit(this, "edDosyaYolu",
-                              QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)), 0);
+    edDosyaYolu = settingEdit(this, "edDosyaYolu", QDir::toNativeSeparators(proposedFolder()), 0);
     btnDosyaYolu = NamedButton(this, "btnDosyaYolu", QStringLiteral("..."));
 
     Memo = new QPlainTextEdit(this);
@@ -282,6 +282,14 @@ void TFormClaimSend::btnHazirlaClick()
     Memo->setPlainText(text.join(QLatin1Char('\n')));
 }
 
+QString TFormClaimSend::proposedFolder()
+{
+    // The user's documents folder when the account has one, else the home folder: a new
+    // account has no documents folder yet, and the first write must not fail on it.
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
+
 QString TFormClaimSend::targetPath() const
 {
     QString folder = QDir::fromNativeSeparators(edDosyaYolu->text().trimmed());
@@ -296,8 +304,7 @@ void TFormClaimSend::btnYazClick()
         return;
     }
     if (edDosyaYolu->text().trimmed().isEmpty()) {
-        const QString dir = Ui().directory(QStringLiteral("Dosya Yolu"),
-                                           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const QString dir = Ui().directory(QStringLiteral("Dosya Yolu"), proposedFolder());
         if (dir.isEmpty()) return;
         edDosyaYolu->setText(QDir::toNativeSeparators(dir));
     }

@@ -34,6 +34,8 @@ public:
     bool writable() const { return m_writable; }
     // The file "Dosyaya Yaz" writes to.
     QString targetPath() const;
+    // The folder a new setting proposes: the documents folder when it exists, else home.
+    static QString proposedFolder();
 
 public Q_SLOTS:
     void btnHazirlaClick();

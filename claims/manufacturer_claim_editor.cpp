@@ -668,7 +668,7 @@ bool TFormClaimUreticiEdit::btnSaklaClick()
         QClaimI->post();
     }
     // The header goes first: the lines belong to it.
-    if (!SaveCachedDatasets(MainConnection(), {QClaimM, QClaimI})) return false;
+    if (!SaveCachedDatasets(MainConnection(), {QClaimM, QClaimI}, {}, QStringLiteral("Hata :"))) return false;
     QClaimM->setParam(QStringLiteral("BAYI"), dealer);
     QClaimM->setParam(QStringLiteral("CLAIMNO"), no);
     m_rec.BayiKod = dealer;

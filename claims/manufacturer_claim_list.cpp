@@ -1,5 +1,7 @@
 #include "claims/manufacturer_claim_list.h"
 
+#include "core/db/row_guard.h"
+
 #include "claims/claims_services.h"
 #include "claims/manufacturer_claim_editor.h"
 #include "core/app/application.h"
@@ -7,6 +9,7 @@
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
 #include "core/db/query_helpers.h"
+#include "core/db/row_guard.h"
 #include "core/dm/data_module.h"
 #include "core/grid/grid_layout.h"
 #include "core/grid/grid_view.h"
@@ -523,12 +526,25 @@ void TFormClaimClaimBr::btnDeleteClick()
     const QVariantMap p{{QStringLiteral("BAYI"), TableBr->value(QStringLiteral("CL_BAYI"))},
                         {QStringLiteral("NO"), TableBr->value(QStringLiteral("CL_CLAIMNO"))}};
     PgConnection &db = MainConnection();
-    {
+    try {
         Transaction tx(db);
+        // The claim as it is now, locked: one taken on meanwhile stays, with its lines, and so
+        // does one another user changed since the list read it.
+        LockRowAsRead(*TableBr, QStringLiteral("CCLAIMM"), QStringLiteral("CL_BAYI = :OLD_CL_BAYI AND CL_CLAIMNO = :OLD_CL_CLAIMNO"),
+                      [](const QVariantMap &now) {
+                          if (now.value(QStringLiteral("CL_CL_STATU")).toInt() > 0) {
+                              ShowWarning(QStringLiteral("İşlem görmüş claim silinemez!. Silmek için \"Yeni\" statüsüne alınız."));
+                              throw SilentAbort();
+                          }
+                      });
         db.exec(QStringLiteral("DELETE FROM CCLAIMI WHERE CI_BAYI = :BAYI AND CI_CLAIMNO = :NO"), p);
-        // The status is read again: a claim taken on meanwhile stays.
-        db.exec(QStringLiteral("DELETE FROM CCLAIMM WHERE CL_BAYI = :BAYI AND CL_CLAIMNO = :NO AND COALESCE(CL_CL_STATU, 0) = 0"), p);
+        db.exec(QStringLiteral("DELETE FROM CCLAIMM WHERE CL_BAYI = :BAYI AND CL_CLAIMNO = :NO"), p);
         tx.commit();
+    } catch (const SilentAbort &) {
+        return;
+    } catch (const DbError &e) {
+        ShowFailure(e.message());
+        return;
     }
     TableBr->refresh();
 }

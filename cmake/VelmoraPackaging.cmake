@@ -83,10 +83,12 @@ set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "Velmora")
 set(CPACK_PACKAGE_CONTACT "${VELMORA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMORA_PACKAGE_MAINTAINER}")
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# With debug information CPack moves it to the -dbgsym packages and strips the programs itself.
 if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+else()
+  set(CPACK_STRIP_FILES ON)
 endif()
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -100,14 +102,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_WORKSTATION_PACKAGE_NAME velmora-workstation)
 set(CPACK_COMPONENT_WORKSTATION_DESCRIPTION
-    "Velmora workstation programs\n The main program Velmora, the users and rights program Zidar, the\n connection set-up srvsetup and the update program Ostrevan.")
+    "Velmora workstation programs\nThe main program Velmora, the users and rights program Zidar, the\nconnection set-up srvsetup and the update program Ostrevan.")
 # The window system and offscreen plugins, Qt's own Turkish texts and the forms' font.
 set(CPACK_DEBIAN_WORKSTATION_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core")
 set(CPACK_DEBIAN_WORKSTATION_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/workstation/debian/postrm)
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME velmora-server)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION
-    "Velmora database server\n The database installer with its SQL, and the set-up of the machine's\n PostgreSQL 15 cluster: the database, its certificates and its backups.")
+    "Velmora database server\nThe database installer with its SQL, and the set-up of the machine's\nPostgreSQL 15 cluster: the database, its certificates and its backups.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "postgresql-15, pgbackrest, openssl")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/server/debian/postinst
     ${CMAKE_SOURCE_DIR}/packaging/server/debian/prerm ${CMAKE_SOURCE_DIR}/packaging/server/debian/postrm)

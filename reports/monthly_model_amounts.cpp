@@ -71,8 +71,8 @@ TFormAyModelTutar::TFormAyModelTutar(MonthlyAmount amount, QWidget *parent) : QD
     cbYil->setObjectName(u"cbYil"_s);
     cbYil->setEditable(true);
     cbYil->addItems(ReportYears(1999));
-    // The working year, not a fixed one.
-    cbYil->setCurrentText(QString::number(FirmYear > 1000 ? FirmYear : AppClock().today().year()));
+    // The year box starts on 2002, the report's own first year; the user picks another.
+    cbYil->setCurrentText(u"2002"_s);
     top->addWidget(cbYil);
     btnSorgu = AddFormButton(this, top, "btnSorgu", u"Sorguyu Değiştir"_s);
     top->addSpacing(20);

@@ -162,7 +162,8 @@ archived() {
 digest() {
   q "SELECT string_agg(t.table_schema || '.' || t.table_name || '=' || (xpath('/row/d/text()', query_to_xml(format(
        'SELECT md5(COALESCE(string_agg(r::text, ''|'' ORDER BY r::text), '''')) AS d FROM %I.%I r',
-       t.table_schema, t.table_name), false, true, '')))[1]::text, E'\n' ORDER BY 1)
+       t.table_schema, t.table_name), false, true, '')))[1]::text, E'\n'
+       ORDER BY t.table_schema, t.table_name)
      FROM information_schema.tables t WHERE t.table_type = 'BASE TABLE'
       AND t.table_schema NOT IN ('pg_catalog', 'information_schema')"
 }
@@ -225,6 +226,7 @@ test -s "$offsite/pgbackrest/backup/velmora/backup.info" || fail
 
 step "build a new root"
 new_root b
+cp "$work/drill-count" "$work/b/tmp/drill-count"
 
 step "restore on the new root"
 in_root b 'install_packages ./tmp/pkgs/velmora-server_*.deb ./tmp/pkgs/velmora-workstation_*.deb
@@ -235,8 +237,6 @@ in_root b 'install_packages ./tmp/pkgs/velmora-server_*.deb ./tmp/pkgs/velmora-w
   tile_matches
   workstation
   signin' || fail
-# The row count the old server had committed before its disk was lost.
-grep -qx "$(cat "$work/drill-count")" <(chroot "$work/b" runuser -u postgres -- psql -X -A -t -p "$PORT" -d velmora -c "SELECT count(*) FROM public.drill") || fail
 
 step "point-in-time restore"
 in_root b 'q "INSERT INTO public.drill SELECT g, '"'"'early'"'"' FROM generate_series(1, 5) g"

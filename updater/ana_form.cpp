@@ -291,7 +291,7 @@ QString TfAna::VersiyonBulSQL(const QString &key)
 bool TfAna::ImzaDogrula(int module, const QString &version, const QByteArray &sha256, const QString &signature)
 {
     QString reason;
-    if (VerifyModuleSignature(UpdaterSettings::publicKeyFile(), profile.Modules[module].key, version, sha256, signature,
+    if (VerifyModuleSignature(UpdaterSettings::publicKeyFile(), profile.Edition, profile.Modules[module].key, version, sha256, signature,
                               &reason))
         return true;
     LogEkle(profile.Modules[module].key + QStringLiteral(" modülü reddedildi: ") + reason);

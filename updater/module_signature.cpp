@@ -70,11 +70,28 @@ QByteArray pemOf(EVP_PKEY *key, bool privateKey)
 }
 } // namespace
 
-QByteArray ModuleStatement(const QString &key, const QString &version, const QByteArray &sha256)
+QByteArray ModuleStatement(const QString &edition, const QString &key, const QString &version, const QByteArray &sha256)
+{
+    return QByteArrayLiteral("VELMORA-MODUL-2\n") + edition.trimmed().toUtf8() + '\n' + key.trimmed().toUtf8() + '\n' +
+           version.trimmed().toUtf8() + '\n' + sha256.toHex() + '\n';
+}
+
+namespace {
+// The statement of the first form, which named no edition: only to tell such a signature apart.
+QByteArray firstFormStatement(const QString &key, const QString &version, const QByteArray &sha256)
 {
     return QByteArrayLiteral("VELMORA-MODUL\n") + key.trimmed().toUtf8() + '\n' + version.trimmed().toUtf8() + '\n' +
            sha256.toHex() + '\n';
 }
+
+bool verifies(EVP_PKEY *pub, const QByteArray &sig, const QByteArray &statement)
+{
+    MdCtx ctx(EVP_MD_CTX_new());
+    return sig.size() == kSignatureSize && ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pub) == 1 &&
+           EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(sig.constData()), size_t(sig.size()),
+                            reinterpret_cast<const unsigned char *>(statement.constData()), size_t(statement.size())) == 1;
+}
+} // namespace
 
 QByteArray FileSha256(const QString &path)
 {
@@ -84,7 +101,7 @@ QByteArray FileSha256(const QString &path)
     return hash.addData(&f) ? hash.result() : QByteArray();
 }
 
-bool VerifyModuleSignature(const QString &publicKeyFile, const QString &key, const QString &version,
+bool VerifyModuleSignature(const QString &publicKeyFile, const QString &edition, const QString &key, const QString &version,
                            const QByteArray &sha256, const QString &signature, QString *error)
 {
     if (signature.trimmed().isEmpty()) {
@@ -98,17 +115,23 @@ bool VerifyModuleSignature(const QString &publicKeyFile, const QString &key, con
     }
     const auto decoded = QByteArray::fromBase64Encoding(signature.trimmed().toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
-    const QByteArray statement = ModuleStatement(key, version, sha256);
-    MdCtx ctx(EVP_MD_CTX_new());
     const QByteArray sig = decoded ? *decoded : QByteArray();
-    const bool ok = sig.size() == kSignatureSize && sha256.size() == 32 && ctx &&
-                    EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pub.get()) == 1 &&
-                    EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(sig.constData()),
-                                     size_t(sig.size()),
-                                     reinterpret_cast<const unsigned char *>(statement.constData()),
-                                     size_t(statement.size())) == 1;
-    if (!ok) setError(error, QStringLiteral("imza yayıncının anahtarıyla doğrulanamadı"));
-    return ok;
+    const bool ok = sha256.size() == 32 && !edition.trimmed().isEmpty() &&
+                    verifies(pub.get(), sig, ModuleStatement(edition, key, version, sha256));
+    if (ok) return true;
+    // Why not, for the log: the publisher's signature of the same archive for the other
+    // edition, or of the first form that named no edition, install nowhere else.
+    for (const QString other : {QStringLiteral("Merkez"), QStringLiteral("Test")})
+        if (other != edition.trimmed() && sha256.size() == 32 && verifies(pub.get(), sig, ModuleStatement(other, key, version, sha256))) {
+            setError(error, QStringLiteral("imza %1 baskısı için, bu baskı %2").arg(other, edition.trimmed()));
+            return false;
+        }
+    if (sha256.size() == 32 && verifies(pub.get(), sig, firstFormStatement(key, version, sha256))) {
+        setError(error, QStringLiteral("imza baskıyı adlandırmayan eski biçimde; modül bu baskı için yeniden imzalanmalı"));
+        return false;
+    }
+    setError(error, QStringLiteral("imza yayıncının anahtarıyla doğrulanamadı"));
+    return false;
 }
 
 bool MakeModuleKeyPair(const QString &privateKeyFile, const QString &publicKeyFile, QString *error)
@@ -135,15 +158,19 @@ bool MakeModuleKeyPair(const QString &privateKeyFile, const QString &publicKeyFi
     return true;
 }
 
-QString SignModule(const QString &privateKeyFile, const QString &key, const QString &version,
+QString SignModule(const QString &privateKeyFile, const QString &edition, const QString &key, const QString &version,
                    const QByteArray &sha256, QString *error)
 {
+    if (edition.trimmed().isEmpty()) {
+        setError(error, QStringLiteral("baskı adı boş"));
+        return {};
+    }
     const Pkey priv = readKey(privateKeyFile, true);
     if (!priv) {
         setError(error, QStringLiteral("özel anahtar okunamadı: ") + privateKeyFile);
         return {};
     }
-    const QByteArray statement = ModuleStatement(key, version, sha256);
+    const QByteArray statement = ModuleStatement(edition, key, version, sha256);
     QByteArray sig(kSignatureSize, Qt::Uninitialized);
     size_t size = size_t(sig.size());
     MdCtx ctx(EVP_MD_CTX_new());

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 QStringList EditionProfile::ModuleKeys() const
 {
@@ -58,9 +59,11 @@ bool ProfilAyarla(EditionProfile &p, const QString &key, const QStringList &args
     while (host.endsWith(u'/')) host.chop(1);
     p.BaseUrl = host + QStringLiteral("/Velmora/Norva/Merkez/");
     p.DetailUrl = p.BaseUrl + QStringLiteral("versiondetay_check.asp?");
+    p.Edition = QStringLiteral("Merkez");
     for (const QString &a : args)
         if (a.trimmed().toUpper() == QStringLiteral("-T")) {
             p.BaseUrl += QStringLiteral("Test/");
+            p.Edition = QStringLiteral("Test");
             break;
         }
     return true;
@@ -73,21 +76,37 @@ QStringList Split(const QString &S, QChar Delimiter)
     return parts;
 }
 
+namespace {
+// -1, 0 or 1 as part `a` of a version is below, equal to or above part `b`.
+int compareVersionPart(const QString &a, const QString &b)
+{
+    auto cut = [](const QString &part, QString &digits, QString &rest) {
+        const QString t = part.trimmed();
+        int i = 0;
+        while (i < t.size() && t.at(i).isDigit() && t.at(i).unicode() < 128) ++i;
+        digits = t.left(i);
+        // A part without digits reads as 0, as the old rule read it.
+        rest = i == 0 ? QString() : t.mid(i).trimmed();
+        while (digits.size() > 1 && digits.startsWith(u'0')) digits.remove(0, 1);
+        if (digits.isEmpty()) digits = QStringLiteral("0");
+    };
+    QString da, ra, db, rb;
+    cut(a, da, ra);
+    cut(b, db, rb);
+    // Numbers of any length: the longer digit string is the larger, else the text decides.
+    if (da.size() != db.size()) return da.size() < db.size() ? -1 : 1;
+    if (const int c = da.compare(db)) return c < 0 ? -1 : 1;
+    if (ra.isEmpty() != rb.isEmpty()) return ra.isEmpty() ? -1 : 1;
+    const int c = ra.compare(rb, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+} // namespace
+
 int VersiyonKarsilastir(const QString &KaynakVer, const QString &HedefVer)
 {
-    auto triple = [](const QString &v) {
-        const QStringList parts = Split(v + QStringLiteral(".0.0.0"), u'.');
-        int out[3] = {0, 0, 0};
-        for (int i = 0; i < 3 && i < parts.size(); ++i) {
-            bool ok = false;
-            const int n = QString(QStringLiteral("0") + parts[i].trimmed()).toInt(&ok, 10);
-            out[i] = ok ? n : 0;
-        }
-        return std::array<int, 3>{out[0], out[1], out[2]};
-    };
-    const auto a = triple(KaynakVer), b = triple(HedefVer);
-    for (int i = 0; i < 3; ++i)
-        if (a[i] != b[i]) return a[i] < b[i] ? 1 : 0;
+    const QStringList a = KaynakVer.split(u'.'), b = HedefVer.split(u'.');
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (const int c = compareVersionPart(a.value(i), b.value(i))) return c < 0 ? 1 : 0;
     return 0;
 }
 
@@ -194,5 +213,19 @@ int requestTimeoutMs()
     bool ok = false;
     const int v = setting("VELMORA_UPDATE_TIMEOUT_MS", QStringLiteral("TimeoutMs")).toInt(&ok);
     return ok && v > 0 ? v : 60000;
+}
+
+int downloadDeadlineS()
+{
+    bool ok = false;
+    const int v = setting("VELMORA_UPDATE_DOWNLOAD_DEADLINE_S", QStringLiteral("DownloadDeadlineS")).toInt(&ok);
+    return ok && v > 0 ? v : 3600;
+}
+
+qint64 maxListBytes()
+{
+    bool ok = false;
+    const qint64 v = setting("VELMORA_UPDATE_MAX_LIST_KB", QStringLiteral("MaxListKB")).toLongLong(&ok);
+    return (ok && v > 0 ? v : 1024) * 1024;
 }
 } // namespace UpdaterSettings

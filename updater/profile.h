@@ -29,6 +29,8 @@ struct EditionProfile {
     QString LocalPassword;     // secret: never logged or shown
     QString BaseUrl;
     QString DetailUrl;
+    QString Edition;           // "Merkez", or "Test" with "-T": the folder the modules come from,
+                               // named in every module's signature
 
     QStringList ModuleKeys() const;
     QStringList ModuleDescriptions() const;
@@ -39,7 +41,9 @@ struct EditionProfile {
 // Returns false for an unknown key.
 bool ProfilAyarla(EditionProfile &p, const QString &key, const QStringList &args);
 
-// 1 when `KaynakVer` is older than `HedefVer`, else 0 (three numeric parts; the rest ignored).
+// 1 when `KaynakVer` is older than `HedefVer`, else 0. Every "."-part counts, in order: its
+// leading digits as a number, then the letters after them (6.0.3 < 6.0.3a < 6.0.3b < 6.0.4);
+// a missing part is 0 (6.0.2 = 6.0.2.0 < 6.0.2.9); a part without digits reads 0.
 int VersiyonKarsilastir(const QString &KaynakVer, const QString &HedefVer);
 // Cuts at every delimiter; a trailing delimiter gives no empty last part; "" gives one part.
 QStringList Split(const QString &S, QChar Delimiter);
@@ -65,7 +69,12 @@ int closeWaitMs();         // VELMORA_UPDATE_CLOSE_WAIT_MS, CloseWaitMs; default
 qint64 maxArchiveBytes();  // VELMORA_UPDATE_MAX_ARCHIVE_MB, MaxArchiveMB; default 1024 MB
 qint64 maxUnpackedBytes(); // VELMORA_UPDATE_MAX_UNPACKED_MB, MaxUnpackedMB; default 512 MB (all entries of an archive)
 int maxArchiveEntries();   // VELMORA_UPDATE_MAX_ENTRIES, MaxEntries; default 10000
-int requestTimeoutMs();    // VELMORA_UPDATE_TIMEOUT_MS, TimeoutMs; default 60000 (no data for that long)
+int requestTimeoutMs();    // VELMORA_UPDATE_TIMEOUT_MS, TimeoutMs; default 60000 (no data for that long;
+                           // the version list, a detail and a size ask must also be whole in that time)
+int downloadDeadlineS();   // VELMORA_UPDATE_DOWNLOAD_DEADLINE_S, DownloadDeadlineS; default 3600: an
+                           // archive download that is not whole by then is abandoned, moving or not
+qint64 maxListBytes();     // VELMORA_UPDATE_MAX_LIST_KB, MaxListKB; default 1024 KB: the largest answer
+                           // to the version list or a detail query
 QString caFile();          // VELMORA_UPDATE_CA_FILE, CaFile: a PEM file of CAs trusted for the update
                            // server beside the system's; empty: the system's only
 QString publicKeyFile();   // VELMORA_UPDATE_PUBLIC_KEY_FILE, PublicKeyFile: the publisher's public key

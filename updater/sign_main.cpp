@@ -13,7 +13,8 @@ int usage(QTextStream &err)
 {
     err << "Kullanım:\n"
            "  velmora-sign-module keygen <özel anahtar> <açık anahtar>\n"
-           "  velmora-sign-module sign <özel anahtar> <MODÜL> <sürüm> <arşiv> [tarih gg.aa.yyyy]\n";
+           "  velmora-sign-module sign [-T] <özel anahtar> <MODÜL> <sürüm> <arşiv> [tarih gg.aa.yyyy]\n"
+           "  (-T: Test baskısı için; yoksa Merkez)\n";
     return 2;
 }
 } // namespace
@@ -23,7 +24,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-sign-module"));
     QTextStream out(stdout), err(stderr);
-    const QStringList a = app.arguments().mid(1);
+    QStringList a = app.arguments().mid(1);
+    // The edition the module is signed for: "-T" after "sign" is the Test folder, else Merkez.
+    QString edition = QStringLiteral("Merkez");
+    if (a.value(0) == u"sign" && a.value(1).toUpper() == u"-T") {
+        a.removeAt(1);
+        edition = QStringLiteral("Test");
+    }
     QString error;
     if (a.value(0) == u"keygen" && a.size() == 3) {
         if (!MakeModuleKeyPair(a[1], a[2], &error)) {
@@ -51,7 +58,7 @@ int main(int argc, char **argv)
         err << "Arşiv okunamadı: " << archive << "\n";
         return 1;
     }
-    const QString signature = SignModule(keyFile, module, version.trimmed(), digest, &error);
+    const QString signature = SignModule(keyFile, edition, module, version.trimmed(), digest, &error);
     if (signature.isEmpty()) {
         err << error << "\n";
         return 1;

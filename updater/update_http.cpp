@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QSslCertificate>
 #include <QSslError>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -107,38 +108,83 @@ QNetworkReply *UpdateHttp::send(const QByteArray &verb, const QUrl &url, bool no
     return m_nam.get(req);
 }
 
-bool UpdateHttp::wait(QNetworkReply *reply, bool userInput)
+bool UpdateHttp::wait(QNetworkReply *reply, int deadlineMs, bool userInput)
 {
+    m_timedOut = TimedOut::No;
+    m_deadlineMs = deadlineMs;
     if (reply->isFinished()) return true;
     QEventLoop loop;
-    auto timer = AppClock().createTimer([&] { loop.quit(); }, true);
+    auto idle = AppClock().createTimer([&] {
+        m_timedOut = TimedOut::NoData;
+        loop.quit();
+    }, true);
+    auto deadline = AppClock().createTimer([&] {
+        m_timedOut = TimedOut::Deadline;
+        loop.quit();
+    }, true);
     const int limit = UpdaterSettings::requestTimeoutMs();
-    timer->start(limit);
-    // Any data restarts the wait: a long download is fine while it moves.
-    connect(reply, &QNetworkReply::downloadProgress, &loop, [&] { timer->start(limit); });
+    idle->start(limit);
+    deadline->start(deadlineMs);
+    // Data restarts the no-data wait, never the deadline.
+    connect(reply, &QNetworkReply::downloadProgress, &loop, [&] { idle->start(limit); });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    timer->stop();
+    idle->stop();
+    deadline->stop();
     if (!reply->isFinished()) {
         reply->abort();
         return false;
     }
+    m_timedOut = TimedOut::No;
     return true;
+}
+
+QString UpdateHttp::timeoutText() const
+{
+    if (m_timedOut == TimedOut::Deadline)
+        return QStringLiteral("zaman aşımı (%1 sn içinde tamamlanmadı)").arg(m_deadlineMs / 1000.0);
+    return QStringLiteral("zaman aşımı (%1 sn veri gelmedi)").arg(UpdaterSettings::requestTimeoutMs() / 1000.0);
 }
 
 static int statusOf(QNetworkReply *r) { return r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
-HttpResult UpdateHttp::get(const QUrl &url, bool noCache)
+HttpResult UpdateHttp::get(const QUrl &url, bool noCache, qint64 maxBytes)
 {
     HttpResult res;
     if (!ready(url, &res.error)) return res;
+    if (maxBytes < 0) maxBytes = UpdaterSettings::maxListBytes();
     std::unique_ptr<QNetworkReply> reply(send("GET", url, noCache));
-    if (!wait(reply.get())) {
-        res.error = QStringLiteral("Zaman aşımı: ") + url.toDisplayString();
+    // The body is taken as it comes and never beyond the bound: an endless answer is cut off.
+    bool tooLarge = false;
+    auto take = [&] {
+        const QByteArray chunk = reply->read(std::max<qint64>(0, maxBytes + 1 - res.body.size()));
+        res.body += chunk;
+        if (res.body.size() > maxBytes || reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    connect(reply.get(), &QNetworkReply::metaDataChanged, this, [&] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    connect(reply.get(), &QNetworkReply::readyRead, this, take);
+    const bool finished = wait(reply.get(), UpdaterSettings::requestTimeoutMs());
+    if (finished && !tooLarge) take();
+    QObject::disconnect(reply.get(), nullptr, this, nullptr);
+    if (tooLarge) {
+        res.body.clear();
+        res.error = QStringLiteral("Yanıt izin verilen boyutu (%1 KB) aşıyor: ").arg(maxBytes / 1024) + url.toDisplayString();
+        return res;
+    }
+    if (!finished) {
+        res.body.clear();
+        res.error = QStringLiteral("Zaman aşımı: ") + url.toDisplayString() + QStringLiteral(" (") + timeoutText() + u')';
         return res;
     }
     res.status = statusOf(reply.get());
-    res.body = reply->readAll();
     res.contentLength = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (reply->error() != QNetworkReply::NoError) {
         res.error = reply->errorString();
@@ -155,7 +201,7 @@ qint64 UpdateHttp::GetFileSize(const QUrl &url, bool *failed)
     QString err;
     if (!ready(url, &err)) return -1;
     std::unique_ptr<QNetworkReply> reply(send("HEAD", url, true));
-    if (!wait(reply.get())) return -1;
+    if (!wait(reply.get(), UpdaterSettings::requestTimeoutMs())) return -1;
     const int status = statusOf(reply.get());
     if (status == 404) {
         if (failed) *failed = false;
@@ -219,12 +265,11 @@ bool UpdateHttp::download(const QUrl &url, const QString &fileName, qint64 limit
     connect(reply.get(), &QNetworkReply::downloadProgress, this, [&](qint64 done, qint64 total) {
         if (progress) progress(done, total);
     });
-    const bool finished = wait(reply.get(), true);
+    const bool finished = wait(reply.get(), UpdaterSettings::downloadDeadlineS() * 1000, true);
     if (finished && !tooLarge && !writeFailed) drain();
     QObject::disconnect(reply.get(), nullptr, this, nullptr);
     out.close();
-    if (!finished)
-        return failWith(QStringLiteral("zaman aşımı (%1 sn veri gelmedi)").arg(UpdaterSettings::requestTimeoutMs() / 1000.0));
+    if (!finished && !tooLarge && !writeFailed) return failWith(timeoutText());
     if (tooLarge) return failWith(QStringLiteral("Arşiv izin verilen boyutu aşıyor: ") + url.toDisplayString());
     if (writeFailed) return failWith(out.errorString());
     const int status = statusOf(reply.get());

@@ -3,7 +3,7 @@
 // and archive downloads. https is required unless the installation allows plain http; the
 // certificate is checked against the system's CAs and the installation's own CA file. Every request takes the proxy from the installation settings, else
 // from the environment (http_proxy, https_proxy, no_proxy). A request that gets no data for
-// the set time is abandoned; the wait runs on the clock service.
+// the set time, or is not done by its deadline, is abandoned; the wait runs on the clock service.
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -34,7 +34,9 @@ public:
     // False with a message for an address that is neither https nor allowed plain http.
     static bool allowed(const QUrl &url, QString *error);
 
-    HttpResult get(const QUrl &url, bool noCache);
+    // The whole answer, at most `maxBytes` of it (the installation's MaxListKB unless given):
+    // a longer one is refused, and so is one not whole within the time-out.
+    HttpResult get(const QUrl &url, bool noCache, qint64 maxBytes = -1);
     // The size announced by a HEAD request: -1 for 404, for no size and for a failed request
     // (`failed` tells the last two apart).
     qint64 GetFileSize(const QUrl &url, bool *failed = nullptr);
@@ -49,8 +51,16 @@ private:
     bool ready(const QUrl &url, QString *error);
     QNetworkReply *send(const QByteArray &verb, const QUrl &url, bool noCache, const QByteArray &userAgent = {});
     // Waits for the reply; false when it timed out or the program is ending (the reply is then
-    // aborted). `userInput`: the window's buttons stay usable meanwhile ("Vazgeç" of a download).
-    bool wait(QNetworkReply *reply, bool userInput = false);
+    // aborted). A wait ends after the installation's time without data, and in any case after
+    // `deadlineMs` (a server that sends a byte now and then times out too); `m_timedOut` then
+    // tells which. `userInput`: the window's buttons stay usable meanwhile ("Vazgeç" of a download).
+    bool wait(QNetworkReply *reply, int deadlineMs, bool userInput = false);
+    // The time-out text of the last wait that timed out.
+    QString timeoutText() const;
+
+    enum class TimedOut { No, NoData, Deadline };
+    TimedOut m_timedOut = TimedOut::No;
+    int m_deadlineMs = 0;
 
     QNetworkAccessManager m_nam;
     QSslConfiguration m_tls;

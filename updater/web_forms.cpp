@@ -37,6 +37,7 @@ void TfAna::WebModul_Versiyonlarini_Bul()
     const HttpResult r = m_http.get(QUrl(profile.BaseUrl + QStringLiteral("Versiyonlar.txt")), true);
     if (!r.ok) {
         wait.reset();
+        LogEkle(QStringLiteral("Versiyonlar.txt okunamadı: ") + r.error);
         ShowWarning(QStringLiteral("Web Sayfası Bulunamıyor.\nİnternete Bağlı Olduğunuzdan Emin Olunuz.."));
         return;
     }

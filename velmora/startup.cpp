@@ -44,6 +44,9 @@ bool createDataModule(bool light)
 std::unique_ptr<TAnaForm> StartVelmora()
 {
     ModuleNumber = 1;
+    // The start signs in once per login: the pre-login steps share one session, and the user's
+    // sign-in session becomes the main connection.
+    ConnectionReuseScope reuse;
     sqlserverayarla();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     qApp->setProperty("helpFile", QStringLiteral("Velmora.hlp"));
@@ -57,14 +60,17 @@ std::unique_ptr<TAnaForm> StartVelmora()
     if (!createDataModule(false)) return nullptr;
     // Both connections that write act for the accepted login on the server: the procedures
     // that record a user take it from there.
-    for (PgConnection *c : {&MainConnection(), &DM1().UniConnection1()}) {
+    // The second connection, opened when first needed, does the same then.
+    const auto resume = [](PgConnection &c) {
         try {
-            if (c->isOpen()) ResumeLoginSession(*c);
+            if (c.isOpen()) ResumeLoginSession(c);
         } catch (const DbError &) {
             // Without it the server records the database login and refuses an
             // administrator's own actions.
         }
-    }
+    };
+    resume(MainConnection());
+    DM1().setSecondConnectionSetup(resume);
 
     // The program is the one place that knows every subsystem: its command table wires the
     // main window's tiles and items to their entry routines before the window opens.

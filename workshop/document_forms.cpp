@@ -591,7 +591,9 @@ void TFormBelgeForm::build()
     const bool prices = m_type == 5 || m_type == 7;
     for (const char *f : {"KALEM_FIYAT", "ISK_ORAN", "TUTAR", "ISK_ORAN2", "TUTAR2", "DESTEK", "TOPLAM_ISK", "NET_TUTAR"})
         QParca->field(QLatin1String(f)).setVisible(prices);
-    for (const char *f : {"SIRA_NO", "KALEM_TIP", "KALAN", "DESTEK", "TOPLAM_ISK", "NET_TUTAR", "TUTAR", "TUTAR2"})
+    // The reference document of a line is shown, not written by the save: it takes no typing.
+    for (const char *f : {"SIRA_NO", "KALEM_TIP", "KALAN", "DESTEK", "TOPLAM_ISK", "NET_TUTAR", "TUTAR", "TUTAR2", "REF_BELGE_TIP",
+                          "REF_BELGE_NO", "REF_BELGE_TRH"})
         QParca->field(QLatin1String(f)).setReadOnly(true);
 
     buildStaff();

@@ -262,6 +262,14 @@ void TFormKampanya2::build()
         "YAP_KM = :YAP_KM, MUS_KOD = :MUS_KOD, TRF_CIK = :TRF_CIK, CRM_STATU = :CRM_STATU, CRM_TARIH = :CRM_TARIH, "
         "CRM_TAKIP = :CRM_TAKIP WHERE KAMP_ID = :OLD_KAMP_ID"));
     QKampanya->setDeleteSql(QStringLiteral("DELETE FROM KAMPANYA WHERE KAMP_ID = :OLD_KAMP_ID"));
+    // A vehicle row done or taken by a statement is not deleted; its state is read as it is
+    // now, inside the delete's transaction (a statement may have taken it meanwhile).
+    QKampanya->checkRowNow = [](Dataset &, const QVariantMap &now, bool deleting) {
+        if (deleting && (now.value(QStringLiteral("YAPILDI")).toInt() > 0 || now.value(QStringLiteral("EX_NO")).toDouble() > 0)) {
+            ShowWarning(tcS("İşlem görmüş kalem silinemez!"));
+            throw SilentAbort();
+        }
+    };
     QKampanya->setParam(QStringLiteral("DOC_NO"), -1);
     QKampanya->describeFields();
     SetFieldCaption(QKampanya, "SASE_NO", "Saseler");

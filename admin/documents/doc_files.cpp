@@ -201,10 +201,24 @@ FtpAccount ReadFtpAccount(PgConnection &connection)
 
 namespace {
 
+// The document being received: what came so far, and the installation's bound on it.
+struct Incoming {
+    QSaveFile *file;
+    qint64 received = 0, limit = 0;
+    bool tooLarge = false;
+};
+
 size_t writeToSaveFile(char *data, size_t size, size_t n, void *user)
 {
-    auto *f = static_cast<QSaveFile *>(user);
-    return size_t(f->write(data, qint64(size * n)));
+    auto *in = static_cast<Incoming *>(user);
+    const qint64 bytes = qint64(size * n);
+    // Past the bound the transfer stops (a short write ends it) and nothing is kept.
+    if (in->received + bytes > in->limit) {
+        in->tooLarge = true;
+        return 0;
+    }
+    in->received += bytes;
+    return size_t(in->file->write(data, bytes));
 }
 
 QString urlPath(const QStringList &components)
@@ -257,6 +271,8 @@ QString FtpGetDocument(const FtpAccount &account, const QString &folder, const Q
                                                  QStringLiteral("Documents/FtpIdleTimeout"), 30);
     const long totalTimeout = installationSeconds("VELMORA_DOC_FTP_TIMEOUT", QStringLiteral("Documents/FtpTimeout"),
                                                   600);
+    const qint64 maxMb = installationSeconds("VELMORA_DOC_FTP_MAX_MB", QStringLiteral("Documents/FtpMaxMB"), 256);
+    Incoming in{&out, 0, maxMb * 1024 * 1024};
     CURL *h = c.get();
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -278,9 +294,15 @@ QString FtpGetDocument(const FtpAccount &account, const QString &folder, const Q
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, err);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeToSaveFile);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &out);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &in);
+    // A size the server announces above the bound is refused before any byte is written.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(in.limit));
     const CURLcode rc = curl_easy_perform(h);
     password.fill('\0');
+    if (in.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        out.cancelWriting();
+        throw DocError(QStringLiteral("Döküman izin verilen boyutu (%1 MB) aşıyor: %2").arg(maxMb).arg(fileName));
+    }
     if (rc != CURLE_OK) {
         out.cancelWriting();
         const QString detail = QString::fromUtf8(err[0] ? err : curl_easy_strerror(rc)).trimmed();

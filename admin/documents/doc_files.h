@@ -60,7 +60,9 @@ FtpAccount ParseFtpSettings(const QString &settings, const QString &passPhrase);
 // Fetches folder/fileName (under the root folder) byte for byte into `destination` over
 // explicit TLS on control and data connection (TLS 1.2 or later, the server certificate
 // checked against the system's CAs or the installation's CA file), passive, binary, with
-// connect and transfer time-outs. Nothing is left at `destination` when it fails (DocError).
+// connect and transfer time-outs, at most [Documents] FtpMaxMB ($VELMORA_DOC_FTP_MAX_MB,
+// default 256) MB. Nothing is left at `destination` when it fails (DocError), a document over
+// the bound included.
 // Returns the destination; an empty file name fetches nothing and returns an empty text.
 QString FtpGetDocument(const FtpAccount &account, const QString &folder, const QString &fileName,
                        const QString &destination);

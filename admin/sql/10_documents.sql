@@ -41,3 +41,6 @@ CREATE TRIGGER BINDOC_ROW_ID BEFORE INSERT ON BINDOC FOR EACH ROW EXECUTE FUNCTI
 -- Rows that came in before the sequence existed: the sequence continues after them.
 SELECT setval('BINDOC_ROW_ID_SEQ', GREATEST((SELECT COALESCE(max(ROW_ID), 0) FROM BINDOC), 1),
               (SELECT max(ROW_ID) IS NOT NULL FROM BINDOC));
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('BINDOC');

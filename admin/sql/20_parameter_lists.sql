@@ -42,3 +42,6 @@ CREATE TABLE IF NOT EXISTS EGITIMGOR (
     EGIT_ID   integer NOT NULL,
     PRIMARY KEY (GOREV_ID, EGIT_ID)
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('EGITIMGOR', 'PARAMLIST');

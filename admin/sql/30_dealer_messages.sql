@@ -43,3 +43,6 @@ CREATE FUNCTION SP_GET_MESSAGE_READ_LOG(P_MSG_ID integer)
     WHERE l.MSG_ID = P_MSG_ID
     ORDER BY l.TARIH DESC, l.LOG_ID DESC
 $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('BAYIMSG');

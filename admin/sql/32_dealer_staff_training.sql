@@ -244,3 +244,6 @@ LANGUAGE sql STABLE AS $$
        AND COALESCE(p.BIT_TRH, p.BAS_TRH) >= p_bas - interval '7 days'
      ORDER BY 1
 $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('BAYIPOZ', 'EGITIM', 'EGITIMPER', 'EGITIMPR', 'EGITMEN', 'ISCIUSTA', 'PEREGIT', 'RESIMLER');

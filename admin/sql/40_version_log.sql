@@ -14,3 +14,6 @@ CREATE TABLE IF NOT EXISTS VERSIONLOG (
     VER_LINK     varchar(80),
     VER_STATU    smallint
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('VERSIONLOG');

@@ -54,3 +54,6 @@ CREATE OR REPLACE FUNCTION FN_PERSTAT_ONLINE(P_PER_KOD varchar) RETURNS boolean 
                    WHERE PER_KOD = P_PER_KOD AND STATU = 1
                      AND TARIH > clock_timestamp() - interval '10 minutes');
 $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('MESAJ', 'PERSTAT');

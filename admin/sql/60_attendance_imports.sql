@@ -135,3 +135,6 @@ CREATE TABLE IF NOT EXISTS DATADICT (
     CAPTION_LONG  varchar(100),
     PRIMARY KEY (T_NAME, C_NAME)
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('ARACDURUM');

@@ -284,3 +284,6 @@ BEGIN
     RETURN QUERY SELECT n;
 END
 $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('CCLAIMMSG', 'CLAIMT', 'CLAIMTI');

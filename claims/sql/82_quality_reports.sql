@@ -101,3 +101,6 @@ BEGIN
     PERFORM FN_KEY_LOCK(('velmora.key.UKREXM'));
     RETURN QUERY SELECT COALESCE(max(EX_NO), 0) + 1 FROM UKREXM;
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('UKREXD', 'UKREXM', 'UKRM', 'UKRD');

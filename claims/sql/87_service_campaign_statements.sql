@@ -222,3 +222,6 @@ BEGIN
     GROUP BY k.YAP_BAYI, s.SER_ADI, c.SNO, c.ADI, c.ORG_TIP, c.ALT_TIP
     ORDER BY s.SER_ADI, k.YAP_BAYI, c.SNO;
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('KAMPBAK', 'MKAMPEXD', 'MKAMPEXM', 'ZTMPKAMPEXRAPOR');

@@ -486,3 +486,6 @@ BEGIN
     LEFT JOIN stok s ON s.KOD = l.PI_KOD
     ORDER BY l.PI_KOD, l.TARIH, l.ISEMRI, l.SIRANO;
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('BSATIS');

@@ -87,3 +87,6 @@ BEGIN
     RETURN NEXT;
 END
 $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('KAMPEXD', 'KAMPEXM');

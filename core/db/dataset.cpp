@@ -2,6 +2,7 @@
 
 #include "core/data/value_lists.h"
 #include "core/db/dataset_store.h"
+#include "core/db/row_guard.h"
 #include "core/db/db_errors.h"
 #include "core/db/main_connection.h"
 #include "core/db/record_use.h"
@@ -426,6 +427,7 @@ void Field::setValue(const QVariant &v)
     const QVariant c = convertTo(v, m_type, &ok);
     if (!ok) throw DbError(conversionError(v, m_type, displayLabel()));
     QVector<QVariant> *row = m_ds->writableRow(*this);
+    if (m_kind == FieldKind::Data && !m_ds->m_calcTarget && m_ds->onValidate) m_ds->onValidate(*this, c);
     (*row)[m_index] = c;
     if (!m_ds->m_calcTarget) {
         m_ds->m_modified = true;
@@ -734,6 +736,16 @@ QVariant Dataset::rowValue(int row, int fieldIndex) const
     return cell(*viewAt(size_t(row)), fieldIndex);
 }
 
+bool Dataset::rowSortNumber(int row, int fieldIndex, quint8 &kind, double &num) const
+{
+    if (!m_store || row < 0 || row >= int(viewCount()) || fieldIndex < 0 || fieldIndex >= int(m_fields.size())) return false;
+    if (isEditing() && row == m_cur) return false;
+    const Row &r = *viewAt(size_t(row));
+    if (!r.fetched || m_fields[size_t(fieldIndex)]->m_kind != FieldKind::Data) return false;
+    const int c = fieldIndex < m_storeCol.size() ? m_storeCol[fieldIndex] : -1;
+    return c >= 0 && m_store->sortNumber(int(r.seq), c, kind, num);
+}
+
 Dataset::RowStatus Dataset::rowStatus(int row) const
 {
     if (row < 0 || row >= int(viewCount())) return RowStatus::Unmodified;
@@ -943,6 +955,8 @@ void Dataset::bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map)
         f->m_fromStatement = true;
         f->m_typeOid = cols[c].typeOid;
         f->m_typeMod = cols[c].typeModifier;
+        f->m_srcTable = cols[c].tableOid;
+        f->m_srcColumn = cols[c].tableColumn;
         map[c] = int(ordered.size());
         ordered.push_back(std::move(f));
     }
@@ -952,6 +966,7 @@ void Dataset::bindColumns(const QVector<ColumnInfo> &cols, QVector<int> &map)
         ordered.push_back(std::move(rest));
     }
     m_fields = std::move(ordered);
+    m_tableColumns.clear();
     rebuildFieldIndex();
 }
 
@@ -1390,11 +1405,21 @@ QVariantMap Dataset::statementParams(const QString &sql, const QVector<QVariant>
 }
 
 PgResult Dataset::runUpdate(const QString &sql, const QVector<QVariant> &values, const QVector<QVariant> &old,
-                            bool strict)
+                            bool strict, bool asRead)
 {
     PgConnection *c = connection();
     if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
-    PgResult res = c->exec(sql, statementParams(sql, values, old));
+    // A row read from the server is locked and held against what was read before it is
+    // written; the written row comes back with what the server set in it.
+    const WriteTarget target = strict ? WriteTargetOf(sql) : WriteTarget();
+    QString stmt = sql;
+    if (target.isValid()) {
+        const QVector<ColumnRead> read = columnsRead(target.table);
+        if (asRead && m_strict && target.kind != WriteTarget::Insert)
+            checkRowAsRead(target, read, values, old, target.kind == WriteTarget::Delete);
+        stmt = WithWrittenRow(sql, target, selectList(target, read, true));
+    }
+    PgResult res = c->exec(stmt, statementParams(stmt, values, old));
     if (strict && m_strict && (startsWithWord(sql, "UPDATE") || startsWithWord(sql, "DELETE"))
         && res.affectedRows() != 1)
         throw DbError(QStringLiteral("Güncelleme hatası: 1 kayıt yerine %1 kayıt bulundu. Kayıt başka bir "
@@ -1403,12 +1428,154 @@ PgResult Dataset::runUpdate(const QString &sql, const QVector<QVariant> &values,
     return res;
 }
 
+namespace {
+// Two values of one field, the one as read and the one stored now.
+bool sameStoredValue(const QVariant &read, const QVariant &now)
+{
+    if (read.isNull() || now.isNull()) return read.isNull() == now.isNull();
+    if (read.typeId() == QMetaType::Double || now.typeId() == QMetaType::Double) {
+        const double a = read.toDouble(), b = now.toDouble();
+        return qAbs(a - b) <= 1e-9 * std::max({1.0, qAbs(a), qAbs(b)});
+    }
+    if (read.typeId() == QMetaType::QDateTime && now.typeId() == QMetaType::QDateTime)
+        return qAbs(read.toDateTime().msecsTo(now.toDateTime())) <= 1;
+    return read == now;
+}
+
+// The select-list name of a field's column: the field's index, so that columns of any name
+// and a column read into two fields come back to their fields.
+QString fieldAlias(int index) { return QStringLiteral("velmora_f") + QString::number(index); }
+int fieldOfAlias(const QString &name)
+{
+    if (!name.startsWith(QLatin1String("velmora_f"), Qt::CaseInsensitive)) return -1;
+    bool ok = false;
+    const int i = name.mid(9).toInt(&ok);
+    return ok ? i : -1;
+}
+} // namespace
+
+QVector<Dataset::ColumnRead> Dataset::columnsRead(const QString &table)
+{
+    PgConnection *c = connection();
+    if (!c) return {};
+    const QString key = table.toUpper();
+    auto it = m_tableColumns.find(key);
+    if (it == m_tableColumns.end())
+        it = m_tableColumns.insert(key, c->describeColumns(QStringLiteral("SELECT * FROM ") + table));
+    const QVector<ColumnInfo> &cols = *it;
+    const unsigned int oid = cols.isEmpty() ? 0 : cols.first().tableOid;
+    // The fields read from this table's columns as they are; a dataset that read none of them
+    // so (a view, a procedure's rows) is held to the columns of its fields' names.
+    bool byOrigin = false;
+    for (const auto &f : m_fields)
+        if (f->m_kind == FieldKind::Data && oid && f->m_srcTable == oid) byOrigin = true;
+    QVector<ColumnRead> out;
+    for (const auto &f : m_fields) {
+        if (f->m_kind != FieldKind::Data) continue;
+        for (const ColumnInfo &col : cols) {
+            const bool mine = byOrigin ? f->m_srcTable == col.tableOid && f->m_srcColumn == col.tableColumn
+                                       : f->m_fromStatement && f->m_name == col.name.toUpper();
+            if (mine) out.push_back({f->m_index, col.name});
+        }
+    }
+    return out;
+}
+
+QString Dataset::selectList(const WriteTarget &t, const QVector<ColumnRead> &read, bool withStamps) const
+{
+    QStringList cols;
+    for (const ColumnRead &r : read)
+        if (withStamps || !IsServerStampColumn(r.column)) cols << t.ref() + u'.' + r.column + QStringLiteral(" AS ") + fieldAlias(r.field);
+    return cols.join(QStringLiteral(", "));
+}
+
+QVariantMap Dataset::checkRowAsRead(const WriteTarget &t, const QVector<ColumnRead> &read, const QVector<QVariant> &values,
+                                    const QVector<QVariant> &old, bool deleting,
+                                    const std::function<void(const QVariantMap &)> &check)
+{
+    PgConnection *c = connection();
+    if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
+    const QString columns = selectList(t, read, false);
+    const QString lockSql = LockStatementOf(t, columns.isEmpty() ? QStringLiteral("1") : columns);
+    if (lockSql.isEmpty()) return {};
+    const PgResult now = c->exec(lockSql, statementParams(lockSql, values, old));
+    if (now.rowCount() == 0) throw RowChangedError();
+    if (now.rowCount() > 1) return {};   // not one row: the statement's own count refuses it
+    // The row as it is now, by field; the form's own rule on it comes first.
+    QVariantMap row;
+    QVector<QPair<int, QVariant>> fields;
+    for (int k = 0; k < now.columnCount(); ++k) {
+        const int fi = fieldOfAlias(now.columns()[k].name);
+        if (fi < 0 || fi >= int(m_fields.size())) continue;
+        bool ok = true;
+        const QVariant v = convertTo(now.value(0, k), m_fields[size_t(fi)]->m_type, &ok);
+        fields.push_back({fi, ok ? v : now.value(0, k)});
+        row.insert(m_fields[size_t(fi)]->m_name, fields.back().second);
+    }
+    if (check) check(row);
+    else if (checkRowNow) checkRowNow(*this, row, deleting);
+    // A column read into two fields is as read when one of them is.
+    QHash<QString, bool> same;
+    for (const auto &[fi, v] : fields) {
+        if (fi >= old.size()) continue;
+        QString column;
+        for (const ColumnRead &r : read)
+            if (r.field == fi) column = r.column;
+        same[column] = same.value(column, false) || sameStoredValue(old[fi], v);
+    }
+    for (auto it = same.cbegin(); it != same.cend(); ++it)
+        if (!it.value()) throw RowChangedError();
+    return row;
+}
+
+QVariantMap Dataset::lockRowAsRead(const QString &table, const QString &where,
+                                   const std::function<void(const QVariantMap &)> &check)
+{
+    if (!hasCurrentRow()) throw RowChangedError();
+    WriteTarget t;
+    t.kind = WriteTarget::Update;
+    t.table = table;
+    t.where = where;
+    const Row *r = viewAt(size_t(m_cur));
+    const QVector<QVariant> read = r->status == RowStatus::Modified ? r->orig() : rowData(*r);
+    return checkRowAsRead(t, columnsRead(table), rowData(*r), read, false, check);
+}
+
+QVariantMap Dataset::rowParams(const QString &sql) const
+{
+    const Row *r = isEditing() ? m_editRow : (hasCurrentRow() ? viewAt(size_t(m_cur)) : nullptr);
+    QVector<QVariant> values, read;
+    if (r) {
+        values = isEditing() ? m_buffer : rowData(*r);
+        read = r->status == RowStatus::Modified || r->status == RowStatus::Deleted ? r->orig()
+               : r->status == RowStatus::Inserted                                 ? QVector<QVariant>()
+                                                                                  : rowData(*r);
+    } else if (isEditing()) {
+        values = m_buffer;
+    }
+    return statementParams(sql, values, read);
+}
+
 void Dataset::mergeColumns(const PgResult &res, QVector<QVariant> &values) const
 {
     if (res.rowCount() < 1) return;
+    // The statement's own RETURNING columns go to the fields of their names; the written row
+    // that follows them (RowFollowsColumn) to the fields it was read into.
+    bool written = false;
     for (int c = 0; c < res.columnCount(); ++c) {
-        const Field *f = findField(res.columns()[c].name);
-        if (!f || f->m_kind != FieldKind::Data) continue;
+        const QString &name = res.columns()[c].name;
+        if (!written && name.compare(RowFollowsColumn(), Qt::CaseInsensitive) == 0) {
+            written = true;
+            continue;
+        }
+        const Field *f = nullptr;
+        if (written) {
+            const int fi = fieldOfAlias(name);
+            f = fi >= 0 && fi < int(m_fields.size()) ? m_fields[size_t(fi)].get() : nullptr;
+        } else {
+            f = findField(name);
+        }
+        if (!f || f->m_kind != FieldKind::Data || f->m_index >= values.size()) continue;
         bool ok = true;
         const QVariant v = convertTo(res.value(0, c), f->m_type, &ok);
         if (ok) values[f->m_index] = v;
@@ -1449,7 +1616,7 @@ void Dataset::post()
                 if (!c) throw DbError(QStringLiteral("Veri kümesinin bağlantısı yok."), QStringLiteral("08003"));
                 const QVector<QVariant> old = inserting ? QVector<QVariant>() : rowData(*row);
                 AutoTransaction tx(*c);
-                mergeColumns(runUpdate(stmt, values, old, true), values);
+                mergeColumns(runUpdate(stmt, values, old, true, !inserting), values);
                 if (!m_refreshSql.trimmed().isEmpty()) mergeColumns(runUpdate(m_refreshSql, values, old, false), values);
                 tx.commit();
                 calcRow(values);
@@ -1515,7 +1682,7 @@ void Dataset::deleteRecord()
         AutoTransaction tx(*c);
         const QVector<QVariant> data = rowData(*row);
         try {
-            runUpdate(m_deleteSql, data, data, true);
+            runUpdate(m_deleteSql, data, data, true, true);
         } catch (const DbError &raw) {
             throw UserDbError(raw, this, DbAction::Delete);
         }
@@ -1578,7 +1745,7 @@ void Dataset::applyUpdates(int kinds)
     if (kinds & ApplyDeletes)
         for (const Row *r : m_deleted) {
             try {
-                runUpdate(m_deleteSql, r->orig(), r->orig(), true);
+                runUpdate(m_deleteSql, r->orig(), r->orig(), true, true);
             } catch (const DbError &raw) {
                 throw UserDbError(raw, this, DbAction::Delete);
             }
@@ -1592,7 +1759,7 @@ void Dataset::applyUpdates(int kinds)
             QVector<QVariant> values = r->v();
             PgResult res;
             try {
-                res = runUpdate(ins ? m_insertSql : m_modifySql, values, old, true);
+                res = runUpdate(ins ? m_insertSql : m_modifySql, values, old, true, !ins);
             } catch (const DbError &raw) {
                 throw UserDbError(raw, this);
             }

@@ -26,6 +26,7 @@
 
 class Dataset;
 class RowStore;
+struct WriteTarget;
 
 // Thrown from an event (beforeEdit, beforePost...) or a handler to end the whole user action
 // that is running without any message: the error barrier, the editors and the save helper
@@ -114,6 +115,9 @@ private:
     QString m_keyField, m_lookupValueList, m_lookupKey, m_lookupResult;
     QPointer<Dataset> m_lookupDataset;
     bool m_fromStatement = false;   // a column of the last opened statement
+    // The table column the statement read the value from as it is (0 for an expression).
+    unsigned int m_srcTable = 0;
+    int m_srcColumn = 0;
     unsigned int m_typeOid = 0;
     int m_typeMod = -1, m_maxLength = 0;
 };
@@ -252,6 +256,9 @@ public:
 
     // --- rows without moving the cursor (models, exports); row = visible row number ---
     QVariant rowValue(int row, int fieldIndex) const;
+    // The sort key of a stored number or date cell as the grid orders it (RowStore::sortNumber);
+    // false where the value must be read as a QVariant (edited, derived or text cells).
+    bool rowSortNumber(int row, int fieldIndex, quint8 &kind, double &num) const;
     QVariant rowValue(int row, const QString &fieldName) const { return rowValue(row, field(fieldName).index()); }
     RowStatus rowStatus(int row) const;
 
@@ -294,6 +301,16 @@ public:
     // whatever transaction the caller holds; the cache stays until commitUpdates().
     void applyUpdates(int kinds = ApplyAll);
     void commitUpdates();   // after the caller's commit: the cached changes become the rows
+    // For a form's own statements on the current row: locks the row of `table` that `where`
+    // names (parameters as in the update statements) inside the caller's transaction, runs
+    // `check` on it as it is now (the form's own rule on its state comes first), refuses with
+    // RowChangedError() (core/db/row_guard.h) when it is gone or differs from the row as read,
+    // and gives its columns as they are now.
+    QVariantMap lockRowAsRead(const QString &table, const QString &where,
+                              const std::function<void(const QVariantMap &now)> &check = {});
+    // The parameters an update statement gets for the current row: :FIELD its values (the edit
+    // buffer while editing), :OLD_FIELD the values as read, and the dataset's parameters.
+    QVariantMap rowParams(const QString &sql) const;
     void cancelUpdates();   // drops every cached change and restores the rows as read
 
     // --- events (std::function; throw from beforePost / beforeDelete to refuse) ---
@@ -303,10 +320,20 @@ public:
     // refuse: the dataset stays in browse. Throw SilentAbort to end the user action quietly.
     std::function<void(Dataset &)> beforeEdit;
     std::function<void(Dataset &)> beforePost;
+    // Before a data field of the row being edited takes a new value (from an editor, a grid
+    // cell or code): throw (SilentAbort after its message) to refuse it, and the field keeps
+    // the value it had.
+    std::function<void(Field &, const QVariant &)> onValidate;
     std::function<void(Dataset &)> afterPost;
     std::function<void(Dataset &)> afterScroll;
     std::function<void(Dataset &)> beforeDelete;
     std::function<PostErrorAction(Dataset &, const DbError &)> onPostError;
+    // Inside the save's transaction, before a row read from the server is updated or deleted
+    // through the update statements: the row as it is now, locked (columns by upper-case name).
+    // The form's own rule on the row's state (a status, a statement that took the row) reads it
+    // here; throw to refuse (SilentAbort after a message of its own). It runs before the row is
+    // compared with what was read.
+    std::function<void(Dataset &, const QVariantMap &now, bool deleting)> checkRowNow;
     std::function<void(Dataset &)> onCalcFields;  // sets the calculated fields of one row
 
 Q_SIGNALS:
@@ -407,8 +434,24 @@ private:
     void dropRow(Row *r);             // frees a row that left every list
     QVariantMap statementParams(const QString &sql, const QVector<QVariant> &values,
                                 const QVector<QVariant> &old) const;
+    // Runs an update statement. `asRead`: the statement writes a row read from the server,
+    // which must still be as it was read (see core/db/row_guard.h).
     PgResult runUpdate(const QString &sql, const QVector<QVariant> &values, const QVector<QVariant> &old,
-                       bool strict);
+                       bool strict, bool asRead = false);
+    // A field and the column of a written table it was read from.
+    struct ColumnRead {
+        int field;
+        QString column;
+    };
+    QVector<ColumnRead> columnsRead(const QString &table);
+    // "<ref>.COLUMN AS velmora_f<field>, ..." of the columns read (the server's who and when
+    // columns only `withStamps`).
+    QString selectList(const WriteTarget &t, const QVector<ColumnRead> &read, bool withStamps) const;
+    // Locks the row(s) the target's WHERE names and compares a single one with `old`; gives
+    // its values by field name.
+    QVariantMap checkRowAsRead(const WriteTarget &t, const QVector<ColumnRead> &read, const QVector<QVariant> &values,
+                               const QVector<QVariant> &old, bool deleting,
+                               const std::function<void(const QVariantMap &)> &check = {});
     void mergeColumns(const PgResult &res, QVector<QVariant> &values) const;
     void writeRow(Row &row, bool inserted, QVector<QVariant> &values);
     const QString &statementFor(RowStatus status) const;
@@ -421,6 +464,7 @@ private:
     QString m_sql;
     QVariantMap m_params;   // keys upper case
     QString m_insertSql, m_modifySql, m_deleteSql, m_refreshSql;
+    QHash<QString, QVector<ColumnInfo>> m_tableColumns;   // written tables as described, by name
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex;   // upper-case name -> index
     // The rows. Fetched rows live in m_loaded (one array, never resized while loaded), new

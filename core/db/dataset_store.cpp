@@ -337,6 +337,43 @@ QVariant RowStore::value(int row, int column) const
     }
 }
 
+bool RowStore::sortNumber(int row, int column, quint8 &kind, double &num) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= int(m_kinds.size())) return false;
+    const Column &col = m_kinds[size_t(column)];
+    if (col.width <= 0) return false;
+    if (isNull(row, column)) {
+        kind = 0;
+        return true;
+    }
+    const auto &part = m_chunks[size_t(row >> kChunkShift)]->parts[size_t(column)];
+    if (!part.fixed) return false;
+    const char *p = part.fixed.get() + size_t(row & (kChunkRows - 1)) * size_t(col.width);
+    kind = 1;
+    switch (col.kind) {
+    case rowstore::Kind::Bool: num = *p != 0 ? 1 : 0; return true;
+    case rowstore::Kind::Int16: num = qFromUnaligned<qint16>(p); return true;
+    case rowstore::Kind::Int32: num = qFromUnaligned<qint32>(p); return true;
+    case rowstore::Kind::UInt32: num = double(qlonglong(qFromUnaligned<quint32>(p))); return true;
+    case rowstore::Kind::Int64: num = double(qFromUnaligned<qint64>(p)); return true;
+    case rowstore::Kind::Float64:
+    case rowstore::Kind::Numeric: num = qFromUnaligned<double>(p); return true;
+    case rowstore::Kind::Date: {
+        const qint32 days = qFromUnaligned<qint32>(p);
+        if (days == std::numeric_limits<qint32>::max() || days == std::numeric_limits<qint32>::min()) return false;
+        num = double(rowstore::kJulian2000 + days) * 86400000.0;
+        return true;
+    }
+    case rowstore::Kind::Timestamp: {
+        const qint64 us = qFromUnaligned<qint64>(p);
+        if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min()) return false;
+        num = double(rowstore::kJulian2000 * rowstore::kMsPerDay + rowstore::floorDiv(us + 500, 1000));
+        return true;
+    }
+    default: return false;
+    }
+}
+
 void RowStore::finish()
 {
     if (m_chunks.empty()) return;

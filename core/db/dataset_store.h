@@ -39,6 +39,10 @@ public:
     int rowCount() const { return m_rows; }
     bool isNull(int row, int column) const;
     QVariant value(int row, int column) const;
+    // The sort key of a fixed-width cell without making its QVariant: kind 0 for a null, 1 with
+    // `num` the number (a date or time stamp as milliseconds of its Julian day count, as the
+    // grid orders them). False where the cell's kind has no such key (texts, infinite dates).
+    bool sortNumber(int row, int column, quint8 &kind, double &num) const;
     // Bytes held for the rows (arenas, fixed arrays, offsets and null maps).
     size_t memoryBytes() const;
 

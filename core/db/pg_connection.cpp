@@ -11,6 +11,7 @@
 #include <QTime>
 #include <QTimeZone>
 #include <libpq-fe.h>
+#include <vector>
 
 namespace {
 
@@ -268,7 +269,7 @@ PgResult::PgResult(pg_result *res) : m_res(res)
     const int nc = PQnfields(res);
     m_columns.reserve(nc);
     for (int c = 0; c < nc; ++c)
-        m_columns.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c)});
+        m_columns.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c), PQftable(res, c), PQftablecol(res, c)});
 }
 PgResult::PgResult(PgResult &&o) noexcept : m_res(o.m_res), m_columns(std::move(o.m_columns)) { o.m_res = nullptr; }
 PgResult &PgResult::operator=(PgResult &&o) noexcept
@@ -386,6 +387,46 @@ bool endCopy(pg_conn *conn, pg_result *res, pg_cancel *cancel)
 }
 } // namespace
 
+namespace {
+// Sessions kept aside by ConnectionReuseScope: few, as a start closes one or two at a time.
+struct KeptSession {
+    QByteArray key;
+    pg_conn *conn;
+};
+int g_reuseScopes = 0;
+std::vector<KeptSession> &keptSessions()
+{
+    static std::vector<KeptSession> kept;
+    return kept;
+}
+constexpr size_t kMaxKeptSessions = 4;
+
+pg_conn *takeKeptSession(const QByteArray &key)
+{
+    auto &kept = keptSessions();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->key != key) continue;
+        pg_conn *c = it->conn;
+        kept.erase(it);
+        if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE) return c;
+        PQfinish(c);
+        return nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
+ConnectionReuseScope::ConnectionReuseScope() { ++g_reuseScopes; }
+ConnectionReuseScope::~ConnectionReuseScope()
+{
+    if (--g_reuseScopes == 0) closeKept();
+}
+void ConnectionReuseScope::closeKept()
+{
+    for (const KeptSession &k : keptSessions()) PQfinish(k.conn);
+    keptSessions().clear();
+}
+
 void PgConnection::open(const ConnectionSettings &s)
 {
     close();
@@ -410,6 +451,32 @@ void PgConnection::open(const ConnectionSettings &s)
     const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(),
                           pw.constData(), app.constData(), timeout.constData(), "UTF8", "verify-full",
                           ca.constData(), kSessionOptions, nullptr};
+    // A kept session is taken only with everything it was signed in with alike; the search
+    // path and the application name are the session's own settings, set below.
+    m_reuseKey.clear();
+    for (int i = 0; keys[i]; ++i) {
+        if (qstrcmp(keys[i], "application_name") == 0 || qstrcmp(keys[i], "connect_timeout") == 0) continue;
+        m_reuseKey += keys[i];
+        m_reuseKey += '\0';
+        m_reuseKey += vals[i];
+        m_reuseKey += '\0';
+    }
+    if (g_reuseScopes > 0) {
+        if (pg_conn *kept = takeKeptSession(m_reuseKey)) {
+            m_conn = kept;
+            PQsetNoticeReceiver(m_conn, velmoraNoticeReceiver, this);
+            m_cancel = PQgetCancel(m_conn);
+            try {
+                runScript(QStringLiteral("DISCARD ALL"));
+                runParams(QStringLiteral("SELECT set_config('application_name', $1, false)"), {s.applicationName});
+                runSetup();
+                return;
+            } catch (const DbError &) {
+                close();   // a kept session that no longer answers: sign in anew
+                m_settings = s;
+            }
+        }
+    }
     m_conn = PQconnectdbParams(keys, vals, 0);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString msg = pgText(PQerrorMessage(m_conn)).trimmed();
@@ -433,7 +500,23 @@ void PgConnection::runSetup()
 void PgConnection::close()
 {
     if (m_cancel) { PQfreeCancel(m_cancel); m_cancel = nullptr; }
-    if (m_conn) { PQfinish(m_conn); m_conn = nullptr; }
+    if (m_conn) {
+        // Kept aside only when idle: a session inside a transaction or broken is closed.
+        if (g_reuseScopes > 0 && !m_reuseKey.isEmpty() && PQstatus(m_conn) == CONNECTION_OK
+            && PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+            PQsetNoticeReceiver(m_conn, [](void *, const pg_result *) {}, nullptr);
+            auto &kept = keptSessions();
+            kept.push_back({m_reuseKey, m_conn});
+            if (kept.size() > kMaxKeptSessions) {
+                PQfinish(kept.front().conn);
+                kept.erase(kept.begin());
+            }
+        } else {
+            PQfinish(m_conn);
+        }
+        m_conn = nullptr;
+    }
+    m_reuseKey.clear();
     m_txOpen = m_lostInTx = false;
     m_setup.clear();
 }
@@ -596,7 +679,7 @@ QVector<ColumnInfo> PgConnection::runDescribe(const QString &text)
     if (PQresultStatus(desc) != PGRES_COMMAND_OK) throwError(desc);
     QVector<ColumnInfo> cols;
     for (int i = 0; i < PQnfields(desc); ++i)
-        cols.push_back({QString::fromUtf8(PQfname(desc, i)), PQftype(desc, i), PQfmod(desc, i)});
+        cols.push_back({QString::fromUtf8(PQfname(desc, i)), PQftype(desc, i), PQfmod(desc, i), PQftable(desc, i), PQftablecol(desc, i)});
     PQclear(desc);
     return cols;
 }
@@ -665,7 +748,7 @@ void PgConnection::streamRows(const QString &sql, const QVariantMap &params,
         } else if (st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) {
             if (!headerSent) {
                 for (int c = 0; c < PQnfields(res); ++c)
-                    cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c)});
+                    cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c), PQftable(res, c), PQftablecol(res, c)});
                 if (onColumns) onColumns(cols);
                 headerSent = true;
             }
@@ -721,7 +804,7 @@ void PgConnection::fetchRowsOnce(const QString &sql, const QVariantMap &params, 
         auto *res = const_cast<pg_result *>(r);
         cols.reserve(PQnfields(res));
         for (int c = 0; c < PQnfields(res); ++c)
-            cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c)});
+            cols.push_back({QString::fromUtf8(PQfname(res, c)), PQftype(res, c), PQfmod(res, c), PQftable(res, c), PQftablecol(res, c)});
         return cols;
     };
     for (int attempt = 0; attempt < 2; ++attempt) {

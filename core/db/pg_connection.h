@@ -67,6 +67,10 @@ struct ColumnInfo {
     QString name;      // as the server reports it (folded to lower case unless quoted)
     unsigned int typeOid = 0;
     int typeModifier = -1;
+    // The table column the value comes from as it is (a plain column reference, also in a
+    // RETURNING list): the table's oid and the column's number; 0 for expressions.
+    unsigned int tableOid = 0;
+    int tableColumn = 0;
 };
 
 // A fully fetched result; values are converted to QVariant by column type
@@ -195,8 +199,24 @@ private:
     pg_conn *m_conn = nullptr;
     pg_cancel *m_cancel = nullptr;
     ConnectionSettings m_settings;
+    QByteArray m_reuseKey;   // what the session was signed in with, but its path and name
     QStringList m_notices;
     friend void velmoraNoticeReceiver(void *arg, const pg_result *res);
+};
+
+// While a scope lives (the start of a program), a connection that closes keeps its signed-in
+// session aside, and the next open with the same server, database, login and credentials takes
+// it instead of a new TLS handshake and password exchange; the session is reset (DISCARD ALL)
+// and set up as a new one (search path, application name, the set-up statements). Sessions
+// still kept when the scope ends are closed, so none outlives the start.
+class ConnectionReuseScope {
+public:
+    ConnectionReuseScope();
+    ~ConnectionReuseScope();
+    ConnectionReuseScope(const ConnectionReuseScope &) = delete;
+    ConnectionReuseScope &operator=(const ConnectionReuseScope &) = delete;
+    // Closes the kept sessions now (the scope stays).
+    static void closeKept();
 };
 
 // Rolls back unless committed: the one way forms run a multi-statement save.

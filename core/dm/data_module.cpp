@@ -51,29 +51,51 @@ ConnectionSettings TDM1::firmSettings(const ConnectionSettings &server) const
     return s;
 }
 
-// Second and third connection of the full pass; any failure leaves them closed.
+// Second and third connection of the full pass: their settings are kept, and each signs in
+// when it is first asked for.
 void TDM1::openSecondConnections(const ConnectionSettings &server)
 {
     const ConnectionSettings base = firmSettings(server);
     m_third.close();
-    try {
-        m_second.close();
-        ConnectionSettings s = base;
-        s.applicationName = applicationNameFor(CurrentUser.login);
-        s.connectTimeoutSeconds = kConnectTimeoutS;
-        m_second.open(s);
-        m_second.execSessionSetup(QStringLiteral("SELECT set_config('lock_timeout', $1, false), "
-                                                 "set_config('velmora.workstation_id', $2, false)"),
-                                  {QString::number(kLockTimeoutMs), CurrentUser.login});
-    } catch (const DbError &) {
-        m_second.close();
+    m_second.close();
+    ConnectionSettings s = base;
+    s.applicationName = applicationNameFor(CurrentUser.login);
+    s.connectTimeoutSeconds = kConnectTimeoutS;
+    m_secondPending = s;
+    // The third connection reports neither an application name nor a workstation.
+    m_thirdPending = base;
+}
+
+PgConnection &TDM1::UniConnection1()
+{
+    if (m_secondPending && !m_second.isOpen()) {
+        const ConnectionSettings s = *m_secondPending;
+        m_secondPending.reset();
+        try {
+            m_second.open(s);
+            m_second.execSessionSetup(QStringLiteral("SELECT set_config('lock_timeout', $1, false), "
+                                                     "set_config('velmora.workstation_id', $2, false)"),
+                                      {QString::number(kLockTimeoutMs), CurrentUser.login});
+            if (m_secondSetup) m_secondSetup(m_second);
+        } catch (const DbError &) {
+            m_second.close();
+        }
     }
-    try {
-        // The third connection reports neither an application name nor a workstation.
-        m_third.open(base);
-    } catch (const DbError &) {
-        m_third.close();
+    return m_second;
+}
+
+PgConnection &TDM1::ADOConnection1()
+{
+    if (m_thirdPending && !m_third.isOpen()) {
+        const ConnectionSettings s = *m_thirdPending;
+        m_thirdPending.reset();
+        try {
+            m_third.open(s);
+        } catch (const DbError &) {
+            m_third.close();
+        }
     }
+    return m_third;
 }
 
 void TDM1::openMainConnection(const ConnectionSettings &server)
@@ -141,8 +163,10 @@ DmResult TDM1::create(const ConnectionSettings &server, bool lightPass)
 
 PgConnection &TDM1::ReportConnection()
 {
-    const PgConnection &base = m_second.isOpen() ? m_second : m_main;
-    KeepReportConnection(m_report, base.settings());
+    const ConnectionSettings base = m_second.isOpen() ? m_second.settings()
+                                    : m_secondPending     ? *m_secondPending
+                                                          : m_main.settings();
+    KeepReportConnection(m_report, base);
     return m_report;
 }
 
@@ -151,6 +175,8 @@ void TDM1::destroy()
     for (DmDataset *d : m_datasets)
         if (!d->sql().isEmpty()) d->close();
     m_report.close();
+    m_secondPending.reset();
+    m_thirdPending.reset();
     m_third.close();
     m_second.close();
     m_main.close();

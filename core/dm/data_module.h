@@ -16,6 +16,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <functional>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -75,8 +77,13 @@ public:
     void destroy();
 
     PgConnection &Database1() { return m_main; }         // main connection (MainConnection())
-    PgConnection &UniConnection1() { return m_second; }  // second connection: long lists, reports
-    PgConnection &ADOConnection1() { return m_third; }   // third connection: the table-level lists, imports
+    // The second connection (long lists, reports) and the third (the table-level lists,
+    // imports) sign in when a form first asks for them, not at the start: most sessions never
+    // need them. A failed sign-in leaves the connection closed and is not tried again.
+    PgConnection &UniConnection1();
+    PgConnection &ADOConnection1();
+    // Run on the second connection when it opens (the resumed login of the start).
+    void setSecondConnectionSetup(std::function<void(PgConnection &)> setup) { m_secondSetup = std::move(setup); }
     // The reports' read connection: the second connection's database and login on the reports
     // server (core/db/report_connection.h), opened at first use; when a standby is set but
     // cannot be reached, on the main server, with the note in the action log.
@@ -135,6 +142,8 @@ private:
     void addItem(RepositoryItem item);
 
     PgConnection m_main, m_second, m_third, m_report;
+    std::optional<ConnectionSettings> m_secondPending, m_thirdPending;   // set by a full pass until first use
+    std::function<void(PgConnection &)> m_secondSetup;
     QString m_serverName;
     std::vector<DmDataset *> m_datasets;              // children of this object, creation order
     QHash<QString, DmDataset *> m_byName;             // upper-case dataset and data source names

@@ -3,6 +3,7 @@
 #include "core/app/application.h"
 #include "core/db/dataset.h"
 #include "core/db/main_connection.h"
+#include "core/db/row_guard.h"
 #include "core/forms/form_building.h"
 #include "core/ui/ui_helpers.h"
 #include "core/ui/ui_service.h"
@@ -218,9 +219,11 @@ bool SaveCardRow(Dataset *d, const QString &codeField, const QString &emptyCodeM
     Transaction tx(c);
     try {
         d->post();
-    } catch (const DbError &) {
-        // The row stays in edit with what was typed.
-        Ui().ask(MsgKind::Warning, QStringLiteral("Aynı Kodlu Kayıt Var."), BtnCancel);
+    } catch (const DbError &e) {
+        // The row stays in edit with what was typed; a row another user changed meanwhile
+        // says so.
+        if (IsRowChangedError(e)) ShowFailure(e.message());
+        else Ui().ask(MsgKind::Warning, QStringLiteral("Aynı Kodlu Kayıt Var."), BtnCancel);
         return false;
     }
     if (alsoWrite) alsoWrite(code);

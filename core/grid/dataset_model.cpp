@@ -114,6 +114,11 @@ int DatasetModel::rowCount(const QModelIndex &parent) const
 
 int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_cols.size()); }
 
+bool DatasetModel::sortNumber(int row, int column, quint8 &kind, double &num) const
+{
+    return m_ds && column >= 0 && column < m_cols.size() && m_ds->rowSortNumber(row, m_cols[column], kind, num);
+}
+
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (!m_ds || !index.isValid() || index.column() >= m_cols.size()) return {};
@@ -189,6 +194,13 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     } catch (const DbError &e) {
         // a value the field cannot take: the row stays as it was
         ShowError(e.message());
+        if (!wasEditing) {
+            try { m_ds->cancel(); } catch (...) {}
+        }
+        return false;
+    } catch (const SilentAbort &) {
+        // A refused edit or value (its event has spoken): the cell's editor closes on the
+        // value the row had, and the row stays as it was.
         if (!wasEditing) {
             try { m_ds->cancel(); } catch (...) {}
         }

@@ -18,6 +18,8 @@ public:
 
     void setDataset(Dataset *dataset);
     Dataset *dataset() const { return m_ds; }
+    // The sort key of a cell straight from the dataset's store (Dataset::rowSortNumber).
+    bool sortNumber(int row, int column, quint8 &kind, double &num) const;
     // Columns for invisible fields too (a grid's column chooser); default: visible ones only.
     void setShowHiddenFields(bool show);
     // In-grid editing (setData edits and posts the row); default off.

@@ -1,6 +1,7 @@
 #include "core/grid/grid_model.h"
 
 #include "core/data/field_roles.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_format.h"
 #include "core/grid/grid_styles.h"
 
@@ -10,6 +11,8 @@
 #include <QFont>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 using namespace GridFormat;
 
@@ -420,9 +423,12 @@ void makeKeys(const GridModel &m, const std::vector<int> &rows, int column, std:
     QStringList texts;
     bool dedupe = true;
     int textRows = 0;
+    // Numbers and dates of a dataset are read from its store without a QVariant each.
+    const auto *stored = qobject_cast<const DatasetModel *>(m.sourceModel());
     for (int r : rows) {
-        const QVariant v = m.rawValue(r, column);
         SortKey &k = out[size_t(r)];
+        if (stored && stored->sortNumber(r, column, k.kind, k.num)) continue;
+        const QVariant v = m.rawValue(r, column);
         if (!v.isValid() || v.isNull()) continue;
         switch (v.typeId()) {
         case QMetaType::QDate: k.kind = 1; k.num = double(v.toDate().toJulianDay()) * 86400000.0; continue;
@@ -506,6 +512,92 @@ int cmpKey(const SortKey &a, const SortKey &b)
     if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
     return a.num < b.num ? -1 : (a.num > b.num ? 1 : 0);
 }
+
+// A number as 64 bits whose unsigned order is the number's order (-0 and +0 alike).
+inline quint64 orderedBits(double d)
+{
+    if (d == 0) d = 0;
+    quint64 u;
+    std::memcpy(&u, &d, sizeof u);
+    return (u & (quint64(1) << 63)) ? ~u : (u | (quint64(1) << 63));
+}
+
+struct KeyedRow {
+    quint64 key;
+    int row;
+};
+
+// Stable least-significant-digit radix sort on the 64-bit keys, 11 bits a pass. Only the
+// digits that differ between keys get a pass, so small-domain keys (a group column of three
+// values, text ranks) take one or two.
+void radixSort(std::vector<KeyedRow> &items, std::vector<KeyedRow> &scratch)
+{
+    const size_t n = items.size();
+    if (n < 2) return;
+    constexpr int kBits = 11, kDigits = (64 + kBits - 1) / kBits;
+    constexpr quint64 kMask = (quint64(1) << kBits) - 1;
+    quint64 all = ~quint64(0), any = 0;
+    for (const KeyedRow &it : items) {
+        all &= it.key;
+        any |= it.key;
+    }
+    const quint64 varying = all ^ any;
+    int digits[kDigits];
+    int passes = 0;
+    for (int d = 0; d < kDigits; ++d)
+        if ((varying >> (kBits * d)) & kMask) digits[passes++] = d;
+    if (passes == 0) return;
+    std::vector<quint32> counts(size_t(passes) << kBits, 0);
+    for (const KeyedRow &it : items)
+        for (int p = 0; p < passes; ++p) ++counts[(size_t(p) << kBits) + ((it.key >> (kBits * digits[p])) & kMask)];
+    scratch.resize(n);
+    for (int p = 0; p < passes; ++p) {
+        quint32 *c = counts.data() + (size_t(p) << kBits);
+        quint32 sum = 0;
+        for (size_t b = 0; b <= kMask; ++b) {
+            const quint32 v = c[b];
+            c[b] = sum;
+            sum += v;
+        }
+        const int shift = kBits * digits[p];
+        for (const KeyedRow &it : items) scratch[c[(it.key >> shift) & kMask]++] = it;
+        items.swap(scratch);
+    }
+}
+
+// Reorders `order` stably by one key column: the order rows of equal keys had is kept, as a
+// comparison on (key, previous position) would give. Nulls come first ascending and last
+// descending, numbers before texts ascending (the order of cmpKey, reversed when descending).
+void orderByKey(std::vector<int> &order, const std::vector<SortKey> &keys, bool descending)
+{
+    std::array<size_t, 3> count{};   // null, number, text
+    for (int r : order) ++count[keys[size_t(r)].kind];
+    // The kinds' places in the result: ascending nulls, numbers, texts; descending reversed.
+    std::array<size_t, 3> start{};
+    if (descending) start = {count[1] + count[2], count[2], 0};
+    else start = {0, count[0], count[0] + count[1]};
+    std::vector<KeyedRow> items(order.size());
+    std::array<size_t, 3> at = start;
+    for (int r : order) {
+        const SortKey &k = keys[size_t(r)];
+        quint64 bits = k.kind == 1 ? orderedBits(k.num) : k.kind == 2 ? quint64(k.num) : 0;
+        if (descending) bits = ~bits;
+        items[at[k.kind]++] = {bits, r};
+    }
+    std::vector<KeyedRow> part, scratch;
+    for (int kind = 0; kind < 3; ++kind) {
+        if (count[size_t(kind)] < 2) continue;
+        if (count[size_t(kind)] == items.size()) {
+            radixSort(items, scratch);
+            break;
+        }
+        const auto first = items.begin() + std::ptrdiff_t(start[size_t(kind)]);
+        part.assign(first, first + std::ptrdiff_t(count[size_t(kind)]));
+        radixSort(part, scratch);
+        std::copy(part.begin(), part.end(), first);
+    }
+    for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].row;
+}
 }  // namespace
 
 void GridModel::rebuild()
@@ -536,15 +628,11 @@ void GridModel::rebuild()
             vec.resize(size_t(n));
             makeKeys(*this, m_order, keyCols[k].first, vec);
         }
+        // The rows start in source order; stable passes from the last key to the first give
+        // the order of the keys compared in turn, ties in source order.
         const bool counted = keyCols.size() == 1 && orderByRanks(m_order, keys[0], keyCols[0].second);
-        if (!counted) std::sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-            for (int k = 0; k < keyCols.size(); ++k) {
-                int c = cmpKey(keys[size_t(k)][size_t(a)], keys[size_t(k)][size_t(b)]);
-                if (keyCols[k].second) c = -c;
-                if (c) return c < 0;
-            }
-            return a < b;
-        });
+        if (!counted)
+            for (int k = int(keyCols.size()) - 1; k >= 0; --k) orderByKey(m_order, keys[size_t(k)], keyCols[k].second);
     }
     m_root->first = 0;
     m_root->last = int(m_order.size());

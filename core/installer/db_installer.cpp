@@ -358,13 +358,10 @@ static void grantUserRoles(PgConnection &c, const QStringList &firmSchemas)
     static const QRegularExpression ok(QStringLiteral("^vg_[0-9a-f]{8}$"));
     if (!ok.match(group).hasMatch()) throw DbError(QStringLiteral("Geçersiz kullanıcı grubu: ") + group);
     GrantUserGroup(c, group, firmSchemas);
-    // The users store downloaded update modules; the tables' guard lets only an administrator's
-    // own session write them.
-    for (const QString &t : UpdateModuleTables())
-        c.execScript(QStringLiteral("GRANT SELECT, INSERT, DELETE ON norvam.%1 TO %2").arg(t, group));
     for (const QString &s : firmSchemas)
         if (tableExists(c, s, QStringLiteral("rights")))
-            c.exec(QStringLiteral("SELECT %1.FN_SYNC_USER_ROLE(LOGIN_NAME) FROM %1.RIGHTS").arg(s));
+            c.exec(QStringLiteral("SELECT %1.FN_SYNC_USER_ROLE(LOGIN_NAME), %1.FN_SYNC_FIRM_GROUP(LOGIN_NAME) "
+                                  "FROM %1.RIGHTS").arg(s));
 }
 
 // The update program's login: a member of the role that the updater's scripts give rights on

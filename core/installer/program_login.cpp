@@ -1,5 +1,9 @@
 #include "core/installer/program_login.h"
 
+#include "core/db/db_errors.h"
+
+#include <QRegularExpression>
+
 QStringList UpdateModuleTables()
 {
     return {QStringLiteral("ostrevan"), QStringLiteral("torvela"), QStringLiteral("velmora"), QStringLiteral("bakim"),
@@ -61,12 +65,62 @@ void regrantSchemas(PgConnection &c, const QString &role, const QStringList &fir
 }
 }   // namespace
 
+namespace {
+// The tables of `schema` that a declared map lets the users write, with the privileges each
+// gets ("IUD" or "I", "ID"): `mapSql` names them in its first column and the privileges in
+// its second; a table of the map that the schema lacks is left out.
+QList<QPair<QString, QString>> declaredWrites(PgConnection &c, const QString &schema, const QString &mapSql)
+{
+    QList<QPair<QString, QString>> out;
+    const PgResult r = c.exec(QStringLiteral("SELECT lower(m.t COLLATE ucs_basic), string_agg(DISTINCT m.p, '') FROM (%1) m (t, p) "
+                                             "WHERE to_regclass(quote_ident(:S) || '.' || lower(m.t COLLATE ucs_basic)) IS NOT NULL "
+                                             "GROUP BY 1 ORDER BY 1")
+                                  .arg(mapSql),
+                              {{QStringLiteral("S"), schema.toLower()}});
+    for (int i = 0; i < r.rowCount(); ++i) out.push_back({r.value(i, 0).toString(), r.value(i, 1).toString()});
+    return out;
+}
+
+bool functionExists(PgConnection &c, const QString &signature)
+{
+    return c.exec(QStringLiteral("SELECT to_regprocedure(:F) IS NOT NULL"), {{QStringLiteral("F"), signature}})
+        .value(0, 0)
+        .toBool();
+}
+
+void grantWrites(PgConnection &c, const QString &schema, const QString &role, const QList<QPair<QString, QString>> &writes)
+{
+    for (const auto &[table, privs] : writes) {
+        QStringList p;
+        if (privs.contains(u'I')) p << QStringLiteral("INSERT");
+        if (privs.contains(u'U')) p << QStringLiteral("UPDATE");
+        if (privs.contains(u'D')) p << QStringLiteral("DELETE");
+        if (!p.isEmpty())
+            c.execScript(QStringLiteral("GRANT %1 ON %2.%3 TO %4").arg(p.join(QStringLiteral(", ")), schema, table, role));
+    }
+}
+} // namespace
+
+// Default deny: the users read what their forms read, and write only the tables that a
+// declared map lets them (the firm schema's FN_WRITE_RIGHT_MAP and FN_WRITE_OPEN_MAP, the
+// headquarters' FN_HQ_WRITE_MAP), each behind the guard that checks the writer. The
+// installation's group holds only the shared schema; each firm schema's tables belong to its
+// own firm group (FN_FIRM_GROUP), whose members are the roles of that schema's users.
 void GrantUserGroup(PgConnection &c, const QString &group, const QStringList &firmSchemas)
 {
-    regrantSchemas(c, group, firmSchemas,
-                   QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2;"
-                                  "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
-                                  "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;"));
+    regrantSchemas(c, group, {}, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2;"
+                                                "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
+                                                "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;"));
+    // The update program's modules: read by every user, stored by an administrator's session.
+    for (const QString &t : UpdateModuleTables())
+        c.execScript(QStringLiteral("DO $$BEGIN IF to_regclass('norvam.%1') IS NOT NULL THEN "
+                                    "GRANT SELECT ON norvam.%1 TO %2; END IF; END$$").arg(t, group));
+    if (functionExists(c, QStringLiteral("norvam.fn_hq_write_map()")))
+        grantWrites(c, QStringLiteral("norvam"), group,
+                    declaredWrites(c, QStringLiteral("norvam"), QStringLiteral("SELECT HW_TABLE, HW_PRIVS FROM norvam.FN_HQ_WRITE_MAP()")));
+    else
+        for (const QString &t : UpdateModuleTables())
+            c.execScript(QStringLiteral("GRANT INSERT, DELETE ON norvam.%1 TO %2").arg(t, group));
     // The record of the server's backups is the backup command's alone; the programs read it.
     c.execScript(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON norvam.YEDEKLOG FROM %1").arg(group));
     // What the steps before the sign-in read, the users read only: a privilege to write would
@@ -76,9 +130,44 @@ void GrantUserGroup(PgConnection &c, const QString &group, const QStringList &fi
                                     "DO $$BEGIN EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %I', "
                                     "norvam.FN_ADMIN_GROUP()); END$$")
                          .arg(t, group));
-    // The password, session and mail-queue tables stay out of the users' reach.
-    for (const QString &s : firmSchemas)
+    for (const QString &s : firmSchemas) {
+        // What earlier installs gave the installation's group in the firm schemas is taken back.
+        c.execScript(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2;"
+                                    "REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM %2;"
+                                    "REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 FROM %2;"
+                                    "REVOKE ALL ON SCHEMA %1 FROM %2;")
+                         .arg(s, group));
+        if (!functionExists(c, s + QStringLiteral(".fn_firm_group()"))) continue;
+        const QString firmGroup = c.exec(QStringLiteral("SELECT %1.FN_FIRM_GROUP()").arg(s)).value(0, 0).toString();
+        static const QRegularExpression ok(QStringLiteral("^vg_[0-9a-f]{8}_[0-9a-f]{4}$"));
+        if (!ok.match(firmGroup).hasMatch()) throw DbError(QStringLiteral("Geçersiz firma grubu: ") + firmGroup);
+        c.exec(QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                              "CREATE ROLE %1 NOLOGIN; END IF; END$$").arg(firmGroup));
+        c.execScript(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2;"
+                                    "REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM %2;"
+                                    "REVOKE CREATE ON SCHEMA %1 FROM %2;"
+                                    "GRANT USAGE ON SCHEMA %1 TO %2;"
+                                    "GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2;"
+                                    "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2;"
+                                    "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;")
+                         .arg(s, firmGroup));
+        if (functionExists(c, s + QStringLiteral(".fn_write_right_map()")))
+            grantWrites(c, s, firmGroup,
+                        declaredWrites(c, s, QStringLiteral("SELECT WR_TABLE, 'IUD'::varchar FROM %1.FN_WRITE_RIGHT_MAP()").arg(s)));
+        if (functionExists(c, s + QStringLiteral(".fn_write_open_map()")))
+            grantWrites(c, s, firmGroup,
+                        declaredWrites(c, s, QStringLiteral("SELECT WO_TABLE, WO_PRIVS FROM %1.FN_WRITE_OPEN_MAP()").arg(s)));
+        // The record of the schema's migrations is the installer's alone.
+        c.execScript(QStringLiteral("DO $$BEGIN IF to_regclass('%1.schema_version') IS NOT NULL THEN "
+                                    "REVOKE INSERT, UPDATE, DELETE ON %1.SCHEMA_VERSION FROM %2; END IF; END$$")
+                         .arg(s, firmGroup));
+        // The password, session and mail-queue tables stay out of the users' reach.
+        c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), firmGroup}});
+        // and the administrators' group's writes of the accounts
         c.exec(QStringLiteral("SELECT %1.SP_GRANT_PROGRAM_LOGIN(:ROLE)").arg(s), {{QStringLiteral("ROLE"), group}});
+        if (c.exec(QStringLiteral("SELECT to_regclass('%1.rights') IS NOT NULL").arg(s)).value(0, 0).toBool())
+            c.exec(QStringLiteral("SELECT %1.FN_SYNC_FIRM_GROUP(LOGIN_NAME) FROM %1.RIGHTS").arg(s));
+    }
 }
 
 QStringList PreLoginTables()

@@ -14,10 +14,12 @@
 // that no code planted by another login runs with the installer's rights.
 void RefuseForeignTriggers(PgConnection &c);
 
-// The user group: SELECT, INSERT, UPDATE and DELETE on the data tables (and what their
-// sequences need) and nothing else: no TRIGGER, TRUNCATE or REFERENCES, no right on the update
-// program's module tables; the firm schemas' protected tables get their own narrower grants.
-// Every right earlier installs gave it in these schemas is taken back first.
+// The users' groups, default deny: the installation's group `group` reads the shared schema
+// and writes only what norvam.FN_HQ_WRITE_MAP declares; each firm schema's own group
+// (FN_FIRM_GROUP, its members the roles of that schema's users) reads the schema and writes
+// only the tables of its FN_WRITE_RIGHT_MAP and FN_WRITE_OPEN_MAP; no TRIGGER, TRUNCATE or
+// REFERENCES anywhere, and the protected tables get their own narrower grants. Every right
+// earlier installs gave in these schemas is taken back first.
 void GrantUserGroup(PgConnection &c, const QString &group, const QStringList &firmSchemas);
 
 // The tables the pre-login login reads (schema-qualified): the firm list, the server check's

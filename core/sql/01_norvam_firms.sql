@@ -59,6 +59,34 @@ CREATE TABLE IF NOT EXISTS SERVERDURUM (
 );
 INSERT INTO SERVERDURUM (ID, MESAJ) VALUES (1, '') ON CONFLICT (ID) DO NOTHING;
 
+-- The server check steers every workstation: only an administrator's own session writes it.
+DROP TRIGGER IF EXISTS SERVERDURUM_GUARD ON SERVERDURUM;
+CREATE TRIGGER SERVERDURUM_GUARD BEFORE INSERT OR UPDATE OR DELETE ON SERVERDURUM
+    FOR EACH ROW EXECUTE FUNCTION TRG_HQ_ADMIN_GUARD();
+
+-- What the users' roles may write of the headquarters schema (the installer grants exactly
+-- this to the installation's group): the tables that steer every workstation, each behind
+-- TRG_HQ_ADMIN_GUARD (an administrator's own session), with the privileges a form needs (the
+-- installer gives those of the pre-login tables to the administrators' group only).
+-- Every other table of the schema the users only read, or not at all.
+CREATE OR REPLACE FUNCTION FN_HQ_WRITE_MAP()
+RETURNS TABLE (HW_TABLE varchar, HW_PRIVS varchar, HW_REASON varchar)
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$
+    SELECT x.t::varchar, x.p::varchar, x.r::varchar FROM (VALUES
+        ('FIRMALAR',    'IUD', 'the firm list'),
+        ('SERVERDURUM', 'IUD', 'the server check'),
+        ('MODULERISIM', 'IUD', 'the version check'),
+        ('ERISIMMESAJ', 'IUD', 'the version check''s messages'),
+        ('OSTREVAN',    'ID',  'an update module, stored by an administrator''s update program'),
+        ('TORVELA',     'ID',  'an update module, stored by an administrator''s update program'),
+        ('VELMORA',     'ID',  'an update module, stored by an administrator''s update program'),
+        ('BAKIM',       'ID',  'an update module, stored by an administrator''s update program'),
+        ('LISTE',       'ID',  'an update module, stored by an administrator''s update program'),
+        ('ZIDAR',       'ID',  'an update module, stored by an administrator''s update program'),
+        ('DIGER',       'ID',  'an update module, stored by an administrator''s update program')
+    ) AS x (t, p, r);
+$$;
+
 CREATE OR REPLACE FUNCTION SP_CHK_SERVER() RETURNS TABLE (MESAJ varchar)
 LANGUAGE sql STABLE AS $$
     SELECT COALESCE((SELECT s.MESAJ FROM norvam.SERVERDURUM s WHERE s.ID = 1), '')::varchar;

@@ -12,6 +12,11 @@ CREATE TABLE IF NOT EXISTS MODULERISIM (
     UPD_DATE   timestamp(3)
 );
 
+-- The version check steers every workstation: only an administrator's own session writes it.
+DROP TRIGGER IF EXISTS MODULERISIM_GUARD ON MODULERISIM;
+CREATE TRIGGER MODULERISIM_GUARD BEFORE INSERT OR UPDATE OR DELETE ON MODULERISIM
+    FOR EACH ROW EXECUTE FUNCTION TRG_HQ_ADMIN_GUARD();
+
 -- Message texts of the version check per language (MSG_ID 1 means accepted).
 CREATE TABLE IF NOT EXISTS ERISIMMESAJ (
     MSG_ID     integer NOT NULL,
@@ -19,6 +24,9 @@ CREATE TABLE IF NOT EXISTS ERISIMMESAJ (
     MSG_TEXT   varchar(255) NOT NULL,
     PRIMARY KEY (MSG_ID, LANG)
 );
+DROP TRIGGER IF EXISTS ERISIMMESAJ_GUARD ON ERISIMMESAJ;
+CREATE TRIGGER ERISIMMESAJ_GUARD BEFORE INSERT OR UPDATE OR DELETE ON ERISIMMESAJ
+    FOR EACH ROW EXECUTE FUNCTION TRG_HQ_ADMIN_GUARD();
 INSERT INTO ERISIMMESAJ (MSG_ID, LANG, MSG_TEXT) VALUES
     (1, 'tr', 'Erişim onaylandı.'),
     (2, 'tr', 'Kullandığınız program sürümü ({VER}) artık geçerli değil. Geçerli sürüm: {MIN}.' || chr(13) || chr(10) || 'Güncelleme programı çalıştırılsın mı?'),

@@ -99,3 +99,6 @@ CREATE TABLE IF NOT EXISTS TERCIHLR (
     T_ACIKLAMA  varchar(30) NOT NULL,
     PRIMARY KEY (T_TUR, T_NO)
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('DEPARTMAN', 'GOREV', 'PERSONEL', 'TERCIHLR', 'BOLGE');

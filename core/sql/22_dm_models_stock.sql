@@ -191,4 +191,4 @@ CREATE TABLE IF NOT EXISTS IEMTRX (
 );
 
 -- The module right of every write (core's map of write rights).
-CALL SP_GUARD_WRITES('FRTFYT');
+CALL SP_GUARD_WRITES('FRTFYT', 'GRUP', 'MODEL', 'POQ', 'MODELKOD', 'RENK', 'AKSESUAR');

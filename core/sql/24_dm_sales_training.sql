@@ -88,4 +88,4 @@ CREATE TABLE IF NOT EXISTS EGITIMYER (
 );
 
 -- The module right of every write (core's map of write rights).
-CALL SP_GUARD_WRITES('FIYATSIRKUM');
+CALL SP_GUARD_WRITES('FIYATSIRKUM', 'EGITIMYER', 'MUSTERI', 'SATISPRO');

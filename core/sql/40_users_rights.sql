@@ -422,6 +422,7 @@ BEGIN
     END IF;
     IF TG_OP <> 'DELETE' THEN
         PERFORM FN_SYNC_USER_ROLE(NEW.LOGIN_NAME);
+        PERFORM FN_SYNC_FIRM_GROUP(NEW.LOGIN_NAME);
     END IF;
     RETURN NULL;
 END$$;
@@ -1127,3 +1128,6 @@ BEGIN
                    '%1$I.FN_PW_STATE(varchar) FROM PUBLIC, %2$I', sch, P_ROLE);
 END$$;
 REVOKE EXECUTE ON FUNCTION SP_GRANT_PROGRAM_LOGIN(name) FROM PUBLIC;
+
+-- The password policy is written only by an administrator (the write-right map).
+CALL SP_GUARD_WRITES('PWPOLICY');

@@ -4,7 +4,8 @@
 #include "core/db/dataset.h"
 #include "core/ui/ui_service.h"
 
-bool SaveCachedDatasets(PgConnection &connection, const QList<Dataset *> &datasets, const std::function<void()> &afterApply)
+bool SaveCachedDatasets(PgConnection &connection, const QList<Dataset *> &datasets, const std::function<void()> &afterApply,
+                        const QString &errorPrefix)
 {
     try {
         ApplyCachedDatasets(connection, datasets, afterApply);
@@ -12,9 +13,9 @@ bool SaveCachedDatasets(PgConnection &connection, const QList<Dataset *> &datase
     } catch (const SilentAbort &) {
         return false;   // a refused edit: its event has spoken
     } catch (const DbError &e) {
-        ShowFailure(e.message());
+        ShowError(errorPrefix + e.message());
     } catch (const std::exception &e) {
-        ShowFailure(QString::fromUtf8(e.what()));
+        ShowError(errorPrefix + QString::fromUtf8(e.what()));
     }
     return false;
 }

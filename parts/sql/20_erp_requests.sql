@@ -207,3 +207,6 @@ LANGUAGE sql SET lock_timeout = '3s' AS $$
     SELECT CAST(FN_NEXT_COUNTER_ABOVE('NEWSTOK', (SELECT COALESCE(max(s.STOK_NO), 0) + 1 FROM STOK s)) AS integer);
 $$;
 CALL SP_OWN_NUMBERING('SP_NEW_STOKNO()', 'STOK');
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('ERPREQ', 'STOKMREQ');

@@ -65,3 +65,6 @@ CREATE TABLE IF NOT EXISTS CARI (
     ORG_KOD       smallint
 );
 CREATE INDEX IF NOT EXISTS CARI_GRP ON CARI (CARI_GRP_KOD);
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('CARI');

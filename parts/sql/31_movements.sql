@@ -82,3 +82,6 @@ BEGIN
     END IF;
     RETURN n;
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('CARIHRK');

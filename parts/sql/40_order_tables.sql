@@ -42,3 +42,6 @@ CREATE TABLE IF NOT EXISTS SIPODE (
     SIPODE_ISK2 double precision,
     SIPODE_ISK3 double precision
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('ISKORAN', 'SIPODE', 'SIPTIP');

@@ -79,3 +79,6 @@ BEGIN
     LEFT JOIN SERVISLR v ON v.SER_KOD = s.SER_KOD
     ORDER BY t.KOD, s.SER_KOD;
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('STOKMREQMULTI');

@@ -160,3 +160,6 @@ BEGIN
     EXECUTE format('ALTER FUNCTION %I.SP_SEND_MESSAGE(integer, integer) SET search_path = pg_catalog, %I, pg_temp',
                    sch, sch);
 END$$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('INFOS', 'MESSAGES');

@@ -160,3 +160,6 @@ BEGIN
     n := SP_DELETE_DOCUMENT_MOVES(no, 'X', 'A', 'A');
     RETURN QUERY SELECT n + 1;
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('IADESANALALIS', 'IADETALEP', 'IADETALEPD');

@@ -41,3 +41,6 @@ CREATE TABLE IF NOT EXISTS SIPMTRX (
     A6    double precision,
     A7    double precision
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('BAYIFISTKONAY', 'SIPMTRX');

@@ -18,3 +18,6 @@ CREATE TABLE IF NOT EXISTS BAYIYPHEDEF (
     HEDEF_DDS double precision,
     PRIMARY KEY (BAYI_KOD, YIL, DONEM)
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('BAYIYPHEDEF', 'BAYIYPKOTA');

@@ -10,3 +10,6 @@ CREATE TABLE IF NOT EXISTS STOKC (
     CORE_MIK smallint,
     PRIMARY KEY (BAYI_TIP, ARAC_GRP, STOK_KOD)
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('STOKC');

@@ -160,3 +160,6 @@ LANGUAGE sql STABLE AS $$
     WHERE COALESCE(c.IPTAL, 0) = 0
     ORDER BY f.bayi, f.kod
 $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('CEKIRDEKVERI', 'CEKIRDEKVERI_LOG');

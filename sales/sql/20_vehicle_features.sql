@@ -33,3 +33,6 @@ CREATE TABLE IF NOT EXISTS ARACRAKIP (
     MD2_ID  integer NOT NULL,
     PRIMARY KEY (MD1_ID, MD2_ID)
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('ARACRAKIP', 'MARKAMODEL', 'MODELOZ', 'OZELLIK');

@@ -21,3 +21,6 @@ CREATE TABLE IF NOT EXISTS ARCPRTFY (
     MODEL_YIL   smallint
 );
 CREATE INDEX IF NOT EXISTS ARCPRTFY_SATIS ON ARCPRTFY (SATIS_NO);
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('ARCPRTFY');

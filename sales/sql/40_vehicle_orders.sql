@@ -101,3 +101,6 @@ CREATE TABLE IF NOT EXISTS ARACFIYAT (
     OTPA          varchar(15) NOT NULL,
     GUMRUK_FIYAT  double precision NOT NULL
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('ARACFIYAT', 'ARCSIP', 'MODBIL_A', 'POQLOCK');

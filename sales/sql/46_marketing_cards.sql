@@ -11,3 +11,6 @@ CREATE TABLE IF NOT EXISTS MUSKART (
 );
 
 CREATE INDEX IF NOT EXISTS MUSKART_KART_ID ON MUSKART (KART_ID);
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('MUSKART');

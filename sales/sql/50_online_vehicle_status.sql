@@ -155,3 +155,6 @@ BEGIN
     GET DIAGNOSTICS n = ROW_COUNT;
     RETURN QUERY SELECT CASE WHEN n = 1 THEN 1 ELSE -1 END;
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('ARACBAYIDURUM');

@@ -61,3 +61,6 @@ CREATE TABLE IF NOT EXISTS TEKLIFD (
     TEKD_KDVTUT  double precision,
     PRIMARY KEY (TEKD_TEKNO, TEKD_SIRA)
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('TEKLIFD', 'TEKLIFM');

@@ -254,3 +254,6 @@ CREATE TABLE IF NOT EXISTS TESTSRS (
     TEST_TIP     varchar(15)
 );
 CREATE INDEX IF NOT EXISTS TESTSRS_PM ON TESTSRS (BAYI_KOD, MUS_PMNO);
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('TESTSRS');

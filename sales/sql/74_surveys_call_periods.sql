@@ -128,3 +128,6 @@ BEGIN
     END IF;
     RETURN n::smallint;
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('ANKET', 'ANKETSORU', 'CEVAPLAR', 'CEVAPSEC', 'PERIYOT', 'SORULAR');

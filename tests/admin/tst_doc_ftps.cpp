@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -250,6 +251,46 @@ private Q_SLOTS:
         QVERIFY2(s->lastText().startsWith(QStringLiteral("Hata:")), qPrintable(s->lastText()));
         QVERIFY(!s->lastText().contains(password));
         QCOMPARE(filesNamed(file), before);
+        db.exec(QStringLiteral("DELETE FROM BINDOC"));
+    }
+
+    // A document above the installation's bound ([Documents] FtpMaxMB) is refused with a
+    // message; no file is left, neither the destination nor a partial one beside it, and the
+    // form shows "Hata:" and opens nothing. One at the bound is fetched whole.
+    void oversizedDocumentRefused()
+    {
+        qputenv("VELMORA_DOC_FTP_MAX_MB", "2");
+        const auto restore = qScopeGuard([] { qunsetenv("VELMORA_DOC_FTP_MAX_MB"); });
+        for (const auto &[name, size] : {std::pair{"big.bin", 3 * 1024 * 1024 + 1}, std::pair{"edge.bin", 2 * 1024 * 1024}}) {
+            QFile out(tmp.filePath(QStringLiteral("root/") + QLatin1String(name)));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(size, 'x'));
+        }
+        QDir outDir(tmp.filePath(QStringLiteral("big_out")));
+        QVERIFY(outDir.mkpath(QStringLiteral(".")));
+        const QString dest = outDir.filePath(QStringLiteral("big.bin"));
+        try {
+            FtpGetDocument(account(tlsPort, password), QString(), QStringLiteral("big.bin"), dest);
+            QFAIL("a document over the bound was fetched");
+        } catch (const DocError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Döküman izin verilen boyutu (2 MB) aşıyor: big.bin"));
+        }
+        QCOMPARE(outDir.entryList(QDir::Files | QDir::Hidden), QStringList());
+        const QString edge = outDir.filePath(QStringLiteral("edge.bin"));
+        QCOMPARE(FtpGetDocument(account(tlsPort, password), QString(), QStringLiteral("edge.bin"), edge), edge);
+        QCOMPARE(QFileInfo(edge).size(), qint64(2 * 1024 * 1024));
+
+        storeSettings(tlsPort);
+        const int id = db.exec(QStringLiteral("INSERT INTO BINDOC (DOC_DESC, DOC_NAME, DOC_GRP, DOC_REF_ID) "
+                                              "VALUES ('büyük', 'doc:big.bin', 0, 0) RETURNING ROW_ID"))
+                           .value(0, 0)
+                           .toInt();
+        const int before = filesNamed(QStringLiteral("big.bin*"));
+        ScriptedUiScope s;
+        QCOMPARE(ShowDocuments(0, 0, id, 0), 0);
+        QVERIFY(s->openedUrls.isEmpty());
+        QVERIFY2(s->lastText() == QStringLiteral("Hata:Döküman izin verilen boyutu (2 MB) aşıyor: big.bin"), qPrintable(s->lastText()));
+        QCOMPARE(filesNamed(QStringLiteral("big.bin*")), before);
         db.exec(QStringLiteral("DELETE FROM BINDOC"));
     }
 

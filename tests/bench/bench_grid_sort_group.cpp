@@ -11,6 +11,10 @@
 #include "tests/support/test_db.h"
 
 #include <QApplication>
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QDate>
+#include <QLocale>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -37,7 +41,7 @@ VELMORA_TEST_ENTRY_POINT
     Dataset ds(&db);
     ds.setSql(QStringLiteral(
         "SELECT n AS NO, (ARRAY['Çağrı', 'Şükrü', 'ılgaz', 'İpek', 'Ömer', 'oya', 'Uğur', 'Zeki'])[1 + n % 8] || ' ' "
-        "|| ((n * 7919) % 100003)::text AS ADI, DATE '2025-01-01' + (n * 31) % 400 AS TARIH, "
+        "|| ((n::bigint * 7919) % 100003)::text AS ADI, DATE '2025-01-01' + (n * 31) % 400 AS TARIH, "
         "((n::bigint * 104729) % 99991) * 1.25::float8 AS TUTAR, (1 + n % 3)::smallint AS ORG "
         "FROM generate_series(1, :N) n"));
     ds.setParam(QStringLiteral("N"), rows);
@@ -66,6 +70,9 @@ VELMORA_TEST_ENTRY_POINT
         textSort.push_back(timed([&] { grid.sortBy(QStringLiteral("ADI")); }));
         numberSort.push_back(timed([&] { grid.sortBy(QStringLiteral("TUTAR"), Qt::DescendingOrder); }));
         dateSort.push_back(timed([&] { grid.sortBy(QStringLiteral("TARIH")); }));
+        // Grouping by a column alone, as the bare sort of its values is.
+        grid.clearSort();
+        QApplication::processEvents();
         group.push_back(timed([&] { grid.groupBy({QStringLiteral("ORG")}); }));
         ungroup.push_back(timed([&] { grid.groupBy({}); }));
         filter.push_back(timed([&] { ds.setFilter(Dataset::fieldEquals(QStringLiteral("ORG"), 2)); }));
@@ -73,6 +80,9 @@ VELMORA_TEST_ENTRY_POINT
         grid.sortBy(QStringLiteral("NO"));
         QApplication::processEvents();
     }
+    std::vector<double> paintOnly;
+    for (int r = 0; r < rounds; ++r) paintOnly.push_back(timed([] {}));
+    std::printf("repaint alone   %8.1f ms\n", medianOf(paintOnly));
     std::printf("text sort       %8.1f ms\n", medianOf(textSort));
     std::printf("number sort     %8.1f ms\n", medianOf(numberSort));
     std::printf("date sort       %8.1f ms\n", medianOf(dateSort));
@@ -80,5 +90,63 @@ VELMORA_TEST_ENTRY_POINT
     std::printf("ungroup         %8.1f ms\n", medianOf(ungroup));
     std::printf("filter ORG = 2  %8.1f ms\n", medianOf(filter));
     std::printf("filter cleared  %8.1f ms\n", medianOf(unfilter));
+
+    // The bare sorts of the same values, fetched once: std::stable_sort of (value, row) pairs
+    // as plain C++ holds them, the row order being what a sort of rows gives (texts through the
+    // collator's sort keys, as a plain program sorts Turkish texts), each from a fresh copy,
+    // the median of the same rounds.
+    const PgResult values = db.exec(ds.sql(), {{QStringLiteral("N"), rows}});
+    std::vector<QString> texts;
+    std::vector<double> amounts;
+    std::vector<qint64> days;
+    std::vector<int> orgs;
+    for (int r = 0; r < values.rowCount(); ++r) {
+        texts.push_back(values.value(r, 1).toString());
+        days.push_back(values.value(r, 2).toDate().toJulianDay());
+        amounts.push_back(values.value(r, 3).toDouble());
+        orgs.push_back(values.value(r, 4).toInt());
+    }
+    std::vector<double> bareText, bareNumber, bareDate, bareGroup;
+    QCollator collator(QLocale(QLocale::Turkish, QLocale::Turkey));
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer e;
+        e.start();
+        {
+            std::vector<std::pair<QCollatorSortKey, int>> k;
+            k.reserve(texts.size());
+            for (size_t i = 0; i < texts.size(); ++i) k.emplace_back(collator.sortKey(texts[i]), int(i));
+            std::stable_sort(k.begin(), k.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+        }
+        bareText.push_back(e.nsecsElapsed() / 1e6);
+        e.restart();
+        {
+            std::vector<std::pair<double, int>> v;
+            v.reserve(amounts.size());
+            for (size_t i = 0; i < amounts.size(); ++i) v.emplace_back(amounts[i], int(i));
+            std::stable_sort(v.begin(), v.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        }
+        bareNumber.push_back(e.nsecsElapsed() / 1e6);
+        e.restart();
+        {
+            std::vector<std::pair<qint64, int>> v;
+            v.reserve(days.size());
+            for (size_t i = 0; i < days.size(); ++i) v.emplace_back(days[i], int(i));
+            std::stable_sort(v.begin(), v.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        }
+        bareDate.push_back(e.nsecsElapsed() / 1e6);
+        e.restart();
+        {
+            std::vector<std::pair<int, int>> v;
+            v.reserve(orgs.size());
+            for (size_t i = 0; i < orgs.size(); ++i) v.emplace_back(orgs[i], int(i));
+            std::stable_sort(v.begin(), v.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        }
+        bareGroup.push_back(e.nsecsElapsed() / 1e6);
+    }
+    const auto ratio = [](const std::vector<double> &a, const std::vector<double> &b) { return medianOf(a) / medianOf(b); };
+    std::printf("bare text       %8.1f ms  (grid %.2fx)\n", medianOf(bareText), ratio(textSort, bareText));
+    std::printf("bare number     %8.1f ms  (grid %.2fx)\n", medianOf(bareNumber), ratio(numberSort, bareNumber));
+    std::printf("bare date       %8.1f ms  (grid %.2fx)\n", medianOf(bareDate), ratio(dateSort, bareDate));
+    std::printf("bare group      %8.1f ms  (grid %.2fx)\n", medianOf(bareGroup), ratio(group, bareGroup));
     return 0;
 }

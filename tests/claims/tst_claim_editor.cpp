@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -133,12 +134,13 @@ struct Editor {
     ManualClock *clock;
     std::unique_ptr<Clock> previous;
     std::unique_ptr<TFormClaim2> form;
-    explicit Editor(int n)
+    explicit Editor(int n) : Editor(claim(n)) {}
+    explicit Editor(const TBayiRec &r)
     {
         auto c = std::make_unique<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
         clock = c.get();
         previous = setClock(std::move(c));
-        form = std::make_unique<TFormClaim2>(claim(n));
+        form = std::make_unique<TFormClaim2>(r);
         form->show();
     }
     ~Editor()
@@ -159,6 +161,31 @@ bool ran(const std::function<void()> &action)
     } catch (const SilentAbort &) {
         return false;
     }
+}
+
+// The demo claim of dealer 0000600225 sent back for correction: a labour line (OP100, row 0)
+// and a part line (P-100245, row 1), both with accepted rate 0.
+TBayiRec demoClaim()
+{
+    TBayiRec r;
+    r.BayiKod = QStringLiteral("0000600225");
+    r.KayitNo = 2600000005;
+    return r;
+}
+
+QVariant demoLine(const QString &column, int kind)
+{
+    return Robot::stored(QStringLiteral("SELECT ") + column
+                             + QStringLiteral(" FROM CLAIMI WHERE CI_BAYI = '0000600225' AND CI_CLAIMNO = 2600000005 AND CI_TIP = :K"),
+                         {{QStringLiteral("K"), kind}});
+}
+
+void showLinesTab(TFormClaim2 *f)
+{
+    QTabBar *bar = f->pcAlt->tabBar();
+    const int i = f->pcAlt->indexOf(f->pcAlt->findChild<QWidget *>(QStringLiteral("tsKalemler")));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    QCOMPARE(f->pcAlt->currentIndex(), i);
 }
 
 } // namespace
@@ -362,7 +389,8 @@ GRANT ALL ON TST_FAIL_ONCE TO PUBLIC;
         Editor e(1);
         QVERIFY(e->btnRedClick());
         QVERIFY(!e->save());
-        QVERIFY2(ui->shownContaining(QStringLiteral("Hata:")), qPrintable(ui->texts().join(u'|')));
+        // The save failure reads "Hata :" and the message, as the form writes it.
+        QVERIFY2(ui->lastText().startsWith(QStringLiteral("Hata :")), qPrintable(ui->texts().join(u'|')));
         QVERIFY(stored(QStringLiteral("CL_DURUM"), 1).isNull());
         QCOMPARE(historyRows(1), 0);
         QVERIFY(e->pendingChanges());
@@ -484,7 +512,8 @@ INSERT INTO BAYIYPSPB (MUS_TES, STOK_KOD, MIKTAR, TARIH, ORG_TIP, FAT_NO, SAT_TI
         QCOMPARE(e->ComputeClaimEstimate(), 486.0);
     }
 
-    // Line arithmetic on post; a zero accepted rate on a charged line is refused.
+    // Line arithmetic on post; a zero accepted rate on a charged line is refused as it is
+    // set, and the field keeps its value; a quality report number is refused the same way.
     void lineArithmeticAndRateRule()
     {
         ScriptedUiScope ui;
@@ -501,17 +530,164 @@ INSERT INTO BAYIYPSPB (MUS_TES, STOK_KOD, MIKTAR, TARIH, ORG_TIP, FAT_NO, SAT_TI
         QCOMPARE(l->field(QStringLiteral("CI_TTUTAR")).asFloat(), 120.0);
         QCOMPARE(l->field(QStringLiteral("CI_KTUTAR")).asFloat(), 75.0);
         l->edit();
-        l->setValue(QStringLiteral("CI_KORAN"), 0);
-        QVERIFY(!ran([&] { l->post(); }));
+        QVERIFY(!ran([&] { l->setValue(QStringLiteral("CI_KORAN"), 0); }));
         QVERIFY(ui->shown(QStringLiteral("Sıfır yada Negatif değer girilemez!")));
-        QVERIFY(l->isEditing());
+        QCOMPARE(l->field(QStringLiteral("CI_KORAN")).asFloat(), 50.0);
+        QVERIFY(!ran([&] { l->setValue(QStringLiteral("CI_KORAN"), -5); }));
         l->setValue(QStringLiteral("CI_GMTIP"), QStringLiteral("02"));
         l->setValue(QStringLiteral("CI_KORAN"), 10);
-        l->setValue(QStringLiteral("CI_PQRNO"), QStringLiteral("KISA"));
-        QVERIFY(!ran([&] { l->post(); }));
+        QVERIFY(!ran([&] { l->setValue(QStringLiteral("CI_PQRNO"), QStringLiteral("KISA")); }));
         QVERIFY(ui->shown(QStringLiteral("PQR No 12 karakter olmalıdır!")));
+        QVERIFY(l->field(QStringLiteral("CI_PQRNO")).isNull());
         l->setValue(QStringLiteral("CI_PQRNO"), QStringLiteral("123456789012"));
         l->post();
+        QCOMPARE(l->field(QStringLiteral("CI_KTUTAR")).asFloat(), 15.0);
+        // A free part takes 0; a stored 0 on a charged line does not stop other edits.
+        l->edit();
+        l->setValue(QStringLiteral("CI_TEMIN"), QStringLiteral("B"));
+        l->setValue(QStringLiteral("CI_KORAN"), 0);
+        l->post();
+        l->edit();
+        l->setValue(QStringLiteral("CI_TEMIN"), QStringLiteral("S"));
+        l->setValue(QStringLiteral("CI_ACIKLA"), QStringLiteral("not"));
+        l->post();
+        QVERIFY(!l->isEditing());
+    }
+
+    // The bulletin's "..." sits right beside the "Bülten No" box, on its line.
+    void bulletinButtonBesideItsNumber()
+    {
+        ScriptedUiScope ui;
+        Editor e(1);
+        QWidget *box = e->findChild<QWidget *>(QStringLiteral("edCL_BULTENNO"));
+        QVERIFY(box);
+        const QRect b = box->geometry(), k = e->btnBulten->geometry();
+        QCOMPARE(box->parentWidget(), e->btnBulten->parentWidget());
+        QVERIFY2(k.left() >= b.right() && k.left() - b.right() <= 8, qPrintable(QStringLiteral("%1 / %2").arg(b.right()).arg(k.left())));
+        QVERIFY(k.top() < b.bottom() && k.bottom() > b.top());
+    }
+
+    // A refused "Kbl.Oran" typed into a part line leaves the lines working: the cell goes back
+    // to its stored value, an edit made before it and the labour rate typed after it are
+    // saved, and they are there when the claim is opened again.
+    void refusedRateKeepsLinesWorking()
+    {
+        ScriptedUiScope ui;
+        {
+            Editor e(demoClaim());
+            Robot r(e.form.get());
+            showLinesTab(e.form.get());
+            const QString partRate = r.cellText(QStringLiteral("gridLines"), 1, QStringLiteral("CI_KORAN"));
+            r.typeInCell(QStringLiteral("gridLines"), 0, QStringLiteral("CI_ACIKLA"), QStringLiteral("ÖNCE YAZILDI"));
+            r.key(Qt::Key_Return);
+            r.typeInCell(QStringLiteral("gridLines"), 1, QStringLiteral("CI_KORAN"), QStringLiteral("0"));
+            r.key(Qt::Key_Return);
+            QVERIFY2(ui->shown(QStringLiteral("Sıfır yada Negatif değer girilemez!")), qPrintable(ui->texts().join(u'|')));
+            QVERIFY(!r.cellEditorOpen(QStringLiteral("gridLines")));
+            QCOMPARE(r.cellText(QStringLiteral("gridLines"), 1, QStringLiteral("CI_KORAN")), partRate);
+            QVERIFY(!e->QClaimI->isEditing());
+            ui->clear();
+            r.typeInCell(QStringLiteral("gridLines"), 0, QStringLiteral("CI_KORAN"), QStringLiteral("100"));
+            r.key(Qt::Key_Return);
+            QVERIFY(!ui->shown(QStringLiteral("Sıfır yada Negatif değer girilemez!")));
+            QCOMPARE(r.cellText(QStringLiteral("gridLines"), 0, QStringLiteral("CI_KORAN")), QStringLiteral("100"));
+            r.click(QStringLiteral("btnSakla"));
+            QVERIFY2(!ui->shown(QStringLiteral("Sıfır yada Negatif değer girilemez!")), qPrintable(ui->texts().join(u'|')));
+            QVERIFY(!e->pendingChanges());
+        }
+        QCOMPARE(demoLine(QStringLiteral("CI_KORAN"), 1).toDouble(), 100.0);
+        QCOMPARE(demoLine(QStringLiteral("CI_KTUTAR"), 1).toDouble(), demoLine(QStringLiteral("CI_TUTAR"), 1).toDouble());
+        QCOMPARE(demoLine(QStringLiteral("CI_ACIKLA"), 1).toString(), QStringLiteral("ÖNCE YAZILDI"));
+        QCOMPARE(demoLine(QStringLiteral("CI_KORAN"), 2).toDouble(), 0.0);
+        Editor again(demoClaim());
+        Robot r(again.form.get());
+        showLinesTab(again.form.get());
+        QCOMPARE(r.cellText(QStringLiteral("gridLines"), 0, QStringLiteral("CI_KORAN")), QStringLiteral("100"));
+        QCOMPARE(r.cellText(QStringLiteral("gridLines"), 0, QStringLiteral("CI_ACIKLA")), QStringLiteral("ÖNCE YAZILDI"));
+    }
+
+    // A reader's typing into a line says "Yetkiniz yok!" once per try: the cell editor closes
+    // on the stored value, the next try asks again, nothing is pending and "Kapat" closes.
+    void readerLineEditClosesItsCell()
+    {
+        setClaimUser(QStringLiteral("O"));
+        const QVariant durum = stored(QStringLiteral("CL_DURUM"), 1);
+        ScriptedUiScope ui;
+        Editor e(1);
+        Robot r(e.form.get());
+        showLinesTab(e.form.get());
+        const QString rate = r.cellText(QStringLiteral("gridLines"), 0, QStringLiteral("CI_KORAN"));
+        r.typeInCell(QStringLiteral("gridLines"), 0, QStringLiteral("CI_KORAN"), QStringLiteral("55"));
+        r.key(Qt::Key_Return);
+        QCOMPARE(ui->texts().count(QStringLiteral("Yetkiniz yok!")), 1);
+        QVERIFY(!r.cellEditorOpen(QStringLiteral("gridLines")));
+        QCOMPARE(r.cellText(QStringLiteral("gridLines"), 0, QStringLiteral("CI_KORAN")), rate);
+        QVERIFY(!e->QClaimI->isEditing());
+        r.typeInCell(QStringLiteral("gridLines"), 1, QStringLiteral("CI_ACIKLA"), QStringLiteral("X"));
+        r.key(Qt::Key_Return);
+        QCOMPARE(ui->texts().count(QStringLiteral("Yetkiniz yok!")), 2);
+        QVERIFY(!e->pendingChanges());
+        r.click(QStringLiteral("btnKapat"));
+        QVERIFY2(!ui->shown(QStringLiteral("Değişikliği Saklayın yada İptal Ediniz")), qPrintable(ui->texts().join(u'|')));
+        QVERIFY(!e->isVisible());
+        QCOMPARE(stored(QStringLiteral("CL_DURUM"), 1), durum);
+        QCOMPARE(Robot::stored(QStringLiteral("SELECT CI_KORAN FROM CLAIMI WHERE CI_BAYI = 'TSTE000001' AND CI_CLAIMNO = 9700000001 "
+                                              "AND CI_TIP = 1")).toDouble(),
+                 100.0);
+    }
+
+    // "Fiyat Güncelle" reads the claim dealer's latest purchase of each part: the price goes
+    // into the line, the amounts follow, and the save stores them.
+    void priceUpdateUsesTheDealersPurchase()
+    {
+        upload().execScript(QStringLiteral(R"SQL(
+DELETE FROM BAYIYPSPB WHERE STOK_KOD = 'P-E-1' AND MUS_ODE IN ('TSTE000001', 'TSTE000099');
+INSERT INTO BAYIYPSPB (MUS_ODE, MUS_TES, STOK_KOD, TARIH, FIYAT, MIKTAR, FAT_NO) VALUES
+ ('TSTE000001', 'TSTE000001', 'P-E-1', TIMESTAMP '2026-01-10', 180, 1, 'F1'),
+ ('TSTE000001', 'TSTE000001', 'P-E-1', TIMESTAMP '2026-02-10', 210, 1, 'F2'),
+ ('TSTE000099', 'TSTE000099', 'P-E-1', TIMESTAMP '2026-03-01', 999, 1, 'F3');
+)SQL"));
+        ScriptedUiScope ui;
+        Editor e(1);
+        Robot r(e.form.get());
+        showLinesTab(e.form.get());
+        r.click(QStringLiteral("btnFiyat"));
+        QVERIFY2(e->memoUyari->toPlainText().contains(QStringLiteral("P-E-1 un 10.02.2026 son alış.fyt: 210,00")),
+                 qPrintable(e->memoUyari->toPlainText()));
+        QVERIFY(!e->memoUyari->toPlainText().contains(QStringLiteral("P-E-1 Kodlu Stok Fiyat Mevcut Değil")));
+        r.click(QStringLiteral("btnSakla"));
+        const QVariantMap row = Robot::storedRow(QStringLiteral("SELECT CI_FIYAT, CI_TUTAR, CI_TTUTAR FROM CLAIMI WHERE "
+                                                                "CI_BAYI = 'TSTE000001' AND CI_CLAIMNO = 9700000001 AND CI_TIP = 2"));
+        QCOMPARE(row.value(QStringLiteral("CI_FIYAT")).toDouble(), 210.0);
+        QCOMPARE(row.value(QStringLiteral("CI_TUTAR")).toDouble(), 420.0);
+        QCOMPARE(row.value(QStringLiteral("CI_TTUTAR")).toDouble(), 420.0);
+    }
+
+    // The total shown and printed is the sum of the lines' requested amounts, also after a
+    // line changed at headquarters; the dealer's own total stays in view under its caption.
+    void totalFollowsTheLines()
+    {
+        ScriptedUiScope ui;
+        Editor e(1);
+        Robot r(e.form.get());
+        showLinesTab(e.form.get());
+        // Claim 1: labour 150 + part 400 requested; the dealer sent 500.
+        QCOMPARE(r.shown(QStringLiteral("edToplamTalep")), QStringLiteral("550,00"));
+        QCOMPARE(r.shown(QStringLiteral("edCL_TTT")), QStringLiteral("500,00"));
+        r.typeInCell(QStringLiteral("gridLines"), 1, QStringLiteral("CI_TORAN"), QStringLiteral("50"));
+        r.key(Qt::Key_Return);
+        QCOMPARE(r.shown(QStringLiteral("edToplamTalep")), QStringLiteral("350,00"));
+        QStringList printed;
+        for (const PrintBand &b : e->claimFormDocument().bands) printed << b.text;
+        QVERIFY2(printed.contains(QStringLiteral("Toplam Talep Tutarı: 350,00")), qPrintable(printed.join(u'|')));
+        QVERIFY(printed.contains(QStringLiteral("Talep edilen parça tutar: 200,00")));
+        QVERIFY(printed.contains(QStringLiteral("Talep edilen işçilik tutar: 150,00")));
+        r.click(QStringLiteral("btnSakla"));
+        QCOMPARE(Robot::stored(QStringLiteral("SELECT SUM(CI_TTUTAR) FROM CLAIMI WHERE CI_BAYI = 'TSTE000001' AND CI_CLAIMNO = 9700000001"))
+                     .toDouble(),
+                 350.0);
+        QCOMPARE(stored(QStringLiteral("CL_TTT"), 1).toDouble(), 500.0);
+        QCOMPARE(r.shown(QStringLiteral("edToplamTalep")), QStringLiteral("350,00"));
     }
 
     // "Tümünü Ata" on an extended-warranty claim caps the rates; a part without a stock row

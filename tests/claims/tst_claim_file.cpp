@@ -11,6 +11,8 @@
 #include "core/db/main_connection.h"
 #include "core/runtime/runtime_state.h"
 #include "core/text/text_helpers.h"
+#include "core/settings/settings_store.h"
+#include "tests/support/robot.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test_db.h"
@@ -255,6 +257,43 @@ private Q_SLOTS:
         // A correction file stores no sequence numbers, but the pages and line ids of its lines.
         if (r.type == ClaimFileType::Correction)
             QCOMPARE(storedIds(), QStringLiteral("TSTF000001 7100000007 1 1 1 1 LA\nTSTF000001 7100000008 1 2 1 1 PA\n"));
+    }
+
+    // On a new account (an empty home folder, no documents folder) the form proposes a
+    // folder that exists, and the first "Dosyaya Yaz" writes the file there.
+    void newAccountWritesFirstFile()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME"),
+                         oldDocs = qgetenv("XDG_DOCUMENTS_DIR");
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DOCUMENTS_DIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", oldConfig);
+            if (!oldDocs.isNull()) qputenv("XDG_DOCUMENTS_DIR", oldDocs);
+        });
+        // No folder kept from an earlier session.
+        SetRegistryValue(QStringLiteral("AYARLAR"), QStringLiteral("TFormClaimSend"), QStringLiteral("DosyaYolu"), StoreDefault,
+                         QString());
+        ScriptedUiScope ui;
+        TFormClaimSend f;
+        Robot r(&f);
+        const QString proposed = QDir::fromNativeSeparators(r.shown(QStringLiteral("edDosyaYolu")));
+        QVERIFY2(QFileInfo(proposed).isDir(), qPrintable(proposed));
+        r.pick(QStringLiteral("cbDosyaTuru"), QStringLiteral("Judgement"));
+        r.pick(QStringLiteral("cbClaimYeri"), f.cbClaimYeri->itemText(f.cbClaimYeri->findData(81)));
+        r.pick(QStringLiteral("cbEkstre"), QStringLiteral("TST-J"));
+        r.tick(QStringLiteral("chkSimulasyon"));
+        r.click(QStringLiteral("btnHazirla"));
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join('|')));
+        r.click(QStringLiteral("btnYaz"));
+        const QString file = QDir(proposed).filePath(QStringLiteral("GDM001"));
+        QVERIFY2(ui->lastText() == QStringLiteral("Dosya yazıldı: ") + QDir::toNativeSeparators(file), qPrintable(ui->texts().join('|')));
+        QCOMPARE(readAll(file).left(6), QByteArray("GDM001"));
+        QCOMPARE(storedIds(), QString());   // a simulation stores nothing
+        f.close();
     }
 
     // A store that fails at the server leaves every claim as it was: the build stores in one

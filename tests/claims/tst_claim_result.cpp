@@ -54,14 +54,19 @@ struct Rec {
     }
 };
 
-// A result detail record: record type, dealer claim code, sequence, sub-sequence, page, line id.
+// A result detail record: record type, dealer claim code, sequence, sub-sequence, page, line id;
+// its amounts zero until set (a header's eight at 103-182, a line's three at 52-81).
 Rec result(const QString &type, const QString &ws, const QString &seq, const QString &sub, const QString &page,
            const QString &lineId)
 {
     Rec r;
     r.at(1, QStringLiteral("GMD101KP01D1")).at(13, type).at(19, ws).at(23, seq).at(27, sub).at(28, page).at(30, lineId);
+    if (type.startsWith(u'H')) r.at(103, QString(80, u'0'));
+    if (type.startsWith(u'L') || type.startsWith(u'P')) r.at(52, QString(30, u'0'));
     return r;
 }
+// The result trailer.
+QByteArray resultTrailer() { return "GMD101KP01E1END"; }
 
 QByteArray file(const QList<QByteArray> &lines, const QString &ends = {})
 {
@@ -139,7 +144,7 @@ class TstClaimResult : public QObject {
                         QStringLiteral("01"), QStringLiteral("LA"));
         l1.at(32, QStringLiteral("LAB12345")).at(52, QStringLiteral("0000001000")).at(62, QStringLiteral("0000002500"))
             .at(72, QStringLiteral("0000000000"));
-        // A short line: the disapproved amount is missing.
+        // The disapproved amount left at zero.
         Rec p1 = result(QStringLiteral("P"), QStringLiteral("0123"), QStringLiteral("B001"), QStringLiteral("A"),
                         QStringLiteral("01"), QStringLiteral("PA"));
         p1.at(32, QStringLiteral("PRT0000001")).at(52, QStringLiteral("0000000300")).at(62, QStringLiteral("0000120050"));
@@ -303,6 +308,12 @@ private Q_SLOTS:
         QTest::newRow("dealer code with a year") << false << 10 << 19 << "K1X " << false
                                                  << "Satır 10: Bayi Kod okunamadı: \"K1X\". Dosyadan hiçbir kayıt yazılmadı.";
         QTest::newRow("simulation") << false << 0 << 0 << "" << true << "";
+        QTest::newRow("minus inside an amount") << false << 2 << 113 << "00-0001000" << false
+                                                << "Satır 2: Tutar pcb (113-122) okunamadı: \"00-0001000\". Dosyadan hiçbir kayıt yazılmadı.";
+        QTest::newRow("blank amount") << false << 2 << 123 << "          " << false
+                                      << "Satır 2: Tutar lap (123-132) okunamadı: \"\". Dosyadan hiçbir kayıt yazılmadı.";
+        QTest::newRow("blank line amount") << false << 3 << 62 << "          " << false
+                                           << "Satır 3: Approved (62-71) okunamadı: \"\". Dosyadan hiçbir kayıt yazılmadı.";
         // The error file's third line, after a record that would be stored.
         QTest::newRow("error file, page") << true << 3 << 27 << "X1" << false
                                           << "Satır 3: Page okunamadı: \"X1\". Dosyadan hiçbir kayıt yazılmadı.";
@@ -326,6 +337,38 @@ private Q_SLOTS:
         if (simulate) QVERIFY(reader.log().size() > (errorFile ? 10 : 20));
     }
 
+    // A result file cut short is refused whole, naming the line: cut inside a detail line
+    // (the charge-back amount "0000002000" of the first header half there), or without its
+    // trailer; nothing is written.
+    void cutFilesRefused_data()
+    {
+        QTest::addColumn<int>("keepLines");   // whole lines kept
+        QTest::addColumn<int>("cutAt");       // characters kept of the next line; 0: none
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cut inside a detail line")
+            << 1 << 117
+            << "Satır 2: Tutar pcb (113-122) okunamadı (satır bu alandan önce bitiyor): \"00000\". Dosyadan hiçbir kayıt yazılmadı.";
+        QTest::newRow("cut before an amount") << 2 << 61
+                                              << "Satır 3: Approved (62-71) okunamadı (satır bu alandan önce bitiyor): \"\". "
+                                                 "Dosyadan hiçbir kayıt yazılmadı.";
+        QTest::newRow("without the trailer") << 11 << 0
+                                             << "Satır 11: dosyanın son kaydı (E1) yok, dosya eksik. Dosyadan hiçbir kayıt yazılmadı.";
+    }
+    void cutFilesRefused()
+    {
+        QFETCH(int, keepLines);
+        QFETCH(int, cutAt);
+        QFETCH(QString, message);
+        const ClaimRecords all = SplitClaimFile(resultFile());
+        ClaimRecords lines = all.mid(0, keepLines);
+        if (cutAt > 0) lines << all[keepLines].left(cutAt);
+        const QString before = fingerprint();
+        ClaimResultReader reader(db, options());
+        QVERIFY(!reader.readResultOrError(lines));
+        QCOMPARE(reader.failure(), message);
+        QCOMPARE(fingerprint(), before);
+    }
+
     // A result header whose dealer, sequence, sub-sequence, recipient and repair date two
     // claims share: both claims take its amounts and status, as the header's key finds them;
     // nothing is named.
@@ -336,7 +379,7 @@ private Q_SLOTS:
                        QStringLiteral("01"), QStringLiteral("EA"));
         h.at(52, QStringLiteral("260201")).at(143, QStringLiteral("0000004200")).at(187, QStringLiteral("J9"));
         ClaimResultReader reader(db, options());
-        QVERIFY2(reader.readResultOrError({h.b}), qPrintable(reader.failure()));
+        QVERIFY2(reader.readResultOrError({h.b, resultTrailer()}), qPrintable(reader.failure()));
         QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
         QCOMPARE(reader.endMessage(), QString());
         for (double no : {7100000007.0, 7100000008.0}) {
@@ -522,7 +565,7 @@ private Q_SLOTS:
         l.at(32, QStringLiteral("X")).at(52, QStringLiteral("0000000100")).at(62, QStringLiteral("0000004200"))
             .at(72, QStringLiteral("0000000000"));
         ClaimResultReader reader(db, options());
-        QVERIFY2(reader.readResultOrError({h.b, l.b}), qPrintable(reader.failure()));
+        QVERIFY2(reader.readResultOrError({h.b, l.b, resultTrailer()}), qPrintable(reader.failure()));
         QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
         QCOMPARE(claim(claimNo, QStringLiteral("CL_CL_STATU")).value(0).toInt(), 9);
         QCOMPARE(admin.exec(QStringLiteral("SELECT CI_CL_APP_AMT FROM CCLAIMI WHERE CI_CLAIMNO = :N"), {{"N", claimNo}})
@@ -665,7 +708,8 @@ private Q_SLOTS:
         }
         QVERIFY(!line.isEmpty());
         ClaimResultReader reader(db, options());
-        QVERIFY2(reader.readResultOrError({line}), qPrintable(reader.failure()));
+        QVERIFY2(reader.readResultOrError(errorFile ? ClaimRecords{line} : ClaimRecords{line, resultTrailer()}),
+                 qPrintable(reader.failure()));
         QVERIFY2(reader.errorLog().isEmpty(), qPrintable(reader.errorLog().join('\n')));
         QCOMPARE(claim(7100000004, QStringLiteral("CL_CL_STATU")).value(0).toInt(), status);
     }

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 using namespace WorkshopFixture;
@@ -257,6 +258,34 @@ private Q_SLOTS:
         QVERIFY(!e);
     }
 
+    // A save the server refuses shows "Hata :" and the message, writes nothing and keeps
+    // what was typed.
+    void saveFailureKeepsTyping()
+    {
+        ScriptedUiScope ui;
+        TBayiRec rec;
+        rec.BayiKod = M1;
+        rec.KayitNo = 8800000001.0;
+        QPointer<TFormClaimUreticiEdit> e = ShowManufacturerClaimEditor(rec);
+        QVERIFY(e);
+        Robot r(e);
+        upload().execScript(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION TST_FAIL_EXP() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'test: kayıt reddedildi'; END $$; "
+            "CREATE TRIGGER TST_FAIL_EXP BEFORE UPDATE ON CCLAIMM FOR EACH ROW EXECUTE FUNCTION TST_FAIL_EXP();"));
+        const auto drop = qScopeGuard([] { upload().execScript(QStringLiteral("DROP TRIGGER TST_FAIL_EXP ON CCLAIMM")); });
+        const QVariant before = Robot::stored(QStringLiteral("SELECT CL_CL_EXP1 FROM CCLAIMM WHERE CL_CLAIMNO = 8800000001"));
+        r.enter(QStringLiteral("edExp1"), QStringLiteral("RED NOTU"));
+        r.click(QStringLiteral("btnSakla"));
+        QVERIFY2(ui->lastText().startsWith(QStringLiteral("Hata :")), qPrintable(ui->texts().join(u'|')));
+        QCOMPARE(r.shown(QStringLiteral("edExp1")), QStringLiteral("RED NOTU"));
+        QCOMPARE(Robot::stored(QStringLiteral("SELECT CL_CL_EXP1 FROM CCLAIMM WHERE CL_CLAIMNO = 8800000001")), before);
+        r.click(QStringLiteral("btnIptal"));
+        e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!e);
+    }
+
     // A new claim cancelled before saving closes its editor and writes nothing.
     void newClaimCancelled()
     {
@@ -387,8 +416,9 @@ private Q_SLOTS:
         QVERIFY(ui->shown(QStringLiteral("İşlem görmüş claim silinemez!. Silmek için \"Yeni\" statüsüne alınız.")));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM CCLAIMM WHERE CL_CLAIMNO = 8800000001")).toInt(), 1);
         // A claim without status deletes like status 0, with its lines.
-        rowOf(f, M1, 8800000002);
         upload().exec(QStringLiteral("UPDATE CCLAIMM SET CL_CL_STATU = NULL WHERE CL_CLAIMNO = 8800000002"));
+        f->TableBr->refresh();   // the list shows the claim as it is now
+        rowOf(f, M1, 8800000002);
         ui->answer(Answer::Yes);
         f->btnDeleteClick();
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM CCLAIMM WHERE CL_CLAIMNO = 8800000002")).toInt(), 0);

@@ -143,6 +143,76 @@ private Q_SLOTS:
         }
     }
 
+    // Numbers, dates and date-times with many ties, nulls, negative numbers and -0, by one key
+    // and by two: the shown order is the comparison order of
+    // the keys in turn, nulls first ascending and last descending, ties in the rows' own
+    // order, checked against a plain comparison of the values.
+    void sortsNumbersAndDatesWithTiesAndNulls_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("firstOrder");
+        QTest::addColumn<QString>("second");   // empty: one key
+        QTest::addColumn<int>("secondOrder");
+        QTest::newRow("number asc") << "TUTAR" << int(Qt::AscendingOrder) << "" << 0;
+        QTest::newRow("number desc") << "TUTAR" << int(Qt::DescendingOrder) << "" << 0;
+        QTest::newRow("date asc") << "TARIH" << int(Qt::AscendingOrder) << "" << 0;
+        QTest::newRow("date-time desc") << "ZAMAN" << int(Qt::DescendingOrder) << "" << 0;
+        QTest::newRow("small domain asc") << "ORG" << int(Qt::AscendingOrder) << "" << 0;
+        QTest::newRow("org asc, number desc") << "ORG" << int(Qt::AscendingOrder) << "TUTAR" << int(Qt::DescendingOrder);
+        QTest::newRow("org desc, date asc") << "ORG" << int(Qt::DescendingOrder) << "TARIH" << int(Qt::AscendingOrder);
+    }
+    void sortsNumbersAndDatesWithTiesAndNulls()
+    {
+        QFETCH(QString, first);
+        QFETCH(int, firstOrder);
+        QFETCH(QString, second);
+        QFETCH(int, secondOrder);
+        const QStringList fields{QStringLiteral("TUTAR"), QStringLiteral("TARIH"), QStringLiteral("ZAMAN"), QStringLiteral("ORG")};
+        QStandardItemModel m(3000, int(fields.size()));
+        m.setHorizontalHeaderLabels(fields);
+        for (int r = 0; r < m.rowCount(); ++r) {
+            const int h = (r * 7919) % 211;
+            const double amount = h == 0 ? -0.0 : (h % 3 == 0 ? -1.0 : 1.0) * (h % 17) * 12.5;
+            m.setData(m.index(r, 0), h % 23 == 4 ? QVariant() : QVariant(amount), Qt::EditRole);
+            m.setData(m.index(r, 1), h % 19 == 2 ? QVariant() : QVariant(QDate(2025, 1, 1).addDays(h % 40)), Qt::EditRole);
+            m.setData(m.index(r, 2), h % 29 == 1 ? QVariant() : QVariant(QDateTime(QDate(2026, 3, 1 + h % 5), QTime(h % 24, 0))),
+                      Qt::EditRole);
+            m.setData(m.index(r, 3), h % 31 == 3 ? QVariant() : QVariant(1 + h % 3), Qt::EditRole);
+        }
+        GridView g;
+        g.setModel(&m);
+        if (second.isEmpty()) {
+            g.sortBy(first, Qt::SortOrder(firstOrder));
+        } else {
+            g.sortBy(first, Qt::SortOrder(firstOrder));
+            g.sortBy(second, Qt::SortOrder(secondOrder), true);
+        }
+        const auto cmpValues = [](const QVariant &a, const QVariant &b) {
+            if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+            if (a.typeId() == QMetaType::QDate) return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
+            if (a.typeId() == QMetaType::QDateTime)
+                return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
+            return a.toDouble() < b.toDouble() ? -1 : (b.toDouble() < a.toDouble() ? 1 : 0);
+        };
+        QVector<QPair<int, int>> keys{{int(fields.indexOf(first)), firstOrder}};
+        if (!second.isEmpty()) keys.push_back({int(fields.indexOf(second)), secondOrder});
+        const GridModel *gm = g.gridModel();
+        QCOMPARE(gm->shownRowCount(), m.rowCount());
+        std::vector<int> expected(size_t(m.rowCount()));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            for (const auto &k : keys) {
+                int c = cmpValues(m.index(a, k.first).data(Qt::EditRole), m.index(b, k.first).data(Qt::EditRole));
+                if (k.second == Qt::DescendingOrder) c = -c;
+                if (c) return c < 0;
+            }
+            return false;
+        });
+        for (int i = 0; i < gm->shownRowCount(); ++i)
+            QVERIFY2(gm->shownSourceRow(i) == expected[size_t(i)],
+                     qPrintable(QStringLiteral("position %1: row %2, expected row %3").arg(i).arg(gm->shownSourceRow(i)).arg(expected[size_t(i)])));
+    }
+
     void footerSummaries_data()
     {
         QTest::addColumn<QString>("field");

@@ -168,9 +168,12 @@ private Q_SLOTS:
                      .value(0, 0)
                      .toInt(),
                  0);
-        const QString group = admin.exec(QStringLiteral("SELECT USER_GROUP FROM norvam.INSTALLATION")).value(0, 0).toString();
+        // the firm's own group holds its tables; the installation's group only the shared schema
+        const QString group = admin.exec(QStringLiteral("SELECT FN_FIRM_GROUP()")).value(0, 0).toString();
         const QMap<QString, QString> groupRights = rightsOf(group);
         QCOMPARE(groupRights.value(firm() + QStringLiteral(".claimm")), QStringLiteral("SIUD"));
+        const QString shared = admin.exec(QStringLiteral("SELECT USER_GROUP FROM norvam.INSTALLATION")).value(0, 0).toString();
+        QCOMPARE(rightsOf(shared).value(firm() + QStringLiteral(".claimm")), QString());
         QCOMPARE(rightsOf(tdb().appUser()).value(firm() + QStringLiteral(".claimm")), QStringLiteral("SIUD"));
     }
 

@@ -159,7 +159,8 @@ private slots:
         r = admin->exec(QStringLiteral("SELECT PP_MIN_LEN, UPD_DATE, UPD_USER FROM PWPOLICY WHERE PP_ID = 1"));
         QCOMPARE(r.value(0, 0).toInt(), 10);
         QVERIFY(!r.isNull(0, 1));
-        QCOMPARE(r.value(0, 2).toString(), QStringLiteral("pf.boss"));
+        // the stamp is the server's: the login of the session that saved (the signed-in administrator)
+        QCOMPARE(r.value(0, 2).toString(), QStringLiteral("admin"));
 
         // The server applies what was saved.
         StartupTestEnv::makeUser(*admin, QStringLiteral("pf.len"), QStringLiteral("ABCdef12"));

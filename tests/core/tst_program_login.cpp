@@ -108,6 +108,8 @@ private Q_SLOTS:
         admin.open(TestDatabase::instance().adminSettings(firm()));
         addUser(QStringLiteral("duz.kul"), QStringLiteral("K"), QStringLiteral("901"), QStringLiteral("duz@norva.test"));
         addUser(QStringLiteral("sup.kul"), QStringLiteral("S"), QStringLiteral("902"), QStringLiteral("sup@norva.test"));
+        // the plain user writes work orders, stock and part notifications in his forms
+        admin.exec(QStringLiteral("UPDATE RIGHTS SET IS_EMRI = 'Y', STOK = 'Y', AL_SIP = 'Y' WHERE LOGIN_NAME = 'duz.kul'"));
         admin.exec(QStringLiteral("INSERT INTO PERSONEL (PERS_ID, PERS_NAME, PERS_EMAIL) VALUES (900, 'Yönetici', "
                                   "'admin@norva.test') ON CONFLICT (PERS_ID) DO NOTHING"));
         admin.exec(QStringLiteral("UPDATE RIGHTS SET PERSONEL_KOD = '900' WHERE LOGIN_NAME = 'admin'"));
@@ -120,12 +122,16 @@ private Q_SLOTS:
     void addOtherFirm()
     {
         const ServerRoleLock roles(TestDatabase::instance().serverSettings());
-        QString usersFile;
-        for (const SqlFile &f : ReadSqlFiles(kSqlResourceRoot, false))
+        QString usersFile, writeRightsFile;
+        for (const SqlFile &f : ReadSqlFiles(kSqlResourceRoot, false)) {
             if (f.path == QLatin1String("core/sql/40_users_rights.sql")) usersFile = f.text;
+            if (f.path == QLatin1String("core/sql/14_write_rights.sql")) writeRightsFile = f.text;
+        }
         QVERIFY(!usersFile.isEmpty());
+        QVERIFY(!writeRightsFile.isEmpty());
         admin.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(kOtherFirm));
         admin.setSearchPath(kOtherFirm);
+        admin.execScript(writeRightsFile);
         admin.execScript(usersFile);
         admin.exec(QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, AKTIF, PW_MUST_CHANGE, "
                                   "PW_CH_DATE) VALUES ('sup.kul', 'sup.kul', FN_PW_HASH(:P), 'S', 1, 0, clock_timestamp()) "
@@ -184,7 +190,7 @@ private Q_SLOTS:
             "UPDATE RIGHTS SET SUPERVIZOR = 'A' WHERE LOGIN_NAME = 'sup.kul'");
         row("insert a module", user, "INSERT INTO norvam.BAKIM (VERSION, DATA) VALUES ('9.9.9', 'MZ')");
         row("update a module", user, "UPDATE norvam.BAKIM SET DATA = 'MZ'");
-        row("read a module", user, "SELECT DATA FROM norvam.VELMORA");
+        row("read a module", "", "SELECT DATA FROM norvam.VELMORA");
         row("record a backup", user, "INSERT INTO norvam.YEDEKLOG (DBNAME, BITIS_TRH) VALUES (current_database(), now())");
         row("move a backup's date", user, "UPDATE norvam.YEDEKLOG SET BITIS_TRH = now()");
         row("become superuser", user, "ALTER ROLE CURRENT_USER SUPERUSER");

@@ -110,15 +110,15 @@ private Q_SLOTS:
         m_admin->execScript(QStringLiteral("ALTER TABLE LOGISLEM ADD CONSTRAINT T_NO_X CHECK (MODUL <> 'X')"));
         {
             Transaction tx(*m_main);
-            m_main->exec(QStringLiteral("INSERT INTO RAPORLAR (RAPOR_NO, RAPOR_AD) VALUES (990001, 'tx')"));
+            m_main->exec(QStringLiteral("INSERT INTO REHBER (ROW_ID, ADI) VALUES (990001, 'tx')"));
             WriteLog(QStringLiteral("X"), QStringLiteral("d"), QString(), 0);   // fails on the server
             // The caller's transaction is still usable and commits its own work.
-            m_main->exec(QStringLiteral("INSERT INTO RAPORLAR (RAPOR_NO, RAPOR_AD) VALUES (990002, 'tx')"));
+            m_main->exec(QStringLiteral("INSERT INTO REHBER (ROW_ID, ADI) VALUES (990002, 'tx')"));
             tx.commit();
         }
         m_admin->execScript(QStringLiteral("ALTER TABLE LOGISLEM DROP CONSTRAINT T_NO_X"));
-        QCOMPARE(m_admin->exec(QStringLiteral("SELECT count(*) FROM RAPORLAR WHERE RAPOR_AD = 'tx'")).value(0, 0).toInt(), 2);
-        m_admin->execScript(QStringLiteral("DELETE FROM RAPORLAR WHERE RAPOR_AD = 'tx'"));
+        QCOMPARE(m_admin->exec(QStringLiteral("SELECT count(*) FROM REHBER WHERE ADI = 'tx'")).value(0, 0).toInt(), 2);
+        m_admin->execScript(QStringLiteral("DELETE FROM REHBER WHERE ADI = 'tx'"));
     }
 
     void reportRight_data()

@@ -76,8 +76,8 @@ private slots:
         QCOMPARE(who.value(0, 1).toString(), type);
         const QString role = who.value(0, 2).toString();
         QCOMPARE(role, UserRole(login));
-        // The role itself: no attribute, owns nothing, a member of the user group only (and an
-        // administrator's or supervisor's of the administrators' group too).
+        // The role itself: no attribute, owns nothing, a member of the user group and his firm's
+        // only (and an administrator's or supervisor's of the administrators' group too).
         const PgResult r = admin.exec(
             QStringLiteral("SELECT a.rolsuper OR a.rolcreatedb OR a.rolcreaterole OR a.rolreplication OR a.rolbypassrls, "
                            "a.rolinherit, a.rolpassword LIKE 'SCRAM-SHA-256$%', "
@@ -86,8 +86,9 @@ private slots:
                            "  + (SELECT count(*) FROM pg_namespace WHERE nspowner = a.oid), "
                            "(SELECT string_agg(g.rolname, ',' ORDER BY g.rolname) FROM pg_auth_members m "
                            "  JOIN pg_roles g ON g.oid = m.roleid WHERE m.member = a.oid), "
-                           "(SELECT USER_GROUP || CASE WHEN :T IN ('A', 'S') THEN ',' || USER_GROUP || '_a' ELSE '' END "
-                           "   FROM norvam.INSTALLATION) "
+                           "(SELECT string_agg(g, ',' ORDER BY g COLLATE \"C\") FROM (SELECT USER_GROUP::text AS g FROM norvam.INSTALLATION "
+                           "  UNION ALL SELECT USER_GROUP || '_a' FROM norvam.INSTALLATION WHERE :T IN ('A', 'S') "
+                           "  UNION ALL SELECT FN_FIRM_GROUP()::text) x) "
                            "FROM pg_authid a WHERE a.rolname = :R"),
             {{"R", role}, {"T", type}});
         QCOMPARE(r.rowCount(), 1);

@@ -209,6 +209,15 @@ private Q_SLOTS:
                 " WHERE SIP_ID = 102"_s);
         setCell(*f, u"NOTLAR"_s, u"Randevu verildi"_s);
         setCell(*f, u"STATU"_s, 20);
+        // The website changed the order since the list read it: the follow-up is not written
+        // over it until the list shows the order as it is now.
+        QVERIFY_THROWS_EXCEPTION(DbError, f->TableBr->post());
+        QCOMPARE(one(u"SELECT COALESCE(NOTLAR, '-') FROM AKSESUARSIP WHERE SIP_ID = 102"_s).toString(), u"aranacak"_s);
+        f->TableBr->cancel();
+        f->TableBr->refresh();
+        QVERIFY(f->TableBr->locate(u"SIP_ID"_s, 102));
+        setCell(*f, u"NOTLAR"_s, u"Randevu verildi"_s);
+        setCell(*f, u"STATU"_s, 20);
         f->TableBr->post();
         const QVariantList row = [&] {
             const PgResult r = db.exec(u"SELECT MUS_AD, length(AKSESUAR_LIST), NOTLAR, STATU FROM AKSESUARSIP WHERE SIP_ID = 102"_s);

@@ -9,7 +9,10 @@ namespace {
 QHash<QString, QString> known()
 {
     return {
-        {u"FormStokSakla/edSTOK_KOD_NO"_s, SweepReason::EscapeIsCancel},
+        // The stock card is left with "Vazgeç", also by the Escape key.
+        {u"FormStokSakla/edGRUP_NO (combo)"_s, SweepReason::EscapeIsCancel},
+        {u"FormInfoBr/dbgridbr.INFO_DATE"_s, SweepReason::OpenGridDate},
+        {u"FormDoviz/gridKur.TARIH"_s, SweepReason::OpenGridDate},
     };
 }
 } // namespace

@@ -227,15 +227,43 @@ void reportSteps(QWidget *form, SweepSteps &steps)
     if (steps.depth > 0) tellShown(form, *steps.report);
 }
 
+// What the sweep finds in these forms that is the system's own rule, with the rule.
+QHash<QString, QString> known()
+{
+    // The prospect list's first page lists the whole prospect row with its dealer name, notes,
+    // year and month: the columns the report names carry their captions, the other columns of
+    // the card are headed by their names. Each by name.
+    const QStringList prospectColumns{
+        u"PM_ALIMSEKLI"_s, u"PM_ARACDEG"_s, u"PM_BILGI"_s, u"PM_CARIKOD"_s, u"PM_CCKAD1"_s, u"PM_CCKAD2"_s,
+        u"PM_CCKAD3"_s, u"PM_CCKDT1"_s, u"PM_CCKDT2"_s, u"PM_CCKDT3"_s, u"PM_DTAR"_s, u"PM_DTARIH"_s, u"PM_DYER"_s,
+        u"PM_DYERI"_s, u"PM_EMAIL"_s, u"PM_ESAD"_s, u"PM_EVLITAR"_s, u"PM_FAALCINS"_s, u"PM_FAKS"_s, u"PM_GRUP"_s,
+        u"PM_GRUPAD"_s, u"PM_HOBILER"_s, u"PM_ISDURUM"_s, u"PM_KACNBUMAR"_s, u"PM_KACNMARKA"_s, u"PM_KAYIP1"_s,
+        u"PM_KAYIP2"_s, u"PM_KAYIP3"_s, u"PM_KAYIP4"_s, u"PM_KAYIP5"_s, u"PM_KAYIPDIGER"_s, u"PM_KAYIPNOT1"_s,
+        u"PM_KAYIPNOT2"_s, u"PM_KAYIPNOT3"_s, u"PM_KAYIPNOT4"_s, u"PM_KAYIPNOT5"_s, u"PM_KIMLIKNO"_s,
+        u"PM_KULLKISI"_s, u"PM_MEDDUR"_s, u"PM_MERID"_s, u"PM_MESLEK"_s, u"PM_MODEL1"_s, u"PM_MODEL2"_s,
+        u"PM_MODEL3"_s, u"PM_MODEL4"_s, u"PM_MRID"_s, u"PM_MUS_TIP"_s, u"PM_NEDEN"_s, u"PM_OGRENIM"_s,
+        u"PM_ONCBAYI"_s, u"PM_ONKM"_s, u"PM_ONMARKA"_s, u"PM_ONMODEL"_s, u"PM_ONMODYIL"_s, u"PM_ORG_TIP"_s,
+        u"PM_OZEL1"_s, u"PM_OZEL2"_s, u"PM_OZEL3"_s, u"PM_PARKIRA1"_s, u"PM_PARKIRA2"_s, u"PM_PARKIRA3"_s,
+        u"PM_PARKIRA4"_s, u"PM_PARKIRA5"_s, u"PM_PARKOZ1"_s, u"PM_PARKOZ2"_s, u"PM_PARKOZ3"_s, u"PM_PARKOZ4"_s,
+        u"PM_PARKOZ5"_s, u"PM_RAKIP"_s, u"PM_REFERANS"_s, u"PM_SEKTOR"_s, u"PM_SEVIYE"_s, u"PM_SIGORTA"_s,
+        u"PM_SIRADR"_s, u"PM_SIRARAC"_s, u"PM_SIRFAX"_s, u"PM_SIRIL"_s, u"PM_SIRILCE"_s, u"PM_SIRKET"_s,
+        u"PM_SIRPARK"_s, u"PM_SIRPK"_s, u"PM_SIRTEL"_s, u"PM_TAKASDVZ"_s, u"PM_TAKASFYT"_s, u"PM_TAKASMI"_s,
+        u"PM_TAVMUS"_s, u"PM_TAVMUS_AD"_s, u"PM_TAVMUS_SOYAD"_s, u"PM_TAVMUS_TEL"_s, u"PM_TEL3"_s, u"PM_TEL4"_s,
+        u"PM_TESTNO"_s, u"PM_TESTSURUS"_s, u"PM_TESTSURUS_TRH"_s, u"PM_TIP1"_s, u"PM_TIP2"_s, u"PM_TKSMTR"_s,
+        u"PM_UNVAN"_s, u"PM_URL"_s, u"PM_YEDEK"_s, u"PM_YENIMOD"_s};
+    QHash<QString, QString> k;
+    for (const QString &c : prospectColumns)
+        k.insert(u"FormPotMList/cxGrid0DBTableView1."_s + c, u"the prospect list's first page lists the whole prospect row; a column the report does not name is headed by its name"_s);
+    return k;
+}
+
 }   // namespace
 
 class TstFormSweepReports : public FormSweepTest {
     Q_OBJECT
 public:
     TstFormSweepReports()
-        : FormSweepTest(u"reports"_s,
-                        {{u"FormPotMList/*"_s,
-                          u"the prospect list's first page shows every column of the prospect table; the columns the report names carry their captions, the other columns of the card are headed by their names (for the reports' sweep issue)"_s}})
+        : FormSweepTest(u"reports"_s, known())
     {
     }
 

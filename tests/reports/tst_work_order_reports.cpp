@@ -791,8 +791,9 @@ private Q_SLOTS:
         ScriptedUiScope ui;
         QTemporaryDir dir;
         TFormAyModelTutar f(MonthlyAmount::Labour);
-        QCOMPARE(f.cbYil->currentText(), QString::number(FirmYear > 1000 ? FirmYear : QDate::currentDate().year()));
-        f.show();   // opens on the working year
+        QCOMPARE(f.cbYil->currentText(), u"2002"_s);
+        f.show();   // opens on the year the box starts with
+        QCOMPARE(f.Query1->param(u"BAS"_s).toDateTime(), QDateTime(QDate(2002, 1, 1), QTime(0, 0)));
         QVERIFY(f.Query1->isActive());
         f.cbYil->setCurrentText(u"2031"_s);
         f.btnSorgu->click();

@@ -231,7 +231,7 @@ private Q_SLOTS:
         other.exec(u"UPDATE FIYATSIRKUD SET FIYAT_MIN = 701 WHERE DSIR_ID = 5"_s);
         const QString before = contents(5);
         QVERIFY(!f->btnSaklaClick());
-        QVERIFY2(ui->shownContaining(u"Güncelleme hatası"_s), qPrintable(ui->texts().join(u"|"_s)));
+        QVERIFY2(ui->shownContaining(u"başka bir kullanıcı tarafından değiştiril"_s), qPrintable(ui->texts().join(u"|"_s)));
         QCOMPARE(contents(5), before);
         QVERIFY(f->QSirD->updatesPending() && f->QSirPrim->updatesPending());
     }

@@ -4,6 +4,7 @@
 #include "velmora/neighbours.h"
 
 #include "claims/claims_services.h"
+#include "core/admin_forms/admin_entries.h"
 #include "core/admin_forms/users_list.h"
 #include "core/app/application.h"
 #include "core/db/dataset.h"
@@ -25,11 +26,17 @@
 #include "tests/core/tst_startup_fixture.h"
 #include "tests/support/robot.h"
 #include "tests/support/scripted_ui.h"
+#include "tests/support/sweep_second_user.h"
 #include "tests/support/test_db.h"
+#include "tests/support/user_login.h"
 #include "tests/velmora/administrator.h"
 #include "workshop/workshop_services.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QApplication>
 #include <QDir>
@@ -39,7 +46,9 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QAction>
 #include <QMenu>
+#include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -96,7 +105,25 @@ QVariant firstValue(const QString &sql) { return MainConnection().exec(sql).valu
 
 // --- the values a user types ----------------------------------------------------------------
 
-const QString kText = u"İĞNE ışık Şğ"_s;
+// The text typed; the pass without rights types another, so that what it stores cannot be
+// taken for what the administrator's pass stored before.
+const QString kAdminText = u"İĞNE ışık Şğ"_s;
+const QString kNoRightsText = u"YETKİSİZ Çöü"_s;
+QString kText = kAdminText;
+
+// A code a code box takes (letters A-Z and digits), other than what the box holds.
+QString codeText(const QString &now) { return now.trimmed() == u"AB12"_s ? u"CD34"_s : u"AB12"_s; }
+
+// What a box shows when a key was lost rather than refused: the text it held before with the
+// rest of the typing after it, or the typing without its first key. A box that refuses
+// characters (a code box) shows neither.
+bool keyLost(const QString &shown, const QString &before, const QString &typed)
+{
+    if (!before.isEmpty() && shown != before && shown.startsWith(before)) return true;
+    return !typed.isEmpty() && shown == typed.mid(1);
+}
+
+QString numberText(const QString &now) { return now.trimmed() == u"4321"_s ? u"5678"_s : u"4321"_s; }
 
 QString digitsOf(const QString &s)
 {
@@ -155,6 +182,11 @@ FieldLink *linkOf(QWidget *w)
     if (auto *e = qobject_cast<DBComboBox *>(w)) return &e->link();
     if (auto *e = qobject_cast<DBLookupCombo *>(w)) return &e->link();
     if (auto *e = qobject_cast<DBSpinEdit *>(w)) return &e->link();
+    // A plain spin box, tick or combo a form binds through a link of its own (the link is the
+    // editor's child).
+    if (qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
+        || qobject_cast<QLineEdit *>(w))
+        return w->findChild<FieldLink *>(QString(), Qt::FindDirectChildrenOnly);
     return nullptr;
 }
 
@@ -184,25 +216,6 @@ bool focusInto(QWidget *w)
     return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget());
 }
 
-// Clicks the cell of the grid and types: the first key opens the cell's editor. False when
-// the click does not reach the cell or no editor opens (the grid takes no typing there).
-bool typeInCell(Robot &r, GridView *g, int row, const QString &field, const QString &text)
-{
-    const int col = g->columnIndex(field);
-    QTreeView *v = g->treeView();
-    if (col < 0 || v->isColumnHidden(col)) return false;
-    const QModelIndex i = g->gridModel()->indexOfSourceRow(row, col);
-    if (!i.isValid()) return false;
-    v->scrollTo(i);
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
-    QCoreApplication::processEvents();
-    if (v->currentIndex().row() != i.row() || v->currentIndex().column() != i.column()) return false;
-    r.type(text);
-    for (QWidget *c : v->viewport()->findChildren<QWidget *>())
-        if (c->isVisible()) return true;
-    return false;
-}
-
 // The editor's own limit and the field's, whichever is shorter.
 QString fitted(const QString &text, QWidget *w, const Field *f)
 {
@@ -218,6 +231,9 @@ struct Typed {
     QVariant expected;
     QString shown;
     QPointer<Dataset> dataset;
+    QString formName;         // the window typed into
+    QString sql;              // the dataset's statement when typed (a reopened grid over the same rows)
+    QVariantMap params;
 };
 
 bool isButtonNamed(QAbstractButton *b, const QStringList &names, const QStringList &captions)
@@ -257,19 +273,80 @@ QList<Dataset *> datasetsOf(QWidget *form)
 
 bool isOpen(const QPointer<QWidget> &form) { return form && form->isVisible(); }
 
-// The grid of the form a user types into: editable, over a dataset with a current row.
+QVariantMap paramsOf(const Dataset *d)
+{
+    QVariantMap params;
+    for (const QString &p : d->paramNames()) params.insert(p, d->param(p));
+    return params;
+}
+
+// A cell a user types into: of a core grid, or of a plain item view over a dataset's model
+// (a form's own table), editable, over a dataset with a current row.
 struct GridCell {
-    GridView *grid = nullptr;
+    GridView *grid = nullptr;            // null for a plain view
+    QAbstractItemView *view = nullptr;   // the view the cell is clicked in
     Dataset *dataset = nullptr;
     QString field;
+    QString name() const { return (grid ? grid->objectName() : nameOf(view)) + u'.' + field; }
+    bool plain() const { return !grid; }
+    int currentRow() const
+    {
+        const int r = grid ? grid->currentSourceRow() : view->currentIndex().row();
+        return r >= 0 ? r : (dataset->recNo() >= 0 ? dataset->recNo() : 0);
+    }
+    QModelIndex index(int row) const
+    {
+        if (grid) {
+            const int col = grid->columnIndex(field);
+            return col < 0 ? QModelIndex() : grid->gridModel()->indexOfSourceRow(row, col);
+        }
+        auto *m = qobject_cast<DatasetModel *>(view->model());
+        const int col = m ? m->columnOfField(field) : -1;
+        return col < 0 ? QModelIndex() : m->index(row, col);
+    }
+    QVariant value(int row) const { return dataset->recNo() == row ? dataset->value(field) : dataset->rowValue(row, field); }
 };
+
+// Clicks the cell and types: the first key opens the cell's editor. False when the click does
+// not reach the cell or no editor opens (the view takes no typing there). A tick cell takes
+// Space and opens no editor: true when the click reached it.
+bool typeInCell(Robot &r, const GridCell &c, int row, const QString &text, bool tick = false)
+{
+    QAbstractItemView *v = c.view;
+    const QModelIndex i = c.index(row);
+    if (!i.isValid()) return false;
+    if (auto *tv = qobject_cast<QTreeView *>(v); tv && tv->isColumnHidden(i.column())) return false;
+    v->scrollTo(i);
+    const QVariant before = tick ? c.value(row) : QVariant();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+    QCoreApplication::processEvents();
+    if (v->currentIndex().row() != i.row() || v->currentIndex().column() != i.column()) return false;
+    if (tick) {
+        // A click on the box ticks it; a click beside it takes Space.
+        if (c.value(row) == before) r.key(Qt::Key_Space);
+        return true;
+    }
+    r.type(text);
+    for (QWidget *w : v->viewport()->findChildren<QWidget *>())
+        if (w->isVisible()) return true;
+    return false;
+}
+
+// The open cell editor of the view, if any.
+QWidget *openCellEditor(QAbstractItemView *v)
+{
+    for (QWidget *w : v->viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
 
 // What a user types into a cell and what the field should then hold. A cell over a list
 // (a drop-down of the grid's cells, or a column over a value list) is typed by the first
 // word of an item's caption, one that no other caption starts with, and holds that item's
-// value; an editable drop-down takes text as a text cell does.
+// value; an editable drop-down takes text as a text cell does. A date cell takes ddMMyyyy;
+// a tick cell Space.
 struct CellEntry {
-    QString kind;   // "text cell", "number cell", "list cell"
+    QString kind;   // "text cell", "number cell", "list cell", "date cell", "tick cell"
     QString text;
     QVariant expected;
 };
@@ -278,14 +355,26 @@ std::optional<CellEntry> cellEntry(const GridCell &c, int row)
 {
     const Field *f = c.dataset->findField(c.field);
     QVector<ValueListItem> items;
-    auto *cells = c.grid->findChild<GridCells *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *cells = c.grid ? c.grid->findChild<GridCells *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     const GridCellSpec *spec = cells ? cells->spec(c.field) : nullptr;
+    if (spec && spec->kind == GridCellSpec::CheckBox) {
+        const QVariant now = c.value(row);
+        const bool on = !now.isNull() && now.toString() == spec->checkedValue.toString();
+        return CellEntry{u"tick cell"_s, QString(), on ? spec->uncheckedValue : spec->checkedValue};
+    }
+    if (spec && spec->kind == GridCellSpec::Button) return std::nullopt;
     if (spec && spec->kind == GridCellSpec::DropDown) {
         if (!spec->editable) items = cells->listFor(c.field, row);
-    } else if (const GridColumn *col = c.grid->column(c.field); !spec && col && !col->valueListName.isEmpty()) {
+    } else if (const GridColumn *col = c.grid ? c.grid->column(c.field) : nullptr; !spec && col && !col->valueListName.isEmpty()) {
         if (const ValueList *l = ValueLists::instance().find(col->valueListName)) items = l->items();
     }
     if (items.isEmpty()) {
+        if (isDate(f->type())) {
+            const QVariant now = c.value(row);
+            const QDate want = now.toDate() == QDate(2026, 3, 15) || now.toDateTime().date() == QDate(2026, 3, 15) ? QDate(2026, 4, 16)
+                                                                                                                 : QDate(2026, 3, 15);
+            return CellEntry{u"date cell"_s, want.toString(u"ddMMyyyy"_s), want};
+        }
         const bool number = isNumber(f->type());
         const bool decimals = f->type() == QMetaType::Double;
         if (number) return CellEntry{u"number cell"_s, decimals ? u"400,25"_s : u"12"_s, decimals ? QVariant(400.25) : QVariant(12)};
@@ -313,16 +402,36 @@ std::optional<CellEntry> cellEntry(const GridCell &c, int row)
 QList<GridCell> editableCells(QWidget *form)
 {
     QList<GridCell> cells;
+    const auto takes = [](Dataset *d, const QString &name) {
+        Field *f = d->findField(name);
+        if (!f || f->isReadOnly() || f->kind() != FieldKind::Data) return false;
+        return f->type() == QMetaType::QString || isNumber(f->type()) || isDate(f->type()) || f->type() == QMetaType::Bool;
+    };
+    QList<QAbstractItemView *> ofGrids;
     for (GridView *g : form->findChildren<GridView *>()) {
+        ofGrids << g->treeView() << g->fixedView();
         auto *m = qobject_cast<DatasetModel *>(g->sourceModel());
         Dataset *d = m ? m->dataset() : nullptr;
         if (!g->isVisibleTo(form) || !g->isEnabled() || !g->isEditable() || !d || !d->hasCurrentRow() || d->isReadOnly()) continue;
         for (const QString &name : g->visibleFields()) {
             const GridColumn *c = g->column(name);
-            Field *f = d->findField(name);
-            if (!c || !f || f->isReadOnly() || f->kind() != FieldKind::Data || c->readOnly) continue;
-            if (f->type() != QMetaType::QString && !isNumber(f->type())) continue;
-            cells << GridCell{g, d, name};
+            if (!c || c->readOnly || !takes(d, name)) continue;
+            cells << GridCell{g, g->treeView(), d, name};
+        }
+    }
+    // Plain views over a dataset's model, such as a form's table of counterparts.
+    for (QAbstractItemView *v : form->findChildren<QAbstractItemView *>()) {
+        if (ofGrids.contains(v)) continue;
+        auto *m = qobject_cast<DatasetModel *>(v->model());
+        Dataset *d = m ? m->dataset() : nullptr;
+        if (!v->isVisibleTo(form) || !v->isEnabled() || !d || !d->hasCurrentRow() || d->isReadOnly()) continue;
+        if (v->editTriggers() == QAbstractItemView::NoEditTriggers) continue;
+        for (int col = 0; col < m->columnCount(); ++col) {
+            const int fi = m->fieldIndexOfColumn(col);
+            if (fi < 0) continue;
+            const QString name = d->fieldAt(fi).name();
+            if (!(m->flags(m->index(0, col)) & Qt::ItemIsEditable) || !takes(d, name)) continue;
+            cells << GridCell{nullptr, v, d, name};
         }
     }
     return cells;
@@ -353,6 +462,43 @@ public:
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString directory(const QString &, const QString &) override { return {}; }
 };
+
+// The eyes other test files give the pass (see SweepEye in form_sweep.h).
+std::vector<SweepEye> &eyeList()
+{
+    static std::vector<SweepEye> list;
+    return list;
+}
+
+// Each eye's file adds its eye here, one call a line.
+void installSweepEyes()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+}
+
+QList<SweepEye> eyes(SweepEye::At at)
+{
+    installSweepEyes();
+    QList<SweepEye> all;
+    for (const SweepEye &e : eyeList())
+        if (e.at == at) all << e;
+    return all;
+}
+
+// A print, preview or export button of a form, for the print eyes.
+bool isPrintButton(QAbstractButton *b)
+{
+    QString caption = b->text();
+    caption.remove(u'&');
+    const QString name = b->objectName();
+    for (const char *c : {"Yazdır", "Önizle", "Excel", "PDF", "Baskı"})
+        if (caption.contains(QString::fromUtf8(c), Qt::CaseInsensitive)) return true;
+    for (const char *n : {"Print", "Yazdir", "Excel", "Export", "Onizle", "Pdf"})
+        if (name.contains(QLatin1String(n), Qt::CaseInsensitive)) return true;
+    return false;
+}
 
 class SweepUiScope {
 public:
@@ -522,6 +668,7 @@ struct FormSweep::Impl {
             if (!l.dataset() || !l.field()) return false;
             const QVariant now = l.field()->value();
             typed.shown = shownText(w);
+            rep.made(u"field holds what was typed"_s);
             if (!sameValue(now, expected)) {
                 rep.faults << SweepFault{rep.form, typed.editorName,
                                          u"%1: typed, left with Tab: the field holds %2, %3 expected (shown \"%4\")"_s.arg(
@@ -578,11 +725,31 @@ struct FormSweep::Impl {
                 return std::nullopt;
             }
             entry += u"text"_s;
-            const QString text = fitted(kText, e, f);
+            QString text = fitted(kText, e, f);
+            const QString before = e->text();
             if (!enterInto(r, e, text)) {
                 rep.notReached << typed.editorName + u": does not take the focus"_s;
                 return std::nullopt;
             }
+            // A code box takes letters A-Z and digits only, key by key: it gets a code.
+            if (!sameText(e->displayText(), text) && isOpen(form) && !keyLost(e->displayText(), before, text)) {
+                bool taken = false;
+                for (const QString &candidate : {codeText(e->text()), numberText(e->text())}) {
+                    const QString code = fitted(candidate, e, f);
+                    if (enterInto(r, e, code) && e->displayText() == code) {
+                        entry += candidate.at(0).isDigit() ? u" (digits only)"_s : u" (a code: A-Z and digits)"_s;
+                        text = code;
+                        taken = true;
+                        break;
+                    }
+                }
+                if (!taken) enterInto(r, e, text);
+            }
+            // What the box shows is what was typed, from its first key.
+            rep.made(u"shown after Tab"_s);
+            if (!sameText(e->displayText(), text))
+                rep.faults << SweepFault{rep.form, typed.editorName,
+                                         u"text \"%1\" typed, left with Tab: shows \"%2\""_s.arg(text, e->displayText())};
             return check(u"text"_s, text) ? std::optional(typed) : std::nullopt;
         }
         if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
@@ -593,7 +760,7 @@ struct FormSweep::Impl {
             leave(r, m);
             return check(u"memo"_s, kText) ? std::optional(typed) : std::nullopt;
         }
-        if (auto *de = qobject_cast<DBDateEdit *>(w)) {
+        if (auto *de = qobject_cast<OptionalDateEdit *>(w)) {
             // A box that holds a date takes typing section by section; Delete empties it,
             // and an empty box takes the whole date typed as ddMMyyyy.
             entry += u"date box"_s;
@@ -612,17 +779,35 @@ struct FormSweep::Impl {
             r.tab();
             return check(u"date box ddMMyyyy"_s, QDate(2026, 3, 15)) ? std::optional(typed) : std::nullopt;
         }
-        if (auto *s = qobject_cast<DBSpinEdit *>(w)) {
+        if (auto *s = qobject_cast<QAbstractSpinBox *>(w); s && !qobject_cast<QDateTimeEdit *>(w)) {
+            // A spin box takes a number typed over what it shows: one it does not hold now,
+            // so that a dropped first key or a lost step shows.
             entry += u"spin"_s;
-            const bool decimals = s->decimals() > 0 && s->maximum() >= 401;
-            const QString text = decimals ? u"400,25"_s : QString::number(qBound(0.0, s->maximum(), 12.0), 'f', 0);
+            auto *ds = qobject_cast<QDoubleSpinBox *>(s);
+            auto *is = qobject_cast<QSpinBox *>(s);
+            if (!ds && !is) {
+                rep.notReached << typed.editorName + u": a spin box of a kind the sweep does not know"_s;
+                return std::nullopt;
+            }
+            const double min = ds ? ds->minimum() : is->minimum(), max = ds ? ds->maximum() : is->maximum();
+            const double now = ds ? ds->value() : is->value();
+            const bool decimals = ds && ds->decimals() > 0 && max >= 401 && min <= 400;
+            double want = decimals ? 400.25 : qBound(min, 12.0, max);
+            if (qAbs(want - now) < 0.001) want = decimals ? 401.5 : qBound(min, 7.0, max);
+            if (qAbs(want - now) < 0.001) want = qBound(min, now + 1, max);
+            const QString text = decimals ? QLocale(QLocale::Turkish, QLocale::Turkey).toString(want, 'f', 2)
+                                          : QString::number(want, 'f', 0);
             if (!focusInto(s)) return std::nullopt;
             r.selectAll();
             r.type(text);
             r.tab();
-            return check(u"spin \"%1\""_s.arg(text), decimals ? QVariant(400.25) : QVariant(int(qBound(0.0, s->maximum(), 12.0))))
-                       ? std::optional(typed)
-                       : std::nullopt;
+            rep.made(u"shown after Tab"_s);
+            const double shownNow = ds ? ds->value() : is->value();
+            if (qAbs(shownNow - want) > 0.001)
+                rep.faults << SweepFault{rep.form, typed.editorName,
+                                         u"spin \"%1\" typed, left with Tab: shows \"%2\""_s.arg(text, s->text())};
+            return check(u"spin \"%1\""_s.arg(text), decimals ? QVariant(want) : QVariant(int(want))) ? std::optional(typed)
+                                                                                                      : std::nullopt;
         }
         if (auto *b = qobject_cast<QCheckBox *>(w)) {
             entry += u"tick"_s;
@@ -670,6 +855,115 @@ struct FormSweep::Impl {
         }
         rep.notReached << typed.editorName + u": an editor the sweep does not know"_s;
         return std::nullopt;
+    }
+
+    // The editors no field backs (a form's own boxes, criteria, search and filter boxes, or a
+    // form that binds by hand): text and numbers are typed, left with Tab, and must show what
+    // was typed from its first key; then what they held is put back, so that the form's lists
+    // keep their rows. A box that refuses with a word, or that empties itself when it is left
+    // (a code looked up and cleared), is listed with that reason.
+    void typeUnbound(Robot &r, QPointer<QWidget> form, SweepFormReport &rep)
+    {
+        const auto inside = [&](QWidget *w) {
+            for (QWidget *p = w->parentWidget(); p && p != form; p = p->parentWidget())
+                if (qobject_cast<QAbstractItemView *>(p) || qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p)
+                    || qobject_cast<GridView *>(p))
+                    return true;
+            return false;
+        };
+        QList<QPointer<QWidget>> all;
+        for (QWidget *w : form->findChildren<QWidget *>()) all << w;   // typing may rebuild some
+        for (const QPointer<QWidget> &w : all) {
+            if (!isOpen(form)) return;
+            if (!w) continue;
+            if (FieldLink *l = linkOf(w); l && l->dataset()) continue;
+            if (!w->isVisibleTo(form) || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus || inside(w)) continue;
+            auto *e = qobject_cast<QLineEdit *>(w);
+            auto *is = qobject_cast<QSpinBox *>(w);
+            auto *ds = qobject_cast<QDoubleSpinBox *>(w);
+            if (e && (e->isReadOnly() || qobject_cast<QAbstractSpinBox *>(w->parentWidget()))) continue;
+            if ((is && is->isReadOnly()) || (ds && ds->isReadOnly())) continue;
+            if (!e && !is && !ds) continue;
+            const QString name = nameOf(w);
+            if (e && (e->validator() || !e->inputMask().isEmpty() || e->echoMode() != QLineEdit::Normal)) {
+                rep.skip(u"shown after Tab"_s, name, e->validator() ? u"a box with a validator of its own (a code or number box)"_s
+                                                         : !e->inputMask().isEmpty() ? u"a masked box"_s : u"a password box"_s);
+                continue;
+            }
+            const int saidBefore = int(ui->ui().messages.size());
+            if (e) {
+                const QString was = e->text();
+                QString text = kText;
+                if (e->maxLength() > 0) text = text.left(e->maxLength());
+                if (sameText(text, was)) text = text.left(qMax(1, text.size() - 1));
+                rep.typed << name + u": unbound text"_s;
+                if (!enterInto(r, e, text)) {
+                    rep.skip(u"shown after Tab"_s, name, u"does not take the focus"_s);
+                    continue;
+                }
+                if (!isOpen(form)) return;
+                // A code box takes letters A-Z and digits only, key by key: it gets a code.
+                if (e && int(ui->ui().messages.size()) == saidBefore && !e->text().isEmpty() && !sameText(e->displayText(), text)
+                    && !keyLost(e->displayText(), was, text)) {
+                    for (const QString &code : {codeText(was), numberText(was)})
+                        if (enterInto(r, e, code) && e && e->displayText() == code) {
+                            rep.typed.last() += code.at(0).isDigit() ? u" (digits only)"_s : u" (a code: A-Z and digits)"_s;
+                            text = code;
+                            break;
+                        }
+                    if (!isOpen(form) || !e) return;
+                }
+                if (int(ui->ui().messages.size()) != saidBefore) {
+                    rep.skip(u"shown after Tab"_s, name, u"refused: "_s + said(saidBefore).join(u" | "_s));
+                } else if (e->text().isEmpty()) {
+                    rep.skip(u"shown after Tab"_s, name, u"the form empties the box when it is left"_s);
+                } else {
+                    rep.made(u"shown after Tab"_s);
+                    if (!sameText(e->displayText(), text))
+                        rep.faults << SweepFault{rep.form, name,
+                                                 u"unbound text \"%1\" typed, left with Tab: shows \"%2\""_s.arg(text, e->displayText())};
+                }
+                if (e && isOpen(form) && focusInto(e)) {
+                    r.selectAll();
+                    if (was.isEmpty()) r.key(Qt::Key_Backspace);
+                    else r.type(was);
+                    r.tab();
+                }
+                continue;
+            }
+            QAbstractSpinBox *s = is ? static_cast<QAbstractSpinBox *>(is) : ds;
+            const double min = ds ? ds->minimum() : is->minimum(), max = ds ? ds->maximum() : is->maximum();
+            const double now = ds ? ds->value() : is->value();
+            double want = qBound(min, 12.0, max);
+            if (qAbs(want - now) < 0.001) want = qBound(min, 7.0, max);
+            if (qAbs(want - now) < 0.001) {
+                rep.skip(u"shown after Tab"_s, name, u"a spin box with one value"_s);
+                continue;
+            }
+            rep.typed << name + u": unbound spin"_s;
+            if (!focusInto(s)) {
+                rep.skip(u"shown after Tab"_s, name, u"does not take the focus"_s);
+                continue;
+            }
+            const QString text = QString::number(want, 'f', 0);
+            r.selectAll();
+            r.type(text);
+            r.tab();
+            if (!isOpen(form)) return;
+            if (int(ui->ui().messages.size()) != saidBefore) {
+                rep.skip(u"shown after Tab"_s, name, u"refused: "_s + said(saidBefore).join(u" | "_s));
+            } else {
+                rep.made(u"shown after Tab"_s);
+                const double shownNow = ds ? ds->value() : is->value();
+                if (qAbs(shownNow - want) > 0.001)
+                    rep.faults << SweepFault{rep.form, name, u"unbound spin \"%1\" typed, left with Tab: shows \"%2\""_s.arg(text, s->text())};
+            }
+            if (s && isOpen(form) && focusInto(s)) {
+                r.selectAll();
+                r.type(ds ? QLocale(QLocale::Turkish, QLocale::Turkey).toString(now, 'f', ds->decimals()) : QString::number(now, 'f', 0));
+                r.tab();
+            }
+        }
     }
 
     // --- stored -------------------------------------------------------------------------
@@ -786,86 +1080,225 @@ struct FormSweep::Impl {
         return true;
     }
 
-    // A change left pending in a text editor, then in an open grid cell; every way out.
+    // The kind of pending change an editor takes, for the ways out ("" when none).
+    static QString pendingKind(QWidget *w, FieldLink &l)
+    {
+        const QMetaType::Type t = l.field()->type();
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            if (!e->inputMask().isEmpty()) return {};
+            return isDate(t) ? u"date"_s : isNumber(t) ? u"number"_s : u"text"_s;
+        }
+        if (qobject_cast<QPlainTextEdit *>(w)) return u"memo"_s;
+        if (qobject_cast<OptionalDateEdit *>(w)) return u"date box"_s;
+        if (qobject_cast<QSpinBox *>(w) || qobject_cast<QDoubleSpinBox *>(w)) return u"spin"_s;
+        if (qobject_cast<QCheckBox *>(w)) return u"tick"_s;
+        if (auto *c = qobject_cast<QComboBox *>(w); c && c->count() >= 2) return u"combo"_s;
+        return {};
+    }
+
+    // Leaves a change pending in the editor (no Tab); the value it should store, or none when
+    // the editor took nothing.
+    std::optional<QVariant> leavePending(Robot &r, QWidget *w, FieldLink &l, const QString &kind)
+    {
+        if (!focusInto(w)) return std::nullopt;
+        if (kind == u"text"_s || kind == u"memo"_s) {
+            r.selectAll();
+            r.type(u"Bekleyen"_s);
+            return QVariant(u"Bekleyen"_s);
+        }
+        if (kind == u"number"_s) {
+            r.selectAll();
+            r.type(u"321"_s);
+            return QVariant(321);
+        }
+        if (kind == u"date"_s) {
+            r.selectAll();
+            r.type(u"16042026"_s);
+            return QVariant(QDate(2026, 4, 16));
+        }
+        if (kind == u"date box"_s) {
+            r.key(Qt::Key_Delete);
+            r.type(u"16042026"_s);
+            return QVariant(QDate(2026, 4, 16));
+        }
+        if (kind == u"spin"_s) {
+            auto *ds = qobject_cast<QDoubleSpinBox *>(w);
+            auto *is = qobject_cast<QSpinBox *>(w);
+            const double min = ds ? ds->minimum() : is->minimum(), max = ds ? ds->maximum() : is->maximum();
+            const double now = ds ? ds->value() : is->value();
+            double want = qBound(min, 9.0, max);
+            if (qAbs(want - now) < 0.001) want = qBound(min, 8.0, max);
+            if (qAbs(want - now) < 0.001) return std::nullopt;
+            r.selectAll();
+            r.type(QString::number(want, 'f', 0));
+            return QVariant(int(want));
+        }
+        // A tick and a pick are written at once: the row is in edit when the way out is tried.
+        const QVariant was = l.field() ? l.field()->value() : QVariant();
+        r.key(kind == u"tick"_s ? Qt::Key_Space : (qobject_cast<QComboBox *>(w)->currentIndex() + 1 < qobject_cast<QComboBox *>(w)->count() ? Qt::Key_Down : Qt::Key_Up));
+        const QVariant now = l.field() ? l.field()->value() : QVariant();
+        if (now == was) return std::nullopt;   // the key changed nothing: no change to keep
+        return now;
+    }
+
+    // Drops what a way out left pending (an open cell editor taken back first), so that the
+    // next kind is tried on a form with nothing else to keep.
+    void dropPending(Robot &r, QPointer<QWidget> form)
+    {
+        if (!isOpen(form)) return;
+        for (QAbstractItemView *v : form->findChildren<QAbstractItemView *>())
+            if (QWidget *e = openCellEditor(v)) {
+                QTest::keyClick(e->focusProxy() ? e->focusProxy() : e, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+                if (!isOpen(form)) return;
+            }
+        (void)r;
+        DropUnsavedChanges(datasetsOf(form));
+        for (QWidget *w : form->findChildren<QWidget *>())
+            if (FieldLink *l = linkOf(w)) l->refresh();
+        QCoreApplication::processEvents();
+    }
+
+    // A change left pending in one editor of each kind (text, number, date, date box, memo,
+    // spin box, tick, combo), then in an open cell editor of each cell kind (text, number,
+    // list, date, tick) of a core grid and of a plain view; every way out with each.
     void waysOut(Robot &r, QPointer<QWidget> form, SweepFormReport &rep)
     {
-        DBEdit *pending = nullptr;
-        for (DBEdit *e : form->findChildren<DBEdit *>())
-            if (takesTyping(form, e, e->link()) && e->link().field()->type() == QMetaType::QString && e->inputMask().isEmpty()) {
-                pending = e;
-                break;
-            }
-        if (!pending) rep.notReached << u"pending change in an editor: no text editor takes one"_s;
-        for (Way way : {Way::Escape, Way::CloseBox, Way::CloseButton}) {
-            if (!pending || !isOpen(form)) break;
-            QPointer<DBEdit> e = pending;
-            if (!focusInto(e)) break;
-            const int saidBefore = int(ui->ui().messages.size());
-            r.selectAll();
-            r.type(u"Bekleyen"_s);   // no Tab: the editor still holds it
-            // A form that refuses the edit (with its message) holds no change to keep: the
-            // ways out have nothing to ask about.
-            if (!e || !e->link().dataset() || !e->link().dataset()->isEditing()) {
-                const QStringList s = said(saidBefore);
-                rep.notReached << nameOf(pending) + u": the form refused the pending change"_s
-                                      + (s.isEmpty() ? QString() : u" ("_s + s.join(u" | "_s) + u')');
-                break;
-            }
-            const QString text = e->text();
-            const auto stored = storedLater(e->link().dataset(), e->link().fieldName(), text);
-            if (!tryWayOut(r, form, way, nameOf(e), [e, text] { return e && e->text() == text; }, stored, rep)) return;
+        // One pending change: what it is, and how it is left (false when nothing could be).
+        struct Pending {
+            QString what;
+            bool inCell = false;
+            std::function<bool(std::function<bool()> &kept, std::function<bool()> &stored)> leave;
+        };
+        QList<Pending> pendings;
+        QMap<QString, QPointer<QWidget>> editors;
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            FieldLink *l = linkOf(w);
+            if (!l || !takesTyping(form, w, *l)) continue;
+            const QString kind = pendingKind(w, *l);
+            if (!kind.isEmpty() && !editors.contains(kind)) editors.insert(kind, w);
         }
-        QList<GridCell> cells = isOpen(form) ? editableCells(form) : QList<GridCell>{};
-        // A text cell takes the pending text; a form whose cells are all lists gets an item
-        // picked by its key.
-        std::optional<GridCell> chosen;
-        for (const GridCell &c : cells) {
-            const int row = c.grid->currentSourceRow() < 0 ? 0 : c.grid->currentSourceRow();
-            const std::optional<CellEntry> e = cellEntry(c, row);
-            if (!e || e->kind == u"number cell"_s) continue;
-            if (e->kind == u"text cell"_s) {
-                chosen = c;
-                break;
-            }
-            if (!chosen) chosen = c;
+        if (editors.isEmpty()) rep.skip(u"way out"_s, u"(editors)"_s, u"no editor of the form takes a change"_s);
+        for (auto it = editors.cbegin(); it != editors.cend(); ++it) {
+            const QString kind = it.key();
+            QPointer<QWidget> e = it.value();
+            const QString what = nameOf(e) + u" ("_s + kind + u')';
+            pendings << Pending{what, false, [this, &r, &rep, e, kind, what](std::function<bool()> &kept, std::function<bool()> &stored) {
+                                    FieldLink *l = e ? linkOf(e) : nullptr;
+                                    if (!l || !l->dataset()) return false;
+                                    const int saidBefore = int(ui->ui().messages.size());
+                                    const std::optional<QVariant> value = leavePending(r, e, *l, kind);
+                                    if (!value) {
+                                        rep.skip(u"way out"_s, what, u"the editor takes no pending change"_s);
+                                        return false;
+                                    }
+                                    // A form that refuses the edit (with its message) holds no change to keep.
+                                    if (int(ui->ui().messages.size()) != saidBefore) {
+                                        rep.skip(u"way out"_s, what, u"the form refused the pending change: "_s + said(saidBefore).join(u" | "_s));
+                                        return false;
+                                    }
+                                    const QString shownNow = shownText(e);
+                                    const QVariant pendingValue = *value;
+                                    // Kept: the editor shows it still, or (shown in the field's format once
+                                    // written) its field holds it.
+                                    kept = [e, shownNow, pendingValue] {
+                                        if (!e) return false;
+                                        if (shownText(e) == shownNow) return true;
+                                        FieldLink *fl = linkOf(e);
+                                        return fl && fl->field() && !pendingValue.isNull() && sameValue(fl->field()->value(), pendingValue);
+                                    };
+                                    stored = storedLater(l->dataset(), l->fieldName(), *value);
+                                    return true;
+                                }};
         }
-        if (!chosen) {
-            rep.notReached << u"pending change in a grid cell: no editable text or list column"_s;
-            return;
+        // One cell of each kind, in a core grid and in a plain view.
+        QMap<QString, GridCell> cells;
+        for (const GridCell &c : isOpen(form) ? editableCells(form) : QList<GridCell>{}) {
+            const std::optional<CellEntry> e = cellEntry(c, c.currentRow());
+            if (!e) continue;
+            const QString key = (c.plain() ? u"plain "_s : QString()) + e->kind;
+            if (!cells.contains(key)) cells.insert(key, c);
         }
-        const GridCell c = *chosen;
-        for (Way way : {Way::Escape, Way::CloseBox, Way::CloseButton}) {
-            if (!isOpen(form)) return;
-            QPointer<GridView> g = c.grid;
-            const int row = g->currentSourceRow() < 0 ? 0 : g->currentSourceRow();
-            const std::optional<CellEntry> e = cellEntry(c, row);
-            if (!e) return;
-            const QString text = e->kind == u"text cell"_s ? u"Bekleyen"_s : e->text;
-            if (!typeInCell(r, g, row, c.field, text)) {
-                rep.notReached << g->objectName() + u'.' + c.field + u": typing opens no cell editor"_s;
-                return;
-            }
-            QPointer<Dataset> d = c.dataset;
-            const QString field = c.field;
-            const bool listed = e->kind != u"text cell"_s;
-            const QVariant expected = e->expected;
-            // What the open editor holds (the column's length may cut what was typed).
-            QString editorText = u"Bekleyen"_s;
-            for (QLineEdit *le : g->findChildren<QLineEdit *>())
-                if (le->isVisible() && g->treeView()->viewport()->isAncestorOf(le)) editorText = le->text();
-            const auto kept = [g, d, field, listed, expected, editorText] {
-                if (!g || !d) return false;
-                if (listed) {
-                    for (QComboBox *b : g->findChildren<QComboBox *>())
-                        if (b->isVisible() && sameValue(b->currentData(), expected)) return true;
-                    return d->hasCurrentRow() && sameValue(d->value(field), expected);
+        if (cells.isEmpty()) rep.skip(u"way out"_s, u"(cells)"_s, u"no editable cell of a text, number, list, date or tick column"_s);
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const GridCell c = it.value();
+            const QString what = c.name() + u" ("_s + it.key() + u')';
+            const bool tickKind = it.key().endsWith(u"tick cell"_s);
+            pendings << Pending{what, !tickKind, [this, &r, &rep, c, what](std::function<bool()> &kept, std::function<bool()> &stored) {
+                                    if (!c.view || !c.dataset) return false;
+                                    const int row = c.currentRow();
+                                    const std::optional<CellEntry> e = cellEntry(c, row);
+                                    if (!e) return false;
+                                    const bool tick = e->kind == u"tick cell"_s;
+                                    // A pending value the cell does not hold already (the pass saved its typed one).
+                                    QString text = e->kind == u"text cell"_s ? u"Bekleyen"_s : e->text;
+                                    QVariant expected = e->expected;
+                                    if (e->kind == u"number cell"_s) {
+                                        const bool again = sameValue(c.value(row), QVariant(321));
+                                        text = again ? u"322"_s : u"321"_s;
+                                        expected = again ? 322 : 321;
+                                    }
+                                    // A core grid's row that refuses an edit in this state (a detail
+                                    // changed only while its header is in edit) keeps no change: the
+                                    // cell is typed and left once to see whether the row takes it.
+                                    if (!c.plain() && !tick) {
+                                        if (!typeInCell(r, c, row, text)) {
+                                            rep.skip(u"way out"_s, what, u"typing opens no cell editor"_s);
+                                            return false;
+                                        }
+                                        const int saidBefore = int(ui->ui().messages.size());
+                                        r.tab();
+                                        const bool took = c.dataset && c.dataset->hasUnsavedChanges();
+                                        const QStringList s = said(saidBefore);
+                                        dropPending(r, c.view->window());
+                                        if (!took) {
+                                            rep.skip(u"way out"_s, what,
+                                                     u"the row takes no change in this state"_s + (s.isEmpty() ? u" (refused without a word)"_s : u": "_s + s.join(u" | "_s)));
+                                            return false;
+                                        }
+                                    }
+                                    if (!typeInCell(r, c, row, text, tick)) {
+                                        rep.skip(u"way out"_s, what, u"typing opens no cell editor"_s);
+                                        return false;
+                                    }
+                                    QPointer<QAbstractItemView> v = c.view;
+                                    QPointer<Dataset> d = c.dataset;
+                                    const QString field = c.field;
+                                    QPointer<QWidget> editor = openCellEditor(v);
+                                    // What the open editor holds (the column's length may cut what was typed).
+                                    QString editorText;
+                                    if (auto *le = editor ? (qobject_cast<QLineEdit *>(editor) ? qobject_cast<QLineEdit *>(editor) : editor->findChild<QLineEdit *>()) : nullptr)
+                                        editorText = le->text();
+                                    if (e->kind == u"text cell"_s) expected = editorText.isEmpty() ? QVariant(text) : QVariant(editorText);
+                                    kept = [v, d, field, expected, editor, editorText, row] {
+                                        if (!v || !d) return false;
+                                        if (editor && editor->isVisible()) {
+                                            if (auto *b = qobject_cast<QComboBox *>(editor); b && sameValue(b->currentData(), expected)) return true;
+                                            if (auto *le = qobject_cast<QLineEdit *>(editor) ? qobject_cast<QLineEdit *>(editor) : editor->findChild<QLineEdit *>())
+                                                if (!editorText.isEmpty() && le->text() == editorText) return true;
+                                            if (auto *de = qobject_cast<QDateTimeEdit *>(editor); de && de->date() == expected.toDate()) return true;
+                                        }
+                                        const QVariant now = d->recNo() == row ? d->value(field) : d->rowValue(row, field);
+                                        return sameValue(now, expected);
+                                    };
+                                    stored = storedLater(d, field, expected);
+                                    return true;
+                                }};
+        }
+        // The close box and the close button with each kind pending, then Escape (a card whose
+        // Escape is its Vazgeç closes there, after the other ways were tried).
+        for (Way way : {Way::CloseBox, Way::CloseButton, Way::Escape}) {
+            for (const Pending &p : pendings) {
+                if (!isOpen(form)) return;
+                std::function<bool()> kept, stored;
+                if (!p.leave(kept, stored)) {
+                    dropPending(r, form);
+                    continue;
                 }
-                for (QLineEdit *le : g->findChildren<QLineEdit *>())
-                    if (le->isVisible() && le->text() == editorText) return true;
-                return d->hasCurrentRow() && d->value(field).toString() == editorText;
-            };
-            const auto stored = storedLater(d, field, listed ? expected : QVariant(editorText));
-            if (!tryWayOut(r, form, way, g->objectName() + u'.' + field, kept, stored, rep, true)) return;
+                rep.made(u"way out"_s);
+                if (!tryWayOut(r, form, way, p.what, kept, stored, rep, p.inCell)) return;
+                dropPending(r, form);
+            }
         }
     }
 
@@ -876,8 +1309,12 @@ struct FormSweep::Impl {
     QList<Typed> typeAndSave(Robot &r, QPointer<QWidget> form, SweepFormReport &rep)
     {
         QList<Typed> typed;
-        for (QWidget *w : form->findChildren<QWidget *>()) {
+        const int faultsBefore = int(rep.faults.size());
+        QList<QPointer<QWidget>> all;
+        for (QWidget *w : form->findChildren<QWidget *>()) all << w;   // typing may rebuild some
+        for (const QPointer<QWidget> &w : all) {
             if (!isOpen(form)) break;
+            if (!w) continue;
             FieldLink *l = linkOf(w);
             if (!l) continue;
             if (!takesTyping(form, w, *l)) continue;
@@ -885,80 +1322,235 @@ struct FormSweep::Impl {
         }
         for (const GridCell &c : isOpen(form) ? editableCells(form) : QList<GridCell>{}) {
             if (!isOpen(form) || !c.dataset->hasCurrentRow()) break;
-            const int row = c.grid->currentSourceRow() < 0 ? 0 : c.grid->currentSourceRow();
+            const int row = c.currentRow();
             const std::optional<CellEntry> entry = cellEntry(c, row);
             if (!entry) {
-                rep.notReached << c.grid->objectName() + u'.' + c.field + u": a list cell without an item a key picks"_s;
+                rep.skip(u"field holds what was typed"_s, c.name(), u"a list cell without an item a key picks, or a button cell"_s);
                 continue;
             }
-            if (!typeInCell(r, c.grid, row, c.field, entry->text)) {
-                rep.notReached << c.grid->objectName() + u'.' + c.field + u": typing opens no cell editor"_s;
+            const bool tick = entry->kind == u"tick cell"_s;
+            if (!typeInCell(r, c, row, entry->text, tick)) {
+                rep.skip(u"field holds what was typed"_s, c.name(), u"typing opens no cell editor"_s);
                 continue;
             }
-            rep.typed << c.grid->objectName() + u'.' + c.field + u": "_s + entry->kind;
-            r.tab();
+            rep.typed << c.name() + u": "_s + (c.plain() ? u"plain "_s : QString()) + entry->kind;
+            if (!tick) r.tab();
             const QVariant expected = entry->expected;
             // Tab may have moved the grid on to the next row: the typed row is read.
-            const QVariant now = c.dataset->recNo() == row ? c.dataset->value(c.field) : c.dataset->rowValue(row, c.field);
-            if (!sameValue(now, expected))
-                rep.faults << SweepFault{rep.form, c.grid->objectName() + u'.' + c.field,
-                                         u"cell typed, left with Tab: the field holds %1, %2 expected"_s.arg(show(now), show(expected))};
+            rep.made(u"field holds what was typed"_s);
+            const QVariant now = c.value(row);
+            if (!sameValue(now, expected)) {
+                rep.faults << SweepFault{rep.form, c.name(),
+                                         u"%1 typed \"%2\", left with Tab: the field holds %3, %4 expected"_s.arg(
+                                             entry->kind, entry->text, show(now), show(expected))};
+                continue;
+            }
+            // A date cell refuses an impossible date: the field keeps the date it held.
+            if (entry->kind == u"date cell"_s && isOpen(form) && typeInCell(r, c, row, u"31022026"_s)) {
+                const int saidBefore = int(ui->ui().messages.size());
+                r.tab();
+                rep.made(u"impossible date refused"_s);
+                const QVariant after = c.value(row);
+                if (!sameValue(after, expected)) {
+                    rep.faults << SweepFault{rep.form, c.name(),
+                                             u"date cell typed \"31022026\" (no such day), left with Tab: the field holds %1%2"_s.arg(
+                                                 show(after), int(ui->ui().messages.size()) == saidBefore ? u", without a word"_s : QString())};
+                    // The typed date again, so that the save is judged on what was meant.
+                    if (isOpen(form) && typeInCell(r, c, row, entry->text)) r.tab();
+                }
+            }
+            Typed t;
+            t.editorName = c.name();
+            t.field = c.field;
+            t.kind = entry->kind;
+            t.expected = expected;
+            t.dataset = c.dataset;
+            t.sql = c.dataset->sql();
+            t.params = paramsOf(c.dataset);
+            typed << t;
         }
+        // Without the right, an editor that does not take what was typed is the form's answer,
+        // not a fault: what must not happen is that the table holds it.
+        if (noRights)
+            while (rep.faults.size() > faultsBefore) {
+                const SweepFault f = rep.faults.takeLast();
+                rep.made(u"typing not taken without the right"_s);
+                rep.notReached << f.field + u": typing not taken without the right ("_s + f.fault + u')';
+            }
         if (!isOpen(form)) return {};
         if (typed.isEmpty()) {
             rep.saved = u"nothing typed"_s;
             return {};
         }
+        for (Typed &t : typed) t.formName = nameOf(form);
+        const auto skipAll = [&](const QString &why) {
+            for (const Typed &t : typed) {
+                rep.skip(u"second connection"_s, t.editorName, why);
+                rep.skip(u"reopened"_s, t.editorName, why);
+            }
+        };
+        for (const SweepEye &eye : eyes(SweepEye::BeforeSave)) runEye(eye, form, nullptr, r, rep, typed);
+        if (!isOpen(form)) return {};
+        // What the table holds before the save, for the pass without rights.
+        QList<std::function<bool()>> grew;
+        for (const Typed &t : typed) grew << (noRights ? storedLater(t.dataset, t.field, t.expected) : std::function<bool()>([] { return false; }));
         QAbstractButton *save = buttonOf(form, kSaveNames, kSaveCaptions);
-        if (!save) {
-            rep.saved = u"no save button"_s;
-            rep.notReached << u"save and reopen: the form has no save button"_s;
-            return {};
-        }
-        const int before = int(ui->ui().messages.size());
-        ui->ui().stay = false;
-        QTest::mouseClick(save, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        const QStringList s = said(before);
         bool pending = false;
         for (const Typed &t : typed)
             if (t.dataset && t.dataset->hasUnsavedChanges()) pending = true;
-        if (pending || s.join(u' ').contains(u"Hata"_s)) {
-            rep.saved = u"not saved: "_s + (s.isEmpty() ? u"(no word)"_s : s.join(u" | "_s));
-            // A refusal of what was typed says so; a save that does nothing and says nothing
-            // is a fault.
-            if (s.isEmpty() && pending) rep.faults << SweepFault{rep.form, save->objectName(), u"the save button neither saved nor said why"_s};
+        QStringList s;
+        if (!save && pending) {
+            rep.saved = u"no save button"_s;
+            skipAll(u"the form has no save button and holds the change pending"_s);
             return {};
         }
-        rep.saved = u"saved"_s + (s.isEmpty() ? QString() : u": "_s + s.join(u" | "_s));
-        QList<Typed> stored;
-        for (const Typed &t : typed) {
-            if (!t.dataset) continue;
-            QString why;
-            if (storedOnSecondConnection(t.dataset, t.field, t.expected, &why)) {
-                stored << t;
-                if (!why.isEmpty()) rep.notReached << t.editorName + u": "_s + why;
-            } else
-                rep.faults << SweepFault{rep.form, t.editorName, u"saved, but "_s + why};
+        if (save) {
+            const int before = int(ui->ui().messages.size());
+            ui->ui().stay = false;
+            QTest::mouseClick(save, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            s = said(before);
+            pending = false;
+            for (const Typed &t : typed)
+                if (t.dataset && t.dataset->hasUnsavedChanges()) pending = true;
+            if (pending || s.join(u' ').contains(u"Hata"_s)) {
+                rep.saved = u"not saved: "_s + (s.isEmpty() ? u"(no word)"_s : s.join(u" | "_s));
+                // A refusal of what was typed says so; a save that does nothing and says nothing
+                // is a fault.
+                if (s.isEmpty() && pending) rep.faults << SweepFault{rep.form, save->objectName(), u"the save button neither saved nor said why"_s};
+                skipAll(rep.saved);
+                for (int i = 0; noRights && i < typed.size(); ++i) {
+                    rep.made(u"nothing stored without the right"_s);
+                    if (grew[i]())
+                        rep.faults << SweepFault{rep.form, typed[i].editorName, u"a user without the right saved (refused), and the table holds it"_s};
+                }
+                return {};
+            }
+            rep.saved = u"saved"_s + (s.isEmpty() ? QString() : u": "_s + s.join(u" | "_s));
+        } else {
+            rep.saved = u"posted as typed (no save button)"_s;
         }
+        QList<Typed> stored;
+        // A row none of whose typed values the statement finds again has left the statement's
+        // rows (a typed column is one it filters by): that is told, not failed. A row some of
+        // whose values are found and others not is a save that dropped what was typed.
+        QHash<Dataset *, int> typedOn, foundOn;
+        QList<std::pair<bool, QString>> results;
+        for (const Typed &t : typed) {
+            QString why;
+            const bool ok = t.dataset && storedOnSecondConnection(t.dataset, t.field, t.expected, &why);
+            results.push_back({ok, why});
+            if (!t.dataset) continue;
+            ++typedOn[t.dataset.data()];
+            // Only a typed text tells the row apart; a number, date or tick may be found on
+            // another row.
+            if (ok && distinctive(t)) ++foundOn[t.dataset.data()];
+        }
+        for (int i = 0; i < typed.size(); ++i) {
+            const Typed &t = typed[i];
+            if (!t.dataset) continue;
+            QString why = results[i].second;
+            if (!results[i].first && foundOn.value(t.dataset.data()) == 0) {
+                const QString reason = u"none of the %1 values typed on this row is among the statement's rows after the save "
+                                       u"(the row left them: a typed column is one the statement filters or orders by)"_s.arg(typedOn.value(t.dataset.data()));
+                rep.skip(u"second connection"_s, t.editorName, reason);
+                rep.skip(u"reopened"_s, t.editorName, reason);
+                continue;
+            }
+            if (results[i].first) {
+                if (!why.isEmpty()) {
+                    rep.skip(u"second connection"_s, t.editorName, why);
+                    rep.skip(u"reopened"_s, t.editorName, u"not read back on the second connection: "_s + why);
+                    continue;
+                }
+                rep.made(u"second connection"_s);
+                stored << t;
+            } else {
+                rep.made(u"second connection"_s);
+                rep.faults << SweepFault{rep.form, t.editorName, u"saved, but "_s + why};
+            }
+        }
+        // A user without the right to write stores nothing: the form takes no typing, or its
+        // save refuses with the system's message.
+        if (noRights)
+            for (int i = 0; i < typed.size(); ++i) {
+                rep.made(u"nothing stored without the right"_s);
+                if (grew[i]())
+                    rep.faults << SweepFault{rep.form, typed[i].editorName,
+                                             u"a user without the right typed and saved, and the table holds it (read on the second connection)"_s};
+            }
+        if (isOpen(form))
+            for (const SweepEye &eye : eyes(SweepEye::Saved)) runEye(eye, form, nullptr, r, rep, typed);
         return stored;
     }
 
-    // Compares what the reopened form shows with what was typed and saved.
+    // Compares what the reopened form shows with what was typed and saved: an editor shows
+    // what it showed when saved; a cell's grid holds the saved value in a row.
+    // A typed value that tells its row apart: the sweep's text, not a number, date or tick.
+    static bool distinctive(const Typed &t)
+    {
+        return t.expected.typeId() == QMetaType::QString && t.expected.toString().size() >= 4
+               && (kAdminText.startsWith(t.expected.toString()) || kNoRightsText.startsWith(t.expected.toString()));
+    }
+
+    // The dataset of the reopened form's grid or view named `view`.
+    static Dataset *gridDataset(QWidget *form, const QString &view)
+    {
+        Dataset *d = nullptr;
+        for (QWidget *w : form->findChildren<QWidget *>(view)) {
+            if (auto *g = qobject_cast<GridView *>(w))
+                if (auto *m = qobject_cast<DatasetModel *>(g->sourceModel())) d = m->dataset();
+            if (auto *v = qobject_cast<QAbstractItemView *>(w))
+                if (auto *m = qobject_cast<DatasetModel *>(v->model())) d = m->dataset();
+        }
+        return d;
+    }
+    static bool gridHolds(Dataset *d, const Typed &t)
+    {
+        for (int i = 0; i < d->recordCount(); ++i)
+            if (sameValue(d->rowValue(i, t.field), t.expected)) return true;
+        return d->locate(t.field, t.expected);
+    }
+
     void compareReopened(QWidget *form, const QList<Typed> &saved, SweepFormReport &rep)
     {
         for (const Typed &t : saved) {
+            if (!t.formName.isEmpty() && t.formName != nameOf(form)) {
+                rep.skip(u"reopened"_s, t.editorName,
+                         u"saved in %1, a window %2 opened: the reopen opens %2 only"_s.arg(t.formName, nameOf(form)));
+                continue;
+            }
+            if (t.kind.endsWith(u" cell"_s)) {
+                const QString view = t.editorName.section(u'.', 0, 0);
+                Dataset *d = gridDataset(form, view);
+                if (!d || !d->isActive()) {
+                    rep.skip(u"reopened"_s, t.editorName, u"the reopened form shows no such grid"_s);
+                    continue;
+                }
+                // The saved row may be sorted or filtered out of what the grid shows when it
+                // reopens; what it stored was read back on the second connection already.
+                if (!gridHolds(d, t)) {
+                    const bool sameRows = d->sql() == t.sql && paramsOf(d) == t.params;
+                    rep.skip(u"reopened"_s, t.editorName,
+                             sameRows ? u"not among the rows the reopened grid shows (read back on the second connection)"_s
+                                      : u"the reopened grid lists other rows (another master row)"_s);
+                    continue;
+                }
+                rep.made(u"reopened"_s);
+                continue;
+            }
             auto *w = form->findChild<QWidget *>(t.editorName);
             FieldLink *l = w ? linkOf(w) : nullptr;
             if (!l || !l->dataset()) {
-                rep.notReached << t.editorName + u": not on the reopened form"_s;
+                rep.skip(u"reopened"_s, t.editorName, u"not on the reopened form"_s);
                 continue;
             }
             Dataset *d = l->dataset();
             if (!sameValue(d->value(t.field), t.expected) && !d->locate(t.field, t.expected)) {
-                rep.notReached << t.editorName + u": the reopened form does not reach the saved row"_s;
+                rep.skip(u"reopened"_s, t.editorName, u"the reopened form does not reach the saved row (it opens on another)"_s);
                 continue;
             }
+            rep.made(u"reopened"_s);
             if (shownText(w) != t.shown && !(t.kind == u"text"_s && sameText(shownText(w), t.shown)))
                 rep.faults << SweepFault{rep.form, t.editorName,
                                          u"reopened: shows \"%1\", \"%2\" was shown when saved"_s.arg(shownText(w), t.shown)};
@@ -981,13 +1573,31 @@ struct FormSweep::Impl {
         struct Way {
             QString name;
             std::function<void()> open;
+            bool menu = false;
         };
         QList<Way> ways;
-        if (QAbstractButton *b = buttonOf(form, kNewNames, kNewCaptions)) {
+        // A menu window (buttons, no field and no list): each of its buttons is followed as a
+        // user presses it, and the window it opens is a form of its own rank. The launchers
+        // whose buttons are targets of the table are not followed again.
+        static const QStringList ownTargets{u"FormListe"_s, u"FormGarantiGenel"_s, u"BakimForm"_s};
+        bool menu = !ownTargets.contains(form->objectName()) && form->findChildren<QAbstractItemView *>().isEmpty() && menuDepth < 2;
+        for (QWidget *w : form->findChildren<QWidget *>())
+            if (linkOf(w) && w->isVisibleTo(form)) menu = false;
+        if (menu)
+            for (QPushButton *b : form->findChildren<QPushButton *>()) {
+                if (!b->isVisibleTo(form) || !b->isEnabled() || isButtonNamed(b, kCloseNames, kCloseCaptions) || isPrintButton(b)) continue;
+                if (b->objectName().contains(u"Cikis"_s, Qt::CaseInsensitive) || b->objectName().contains(u"DialUp"_s)) continue;
+                QPointer<QPushButton> p = b;
+                QString caption = b->text();
+                caption.remove(u'&');
+                ways << Way{caption.trimmed(), [p] { if (p) QTest::mouseClick(p, Qt::LeftButton); }, true};
+            }
+        if (QAbstractButton *b = menu ? nullptr : buttonOf(form, kNewNames, kNewCaptions)) {
             QPointer<QAbstractButton> p = b;
             ways << Way{u"Yeni"_s, [p] { if (p) QTest::mouseClick(p, Qt::LeftButton); }};
         }
-        if (QAbstractButton *b = buttonOf(form, kEditNames, kEditCaptions)) {
+        if (menu) {
+        } else if (QAbstractButton *b = buttonOf(form, kEditNames, kEditCaptions)) {
             QPointer<QAbstractButton> p = b;
             ways << Way{u"Değiştir"_s, [p] { if (p) QTest::mouseClick(p, Qt::LeftButton); }};
         } else {
@@ -1006,11 +1616,13 @@ struct FormSweep::Impl {
         for (const Way &w : ways) {
             if (!isOpen(form)) return;
             SweepFormReport sub;
+            if (w.menu) ++menuDepth;
             const bool opened = capture(w.open, [&](QWidget *editor) {
                 sub.form = editor->objectName();
                 if (editor == form.data()) return;
-                passOver(editor, sub, depth + 1);
+                passOver(editor, sub, w.menu ? depth : depth + 1);
             });
+            if (w.menu) --menuDepth;
             (void)r;
             if (!opened || sub.form.isEmpty()) {
                 rep.editors << w.name + u": opens no form"_s;
@@ -1029,6 +1641,8 @@ struct FormSweep::Impl {
         rep.faults << sub.faults;
         for (const QString &n : sub.notReached) rep.notReached << sub.form + u": "_s + n;
         for (const QString &x : sub.exits) rep.exits << sub.form + u": "_s + x;
+        for (auto it = sub.checks.cbegin(); it != sub.checks.cend(); ++it) rep.checks[it.key()] += it.value();
+        for (const QString &k : sub.skipped) rep.skipped << sub.form + u": "_s + k;
     }
 
     void passOver(QWidget *formWidget, SweepFormReport &rep, int depth)
@@ -1048,14 +1662,26 @@ struct FormSweep::Impl {
             if (isOpen(form)) rawCaptions(form, rep);
         }
         if (!isOpen(form)) return;
+        currentDepth = depth;
         const QList<Typed> saved = typeAndSave(r, form, rep);
-        if (isOpen(form)) waysOut(r, form, rep);
+        if (isOpen(form) && !noRights) typeUnbound(r, form, rep);
+        if (isOpen(form)) DropUnsavedChanges(datasetsOf(form));
+        for (const SweepEye &eye : eyes(SweepEye::Form))
+            if (isOpen(form)) runEye(eye, form, nullptr, r, rep, saved);
+        for (const SweepEye &eye : eyes(SweepEye::Grid))
+            for (GridView *g : isOpen(form) ? form->findChildren<GridView *>() : QList<GridView *>{})
+                if (isOpen(form) && g->isVisibleTo(form)) runEye(eye, form, g, r, rep, saved);
+        for (const SweepEye &eye : eyes(SweepEye::Print))
+            for (QAbstractButton *b : isOpen(form) ? form->findChildren<QAbstractButton *>() : QList<QAbstractButton *>{})
+                if (isOpen(form) && b->isVisibleTo(form) && b->isEnabled() && isPrintButton(b)) runEye(eye, form, b, r, rep, saved);
+        if (isOpen(form) && !noRights) waysOut(r, form, rep);
         if (isOpen(form) && depth == 0) openEditors(r, form, rep, depth);
         if (isOpen(form) && formSteps) {
             SweepSteps steps;
             steps.robot = &r;
             steps.report = &rep;
             steps.depth = depth;
+            steps.withoutRights = noRights;
             steps.next = [this, &rep, depth](const QString &way, const std::function<void()> &press) {
                 follow = Follow{way, &rep, depth, int(handlers.size()) - 1, int(ui->ui().messages.size())};
                 press();
@@ -1069,12 +1695,36 @@ struct FormSweep::Impl {
             };
             formSteps(form, steps);
         }
+        if (isOpen(form)) SweepSecondUser(form, r, rep);
         // A form a step closed on its way on ("Tamam") is not closed again: that would be
         // its "Vazgeç".
         if (isOpen(form) || !follow) closeQuietly(form);
         if (!saved.isEmpty()) reopenAfterSave = saved;
     }
     QList<Typed> reopenAfterSave;
+    int currentDepth = 0;
+    int menuDepth = 0;      // menus followed into menus
+    bool noRights = false;   // the pass of a user without any right
+
+    void runEye(const SweepEye &eye, QWidget *form, QWidget *what, Robot &r, SweepFormReport &rep, const QList<Typed> &typed)
+    {
+        SweepSteps steps;
+        steps.robot = &r;
+        steps.report = &rep;
+        steps.depth = currentDepth;
+        steps.withoutRights = noRights;
+        for (const Typed &t : typed)
+            if (t.dataset && !steps.typedInto.contains(t.dataset.data())) steps.typedInto << t.dataset.data();
+        QPointer<QWidget> f = form;
+        steps.waysOut = [this, &r, f, &rep](QWidget *editor, const std::function<bool()> &kept) {
+            for (Way way : {Way::Escape, Way::CloseBox, Way::CloseButton}) {
+                if (!isOpen(f) || !focusInto(editor)) return;
+                if (!tryWayOut(r, f, way, nameOf(editor), kept, [] { return false; }, rep)) return;
+            }
+        };
+        rep.made(u"eye "_s + eye.name);
+        RunGuarded([&] { eye.check(form, what, steps); });
+    }
 
     // The reports' grids: a shown column headed by its field name (a name with an underscore
     // where a caption belongs) is a fault of the form.
@@ -1127,6 +1777,34 @@ struct FormSweep::Impl {
         ConnectNeighbours();
     }
 
+    // The program's connections signed in as the administrator, or as a user without any right
+    // (a login of the clone with no right letter, made on first use), as the program signs in.
+    bool signedInWithoutRights = false;
+    void signIn(bool withoutRights)
+    {
+        if (withoutRights == signedInWithoutRights) return;
+        const TestDatabase &t = TestDatabase::instance();
+        ConnectionSettings settings = t.appSettings(t.firmSchema());
+        if (withoutRights) {
+            static bool made = false;
+            if (!made) {
+                // Accounts are written in the server owner's session of the clone.
+                PgConnection owner;
+                owner.open(t.adminSettings(t.firmSchema()));
+                owner.exec(u"INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME, PW_HASH, SUPERVIZOR, ORG_TIP, AKTIF, PW_MUST_CHANGE, PW_CH_DATE) "
+                            u"VALUES ('haksiz', 'Yetkisiz Kullanıcı', FN_PW_HASH('HAKsiz26'), 'K', 3, 1, 0, clock_timestamp()) "
+                            u"ON CONFLICT (LOGIN_NAME) DO NOTHING"_s);
+                owner.exec(u"SELECT FN_SET_USER_ROLE_PASSWORD('haksiz', 'HAKsiz26')"_s);
+                made = true;
+            }
+            settings = UserSettings(u"haksiz"_s, u"HAKsiz26"_s, t.firmSchema());
+        }
+        DM1().Database1().open(settings);
+        DM1().UniConnection1().open(settings);
+        DM1().ADOConnection1().open(settings);
+        signedInWithoutRights = withoutRights;
+    }
+
     // A fresh scripted user for each pass.
     void freshUi()
     {
@@ -1139,6 +1817,8 @@ struct FormSweep::Impl {
         });
     }
 };
+
+void AddSweepEye(SweepEye eye) { eyeList().push_back(std::move(eye)); }
 
 FormSweep::FormSweep() : d(std::make_unique<Impl>()) {}
 void FormSweep::setFormSteps(std::function<void(QWidget *, SweepSteps &)> steps) { d->formSteps = std::move(steps); }
@@ -1182,6 +1862,44 @@ QList<SweepTarget> FormSweep::targets(const QString &subsystem)
     slot("core", "showChangeHistory", [] { Neighbours().showChangeHistory(u"STOK"_s, QVariant(1)); });
     if (Neighbours().pickVehicleModel) slot("core", "pickVehicleModel", [] { Neighbours().pickVehicleModel(0); });
     if (Neighbours().pickColor) slot("core", "pickColor", [] { Neighbours().pickColor(0); });
+    // The maintenance menu's buttons and items, each pressed there as a user presses it; the
+    // menu's own rights decide whether the item is there to press.
+    const auto maintenance = [&](const char *name, bool guarded) {
+        const QString component = QString::fromLatin1(name);
+        const auto withItem = [component](const std::function<void(QWidget *menu, QObject *item)> &use) {
+            ShowMaintenanceMenu();
+            QPointer<QWidget> menu;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == u"BakimForm"_s) menu = w;
+            if (!menu) return;
+            menu->hide();   // the form the item opens is the one the sweep takes
+            QObject *item = menu->findChild<QPushButton *>(component);
+            if (!item) item = menu->findChild<QAction *>(component);
+            if (item) use(menu, item);
+            delete menu.data();
+        };
+        SweepTarget t{u"core"_s, u"maintenance"_s, component, guarded ? u"rule"_s : QString(), [withItem](TAnaForm &) {
+                          withItem([](QWidget *, QObject *item) {
+                              if (auto *b = qobject_cast<QPushButton *>(item); b && b->isEnabled()) b->click();
+                              else if (auto *a = qobject_cast<QAction *>(item); a && a->isEnabled()) a->trigger();
+                          });
+                      }};
+        t.offered = [withItem] {
+            bool on = false;
+            withItem([&on](QWidget *, QObject *item) {
+                if (auto *b = qobject_cast<QPushButton *>(item)) on = b->isEnabled();
+                else if (auto *a = qobject_cast<QAction *>(item)) on = a->isEnabled();
+            });
+            return on;
+        };
+        all << t;
+    };
+    for (const char *name : {"btnBayiler", "btnYetkiler", "FirmaBilgileri1", "Parametreler1", "Servisler1", "BayilemLogu1"})
+        maintenance(name, true);
+    // Items another subsystem gives the menu; the command table's own windows they open are
+    // swept with that subsystem too.
+    for (const char *name : {"btnCoreStok", "FRTFiyatlandrma1", "SipariParametreMatrisi1", "AraDurumImport1"})
+        maintenance(name, std::string_view(name) != "AraDurumImport1");
     for (const LauncherButton &b : LauncherButtons()) {
         if (!b.run) continue;
         const QString component = b.component;
@@ -1223,7 +1941,7 @@ SweepFormReport FormSweep::sweep(const SweepTarget &target)
                 rep.notReached << p + u": a popup the pass opened, closed by the sweep"_s;
         }
     } blockedReport{d.get(), rep};
-    if (target.origin == u"command"_s && !w.isComponentEnabled(target.name)) {
+    if ((target.origin == u"command"_s && !w.isComponentEnabled(target.name)) || (target.offered && !target.offered())) {
         rep.notReached << u"the item is disabled for the administrator"_s;
         return rep;
     }
@@ -1264,20 +1982,41 @@ SweepFormReport FormSweep::sweepWithoutRights(const SweepTarget &target)
         rep.form = target.name;
         return rep;
     }
-    // Open to everyone: what opens keeps no typed row without the right to write.
-    const bool opened = d->capture([&] { target.open(w); }, [&](QWidget *form) {
-        rep.form = nameOf(form);
-        QPointer<QWidget> f = form;
-        Robot r(form);
-        for (QWidget *e : form->findChildren<QWidget *>()) {
-            FieldLink *l = linkOf(e);
-            if (!l || !takesTyping(form, e, *l)) continue;
-            rep.typed << l->fieldName() + u": open to a user without rights"_s;
+    if (target.offered && target.offered()) {
+        if (!target.rightsRule.isEmpty())
+            rep.faults << SweepFault{target.name, u"(item)"_s, u"enabled for a user without the right"_s};
+    } else if (target.offered) {
+        rep.form = target.name;
+        rep.made(u"item disabled without the right"_s);
+        return rep;
+    }
+    // Open to everyone: the same pass as the administrator's, signed in to the server as that
+    // user, and what it types and saves must not reach the table.
+    try {
+        d->signIn(true);
+    } catch (const DbError &e) {
+        rep.faults << SweepFault{target.name, u"(sign-in)"_s, u"the user without rights cannot sign in: "_s + e.message()};
+        d->signIn(false);
+        CurrentUser = CommandTestAdministrator();
+        return rep;
+    }
+    d->noRights = true;
+    kText = kNoRightsText;
+    struct Back {
+        FormSweep::Impl *d;
+        ~Back()
+        {
+            d->noRights = false;
+            kText = kAdminText;
+            d->signIn(false);
+            CurrentUser = CommandTestAdministrator();
         }
-        Impl::closeQuietly(f);
-    });
+    } back{d.get()};
+    d->blocked.clear();
+    d->popups.clear();
+    const bool opened = d->capture([&] { target.open(w); }, [&](QWidget *form) { d->passOver(form, rep, 0); });
     if (!opened) rep.notReached << u"opens no form for a user without rights"_s;
-    CurrentUser = CommandTestAdministrator();
+    for (const QString &b : d->blocked) rep.faults << SweepFault{rep.form, b, u"blocks outside the UI service (closed by the sweep)"_s};
     return rep;
 }
 
@@ -1285,8 +2024,12 @@ QString FormSweep::describe(const SweepFormReport &r)
 {
     QStringList faults;
     for (const SweepFault &f : r.faults) faults << f.field + u": "_s + f.fault;
-    return u"%1 -> %2 | typed %3 | %4 | exits: %5 | editors: %6 | not reached: %7 | faults: %8"_s.arg(
+    QStringList checks;
+    for (auto it = r.checks.cbegin(); it != r.checks.cend(); ++it) checks << it.key() + u' ' + QString::number(it.value());
+    return u"%1 -> %2 | typed %3 (%9) | %4 | exits: %5 | editors: %6 | not reached: %7 | checks: %10 | skipped %11: %12 | faults: %8"_s.arg(
         r.target, r.form.isEmpty() ? u"-"_s : r.form, QString::number(r.typed.size()), r.saved.isEmpty() ? u"-"_s : r.saved,
         r.exits.isEmpty() ? u"-"_s : r.exits.join(u"; "_s), r.editors.isEmpty() ? u"-"_s : r.editors.join(u"; "_s),
-        r.notReached.isEmpty() ? u"-"_s : r.notReached.join(u"; "_s), faults.isEmpty() ? u"-"_s : faults.join(u"; "_s));
+        r.notReached.isEmpty() ? u"-"_s : r.notReached.join(u"; "_s), faults.isEmpty() ? u"-"_s : faults.join(u"; "_s),
+        r.typed.join(u", "_s), checks.isEmpty() ? u"-"_s : checks.join(u", "_s), QString::number(r.skipped.size()),
+        r.skipped.isEmpty() ? u"-"_s : r.skipped.join(u"; "_s));
 }

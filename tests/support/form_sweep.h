@@ -16,11 +16,13 @@
 // form cannot offer (no record, no save button, a program instead of a form) is a line of the
 // report, never a silent skip.
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class Dataset;
 class QWidget;
 class Robot;
 class TAnaForm;
@@ -31,6 +33,9 @@ struct SweepTarget {
     QString name;        // the component or slot
     QString rightsRule;  // empty when the item is there for everyone
     std::function<void(TAnaForm &)> open;
+    // Whether the item is there to press for the signed-in user (a guarded item of a window the
+    // table opens, such as the maintenance menu's); unset for the table's own items.
+    std::function<bool()> offered;
 };
 
 // One finding: a form, the field (or the way out), what went wrong.
@@ -47,6 +52,17 @@ struct SweepFormReport {
     QList<SweepFault> faults;
     QString saved;                    // how the save went
     QStringList editors;              // the editors the form opened (Yeni, Değiştir, double click)
+    // The checks made, by kind ("shown after Tab", "second connection", "reopened", "way out"),
+    // and those the pass could not make, each "check: field: reason". A skip without a reason
+    // is a fault of the sweep itself.
+    QMap<QString, int> checks;
+    QStringList skipped;
+    void made(const QString &check) { ++checks[check]; }
+    void skip(const QString &check, const QString &field, const QString &reason)
+    {
+        if (reason.trimmed().isEmpty()) faults << SweepFault{form, field, check + QStringLiteral(": skipped without a reason")};
+        skipped << check + QStringLiteral(": ") + field + QStringLiteral(": ") + reason;
+    }
 };
 
 // A subsystem's own steps over a form, after the common pass and before the form is closed
@@ -55,6 +71,8 @@ struct SweepSteps {
     Robot *robot = nullptr;
     SweepFormReport *report = nullptr;
     int depth = 0;   // 0: the form the target opened; 1: an editor or a form that followed
+    bool withoutRights = false;      // the pass of a user without any right
+    QList<Dataset *> typedInto;      // the datasets the pass typed into (for the eyes)
     // Presses what opens the form that follows (a criteria dialog's list): that form gets the
     // pass, now or once this one has closed, and its line joins this one's under `way`.
     std::function<void(const QString &way, const std::function<void()> &press)> next;
@@ -62,6 +80,23 @@ struct SweepSteps {
     // pending change that `kept` tells: each must ask or refuse and keep it.
     std::function<void(QWidget *editor, const std::function<bool()> &kept)> waysOut;
 };
+
+// Further checks ("eyes") that other test files give the pass, each named and run at one point
+// of it. A file of its own holds an eye; installSweepEyes() in form_sweep.cpp adds it with one
+// call, so each eye is a line there and a file elsewhere.
+//   Form:       every form the pass reaches, after its fields were typed and before the ways out
+//   BeforeSave: the typed values are in the form, the save button not yet pressed (a second
+//               user may change the row here); `datasets` are those the typing changed
+//   Saved:      the save went through and the typed values were read back
+//   Grid:       every shown grid of a form (its headers, its export)
+//   Print:      every print, preview or export button of a form (the eye presses it or not)
+struct SweepEye {
+    enum At { Form, BeforeSave, Saved, Grid, Print };
+    At at = Form;
+    QString name;
+    std::function<void(QWidget *form, QWidget *what, SweepSteps &steps)> check;   // `what`: the grid or the button
+};
+void AddSweepEye(SweepEye eye);
 
 class FormSweep {
 public:

@@ -7,23 +7,32 @@
 #include "tests/support/form_sweep.h"
 
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 
 
-// Why a fault the sweep finds stays, named once for every subsystem's list.
+// Why a fault the sweep finds stays, named once for every subsystem's list. A rule is the
+// system's own (the card does what it is meant to); an open fault is one the sweep found whose
+// mend belongs to a shared piece another change is mending, listed by name until it lands
+// (a listed fault no longer met fails the run, so the entry goes with the mend).
 namespace SweepReason {
 inline const QString EscapeIsCancel = QStringLiteral("Escape is this card's Vazgeç: it drops the row as the button does");
+inline const QString OpenGridDate = QStringLiteral(
+    "open: the core grid's date cell editor takes a day the month does not have (31.02) as its last day, without a word; "
+    "the mend is the grid's date cell editor's");
 }   // namespace SweepReason
 
 class FormSweepTest : public QObject {
     Q_OBJECT
 public:
-    // `known`: "form/field" (or "form/*") -> why the fault stays.
+    // `known`: "form/field" -> why the fault stays (the system's rule that makes it so).
     FormSweepTest(QString subsystem, QHash<QString, QString> known);
     ~FormSweepTest() override;
 
 protected:
+    // A listed finding added by name (a table of names sharing one reason).
+    void addKnown(const QString &key, const QString &reason) { m_known.insert(key, reason); }
     // The subsystem's own steps given to the sweep, and targets of its own added to the
     // table's, before the first row.
     virtual void prepare(FormSweep &, QList<SweepTarget> &) {}
@@ -43,6 +52,8 @@ private:
     QHash<QString, QString> m_known;
     QSet<QString> m_seen;   // the listed faults this run has met
     int m_rowsRun = 0;
+    QMap<QString, int> m_checks, m_kinds;
+    int m_skips = 0, m_exits = 0, m_reached = 0, m_typedForms = 0, m_editors = 0;
     std::unique_ptr<FormSweep> m_sweep;
     QList<SweepTarget> m_targets;
 };

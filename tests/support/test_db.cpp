@@ -108,6 +108,9 @@ void TestDatabase::create()
         "          JOIN pg_namespace n ON n.nspname = lower(f.DATABASE_NAME) LOOP "
         "  FOR l IN EXECUTE format('SELECT LOGIN_NAME FROM %I.RIGHTS', s) LOOP "
         "    EXECUTE format('SELECT %I.FN_SYNC_USER_ROLE($1)', s) USING l; "
+        "    IF to_regprocedure(format('%I.fn_sync_firm_group(varchar)', s)) IS NOT NULL THEN "
+        "      EXECUTE format('SELECT %I.FN_SYNC_FIRM_GROUP($1)', s) USING l; "
+        "    END IF; "
         "    EXECUTE format('SELECT a.rolpassword FROM pg_authid a WHERE a.rolname = %I.FN_USER_ROLE($1, $2)', s) "
         "       INTO pw USING l, tpl; "
         "    IF pw IS NOT NULL THEN "
@@ -217,7 +220,19 @@ void BindTestSession(PgConnection &connection, const QString &login, const QStri
         admin.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
         const QVariantMap p{{QStringLiteral("L"), login}, {QStringLiteral("P"), personnelCode},
                             {QStringLiteral("PW"), kBoundUserPassword}};
-        admin.exec(QStringLiteral("INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME) VALUES (:L, :L) ON CONFLICT DO NOTHING"), p);
+        // A user the test makes holds every module right, as the forms that test sets up
+        // expect of their user (the server checks its writes against this row); a test of a
+        // narrower right stores it (StoreTestRights).
+        admin.exec(QStringLiteral("SELECT set_config('velmora.test_login', :L, false)"), p);
+        admin.exec(QStringLiteral(
+            "DO $$DECLARE l text := current_setting('velmora.test_login'); sets text; BEGIN "
+            "IF NOT EXISTS (SELECT 1 FROM RIGHTS WHERE LOGIN_NAME = l) THEN "
+            "  INSERT INTO RIGHTS (LOGIN_NAME, USER_NAME) VALUES (l, l); "
+            "  SELECT string_agg(format('%I = %L', c.column_name, 'Y'), ', ') INTO sets FROM information_schema.columns c "
+            "   WHERE c.table_schema = current_schema() AND c.table_name = 'rights' AND c.character_maximum_length = 1 "
+            "     AND c.column_name <> 'supervizor'; "
+            "  EXECUTE format('UPDATE RIGHTS SET %s WHERE LOGIN_NAME = $1', sets) USING l; "
+            "END IF; END$$"));
         if (!personnelCode.isEmpty())
             admin.exec(QStringLiteral("UPDATE RIGHTS SET PERSONEL_KOD = :P WHERE LOGIN_NAME = :L"), p);
         if (password.isEmpty()) {

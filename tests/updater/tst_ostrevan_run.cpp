@@ -68,7 +68,7 @@ private slots:
     // database through the external alias whatever the user's server name says.
     void nothingNewerQuietExit()
     {
-        setVersions(QStringLiteral("6.0.1.9"));
+        setVersions(QStringLiteral("6.0.0.9"));
         setServerName(QStringLiteral("127.0.0.1,1"));
         FakeModule firm(QStringLiteral(UPDATER_FAKE_MODULE), {QStringLiteral("--form"), QStringLiteral("TFormFirmaSec")});
         FakeModule login(QStringLiteral(UPDATER_FAKE_MODULE), {QStringLiteral("--form"), QStringLiteral("TPassWordDlg")});

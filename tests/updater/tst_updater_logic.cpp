@@ -29,8 +29,17 @@ private slots:
         QTest::addColumn<QString>("installed");
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("newer");
-        QTest::newRow("fourth part ignored") << "6.0.1" << "6.0.1.5" << 0;
-        QTest::newRow("fourth parts differ") << "6.0.0.2" << "6.0.0.9" << 0;
+        QTest::newRow("a fourth part counts") << "6.0.2" << "6.0.2.9" << 1;
+        QTest::newRow("a fourth part is newer") << "6.0.2.9" << "6.0.2" << 0;
+        QTest::newRow("fourth parts differ") << "6.0.0.2" << "6.0.0.9" << 1;
+        QTest::newRow("a missing part is zero") << "6.0.2" << "6.0.2.0" << 0;
+        QTest::newRow("a letter after the number is newer") << "6.0.3" << "6.0.3a" << 1;
+        QTest::newRow("a letter is no zero") << "6.0.0" << "6.0.3a" << 1;
+        QTest::newRow("lettered against plain") << "6.0.3a" << "6.0.3" << 0;
+        QTest::newRow("letters in order") << "6.0.3a" << "6.0.3B" << 1;
+        QTest::newRow("lettered below the next number") << "6.0.3a" << "6.0.4" << 1;
+        QTest::newRow("leading zeros") << "6.0.02" << "6.0.2" << 0;
+        QTest::newRow("longer than an integer") << "6.0.99999999999" << "6.0.100000000000" << 1;
         QTest::newRow("numeric parts") << "6.0.9" << "6.0.10" << 1;
         QTest::newRow("minor beats patch") << "6.1" << "6.0.99" << 0;
         QTest::newRow("older major") << "5.9.9" << "6.0" << 1;
@@ -88,7 +97,7 @@ private slots:
         QCOMPARE(DegerBul(lines, QStringLiteral("BAKIM=")), QStringLiteral("6.1"));
     }
 
-    // A signature holds for exactly the module, version and archive it was made for, and only
+    // A signature holds for exactly the edition, module, version and archive it was made for, and only
     // with the publisher's public key; a new key pair never replaces existing key files.
     void moduleSignature_data()
     {
@@ -110,6 +119,11 @@ private slots:
         QTest::newRow("cut short") << "BAKIM" << "6.0.2" << QByteArray("arşiv") << "run" << "AAAA" << wrong;
         QTest::newRow("no public key file") << "BAKIM" << "6.0.2" << QByteArray("arşiv") << "missing" << "good"
                                             << "yayıncının açık anahtarı okunamadı: ";
+        QTest::newRow("signed for the other edition") << "BAKIM" << "6.0.2" << QByteArray("arşiv") << "run" << "test"
+                                                      << "imza Test baskısı için, bu baskı Merkez";
+        QTest::newRow("first form, without the edition")
+            << "BAKIM" << "6.0.2" << QByteArray("arşiv") << "run" << "first"
+            << "imza baskıyı adlandırmayan eski biçimde; modül bu baskı için yeniden imzalanmalı";
     }
     void moduleSignature()
     {
@@ -136,9 +150,20 @@ private slots:
                              : publicKey == u"other" ? other
                                                      : m_tmp.path() + QStringLiteral("/missing.pub");
         if (signature == u"good") signature = signatureOf(QStringLiteral("BAKIM"), QStringLiteral("6.0.2"), QByteArray("arşiv"));
+        if (signature == u"test")
+            signature = signatureOf(QStringLiteral("BAKIM"), QStringLiteral("6.0.2"), QByteArray("arşiv"), signingKey(), QStringLiteral("Test"));
+        if (signature == u"first") {
+            // The statement of the first form, signed with the publisher's key by openssl.
+            const QString stmt = m_tmp.path() + QStringLiteral("/first.txt"), sig = m_tmp.path() + QStringLiteral("/first.sig");
+            writeFile(stmt, "VELMORA-MODUL\nBAKIM\n6.0.2\n" + QCryptographicHash::hash(QByteArray("arşiv"), QCryptographicHash::Sha256).toHex()
+                                + '\n');
+            QVERIFY(runOpenssl({"pkeyutl", "-sign", "-rawin", "-inkey", signingKey(), "-in", stmt, "-out", sig}));
+            signature = QString::fromLatin1(readAll(sig).toBase64());
+        }
         QVERIFY(!signature.isEmpty());
         QString error;
-        const bool ok = VerifyModuleSignature(file, key, version, QCryptographicHash::hash(archive, QCryptographicHash::Sha256),
+        const bool ok = VerifyModuleSignature(file, QStringLiteral("Merkez"), key, version,
+                                              QCryptographicHash::hash(archive, QCryptographicHash::Sha256),
                                               signature, &error);
         QCOMPARE(ok, reason.isEmpty());
         if (publicKey == u"missing") reason += file;
@@ -151,11 +176,13 @@ private slots:
         EditionProfile p;
         QVERIFY(ProfilAyarla(p, QStringLiteral("NORVAM"), {QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("-t")}));
         QCOMPARE(p.BaseUrl, QStringLiteral("https://guncel.example.org/Velmora/Norva/Merkez/Test/"));
+        QCOMPARE(p.Edition, QStringLiteral("Test"));
         QCOMPARE(p.DetailUrl, QStringLiteral("https://guncel.example.org/Velmora/Norva/Merkez/versiondetay_check.asp?"));
         QCOMPARE(p.ModuleKeys(), (QStringList{"OSTREVAN", "TORVELA", "VELMORA", "BAKIM", "LISTE", "ZIDAR", "DIGER"}));
         QCOMPARE(p.LocalUser, qEnvironmentVariable("VELMORA_UPDATE_DB_USER", QStringLiteral("rqinyqueby")));
         QVERIFY(ProfilAyarla(p, QStringLiteral("NORVAM"), {QStringLiteral("1")}));
         QVERIFY(!p.BaseUrl.endsWith(QStringLiteral("Test/")));
+        QCOMPARE(p.Edition, QStringLiteral("Merkez"));
         QVERIFY(!ProfilAyarla(p, QStringLiteral("BAYI"), {}));
         qunsetenv("VELMORA_UPDATE_HOST");
     }

@@ -129,7 +129,8 @@ private slots:
         auto ana = newAna({QStringLiteral("0"), QString(), QStringLiteral("-t")});
         TfWeb *web = startWeb(*ana);
         QVERIFY(web);
-        QCOMPARE(ticked(web->CheckListBox1), QStringList{QStringLiteral("Bakım Destek Modülü")});
+        // TORVELA 6.0.1.7 is newer than the installed 6.0.1: every part of a version counts.
+        QCOMPARE(ticked(web->CheckListBox1), (QStringList{QStringLiteral("Veritabanı Güncelleme Modülü"), QStringLiteral("Bakım Destek Modülü")}));
         QCOMPARE(ana->WebVersions[1], QStringLiteral("6.0.1.7"));
         QCOMPARE(ana->WebDates[3], QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
         QVERIFY(!ana->isVisible());
@@ -183,7 +184,7 @@ private slots:
 
     void nothingNewer()
     {
-        prepare("BAKIM=6.0.1.9\nTORVELA=6.0.0\n");
+        prepare("BAKIM=6.0.0.9\nTORVELA=6.0.0\n");
         ScriptedUiScope ui;
         auto ana = newAna();
         QVERIFY(!startWeb(*ana));
@@ -288,6 +289,9 @@ private slots:
                                            << "zip" << "sunucuda bulunamadı (HTTP 404)";
         QTest::newRow("time-out") << QByteArray() << QByteArray(R"({"BAKIM.rar": {"stall": 3}})") << "zip"
                                   << "zaman aşımı (0.5 sn veri gelmedi)";
+        // A byte every 0.3 s keeps the no-data wait (0.5 s) from running out: the deadline ends it.
+        QTest::newRow("a byte now and then") << QByteArray() << QByteArray(R"({"BAKIM.rar": {"trickle": 0.3}})") << "zip"
+                                             << "zaman aşımı (2 sn içinde tamamlanmadı)";
         QTest::newRow("damaged archive") << QByteArray() << QByteArray("{}") << "corrupt-zip" << "";
         QTest::newRow("unsafe archive") << QByteArray() << QByteArray("{}") << "dotdot" << "";
     }
@@ -300,7 +304,11 @@ private slots:
         const bool shortBody = QByteArray(QTest::currentDataTag()) == "body shorter than announced";
         const bool tested = reason.isEmpty() && !shortBody;
         qputenv("VELMORA_UPDATE_TIMEOUT_MS", "500");
-        const auto restore = qScopeGuard([] { qunsetenv("VELMORA_UPDATE_TIMEOUT_MS"); });
+        qputenv("VELMORA_UPDATE_DOWNLOAD_DEADLINE_S", "2");
+        const auto restore = qScopeGuard([] {
+            qunsetenv("VELMORA_UPDATE_TIMEOUT_MS");
+            qunsetenv("VELMORA_UPDATE_DOWNLOAD_DEADLINE_S");
+        });
         prepare("BAKIM=6.0.2\n" + extraList);
         QVERIFY(!serveArchive(QStringLiteral("BAKIM"), QByteArray("bakim ").repeated(100), kind).isEmpty());
         m_server->setBehaviour(behaviour);
@@ -338,6 +346,40 @@ private slots:
         QCOMPARE(stored(QStringLiteral("BAKIM")).value(0).toString(), QStringLiteral("6.0.1"));
         QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("TEMP/BAKIM.tmp")));
         QVERIFY(!ana->WebUpdate);
+    }
+
+    // A version list that never ends, or that comes a byte now and then, is given up: the
+    // warning of a missing list with the reason in the log, no download, nothing stored.
+    void versionListBounded_data()
+    {
+        QTest::addColumn<QByteArray>("behaviour");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("endless answer") << QByteArray(R"({"Versiyonlar.txt": {"endless": 67108864}})")
+                                        << "Yanıt izin verilen boyutu (1024 KB) aşıyor: ";
+        QTest::newRow("a byte every 0.3 s") << QByteArray(R"({"Versiyonlar.txt": {"trickle": 0.3}})")
+                                            << "zaman aşımı (1 sn içinde tamamlanmadı)";
+    }
+    void versionListBounded()
+    {
+        QFETCH(QByteArray, behaviour);
+        QFETCH(QString, reason);
+        qputenv("VELMORA_UPDATE_TIMEOUT_MS", "1000");
+        const auto restore = qScopeGuard([] { qunsetenv("VELMORA_UPDATE_TIMEOUT_MS"); });
+        prepare("BAKIM=6.0.2\nBAKIM_TARIH=16.12.2026\n");
+        QVERIFY(!serveArchive(QStringLiteral("BAKIM"), "bakim yeni").isEmpty());
+        m_server->setBehaviour(behaviour);
+        ScriptedUiScope ui;
+        QElapsedTimer clock;
+        clock.start();
+        auto ana = newAna();
+        QVERIFY(!startWeb(*ana));
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(ui->shown(QStringLiteral("Web Sayfası Bulunamıyor.\nİnternete Bağlı Olduğunuzdan Emin Olunuz..")));
+        const QStringList log = LogLines();
+        QVERIFY2(log.size() == 1 && log[0].startsWith(QStringLiteral("Versiyonlar.txt okunamadı: ")) && log[0].contains(reason),
+                 qPrintable(log.join(u'|')));
+        QVERIFY(m_server->requestsFor(QStringLiteral("GET"), QStringLiteral("BAKIM.rar")).isEmpty());
+        QCOMPARE(stored(QStringLiteral("BAKIM")).value(0).toString(), QStringLiteral("6.0.1"));
     }
 
     // A version too long for its column, or the update program signed in with the login every
@@ -583,6 +625,80 @@ private slots:
             QCOMPARE(GetRegistryValue(QStringLiteral("Velmora"), QStringLiteral("SERVER"), key, StoreIni), QStringLiteral("6.0.1"));
         QCOMPARE(GetRegistryValue(QStringLiteral("Velmora"), QStringLiteral("SERVER"), QStringLiteral("VELMORA"), StoreIni),
                  QStringLiteral("6.0.3"));
+    }
+
+    // Modules in the tables against a workstation at 6.0.2: 6.0.2.9 and 6.0.3a are newer,
+    // 6.0.2 is not; a module the publisher signed for the Test edition is refused by the
+    // Merkez run (and installed by a run with -T), one signed by the command for Merkez installs.
+    void editionAndVersionsOfStoredModules()
+    {
+        prepare("");
+        for (const QString &k : m_keys) {
+            storeModule(k, QStringLiteral("6.0.2"));
+            SetRegistryValue(QStringLiteral("Velmora"), QStringLiteral("SERVER"), k, StoreIni, QStringLiteral("6.0.2"));
+        }
+        EditionProfile profile;
+        ProfilAyarla(profile, QStringLiteral("NORVAM"), {});
+        const auto describe = [&profile](const QString &key) { return profile.Modules[profile.indexOf(key)].description; };
+        const auto zip = [this](const QString &member, const QByteArray &content) {
+            const QString out = m_tmp.path() + QStringLiteral("/ed_") + member + QStringLiteral(".zip");
+            writeFile(m_tmp.path() + QStringLiteral("/ed_src_") + member, content);
+            return makeArchive(QStringLiteral("zip"), out, {member + QStringLiteral("=") + m_tmp.path() + QStringLiteral("/ed_src_") + member})
+                       ? out : QString();
+        };
+        const auto plant = [this](const QString &key, const QString &version, const QByteArray &data, const QString &signature) {
+            m_admin.exec(QStringLiteral("DELETE FROM ") + key);
+            m_admin.exec(QStringLiteral("INSERT INTO ") + key + QStringLiteral(" (VERSION, TARIH, DATA, SHA256, IMZA) VALUES "
+                                                                               "(:V, now(), :D, encode(sha256(:D), 'hex'), :S)"),
+                         {{QStringLiteral("V"), version}, {QStringLiteral("D"), data}, {QStringLiteral("S"), signature}});
+        };
+        // VELMORA signed by the publisher's command for Merkez (its default).
+        const QString velmoraZip = zip(QStringLiteral("Velmora"), "velmora 6.0.2.9");
+        QProcess sign;
+        sign.start(QStringLiteral(UPDATER_SIGN_COMMAND),
+                   {QStringLiteral("sign"), signingKey(), QStringLiteral("VELMORA"), QStringLiteral("6.0.2.9"), velmoraZip});
+        QVERIFY(sign.waitForFinished(30000));
+        QCOMPARE(sign.exitCode(), 0);
+        plant(QStringLiteral("VELMORA"), QStringLiteral("6.0.2.9"), readAll(velmoraZip),
+              DegerBul(ListLines(sign.readAllStandardOutput()), QStringLiteral("VELMORA_IMZA=")));
+        // BAKIM signed with "-T" for the Test edition.
+        const QString bakimZip = zip(QStringLiteral("BAKIM"), "bakim 6.0.3a test");
+        QProcess signTest;
+        signTest.start(QStringLiteral(UPDATER_SIGN_COMMAND), {QStringLiteral("sign"), QStringLiteral("-T"), signingKey(),
+                                                              QStringLiteral("BAKIM"), QStringLiteral("6.0.3a"), bakimZip});
+        QVERIFY(signTest.waitForFinished(30000));
+        QCOMPARE(signTest.exitCode(), 0);
+        plant(QStringLiteral("BAKIM"), QStringLiteral("6.0.3a"), readAll(bakimZip),
+              DegerBul(ListLines(signTest.readAllStandardOutput()), QStringLiteral("BAKIM_IMZA=")));
+        const QByteArray liste = readAll(zip(QStringLiteral("LISTE"), "liste 6.0.2"));
+        plant(QStringLiteral("LISTE"), QStringLiteral("6.0.2"), liste, signatureOf(QStringLiteral("LISTE"), QStringLiteral("6.0.2"), liste));
+        const auto ini = [](const QString &key) { return GetRegistryValue(QStringLiteral("Velmora"), QStringLiteral("SERVER"), key, StoreIni); };
+        {
+            LogEkle(QStringLiteral("__clear_all"));
+            ScriptedUiScope ui;
+            QStringList listed;
+            scriptInstall(ui.ui(), &listed);
+            auto ana = newAna();
+            ana->rbLocal->setChecked(true);
+            ana->Ileri();
+            QCOMPARE(listed, (QStringList{describe(QStringLiteral("VELMORA")), describe(QStringLiteral("BAKIM"))}));
+            QVERIFY2(LogLines().contains(QStringLiteral("BAKIM modülü reddedildi: imza Test baskısı için, bu baskı Merkez")),
+                     qPrintable(LogLines().join(u'|')));
+            QCOMPARE(ini(QStringLiteral("VELMORA")), QStringLiteral("6.0.2.9"));
+            QCOMPARE(ini(QStringLiteral("BAKIM")), QStringLiteral("6.0.2"));
+            QCOMPARE(ini(QStringLiteral("LISTE")), QStringLiteral("6.0.2"));
+            QVERIFY(!QFile::exists(m_folder + QStringLiteral("BAKIM")));
+        }
+        LogEkle(QStringLiteral("__clear_all"));
+        ScriptedUiScope ui;
+        QStringList listed;
+        scriptInstall(ui.ui(), &listed);
+        auto ana = newAna({QStringLiteral("0"), QString(), QStringLiteral("-T")});
+        ana->rbLocal->setChecked(true);
+        ana->Ileri();
+        QCOMPARE(listed, QStringList{describe(QStringLiteral("BAKIM"))});
+        QCOMPARE(ini(QStringLiteral("BAKIM")), QStringLiteral("6.0.3a"));
+        QCOMPARE(readAll(m_folder + QStringLiteral("BAKIM")), QByteArray("bakim 6.0.3a test"));
     }
 
     // Plain http only where the installation allows it; an untrusted certificate is refused.

@@ -11,6 +11,8 @@ say per file name:
   "short": <n>                announce the real length but send only n bytes
   "status": <code>            every GET answers that status
   "stall": <seconds>          GET sends the headers, then nothing for that long
+  "trickle": <seconds>        GET announces the real length and sends one byte per that many seconds
+  "endless": <n>              GET sends n bytes of text lines without a length, then closes
 versiondetay_check.asp answers from ROOT/details/<modul>.txt.
 
 archive KIND OUT NAME=SOURCE...: writes a test archive (SOURCE is a file path or text:...).
@@ -107,6 +109,37 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.flush()
             time.sleep(b["stall"])
+            self.close_connection = True
+            return
+        if "trickle" in b:
+            self.send_response(200)
+            self.send_header("Content-Length", str(size))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.flush()
+            with open(path, "rb") as f:
+                data = f.read()
+            try:
+                for i in range(len(data)):
+                    self.wfile.write(data[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(b["trickle"])
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        if "endless" in b:
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            line = b"BAKIM=6.0.2" + b"9" * 100 + b"\n"
+            sent = 0
+            try:
+                while sent < b["endless"]:
+                    self.wfile.write(line * 1000)
+                    sent += len(line) * 1000
+            except OSError:
+                pass
             self.close_connection = True
             return
         if "short" in b:

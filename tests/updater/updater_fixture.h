@@ -101,12 +101,12 @@ inline void scriptInstall(ScriptedUi &ui, QStringList *listed = nullptr)
 // the programs the public one).
 inline QString signingKey() { return qEnvironmentVariable("VELMORA_TEST_UPDATE_SIGNING_KEY"); }
 
-// The publisher's signature (base64) of `data` as module `key` at `version`, made with
-// `keyFile` (the run's key unless another is given).
+// The publisher's signature (base64) of `data` as module `key` at `version` for an edition
+// (Merkez unless given), made with `keyFile` (the run's key unless another is given).
 inline QString signatureOf(const QString &key, const QString &version, const QByteArray &data,
-                           const QString &keyFile = signingKey())
+                           const QString &keyFile = signingKey(), const QString &edition = QStringLiteral("Merkez"))
 {
-    return SignModule(keyFile, key, version, QCryptographicHash::hash(data, QCryptographicHash::Sha256), nullptr);
+    return SignModule(keyFile, edition, key, version, QCryptographicHash::hash(data, QCryptographicHash::Sha256), nullptr);
 }
 
 inline bool runOpenssl(const QStringList &args)

@@ -5,8 +5,17 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The faults the sweep finds in these forms that are not mended here, with the reason: none.
-QHash<QString, QString> known() { return {}; }
+// What the sweep finds in these forms that is the system's own rule, with the rule.
+QHash<QString, QString> known()
+{
+    return {
+        // The company phone is stored without its blanks: what is read back has none.
+        {u"EczBilgiForm/edtTlf"_s, u"the company phone is stored without blanks, every blank removed before the post"_s},
+        // A new login is made of what is typed: A-Z lower-cased, a blank or "." becomes ".",
+        // Ç c, Ö o, Ü u, Ğ g, İ i, Ş s; the typed text itself is not the login stored.
+        {u"FormHakGiris/edtLogin"_s, u"a new login is the typed text through the login rule (lower case, blanks as dots, Turkish letters replaced)"_s},
+    };
+}
 } // namespace
 
 class TstFormSweepCore : public FormSweepTest {

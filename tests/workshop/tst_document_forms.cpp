@@ -107,6 +107,9 @@ private Q_SLOTS:
         setUser(QStringLiteral("Y"), QStringLiteral("A"), 3);
         CurrentUser.per_kod = QStringLiteral("42");
         CurrentUser.name = QStringLiteral("Merkez Kullanıcı");
+        // the name the server knows the signed-in user by (it keeps the stamp of who saved)
+        upload().exec(QStringLiteral("UPDATE RIGHTS SET USER_NAME = :N WHERE LOGIN_NAME = :L"),
+                      {{QStringLiteral("N"), CurrentUser.name}, {QStringLiteral("L"), CurrentUser.login}});
         Neighbours() = NeighbourServices();
     }
 

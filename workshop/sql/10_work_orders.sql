@@ -345,3 +345,6 @@ BEGIN
     VALUES (P_BAYI, P_IS_EMRI_NO, P_ESKI_SASE, P_YENI_SASE, COALESCE(FN_SESSION_LOGIN(), session_user),
             clock_timestamp());
 END $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('ISEMRI', 'SASEDEGIS', 'ISEAYRIN', 'ISCILIK');

@@ -139,4 +139,4 @@ JOIN KAMPANYA k ON k.KAMP_ID = d.BAK_ID
 LEFT JOIN KAMPDOC kd ON kd.DOC_NO = k.DOC_NO;
 
 -- The module right of every write (core's map of write rights).
-CALL SP_GUARD_WRITES('ASATIS');
+CALL SP_GUARD_WRITES('ASATIS', 'BASATIS');

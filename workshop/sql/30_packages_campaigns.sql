@@ -391,3 +391,6 @@ RETURNS TABLE (MUSTERI_ADI varchar, SASE_NO varchar,
 LANGUAGE sql STABLE AS $$
 SELECT * FROM FILOCIRO_SUMS(YIL, AY, true)
 $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('IPAKET', 'IPAKFRT', 'IPARCAYR', 'MKAMPIE', 'MKAMPIEAY', 'MKAMPIEBAKIM');

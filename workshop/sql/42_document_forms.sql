@@ -112,3 +112,6 @@ INSERT INTO BELGEFORMTIP (BT_ID, BT_TANIM, AKTIF) VALUES
     (6, 'Otobüs Ekspertiz Formları', 1),
     (7, 'Yedek Parça İskonto Talep Formu', 1)
 ON CONFLICT (BT_ID) DO NOTHING;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('BELGEFORM', 'BELGEFORMCEVAP', 'BELGEFORMD', 'BELGEFORMTIP');

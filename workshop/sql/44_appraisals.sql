@@ -224,3 +224,6 @@ CREATE TABLE IF NOT EXISTS ARACEKSPERTIZD (
     TUTAR2         double precision,
     PRIMARY KEY (BEL_ID, SIRA_NO)
 );
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('ARACEKSPERTIZ', 'ARACEKSPERTIZD');

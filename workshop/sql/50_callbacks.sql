@@ -574,3 +574,6 @@ BEGIN
     ORDER BY g.BLG NULLS LAST, g.IS_REGION, S.SER_ADI2, g.KOD;
 END;
 $$;
+
+-- Who may write these tables: the write-right map of the core.
+CALL SP_GUARD_WRITES('BAKIMTAKIP', 'BAKIMTAKIPHIST', 'ZTMP_BAKIMTAKIP');
