@@ -180,32 +180,17 @@ CREATE TABLE IF NOT EXISTS BAYIPOZ (
 
 -- The next catalogue training and programme numbers: the counter's row lock serialises
 -- callers, and a number never falls below the largest key present (rows written before the
--- counter existed, or by the transfer).
-CREATE OR REPLACE FUNCTION SP_NEW_NEWEGITIM() RETURNS TABLE (YENINO integer) LANGUAGE plpgsql AS $$
-DECLARE
-    n integer := NEXT_NUMBER('NEWEGITIM');
-    m integer;
-BEGIN
-    SELECT COALESCE(MAX(EGIT_ID), 0) INTO m FROM EGITIM;
-    IF n <= m THEN
-        n := m + 1;
-        UPDATE NUMARATOR SET LAST_NO = n WHERE KIND = 'NEWEGITIM';
-    END IF;
-    RETURN QUERY SELECT n;
-END $$;
+-- counter existed, or by the transfer). They run as the numbering's guard, the only writer of
+-- the counters.
+CREATE OR REPLACE FUNCTION SP_NEW_NEWEGITIM() RETURNS TABLE (YENINO integer) LANGUAGE sql AS $$
+    SELECT NEXT_NUMBER_ABOVE('NEWEGITIM', (SELECT COALESCE(MAX(EGIT_ID), 0) FROM EGITIM));
+$$;
+CALL SP_OWN_NUMBERING('SP_NEW_NEWEGITIM()', 'EGITIM');
 
-CREATE OR REPLACE FUNCTION SP_NEW_NEWEGITIMPR() RETURNS TABLE (YENINO integer) LANGUAGE plpgsql AS $$
-DECLARE
-    n integer := NEXT_NUMBER('NEWEGITIMPR');
-    m integer;
-BEGIN
-    SELECT COALESCE(MAX(EPR_ID), 0) INTO m FROM EGITIMPR;
-    IF n <= m THEN
-        n := m + 1;
-        UPDATE NUMARATOR SET LAST_NO = n WHERE KIND = 'NEWEGITIMPR';
-    END IF;
-    RETURN QUERY SELECT n;
-END $$;
+CREATE OR REPLACE FUNCTION SP_NEW_NEWEGITIMPR() RETURNS TABLE (YENINO integer) LANGUAGE sql AS $$
+    SELECT NEXT_NUMBER_ABOVE('NEWEGITIMPR', (SELECT COALESCE(MAX(EPR_ID), 0) FROM EGITIMPR));
+$$;
+CALL SP_OWN_NUMBERING('SP_NEW_NEWEGITIMPR()', 'EGITIMPR');
 
 -- The next running number of a programme's participants; the lock per programme lasts until
 -- the caller's transaction ends, in which the participant row is inserted.

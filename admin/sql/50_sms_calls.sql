@@ -25,14 +25,12 @@ CREATE INDEX IF NOT EXISTS MESAJ_REF ON MESAJ (MSG_REF);
 CREATE INDEX IF NOT EXISTS MESAJ_STATU ON MESAJ (MSG_STATU, MSG_TIP);
 
 -- The next message number: the counter under its row lock, never below the largest number in
--- the table (the dealers write numbers of their own too).
+-- the table (the dealers write numbers of their own too). Runs as the numbering's guard, the
+-- only writer of the counters.
 CREATE OR REPLACE FUNCTION SP_NEW_MESAJ() RETURNS TABLE (YENINO integer) LANGUAGE sql AS $$
-    INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
-    VALUES ('MESAJ', (SELECT COALESCE(max(MSG_ID), 0) + 1 FROM MESAJ))
-    ON CONFLICT (KIND) DO UPDATE
-        SET LAST_NO = GREATEST(n.LAST_NO + 1, (SELECT COALESCE(max(MSG_ID), 0) + 1 FROM MESAJ))
-    RETURNING LAST_NO;
+    SELECT NEXT_NUMBER_ABOVE('MESAJ', (SELECT COALESCE(max(MSG_ID), 0) FROM MESAJ));
 $$;
+CALL SP_OWN_NUMBERING('SP_NEW_MESAJ()', 'MESAJ');
 
 -- Presence of headquarters staff: one row per personnel code with the last reported state
 -- (1 online, 0 offline) and the server time of that report. The program reports the online state

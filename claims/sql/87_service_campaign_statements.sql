@@ -126,18 +126,12 @@ CREATE INDEX IF NOT EXISTS ZTMPKAMPEXRAPOR_LINE ON ZTMPKAMPEXRAPOR (EX_NO, SERVI
 -- SP_NEW_MKAMPEX: the number of a new statement, drawn on the counter 'MKAMPEX' under the
 -- counter row's lock, so two sessions never get the same number. The counter is first lifted
 -- to the largest stored EX_NO, so numbers loaded before the counter existed are never reused.
--- A number drawn by a transaction that rolls back is handed out again.
-CREATE OR REPLACE FUNCTION SP_NEW_MKAMPEX() RETURNS TABLE (YENINO integer) LANGUAGE plpgsql AS $$
-DECLARE
-    v_no integer;
-BEGIN
-    INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
-    VALUES ('MKAMPEX', (SELECT CAST(COALESCE(MAX(m.EX_NO), 0) AS integer) + 1 FROM MKAMPEXM m))
-    ON CONFLICT (KIND) DO UPDATE
-        SET LAST_NO = GREATEST(n.LAST_NO, (SELECT CAST(COALESCE(MAX(m.EX_NO), 0) AS integer) FROM MKAMPEXM m)) + 1
-    RETURNING n.LAST_NO INTO v_no;
-    RETURN QUERY SELECT v_no;
-END $$;
+-- A number drawn by a transaction that rolls back is handed out again. Runs as the
+-- numbering's guard, the only writer of the counters.
+CREATE OR REPLACE FUNCTION SP_NEW_MKAMPEX() RETURNS TABLE (YENINO integer) LANGUAGE sql AS $$
+    SELECT NEXT_NUMBER_ABOVE('MKAMPEX', (SELECT CAST(COALESCE(MAX(m.EX_NO), 0) AS integer) FROM MKAMPEXM m));
+$$;
+CALL SP_OWN_NUMBERING('SP_NEW_MKAMPEX()', 'MKAMPEXM');
 
 -- SP_UPD_MKAMPEX_KAMPBAK(statement): the usage marks and totals of a saved statement, run in
 -- the save's transaction after its lines and header were written. The statement's dealer is

@@ -817,19 +817,17 @@ bool counterBusy(const DbError &e)
 double NextCounterOn(PgConnection &c, const QString &tableName, const QString &columnName)
 {
     const QString table = checkedIdentifier(tableName.trimmed(), CounterTables());
-    const QString column = checkedIdentifier(columnName.trimmed(), {QStringLiteral("YENINO")});
-    // One statement takes the row lock, reads and increments: two users can never get the
-    // same number, and a table that lost its row starts again at 1. A counter at 0 (or empty)
+    (void)checkedIdentifier(columnName.trimmed(), {QStringLiteral("YENINO")});
+    // The numbering's own procedure takes the row lock, reads and increments in one statement
+    // (the users may read the counters but not write them): two users can never get the same
+    // number, and a table that lost its row starts again at 1. A counter at 0 (or empty)
     // counts as 1: it hands out 1 and is left at 2.
-    const QString sql = QStringLiteral("INSERT INTO %1 AS T (ID, %2) VALUES (1, 2) ON CONFLICT (ID) "
-                                       "DO UPDATE SET %2 = CASE WHEN COALESCE(T.%2, 0) = 0 THEN 1 ELSE T.%2 END + 1 "
-                                       "RETURNING T.%2 - 1")
-                            .arg(table, column);
+    const QString sql = QStringLiteral("SELECT FN_NEXT_COUNTER(:T)");
     for (;;) {
         const bool nested = c.inTransaction();
         try {
             if (nested) c.execScript(QStringLiteral("SAVEPOINT velmora_counter"));
-            const PgResult r = c.exec(sql);
+            const PgResult r = c.exec(sql, {{QStringLiteral("T"), table}});
             if (nested) c.execScript(QStringLiteral("RELEASE SAVEPOINT velmora_counter"));
             return r.value(0, 0).toDouble();
         } catch (const DbError &e) {

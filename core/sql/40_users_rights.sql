@@ -1096,9 +1096,14 @@ DECLARE
 BEGIN
     EXECUTE format('REVOKE ALL ON %1$I.RIGHTS, %1$I.PWHISTORY, %1$I.MAILQUEUE, %1$I.LOGINSESSION, '
                    '%1$I.LOGINBACKEND, %1$I.LOGINFAIL, %1$I.USERROLE, %1$I.LOGINTRYSEEN FROM %2$I', sch, P_ROLE);
-    -- The numbering's key locks are taken by FN_KEY_LOCK only.
+    -- The numbering's key locks are taken by FN_KEY_LOCK only, and its counters are written
+    -- by the numbering procedures only.
     IF to_regclass(format('%I.keylock', sch)) IS NOT NULL THEN
         EXECUTE format('REVOKE ALL ON %I.KEYLOCK FROM %I', sch, P_ROLE);
+    END IF;
+    IF to_regprocedure(format('%I.sp_guard_counters(name)', sch)) IS NOT NULL THEN
+        EXECUTE format('SELECT %I.SP_GUARD_COUNTERS(%L)', sch, P_ROLE);
+        EXECUTE format('REVOKE EXECUTE ON FUNCTION %I.SP_GUARD_COUNTERS(name) FROM %I', sch, P_ROLE);
     END IF;
     -- nor the logins' try counters
     FOR cols IN SELECT c.oid::regclass::text FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace

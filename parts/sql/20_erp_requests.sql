@@ -201,22 +201,12 @@ $$;
 -- STOK_NO of a new part: under the NEWSTOK row lock the counter is lifted above the largest
 -- key and one number is drawn, so two users never get the same number and a part inserted
 -- past the counter is never overwritten. A busy lock fails after 3 s (the caller retries).
+-- Runs as the numbering's guard, the only writer of the counters.
 CREATE OR REPLACE FUNCTION SP_NEW_STOKNO() RETURNS TABLE (YENINO integer)
-LANGUAGE plpgsql SET lock_timeout = '3s' AS $$
-DECLARE
-    n double precision;
-    m integer;
-BEGIN
-    SELECT c.YENINO INTO n FROM NEWSTOK c WHERE c.ID = 1 FOR UPDATE;
-    IF n IS NULL THEN
-        INSERT INTO NEWSTOK (ID, YENINO) VALUES (1, 1) ON CONFLICT (ID) DO NOTHING;
-        SELECT c.YENINO INTO n FROM NEWSTOK c WHERE c.ID = 1 FOR UPDATE;
-    END IF;
-    SELECT COALESCE(max(s.STOK_NO), 0) + 1 INTO m FROM STOK s;
-    IF m > n THEN n := m; END IF;
-    UPDATE NEWSTOK SET YENINO = n + 1 WHERE ID = 1;
-    RETURN QUERY SELECT n::integer;
-END $$;
+LANGUAGE sql SET lock_timeout = '3s' AS $$
+    SELECT CAST(FN_NEXT_COUNTER_ABOVE('NEWSTOK', (SELECT COALESCE(max(s.STOK_NO), 0) + 1 FROM STOK s)) AS integer);
+$$;
+CALL SP_OWN_NUMBERING('SP_NEW_STOKNO()', 'STOK');
 
 -- Who may write these tables: the write-right map of the core.
 CALL SP_GUARD_WRITES('ERPREQ', 'STOKMREQ');

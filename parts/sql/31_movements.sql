@@ -35,12 +35,9 @@ CREATE UNIQUE INDEX IF NOT EXISTS CARIHRK_BELGE ON CARIHRK (REF_NO, CRHRK_TUR) W
 
 CREATE OR REPLACE FUNCTION TRG_CARIHRK_KURAL() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    -- The number always comes from the counter row, drawn under its row lock.
-    UPDATE NEWCARI SET YENINO = YENINO + 1 WHERE ID = 1 RETURNING YENINO - 1 INTO NEW.CARI_NO;
-    IF NEW.CARI_NO IS NULL THEN
-        INSERT INTO NEWCARI (ID, YENINO) VALUES (1, 2) ON CONFLICT (ID) DO UPDATE SET YENINO = NEWCARI.YENINO + 1
-            RETURNING YENINO - 1 INTO NEW.CARI_NO;
-    END IF;
+    -- The number always comes from the counter row, drawn under its row lock by the
+    -- numbering's own procedure (the users cannot write the counter).
+    NEW.CARI_NO := FN_NEXT_COUNTER('NEWCARI');
     IF NEW.TARIH IS NOT NULL THEN
         NEW.AY := COALESCE(NEW.AY, extract(month FROM NEW.TARIH));
         NEW.YIL := COALESCE(NEW.YIL, extract(year FROM NEW.TARIH));

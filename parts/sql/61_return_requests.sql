@@ -73,13 +73,12 @@ CREATE TABLE IF NOT EXISTS IADETALEPD (
 );
 
 -- Return request numbers: the counter's next number, and never one that a request (also one
--- that reached the table from a dealer's transfer) already has.
+-- that reached the table from a dealer's transfer) already has. Runs as the numbering's guard,
+-- the only writer of the counters.
 CREATE OR REPLACE FUNCTION SP_NEW_NEWIADETALEP() RETURNS TABLE (YENINO integer) LANGUAGE sql AS $$
-    INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
-    VALUES ('NEWIADETALEP', COALESCE((SELECT max(TALEP_NO) FROM IADETALEP), 0) + 1)
-    ON CONFLICT (KIND) DO UPDATE SET LAST_NO = GREATEST(n.LAST_NO, COALESCE((SELECT max(TALEP_NO) FROM IADETALEP), 0)) + 1
-    RETURNING LAST_NO;
+    SELECT NEXT_NUMBER_ABOVE('NEWIADETALEP', COALESCE((SELECT max(TALEP_NO) FROM IADETALEP), 0));
 $$;
+CALL SP_OWN_NUMBERING('SP_NEW_NEWIADETALEP()', 'IADETALEP');
 
 -- The virtual purchase of a request: its purchase number and who recorded it when.
 CREATE TABLE IF NOT EXISTS IADESANALALIS (
@@ -124,11 +123,7 @@ BEGIN
     IF NOT EXISTS (SELECT 1 FROM IADETALEPD d WHERE d.TALEP_NO = P_TALEP_NO) THEN
         RAISE EXCEPTION 'Boş Fiş Saklanmaz.';
     END IF;
-    UPDATE NEWALIS SET YENINO = YENINO + 1 WHERE ID = 1 RETURNING YENINO - 1 INTO no;
-    IF no IS NULL THEN
-        INSERT INTO NEWALIS (ID, YENINO) VALUES (1, 2) ON CONFLICT (ID) DO UPDATE SET YENINO = NEWALIS.YENINO + 1
-            RETURNING YENINO - 1 INTO no;
-    END IF;
+    no := FN_NEXT_COUNTER('NEWALIS');
     FOR l IN SELECT d.TALEP_SIRA, d.KALEM_KOD, COALESCE(d.KALEM_MIKTAR, 0) AS MIKTAR, COALESCE(d.KALEM_FIYAT, 0) AS FIYAT
                FROM IADETALEPD d WHERE d.TALEP_NO = P_TALEP_NO ORDER BY d.TALEP_SIRA LOOP
         SELECT s.STOK_NO INTO sno FROM STOK s WHERE s.STOK_KOD_NO = l.KALEM_KOD ORDER BY s.STOK_NO LIMIT 1;

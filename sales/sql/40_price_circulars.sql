@@ -31,18 +31,12 @@ CREATE TABLE IF NOT EXISTS FIYATSIRKUPRIM (
 );
 
 -- SP_NEW_FIYATSIRK(): the next circular number. The counter is lifted to the largest stored
--- SIR_ID first, so circulars loaded before the counter existed are never numbered again.
-CREATE OR REPLACE FUNCTION SP_NEW_FIYATSIRK() RETURNS TABLE (YENINO integer) LANGUAGE plpgsql AS $$
-DECLARE
-    v_no integer;
-BEGIN
-    INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
-    VALUES ('FIYATSIRK', (SELECT COALESCE(MAX(m.SIR_ID), 0) + 1 FROM FIYATSIRKUM m))
-    ON CONFLICT (KIND) DO UPDATE
-        SET LAST_NO = GREATEST(n.LAST_NO, (SELECT COALESCE(MAX(m.SIR_ID), 0) FROM FIYATSIRKUM m)) + 1
-    RETURNING n.LAST_NO INTO v_no;
-    RETURN QUERY SELECT v_no;
-END $$;
+-- SIR_ID first, so circulars loaded before the counter existed are never numbered again. Runs
+-- as the numbering's guard, the only writer of the counters.
+CREATE OR REPLACE FUNCTION SP_NEW_FIYATSIRK() RETURNS TABLE (YENINO integer) LANGUAGE sql AS $$
+    SELECT NEXT_NUMBER_ABOVE('FIYATSIRK', (SELECT COALESCE(MAX(m.SIR_ID), 0) FROM FIYATSIRKUM m));
+$$;
+CALL SP_OWN_NUMBERING('SP_NEW_FIYATSIRK()', 'FIYATSIRKUM');
 
 -- The module right of every write (core's map of write rights).
 CALL SP_GUARD_WRITES('FIYATSIRKUD', 'FIYATSIRKUP', 'FIYATSIRKUPRIM');

@@ -44,18 +44,12 @@ CREATE INDEX IF NOT EXISTS MUSTERIPARK_SASE ON MUSTERIPARK (SASE_NO);
 CREATE INDEX IF NOT EXISTS MUSTERIVNO_VNO ON MUSTERIVNO (VNO);
 
 -- SP_NEW_MUSTERI(): the next customer number, the counter lifted to the largest stored MUS_ID
--- (rows written by the dealers' side before count too).
-CREATE OR REPLACE FUNCTION SP_NEW_MUSTERI() RETURNS TABLE (YENINO integer) LANGUAGE plpgsql AS $$
-DECLARE
-    v_no integer;
-BEGIN
-    INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
-    VALUES ('MUSTERI', (SELECT COALESCE(MAX(m.MUS_ID), 0) + 1 FROM MUSTERI m))
-    ON CONFLICT (KIND) DO UPDATE
-        SET LAST_NO = GREATEST(n.LAST_NO, (SELECT COALESCE(MAX(m.MUS_ID), 0) FROM MUSTERI m)) + 1
-    RETURNING n.LAST_NO INTO v_no;
-    RETURN QUERY SELECT v_no;
-END $$;
+-- (rows written by the dealers' side before count too). Runs as the numbering's guard, the
+-- only writer of the counters.
+CREATE OR REPLACE FUNCTION SP_NEW_MUSTERI() RETURNS TABLE (YENINO integer) LANGUAGE sql AS $$
+    SELECT NEXT_NUMBER_ABOVE('MUSTERI', (SELECT COALESCE(MAX(m.MUS_ID), 0) FROM MUSTERI m));
+$$;
+CALL SP_OWN_NUMBERING('SP_NEW_MUSTERI()', 'MUSTERI');
 
 -- Who may write these tables: the write-right map of the core.
 CALL SP_GUARD_WRITES('MUSTERIKISI', 'MUSTERIPARK', 'MUSTERIVNO');

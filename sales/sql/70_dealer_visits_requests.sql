@@ -84,14 +84,12 @@ CREATE INDEX IF NOT EXISTS TALEP_TYPE ON TALEP (REQ_TYPE, REQ_DEALER);
 
 -- The next request number: the counter under its row lock, never below the largest REQ_ID in
 -- the table, because the dealers' requests arrive with numbers of their own; a number drawn
--- here is never one a dealer's row already holds.
+-- here is never one a dealer's row already holds. Runs as the numbering's guard, the only
+-- writer of the counters.
 CREATE OR REPLACE FUNCTION SP_NEW_TALEPNO() RETURNS TABLE (YENINO integer) LANGUAGE sql AS $$
-    INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
-    VALUES ('TALEPNO', (SELECT COALESCE(max(REQ_ID), 0) + 1 FROM TALEP))
-    ON CONFLICT (KIND) DO UPDATE
-        SET LAST_NO = GREATEST(n.LAST_NO + 1, (SELECT COALESCE(max(REQ_ID), 0) + 1 FROM TALEP))
-    RETURNING LAST_NO;
+    SELECT NEXT_NUMBER_ABOVE('TALEPNO', (SELECT COALESCE(max(REQ_ID), 0) FROM TALEP));
 $$;
+CALL SP_OWN_NUMBERING('SP_NEW_TALEPNO()', 'TALEP');
 
 -- Who may write these tables: the write-right map of the core.
 CALL SP_GUARD_WRITES('AKTIFZ', 'TALEP', 'ZIYARET', 'ZIYARETP');

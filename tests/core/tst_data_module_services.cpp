@@ -16,6 +16,13 @@
 
 namespace {
 ConnectionSettings appFirm() { return TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()); }
+// The counters are set up by the installation's side: the users' roles cannot write them.
+void setUp(const QString &sql)
+{
+    PgConnection c;
+    c.open(TestDatabase::instance().adminSettings(TestDatabase::instance().firmSchema()));
+    c.execScript(sql);
+}
 }
 
 class TstDataModuleServices : public QObject {
@@ -39,7 +46,7 @@ private Q_SLOTS:
 
     void counterReturnsTheValueBeforeTheIncrement()
     {
-        DM1().Database1().execScript(QStringLiteral("UPDATE NEWTEKLF SET YENINO = 41"));
+        setUp(QStringLiteral("UPDATE NEWTEKLF SET YENINO = 41"));
         QCOMPARE(NextCounter(QStringLiteral("NEWTEKLF"), QStringLiteral("YENINO")), 41.0);
         QCOMPARE(NextCounter(QStringLiteral("newteklf"), QStringLiteral("yenino")), 42.0);
         // Inside the caller's transaction the number is part of it.
@@ -48,7 +55,7 @@ private Q_SLOTS:
         DM1().Database1().rollback();
         QCOMPARE(NextCounter(QStringLiteral("NEWTEKLF"), QStringLiteral("YENINO")), 43.0);
         // A counter table that lost its row starts again at 1.
-        DM1().Database1().execScript(QStringLiteral("DELETE FROM NEWIPAK"));
+        setUp(QStringLiteral("DELETE FROM NEWIPAK"));
         QCOMPARE(NextCounter(QStringLiteral("NEWIPAK"), QStringLiteral("YENINO")), 1.0);
         QCOMPARE(NextCounter(QStringLiteral("NEWIPAK"), QStringLiteral("YENINO")), 2.0);
     }
@@ -72,7 +79,7 @@ private Q_SLOTS:
     // Eight sessions drawing at once: every number once, none lost.
     void concurrentCountersAreUnique()
     {
-        DM1().Database1().execScript(QStringLiteral("UPDATE NEWSTOK SET YENINO = 1000"));
+        setUp(QStringLiteral("UPDATE NEWSTOK SET YENINO = 1000"));
         constexpr int sessions = 8, perSession = 40;
         std::vector<std::vector<double>> got(sessions);
         std::atomic<int> failures{0};
@@ -106,16 +113,16 @@ private Q_SLOTS:
                  1000.0 + sessions * perSession);
     }
 
-    // Another user holds the counter row: the message, OK retries, anything else gives up.
+    // Another user's save, still open, holds the counter row: the message, OK retries,
+    // anything else gives up.
     void busyCounterAsksAndRetries()
     {
         PgConnection other;
         other.open(appFirm());
         other.begin();
-        other.exec(QStringLiteral("UPDATE NEWCARI SET YENINO = YENINO"));
+        const double before = NextCounterOn(other, QStringLiteral("NEWCARI"), QStringLiteral("YENINO")) + 1;
         PgConnection &main = DM1().Database1();
         main.execScript(QStringLiteral("SET lock_timeout = '150ms'"));
-        const double before = other.exec(QStringLiteral("SELECT YENINO FROM NEWCARI")).value(0, 0).toDouble();
         {
             ScriptedUiScope ui;
             ui->answer(Answer::Ok).answer(Answer::Cancel);

@@ -357,6 +357,94 @@ private Q_SLOTS:
         c.run(QStringLiteral("ROLLBACK"));
     }
 
+    // The counters that hand out the document numbers: no user writes or locks them himself,
+    // nor calls the procedures that lift a counter to a value the caller names; each of his
+    // tries is refused, and the numbering of another user goes on meanwhile (within a short
+    // lock time-out).
+    void nobodyWritesTheCounters_data()
+    {
+        QTest::addColumn<QString>("sql");
+        for (const char *t : {"NUMARATOR", "NEWCARI", "NEWSTOK", "NEWALIS", "NEWTEKLF"}) {
+            const QString table = QLatin1String(t);
+            QTest::addRow("%s held for update", t) << QStringLiteral("SELECT 1 FROM %1 FOR UPDATE").arg(table);
+            QTest::addRow("%s held for key share", t) << QStringLiteral("SELECT 1 FROM %1 FOR KEY SHARE").arg(table);
+            QTest::addRow("%s updated", t)
+                << (table == QStringLiteral("NUMARATOR") ? QStringLiteral("UPDATE NUMARATOR SET LAST_NO = 2147483000")
+                                                        : QStringLiteral("UPDATE %1 SET YENINO = 1e15").arg(table));
+            QTest::addRow("%s emptied", t) << QStringLiteral("DELETE FROM %1").arg(table);
+            QTest::addRow("%s locked", t) << QStringLiteral("LOCK TABLE %1 IN ROW EXCLUSIVE MODE").arg(table);
+        }
+        QTest::addRow("NUMARATOR row added")
+            << QStringLiteral("INSERT INTO NUMARATOR (KIND, LAST_NO) VALUES ('TELRAP', 2147483000)");
+        QTest::addRow("number lifted by the caller")
+            << QStringLiteral("SELECT NEXT_NUMBER_ABOVE('TELRAP', 2147483000)");
+        QTest::addRow("counter lifted by the caller")
+            << QStringLiteral("SELECT FN_NEXT_COUNTER_ABOVE('NEWCARI', 1e15)");
+    }
+    void nobodyWritesTheCounters()
+    {
+        QFETCH(QString, sql);
+        PlainSession c(plainUser());
+        QVERIFY2(c.ok(), qPrintable(c.error()));
+        c.run(QStringLiteral("BEGIN"));
+        QCOMPARE(c.run(sql), QStringLiteral("42501"));
+        // What he may do, reading the counters in an open transaction, holds nothing that
+        // another user's numbering waits for.
+        c.run(QStringLiteral("ROLLBACK"));
+        c.run(QStringLiteral("BEGIN"));
+        QCOMPARE(c.run(QStringLiteral("SELECT count(*) FROM NUMARATOR")), QString());
+        PlainSession other(UserSettings(QStringLiteral("ayse.kaya"), QStringLiteral("SUPerv26"), firm()));
+        QVERIFY(other.ok());
+        other.run(QStringLiteral("SET lock_timeout = '2s'"));
+        QCOMPARE(other.run(QStringLiteral("SELECT FN_NEXT_COUNTER('NEWCARI')")), QString());
+        c.run(QStringLiteral("ROLLBACK"));
+    }
+
+    // The numbering procedures of the subsystems and the counters of the forms still hand out
+    // numbers to a plain user, one after another, and never one at or below what is stored.
+    void theNumberingStillNumbers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("stored");   // the largest number stored, or empty
+        QTest::addRow("claim templates") << QStringLiteral("SELECT YENINO FROM SP_NEW_CLAIMT()") << QString();
+        QTest::addRow("phone reports") << QStringLiteral("SELECT FN_TELRAP_YENI_SNO()")
+                                       << QStringLiteral("SELECT COALESCE(max(SNO), 0) FROM TELRAP");
+        QTest::addRow("device catalogue")
+            << QStringLiteral("SELECT FN_CIHAZAPARAT_SAYAC(NULL)") << QStringLiteral("SELECT COALESCE(max(CA_ID), 0) FROM CIHAZAPARAT");
+        QTest::addRow("device of a kind")
+            << QStringLiteral("SELECT FN_CIHAZAPARAT_SAYAC(4::smallint)")
+            << QStringLiteral("SELECT COALESCE(max(CA_SIRANO), 0) FROM CIHAZAPARAT WHERE CA_TIP = 4");
+        QTest::addRow("requests") << QStringLiteral("SELECT YENINO FROM SP_NEW_TALEPNO()")
+                                  << QStringLiteral("SELECT COALESCE(max(REQ_ID), 0) FROM TALEP");
+        QTest::addRow("messages") << QStringLiteral("SELECT YENINO FROM SP_NEW_MESAJ()")
+                                  << QStringLiteral("SELECT COALESCE(max(MSG_ID), 0) FROM MESAJ");
+        QTest::addRow("trainings") << QStringLiteral("SELECT YENINO FROM SP_NEW_NEWEGITIM()")
+                                   << QStringLiteral("SELECT COALESCE(max(EGIT_ID), 0) FROM EGITIM");
+        QTest::addRow("customers") << QStringLiteral("SELECT YENINO FROM SP_NEW_MUSTERI()")
+                                   << QStringLiteral("SELECT COALESCE(max(MUS_ID), 0) FROM MUSTERI");
+        QTest::addRow("return requests") << QStringLiteral("SELECT YENINO FROM SP_NEW_NEWIADETALEP()")
+                                         << QStringLiteral("SELECT COALESCE(max(TALEP_NO), 0) FROM IADETALEP");
+        QTest::addRow("part numbers") << QStringLiteral("SELECT YENINO FROM SP_NEW_STOKNO()")
+                                      << QStringLiteral("SELECT COALESCE(max(STOK_NO), 0) FROM STOK");
+        QTest::addRow("account movements") << QStringLiteral("SELECT FN_NEXT_COUNTER('NEWCARI')") << QString();
+    }
+    void theNumberingStillNumbers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, stored);
+        PlainSession c(plainUser());
+        QVERIFY2(c.ok(), qPrintable(c.error()));
+        QCOMPARE(c.run(sql), QString());
+        const double first = c.value().toDouble();
+        QCOMPARE(c.run(sql), QString());
+        QCOMPARE(c.value().toDouble(), first + 1);
+        if (!stored.isEmpty()) QVERIFY(first > admin.exec(stored).value(0, 0).toDouble());
+        // and not for the pre-login login
+        PlainSession pre(preLogin());
+        QVERIFY(pre.ok());
+        QCOMPARE(pre.run(sql), QStringLiteral("42501"));
+    }
+
     // The logins whose connections anyone can open have limits: a user's own role a few
     // connections, the pre-login login a share of the server's that leaves the rest to the
     // users' own sign-ins; a user's session that sits in an open transaction is ended. And

@@ -5,13 +5,11 @@
 
 -- Campaign numbers: drawn under the counter row's lock, and lifted to the largest stored
 -- DOC_NO + 1 first, so numbers typed or loaded before the counter existed are never reused.
+-- Runs as the numbering's guard, the only writer of the counters.
 CREATE OR REPLACE FUNCTION SP_NEW_KAMPDOC() RETURNS TABLE (YENINO integer) LANGUAGE sql AS $$
-    INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
-    VALUES ('KAMPDOC', (SELECT COALESCE(MAX(DOC_NO), 0) + 1 FROM KAMPDOC))
-    ON CONFLICT (KIND) DO UPDATE
-        SET LAST_NO = GREATEST(n.LAST_NO, (SELECT COALESCE(MAX(DOC_NO), 0) FROM KAMPDOC)) + 1
-    RETURNING LAST_NO;
+    SELECT NEXT_NUMBER_ABOVE('KAMPDOC', (SELECT COALESCE(MAX(DOC_NO), 0) FROM KAMPDOC));
 $$;
+CALL SP_OWN_NUMBERING('SP_NEW_KAMPDOC()', 'KAMPDOC');
 
 -- The latest work order of each chassis: the newest service entry (ARAC_GIRIS_TRH), ties
 -- broken by the higher work-order number. Cancelled orders (IPTAL = 'E') do not count: the

@@ -48,14 +48,13 @@ CREATE TABLE IF NOT EXISTS TELRAP (
 CREATE INDEX IF NOT EXISTS TELRAP_ARATRH ON TELRAP (ARATRH);
 
 -- The next report number: the counter row is locked until the caller's transaction ends.
+-- Runs as the numbering's guard, the only writer of the counters.
 CREATE OR REPLACE FUNCTION FN_TELRAP_YENI_SNO() RETURNS double precision
 LANGUAGE sql AS $$
-    INSERT INTO NUMARATOR AS n (KIND, LAST_NO)
-    VALUES ('TELRAP', CAST(COALESCE((SELECT max(SNO) FROM TELRAP), 0) AS integer) + 1)
-    ON CONFLICT (KIND) DO UPDATE
-        SET LAST_NO = GREATEST(n.LAST_NO, CAST(COALESCE((SELECT max(SNO) FROM TELRAP), 0) AS integer)) + 1
-    RETURNING CAST(LAST_NO AS double precision);
+    SELECT CAST(NEXT_NUMBER_ABOVE('TELRAP', CAST(COALESCE((SELECT max(SNO) FROM TELRAP), 0) AS integer))
+                AS double precision);
 $$;
+CALL SP_OWN_NUMBERING('FN_TELRAP_YENI_SNO()', 'TELRAP');
 
 CREATE OR REPLACE FUNCTION FN_TELRAP_SNO() RETURNS trigger
 LANGUAGE plpgsql AS $$
