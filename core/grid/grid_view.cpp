@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOptionHeader>
@@ -184,6 +185,70 @@ private:
     bool m_fresh = true;
 };
 
+// The cell editor of a date with its time: the date and the time typed whole into
+// "dd.MM.yyyy HH:mm" from the first key, whatever the cell held. A date or a time that does not
+// exist is refused with the column's caption named and the cell keeps what it held; a date
+// typed without its time keeps the time the cell held.
+class GridDateTimeEdit : public QLineEdit {
+public:
+    GridDateTimeEdit(QWidget *parent, QString caption) : QLineEdit(parent), m_caption(std::move(caption))
+    {
+        setFrame(false);
+        setInputMask(QStringLiteral("00.00.0000 00:00;_"));   // optional digits: a date alone is taken too
+    }
+    void setHeld(const QDateTime &held)
+    {
+        m_held = held;
+        putBackHeld();
+    }
+    // What the cell is to hold: the held value while the date is not typed whole.
+    QVariant value() const
+    {
+        const QString d = displayText();
+        const QString datePart = d.left(10), timePart = d.mid(11);
+        if (!datePart.contains(QRegularExpression(QStringLiteral("\\d"))) && !timePart.contains(QRegularExpression(QStringLiteral("\\d"))))
+            return QVariant();
+        const QDate date = QDate::fromString(datePart, QStringLiteral("dd.MM.yyyy"));
+        if (datePart.contains(u'_') || !date.isValid()) return heldValue();
+        const QTime time = QTime::fromString(timePart, QStringLiteral("HH:mm"));
+        if (!timePart.contains(u'_') && time.isValid()) return QDateTime(date, time);
+        return QDateTime(date, m_held.isValid() ? m_held.time() : QTime(0, 0));
+    }
+    QVariant heldValue() const { return m_held.isValid() ? QVariant(m_held) : QVariant(); }
+
+protected:
+    // Checked once the key is in, outside the box's own handling: the message may close the
+    // cell's editor.
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const QString before = displayText();
+        QLineEdit::keyPressEvent(e);
+        if (displayText() != before) checkTyped();
+    }
+
+private:
+    void putBackHeld()
+    {
+        setText(m_held.isValid() ? m_held.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString());
+        selectAll();
+    }
+    void checkTyped()
+    {
+        const QString d = displayText();
+        const QString datePart = d.left(10), timePart = d.mid(11);
+        QString refused;
+        if (!datePart.contains(u'_') && !QDate::fromString(datePart, QStringLiteral("dd.MM.yyyy")).isValid())
+            refused = QStringLiteral("'%1' geçerli bir tarih değil").arg(datePart);
+        else if (!timePart.contains(u'_') && !QTime::fromString(timePart, QStringLiteral("HH:mm")).isValid())
+            refused = QStringLiteral("'%1' geçerli bir saat değil").arg(timePart);
+        if (refused.isEmpty()) return;
+        putBackHeld();
+        ShowError(m_caption.isEmpty() ? refused + u'.' : QStringLiteral("%1 (%2).").arg(refused, m_caption));
+    }
+    QString m_caption;
+    QDateTime m_held;
+};
+
 // Rows no lower than the font's full height.
 class GridRowDelegate : public QStyledItemDelegate {
 public:
@@ -222,12 +287,25 @@ public:
         if (type == QMetaType::QDate) return true;
         return type == QMetaType::QDateTime && !c.displayFormat.contains(u'h', Qt::CaseInsensitive);
     }
+    // A cell of a date shown with its time.
+    static bool isDateTimeCell(const QModelIndex &index)
+    {
+        auto *gm = qobject_cast<const GridModel *>(index.model());
+        if (!gm || gm->isGroupRow(index) || index.column() < 0 || index.column() >= gm->fieldCount()) return false;
+        const GridColumn &c = gm->column(index.column());
+        const int type = c.fieldType == QMetaType::QDateTime ? c.fieldType : index.data(Qt::EditRole).typeId();
+        return type == QMetaType::QDateTime && !isDateCell(index);
+    }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (const ValueList *l = listOf(index)) return NewGridListEditor(parent, l->items(), false);
         if (isDateCell(index)) {
             auto *gm = qobject_cast<const GridModel *>(index.model());
             return new GridDateEdit(parent, gm->column(index.column()).caption);
+        }
+        if (isDateTimeCell(index)) {
+            auto *gm = qobject_cast<const GridModel *>(index.model());
+            return new GridDateTimeEdit(parent, gm->column(index.column()).caption);
         }
         if (!isNumberCell(index)) return QStyledItemDelegate::createEditor(parent, option, index);
         auto *e = new QLineEdit(parent);
@@ -247,6 +325,7 @@ public:
             de->selectAll();
             return;
         }
+        if (auto *dt = dynamic_cast<GridDateTimeEdit *>(editor)) return dt->setHeld(index.data(Qt::EditRole).toDateTime());
         auto *e = qobject_cast<QLineEdit *>(editor);
         if (e && isNumberCell(index)) e->setText(GridFormat::numberEditText(index.data(Qt::EditRole)));
         else QStyledItemDelegate::setEditorData(editor, index);
@@ -268,6 +347,12 @@ public:
                         ? QVariant(QDateTime(now, t))
                         : QVariant(now);
             }
+            model->setData(index, v, Qt::EditRole);
+            return;
+        }
+        if (auto *dt = dynamic_cast<GridDateTimeEdit *>(editor)) {
+            const QVariant v = dt->value();
+            if (v.isNull() == dt->heldValue().isNull() && v.toDateTime() == dt->heldValue().toDateTime()) return;   // unchanged
             model->setData(index, v, Qt::EditRole);
             return;
         }

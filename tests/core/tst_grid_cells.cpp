@@ -312,6 +312,45 @@ private Q_SLOTS:
         QCOMPARE(r.cellText(u"grid"_s, 0, u"BAS_TARIH"_s), stored.isValid() ? stored.toDate().toString(u"dd.MM.yyyy"_s) : QString());
     }
 
+    // A date shown with its time: typed whole from the first key, the time kept when only the
+    // date is typed, a day or an hour that does not exist refused naming the column.
+    void dateTimeCells_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDateTime>("stored");
+        QTest::addColumn<QString>("message");
+        const QDateTime held(QDate(2026, 12, 5), QTime(14, 30));
+        QTest::newRow("date only keeps the time") << "31122024" << QDateTime(QDate(2024, 12, 31), QTime(14, 30)) << "";
+        QTest::newRow("date and time") << "010320260915" << QDateTime(QDate(2026, 3, 1), QTime(9, 15)) << "";
+        QTest::newRow("impossible day") << "31022026" << held << "'31.02.2026' geçerli bir tarih değil (Kur Tarihi).";
+        QTest::newRow("impossible hour") << "010320262500" << held << "'25:00' geçerli bir saat değil (Kur Tarihi).";
+    }
+    void dateTimeCells()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDateTime, stored);
+        QFETCH(QString, message);
+        ScriptedUiScope ui;
+        std::unique_ptr<QStandardItemModel> m(model({"KOD", "TARIH"}, {{u"K1"_s, QDateTime(QDate(2026, 12, 5), QTime(14, 30))}}));
+        m->setHeaderData(1, Qt::Horizontal, u"Kur Tarihi"_s);
+        m->setHeaderData(1, Qt::Horizontal, int(QMetaType::QDateTime), FieldRole::FieldType);
+        m->setHeaderData(1, Qt::Horizontal, u"dd.MM.yy HH:mm"_s, FieldRole::DisplayFormat);
+        QWidget form;
+        form.setObjectName(u"GridForm"_s);
+        auto *lay = new QVBoxLayout(&form);
+        auto *g = new GridView(&form, u"grid"_s);
+        lay->addWidget(g);
+        g->setModel(m.get());
+        g->setEditable(true);
+        form.resize(500, 200);
+        Robot r(&form);
+        r.typeInCell(u"grid"_s, 0, u"TARIH"_s, typed);
+        r.key(Qt::Key_Return);
+        QCOMPARE(value(m.get(), 0, 1).toDateTime(), stored);
+        if (message.isEmpty()) QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u'|')));
+        else QVERIFY2(ui->texts().join(u'|').contains(message), qPrintable(ui->texts().join(u'|')));
+    }
+
     // A value the column's value list does not have is shown as it is stored.
     void unknownValueListValue()
     {

@@ -190,10 +190,12 @@ private Q_SLOTS:
             admin.exec(QStringLiteral("SELECT FN_SYNC_USER_ROLE(:L)"), {{"L", kPlainLogin}});
             admin.exec(QStringLiteral("SELECT FN_SET_USER_ROLE_PASSWORD(:L, :P)"), {{"L", kPlainLogin}, {"P", kPlainPassword}});
         });
-        const QString group = admin.exec(QStringLiteral("SELECT USER_GROUP FROM norvam.INSTALLATION")).value(0, 0).toString();
+        // made again as a user's role is made: in the installation's group and the firm's own
+        const QString group = admin.exec(QStringLiteral("SELECT USER_GROUP FROM norvam.INSTALLATION")).value(0, 0).toString()
+                              + QStringLiteral("\", \"") + admin.exec(QStringLiteral("SELECT FN_FIRM_GROUP()")).value(0, 0).toString();
         admin.execScript(QStringLiteral("ALTER ROLE %1 RENAME TO %2; ALTER ROLE %2 PASSWORD '%3'").arg(role, aside, kPlainPassword));
         QCOMPARE(whoSignsIn(asRole(asideName, kPlainPassword)), QString());
-        admin.execScript(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'YENIrol26' IN ROLE %2").arg(role, group));
+        admin.execScript(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'YENIrol26' IN ROLE \"%2\"").arg(role, group));
         QCOMPARE(whoSignsIn(asRole(roleName, QStringLiteral("YENIrol26"))), QString());
         // an install run records no role for a login that has one
         admin.exec(QStringLiteral("SELECT FN_SYNC_USER_ROLE(:L)"), {{"L", kPlainLogin}});

@@ -13,14 +13,10 @@
 
 
 // Why a fault the sweep finds stays, named once for every subsystem's list. A rule is the
-// system's own (the card does what it is meant to); an open fault is one the sweep found whose
-// mend belongs to a shared piece another change is mending, listed by name until it lands
-// (a listed fault no longer met fails the run, so the entry goes with the mend).
+// system's own (the card does what it is meant to); a listed fault no longer met fails the run,
+// so an entry goes with the rule that made it.
 namespace SweepReason {
 inline const QString EscapeIsCancel = QStringLiteral("Escape is this card's Vazgeç: it drops the row as the button does");
-inline const QString OpenGridDate = QStringLiteral(
-    "open: the core grid's date cell editor takes a day the month does not have (31.02) as its last day, without a word; "
-    "the mend is the grid's date cell editor's");
 }   // namespace SweepReason
 
 class FormSweepTest : public QObject {
