@@ -37,6 +37,34 @@ QVariant value(QStandardItemModel *m, int row, int col)
     return m->data(m->index(row, col));
 }
 
+// A one-row grid whose date column is typed into with the keyboard and left with Return:
+// what the cell then holds and shows, and what the program said.
+struct TypedCell {
+    QVariant stored;
+    QString shown, said;
+};
+TypedCell typeIntoDateColumn(QMetaType::Type type, const QString &format, const QString &caption, const QVariant &held,
+                             const QString &typed)
+{
+    ScriptedUiScope ui;
+    std::unique_ptr<QStandardItemModel> m(model({"KOD", "TARIH"}, {{u"K1"_s, held}}));
+    m->setHeaderData(1, Qt::Horizontal, caption);
+    m->setHeaderData(1, Qt::Horizontal, int(type), FieldRole::FieldType);
+    if (!format.isEmpty()) m->setHeaderData(1, Qt::Horizontal, format, FieldRole::DisplayFormat);
+    QWidget form;
+    form.setObjectName(u"GridForm"_s);
+    auto *lay = new QVBoxLayout(&form);
+    auto *g = new GridView(&form, u"grid"_s);
+    lay->addWidget(g);
+    g->setModel(m.get());
+    g->setEditable(true);
+    form.resize(500, 200);
+    Robot r(&form);
+    r.typeInCell(u"grid"_s, 0, u"TARIH"_s, typed);
+    r.key(Qt::Key_Return);
+    return {value(m.get(), 0, 1), r.cellText(u"grid"_s, 0, u"TARIH"_s), ui->texts().join(u'|')};
+}
+
 }   // namespace
 
 class TstGridCells : public QObject {
@@ -289,27 +317,12 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QVariant, stored);
         QFETCH(QString, message);
-        ScriptedUiScope ui;
-        std::unique_ptr<QStandardItemModel> m(model({"KOD", "BAS_TARIH"}, {{u"K1"_s, held}}));
-        m->setHeaderData(1, Qt::Horizontal, u"Baş.Tarih"_s);
-        m->setHeaderData(1, Qt::Horizontal, int(QMetaType::QDate), FieldRole::FieldType);
-        QWidget form;
-        form.setObjectName(u"GridForm"_s);
-        auto *lay = new QVBoxLayout(&form);
-        auto *g = new GridView(&form, u"grid"_s);
-        lay->addWidget(g);
-        g->setModel(m.get());
-        g->setEditable(true);
-        form.resize(500, 200);
-        Robot r(&form);
-        r.typeInCell(u"grid"_s, 0, u"BAS_TARIH"_s, typed);
-        r.key(Qt::Key_Return);
-        const QVariant now = value(m.get(), 0, 1);
-        QCOMPARE(now.toDate(), stored.toDate());
-        QCOMPARE(now.toDate().isValid(), stored.isValid());
-        if (message.isEmpty()) QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u'|')));
-        else QVERIFY2(ui->texts().join(u'|').contains(message), qPrintable(ui->texts().join(u'|')));
-        QCOMPARE(r.cellText(u"grid"_s, 0, u"BAS_TARIH"_s), stored.isValid() ? stored.toDate().toString(u"dd.MM.yyyy"_s) : QString());
+        const TypedCell t = typeIntoDateColumn(QMetaType::QDate, QString(), u"Baş.Tarih"_s, held, typed);
+        QCOMPARE(t.stored.toDate(), stored.toDate());
+        QCOMPARE(t.stored.toDate().isValid(), stored.isValid());
+        if (message.isEmpty()) QVERIFY2(t.said.isEmpty(), qPrintable(t.said));
+        else QVERIFY2(t.said.contains(message), qPrintable(t.said));
+        QCOMPARE(t.shown, stored.isValid() ? stored.toDate().toString(u"dd.MM.yyyy"_s) : QString());
     }
 
     // A date shown with its time: typed whole from the first key, the time kept when only the
@@ -330,25 +343,11 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QDateTime, stored);
         QFETCH(QString, message);
-        ScriptedUiScope ui;
-        std::unique_ptr<QStandardItemModel> m(model({"KOD", "TARIH"}, {{u"K1"_s, QDateTime(QDate(2026, 12, 5), QTime(14, 30))}}));
-        m->setHeaderData(1, Qt::Horizontal, u"Kur Tarihi"_s);
-        m->setHeaderData(1, Qt::Horizontal, int(QMetaType::QDateTime), FieldRole::FieldType);
-        m->setHeaderData(1, Qt::Horizontal, u"dd.MM.yy HH:mm"_s, FieldRole::DisplayFormat);
-        QWidget form;
-        form.setObjectName(u"GridForm"_s);
-        auto *lay = new QVBoxLayout(&form);
-        auto *g = new GridView(&form, u"grid"_s);
-        lay->addWidget(g);
-        g->setModel(m.get());
-        g->setEditable(true);
-        form.resize(500, 200);
-        Robot r(&form);
-        r.typeInCell(u"grid"_s, 0, u"TARIH"_s, typed);
-        r.key(Qt::Key_Return);
-        QCOMPARE(value(m.get(), 0, 1).toDateTime(), stored);
-        if (message.isEmpty()) QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->texts().join(u'|')));
-        else QVERIFY2(ui->texts().join(u'|').contains(message), qPrintable(ui->texts().join(u'|')));
+        const TypedCell t = typeIntoDateColumn(QMetaType::QDateTime, u"dd.MM.yy HH:mm"_s, u"Kur Tarihi"_s,
+                                               QDateTime(QDate(2026, 12, 5), QTime(14, 30)), typed);
+        QCOMPARE(t.stored.toDateTime(), stored);
+        if (message.isEmpty()) QVERIFY2(t.said.isEmpty(), qPrintable(t.said));
+        else QVERIFY2(t.said.contains(message), qPrintable(t.said));
     }
 
     // A value the column's value list does not have is shown as it is stored.
