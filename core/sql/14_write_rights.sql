@@ -21,10 +21,14 @@ DO $$BEGIN
     END IF;
 END$$;
 
+-- The maps are plain SQL without settings of their own, so the row guard's queries take them
+-- in as their own (a function with settings is planned again on every call, on every row
+-- written); their types are named with their schema, whatever the caller's path.
 CREATE OR REPLACE FUNCTION FN_WRITE_RIGHT_MAP()
 RETURNS TABLE (WR_TABLE varchar, WR_COLUMN varchar, WR_RIGHT varchar, WR_LETTERS varchar, WR_MSG varchar)
 LANGUAGE sql IMMUTABLE AS $$
-    SELECT x.t::varchar, x.c::varchar, x.r::varchar, x.l::varchar, x.m::varchar FROM (VALUES
+    SELECT x.t::pg_catalog.varchar, x.c::pg_catalog.varchar, x.r::pg_catalog.varchar, x.l::pg_catalog.varchar,
+           x.m::pg_catalog.varchar FROM (VALUES
         -- warranty claims: the headquarters decision on the claim, its lines and approvals
         ('CLAIMM',         '',               'CLAIM',     'Y', 'Yetkiniz yok!'),
         ('CLAIMI',         '',               'CLAIM',     'Y', 'Yetkiniz yok!'),
@@ -299,7 +303,8 @@ $$;
 CREATE OR REPLACE FUNCTION FN_WRITE_OPEN_MAP()
 RETURNS TABLE (WO_TABLE varchar, WO_USER_COLUMN varchar, WO_DATE_COLUMN varchar, WO_PRIVS varchar, WO_REASON varchar)
 LANGUAGE sql IMMUTABLE AS $$
-    SELECT x.t::varchar, x.u::varchar, x.d::varchar, x.p::varchar, x.r::varchar FROM (VALUES
+    SELECT x.t::pg_catalog.varchar, x.u::pg_catalog.varchar, x.d::pg_catalog.varchar, x.p::pg_catalog.varchar,
+           x.r::pg_catalog.varchar FROM (VALUES
         ('LOGISLEM',   'LOG_USER', 'LOG_DATE', 'I',   'the action log: every user''s clicks, reports, program start and close'),
         ('CLAIMHIST',  'UPD_USER', 'INS_DATE', 'I',   'the claim history: a state recorded by every claim save'),
         ('SCREENLOCK', 'LCK_USER', 'LCK_DATE', 'IUD', 'his own screen locks'),
@@ -321,7 +326,7 @@ $$;
 -- True for a session that is not checked: a superuser's (the installer's).
 CREATE OR REPLACE FUNCTION FN_UNCHECKED_WRITER() RETURNS boolean
 LANGUAGE sql STABLE AS $$
-    SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = session_user AND r.rolsuper);
+    SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname OPERATOR(pg_catalog.=) session_user AND r.rolsuper);
 $$;
 
 -- Refuses, with the form's message (SQLSTATE 42501), a write of P_TABLE that the session's
@@ -398,6 +403,15 @@ DECLARE
     st jsonb := '{}';
     now_text text := clock_timestamp()::timestamp(3)::text;
 BEGIN
+    -- A table whose rights are the table's alone, with no user or stamp to set in its rows, is
+    -- checked once for the whole statement (SP_GUARD_WRITES chooses): the answer is the same
+    -- for every row, and a bulk write then pays for one check, not one a row.
+    IF TG_LEVEL = 'STATEMENT' THEN
+        IF NOT FN_UNCHECKED_WRITER() THEN
+            PERFORM FN_CHECK_WRITE_RIGHT(TG_TABLE_NAME::varchar, NULL);
+        END IF;
+        RETURN NULL;
+    END IF;
     IF FN_UNCHECKED_WRITER() THEN
         RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
     END IF;
@@ -451,18 +465,29 @@ END$$;
 -- Puts the row trigger on each named table of the caller's schema, again on every install:
 -- the owning subsystem's file calls it once its tables stand. A table the schema lacks (a
 -- schema made from some of the files only) is passed over.
+-- A table whose map names no column, which binds no rows to their users and which has no
+-- who/when column is checked once a statement; every other one row by row.
 CREATE OR REPLACE PROCEDURE SP_GUARD_WRITES(VARIADIC p_tables text[])
 LANGUAGE plpgsql AS $$
 DECLARE
     t text;
+    per_statement boolean;
 BEGIN
     FOREACH t IN ARRAY p_tables LOOP
         -- Folded as the server folds unquoted names, whatever the database's own collation.
         t := lower(t COLLATE ucs_basic);
         CONTINUE WHEN to_regclass(quote_ident(t)) IS NULL;
+        per_statement :=
+            NOT EXISTS (SELECT 1 FROM FN_WRITE_RIGHT_MAP() w
+                         WHERE w.WR_TABLE = upper(t COLLATE ucs_basic) AND w.WR_COLUMN <> '')
+            AND NOT EXISTS (SELECT 1 FROM FN_WRITE_OPEN_MAP() o WHERE o.WO_TABLE = upper(t COLLATE ucs_basic))
+            AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a
+                             WHERE a.attrelid = to_regclass(quote_ident(t)) AND a.attnum > 0 AND NOT a.attisdropped
+                               AND a.attname IN ('ins_user', 'ins_date', 'upd_user', 'upd_date'));
         EXECUTE format('DROP TRIGGER IF EXISTS %I ON %I', t || '_write_right', t);
         EXECUTE format('CREATE TRIGGER %I BEFORE INSERT OR UPDATE OR DELETE ON %I '
-                       'FOR EACH ROW EXECUTE FUNCTION TRG_WRITE_RIGHT()', t || '_write_right', t);
+                       'FOR EACH %s EXECUTE FUNCTION TRG_WRITE_RIGHT()', t || '_write_right', t,
+                       CASE WHEN per_statement THEN 'STATEMENT' ELSE 'ROW' END);
     END LOOP;
 END$$;
 
@@ -473,8 +498,11 @@ DECLARE
     sch text := current_schema();
     f text;
 BEGIN
-    FOREACH f IN ARRAY ARRAY['FN_WRITE_RIGHT_MAP()', 'FN_WRITE_OPEN_MAP()', 'FN_UNCHECKED_WRITER()',
-                             'FN_STAMP_TEXT(oid, text, text)', 'FN_STAMP_USER(oid, text, text, varchar)',
+    -- the maps and FN_UNCHECKED_WRITER are left without: their callers' paths are fixed
+    EXECUTE format('ALTER FUNCTION %I.FN_WRITE_RIGHT_MAP() RESET ALL', sch);
+    EXECUTE format('ALTER FUNCTION %I.FN_WRITE_OPEN_MAP() RESET ALL', sch);
+    EXECUTE format('ALTER FUNCTION %I.FN_UNCHECKED_WRITER() RESET ALL', sch);
+    FOREACH f IN ARRAY ARRAY['FN_STAMP_TEXT(oid, text, text)', 'FN_STAMP_USER(oid, text, text, varchar)',
                              'FN_CHECK_WRITE_RIGHT(varchar, varchar[])', 'TRG_WRITE_RIGHT()'] LOOP
         EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);
     END LOOP;

@@ -267,28 +267,48 @@ END$$;
 -- The login whose own database role this connection signed in as (the server checked his
 -- password), while he is active: the role recorded for the login (USERROLE, by its OID) under
 -- the name the login gives it. NULL for any other role, a renamed or remade one included.
+-- Asked by the row guard of every write: the role's record is found by its OID first, so
+-- the name is made for that one login only.
 CREATE OR REPLACE FUNCTION FN_SESSION_ROLE_LOGIN() RETURNS varchar
-LANGUAGE sql STABLE SECURITY DEFINER AS $$
-    SELECT r.LOGIN_NAME FROM USERROLE u JOIN RIGHTS r ON r.LOGIN_NAME = u.LOGIN_NAME
+LANGUAGE plpgsql STABLE SECURITY DEFINER AS $$
+DECLARE
+    l varchar;
+BEGIN
+    SELECT r.LOGIN_NAME INTO l FROM USERROLE u JOIN RIGHTS r ON r.LOGIN_NAME = u.LOGIN_NAME
      WHERE u.ROLE_OID = (SELECT a.oid::bigint FROM pg_catalog.pg_roles a WHERE a.rolname = session_user)
-       AND session_user = FN_USER_ROLE(r.LOGIN_NAME) AND COALESCE(r.AKTIF, 1) = 1;
-$$;
+       AND COALESCE(r.AKTIF, 1) = 1;
+    IF l IS NULL OR session_user <> FN_USER_ROLE(l) THEN
+        RETURN NULL;
+    END IF;
+    RETURN l;
+END$$;
 
 -- The login of this server process: the user whose own database role the connection signed
 -- in as (FN_SESSION_ROLE_LOGIN). A connection of another role may act for a login bound to
 -- its process by the installation's own code (LOGINBACKEND, which no user writes); NULL
 -- otherwise. Nothing the client can set changes it.
 CREATE OR REPLACE FUNCTION FN_SESSION_LOGIN() RETURNS varchar
-LANGUAGE sql STABLE SECURITY DEFINER AS $$
-    SELECT x.LOGIN_NAME FROM (
-        SELECT FN_SESSION_ROLE_LOGIN() AS LOGIN_NAME, 0 AS ORD WHERE FN_SESSION_ROLE_LOGIN() IS NOT NULL
-        UNION ALL
-        SELECT s.LOGIN_NAME, 1 FROM LOGINBACKEND b JOIN LOGINSESSION s ON s.LS_HASH = b.LS_HASH
-          JOIN RIGHTS r ON r.LOGIN_NAME = s.LOGIN_NAME
-         WHERE b.LB_PID = pg_backend_pid() AND b.LB_START = FN_BACKEND_START()
-           AND s.LS_DATE >= clock_timestamp() - interval '1 day' AND COALESCE(r.AKTIF, 1) = 1) x
-     ORDER BY x.ORD LIMIT 1;
-$$;
+LANGUAGE plpgsql STABLE SECURITY DEFINER AS $$
+DECLARE
+    l varchar := FN_SESSION_ROLE_LOGIN();
+    started timestamptz;
+BEGIN
+    IF l IS NOT NULL THEN
+        RETURN l;
+    END IF;
+    -- the process's start is read (from the activity view, which costs) only for a process
+    -- that a login was bound to
+    IF NOT EXISTS (SELECT 1 FROM LOGINBACKEND b WHERE b.LB_PID = pg_backend_pid()) THEN
+        RETURN NULL;
+    END IF;
+    started := FN_BACKEND_START();
+    SELECT s.LOGIN_NAME INTO l FROM LOGINBACKEND b JOIN LOGINSESSION s ON s.LS_HASH = b.LS_HASH
+      JOIN RIGHTS r ON r.LOGIN_NAME = s.LOGIN_NAME
+     WHERE b.LB_PID = pg_backend_pid() AND b.LB_START = started
+       AND s.LS_DATE >= clock_timestamp() - interval '1 day' AND COALESCE(r.AKTIF, 1) = 1
+     LIMIT 1;
+    RETURN l;
+END$$;
 
 -- The connections one user's role may hold at a time, and how long one of its sessions may
 -- sit in an open transaction.

@@ -336,9 +336,13 @@ void checkPrints(QWidget *form, const QString &formName, SweepFormReport &rep)
                                              QRegularExpression::CaseInsensitiveOption);
     QPointer<QWidget> f = form;
     QStringList pressed;
-    for (QAbstractButton *b : form->findChildren<QAbstractButton *>()) {
+    // A press may rebuild the form's buttons: each is held by a guard, and one gone is passed over.
+    QList<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton *b : form->findChildren<QAbstractButton *>()) buttons << b;
+    for (const QPointer<QAbstractButton> &b : std::as_const(buttons)) {
         if (!f) return;
-        if (!b->isVisibleTo(form) || !b->isEnabled() || (qobject_cast<QPushButton *>(b) && static_cast<QPushButton *>(b)->menu())) continue;
+        if (!b) continue;
+        if (!b->isVisibleTo(form) || !b->isEnabled() || (qobject_cast<QPushButton *>(b) && static_cast<QPushButton *>(b.data())->menu())) continue;
         const QString text = QString(b->text()).remove(u'&');
         if (!printing.match(text).hasMatch() && !printing.match(b->objectName()).hasMatch()) continue;
         const QString name = b->objectName().isEmpty() ? text : b->objectName();
