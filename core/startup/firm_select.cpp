@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWindow>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -36,15 +37,18 @@ void setServerLine(QStringList &params, const QString &server)
     params.prepend(prefix + server);
 }
 
-// Lets the splash paint before the connection blocks the user interface.
-void letSplashPaint()
+// Lets the splash paint before the connection blocks the user interface: as soon as the
+// display shows its window (waited for at most 50 ms), it is painted at once.
+void letSplashPaint(QWidget *splash)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 50) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
+    QCoreApplication::processEvents();
+    while (splash && splash->windowHandle() && !splash->windowHandle()->isExposed() && t.elapsed() < 50) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
     }
+    if (splash) splash->repaint();
     QCoreApplication::processEvents();
 }
 } // namespace
@@ -147,7 +151,7 @@ bool TFormFirmaSec::connectToHeadquarters()
 {
     HqConnectionParams = MakeHqConnectionParams(ServerName, Installation::dbUserName());
     std::unique_ptr<TFormSplash> splash(ShowSplash());
-    letSplashPaint();
+    letSplashPaint(splash.get());
 
     // Every server chosen in the server-choice dialog (which tested it) gets its try; the
     // user ends the tries with "Emin Değilim".
