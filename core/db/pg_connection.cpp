@@ -456,6 +456,14 @@ void PgConnection::open(const ConnectionSettings &s)
     if (!s.user.isEmpty() && s.user == Installation::dbUserName())
         clientFiles = {Installation::dbCertFile(), Installation::dbKeyFile()};
     const QByteArray cert = clientFiles.value(0).toUtf8(), key = clientFiles.value(1).toUtf8();
+    // The pre-login login's settings come from the installation INI: one this user may not read
+    // stops it with a message rather than leaving it to the defaults.
+    if (!clientFiles.isEmpty()) {
+        const QFileInfo ini(Installation::iniPath());
+        if (ini.exists() && !ini.isReadable())
+            throw connectFailure(QStringLiteral("the installation INI cannot be read: ") + ini.filePath(), s.database,
+                                 caFile, clientFiles);
+    }
     // Over TCP the server must prove, before any password is sent, that its certificate comes
     // from the installation's CA and names the host connected to. (A Unix socket carries no TLS.)
     // Every session setting the programs rely on is sent with the connection: it outranks
