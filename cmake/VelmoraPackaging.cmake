@@ -41,9 +41,12 @@ set(_links ${CMAKE_BINARY_DIR}/packaging-links)
 file(MAKE_DIRECTORY ${_links}/bin)
 file(CREATE_LINK /etc/velmora/velmora-install.ini ${_links}/velmora-install.ini SYMBOLIC)
 install(FILES ${_links}/velmora-install.ini DESTINATION ${VELMORA_WS_DIR} COMPONENT workstation)
-# The CA certificate of the verified connections, delivered with the INI.
-file(CREATE_LINK /etc/velmora/velmora-ca.crt ${_links}/velmora-ca.crt SYMBOLIC)
-install(FILES ${_links}/velmora-ca.crt DESTINATION ${VELMORA_WS_DIR} COMPONENT workstation)
+# The CA certificate of the verified connections and the pre-login login's client certificate
+# and key, delivered with the INI.
+foreach(f velmora-ca.crt velmora-client.crt velmora-client.key)
+  file(CREATE_LINK /etc/velmora/${f} ${_links}/${f} SYMBOLIC)
+  install(FILES ${_links}/${f} DESTINATION ${VELMORA_WS_DIR} COMPONENT workstation)
+endforeach()
 foreach(p ${VELMORA_PROGRAMS})
   file(CREATE_LINK ../${VELMORA_WS_DIR}/${p} ${_links}/bin/${p} SYMBOLIC)
   install(FILES ${_links}/bin/${p} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT workstation)
@@ -104,8 +107,10 @@ set(CPACK_DEBIAN_WORKSTATION_PACKAGE_NAME velmora-workstation)
 set(CPACK_COMPONENT_WORKSTATION_DESCRIPTION
     "Velmora workstation programs\nThe main program Velmora, the users and rights program Zidar, the\nconnection set-up srvsetup and the update program Ostrevan.")
 # The window system and offscreen plugins, Qt's own Turkish texts and the forms' font.
-set(CPACK_DEBIAN_WORKSTATION_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core")
-set(CPACK_DEBIAN_WORKSTATION_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/workstation/debian/postrm)
+# adduser makes the group velmora, whose members read the client key.
+set(CPACK_DEBIAN_WORKSTATION_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core, adduser")
+set(CPACK_DEBIAN_WORKSTATION_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/workstation/debian/postinst
+    ${CMAKE_SOURCE_DIR}/packaging/workstation/debian/postrm)
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME velmora-server)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION

@@ -4,7 +4,7 @@
 # must be one of the certificate's names).
 #
 #   make-server-cert.sh --ca-dir DIR --out-dir DIR [--host NAME_OR_IP]... [--owner USER]
-#                       [--days N] [--renew]
+#                       [--days N] [--renew] [--client LOGIN [--client-dir DIR]]
 #
 #   --ca-dir   holds ca.key (0600) and ca.crt (0644); both are made when ca.crt is missing,
 #              else the CA there signs. ca.crt is the file clients name as their CA file.
@@ -15,11 +15,16 @@
 #              127.0.0.1, ::1 and localhost.
 #   --owner    user that gets server.key and server.crt (the server's account), e.g. postgres.
 #   --days     validity of the server certificate (default 825); the CA lasts 3650 days.
+#   --client   also a client certificate for the database login LOGIN (its CN, for the
+#              server's "cert" authentication): client-LOGIN.crt (0644) and client-LOGIN.key
+#              (0600) in --client-dir (default: the CA folder), valid 3650 days. An existing
+#              pair that the CA signed for LOGIN is kept, also with --renew (the workstations
+#              hold copies of it).
 # Prints the path of ca.crt. Needs Debian's openssl.
 set -euo pipefail
 umask 077
 
-CADIR="" OUTDIR="" OWNER="" DAYS=825 RENEW=0
+CADIR="" OUTDIR="" OWNER="" DAYS=825 RENEW=0 CLIENT="" CLIENTDIR=""
 HOSTS=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -29,7 +34,9 @@ while [ $# -gt 0 ]; do
     --owner) OWNER="$2"; shift 2 ;;
     --days) DAYS="$2"; shift 2 ;;
     --renew) RENEW=1; shift ;;
-    *) echo "usage: $0 --ca-dir DIR --out-dir DIR [--host NAME_OR_IP]... [--owner USER] [--days N] [--renew]" >&2
+    --client) CLIENT="$2"; shift 2 ;;
+    --client-dir) CLIENTDIR="$2"; shift 2 ;;
+    *) echo "usage: $0 --ca-dir DIR --out-dir DIR [--host NAME_OR_IP]... [--owner USER] [--days N] [--renew] [--client LOGIN [--client-dir DIR]]" >&2
        exit 2 ;;
   esac
 done
@@ -80,4 +87,24 @@ if [ "$RENEW" = 1 ] || ! current; then
   chmod 0644 "$CRT"
 fi
 if [ -n "$OWNER" ]; then chown "$OWNER" "$KEY" "$CRT"; fi
+
+# The client certificate of a login: its CN is the login, its use client authentication only.
+if [ -n "$CLIENT" ]; then
+  [[ "$CLIENT" =~ ^[A-Za-z0-9_.-]+$ ]] || { echo "make-server-cert: --client takes a login name" >&2; exit 2; }
+  CLIENTDIR="${CLIENTDIR:-$CADIR}"
+  mkdir -p "$CLIENTDIR"
+  CKEY="$CLIENTDIR/client-$CLIENT.key" CCRT="$CLIENTDIR/client-$CLIENT.crt"
+  if ! { [ -s "$CKEY" ] && [ -s "$CCRT" ] && openssl verify -CAfile "$CACRT" -purpose sslclient "$CCRT" >/dev/null 2>&1 \
+         && [ "$(openssl x509 -in "$CCRT" -noout -subject -nameopt multiline | sed -n 's/^ *commonName *= //p')" = "$CLIENT" ]; }; then
+    CCSR="$(mktemp)"
+    trap 'rm -f "${CSR:-}" "$CCSR"' EXIT
+    openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$CKEY" -out "$CCSR" \
+        -subj "/CN=$CLIENT" 2>/dev/null
+    openssl x509 -req -in "$CCSR" -CA "$CACRT" -CAkey "$CAKEY" -CAcreateserial -out "$CCRT" -days 3650 \
+        -extfile <(printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=clientAuth\n') \
+        2>/dev/null
+    chmod 0600 "$CKEY"
+    chmod 0644 "$CCRT"
+  fi
+fi
 echo "$CACRT"

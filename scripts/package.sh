@@ -137,6 +137,8 @@ workstation() {
   install -m 0755 /tmp/velmora-signin-check /usr/lib/velmora/
   cp -p /etc/velmora/workstation/* /etc/velmora/
   id clerk >/dev/null 2>&1 || useradd -m clerk
+  # The users of the programs read the client key as members of the group velmora.
+  usermod -a -G velmora clerk
   cp /tmp/demo.pass /home/clerk/demo.pass && chown clerk /home/clerk/demo.pass
 }
 signin() { su clerk -c 'cd && LD_LIBRARY_PATH=/usr/lib/velmora /usr/lib/velmora/velmora-signin-check admin demo.pass'; }
@@ -189,6 +191,12 @@ in_root a 'velmora-server-setup --demo --address 127.0.0.1 --listen 127.0.0.1 --
   head -n 1 /etc/postgresql/15/main/pg_hba.conf | grep -q "^hostssl .*# velmora-server-setup$"
   not env PGPASSWORD=x psql -X "host=127.0.0.1 port=$PORT dbname=velmora user=postgres sslmode=disable" -c "SELECT 1" 2>/tmp/nossl
   grep -q "no encryption" /tmp/nossl
+  # The pre-login login: its certificate lines come first, and its password alone, the right
+  # one, opens nothing from the network.
+  test "$(head -n 2 /etc/postgresql/15/main/pg_hba.conf | grep -c "^hostssl  *all velmoraqwe .* cert # velmora-server-setup$")" = 2
+  not env PGPASSWORD="$(cat /etc/velmora/server/app.pass)" psql -X "host=127.0.0.1 port=$PORT dbname=velmora user=velmoraqwe sslmode=verify-full sslrootcert=/etc/velmora/workstation/velmora-ca.crt sslcert=/nonexistent" -c "SELECT 1" 2>/tmp/nocert
+  grep -q "requires a valid client certificate" /tmp/nocert
+  test "$(stat -c %a:%U:%G /etc/velmora/workstation/velmora-client.key)" = 640:root:velmora
   # The second place holds both repositories'"'"' backups and the copy of /etc/velmora.
   test -s /mnt/velmora-backup/pgbackrest/backup/velmora/backup.info
   test "$(stat -c %a:%U /mnt/velmora-backup/velmora-etc/velmora-etc.tar)" = 600:root
@@ -205,6 +213,14 @@ in_root a 'install_packages ./tmp/pkgs/velmora-workstation_*.deb
   not signin 2>/tmp/unreadable
   grep -q "kurulum ayar dosyası okunamıyor (/usr/lib/velmora/velmora-install.ini)" /tmp/unreadable
   chmod 0644 /etc/velmora/velmora-install.ini
+  # A user outside the group velmora is told which file he cannot read.
+  id stranger >/dev/null 2>&1 || useradd -m stranger
+  chmod 0644 /tmp/demo.pass
+  not su stranger -c "cd && LD_LIBRARY_PATH=/usr/lib/velmora /usr/lib/velmora/velmora-signin-check admin /tmp/demo.pass" 2>/tmp/nokey
+  grep -q "kurulumun istemci sertifikası dosyası okunamıyor (/usr/lib/velmora/velmora-client.key)" /tmp/nokey
+  # Whoever holds a workstation'"'"'s files changes the pre-login login'"'"'s password: the sign-in still works.
+  psql -X "host=127.0.0.1 port=$PORT dbname=velmora user=velmoraqwe sslmode=verify-full sslrootcert=/etc/velmora/velmora-ca.crt sslcert=/etc/velmora/velmora-client.crt sslkey=/etc/velmora/velmora-client.key" -c "ALTER ROLE CURRENT_USER PASSWORD '"'"'Kilit.Sifre26'"'"'"
+  signin
   # The main program starts and waits for its user (a crash or a missing library ends it).
   rc=0; su clerk -c "cd && QT_QPA_PLATFORM=offscreen timeout 15 Velmora" || rc=$?; test "$rc" = 124' || fail
 

@@ -20,6 +20,10 @@
 # The server accepts TLS connections only. Its certificate comes from the installation's CA,
 # made once by scripts/make-server-cert.sh; clients name its ca.crt as their CA file (`env`
 # prints it as VELMORA_DB_CA_FILE) and verify the server against it.
+# The pre-login login (VELMORA_APP_DB_USER, default velmoraqwe) signs in over the network with a
+# client certificate of that CA only (pg_hba "cert", its first line), never with a password:
+# the CA folder holds client-<login>.crt and client-<login>.key (0600, the caller's), which
+# `env` prints as VELMORA_APP_DB_CERT_FILE and VELMORA_APP_DB_KEY_FILE.
 # The superuser is "velmora_admin"; its password is generated at init and kept 0600 in
 # <data folder>/../admin.pass. Run as root, the server runs as the postgres user, so every
 # folder on the way to the data folder must be enterable by that user.
@@ -46,6 +50,7 @@ SPASS="$BASE/standby.pgpass"
 CADIR="${VELMORA_PG_CA_DIR:-$BASE/ca}"
 CAFILE="$CADIR/ca.crt"
 LISTEN="${VELMORA_PG_LISTEN:-127.0.0.1}"
+APPUSER="${VELMORA_APP_DB_USER:-velmoraqwe}"
 # Clients of this script's own tools verify the server as the programs do.
 export PGSSLMODE=verify-full PGSSLROOTCERT="$CAFILE"
 BCONF="$BASE/pgbackrest.conf"
@@ -119,11 +124,28 @@ setup_tls() {
   for a in "${hosts[@]}"; do args+=(--host "$a"); done
   if [ "$(id -u)" -eq 0 ]; then owner=(--owner postgres); fi
   [ -s "$DATA/server.crt" ] && before="$(cksum < "$DATA/server.crt")"
-  "$SCRIPTS/make-server-cert.sh" --ca-dir "$CADIR" --out-dir "$DATA" "${args[@]}" "${owner[@]}" >/dev/null
+  "$SCRIPTS/make-server-cert.sh" --ca-dir "$CADIR" --out-dir "$DATA" "${args[@]}" "${owner[@]}" \
+      --client "$APPUSER" >/dev/null
   chmod 0711 "$CADIR"
   [ "$before" = "$(cksum < "$DATA/server.crt")" ] || changed=0
   if ! as_owner grep -q '^ssl = on$' "$DATA/postgresql.conf"; then
     printf 'ssl = on\n' | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
+    changed=0
+  fi
+  # The CA that client certificates must come from, copied into the data folder (the CA
+  # folder may be one the cluster's owner cannot read).
+  if [ "$(as_owner cat "$DATA/client_ca.crt" 2>/dev/null)" != "$(cat "$CAFILE")" ]; then
+    as_owner tee "$DATA/client_ca.crt" < "$CAFILE" >/dev/null
+    changed=0
+  fi
+  if ! as_owner grep -q "^ssl_ca_file = 'client_ca.crt'\$" "$DATA/postgresql.conf"; then
+    printf "ssl_ca_file = 'client_ca.crt'\n" | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
+    changed=0
+  fi
+  # The pre-login login: a client certificate with its name as CN, over TLS, from any address;
+  # the first line, so that no password line below takes it.
+  if ! as_owner grep -q "^hostssl all $APPUSER all cert\$" "$DATA/pg_hba.conf"; then
+    as_owner sed -i "1i hostssl all $APPUSER all cert" "$DATA/pg_hba.conf"
     changed=0
   fi
   if as_owner grep -Eq '^host[[:space:]]' "$DATA/pg_hba.conf"; then
@@ -205,6 +227,8 @@ cmd_env() {
   echo "VELMORA_DB_ADMIN_PASSWORD_FILE=$PASSFILE"
   echo "VELMORA_DB_SOCKET=$SOCKDIR"
   echo "VELMORA_DB_CA_FILE=$CAFILE"
+  echo "VELMORA_APP_DB_CERT_FILE=$CADIR/client-$APPUSER.crt"
+  echo "VELMORA_APP_DB_KEY_FILE=$CADIR/client-$APPUSER.key"
 }
 
 # The standby: a base backup of the running server that follows it by streaming replication

@@ -30,12 +30,15 @@ cleanup() {
   rm -rf "$SERVERDIR"
 }
 trap cleanup EXIT
+# The programs' own login: the server takes it with the client certificate that pgserver.sh
+# issues for it (VELMORA_APP_DB_CERT_FILE, VELMORA_APP_DB_KEY_FILE), not with its password.
+export VELMORA_APP_DB_USER=velmoraqwe
 "$ROOT/scripts/pgserver.sh" start
 eval "$("$ROOT/scripts/pgserver.sh" env)"
-export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE VELMORA_DB_CA_FILE
+export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE VELMORA_DB_CA_FILE \
+    VELMORA_APP_DB_CERT_FILE VELMORA_APP_DB_KEY_FILE
 
-# The programs' own login for this run, with a fresh password (0600 from the start).
-export VELMORA_APP_DB_USER=velmoraqwe
+# The password of the programs' login for this run, fresh (0600 from the start).
 mkdir -p "$BUILD/testsecrets"
 export VELMORA_APP_DB_PASSWORD_FILE="$BUILD/testsecrets/app.pass"
 head -c 18 /dev/urandom | base64 | tr -d '/+=\n' > "$VELMORA_APP_DB_PASSWORD_FILE"

@@ -6,14 +6,14 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VELMORA_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/install-deps.sh"
 "$ROOT/scripts/build.sh" >/dev/null
+export VELMORA_APP_DB_USER=velmoraqwe
 "$ROOT/scripts/pgserver.sh" start
 eval "$("$ROOT/scripts/pgserver.sh" env)"
-# The programs see the server's address and the CA its certificate must come from; the
-# superuser's login reaches the installer only.
-export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_CA_FILE
+# The programs see the server's address, the CA its certificate must come from and the client
+# certificate their login signs in with; the superuser's login reaches the installer only.
+export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_CA_FILE VELMORA_APP_DB_CERT_FILE VELMORA_APP_DB_KEY_FILE
 BASE="$(dirname "$VELMORA_DB_ADMIN_PASSWORD_FILE")"
 
-export VELMORA_APP_DB_USER=velmoraqwe
 export VELMORA_APP_DB_PASSWORD_FILE="$BASE/app.pass"
 if [ ! -s "$VELMORA_APP_DB_PASSWORD_FILE" ]; then
   (umask 077; head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$VELMORA_APP_DB_PASSWORD_FILE")

@@ -324,15 +324,28 @@ PgConnection::~PgConnection() { close(); }
 namespace {
 // A failed connection in the user's words; the client library's own text stays with the
 // error as the server's diagnostics (shown in the statement dump, never on a form).
-DbError connectFailure(const QString &raw, const QString &database, const QString &caFile)
+DbError connectFailure(const QString &raw, const QString &database, const QString &caFile,
+                       const QStringList &clientFiles = {})
 {
     QString text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı.");
     // An installation INI this user may not read leaves the programs' login without its
-    // password: the file is named, not the login.
+    // password: the file is named, not the login. So does its client certificate or key.
     const QFileInfo ini(Installation::iniPath());
+    QString unreadable;
+    for (const QString &f : clientFiles)
+        if (unreadable.isEmpty() && QFileInfo::exists(f) && !QFileInfo(f).isReadable()) unreadable = f;
     if (ini.exists() && !ini.isReadable())
         text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: kurulum ayar dosyası okunamıyor (%1).")
                    .arg(ini.filePath());
+    else if (!unreadable.isEmpty())
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: kurulumun istemci sertifikası dosyası okunamıyor (%1).")
+                   .arg(unreadable);
+    else if (!clientFiles.isEmpty()
+             && (raw.contains(QLatin1String("client certificate")) || raw.contains(QLatin1String("certificate authentication failed"))
+                 || raw.contains(QLatin1String("private key file")) || raw.contains(QLatin1String("certificate file"))
+                 || raw.contains(QLatin1String("alert unknown ca")) || raw.contains(QLatin1String("alert bad certificate"))))
+        text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: kurulumun istemci sertifikası kullanılamadı (%1).")
+                   .arg(clientFiles.value(0));
     else if (raw.contains(QLatin1String("password authentication failed")) || raw.contains(QLatin1String("no password supplied")))
         text = QStringLiteral("Veritabanı sunucusuna bağlanılamadı: kullanıcı adı veya şifre hatalı.");
     else if (raw.contains(QLatin1String("database")) && raw.contains(QLatin1String("does not exist")))
@@ -436,6 +449,21 @@ void PgConnection::open(const ConnectionSettings &s)
                      timeout = QByteArray::number(s.connectTimeoutSeconds);
     const QString caFile = Installation::caFile();
     const QByteArray ca = caFile.toUtf8();
+    // The pre-login login signs in with the installation's client certificate (the server
+    // takes no password for it over the network); every other login, the users' own roles
+    // above all, presents none.
+    QStringList clientFiles;
+    if (!s.user.isEmpty() && s.user == Installation::dbUserName())
+        clientFiles = {Installation::dbCertFile(), Installation::dbKeyFile()};
+    const QByteArray cert = clientFiles.value(0).toUtf8(), key = clientFiles.value(1).toUtf8();
+    // The pre-login login's settings come from the installation INI: one this user may not read
+    // stops it with a message rather than leaving it to the defaults.
+    if (!clientFiles.isEmpty()) {
+        const QFileInfo ini(Installation::iniPath());
+        if (ini.exists() && !ini.isReadable())
+            throw connectFailure(QStringLiteral("the installation INI cannot be read: ") + ini.filePath(), s.database,
+                                 caFile, clientFiles);
+    }
     // Over TCP the server must prove, before any password is sent, that its certificate comes
     // from the installation's CA and names the host connected to. (A Unix socket carries no TLS.)
     // Every session setting the programs rely on is sent with the connection: it outranks
@@ -447,10 +475,11 @@ void PgConnection::open(const ConnectionSettings &s)
         "-c bytea_output=hex -c standard_conforming_strings=on -c row_security=on -c check_function_bodies=on "
         "-c jit=off -c DateStyle=ISO,\\ DMY -c IntervalStyle=postgres";
     const char *keys[] = {"host", "port", "dbname", "user", "password", "application_name",
-                          "connect_timeout", "client_encoding", "sslmode", "sslrootcert", "options", nullptr};
+                          "connect_timeout", "client_encoding", "sslmode", "sslrootcert", "sslcert", "sslkey",
+                          "options", nullptr};
     const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(),
                           pw.constData(), app.constData(), timeout.constData(), "UTF8", "verify-full",
-                          ca.constData(), kSessionOptions, nullptr};
+                          ca.constData(), cert.constData(), key.constData(), kSessionOptions, nullptr};
     // A kept session is taken only with everything it was signed in with alike; the search
     // path and the application name are the session's own settings, set below.
     m_reuseKey.clear();
@@ -482,7 +511,7 @@ void PgConnection::open(const ConnectionSettings &s)
         const QString msg = pgText(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
         m_conn = nullptr;
-        throw connectFailure(msg, s.database, caFile);
+        throw connectFailure(msg, s.database, caFile, clientFiles);
     }
     PQsetNoticeReceiver(m_conn, velmoraNoticeReceiver, this);
     m_cancel = PQgetCancel(m_conn);

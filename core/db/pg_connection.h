@@ -18,7 +18,9 @@ struct pg_result;
 struct pg_cancel;
 
 // Where and as whom to connect. `searchPath` selects the schema that stands for a
-// database of the original system ("connect to database X" = search_path X).
+// database of the original system ("connect to database X" = search_path X). A connection as
+// the installation's pre-login login (Installation::dbUserName()) presents the installation's
+// client certificate and key (Installation::dbCertFile(), dbKeyFile()); no other does.
 struct ConnectionSettings {
     QString host = QStringLiteral("127.0.0.1");
     int port = 5432;

@@ -67,12 +67,29 @@ QString dbPassword()
     return UnscrambleFromHex(scrambled, InstallationScramblerKeys().startKey);
 }
 
+namespace {
+// A file setting: its environment variable, the INI key, else `name` beside the installation INI.
+QString fileSetting(const char *envName, const QString &key, const QString &name)
+{
+    const QString e = env(envName);
+    if (!e.isEmpty()) return e;
+    return iniValue(key, QFileInfo(iniPath()).absolutePath() + u'/' + name);
+}
+} // namespace
+
+QString dbCertFile()
+{
+    return fileSetting("VELMORA_APP_DB_CERT_FILE", QStringLiteral("Database/CertFile"), QStringLiteral("velmora-client.crt"));
+}
+
+QString dbKeyFile()
+{
+    return fileSetting("VELMORA_APP_DB_KEY_FILE", QStringLiteral("Database/KeyFile"), QStringLiteral("velmora-client.key"));
+}
+
 QString caFile()
 {
-    const QString e = env("VELMORA_DB_CA_FILE");
-    if (!e.isEmpty()) return e;
-    return iniValue(QStringLiteral("Database/CaFile"),
-                    QFileInfo(iniPath()).absolutePath() + QStringLiteral("/velmora-ca.crt"));
+    return fileSetting("VELMORA_DB_CA_FILE", QStringLiteral("Database/CaFile"), QStringLiteral("velmora-ca.crt"));
 }
 
 QString distributorLegalName()

@@ -22,8 +22,16 @@ QString databaseName();
 QString dbUserName();
 // Its password: $VELMORA_APP_DB_PASSWORD, or the file named by $VELMORA_APP_DB_PASSWORD_FILE,
 // or [Database] PasswordScrambled (the scrambled password as hex, decoded by the suite's
-// scrambler); empty when none is configured.
+// scrambler); empty when none is configured. The server takes no password for this login
+// over the network: it signs in with the client certificate below.
 QString dbPassword();
+// The client certificate of that login, issued by the installation's CA with the login as its
+// CN ([Database] CertFile, $VELMORA_APP_DB_CERT_FILE; default "velmora-client.crt" beside the
+// installation INI), and its private key ([Database] KeyFile, $VELMORA_APP_DB_KEY_FILE; default
+// "velmora-client.key" beside the INI). Only connections that sign in as dbUserName() present
+// them; a user's own connections never do.
+QString dbCertFile();
+QString dbKeyFile();
 
 // The CA certificate that signs the database server's certificate ([Database] CaFile,
 // $VELMORA_DB_CA_FILE; default "velmora-ca.crt" beside the installation INI). Every connection

@@ -1,6 +1,7 @@
 // Attacks on the accounts and the sign-in, made as a user would make them: with libpq alone,
-// as the plain demo user's own role and with the pre-login login's password, the way anyone
-// holding either can open psql. Each must leave every user who he is and able to sign in.
+// as the plain demo user's own role and as the pre-login login with what a workstation holds,
+// the way anyone holding either can open psql. Each must leave every user who he is and able
+// to sign in.
 #include "core/installer/db_installer.h"
 #include "core/login/sign_in.h"
 #include "tests/support/test_db.h"
@@ -21,17 +22,24 @@ const QString kPlainPassword = QStringLiteral("KULlan26");
 const QString kGuessLogin = QStringLiteral("tahmin.kul");
 const QString kGuessPassword = QStringLiteral("TAHmin26x");
 
-// One connection through libpq and nothing else of the programs.
+// One connection through libpq and nothing else of the programs. As the pre-login login it
+// presents the workstations' client certificate, as anyone holding a workstation's files can;
+// `withCertificate` false presents none (the password alone): a certificate file that does not
+// exist, so that libpq sends none, not even one of the home folder's.
 class PlainSession {
 public:
-    explicit PlainSession(const ConnectionSettings &s)
+    explicit PlainSession(const ConnectionSettings &s, bool withCertificate = true)
     {
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const bool cert = withCertificate && s.user == TestDatabase::instance().preLoginUser();
         const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), db = s.database.toUtf8(),
                          user = s.user.toUtf8(), pw = s.password.toUtf8(),
-                         ca = QProcessEnvironment::systemEnvironment().value(QStringLiteral("VELMORA_DB_CA_FILE")).toUtf8();
-        const char *keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "sslrootcert", nullptr};
-        const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(),
-                              pw.constData(), "verify-full", ca.constData(), nullptr};
+                         ca = env.value(QStringLiteral("VELMORA_DB_CA_FILE")).toUtf8(),
+                         certFile = cert ? env.value(QStringLiteral("VELMORA_APP_DB_CERT_FILE")).toUtf8() : "/nonexistent",
+                         keyFile = cert ? env.value(QStringLiteral("VELMORA_APP_DB_KEY_FILE")).toUtf8() : "/nonexistent";
+        const char *keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "sslrootcert", "sslcert", "sslkey", nullptr};
+        const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(), pw.constData(),
+                              "verify-full", ca.constData(), certFile.constData(), keyFile.constData(), nullptr};
         m_conn = PQconnectdbParams(keys, vals, 0);
         if (ok() && !s.searchPath.isEmpty()) run(QStringLiteral("SET search_path = ") + s.searchPath);
     }
@@ -445,6 +453,48 @@ private Q_SLOTS:
         PlainSession pre(preLogin());
         QVERIFY(pre.ok());
         QCOMPARE(pre.run(sql), QStringLiteral("42501"));
+    }
+
+    // The holder of the pre-login login changes its password, which the server lets every login
+    // do. The server takes that login from the network only with the workstations' client
+    // certificate, so the programs still reach the sign-in with what the workstations hold; the
+    // password alone, the old one or the new, opens no session. The users' own sessions present
+    // no certificate.
+    void aPreLoginPasswordChangeLocksNobodyOut()
+    {
+        const QString pre = tdb().preLoginUser(), password = tdb().preLoginPassword();
+        QVERIFY(!password.isEmpty());
+        // No installer of the run sets the login's password meanwhile; it is put back after.
+        ServerRoleLock lock(tdb().serverSettings());
+        auto restore = qScopeGuard([&] {
+            try {
+                lock.connection().execScript(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(pre, lit(password)));
+            } catch (const DbError &e) {
+                qWarning("the pre-login login's password was not put back: %s", qPrintable(e.serverText()));
+            }
+        });
+        {
+            PlainSession holder(preLogin());
+            QVERIFY2(holder.ok(), qPrintable(holder.error()));
+            holder.run(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD 'Kilit.Sifre26'"));
+        }
+        for (const QString &pw : {password, QStringLiteral("Kilit.Sifre26")}) {
+            ConnectionSettings s = preLogin();
+            s.password = pw;
+            PlainSession c(s, false);
+            QVERIFY2(!c.ok(), "the pre-login login signed in with a password alone");
+            QVERIFY2(c.error().contains(QStringLiteral("client certificate")), qPrintable(c.error()));
+        }
+        // A workstation's program: its pre-login connection, with the password it holds.
+        PgConnection program, own;
+        program.open(preLogin());
+        const QString dn = QStringLiteral("SELECT COALESCE(client_dn, '') FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
+        QCOMPARE(program.exec(dn).value(0, 0).toString(), QStringLiteral("/CN=") + pre);
+        QCOMPARE(preLoginAnswer(kDemoAdminLogin, kDemoAdminPassword), QStringLiteral("1/admin"));
+        const SignInAnswer a = SignIn(program, kDemoAdminLogin, kDemoAdminPassword, own);
+        QVERIFY(a.ownConnection);
+        QCOMPARE(own.exec(dn).value(0, 0).toString(), QString());
+        QCOMPARE(whoSignsIn(plainUser()), kPlainLogin + QStringLiteral("/K"));
     }
 
     // The logins whose connections anyone can open have limits: a user's own role a few

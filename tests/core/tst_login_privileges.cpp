@@ -27,17 +27,24 @@ struct KnownWrite {
 // session stores them).
 const std::vector<KnownWrite> kKnownWrites;
 
-// One connection through libpq and nothing else of the programs.
+// One connection through libpq and nothing else of the programs. As the pre-login login it
+// presents the workstations' client certificate, as anyone holding a workstation's files can;
+// `withCertificate` false presents none (the password alone): a certificate file that does not
+// exist, so that libpq sends none, not even one of the home folder's.
 class PlainSession {
 public:
-    explicit PlainSession(const ConnectionSettings &s)
+    explicit PlainSession(const ConnectionSettings &s, bool withCertificate = true)
     {
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const bool cert = withCertificate && s.user == TestDatabase::instance().preLoginUser();
         const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), db = s.database.toUtf8(),
                          user = s.user.toUtf8(), pw = s.password.toUtf8(),
-                         ca = QProcessEnvironment::systemEnvironment().value(QStringLiteral("VELMORA_DB_CA_FILE")).toUtf8();
-        const char *keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "sslrootcert", nullptr};
-        const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(),
-                              pw.constData(), "verify-full", ca.constData(), nullptr};
+                         ca = env.value(QStringLiteral("VELMORA_DB_CA_FILE")).toUtf8(),
+                         certFile = cert ? env.value(QStringLiteral("VELMORA_APP_DB_CERT_FILE")).toUtf8() : "/nonexistent",
+                         keyFile = cert ? env.value(QStringLiteral("VELMORA_APP_DB_KEY_FILE")).toUtf8() : "/nonexistent";
+        const char *keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "sslrootcert", "sslcert", "sslkey", nullptr};
+        const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(), pw.constData(),
+                              "verify-full", ca.constData(), certFile.constData(), keyFile.constData(), nullptr};
         m_conn = PQconnectdbParams(keys, vals, 0);
     }
     ~PlainSession() { PQfinish(m_conn); }

@@ -1,7 +1,8 @@
 // Every connection to the database server is TLS, verified against the installation's CA file
 // and the host name: the test run's server (its certificate from the run's CA) is accepted; the
 // same server under another CA, or with the CA file missing, is refused with a Turkish message
-// and the client library's own text kept for the statement dump. A stand-in on the reports
+// and the client library's own text kept for the statement dump. The pre-login login signs in
+// only with the installation's client certificate, found through the settings. A stand-in on the reports
 // server's address that asks for the password in clear gets nothing from a report connection,
 // whether it declines TLS or offers a certificate of its own; an unverified client hands it the
 // password, which shows the stand-in would have caught it.
@@ -24,12 +25,13 @@ namespace {
 
 QString sourceDir() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath(); }
 
-// A CA of its own and a certificate from it for 127.0.0.1, made by the set-up's script.
-bool MakeOtherCa(const QString &dir)
+// A CA of its own, a certificate from it for 127.0.0.1 and a client certificate from it for
+// `login` (ca/client-<login>.crt and .key), made by the set-up's script.
+bool MakeOtherCa(const QString &dir, const QString &login)
 {
     QProcess p;
     p.start(u"bash"_s, {sourceDir() + u"/../../scripts/make-server-cert.sh"_s, u"--ca-dir"_s, dir + u"/ca"_s,
-                        u"--out-dir"_s, dir, u"--host"_s, u"127.0.0.1"_s});
+                        u"--out-dir"_s, dir, u"--host"_s, u"127.0.0.1"_s, u"--client"_s, login});
     return p.waitForFinished(60000) && p.exitCode() == 0;
 }
 
@@ -45,6 +47,33 @@ public:
 private:
     QByteArray m_old;
 };
+
+// Keeps environment variables as they were, whatever the test sets.
+class EnvScope {
+public:
+    explicit EnvScope(const QList<const char *> &names)
+    {
+        for (const char *n : names) m_old.append({n, qEnvironmentVariableIsSet(n), qgetenv(n)});
+    }
+    ~EnvScope()
+    {
+        for (const Old &o : std::as_const(m_old)) o.set ? qputenv(o.name, o.value) : qunsetenv(o.name);
+    }
+
+private:
+    struct Old {
+        const char *name;
+        bool set;
+        QByteArray value;
+    };
+    QList<Old> m_old;
+};
+
+// A copy of `from` at `to` that only its owner reads (the client library takes no other key).
+bool CopyPrivate(const QString &from, const QString &to)
+{
+    return QFile::copy(from, to) && QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 
 // The stand-in of tests/core/pg_stand_in.py, on a free loopback port, recording into a file.
 class StandIn {
@@ -86,7 +115,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(QFile::exists(Installation::caFile()), "the test run's server has a CA file (scripts/run-tests.sh)");
-        QVERIFY(MakeOtherCa(tmp.path()));
+        QVERIFY(MakeOtherCa(tmp.path(), tdb().preLoginUser()));
         otherCa = tmp.path() + u"/ca/ca.crt"_s;
     }
 
@@ -131,6 +160,66 @@ private Q_SLOTS:
         const PgResult r = c.exec(u"SELECT ssl, version FROM pg_stat_ssl WHERE pid = pg_backend_pid()"_s);
         QCOMPARE(r.value(0, 0).toBool(), true);
         QVERIFY(r.value(0, 1).toString().startsWith(u"TLS"_s));
+    }
+
+    // The pre-login login's client certificate and key, found as the programs find them: the
+    // environment, else the INI's [Database] CertFile and KeyFile, else velmora-client.crt and
+    // velmora-client.key beside the INI. Without them, or with a pair from another CA, the
+    // connection is refused with a message that names the certificate file.
+    void preLoginCertificateFromTheSettings_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the environment") << u"env"_s << true;
+        QTest::newRow("the INI's CertFile and KeyFile") << u"ini"_s << true;
+        QTest::newRow("beside the INI") << u"beside"_s << true;
+        QTest::newRow("none") << u"none"_s << false;
+        QTest::newRow("a pair from another CA") << u"other"_s << false;
+    }
+    void preLoginCertificateFromTheSettings()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, accepted);
+        const QString cert = qEnvironmentVariable("VELMORA_APP_DB_CERT_FILE"), key = qEnvironmentVariable("VELMORA_APP_DB_KEY_FILE");
+        QVERIFY2(QFile::exists(cert) && QFile::exists(key), "the test run's server issued the client certificate");
+        const EnvScope scope({"VELMORA_APP_DB_CERT_FILE", "VELMORA_APP_DB_KEY_FILE", "VELMORA_INSTALL_INI"});
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString ini = dir.filePath(u"velmora-install.ini"_s), beside = dir.filePath(u"velmora-client.crt"_s);
+        qputenv("VELMORA_INSTALL_INI", QFile::encodeName(ini));
+        QByteArray iniText = "[Database]\n";
+        QString expectedFile = beside;
+        if (where != u"env"_s) {
+            qunsetenv("VELMORA_APP_DB_CERT_FILE");
+            qunsetenv("VELMORA_APP_DB_KEY_FILE");
+        }
+        if (where == u"ini"_s) {
+            QVERIFY(QFile::copy(cert, dir.filePath(u"a.crt"_s)) && CopyPrivate(key, dir.filePath(u"a.key"_s)));
+            iniText += "CertFile=" + QFile::encodeName(dir.filePath(u"a.crt"_s)) + "\nKeyFile=" +
+                       QFile::encodeName(dir.filePath(u"a.key"_s)) + "\n";
+        } else if (where == u"beside"_s) {
+            QVERIFY(QFile::copy(cert, beside) && CopyPrivate(key, dir.filePath(u"velmora-client.key"_s)));
+        } else if (where == u"other"_s) {
+            const QString other = tmp.filePath(u"ca/client-"_s + tdb().preLoginUser());
+            QVERIFY(QFile::copy(other + u".crt"_s, beside) && CopyPrivate(other + u".key"_s, dir.filePath(u"velmora-client.key"_s)));
+        }
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(iniText);
+        }
+        PgConnection c;
+        try {
+            c.open(tdb().preLoginSettings(tdb().firmSchema()));
+        } catch (const DbError &e) {
+            QVERIFY2(!accepted, qPrintable(e.serverText()));
+            QCOMPARE(e.message(), u"Veritabanı sunucusuna bağlanılamadı: kurulumun istemci sertifikası kullanılamadı (%1)."_s
+                                      .arg(expectedFile));
+            return;
+        }
+        QVERIFY2(accepted, "the pre-login login signed in without the installation's client certificate");
+        QCOMPARE(c.exec(u"SELECT client_dn FROM pg_stat_ssl WHERE pid = pg_backend_pid()"_s).value(0, 0).toString(),
+                 u"/CN="_s + tdb().preLoginUser());
     }
 
     // The server itself refuses a login without TLS (only hostssl entries), so a client that

@@ -1,6 +1,7 @@
 // velmora-signin-check LOGIN PASSWORD-FILE: signs in to the installation's database as a
 // workstation program does, with what the installed workstation holds: the installation INI
-// (database, the programs' login and its password), the server name NORVAVELMORA resolved
+// (database, the programs' login and its password), the login's client certificate and key
+// beside it, the server name NORVAVELMORA resolved
 // through the alias store that srvsetup wrote, the firm of the firm list, and the server's
 // password check of the user. Prints the user's name and exits 0 when the server accepted
 // him as his own database role; 1 with the reason otherwise. The package test runs it in the fresh root.
