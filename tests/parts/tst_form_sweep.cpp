@@ -11,7 +11,6 @@ QHash<QString, QString> known()
     return {
         // The stock card is left with "Vazgeç", also by the Escape key.
         {u"FormStokSakla/edGRUP_NO (combo)"_s, SweepReason::EscapeIsCancel},
-        {u"FormInfoBr/dbgridbr.INFO_DATE"_s, SweepReason::OpenGridDate},
         {u"FormDoviz/gridKur.TARIH"_s, SweepReason::OpenGridDate},
     };
 }

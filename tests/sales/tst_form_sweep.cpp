@@ -13,12 +13,7 @@ class TstFormSweepSales : public FormSweepTest {
     Q_OBJECT
 public:
     TstFormSweepSales()
-        : FormSweepTest(u"sales"_s, {
-                                        {u"FormKrediOranBr/dbgridbr.GECER_TRH"_s, SweepReason::OpenGridDate},
-                                        {u"FormKrediBasvuruEdit/gridBanka.CEVAP_TRH"_s, SweepReason::OpenGridDate},
-                                        {u"FormMusteriKartBr/gridKart.BAS_TRH"_s, SweepReason::OpenGridDate},
-                                        {u"FormMusteriKartBr/gridKart.BIT_TRH"_s, SweepReason::OpenGridDate},
-                                    })
+        : FormSweepTest(u"sales"_s, {})
     {
         // The visit calendar is there for every user, and no right guards a visit: a user
         // without any right records visits (their table is written by every signed-in user).

@@ -16,9 +16,6 @@ QHash<QString, QString> known()
     const QString escapeIsVazgec = SweepReason::EscapeIsCancel + u"; the card's Vazgeç cancels the row and closes without asking"_s;
     return {
         {u"FormTelRap/cbModel (combo)"_s, escapeIsVazgec},
-        {u"FormKampanya2/gridArac.YAP_TRH"_s, SweepReason::OpenGridDate},
-        {u"FormKampanya2/gridArac.TRF_CIK"_s, SweepReason::OpenGridDate},
-        {u"FormBelgeForm/gridParca.SIP_TARIH"_s, SweepReason::OpenGridDate},
         {u"FormAracSakla/edSase"_s, u"the chassis box takes the letters A-Z and digits only, key by key (the others never show), "_s
                                     u"and a new chassis is padded to 17 with leading zeros when the box is left: what it shows is "_s
                                     u"what it stores, though not the text the sweep typed"_s},
