@@ -44,6 +44,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QHeaderView>
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
@@ -1646,6 +1647,58 @@ struct FormSweep::Impl {
         for (const QString &k : sub.skipped) rep.skipped << sub.form + u": "_s + k;
     }
 
+    // A list that takes typing but holds no row on the master row the form opened on (a
+    // dealer without counterparts) would have none of its cells typed: the rows of its
+    // master's list are clicked, one after another as a user picks them, until the list
+    // shows a row. One that no master row fills is told.
+    void reachDetailRows(QPointer<QWidget> form, SweepFormReport &rep)
+    {
+        const auto datasetOf = [](QAbstractItemView *v) {
+            auto *m = v ? qobject_cast<DatasetModel *>(v->model()) : nullptr;
+            return m ? m->dataset() : nullptr;
+        };
+        QList<std::pair<QString, Dataset *>> empty;   // the view's name, its dataset
+        QList<QAbstractItemView *> ofGrids;
+        for (GridView *g : form->findChildren<GridView *>()) {
+            ofGrids << g->treeView() << g->fixedView();
+            auto *m = qobject_cast<DatasetModel *>(g->sourceModel());
+            Dataset *d = m ? m->dataset() : nullptr;
+            if (g->isVisibleTo(form) && g->isEnabled() && g->isEditable() && d && d->isActive() && !d->isReadOnly()
+                && !d->hasCurrentRow() && d->master())
+                empty.push_back({g->objectName(), d});
+        }
+        for (QAbstractItemView *v : form->findChildren<QAbstractItemView *>()) {
+            Dataset *d = ofGrids.contains(v) || qobject_cast<QHeaderView *>(v) ? nullptr : datasetOf(v);
+            if (d && v->isVisibleTo(form) && v->isEnabled() && v->editTriggers() != QAbstractItemView::NoEditTriggers && d->isActive()
+                && !d->isReadOnly() && !d->hasCurrentRow() && d->master())
+                empty.push_back({nameOf(v), d});
+        }
+        for (const auto &[name, detail] : empty) {
+            QPointer<Dataset> d = detail, master = detail->master();
+            GridView *list = nullptr;
+            for (GridView *g : form->findChildren<GridView *>())
+                if (auto *m = qobject_cast<DatasetModel *>(g->sourceModel()); m && m->dataset() == master && g->isVisibleTo(form)) list = g;
+            if (!list || list->visibleFields().isEmpty()) {
+                rep.skip(u"field holds what was typed"_s, name, u"a list without rows on this row of its master, and no list of the master to pick another in"_s);
+                continue;
+            }
+            QTreeView *v = list->treeView();
+            const int col = list->columnIndex(list->visibleFields().first());
+            for (int row = 0; d && master && !d->hasCurrentRow() && row < qMin(master->recordCount(), 50); ++row) {
+                const QModelIndex i = list->gridModel()->indexOfSourceRow(row, col);
+                if (!i.isValid() || row == list->currentSourceRow()) continue;
+                v->scrollTo(i);
+                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+                QCoreApplication::processEvents();
+                if (!isOpen(form)) return;
+            }
+            if (d && d->hasCurrentRow())
+                rep.editors << u"row %1 of %2 picked: %3 shows rows to type into"_s.arg(QString::number(list->currentSourceRow() + 1), list->objectName(), name);
+            else
+                rep.skip(u"field holds what was typed"_s, name, u"no row of %1 gives this list a row"_s.arg(list->objectName()));
+        }
+    }
+
     void passOver(QWidget *formWidget, SweepFormReport &rep, int depth)
     {
         QPointer<QWidget> form = formWidget;
@@ -1663,6 +1716,7 @@ struct FormSweep::Impl {
             if (isOpen(form)) rawCaptions(form, rep);
         }
         if (isOpen(form)) SweepColumns::checkGrids(form, nameOf(form), rep);
+        if (isOpen(form)) reachDetailRows(form, rep);
         if (!isOpen(form)) return;
         currentDepth = depth;
         const QList<Typed> saved = typeAndSave(r, form, rep);
