@@ -48,6 +48,9 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QAction>
 #include <QMenu>
 #include <QCheckBox>
@@ -206,6 +209,39 @@ bool takesTyping(QWidget *form, QWidget *w, FieldLink &l)
     if (auto *m = qobject_cast<QPlainTextEdit *>(w); m && m->isReadOnly()) return false;
     if (auto *s = qobject_cast<QAbstractSpinBox *>(w); s && s->isReadOnly()) return false;
     return w->focusPolicy() != Qt::NoFocus;
+}
+
+// Clicks the tab of the page that holds w (outer tab widgets first), as a user brings a
+// page of a form to the front; returns the tabs clicked with the index each showed before,
+// for showTabs() to click back.
+QList<std::pair<QPointer<QTabWidget>, int>> showPageOf(QWidget *form, QWidget *w)
+{
+    QList<std::pair<QPointer<QTabWidget>, int>> clicked;
+    QList<std::pair<QTabWidget *, int>> chain;   // tab widget, index of the page holding w
+    for (QWidget *p = w; p && p != form; p = p->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(p->parentWidget());
+        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(p) >= 0) chain.prepend({tabs, tabs->indexOf(p)});
+    }
+    for (const auto &[tabs, i] : chain) {
+        if (i == tabs->currentIndex() || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
+        const int before = tabs->currentIndex();
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        QCoreApplication::processEvents();
+        if (tabs->currentIndex() == i) clicked.prepend({tabs, before});
+    }
+    return clicked;
+}
+
+void showTabs(const QList<std::pair<QPointer<QTabWidget>, int>> &tabs)
+{
+    for (const auto &[t, i] : tabs)
+        if (t && t->currentIndex() != i) {
+            QTabBar *bar = t->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            QCoreApplication::processEvents();
+        }
 }
 
 // A click into the widget as the robot makes it, but a form that keeps the focus where it is
@@ -1319,8 +1355,14 @@ struct FormSweep::Impl {
             if (!w) continue;
             FieldLink *l = linkOf(w);
             if (!l) continue;
-            if (!takesTyping(form, w, *l)) continue;
-            if (auto t = typeInto(r, form, w, *l, rep)) typed << *t;
+            // An editor on a page of the form not shown is typed with its page brought to the
+            // front, and the page shown before is brought back.
+            const auto pages = w->isVisibleTo(form) ? QList<std::pair<QPointer<QTabWidget>, int>>{} : showPageOf(form, w);
+            if (!isOpen(form)) break;
+            if (w) l = linkOf(w);
+            if (w && l && takesTyping(form, w, *l))
+                if (auto t = typeInto(r, form, w, *l, rep)) typed << *t;
+            if (isOpen(form)) showTabs(pages);
         }
         for (const GridCell &c : isOpen(form) ? editableCells(form) : QList<GridCell>{}) {
             if (!isOpen(form) || !c.dataset->hasCurrentRow()) break;
