@@ -48,6 +48,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -1198,8 +1199,10 @@ struct FormSweep::Impl {
     }
 
     // A change left pending in one editor of each kind (text, number, date, date box, memo,
-    // spin box, tick, combo), then in an open cell editor of each cell kind (text, number,
-    // list, date, tick) of a core grid and of a plain view; every way out with each.
+    // spin box, tick, combo; from a page not shown when no shown page holds one), then in an
+    // open cell editor of each cell kind (text, number, list, date, tick) of a core grid and
+    // of a plain view; every way out with each. An editor's change made while its row is not
+    // in edit must show from its first key (the key that puts the row into edit).
     void waysOut(Robot &r, QPointer<QWidget> form, SweepFormReport &rep)
     {
         // One pending change: what it is, and how it is left (false when nothing could be).
@@ -1209,6 +1212,8 @@ struct FormSweep::Impl {
             std::function<bool(std::function<bool()> &kept, std::function<bool()> &stored)> leave;
         };
         QList<Pending> pendings;
+        firstChangeSeen.clear();
+        pagesShown.clear();
         QMap<QString, QPointer<QWidget>> editors;
         for (QWidget *w : form->findChildren<QWidget *>()) {
             FieldLink *l = linkOf(w);
@@ -1216,15 +1221,32 @@ struct FormSweep::Impl {
             const QString kind = pendingKind(w, *l);
             if (!kind.isEmpty() && !editors.contains(kind)) editors.insert(kind, w);
         }
+        // A kind that no shown page holds is taken from a page not shown, its tab clicked.
+        QList<QPointer<QWidget>> hidden;
+        for (QWidget *w : form->findChildren<QWidget *>())
+            if (linkOf(w) && !w->isVisibleTo(form)) hidden << w;
+        for (const QPointer<QWidget> &w : hidden) {
+            if (!isOpen(form)) return;
+            FieldLink *l = w ? linkOf(w) : nullptr;
+            if (!l || !l->field()) continue;
+            const QString kind = pendingKind(w, *l);
+            if (kind.isEmpty() || editors.contains(kind)) continue;
+            const auto pages = showPageOf(form, w);
+            if (w && (l = linkOf(w)) && takesTyping(form, w, *l)) editors.insert(kind, w);
+            showTabs(pages);
+        }
         if (editors.isEmpty()) rep.skip(u"way out"_s, u"(editors)"_s, u"no editor of the form takes a change"_s);
         for (auto it = editors.cbegin(); it != editors.cend(); ++it) {
             const QString kind = it.key();
             QPointer<QWidget> e = it.value();
             const QString what = nameOf(e) + u" ("_s + kind + u')';
-            pendings << Pending{what, false, [this, &r, &rep, e, kind, what](std::function<bool()> &kept, std::function<bool()> &stored) {
+            pendings << Pending{what, false, [this, &r, &rep, form, e, kind, what](std::function<bool()> &kept, std::function<bool()> &stored) {
+                                    if (e && !e->isVisibleTo(form)) pagesShown = showPageOf(form, e);
                                     FieldLink *l = e ? linkOf(e) : nullptr;
                                     if (!l || !l->dataset()) return false;
                                     const int saidBefore = int(ui->ui().messages.size());
+                                    const bool rowInEdit = l->dataset()->isEditing();
+                                    const QString shownBefore = shownText(e);
                                     const std::optional<QVariant> value = leavePending(r, e, *l, kind);
                                     if (!value) {
                                         rep.skip(u"way out"_s, what, u"the editor takes no pending change"_s);
@@ -1236,6 +1258,20 @@ struct FormSweep::Impl {
                                         return false;
                                     }
                                     const QString shownNow = shownText(e);
+                                    // The change is the row's first (the row was not in edit): the key
+                                    // that puts the row into edit shows as every other does.
+                                    if (!rowInEdit && !firstChangeSeen.contains(what)) {
+                                        firstChangeSeen << what;
+                                        rep.made(u"first change of a row shown"_s);
+                                        const QString typedText = kind == u"date box"_s ? u"16.04.2026"_s : kind == u"number"_s ? u"321"_s : u"Bekleyen"_s;
+                                        bool lost = false;
+                                        if (kind == u"date box"_s) lost = shownNow != typedText;
+                                        else if (kind == u"text"_s || kind == u"memo"_s || kind == u"number"_s)
+                                            lost = keyLost(shownNow, shownBefore, typedText);
+                                        if (lost)
+                                            rep.faults << SweepFault{rep.form, nameOf(e),
+                                                                     u"%1 typed as the row's first change: shows \"%2\", \"%3\" typed"_s.arg(kind, shownNow, typedText)};
+                                    }
                                     const QVariant pendingValue = *value;
                                     // Kept: the editor shows it still, or (shown in the field's format once
                                     // written) its field holds it.
@@ -1331,14 +1367,22 @@ struct FormSweep::Impl {
                 std::function<bool()> kept, stored;
                 if (!p.leave(kept, stored)) {
                     dropPending(r, form);
+                    if (isOpen(form)) showTabs(pagesShown);
+                    pagesShown.clear();
                     continue;
                 }
                 rep.made(u"way out"_s);
                 if (!tryWayOut(r, form, way, p.what, kept, stored, rep, p.inCell)) return;
                 dropPending(r, form);
+                if (isOpen(form)) showTabs(pagesShown);
+                pagesShown.clear();
             }
         }
     }
+    // The tabs a pending change's editor had clicked, clicked back once the way out was tried;
+    // the editors whose first change of a row was held against what they show.
+    QList<std::pair<QPointer<QTabWidget>, int>> pagesShown;
+    QSet<QString> firstChangeSeen;
 
     // --- the pass -----------------------------------------------------------------------
 
