@@ -336,8 +336,13 @@ void checkPrints(QWidget *form, const QString &formName, SweepFormReport &rep)
                                              QRegularExpression::CaseInsensitiveOption);
     QPointer<QWidget> f = form;
     QStringList pressed;
-    for (QAbstractButton *b : form->findChildren<QAbstractButton *>()) {
+    // A press may rebuild the form's buttons: each is held by a guarded pointer.
+    QList<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton *b : form->findChildren<QAbstractButton *>()) buttons << b;
+    for (const QPointer<QAbstractButton> &guarded : buttons) {
         if (!f) return;
+        QAbstractButton *b = guarded.data();
+        if (!b) continue;
         if (!b->isVisibleTo(form) || !b->isEnabled() || (qobject_cast<QPushButton *>(b) && static_cast<QPushButton *>(b)->menu())) continue;
         const QString text = QString(b->text()).remove(u'&');
         if (!printing.match(text).hasMatch() && !printing.match(b->objectName()).hasMatch()) continue;
