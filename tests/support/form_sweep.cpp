@@ -44,9 +44,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QHeaderView>
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QAction>
 #include <QMenu>
 #include <QCheckBox>
@@ -205,6 +210,39 @@ bool takesTyping(QWidget *form, QWidget *w, FieldLink &l)
     if (auto *m = qobject_cast<QPlainTextEdit *>(w); m && m->isReadOnly()) return false;
     if (auto *s = qobject_cast<QAbstractSpinBox *>(w); s && s->isReadOnly()) return false;
     return w->focusPolicy() != Qt::NoFocus;
+}
+
+// Clicks the tab of the page that holds w (outer tab widgets first), as a user brings a
+// page of a form to the front; returns the tabs clicked with the index each showed before,
+// for showTabs() to click back.
+QList<std::pair<QPointer<QTabWidget>, int>> showPageOf(QWidget *form, QWidget *w)
+{
+    QList<std::pair<QPointer<QTabWidget>, int>> clicked;
+    QList<std::pair<QTabWidget *, int>> chain;   // tab widget, index of the page holding w
+    for (QWidget *p = w; p && p != form; p = p->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(p->parentWidget());
+        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(p) >= 0) chain.prepend({tabs, tabs->indexOf(p)});
+    }
+    for (const auto &[tabs, i] : chain) {
+        if (i == tabs->currentIndex() || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
+        const int before = tabs->currentIndex();
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        QCoreApplication::processEvents();
+        if (tabs->currentIndex() == i) clicked.prepend({tabs, before});
+    }
+    return clicked;
+}
+
+void showTabs(const QList<std::pair<QPointer<QTabWidget>, int>> &tabs)
+{
+    for (const auto &[t, i] : tabs)
+        if (t && t->currentIndex() != i) {
+            QTabBar *bar = t->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            QCoreApplication::processEvents();
+        }
 }
 
 // A click into the widget as the robot makes it, but a form that keeps the focus where it is
@@ -1161,8 +1199,10 @@ struct FormSweep::Impl {
     }
 
     // A change left pending in one editor of each kind (text, number, date, date box, memo,
-    // spin box, tick, combo), then in an open cell editor of each cell kind (text, number,
-    // list, date, tick) of a core grid and of a plain view; every way out with each.
+    // spin box, tick, combo; from a page not shown when no shown page holds one), then in an
+    // open cell editor of each cell kind (text, number, list, date, tick) of a core grid and
+    // of a plain view; every way out with each. An editor's change made while its row is not
+    // in edit must show from its first key (the key that puts the row into edit).
     void waysOut(Robot &r, QPointer<QWidget> form, SweepFormReport &rep)
     {
         // One pending change: what it is, and how it is left (false when nothing could be).
@@ -1172,6 +1212,8 @@ struct FormSweep::Impl {
             std::function<bool(std::function<bool()> &kept, std::function<bool()> &stored)> leave;
         };
         QList<Pending> pendings;
+        firstChangeSeen.clear();
+        pagesShown.clear();
         QMap<QString, QPointer<QWidget>> editors;
         for (QWidget *w : form->findChildren<QWidget *>()) {
             FieldLink *l = linkOf(w);
@@ -1179,15 +1221,32 @@ struct FormSweep::Impl {
             const QString kind = pendingKind(w, *l);
             if (!kind.isEmpty() && !editors.contains(kind)) editors.insert(kind, w);
         }
+        // A kind that no shown page holds is taken from a page not shown, its tab clicked.
+        QList<QPointer<QWidget>> hidden;
+        for (QWidget *w : form->findChildren<QWidget *>())
+            if (linkOf(w) && !w->isVisibleTo(form)) hidden << w;
+        for (const QPointer<QWidget> &w : hidden) {
+            if (!isOpen(form)) return;
+            FieldLink *l = w ? linkOf(w) : nullptr;
+            if (!l || !l->field()) continue;
+            const QString kind = pendingKind(w, *l);
+            if (kind.isEmpty() || editors.contains(kind)) continue;
+            const auto pages = showPageOf(form, w);
+            if (w && (l = linkOf(w)) && takesTyping(form, w, *l)) editors.insert(kind, w);
+            showTabs(pages);
+        }
         if (editors.isEmpty()) rep.skip(u"way out"_s, u"(editors)"_s, u"no editor of the form takes a change"_s);
         for (auto it = editors.cbegin(); it != editors.cend(); ++it) {
             const QString kind = it.key();
             QPointer<QWidget> e = it.value();
             const QString what = nameOf(e) + u" ("_s + kind + u')';
-            pendings << Pending{what, false, [this, &r, &rep, e, kind, what](std::function<bool()> &kept, std::function<bool()> &stored) {
+            pendings << Pending{what, false, [this, &r, &rep, form, e, kind, what](std::function<bool()> &kept, std::function<bool()> &stored) {
+                                    if (e && !e->isVisibleTo(form)) pagesShown = showPageOf(form, e);
                                     FieldLink *l = e ? linkOf(e) : nullptr;
                                     if (!l || !l->dataset()) return false;
                                     const int saidBefore = int(ui->ui().messages.size());
+                                    const bool rowInEdit = l->dataset()->isEditing();
+                                    const QString shownBefore = shownText(e);
                                     const std::optional<QVariant> value = leavePending(r, e, *l, kind);
                                     if (!value) {
                                         rep.skip(u"way out"_s, what, u"the editor takes no pending change"_s);
@@ -1199,6 +1258,20 @@ struct FormSweep::Impl {
                                         return false;
                                     }
                                     const QString shownNow = shownText(e);
+                                    // The change is the row's first (the row was not in edit): the key
+                                    // that puts the row into edit shows as every other does.
+                                    if (!rowInEdit && !firstChangeSeen.contains(what)) {
+                                        firstChangeSeen << what;
+                                        rep.made(u"first change of a row shown"_s);
+                                        const QString typedText = kind == u"date box"_s ? u"16.04.2026"_s : kind == u"number"_s ? u"321"_s : u"Bekleyen"_s;
+                                        bool lost = false;
+                                        if (kind == u"date box"_s) lost = shownNow != typedText;
+                                        else if (kind == u"text"_s || kind == u"memo"_s || kind == u"number"_s)
+                                            lost = keyLost(shownNow, shownBefore, typedText);
+                                        if (lost)
+                                            rep.faults << SweepFault{rep.form, nameOf(e),
+                                                                     u"%1 typed as the row's first change: shows \"%2\", \"%3\" typed"_s.arg(kind, shownNow, typedText)};
+                                    }
                                     const QVariant pendingValue = *value;
                                     // Kept: the editor shows it still, or (shown in the field's format once
                                     // written) its field holds it.
@@ -1294,14 +1367,22 @@ struct FormSweep::Impl {
                 std::function<bool()> kept, stored;
                 if (!p.leave(kept, stored)) {
                     dropPending(r, form);
+                    if (isOpen(form)) showTabs(pagesShown);
+                    pagesShown.clear();
                     continue;
                 }
                 rep.made(u"way out"_s);
                 if (!tryWayOut(r, form, way, p.what, kept, stored, rep, p.inCell)) return;
                 dropPending(r, form);
+                if (isOpen(form)) showTabs(pagesShown);
+                pagesShown.clear();
             }
         }
     }
+    // The tabs a pending change's editor had clicked, clicked back once the way out was tried;
+    // the editors whose first change of a row was held against what they show.
+    QList<std::pair<QPointer<QTabWidget>, int>> pagesShown;
+    QSet<QString> firstChangeSeen;
 
     // --- the pass -----------------------------------------------------------------------
 
@@ -1318,8 +1399,14 @@ struct FormSweep::Impl {
             if (!w) continue;
             FieldLink *l = linkOf(w);
             if (!l) continue;
-            if (!takesTyping(form, w, *l)) continue;
-            if (auto t = typeInto(r, form, w, *l, rep)) typed << *t;
+            // An editor on a page of the form not shown is typed with its page brought to the
+            // front, and the page shown before is brought back.
+            const auto pages = w->isVisibleTo(form) ? QList<std::pair<QPointer<QTabWidget>, int>>{} : showPageOf(form, w);
+            if (!isOpen(form)) break;
+            if (w) l = linkOf(w);
+            if (w && l && takesTyping(form, w, *l))
+                if (auto t = typeInto(r, form, w, *l, rep)) typed << *t;
+            if (isOpen(form)) showTabs(pages);
         }
         for (const GridCell &c : isOpen(form) ? editableCells(form) : QList<GridCell>{}) {
             if (!isOpen(form) || !c.dataset->hasCurrentRow()) break;
@@ -1646,6 +1733,58 @@ struct FormSweep::Impl {
         for (const QString &k : sub.skipped) rep.skipped << sub.form + u": "_s + k;
     }
 
+    // A list that takes typing but holds no row on the master row the form opened on (a
+    // dealer without counterparts) would have none of its cells typed: the rows of its
+    // master's list are clicked, one after another as a user picks them, until the list
+    // shows a row. One that no master row fills is told.
+    void reachDetailRows(QPointer<QWidget> form, SweepFormReport &rep)
+    {
+        const auto datasetOf = [](QAbstractItemView *v) {
+            auto *m = v ? qobject_cast<DatasetModel *>(v->model()) : nullptr;
+            return m ? m->dataset() : nullptr;
+        };
+        QList<std::pair<QString, Dataset *>> empty;   // the view's name, its dataset
+        QList<QAbstractItemView *> ofGrids;
+        for (GridView *g : form->findChildren<GridView *>()) {
+            ofGrids << g->treeView() << g->fixedView();
+            auto *m = qobject_cast<DatasetModel *>(g->sourceModel());
+            Dataset *d = m ? m->dataset() : nullptr;
+            if (g->isVisibleTo(form) && g->isEnabled() && g->isEditable() && d && d->isActive() && !d->isReadOnly()
+                && !d->hasCurrentRow() && d->master())
+                empty.push_back({g->objectName(), d});
+        }
+        for (QAbstractItemView *v : form->findChildren<QAbstractItemView *>()) {
+            Dataset *d = ofGrids.contains(v) || qobject_cast<QHeaderView *>(v) ? nullptr : datasetOf(v);
+            if (d && v->isVisibleTo(form) && v->isEnabled() && v->editTriggers() != QAbstractItemView::NoEditTriggers && d->isActive()
+                && !d->isReadOnly() && !d->hasCurrentRow() && d->master())
+                empty.push_back({nameOf(v), d});
+        }
+        for (const auto &[name, detail] : empty) {
+            QPointer<Dataset> d = detail, master = detail->master();
+            GridView *list = nullptr;
+            for (GridView *g : form->findChildren<GridView *>())
+                if (auto *m = qobject_cast<DatasetModel *>(g->sourceModel()); m && m->dataset() == master && g->isVisibleTo(form)) list = g;
+            if (!list || list->visibleFields().isEmpty()) {
+                rep.skip(u"field holds what was typed"_s, name, u"a list without rows on this row of its master, and no list of the master to pick another in"_s);
+                continue;
+            }
+            QTreeView *v = list->treeView();
+            const int col = list->columnIndex(list->visibleFields().first());
+            for (int row = 0; d && master && !d->hasCurrentRow() && row < qMin(master->recordCount(), 50); ++row) {
+                const QModelIndex i = list->gridModel()->indexOfSourceRow(row, col);
+                if (!i.isValid() || row == list->currentSourceRow()) continue;
+                v->scrollTo(i);
+                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+                QCoreApplication::processEvents();
+                if (!isOpen(form)) return;
+            }
+            if (d && d->hasCurrentRow())
+                rep.editors << u"row %1 of %2 picked: %3 shows rows to type into"_s.arg(QString::number(list->currentSourceRow() + 1), list->objectName(), name);
+            else
+                rep.skip(u"field holds what was typed"_s, name, u"no row of %1 gives this list a row"_s.arg(list->objectName()));
+        }
+    }
+
     void passOver(QWidget *formWidget, SweepFormReport &rep, int depth)
     {
         QPointer<QWidget> form = formWidget;
@@ -1663,6 +1802,7 @@ struct FormSweep::Impl {
             if (isOpen(form)) rawCaptions(form, rep);
         }
         if (isOpen(form)) SweepColumns::checkGrids(form, nameOf(form), rep);
+        if (isOpen(form)) reachDetailRows(form, rep);
         if (!isOpen(form)) return;
         currentDepth = depth;
         const QList<Typed> saved = typeAndSave(r, form, rep);

@@ -3,14 +3,17 @@
 // the main window's command table, every neighbour slot, every button of the reports
 // launcher, and the editors those forms open ("Yeni", "Değiştir", a double click on a row).
 //
-// For each form, one pass: every bound editor and editable grid column gets a value of its
-// kind typed with key events (Turkish text, "400,25" and "1.234,5", a date as ddMMyyyy and
-// removed again, a tick and a combo pick by keyboard), is left with Tab, and what it shows is
-// held against what its field holds; the form's save button is pressed and the row read back
-// on a second connection; the form is opened again and shows what was saved. Then a change is
-// left pending in an editor and in an open grid cell, and Escape, the close box and the close
-// button must each ask or refuse without losing it. A user without rights finds the item
-// disabled, or the form refuses what he types.
+// For each form, one pass: every bound editor (one on a tab page not shown with its tab clicked
+// first) and editable grid column gets a value of its kind typed with key events (Turkish text,
+// "400,25" and "1.234,5", a date as ddMMyyyy and removed again, a tick and a combo pick by
+// keyboard), is left with Tab, and what it shows is held against what its field holds (a list
+// of details that is empty on the row the form opened on is first filled by picking another row
+// of its master's list); the form's save button is pressed and the row read back on a second
+// connection; the form is opened again and shows what was saved. Then a change is left pending
+// in an editor (as the first change of its row, which must show from its first key) and in an
+// open grid cell, and Escape, the close box and the close button must each ask or refuse
+// without losing it. A user without rights finds the item disabled, or the form refuses what
+// he types.
 //
 // Each subsystem's test runs the forms whose entry routine the subsystem declares; what a
 // form cannot offer (no record, no save button, a program instead of a form) is a line of the
