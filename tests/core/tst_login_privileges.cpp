@@ -2,6 +2,7 @@
 // says, and the writes that the password every workstation holds tries without signing in, sent
 // through libpq alone.
 #include "core/installer/program_login.h"
+#include "tests/support/plain_session.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 #include "tests/support/user_login.h"
@@ -27,46 +28,6 @@ struct KnownWrite {
 // session stores them).
 const std::vector<KnownWrite> kKnownWrites;
 
-// One connection through libpq and nothing else of the programs. As the pre-login login it
-// presents the workstations' client certificate, as anyone holding a workstation's files can;
-// `withCertificate` false presents none (the password alone): a certificate file that does not
-// exist, so that libpq sends none, not even one of the home folder's.
-class PlainSession {
-public:
-    explicit PlainSession(const ConnectionSettings &s, bool withCertificate = true)
-    {
-        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const bool cert = withCertificate && s.user == TestDatabase::instance().preLoginUser();
-        const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), db = s.database.toUtf8(),
-                         user = s.user.toUtf8(), pw = s.password.toUtf8(),
-                         ca = env.value(QStringLiteral("VELMORA_DB_CA_FILE")).toUtf8(),
-                         certFile = cert ? env.value(QStringLiteral("VELMORA_APP_DB_CERT_FILE")).toUtf8() : "/nonexistent",
-                         keyFile = cert ? env.value(QStringLiteral("VELMORA_APP_DB_KEY_FILE")).toUtf8() : "/nonexistent";
-        const char *keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "sslrootcert", "sslcert", "sslkey", nullptr};
-        const char *vals[] = {host.constData(), port.constData(), db.constData(), user.constData(), pw.constData(),
-                              "verify-full", ca.constData(), certFile.constData(), keyFile.constData(), nullptr};
-        m_conn = PQconnectdbParams(keys, vals, 0);
-    }
-    ~PlainSession() { PQfinish(m_conn); }
-    bool ok() const { return PQstatus(m_conn) == CONNECTION_OK; }
-    QString error() const { return QString::fromUtf8(PQerrorMessage(m_conn)); }
-    // The SQLSTATE the statement ended with; empty when it ran.
-    QString run(const QString &sql)
-    {
-        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
-        const ExecStatusType st = PQresultStatus(r);
-        QString state;
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-            const char *code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-            state = code ? QString::fromLatin1(code) : QStringLiteral("?");
-        }
-        PQclear(r);
-        return state;
-    }
-
-private:
-    PGconn *m_conn = nullptr;
-};
 } // namespace
 
 class TstLoginPrivileges : public QObject {
