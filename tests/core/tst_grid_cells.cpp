@@ -37,6 +37,20 @@ QVariant value(QStandardItemModel *m, int row, int col)
     return m->data(m->index(row, col));
 }
 
+// A window holding one grid named "grid" over the model, as a form holds it.
+struct GridForm {
+    QWidget form;
+    GridView *grid;
+    explicit GridForm(QAbstractItemModel *m)
+    {
+        form.setObjectName(u"GridForm"_s);
+        auto *lay = new QVBoxLayout(&form);
+        grid = new GridView(&form, u"grid"_s);
+        lay->addWidget(grid);
+        grid->setModel(m);
+    }
+};
+
 // A one-row grid whose date column is typed into with the keyboard and left with Return:
 // what the cell then holds and shows, and what the program said.
 struct TypedCell {
@@ -51,15 +65,10 @@ TypedCell typeIntoDateColumn(QMetaType::Type type, const QString &format, const 
     m->setHeaderData(1, Qt::Horizontal, caption);
     m->setHeaderData(1, Qt::Horizontal, int(type), FieldRole::FieldType);
     if (!format.isEmpty()) m->setHeaderData(1, Qt::Horizontal, format, FieldRole::DisplayFormat);
-    QWidget form;
-    form.setObjectName(u"GridForm"_s);
-    auto *lay = new QVBoxLayout(&form);
-    auto *g = new GridView(&form, u"grid"_s);
-    lay->addWidget(g);
-    g->setModel(m.get());
-    g->setEditable(true);
-    form.resize(500, 200);
-    Robot r(&form);
+    GridForm f(m.get());
+    f.grid->setEditable(true);
+    f.form.resize(500, 200);
+    Robot r(&f.form);
     r.typeInCell(u"grid"_s, 0, u"TARIH"_s, typed);
     r.key(Qt::Key_Return);
     return {value(m.get(), 0, 1), r.cellText(u"grid"_s, 0, u"TARIH"_s), ui->texts().join(u'|')};
@@ -274,12 +283,9 @@ private Q_SLOTS:
         m->setHeaderData(1, Qt::Horizontal, int(QMetaType::Int), FieldRole::FieldType);
         m->setHeaderData(3, Qt::Horizontal, u"cxTestTip"_s, FieldRole::ValueListName);
         m->setHeaderData(4, Qt::Horizontal, u"cxTestDurum"_s, FieldRole::ValueListName);
-        QWidget form;
-        form.setObjectName(u"GridForm"_s);
-        auto *lay = new QVBoxLayout(&form);
-        auto *g = new GridView(&form, u"grid"_s);
-        lay->addWidget(g);
-        g->setModel(m.get());
+        GridForm f(m.get());
+        GridView *g = f.grid;
+        QWidget &form = f.form;
         GridCells::of(g).setTextDropDown(u"DVZ"_s, {u"EUR"_s, u"USD"_s}, true, 5);
         GridCells::of(g).setValueListDropDown(u"TIP"_s, u"cxTestTip"_s);
         g->setEditable(true);
