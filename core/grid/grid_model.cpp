@@ -428,10 +428,8 @@ void makeKeys(const GridModel &m, const std::vector<int> &rows, int column, std:
     const bool bulk = stored && stored->sortNumbers(rows, column, out.data());
     for (int r : rows) {
         SortKey &k = out[size_t(r)];
-        if (bulk) {
-            if (k.kind != kNoSortKey) continue;
-            k = {};
-        }
+        if (bulk && k.kind != kNoSortKey) continue;
+        k = {};
         const QVariant v = m.rawValue(r, column);
         if (!v.isValid() || v.isNull()) continue;
         switch (v.typeId()) {
@@ -569,10 +567,43 @@ void radixSort(std::vector<KeyedRow> &items, std::vector<KeyedRow> &scratch)
     }
 }
 
+// Work arrays of the sorts, kept for the next sort on the thread: the arrays of a long list,
+// made fresh for every sort, would have their pages faulted in each time. A sort met while
+// another one of the thread is running (a source that sorts a grid while read) gets its own.
+struct SortBuffers {
+    std::vector<std::vector<SortKey>> keys;
+    std::vector<KeyedRow> items, part, scratch;
+    bool inUse = false;
+};
+
+class SortBufferLease {
+public:
+    SortBufferLease()
+    {
+        static thread_local SortBuffers shared;
+        if (shared.inUse) {
+            m_own = std::make_unique<SortBuffers>();
+            m_buffers = m_own.get();
+        } else {
+            m_buffers = &shared;
+        }
+        m_buffers->inUse = true;
+    }
+    ~SortBufferLease() { m_buffers->inUse = false; }
+    SortBufferLease(const SortBufferLease &) = delete;
+    SortBufferLease &operator=(const SortBufferLease &) = delete;
+    SortBuffers &operator*() const { return *m_buffers; }
+    SortBuffers *operator->() const { return m_buffers; }
+
+private:
+    SortBuffers *m_buffers;
+    std::unique_ptr<SortBuffers> m_own;
+};
+
 // Reorders `order` stably by one key column: the order rows of equal keys had is kept, as a
 // comparison on (key, previous position) would give. Nulls come first ascending and last
 // descending, numbers before texts ascending (the order of cmpKey, reversed when descending).
-void orderByKey(std::vector<int> &order, const std::vector<SortKey> &keys, bool descending)
+void orderByKey(std::vector<int> &order, const std::vector<SortKey> &keys, bool descending, SortBuffers &buffers)
 {
     std::array<size_t, 3> count{};   // null, number, text
     for (int r : order) ++count[keys[size_t(r)].kind];
@@ -611,7 +642,8 @@ void orderByKey(std::vector<int> &order, const std::vector<SortKey> &keys, bool 
             }
         }
     }
-    std::vector<KeyedRow> items(order.size());
+    std::vector<KeyedRow> &items = buffers.items;
+    items.resize(order.size());
     std::array<size_t, 3> at = start;
     for (int r : order) {
         const SortKey &k = keys[size_t(r)];
@@ -625,7 +657,7 @@ void orderByKey(std::vector<int> &order, const std::vector<SortKey> &keys, bool 
         }
         items[at[k.kind]++] = {bits, r};
     }
-    std::vector<KeyedRow> part, scratch;
+    std::vector<KeyedRow> &part = buffers.part, &scratch = buffers.scratch;
     for (int kind = 0; kind < 3; ++kind) {
         if (count[size_t(kind)] < 2) continue;
         if (count[size_t(kind)] == items.size()) {
@@ -662,18 +694,20 @@ void GridModel::rebuild()
     for (const auto &s : sorts)
         if (m_columns[s.first].groupIndex < 0) keyCols.push_back({s.first, s.second == Qt::DescendingOrder});
 
-    std::vector<std::vector<SortKey>> keys(size_t(keyCols.size()));
+    SortBufferLease buffers;
+    std::vector<std::vector<SortKey>> &keys = buffers->keys;
+    keys.resize(size_t(keyCols.size()));
     if (!keyCols.isEmpty()) {
         for (int k = 0; k < keyCols.size(); ++k) {
             auto &vec = keys[size_t(k)];
-            vec.resize(size_t(n));
+            vec.resize(size_t(n));   // makeKeys writes the key of every row it is given
             makeKeys(*this, m_order, keyCols[k].first, vec);
         }
         // The rows start in source order; stable passes from the last key to the first give
         // the order of the keys compared in turn, ties in source order.
         const bool counted = keyCols.size() == 1 && orderByRanks(m_order, keys[0], keyCols[0].second);
         if (!counted)
-            for (int k = int(keyCols.size()) - 1; k >= 0; --k) orderByKey(m_order, keys[size_t(k)], keyCols[k].second);
+            for (int k = int(keyCols.size()) - 1; k >= 0; --k) orderByKey(m_order, keys[size_t(k)], keyCols[k].second, *buffers);
     }
     m_root->first = 0;
     m_root->last = int(m_order.size());
