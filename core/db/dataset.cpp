@@ -736,14 +736,22 @@ QVariant Dataset::rowValue(int row, int fieldIndex) const
     return cell(*viewAt(size_t(row)), fieldIndex);
 }
 
-bool Dataset::rowSortNumber(int row, int fieldIndex, quint8 &kind, double &num) const
+bool Dataset::rowSortNumbers(const std::vector<int> &rows, int fieldIndex, CellSortKey *out) const
 {
-    if (!m_store || row < 0 || row >= int(viewCount()) || fieldIndex < 0 || fieldIndex >= int(m_fields.size())) return false;
-    if (isEditing() && row == m_cur) return false;
-    const Row &r = *viewAt(size_t(row));
-    if (!r.fetched || m_fields[size_t(fieldIndex)]->m_kind != FieldKind::Data) return false;
+    if (!m_store || fieldIndex < 0 || fieldIndex >= int(m_fields.size()) || m_fields[size_t(fieldIndex)]->m_kind != FieldKind::Data)
+        return false;
     const int c = fieldIndex < m_storeCol.size() ? m_storeCol[fieldIndex] : -1;
-    return c >= 0 && m_store->sortNumber(int(r.seq), c, kind, num);
+    if (c < 0) return false;
+    // The store's row of each row; -1 for the row being edited and rows not from the store.
+    const int n = int(viewCount());
+    const int edited = isEditing() ? m_cur : -1;
+    std::vector<int> storeRows(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int row = rows[i];
+        const Row *r = row >= 0 && row < n && row != edited ? viewAt(size_t(row)) : nullptr;
+        storeRows[i] = r && r->fetched ? int(r->seq) : -1;
+    }
+    return m_store->sortNumbers(storeRows.data(), rows.data(), rows.size(), c, out);
 }
 
 Dataset::RowStatus Dataset::rowStatus(int row) const

@@ -9,6 +9,7 @@
 // rows stay in memory.
 
 #include "core/db/pg_connection.h"
+#include "core/db/sort_key.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -256,9 +257,11 @@ public:
 
     // --- rows without moving the cursor (models, exports); row = visible row number ---
     QVariant rowValue(int row, int fieldIndex) const;
-    // The sort key of a stored number or date cell as the grid orders it (RowStore::sortNumber);
-    // false where the value must be read as a QVariant (edited, derived or text cells).
-    bool rowSortNumber(int row, int fieldIndex, quint8 &kind, double &num) const;
+    // The sort keys of stored number or date cells as the grid orders them, for many rows of
+    // the view at once (RowStore::sortNumbers): out[row] for each row of `rows`, kNoSortKey
+    // where the value must be read as a QVariant (an edited row, an infinite date). False, and
+    // nothing written, for a field without such keys (derived fields, texts).
+    bool rowSortNumbers(const std::vector<int> &rows, int fieldIndex, CellSortKey *out) const;
     QVariant rowValue(int row, const QString &fieldName) const { return rowValue(row, field(fieldName).index()); }
     RowStatus rowStatus(int row) const;
 

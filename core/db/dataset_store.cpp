@@ -337,39 +337,59 @@ QVariant RowStore::value(int row, int column) const
     }
 }
 
-bool RowStore::sortNumber(int row, int column, quint8 &kind, double &num) const
+bool RowStore::sortNumbers(const int *storeRows, const int *outAt, size_t count, int column, CellSortKey *out) const
 {
-    if (row < 0 || row >= m_rows || column < 0 || column >= int(m_kinds.size())) return false;
+    if (column < 0 || column >= int(m_kinds.size())) return false;
     const Column &col = m_kinds[size_t(column)];
     if (col.width <= 0) return false;
-    if (isNull(row, column)) {
-        kind = 0;
-        return true;
-    }
-    const auto &part = m_chunks[size_t(row >> kChunkShift)]->parts[size_t(column)];
-    if (!part.fixed) return false;
-    const char *p = part.fixed.get() + size_t(row & (kChunkRows - 1)) * size_t(col.width);
-    kind = 1;
+    // One loop per kind, the kind's reading inlined in it.
+    const auto run = [&](auto read) {
+        for (size_t i = 0; i < count; ++i) {
+            CellSortKey &k = out[outAt[i]];
+            const int row = storeRows[i];
+            if (row < 0 || row >= m_rows) {
+                k.kind = kNoSortKey;
+                continue;
+            }
+            const auto &part = m_chunks[size_t(row >> kChunkShift)]->parts[size_t(column)];
+            const int at = row & (kChunkRows - 1);
+            if (!part.nulls.empty() && (part.nulls[size_t(at) >> 6] >> (at & 63) & 1)) {
+                k.kind = 0;
+                continue;
+            }
+            if (!part.fixed) {
+                k.kind = kNoSortKey;
+                continue;
+            }
+            k.kind = read(part.fixed.get() + size_t(at) * size_t(col.width), k.num) ? 1 : kNoSortKey;
+        }
+    };
     switch (col.kind) {
-    case rowstore::Kind::Bool: num = *p != 0 ? 1 : 0; return true;
-    case rowstore::Kind::Int16: num = qFromUnaligned<qint16>(p); return true;
-    case rowstore::Kind::Int32: num = qFromUnaligned<qint32>(p); return true;
-    case rowstore::Kind::UInt32: num = double(qlonglong(qFromUnaligned<quint32>(p))); return true;
-    case rowstore::Kind::Int64: num = double(qFromUnaligned<qint64>(p)); return true;
+    case rowstore::Kind::Bool: run([](const char *p, double &n) { n = *p != 0 ? 1 : 0; return true; }); return true;
+    case rowstore::Kind::Int16: run([](const char *p, double &n) { n = qFromUnaligned<qint16>(p); return true; }); return true;
+    case rowstore::Kind::Int32: run([](const char *p, double &n) { n = qFromUnaligned<qint32>(p); return true; }); return true;
+    case rowstore::Kind::UInt32:
+        run([](const char *p, double &n) { n = double(qlonglong(qFromUnaligned<quint32>(p))); return true; });
+        return true;
+    case rowstore::Kind::Int64: run([](const char *p, double &n) { n = double(qFromUnaligned<qint64>(p)); return true; }); return true;
     case rowstore::Kind::Float64:
-    case rowstore::Kind::Numeric: num = qFromUnaligned<double>(p); return true;
-    case rowstore::Kind::Date: {
-        const qint32 days = qFromUnaligned<qint32>(p);
-        if (days == std::numeric_limits<qint32>::max() || days == std::numeric_limits<qint32>::min()) return false;
-        num = double(rowstore::kJulian2000 + days) * 86400000.0;
+    case rowstore::Kind::Numeric: run([](const char *p, double &n) { n = qFromUnaligned<double>(p); return true; }); return true;
+    case rowstore::Kind::Date:
+        run([](const char *p, double &n) {
+            const qint32 days = qFromUnaligned<qint32>(p);
+            if (days == std::numeric_limits<qint32>::max() || days == std::numeric_limits<qint32>::min()) return false;
+            n = double(rowstore::kJulian2000 + days) * 86400000.0;
+            return true;
+        });
         return true;
-    }
-    case rowstore::Kind::Timestamp: {
-        const qint64 us = qFromUnaligned<qint64>(p);
-        if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min()) return false;
-        num = double(rowstore::kJulian2000 * rowstore::kMsPerDay + rowstore::floorDiv(us + 500, 1000));
+    case rowstore::Kind::Timestamp:
+        run([](const char *p, double &n) {
+            const qint64 us = qFromUnaligned<qint64>(p);
+            if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min()) return false;
+            n = double(rowstore::kJulian2000 * rowstore::kMsPerDay + rowstore::floorDiv(us + 500, 1000));
+            return true;
+        });
         return true;
-    }
     default: return false;
     }
 }

@@ -8,6 +8,7 @@
 // column in text form.
 
 #include "core/db/pg_connection.h"
+#include "core/db/sort_key.h"
 
 #include <QVariant>
 #include <QVector>
@@ -39,10 +40,12 @@ public:
     int rowCount() const { return m_rows; }
     bool isNull(int row, int column) const;
     QVariant value(int row, int column) const;
-    // The sort key of a fixed-width cell without making its QVariant: kind 0 for a null, 1 with
-    // `num` the number (a date or time stamp as milliseconds of its Julian day count, as the
-    // grid orders them). False where the cell's kind has no such key (texts, infinite dates).
-    bool sortNumber(int row, int column, quint8 &kind, double &num) const;
+    // The sort keys of fixed-width cells without making their QVariants: for each i, the cell
+    // of row storeRows[i] gives out[outAt[i]], kind 0 for a null, 1 with `num` the number (a
+    // date or time stamp as milliseconds of its Julian day count, as the grid orders them);
+    // kNoSortKey for a row -1 and an infinite date. False, and nothing written, when the
+    // column's kind has no such keys (texts).
+    bool sortNumbers(const int *storeRows, const int *outAt, size_t count, int column, CellSortKey *out) const;
     // Bytes held for the rows (arenas, fixed arrays, offsets and null maps).
     size_t memoryBytes() const;
 

@@ -114,9 +114,9 @@ int DatasetModel::rowCount(const QModelIndex &parent) const
 
 int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_cols.size()); }
 
-bool DatasetModel::sortNumber(int row, int column, quint8 &kind, double &num) const
+bool DatasetModel::sortNumbers(const std::vector<int> &rows, int column, CellSortKey *out) const
 {
-    return m_ds && column >= 0 && column < m_cols.size() && m_ds->rowSortNumber(row, m_cols[column], kind, num);
+    return m_ds && column >= 0 && column < m_cols.size() && m_ds->rowSortNumbers(rows, m_cols[column], out);
 }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const

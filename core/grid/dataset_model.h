@@ -3,9 +3,12 @@
 // column per visible field (or every field), formatted display text, raw values and the
 // field roles of core/data/field_roles.h, edits through the dataset, cursor kept in step.
 
+#include "core/db/sort_key.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 class Dataset;
 class QAbstractItemView;
@@ -18,8 +21,9 @@ public:
 
     void setDataset(Dataset *dataset);
     Dataset *dataset() const { return m_ds; }
-    // The sort key of a cell straight from the dataset's store (Dataset::rowSortNumber).
-    bool sortNumber(int row, int column, quint8 &kind, double &num) const;
+    // The sort keys of a column's cells straight from the dataset's store, out[row] for each
+    // of the rows (Dataset::rowSortNumbers); false when the column has no such keys.
+    bool sortNumbers(const std::vector<int> &rows, int column, CellSortKey *out) const;
     // Columns for invisible fields too (a grid's column chooser); default: visible ones only.
     void setShowHiddenFields(bool show);
     // In-grid editing (setData edits and posts the row); default off.

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 using namespace GridFormat;
@@ -407,10 +408,8 @@ bool GridModel::passesFilter(int sourceRow) const
 namespace {
 // A key of one cell: texts are ranked among the column's distinct texts (collated once per
 // distinct text, not once per row), so that every comparison is one of numbers.
-struct SortKey {
-    quint8 kind = 0;   // 0 null, 1 number, 2 text (num is the text's rank)
-    double num = 0;
-};
+// Kind 0 null, 1 number, 2 text (num is the text's rank).
+using SortKey = CellSortKey;
 
 // The keys of one column over the given rows. Texts are collated through their sort keys;
 // while the column's texts repeat, each distinct text is collated once (a hash finds the
@@ -423,11 +422,14 @@ void makeKeys(const GridModel &m, const std::vector<int> &rows, int column, std:
     QStringList texts;
     bool dedupe = true;
     int textRows = 0;
-    // Numbers and dates of a dataset are read from its store without a QVariant each.
+    // Numbers and dates of a dataset are read from its store in one go, without a QVariant
+    // each; the cells it has no key for are read as values below.
     const auto *stored = qobject_cast<const DatasetModel *>(m.sourceModel());
+    const bool bulk = stored && stored->sortNumbers(rows, column, out.data());
     for (int r : rows) {
         SortKey &k = out[size_t(r)];
-        if (stored && stored->sortNumber(r, column, k.kind, k.num)) continue;
+        if (bulk && k.kind != kNoSortKey) continue;
+        k = {};
         const QVariant v = m.rawValue(r, column);
         if (!v.isValid() || v.isNull()) continue;
         switch (v.typeId()) {
@@ -565,10 +567,43 @@ void radixSort(std::vector<KeyedRow> &items, std::vector<KeyedRow> &scratch)
     }
 }
 
+// Work arrays of the sorts, kept for the next sort on the thread: the arrays of a long list,
+// made fresh for every sort, would have their pages faulted in each time. A sort met while
+// another one of the thread is running (a source that sorts a grid while read) gets its own.
+struct SortBuffers {
+    std::vector<std::vector<SortKey>> keys;
+    std::vector<KeyedRow> items, part, scratch;
+    bool inUse = false;
+};
+
+class SortBufferLease {
+public:
+    SortBufferLease()
+    {
+        static thread_local SortBuffers shared;
+        if (shared.inUse) {
+            m_own = std::make_unique<SortBuffers>();
+            m_buffers = m_own.get();
+        } else {
+            m_buffers = &shared;
+        }
+        m_buffers->inUse = true;
+    }
+    ~SortBufferLease() { m_buffers->inUse = false; }
+    SortBufferLease(const SortBufferLease &) = delete;
+    SortBufferLease &operator=(const SortBufferLease &) = delete;
+    SortBuffers &operator*() const { return *m_buffers; }
+    SortBuffers *operator->() const { return m_buffers; }
+
+private:
+    SortBuffers *m_buffers;
+    std::unique_ptr<SortBuffers> m_own;
+};
+
 // Reorders `order` stably by one key column: the order rows of equal keys had is kept, as a
 // comparison on (key, previous position) would give. Nulls come first ascending and last
 // descending, numbers before texts ascending (the order of cmpKey, reversed when descending).
-void orderByKey(std::vector<int> &order, const std::vector<SortKey> &keys, bool descending)
+void orderByKey(std::vector<int> &order, const std::vector<SortKey> &keys, bool descending, SortBuffers &buffers)
 {
     std::array<size_t, 3> count{};   // null, number, text
     for (int r : order) ++count[keys[size_t(r)].kind];
@@ -576,15 +611,53 @@ void orderByKey(std::vector<int> &order, const std::vector<SortKey> &keys, bool 
     std::array<size_t, 3> start{};
     if (descending) start = {count[1] + count[2], count[2], 0};
     else start = {0, count[0], count[0] + count[1]};
-    std::vector<KeyedRow> items(order.size());
+    // Whole numbers (counts, codes, dates) are keyed by their distance from the smallest (the
+    // largest descending), in days when all are whole days: the keys then hold only the bits
+    // their span needs, and the radix sort makes as few passes.
+    constexpr double kWholeLimit = 4611686018427387904.0;   // 2^62: distances stay exact
+    constexpr qint64 kDayMs = 86400000;
+    bool whole = count[1] > 0;
+    double lo = 0, hi = 0;
+    bool first = true;
+    for (int r : order) {
+        const SortKey &k = keys[size_t(r)];
+        if (k.kind != 1) continue;
+        if (!(k.num >= -kWholeLimit && k.num <= kWholeLimit) || k.num != std::trunc(k.num)) {
+            whole = false;
+            break;
+        }
+        if (first || k.num < lo) lo = k.num;
+        if (first || k.num > hi) hi = k.num;
+        first = false;
+    }
+    const quint64 base = whole ? quint64(qint64(lo)) : 0, top = whole ? quint64(qint64(hi)) : 0;
+    quint64 unit = 1;
+    if (whole) {
+        unit = quint64(kDayMs);
+        for (int r : order) {
+            const SortKey &k = keys[size_t(r)];
+            if (k.kind == 1 && (quint64(qint64(k.num)) - base) % unit) {
+                unit = 1;
+                break;
+            }
+        }
+    }
+    std::vector<KeyedRow> &items = buffers.items;
+    items.resize(order.size());
     std::array<size_t, 3> at = start;
     for (int r : order) {
         const SortKey &k = keys[size_t(r)];
-        quint64 bits = k.kind == 1 ? orderedBits(k.num) : k.kind == 2 ? quint64(k.num) : 0;
-        if (descending) bits = ~bits;
+        quint64 bits = 0;
+        if (k.kind == 1 && whole) {
+            const quint64 v = quint64(qint64(k.num));
+            bits = (descending ? top - v : v - base) / unit;
+        } else {
+            bits = k.kind == 1 ? orderedBits(k.num) : k.kind == 2 ? quint64(k.num) : 0;
+            if (descending) bits = ~bits;
+        }
         items[at[k.kind]++] = {bits, r};
     }
-    std::vector<KeyedRow> part, scratch;
+    std::vector<KeyedRow> &part = buffers.part, &scratch = buffers.scratch;
     for (int kind = 0; kind < 3; ++kind) {
         if (count[size_t(kind)] < 2) continue;
         if (count[size_t(kind)] == items.size()) {
@@ -621,18 +694,20 @@ void GridModel::rebuild()
     for (const auto &s : sorts)
         if (m_columns[s.first].groupIndex < 0) keyCols.push_back({s.first, s.second == Qt::DescendingOrder});
 
-    std::vector<std::vector<SortKey>> keys(size_t(keyCols.size()));
+    SortBufferLease buffers;
+    std::vector<std::vector<SortKey>> &keys = buffers->keys;
+    keys.resize(size_t(keyCols.size()));
     if (!keyCols.isEmpty()) {
         for (int k = 0; k < keyCols.size(); ++k) {
             auto &vec = keys[size_t(k)];
-            vec.resize(size_t(n));
+            vec.resize(size_t(n));   // makeKeys writes the key of every row it is given
             makeKeys(*this, m_order, keyCols[k].first, vec);
         }
         // The rows start in source order; stable passes from the last key to the first give
         // the order of the keys compared in turn, ties in source order.
         const bool counted = keyCols.size() == 1 && orderByRanks(m_order, keys[0], keyCols[0].second);
         if (!counted)
-            for (int k = int(keyCols.size()) - 1; k >= 0; --k) orderByKey(m_order, keys[size_t(k)], keyCols[k].second);
+            for (int k = int(keyCols.size()) - 1; k >= 0; --k) orderByKey(m_order, keys[size_t(k)], keyCols[k].second, *buffers);
     }
     m_root->first = 0;
     m_root->last = int(m_order.size());

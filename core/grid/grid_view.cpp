@@ -1004,6 +1004,16 @@ void GridView::onModelRebuilt()
     m_tree->m_footer->update();
     fitColumnWidths();   // the rows that arrived may need wider columns
     applyColumns();
+    // A shown tree at the top of its rows lays the new rows out now, and the scroll bar they
+    // show or hide takes its place now, not in the next paint: a layout or a resized viewport
+    // met while painting asks for a second paint of the whole viewport. (Scrolled down, the
+    // layout waits as it did, for the rows it may fetch at the bottom.)
+    for (GridTreeView *t : {m_tree, m_fixed}) {
+        if (!t->isVisible() || t->verticalScrollBar()->value() != 0) continue;
+        t->executeDelayedItemsLayout();
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(t, &relayout);
+    }
 }
 
 void GridView::sortBy(const QString &field, Qt::SortOrder order, bool add)

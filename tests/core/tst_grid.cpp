@@ -1,8 +1,11 @@
 // The grid: formats, Turkish sorting, summaries, grouping, filters, editing, the column
 // chooser, row styles, bands and the saved layout text.
 #include "core/data/field_roles.h"
+#include "core/db/dataset.h"
+#include "core/db/pg_connection.h"
 #include "core/export/export_table.h"
 #include "core/export/grid_export.h"
+#include "core/grid/dataset_model.h"
 #include "core/grid/grid_dialogs.h"
 #include "core/grid/grid_format.h"
 #include "core/grid/grid_layout.h"
@@ -13,6 +16,7 @@
 #include "tests/core/tst_grid_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_ui.h"
+#include "tests/support/test_db.h"
 #include "tests/support/test_main.h"
 
 #include <QAbstractItemModelTester>
@@ -21,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -158,6 +163,8 @@ private Q_SLOTS:
         QTest::newRow("date asc") << "TARIH" << int(Qt::AscendingOrder) << "" << 0;
         QTest::newRow("date-time desc") << "ZAMAN" << int(Qt::DescendingOrder) << "" << 0;
         QTest::newRow("small domain asc") << "ORG" << int(Qt::AscendingOrder) << "" << 0;
+        QTest::newRow("whole numbers asc") << "ADET" << int(Qt::AscendingOrder) << "" << 0;
+        QTest::newRow("whole numbers desc") << "ADET" << int(Qt::DescendingOrder) << "" << 0;
         QTest::newRow("org asc, number desc") << "ORG" << int(Qt::AscendingOrder) << "TUTAR" << int(Qt::DescendingOrder);
         QTest::newRow("org desc, date asc") << "ORG" << int(Qt::DescendingOrder) << "TARIH" << int(Qt::AscendingOrder);
     }
@@ -167,7 +174,8 @@ private Q_SLOTS:
         QFETCH(int, firstOrder);
         QFETCH(QString, second);
         QFETCH(int, secondOrder);
-        const QStringList fields{QStringLiteral("TUTAR"), QStringLiteral("TARIH"), QStringLiteral("ZAMAN"), QStringLiteral("ORG")};
+        const QStringList fields{QStringLiteral("TUTAR"), QStringLiteral("TARIH"), QStringLiteral("ZAMAN"), QStringLiteral("ORG"),
+                                 QStringLiteral("ADET")};
         QStandardItemModel m(3000, int(fields.size()));
         m.setHorizontalHeaderLabels(fields);
         for (int r = 0; r < m.rowCount(); ++r) {
@@ -178,6 +186,8 @@ private Q_SLOTS:
             m.setData(m.index(r, 2), h % 29 == 1 ? QVariant() : QVariant(QDateTime(QDate(2026, 3, 1 + h % 5), QTime(h % 24, 0))),
                       Qt::EditRole);
             m.setData(m.index(r, 3), h % 31 == 3 ? QVariant() : QVariant(1 + h % 3), Qt::EditRole);
+            // Whole numbers on both sides of zero, far apart: keyed by their distance from the least.
+            m.setData(m.index(r, 4), h % 37 == 5 ? QVariant() : QVariant(qlonglong(h % 7 - 3) * 1000000007LL), Qt::EditRole);
         }
         GridView g;
         g.setModel(&m);
@@ -208,6 +218,70 @@ private Q_SLOTS:
             }
             return false;
         });
+        for (int i = 0; i < gm->shownRowCount(); ++i)
+            QVERIFY2(gm->shownSourceRow(i) == expected[size_t(i)],
+                     qPrintable(QStringLiteral("position %1: row %2, expected row %3").arg(i).arg(gm->shownSourceRow(i)).arg(expected[size_t(i)])));
+    }
+
+    // A grid over fetched rows reads number and date keys straight from the dataset's store;
+    // the order must be the one the rows' values give, nulls first ascending, ties in row
+    // order, and a row being edited sorts by the value typed into it.
+    void sortsFetchedNumbersAndDatesAsTheirValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("order");
+        QTest::newRow("integer asc") << "ADET" << int(Qt::AscendingOrder);
+        QTest::newRow("integer desc") << "ADET" << int(Qt::DescendingOrder);
+        QTest::newRow("numeric asc") << "TUTAR" << int(Qt::AscendingOrder);
+        QTest::newRow("numeric desc") << "TUTAR" << int(Qt::DescendingOrder);
+        QTest::newRow("date asc") << "TARIH" << int(Qt::AscendingOrder);
+        QTest::newRow("date desc") << "TARIH" << int(Qt::DescendingOrder);
+        QTest::newRow("time stamp asc") << "ZAMAN" << int(Qt::AscendingOrder);
+        QTest::newRow("time stamp desc") << "ZAMAN" << int(Qt::DescendingOrder);
+    }
+    void sortsFetchedNumbersAndDatesAsTheirValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, order);
+        PgConnection db;
+        db.open(TestDatabase::instance().appSettings(TestDatabase::instance().firmSchema()));
+        Dataset ds(&db);
+        ds.setSql(QStringLiteral(
+            "SELECT n AS NO, CASE WHEN n % 11 = 3 THEN NULL ELSE (n * 7919 % 23 - 11)::bigint * 100000007 END AS ADET, "
+            "CASE WHEN n % 13 = 5 THEN NULL ELSE round((n * 104729 % 997) * 0.25 - 120, 2) END AS TUTAR, "
+            "CASE WHEN n % 7 = 2 THEN NULL ELSE DATE '2025-01-01' + (n * 31) % 40 END AS TARIH, "
+            "CASE WHEN n % 9 = 4 THEN NULL ELSE TIMESTAMP '2026-03-01 00:00' + ((n * 37) % 50) * INTERVAL '90 minutes' END AS ZAMAN "
+            "FROM generate_series(1, 3000) n"));
+        ds.open();
+        // The first row is being edited and holds a value above all others.
+        ds.first();
+        ds.edit();
+        const auto cancelEdit = qScopeGuard([&] { ds.cancel(); });   // a failed check leaves no open edit behind
+        Field &edited = ds.field(field);
+        if (field == QLatin1String("TARIH")) edited.setValue(QDate(2030, 1, 1));
+        else if (field == QLatin1String("ZAMAN")) edited.setValue(QDateTime(QDate(2030, 1, 1), QTime(1, 0)));
+        else edited.setValue(99999999999.0);
+        DatasetModel model(&ds);
+        GridView g;
+        g.setModel(&model);
+        g.sortBy(field, Qt::SortOrder(order));
+        const int col = model.columnOfField(field);
+        const auto value = [&](int row) { return model.index(row, col).data(Qt::EditRole); };
+        const auto cmp = [](const QVariant &a, const QVariant &b) {
+            if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+            if (a.typeId() == QMetaType::QDate) return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
+            if (a.typeId() == QMetaType::QDateTime) return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
+            return a.toDouble() < b.toDouble() ? -1 : (b.toDouble() < a.toDouble() ? 1 : 0);
+        };
+        std::vector<int> expected(size_t(model.rowCount()));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const int c = cmp(value(a), value(b));
+            return order == Qt::DescendingOrder ? c > 0 : c < 0;
+        });
+        const GridModel *gm = g.gridModel();
+        QCOMPARE(gm->shownRowCount(), 3000);
+        QCOMPARE(expected.front() == 0, order == Qt::DescendingOrder);
         for (int i = 0; i < gm->shownRowCount(); ++i)
             QVERIFY2(gm->shownSourceRow(i) == expected[size_t(i)],
                      qPrintable(QStringLiteral("position %1: row %2, expected row %3").arg(i).arg(gm->shownSourceRow(i)).arg(expected[size_t(i)])));
