@@ -290,7 +290,7 @@ QAbstractButton *buttonOf(QWidget *form, const QStringList &names, const QString
     return nullptr;
 }
 
-const QStringList kSaveNames{u"btnSakla"_s, u"btnKaydet"_s, u"BtnSakla"_s, u"btnSave"_s, u"BtnKaydet"_s};
+const QStringList kSaveNames{u"btnSakla"_s, u"btnKaydet"_s, u"BtnSakla"_s, u"btnSave"_s, u"BtnKaydet"_s, u"navPost"_s};
 const QStringList kSaveCaptions{u"Sakla"_s, u"Kaydet"_s};
 const QStringList kCloseNames{u"btnKapat"_s, u"btnCikis"_s, u"BtnKapat"_s, u"btnClose"_s};
 const QStringList kCloseCaptions{u"Kapat"_s, u"Çıkış"_s};

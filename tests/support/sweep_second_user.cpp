@@ -92,7 +92,7 @@ QList<Dataset *> datasetsOf(QWidget *form)
 
 QAbstractButton *saveButton(QWidget *form)
 {
-    static const QStringList names{u"btnSakla"_s, u"btnKaydet"_s, u"BtnSakla"_s, u"btnSave"_s, u"BtnKaydet"_s};
+    static const QStringList names{u"btnSakla"_s, u"btnKaydet"_s, u"BtnSakla"_s, u"btnSave"_s, u"BtnKaydet"_s, u"navPost"_s};
     for (QAbstractButton *b : form->findChildren<QAbstractButton *>()) {
         if (!b->isVisibleTo(form) || !b->isEnabled()) continue;
         QString caption = b->text();

@@ -14,6 +14,9 @@ QHash<QString, QString> known()
         // A new login is made of what is typed: A-Z lower-cased, a blank or "." becomes ".",
         // Ç c, Ö o, Ü u, Ğ g, İ i, Ş s; the typed text itself is not the login stored.
         {u"FormHakGiris/edtLogin"_s, u"a new login is the typed text through the login rule (lower case, blanks as dots, Turkish letters replaced)"_s},
+        // The dealer's bodywork bays: the tick "Kaporta/Boya Atölyesi Var" edits the same count
+        // as 1 (ticked) or 0, so the tick, typed after the box, decides what is stored.
+        {u"FormServisler/edtBeyzKap"_s, u"the tick \"Kaporta/Boya Atölyesi Var\" writes the bodywork bay count as 1 or 0"_s},
     };
 }
 } // namespace
