@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QRegularExpression>
+#include <algorithm>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOptionHeader>
@@ -204,15 +204,11 @@ public:
     // What the cell is to hold: the held value while the date is not typed whole.
     QVariant value() const
     {
-        const QString d = displayText();
-        const QString datePart = d.left(10), timePart = d.mid(11);
-        if (!datePart.contains(QRegularExpression(QStringLiteral("\\d"))) && !timePart.contains(QRegularExpression(QStringLiteral("\\d"))))
-            return QVariant();
-        const QDate date = QDate::fromString(datePart, QStringLiteral("dd.MM.yyyy"));
-        if (datePart.contains(u'_') || !date.isValid()) return heldValue();
-        const QTime time = QTime::fromString(timePart, QStringLiteral("HH:mm"));
-        if (!timePart.contains(u'_') && time.isValid()) return QDateTime(date, time);
-        return QDateTime(date, m_held.isValid() ? m_held.time() : QTime(0, 0));
+        const Typed t = typed();
+        if (t.dateBlank && t.timeBlank) return QVariant();
+        if (!t.dateWhole || !t.date.isValid()) return heldValue();
+        if (t.timeWhole && t.time.isValid()) return QDateTime(t.date, t.time);
+        return QDateTime(t.date, m_held.isValid() ? m_held.time() : QTime(0, 0));
     }
     QVariant heldValue() const { return m_held.isValid() ? QVariant(m_held) : QVariant(); }
 
@@ -227,6 +223,27 @@ protected:
     }
 
 private:
+    // The box's text read as its two parts: each typed whole, left blank, or in between.
+    struct Typed {
+        QString dateText, timeText;
+        QDate date;
+        QTime time;
+        bool dateWhole, timeWhole, dateBlank, timeBlank;
+    };
+    Typed typed() const
+    {
+        const QString d = displayText();
+        Typed t;
+        t.dateText = d.left(10);
+        t.timeText = d.mid(11);
+        t.dateWhole = !t.dateText.contains(u'_');
+        t.timeWhole = !t.timeText.contains(u'_');
+        t.dateBlank = std::none_of(t.dateText.begin(), t.dateText.end(), [](QChar c) { return c.isDigit(); });
+        t.timeBlank = std::none_of(t.timeText.begin(), t.timeText.end(), [](QChar c) { return c.isDigit(); });
+        t.date = QDate::fromString(t.dateText, QStringLiteral("dd.MM.yyyy"));
+        t.time = QTime::fromString(t.timeText, QStringLiteral("HH:mm"));
+        return t;
+    }
     void putBackHeld()
     {
         setText(m_held.isValid() ? m_held.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString());
@@ -234,13 +251,10 @@ private:
     }
     void checkTyped()
     {
-        const QString d = displayText();
-        const QString datePart = d.left(10), timePart = d.mid(11);
+        const Typed t = typed();
         QString refused;
-        if (!datePart.contains(u'_') && !QDate::fromString(datePart, QStringLiteral("dd.MM.yyyy")).isValid())
-            refused = QStringLiteral("'%1' geçerli bir tarih değil").arg(datePart);
-        else if (!timePart.contains(u'_') && !QTime::fromString(timePart, QStringLiteral("HH:mm")).isValid())
-            refused = QStringLiteral("'%1' geçerli bir saat değil").arg(timePart);
+        if (t.dateWhole && !t.date.isValid()) refused = QStringLiteral("'%1' geçerli bir tarih değil").arg(t.dateText);
+        else if (t.timeWhole && !t.time.isValid()) refused = QStringLiteral("'%1' geçerli bir saat değil").arg(t.timeText);
         if (refused.isEmpty()) return;
         putBackHeld();
         ShowError(m_caption.isEmpty() ? refused + u'.' : QStringLiteral("%1 (%2).").arg(refused, m_caption));

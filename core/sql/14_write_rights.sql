@@ -407,9 +407,7 @@ BEGIN
     -- checked once for the whole statement (SP_GUARD_WRITES chooses): the answer is the same
     -- for every row, and a bulk write then pays for one check, not one a row.
     IF TG_LEVEL = 'STATEMENT' THEN
-        IF NOT FN_UNCHECKED_WRITER() THEN
-            PERFORM FN_CHECK_WRITE_RIGHT(TG_TABLE_NAME::varchar, NULL);
-        END IF;
+        PERFORM FN_CHECK_WRITE_RIGHT(TG_TABLE_NAME::varchar, NULL);   -- passes the installer itself
         RETURN NULL;
     END IF;
     IF FN_UNCHECKED_WRITER() THEN
