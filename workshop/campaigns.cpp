@@ -805,11 +805,8 @@ void TFormKampIEYaz::onHeaderChanged(const QString &field)
         if (QKamp->state() == Dataset::Insert && g == QLatin1String("H")) {
             if (QKamp->field(QStringLiteral("ON_ONAY_STATU")).isNull()) QKamp->setValue(QStringLiteral("ON_ONAY_STATU"), 0);
             if (QKamp->field(QStringLiteral("ON_ONAY_PER")).isNull()) {
-                const QVariant per = SelectValue(
-                    QStringLiteral(
-                        "SELECT PERSONEL_KOD FROM RIGHTS WHERE DIGER18 = 'A' AND (KAMP_GRP = '*' "
-                        "OR strpos(COALESCE(KAMP_GRP, ''), :GRUP) > 0) AND PERSONEL_KOD ~ '^[0-9]+$' ORDER BY 1 LIMIT 1"),
-                    {{"GRUP", g}}, 0);
+                // the approver's code from the server: a user reads no other user's rights
+                const QVariant per = SelectValue(QStringLiteral("SELECT FN_KAMP_ON_ONAY_PER(:GRUP)"), {{"GRUP", g}}, 0);
                 QKamp->setValue(QStringLiteral("ON_ONAY_PER"), per.toInt());
             }
         }

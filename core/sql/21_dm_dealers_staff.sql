@@ -45,25 +45,34 @@ CREATE TABLE IF NOT EXISTS PERSONEL (
 );
 
 -- A personnel row that is some login's (RIGHTS.PERSONEL_KOD) holds that login's reset
--- address: changing its address or key, adding or removing it takes an administrator's
--- session (FN_REQUIRE_ADMIN_SESSION, FN_PERSONNEL_LOGIN_TYPE of the users' file).
+-- address: changing its address or key, adding or removing it takes an administrator's or
+-- supervisor's session, an administrator's for an administrator's row (FN_PERSONNEL_LOGIN_TYPE
+-- of the users' file). It runs as the guard role, which reads every RIGHTS row: the writer
+-- reads only his own, and the type behind a personnel code is asked of nobody else.
 CREATE OR REPLACE FUNCTION TRG_PERSONEL_RESET_ADDRESS() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER AS $$
 DECLARE
     t varchar;
+    k varchar;
+    s varchar;
 BEGIN
     IF TG_OP = 'UPDATE' AND NEW.PERS_ID = OLD.PERS_ID AND NEW.PERS_EMAIL IS NOT DISTINCT FROM OLD.PERS_EMAIL
        AND NEW.PERS_EMAIL_OLD IS NOT DISTINCT FROM OLD.PERS_EMAIL_OLD
        AND NEW.PERS_EMAIL_DATE IS NOT DISTINCT FROM OLD.PERS_EMAIL_DATE THEN
         RETURN NEW;
     END IF;
-    IF TG_OP <> 'INSERT' THEN
-        t := FN_PERSONNEL_LOGIN_TYPE(OLD.PERS_ID::varchar);
-        IF t IS NOT NULL THEN PERFORM FN_REQUIRE_ADMIN_SESSION(t); END IF;
+    -- a superuser's session (the installer) is not checked
+    IF NOT FN_UNCHECKED_WRITER() THEN
+        s := FN_SESSION_TYPE();
+        FOREACH k IN ARRAY ARRAY[CASE WHEN TG_OP <> 'INSERT' THEN OLD.PERS_ID::varchar END,
+                                 CASE WHEN TG_OP <> 'DELETE' THEN NEW.PERS_ID::varchar END] LOOP
+            t := CASE WHEN k IS NOT NULL THEN FN_PERSONNEL_LOGIN_TYPE(k) END;
+            IF t IS NOT NULL AND (s IS NULL OR s NOT IN ('A', 'S') OR (t = 'A' AND s <> 'A')) THEN
+                RAISE EXCEPTION 'Bu işlem için yetkiniz yok.' USING ERRCODE = '42501';
+            END IF;
+        END LOOP;
     END IF;
     IF TG_OP <> 'DELETE' THEN
-        t := FN_PERSONNEL_LOGIN_TYPE(NEW.PERS_ID::varchar);
-        IF t IS NOT NULL THEN PERFORM FN_REQUIRE_ADMIN_SESSION(t); END IF;
         IF TG_OP = 'UPDATE' AND NEW.PERS_EMAIL IS DISTINCT FROM OLD.PERS_EMAIL THEN
             NEW.PERS_EMAIL_OLD := OLD.PERS_EMAIL;
             NEW.PERS_EMAIL_DATE := clock_timestamp();
@@ -76,6 +85,7 @@ END$$;
 DO $$BEGIN
     EXECUTE format('ALTER FUNCTION %1$I.TRG_PERSONEL_RESET_ADDRESS() SET search_path = pg_catalog, %1$I, pg_temp',
                    current_schema());
+    EXECUTE format('ALTER FUNCTION %I.TRG_PERSONEL_RESET_ADDRESS() OWNER TO velmora_guard', current_schema());
 END$$;
 DROP TRIGGER IF EXISTS PERSONEL_RESET_ADDRESS ON PERSONEL;
 CREATE TRIGGER PERSONEL_RESET_ADDRESS BEFORE INSERT OR UPDATE OR DELETE ON PERSONEL

@@ -1134,8 +1134,9 @@ BEGIN
       FROM information_schema.columns c
      WHERE c.table_schema = sch AND c.table_name = 'rights'
        AND c.column_name NOT IN ('pw_hash', 'pw_temp_hash', 'pw_temp_until', 'pw_send_date');
-    -- The users read the rights; only the administrators and supervisors write them (and so
-    -- only they may lock the table or a row of it, which the sign-in reads).
+    -- The users read the rights, each his own row only (the row policies at the end of this
+    -- file); only the administrators and supervisors write them (and so only they may lock
+    -- the table or a row of it, which the sign-in reads).
     EXECUTE format('GRANT SELECT (%1$s) ON %2$I.RIGHTS TO %3$I', cols, sch, P_ROLE);
     IF P_ROLE = (SELECT i.USER_GROUP FROM norvam.INSTALLATION i) THEN
         EXECUTE format('REVOKE ALL ON %I.RIGHTS FROM %I', sch, norvam.FN_ADMIN_GROUP());
@@ -1146,8 +1147,35 @@ BEGIN
                    '%1$I.FN_END_OTHER_SESSIONS(varchar), %1$I.FN_SET_USER_ROLE_PASSWORD(varchar, varchar), '
                    '%1$I.FN_SYNC_USER_ROLE(varchar), %1$I.FN_RENAME_USER_ROLE(varchar, varchar), '
                    '%1$I.FN_PW_STATE(varchar) FROM PUBLIC, %2$I', sch, P_ROLE);
+    -- nor the user type behind a personnel code
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %1$I.FN_PERSONNEL_LOGIN_TYPE(varchar) FROM PUBLIC, %2$I', sch, P_ROLE);
 END$$;
 REVOKE EXECUTE ON FUNCTION SP_GRANT_PROGRAM_LOGIN(name) FROM PUBLIC;
 
 -- The password policy is written only by an administrator (the write-right map).
 CALL SP_GUARD_WRITES('PWPOLICY');
+
+-- Who reads which RIGHTS rows. A user's role reads his own row only: who is an administrator,
+-- the personnel codes and the rights of the others are not his to see. The administrators and
+-- supervisors (the users list opens for them) read and write every row, the write guard above
+-- deciding which; the functions' owners see every row they work on. Who a session is comes
+-- from the role that signed in, bound by its identity (FN_SESSION_ROLE_LOGIN), each asked once
+-- a statement.
+ALTER TABLE RIGHTS ENABLE ROW LEVEL SECURITY;
+DROP POLICY IF EXISTS RIGHTS_GUARD_ROLE ON RIGHTS;
+CREATE POLICY RIGHTS_GUARD_ROLE ON RIGHTS TO velmora_guard USING (true) WITH CHECK (true);
+DROP POLICY IF EXISTS RIGHTS_ROLE_MAKER ON RIGHTS;
+CREATE POLICY RIGHTS_ROLE_MAKER ON RIGHTS FOR SELECT TO velmora_roles USING (true);
+DROP POLICY IF EXISTS RIGHTS_OWN_ROW ON RIGHTS;
+CREATE POLICY RIGHTS_OWN_ROW ON RIGHTS FOR SELECT
+    USING (LOGIN_NAME = (SELECT FN_SESSION_ROLE_LOGIN()));
+DROP POLICY IF EXISTS RIGHTS_MANAGERS ON RIGHTS;
+CREATE POLICY RIGHTS_MANAGERS ON RIGHTS
+    USING ((SELECT FN_SESSION_USER_TYPE()) IN ('A', 'S'))
+    WITH CHECK ((SELECT FN_SESSION_USER_TYPE()) IN ('A', 'S'));
+
+-- The user type behind a personnel code is for the personnel guard (run as the guard role)
+-- alone: nobody asks it who the administrators are.
+DO $$BEGIN
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %I.FN_PERSONNEL_LOGIN_TYPE(varchar) FROM PUBLIC', current_schema());
+END$$;

@@ -392,5 +392,22 @@ LANGUAGE sql STABLE AS $$
 SELECT * FROM FILOCIRO_SUMS(YIL, AY, true)
 $$;
 
+-- The person a new campaign of a group proposes for its pre-approval: the personnel code of the
+-- first user whose campaign approval right (DIGER18) is "A" and whose campaign groups
+-- (KAMP_GRP) hold the group or are "*"; NULL when there is none. It runs as the guard role,
+-- which reads every RIGHTS row (a user reads only his own), and answers only that code.
+CREATE OR REPLACE FUNCTION FN_KAMP_ON_ONAY_PER(P_GRUP varchar) RETURNS varchar
+LANGUAGE sql STABLE SECURITY DEFINER AS $$
+    SELECT r.PERSONEL_KOD FROM RIGHTS r
+     WHERE r.DIGER18 = 'A' AND (r.KAMP_GRP = '*' OR strpos(COALESCE(r.KAMP_GRP, ''), P_GRUP) > 0)
+       AND r.PERSONEL_KOD ~ '^[0-9]+$'
+     ORDER BY r.PERSONEL_KOD LIMIT 1;
+$$;
+DO $$BEGIN
+    EXECUTE format('ALTER FUNCTION %1$I.FN_KAMP_ON_ONAY_PER(varchar) SET search_path = pg_catalog, %1$I, pg_temp',
+                   current_schema());
+    EXECUTE format('ALTER FUNCTION %I.FN_KAMP_ON_ONAY_PER(varchar) OWNER TO velmora_guard', current_schema());
+END$$;
+
 -- Who may write these tables: the write-right map of the core.
 CALL SP_GUARD_WRITES('IPAKET', 'IPAKFRT', 'IPARCAYR', 'MKAMPIE', 'MKAMPIEAY', 'MKAMPIEBAKIM');
