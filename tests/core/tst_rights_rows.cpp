@@ -1,8 +1,8 @@
 // Who reads which rows of the users' rights. Each user's own role reads his own RIGHTS row
 // only and finds neither the administrator's type nor his personnel code through anything
 // open to him; administrators and supervisors read every row. Tried with libpq alone, as the
-// plain demo user's password lets anyone do in psql; the sign-in, the users' writes and the
-// campaign form's proposed approver still work.
+// plain demo user's password lets anyone do in psql; the sign-in, the users' writes, the
+// online calls' presence and the campaign form's proposed approver still work.
 #include "core/login/sign_in.h"
 #include "tests/support/plain_session.h"
 #include "tests/support/test_db.h"
@@ -58,7 +58,11 @@ private Q_SLOTS:
             "UPDATE RIGHTS SET PERSONEL_KOD = '4713', DIGER18 = 'A', KAMP_GRP = 'H' WHERE LOGIN_NAME = 'ayse.kaya';"
             "UPDATE RIGHTS SET DIGER18 = 'H' WHERE LOGIN_NAME NOT IN ('admin', 'mehmet.demir', 'ayse.kaya');"
             // the planner's statistics of the table, which name its common values
-            "ANALYZE RIGHTS;"));
+            "ANALYZE RIGHTS;"
+            // presence reported by the online calls, which only administrators and
+            // supervisors open, and by the plain user himself
+            "INSERT INTO PERSTAT (PER_KOD, STATU, TARIH) VALUES ('4711', 1, clock_timestamp()), "
+            "('4713', 1, clock_timestamp()), ('4712', 0, clock_timestamp());"));
     }
 
     // The rows each role reads: his own, or every row for an administrator or supervisor
@@ -136,6 +140,31 @@ private Q_SLOTS:
         QVERIFY2(c.ok(), qPrintable(c.error()));
         QCOMPARE(c.run(sql), state);
         if (state.isEmpty()) QCOMPARE(c.value(), answer);
+    }
+
+    // The presence rows of the online calls name the administrators and supervisors by their
+    // personnel codes: a user reads his own, they read every row; each still reports his own.
+    void presenceRowsEachRoleReads_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("plain user") << kPlainLogin << kPlainCode << "4712";
+        QTest::newRow("supervisor") << kSupervisorLogin << kSupervisorCode << "4711,4712,4713";
+        QTest::newRow("administrator") << kDemoAdminLogin << kAdminCode << "4711,4712,4713";
+    }
+    void presenceRowsEachRoleReads()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, code);
+        QFETCH(QString, rows);
+        PlainSession c(as(login));
+        QVERIFY2(c.ok(), qPrintable(c.error()));
+        QCOMPARE(c.run(QStringLiteral("SELECT string_agg(PER_KOD, ',' ORDER BY PER_KOD) FROM PERSTAT")), QString());
+        QCOMPARE(c.value(), rows);
+        QCOMPARE(c.run(QStringLiteral("SELECT SP_SET_PERSTAT('%1', 1)").arg(code)), QString());
+        QCOMPARE(c.run(QStringLiteral("SELECT FN_PERSTAT_ONLINE('%1')").arg(code)), QString());
+        QCOMPARE(c.value(), QStringLiteral("t"));
     }
 
     // The sign-in reads the user's own row as before, for a plain user and an administrator.
