@@ -313,12 +313,18 @@ private Q_SLOTS:
         SignInAnswer a = signIn(kGuessPassword);
         QVERIFY(a.ownConnection);
         QCOMPARE(a.rights.value(0, QStringLiteral("PW_STATUS")).toInt(), 1);
-        for (int i = 0; i < 5; ++i) QCOMPARE(signIn(QStringLiteral("Yanlis%1z").arg(i)).rights.rowCount(), 0);
+        // the fifth is answered as refused already (its try at the server was the fifth)
+        for (int i = 0; i < 5; ++i) {
+            const SignInAnswer wrong = signIn(QStringLiteral("Yanlis%1z").arg(i));
+            QVERIFY(!wrong.ownConnection);
+            QCOMPARE(wrong.rights.rowCount(), i < 4 ? 0 : 1);
+        }
         a = signIn(kGuessPassword);
         QVERIFY(!a.ownConnection);
         QVERIFY2(a.rights.value(0, QStringLiteral("MSG")).toString().contains(kLockedText),
                  qPrintable(a.rights.value(0, QStringLiteral("MSG")).toString()));
-        admin.exec(QStringLiteral("SELECT SP_UNLOCK_LOGIN(:L)"), {{"L", kGuessLogin}});
+        PlainSession a2(UserSettings(kDemoAdminLogin, kDemoAdminPassword, firm()));
+        QCOMPARE(a2.run(QStringLiteral("SELECT SP_UNLOCK_LOGIN(%1)").arg(lit(kGuessLogin))), QString());
     }
 
     // Neither a user's role nor the pre-login login changes itself on the server: its password

@@ -87,12 +87,12 @@ class TstPreLoginCap : public QObject {
             {"sslrootcert", m_server.value(QStringLiteral("VELMORA_DB_CA_FILE")).toUtf8()},
             {"connect_timeout", "20"}};
         if (certificate) {
-            p.append({"sslcert", m_server.value(QStringLiteral("VELMORA_APP_DB_CERT_FILE")).toUtf8()});
-            p.append({"sslkey", m_server.value(QStringLiteral("VELMORA_APP_DB_KEY_FILE")).toUtf8()});
+            p.append(qMakePair(QByteArray("sslcert"), m_server.value(QStringLiteral("VELMORA_APP_DB_CERT_FILE")).toUtf8()));
+            p.append(qMakePair(QByteArray("sslkey"), m_server.value(QStringLiteral("VELMORA_APP_DB_KEY_FILE")).toUtf8()));
         } else {
-            p.append({"sslcert", "/nonexistent"});
-            p.append({"sslkey", "/nonexistent"});
-            p.append({"password", (user == QStringLiteral("velmora_admin") ? adminPassword() : kPassword).toUtf8()});
+            p.append(qMakePair(QByteArray("sslcert"), QByteArray("/nonexistent")));
+            p.append(qMakePair(QByteArray("sslkey"), QByteArray("/nonexistent")));
+            p.append(qMakePair(QByteArray("password"), (user == QStringLiteral("velmora_admin") ? adminPassword() : kPassword).toUtf8()));
         }
         return p;
     }
