@@ -76,10 +76,15 @@ class TstIdentityAttacks : public QObject {
     }
     // A wrong password of the guessed login: "d" straight at the server as his role, "f"
     // through the login functions on the pre-login login, "r" the same inside a transaction
-    // that is rolled back.
+    // that is rolled back; "o" is his right password straight at the server.
     void wrongTry(QChar road, PlainSession &pre, int n)
     {
         const QString guess = QStringLiteral("Tahmin%1y").arg(n);
+        if (road == u'o') {
+            PlainSession c(UserSettings(kGuessLogin, kGuessPassword, firm()));
+            QVERIFY2(c.ok(), qPrintable(c.error()));
+            return;
+        }
         if (road == u'd') {
             PlainSession c(UserSettings(kGuessLogin, guess, firm()));
             QVERIFY(!c.ok());
@@ -248,7 +253,8 @@ private Q_SLOTS:
     // The server counts the wrong passwords tried straight at it as a user's role together
     // with those of the login functions: five of either road, or of both, refuse the login on
     // both, the right password included, and a rolled-back transaction takes none of them
-    // back. An administrator's unlock lets it in again on both roads.
+    // back. The right password straight at the server before the fifth forgets those before it
+    // on both roads; after the fifth, an administrator's unlock lets it in again on both.
     void wrongPasswordsOfEitherRoadRefuseBoth_data()
     {
         QTest::addColumn<QString>("tries");
@@ -258,6 +264,7 @@ private Q_SLOTS:
         QTest::newRow("mixed: two through the functions, three at the server") << "ffddd";
         QTest::newRow("mixed: three rolled back, two at the server") << "rrrdd";
         QTest::newRow("four of both are not enough") << "ffdd";
+        QTest::newRow("the right one at the server forgets those before") << "ffddoddd";
     }
     void wrongPasswordsOfEitherRoadRefuseBoth()
     {
@@ -273,7 +280,7 @@ private Q_SLOTS:
                 if (QTest::currentTestFailed()) return;
             }
         }
-        const bool locked = tries.size() >= 5;
+        const bool locked = tries.size() - tries.lastIndexOf(u'o') - 1 >= 5;
         const ConnectionSettings own = UserSettings(kGuessLogin, kGuessPassword, firm());
         {
             PlainSession direct(own);
