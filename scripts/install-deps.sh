@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache mold pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-psql libgl-dev
-  libpq-dev postgresql-15 postgresql-contrib
+  libpq-dev postgresql-15 postgresql-contrib postgresql-server-dev-15 libkrb5-dev
   libxlsxwriter-dev libarchive-dev libcurl4-openssl-dev libfreexl-dev libssl-dev
   libx11-dev fonts-dejavu-core qt6-translations-l10n
   python3 python3-openpyxl python3-pyftpdlib poppler-utils

@@ -176,13 +176,37 @@ restore_durability() {
 
 # Wrong passwords tried straight at the server are slowed by the server itself: each failed
 # authentication waits VELMORA_PG_AUTH_DELAY_MS milliseconds (auth_delay; default 1000, the
-# throwaway test server 200) before it answers. Kept in a file of its own that the server's
-# settings include. Returns 0 when it changed (a preloaded library needs a restart).
+# throwaway test server 200) before it answers. The server's module velmora_auth (loaded from
+# VELMORA_PG_AUTH_MODULE, default the build tree's core/pgmodule/velmora_auth.so, by its
+# absolute path; left out when the file is missing) counts them with those of the login
+# functions, refuses a user's own role changing itself, and caps the pre-login login's
+# connections per client address at VELMORA_PG_PRELOGIN_PER_ADDRESS (default: the module's,
+# 6; the throwaway test server 0, no cap, as its parallel tests all come from 127.0.0.1).
+# Kept in a file of its own that the server's settings include. Returns 0 when it changed (a
+# preloaded library needs a restart).
 setup_auth_delay() {
-  local ms="${VELMORA_PG_AUTH_DELAY_MS:-}" want
+  local ms="${VELMORA_PG_AUTH_DELAY_MS:-}" want module libs="auth_delay" cap="${VELMORA_PG_PRELOGIN_PER_ADDRESS:-}"
   [ -n "$ms" ] || { [ "${VELMORA_PG_THROWAWAY:-0}" = 1 ] && ms=200 || ms=1000; }
-  want="shared_preload_libraries = 'auth_delay'
+  [ -n "$cap" ] || { [ "${VELMORA_PG_THROWAWAY:-0}" = 1 ] && cap=0; }
+  module="${VELMORA_PG_AUTH_MODULE:-${VELMORA_BUILD_DIR:-$ROOT/build}/core/pgmodule/velmora_auth.so}"
+  if [ -f "$module" ]; then
+    module="$(cd "$(dirname "$module")" && pwd)/$(basename "$module")"
+    if ! as_owner test -r "$module"; then
+      echo "pgserver: the server cannot read its module $module" >&2
+      exit 1
+    fi
+    libs="auth_delay,$module"
+  else
+    echo "pgserver: no server module at $module (build it first); wrong passwords at the server are not counted" >&2
+  fi
+  want="shared_preload_libraries = '$libs'
 auth_delay.milliseconds = $ms"
+  if [ "$libs" != auth_delay ]; then
+    want="$want
+velmora_auth.prelogin_role = '$APPUSER'"
+    [ -n "$cap" ] && want="$want
+velmora_auth.prelogin_per_address = $cap"
+  fi
   if ! as_owner grep -q "^include_if_exists = 'velmora_auth.conf'\$" "$DATA/postgresql.conf"; then
     printf "include_if_exists = 'velmora_auth.conf'\n" | as_owner tee -a "$DATA/postgresql.conf" >/dev/null
   fi

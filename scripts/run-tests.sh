@@ -33,6 +33,9 @@ trap cleanup EXIT
 # The programs' own login: the server takes it with the client certificate that pgserver.sh
 # issues for it (VELMORA_APP_DB_CERT_FILE, VELMORA_APP_DB_KEY_FILE), not with its password.
 export VELMORA_APP_DB_USER=velmoraqwe
+# The server's module of this build (wrong passwords at the server counted, own role changes
+# refused); the throwaway server caps no address, as every test connects from 127.0.0.1.
+export VELMORA_PG_AUTH_MODULE="$BUILD/core/pgmodule/velmora_auth.so"
 "$ROOT/scripts/pgserver.sh" start
 eval "$("$ROOT/scripts/pgserver.sh" env)"
 export VELMORA_DB_HOST VELMORA_DB_PORT VELMORA_DB_ADMIN VELMORA_DB_ADMIN_PASSWORD_FILE VELMORA_DB_CA_FILE \

@@ -575,9 +575,19 @@ LANGUAGE sql VOLATILE SECURITY DEFINER AS $$
                                         WHERE b.LB_PID = pg_backend_pid() AND b.LB_START = FN_BACKEND_START());
 $$;
 
+-- True when the server has loaded its module velmora_auth (core/pgmodule), which counts the
+-- wrong passwords tried straight at the server (03_norvam_auth_module.sql makes its functions).
+CREATE OR REPLACE FUNCTION FN_AUTH_MODULE() RETURNS boolean
+LANGUAGE sql STABLE AS $$
+    SELECT to_regprocedure('velmora_auth.note_failure(name)') IS NOT NULL;
+$$;
+
 -- True while a login is refused for wrong passwords. Steps of the login's try counter that
 -- the record has not accounted for (their transaction was rolled back) are recorded first,
--- as wrong passwords made now.
+-- as wrong passwords made now. On a server with the module the wrong passwords tried straight
+-- at the server as the login's role count too, and what a right password there (or an unlock)
+-- made the server forget is forgotten here as well; the server refuses the role's own sign-in
+-- by the same rule.
 CREATE OR REPLACE FUNCTION FN_LOGIN_LOCKED(P_LOGIN varchar) RETURNS boolean
 LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
@@ -587,6 +597,8 @@ DECLARE
     last bigint;
     called boolean;
     seen bigint;
+    since timestamp(3);
+    direct timestamp(3)[] := '{}';
 BEGIN
     IF s IS NOT NULL THEN
         EXECUTE format('SELECT last_value, is_called FROM %s', s) INTO last, called;
@@ -597,17 +609,28 @@ BEGIN
             INSERT INTO LOGINTRYSEEN (LS_COUNTER, LS_SEQ) VALUES (s::oid::bigint, last);
         END IF;
     END IF;
-    SELECT max(f.LF_DATE) INTO last_fail FROM LOGINFAIL f WHERE lower(f.LF_LOGIN) = lower(left(P_LOGIN, 32));
+    IF FN_AUTH_MODULE() THEN
+        since := velmora_auth.reset_at(FN_USER_ROLE(P_LOGIN));
+        direct := velmora_auth.direct_failures(FN_USER_ROLE(P_LOGIN))::timestamp(3)[];
+    END IF;
+    SELECT max(x.T) INTO last_fail FROM (
+        SELECT f.LF_DATE AS T FROM LOGINFAIL f
+         WHERE lower(f.LF_LOGIN) = lower(left(P_LOGIN, 32)) AND (since IS NULL OR f.LF_DATE > since)
+        UNION ALL SELECT unnest(direct)) x;
     IF last_fail IS NULL OR last_fail < clock_timestamp() - FN_PW_LOCK_TIME() THEN
         RETURN false;
     END IF;
-    SELECT count(*) INTO n FROM LOGINFAIL f
-     WHERE lower(f.LF_LOGIN) = lower(left(P_LOGIN, 32)) AND f.LF_DATE > last_fail - FN_PW_FAIL_WINDOW();
+    SELECT count(*) INTO n FROM (
+        SELECT f.LF_DATE AS T FROM LOGINFAIL f
+         WHERE lower(f.LF_LOGIN) = lower(left(P_LOGIN, 32)) AND (since IS NULL OR f.LF_DATE > since)
+        UNION ALL SELECT unnest(direct)) x
+     WHERE x.T > last_fail - FN_PW_FAIL_WINDOW();
     RETURN n >= FN_PW_FAIL_LIMIT();
 END$$;
 
 -- Records a wrong password for a login name, and steps the login's try counter. Old rows go
--- (those no other session holds: nobody waits here).
+-- (those no other session holds: nobody waits here). The server's module hears of it at once
+-- (no rollback takes that back), so that the role's own sign-in is refused by the same count.
 CREATE OR REPLACE FUNCTION FN_LOGIN_FAILED(P_LOGIN varchar) RETURNS void
 LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
@@ -619,6 +642,9 @@ BEGIN
         WHERE x.LS_DATE < clock_timestamp() - interval '1 day'
           AND EXISTS (SELECT 1 FROM LOGINTRYSEEN y WHERE y.LS_COUNTER = x.LS_COUNTER AND y.LS_SEQ > x.LS_SEQ)
         FOR UPDATE SKIP LOCKED);
+    IF FN_AUTH_MODULE() THEN
+        PERFORM velmora_auth.note_failure(FN_USER_ROLE(P_LOGIN));
+    END IF;
     INSERT INTO LOGINFAIL (LF_LOGIN) VALUES (left(COALESCE(P_LOGIN, ''), 32));
     IF s IS NOT NULL THEN
         INSERT INTO LOGINTRYSEEN (LS_COUNTER, LS_SEQ) VALUES (s::oid::bigint, nextval(s));
@@ -635,6 +661,9 @@ BEGIN
     END IF;
     PERFORM FN_LOGIN_LOCKED(P_LOGIN);
     DELETE FROM LOGINFAIL f WHERE lower(f.LF_LOGIN) = lower(left(P_LOGIN, 32));
+    IF FN_AUTH_MODULE() THEN
+        PERFORM velmora_auth.forget(FN_USER_ROLE(P_LOGIN));
+    END IF;
 END$$;
 
 CREATE OR REPLACE FUNCTION FN_LOGIN_LOCKED_MSG() RETURNS varchar
@@ -809,6 +838,9 @@ BEGIN
         PERFORM FN_SET_USER_ROLE_PASSWORD(r.LOGIN_NAME, NULL);
     END IF;
     DELETE FROM LOGINFAIL f WHERE lower(f.LF_LOGIN) = lower(r.LOGIN_NAME);
+    IF FN_AUTH_MODULE() THEN
+        PERFORM velmora_auth.forget(FN_USER_ROLE(r.LOGIN_NAME));
+    END IF;
     st := FN_PW_STATE(r.LOGIN_NAME);
     IF st.PW_STATUS = 1 AND NOT own THEN
         skey := encode(public.gen_random_bytes(24), 'hex');
@@ -1054,6 +1086,7 @@ BEGIN
                              'FN_REQUIRE_ADMIN_SESSION(varchar)', 'TRG_RIGHTS_GUARD()',
                              'FN_REQUIRE_ADMIN_ROLE(varchar[])', 'TRG_ADMIN_ROLE_GUARD()',
                              'FN_LOGIN_LOCKED(varchar)', 'FN_LOGIN_FAILED(varchar)', 'FN_LOGIN_LOCKED_MSG()',
+                             'FN_AUTH_MODULE()',
                              'FN_LOGIN_TRY_SEQ_NAME(varchar)', 'FN_LOGIN_TRY_SEQ(varchar)',
                              'FN_GEN_PASSWORD()', 'FN_PW_POLICY_ERROR(varchar, varchar)'] LOOP
         EXECUTE format('ALTER FUNCTION %I.%s SET search_path = pg_catalog, %I, pg_temp', sch, f, sch);

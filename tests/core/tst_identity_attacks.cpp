@@ -22,6 +22,7 @@ const QString kPlainLogin = QStringLiteral("mehmet.demir");
 const QString kPlainPassword = QStringLiteral("KULlan26");
 const QString kGuessLogin = QStringLiteral("tahmin.kul");
 const QString kGuessPassword = QStringLiteral("TAHmin26x");
+const QString kLockedText = QStringLiteral("Çok sayıda hatalı şifre girildi");
 
 } // namespace
 
@@ -64,6 +65,44 @@ class TstIdentityAttacks : public QObject {
                                                 "FROM SP_GET_RIGHTS(%1, %2)").arg(lit(login), lit(password)));
         if (!st.isEmpty()) return QStringLiteral("error ") + st;
         return c.value().isEmpty() ? QStringLiteral("refused") : c.value();
+    }
+    // True when the server counts wrong passwords itself (its module velmora_auth is loaded
+    // and the install made its functions).
+    bool serverCounts()
+    {
+        return admin.exec(QStringLiteral("SELECT to_regprocedure('velmora_auth.note_failure(name)') IS NOT NULL"))
+            .value(0, 0)
+            .toBool();
+    }
+    // A wrong password of the guessed login: "d" straight at the server as his role, "f"
+    // through the login functions on the pre-login login, "r" the same inside a transaction
+    // that is rolled back; "o" is his right password straight at the server.
+    void wrongTry(QChar road, PlainSession &pre, int n)
+    {
+        const QString guess = QStringLiteral("Tahmin%1y").arg(n);
+        if (road == u'o') {
+            PlainSession c(UserSettings(kGuessLogin, kGuessPassword, firm()));
+            QVERIFY2(c.ok(), qPrintable(c.error()));
+            return;
+        }
+        if (road == u'd') {
+            PlainSession c(UserSettings(kGuessLogin, guess, firm()));
+            QVERIFY(!c.ok());
+            return;
+        }
+        const QString call = QStringLiteral("SELECT count(*) FROM SP_GET_RIGHTS(%1, %2) WHERE LOGIN_NAME IS NOT NULL")
+                                 .arg(lit(kGuessLogin), lit(guess));
+        QCOMPARE(pre.run(road == u'r' ? QStringLiteral("BEGIN; ") + call + QStringLiteral("; ROLLBACK") : call), QString());
+    }
+    // The role's server password and its session settings, as the server keeps them.
+    QString roleState(const QString &role)
+    {
+        return admin.exec(QStringLiteral(
+                   "SELECT a.rolname || '|' || COALESCE(a.rolpassword, '') || '|' || COALESCE((SELECT string_agg("
+                   "array_to_string(s.setconfig, ','), ';' ORDER BY s.setdatabase) FROM pg_db_role_setting s "
+                   "WHERE s.setrole = a.oid), '') FROM pg_authid a WHERE a.rolname = :R"), {{"R", role}})
+            .value(0, 0)
+            .toString();
     }
     ConnectionSettings asRole(const QString &role, const QString &password)
     {
@@ -209,6 +248,148 @@ private Q_SLOTS:
             QCOMPARE(a.run(QStringLiteral("SELECT SP_UNLOCK_LOGIN(%1)").arg(lit(kGuessLogin))), QString());
         }
         QCOMPARE(preLoginAnswer(kGuessLogin, kGuessPassword), QStringLiteral("1/") + kGuessLogin);
+    }
+
+    // The server counts the wrong passwords tried straight at it as a user's role together
+    // with those of the login functions: five of either road, or of both, refuse the login on
+    // both, the right password included, and a rolled-back transaction takes none of them
+    // back. The right password straight at the server before the fifth forgets those before it
+    // on both roads; after the fifth, an administrator's unlock lets it in again on both.
+    void wrongPasswordsOfEitherRoadRefuseBoth_data()
+    {
+        QTest::addColumn<QString>("tries");
+        QTest::newRow("five straight at the server") << "ddddd";
+        QTest::newRow("five through the login functions") << "fffff";
+        QTest::newRow("five through the login functions, each rolled back") << "rrrrr";
+        QTest::newRow("mixed: two through the functions, three at the server") << "ffddd";
+        QTest::newRow("mixed: three rolled back, two at the server") << "rrrdd";
+        QTest::newRow("four of both are not enough") << "ffdd";
+        QTest::newRow("the right one at the server forgets those before") << "ffddoddd";
+    }
+    void wrongPasswordsOfEitherRoadRefuseBoth()
+    {
+        QFETCH(QString, tries);
+        QVERIFY2(serverCounts(), "the server does not count wrong passwords itself (velmora_auth)");
+        makeUser(kGuessLogin, kGuessPassword);
+        admin.exec(QStringLiteral("DELETE FROM LOGINFAIL WHERE LF_LOGIN = :L"), {{"L", kGuessLogin}});
+        {
+            PlainSession pre(preLogin());
+            QVERIFY2(pre.ok(), qPrintable(pre.error()));
+            for (int i = 0; i < tries.size(); ++i) {
+                wrongTry(tries[i], pre, i);
+                if (QTest::currentTestFailed()) return;
+            }
+        }
+        const bool locked = tries.size() - tries.lastIndexOf(u'o') - 1 >= 5;
+        const ConnectionSettings own = UserSettings(kGuessLogin, kGuessPassword, firm());
+        {
+            PlainSession direct(own);
+            QCOMPARE(direct.ok(), !locked);
+            if (locked) QVERIFY2(direct.error().contains(kLockedText), qPrintable(direct.error()));
+        }
+        QCOMPARE(preLoginAnswer(kGuessLogin, kGuessPassword), locked ? QStringLiteral("locked") : QStringLiteral("1/") + kGuessLogin);
+        if (!locked) return;
+        {
+            PlainSession a(UserSettings(kDemoAdminLogin, kDemoAdminPassword, firm()));
+            QCOMPARE(a.run(QStringLiteral("SELECT SP_UNLOCK_LOGIN(%1)").arg(lit(kGuessLogin))), QString());
+        }
+        PlainSession direct(own);
+        QVERIFY2(direct.ok(), qPrintable(direct.error()));
+        QCOMPARE(preLoginAnswer(kGuessLogin, kGuessPassword), QStringLiteral("1/") + kGuessLogin);
+    }
+
+    // The program's sign-in tries the user's own connection first and then the login functions
+    // with the same password: one wrong password typed is one try on each road, not two, so
+    // four leave the login open and the fifth refuses it.
+    void aTypedWrongPasswordIsOneTry()
+    {
+        QVERIFY2(serverCounts(), "the server does not count wrong passwords itself (velmora_auth)");
+        makeUser(kGuessLogin, kGuessPassword);
+        admin.exec(QStringLiteral("DELETE FROM LOGINFAIL WHERE LF_LOGIN = :L"), {{"L", kGuessLogin}});
+        PgConnection program;
+        program.open(preLogin());
+        const auto signIn = [&](const QString &password) {
+            PgConnection own;
+            return SignIn(program, kGuessLogin, password, own);
+        };
+        for (int i = 0; i < 4; ++i) {
+            const SignInAnswer a = signIn(QStringLiteral("Yanlis%1y").arg(i));
+            QVERIFY(!a.ownConnection);
+            QCOMPARE(a.rights.rowCount(), 0);
+        }
+        SignInAnswer a = signIn(kGuessPassword);
+        QVERIFY(a.ownConnection);
+        QCOMPARE(a.rights.value(0, QStringLiteral("PW_STATUS")).toInt(), 1);
+        // the fifth is answered as refused already (its try at the server was the fifth)
+        for (int i = 0; i < 5; ++i) {
+            const SignInAnswer wrong = signIn(QStringLiteral("Yanlis%1z").arg(i));
+            QVERIFY(!wrong.ownConnection);
+            QCOMPARE(wrong.rights.rowCount(), i < 4 ? 0 : 1);
+        }
+        a = signIn(kGuessPassword);
+        QVERIFY(!a.ownConnection);
+        QVERIFY2(a.rights.value(0, QStringLiteral("MSG")).toString().contains(kLockedText),
+                 qPrintable(a.rights.value(0, QStringLiteral("MSG")).toString()));
+        PlainSession a2(UserSettings(kDemoAdminLogin, kDemoAdminPassword, firm()));
+        QCOMPARE(a2.run(QStringLiteral("SELECT SP_UNLOCK_LOGIN(%1)").arg(lit(kGuessLogin))), QString());
+    }
+
+    // Neither a user's role nor the pre-login login changes itself on the server: its password
+    // (ALTER ROLE, psql's \password, outside the password rules), its session settings (the
+    // time-out of an open transaction among them) or its name; also not from inside a block
+    // of code. Each try is refused and the role is as it was.
+    void ownRoleChangesAreRefused_data()
+    {
+        QTest::addColumn<bool>("asPreLogin");
+        QTest::addColumn<QString>("sql");
+        for (bool pre : {false, true}) {
+            const char *who = pre ? "pre-login" : "plain user";
+            const QString me = u'"' + (pre ? TestDatabase::instance().preLoginUser() : UserRole(kPlainLogin)) + u'"';
+            QTest::addRow("%s sets his password", who) << pre << QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD 'Kendi.Sifre26'");
+            QTest::addRow("%s sets his password by name", who)
+                << pre << QStringLiteral("ALTER USER %1 WITH PASSWORD 'Kendi.Sifre26'").arg(me);
+            QTest::addRow("%s sets a session setting", who)
+                << pre << QStringLiteral("ALTER ROLE CURRENT_USER SET idle_in_transaction_session_timeout = 0");
+            QTest::addRow("%s sets a session setting in the database", who)
+                << pre << QStringLiteral("ALTER ROLE SESSION_USER IN DATABASE %1 SET statement_timeout = 0")
+                              .arg(u'"' + TestDatabase::instance().name() + u'"');
+            QTest::addRow("%s resets his settings", who) << pre << QStringLiteral("ALTER ROLE CURRENT_USER RESET ALL");
+            QTest::addRow("%s renames himself", who) << pre << QStringLiteral("ALTER ROLE %1 RENAME TO kendi_adim").arg(me);
+            QTest::addRow("%s sets his password in a block", who)
+                << pre << QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %I PASSWORD %L', session_user, 'Kendi.Sifre26'); END$$");
+        }
+    }
+    void ownRoleChangesAreRefused()
+    {
+        QFETCH(bool, asPreLogin);
+        QFETCH(QString, sql);
+        const QString role = asPreLogin ? tdb().preLoginUser() : UserRole(kPlainLogin);
+        const QString before = roleState(role);
+        QVERIFY(!before.isEmpty());
+        {
+            PlainSession c(asPreLogin ? preLogin() : plainUser());
+            QVERIFY2(c.ok(), qPrintable(c.error()));
+            QCOMPARE(c.run(sql), QStringLiteral("42501"));
+        }
+        QCOMPARE(roleState(role), before);
+    }
+
+    // The program's own password change goes through the password functions, which set the
+    // server password as the role-managing role: it still works, and the new password signs
+    // in straight at the server, the old one no longer.
+    void theProgramsPasswordChangeSetsTheServerPassword()
+    {
+        makeUser(kGuessLogin, kGuessPassword);
+        const QString renewed = QStringLiteral("YENsifre26");
+        PgConnection program, own;
+        program.open(preLogin());
+        const SignInAnswer a = SignIn(program, kGuessLogin, kGuessPassword, own);
+        QVERIFY(a.ownConnection);
+        const PgResult r = own.exec(QStringLiteral("SELECT * FROM SP_PW_CONTROL(:L, :O, :N, 1)"),
+                                    {{"L", kGuessLogin}, {"O", kGuessPassword}, {"N", renewed}});
+        QCOMPARE(r.value(0, QStringLiteral("RESULT_ID")).toInt(), 1);
+        QVERIFY(PlainSession(UserSettings(kGuessLogin, renewed, firm())).ok());
+        QVERIFY(!PlainSession(UserSettings(kGuessLogin, kGuessPassword, firm())).ok());
     }
 
     // Wrong passwords straight at the server are slowed by the server itself.
@@ -407,7 +588,8 @@ private Q_SLOTS:
         {
             PlainSession holder(preLogin());
             QVERIFY2(holder.ok(), qPrintable(holder.error()));
-            holder.run(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD 'Kilit.Sifre26'"));
+            // refused by the server; were it not, the password would still open nothing
+            QCOMPARE(holder.run(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD 'Kilit.Sifre26'")), QStringLiteral("42501"));
         }
         for (const QString &pw : {password, QStringLiteral("Kilit.Sifre26")}) {
             ConnectionSettings s = preLogin();
@@ -477,16 +659,18 @@ private Q_SLOTS:
         own.clear();
         flood.clear();
 
-        // What the holder sets on the login.
+        // What the holder sets on the login: the server refuses it; settings that reached the
+        // login another way (set before the server refused them) change nothing either.
+        const QStringList settings{QStringLiteral("statement_timeout = '50ms'"), QStringLiteral("default_transaction_read_only = on"),
+                                   QStringLiteral("lock_timeout = '1ms'"), QStringLiteral("search_path = pg_temp"),
+                                   QStringLiteral("extra_float_digits = -15")};
         {
             PlainSession holder(s);
             QVERIFY(holder.ok());
-            QCOMPARE(holder.run(QStringLiteral("ALTER ROLE CURRENT_USER SET statement_timeout = '50ms'")), QString());
-            holder.run(QStringLiteral("ALTER ROLE CURRENT_USER SET default_transaction_read_only = on"));
-            holder.run(QStringLiteral("ALTER ROLE CURRENT_USER SET lock_timeout = '1ms'"));
-            holder.run(QStringLiteral("ALTER ROLE CURRENT_USER SET search_path = pg_temp"));
-            holder.run(QStringLiteral("ALTER ROLE CURRENT_USER SET extra_float_digits = -15"));
+            for (const QString &set : settings)
+                QCOMPARE(holder.run(QStringLiteral("ALTER ROLE CURRENT_USER SET ") + set), QStringLiteral("42501"));
         }
+        for (const QString &set : settings) admin.execScript(QStringLiteral("ALTER ROLE %1 SET %2").arg(role, set));
         PgConnection program;
         program.open(s);
         QCOMPARE(program.exec(QStringLiteral("SELECT current_setting('statement_timeout'), "

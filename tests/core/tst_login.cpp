@@ -67,10 +67,14 @@ private slots:
             QVERIFY(dlg.isVisible());
             QVERIFY(!dlg.geldi);
         }
-        // Five wrong passwords, then the login is refused for a while, with the reason.
-        QCOMPARE(ui->texts().count(QStringLiteral("Geçersiz Şifre veya Kullanıcı Adı")), 5);
+        // Five wrong passwords, then the login is refused for a while, with the reason. Where
+        // the server counts them itself (its module), the fifth one's try at the server is
+        // counted before the login functions answer it, which then answer it as refused.
+        const bool serverCounts =
+            admin->exec(QStringLiteral("SELECT to_regprocedure('velmora_auth.note_failure(name)') IS NOT NULL")).value(0, 0).toBool();
+        QCOMPARE(ui->texts().count(QStringLiteral("Geçersiz Şifre veya Kullanıcı Adı")), serverCounts ? 4 : 5);
         QCOMPARE(ui->texts().count(QStringLiteral("Çok sayıda hatalı şifre girildi. Lütfen 15 dakika sonra tekrar deneyiniz.")),
-                 15);
+                 serverCounts ? 16 : 15);
         QVERIFY(storedUserName().isEmpty());
         QVERIFY(CurrentUser.login.isEmpty());
         type(dlg, QStringLiteral("lg.user"), QStringLiteral("ABCdef12"));
@@ -79,6 +83,8 @@ private slots:
         QCOMPARE(ui->texts().last(), QStringLiteral("Çok sayıda hatalı şifre girildi. Lütfen 15 dakika sonra tekrar deneyiniz."));
         // fifteen minutes later
         admin->exec(QStringLiteral("UPDATE LOGINFAIL SET LF_DATE = LF_DATE - interval '15 minutes 1 second'"));
+        // (the server's own count, in its memory, lets the time pass only by forgetting)
+        if (serverCounts) admin->exec(QStringLiteral("SELECT velmora_auth.forget(FN_USER_ROLE('lg.user'))"));
 
         // Enter in the password field confirms like "&Tamam".
         type(dlg, QStringLiteral("lg.user"), QStringLiteral("ABCdef12"));

@@ -246,9 +246,10 @@ private slots:
                     .value(0, 0).toString().startsWith(QStringLiteral("Bu kayıt admin kullanıcısı")));
     }
 
-    // Anyone holding the installation's login may change its password or its settings; that
-    // neither keeps users out nor freezes them, and the next run of the installer puts the
-    // login back as its settings say. (A login of its own here: the run's shared one serves
+    // Anyone holding the installation's login is refused changing its password or its
+    // settings by the server; changed by someone who may (a superuser's session), they neither
+    // keep users out nor freeze them, and the next run of the installer puts the login back as
+    // its settings say. (A login of its own here: the run's shared one serves
     // every test at once.)
     void alteringTheInstallationLoginLocksNobodyOut()
     {
@@ -269,15 +270,25 @@ private slots:
         ConnectionSettings s = tdb().adminSettings(tdb().firmSchema());
         s.user = role;
         s.password = password;
+        // %1: the login changed
+        const QStringList changes{QStringLiteral("ALTER ROLE %1 SET default_transaction_read_only = on"),
+                                  QStringLiteral("ALTER ROLE %1 SET search_path = pg_temp"),
+                                  QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE %1 IN DATABASE %I "
+                                                 "SET statement_timeout = 1', current_database()); END$$"),
+                                  QStringLiteral("ALTER ROLE %1 PASSWORD 'kilit'")};
         {
             PgConnection shared;
             shared.open(s);
-            shared.execScript(QStringLiteral("ALTER ROLE CURRENT_USER SET default_transaction_read_only = on;"
-                                             "ALTER ROLE CURRENT_USER SET search_path = pg_temp"));
-            shared.execScript(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER ROLE CURRENT_USER IN DATABASE %I "
-                                             "SET statement_timeout = 1', current_database()); END$$"));
-            shared.execScript(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD 'kilit'"));
+            for (const QString &change : changes) {
+                try {
+                    shared.execScript(change.arg(QStringLiteral("CURRENT_USER")));
+                    QFAIL(qPrintable(QStringLiteral("the login changed itself: ") + change));
+                } catch (const DbError &e) {
+                    QCOMPARE(e.sqlState(), QStringLiteral("42501"));
+                }
+            }
         }
+        for (const QString &change : changes) admin.execScript(change.arg(role));
         PgConnection locked;
         QVERIFY_THROWS_EXCEPTION(DbError, locked.open(s));
         // The users sign in and write as themselves meanwhile.
