@@ -101,6 +101,19 @@ struct SweepEye {
 };
 void AddSweepEye(SweepEye eye);
 
+// How far the pass goes beyond the forms and editors it always reaches; a subsystem's test
+// turns on what its forms are held to.
+struct SweepReach {
+    // The ways out of a form that binds by hand: a change left pending in a box no field backs
+    // (a form with a save button and no bound editor).
+    bool boxesWithoutField = false;
+    // A form whose save closed it is opened again the same way for its ways out.
+    bool waysOutAfterSave = false;
+    // The editors and details an editor opens ("Yeni", "Değiştir", a double click, a "...Detay"
+    // button), and the details a list opens beside its editors.
+    bool editorsOfEditors = true;
+};
+
 class FormSweep {
 public:
     FormSweep();
@@ -116,6 +129,7 @@ public:
 
     // The subsystem's own steps, run over every form the pass reaches.
     void setFormSteps(std::function<void(QWidget *form, SweepSteps &steps)> steps);
+    void setReach(const SweepReach &reach);
 
     // The report line of a form for the closing table.
     static QString describe(const SweepFormReport &r);
