@@ -651,6 +651,16 @@ TFormpersonSakla::TFormpersonSakla(const QString &dealer, const QString &staff, 
     auto *post = addLeftButton("btnPost", QStringLiteral("Kaydet"), [this] { save(); });
     auto *cancel = addLeftButton("btnCancel", QStringLiteral("İptal"), [this] { load(); });
     addButton("btnKapat", QStringLiteral("Kapat"), [this] { onKapat(); });
+    // Every other way out asks while the card shows what was not saved: Yes saves as "Kapat"
+    // does (a refused save keeps the card open), No drops it, Cancel stays.
+    setCloseRule([this] {
+        if (m_readOnly || fingerprint() == m_loaded) return true;
+        switch (Ui().ask(MsgKind::Confirmation, SaveChangesQuestion(), BtnYesNoCancel)) {
+        case Answer::Yes: return save();
+        case Answer::No: return true;
+        default: return false;
+        }
+    });
     post->setEnabled(!m_readOnly);
     cancel->setEnabled(!m_readOnly);
     pick->setEnabled(!m_readOnly);

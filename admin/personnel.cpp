@@ -461,6 +461,8 @@ THqEditor::THqEditor(HqKind kind, bool isNew, const QVariantMap &values, QWidget
 
     addButton("btnSakla", QStringLiteral("Sakla"), [this] { onSakla(); });
     addCloseButton(QStringLiteral("Vazgeç"), "btnVazgec");
+    // What was typed and not saved is dropped only when the user agrees.
+    setCloseRule((new ShownBoxes(this))->askToDrop());
     resize(460, sizeHint().height());
 }
 
@@ -591,8 +593,9 @@ bool THqEditor::save()
 
 void THqEditor::onSakla()
 {
-    if (save())
-        accept();
+    if (!save()) return;
+    TakeShownBoxes(this);
+    accept();
 }
 
 // ---------------------------------------------------------------- entry routines

@@ -529,6 +529,8 @@ TTrainingEditor::TTrainingEditor(TrainingKind kind, bool isNew, int id, QWidget 
         });
     addButton("btnSakla", QStringLiteral("Sakla"), [this] { onSakla(); })->setEnabled(!m_readOnly);
     addCloseButton(QStringLiteral("Vazgeç"), "btnVazgec");
+    // What was typed and not saved is dropped only when the user agrees.
+    setCloseRule((new ShownBoxes(this))->askToDrop());
     resize(520, sizeHint().height());
 }
 
@@ -637,8 +639,9 @@ bool TTrainingEditor::save()
 void TTrainingEditor::onSakla()
 {
     RunGuarded([this] {
-        if (save())
-            accept();
+        if (!save()) return;
+        TakeShownBoxes(this);
+        accept();
     });
 }
 

@@ -93,7 +93,7 @@ private:
 // The participants' grid columns.
 enum ParticipantColumn { PcSira, PcBayi, PcPerKod, PcPasaportId, PcPasaport, PcAdi, PcStatu, PcPuan, PcCount };
 
-class TFormEditEgitimProgram : public QDialog {
+class TFormEditEgitimProgram : public EditorDialog {
     Q_OBJECT
 public:
     TFormEditEgitimProgram(int programmeId, bool isNew, QWidget *parent = nullptr);

@@ -475,9 +475,11 @@ TSorgu PickTrainingProgramme(int mode, int programmeId)
 // ---------------------------------------------------------------- programme editor
 
 TFormEditEgitimProgram::TFormEditEgitimProgram(int programmeId, bool isNew, QWidget *parent)
-    : QDialog(parent), m_id(isNew ? 0 : programmeId), m_new(isNew)
+    : EditorDialog(parent), m_id(isNew ? 0 : programmeId), m_new(isNew)
 {
     setObjectName(QStringLiteral("FormEditEgitimProgram"));
+    // What was typed and not saved is dropped only when the user agrees.
+    setCloseRule((new ShownBoxes(this))->askToDrop());
     setWindowTitle(QStringLiteral("Eğitim Programı Kayıt"));
     ensureValueLists();
     m_write = trainingRight() == QLatin1String("Y");
@@ -945,6 +947,7 @@ bool TFormEditEgitimProgram::save()
     m_id = id;
     m_new = false;
     static_cast<QLineEdit *>(m_f.value(QStringLiteral("EPR_ID")))->setText(QString::number(id));
+    TakeShownBoxes(this);   // what is shown now is saved
     if (runClashCheck() > 0) {
         ShowWarning(QStringLiteral("Çakışma mevcut!"));
         m_tabs->setCurrentWidget(m_clash);

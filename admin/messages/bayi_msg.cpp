@@ -180,7 +180,7 @@ void ShowDealerMessages() { ShowSingleInstance<TFormBayiMsgList>(QStringLiteral(
 
 // --- the editor ---
 
-TFormMsgCreate::TFormMsgCreate(int messageId, QWidget *parent) : QDialog(parent)
+TFormMsgCreate::TFormMsgCreate(int messageId, QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("FormMsgCreate"));
     setWindowTitle(QStringLiteral("Bayi Mesajı"));
@@ -214,6 +214,8 @@ TFormMsgCreate::TFormMsgCreate(int messageId, QWidget *parent) : QDialog(parent)
         "  MSG_DOC3 = :MSG_DOC3, MSG_DOC4 = :MSG_DOC4, MSG_DOC5 = :MSG_DOC5, MSG_LINK = :MSG_LINK\n"
         "WHERE MSG_ID = :OLD_MSG_ID"));
     QMsgEdit->open();
+    // What was typed and not saved ("Kaydet") is dropped only when the user agrees.
+    setCloseRule(AskToDropUnsaved({QMsgEdit}));
     Dataset &d = *QMsgEdit;
     for (const char *f : {"MSG_BAYI", "MSG_USR", "MSG_TIP", "MSG_TEXT"}) d.field(QLatin1String(f)).setRequired(true);
     d.field(QStringLiteral("MSG_BAYI")).setDisplayLabel(QStringLiteral("Bayi Adı"));

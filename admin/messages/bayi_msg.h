@@ -3,6 +3,8 @@
 // log of the dealers, and the editor TFormMsgCreate. Entry routines ShowDealerMessages
 // (admin/admin_services.h) and ShowDealerMessageEditor.
 
+#include "core/forms/editor_form.h"
+
 #include <QDialog>
 #include <array>
 
@@ -44,7 +46,7 @@ private:
     void run(const std::function<void()> &step);
 };
 
-class TFormMsgCreate : public QDialog {
+class TFormMsgCreate : public EditorDialog {
     Q_OBJECT
 public:
     explicit TFormMsgCreate(int messageId, QWidget *parent = nullptr);

@@ -10,6 +10,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -85,6 +90,60 @@ CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question, bool wit
         DropUnsavedChanges(datasets);
         return true;
     };
+}
+
+namespace {
+// What a box shows, as the user reads it.
+QString boxValue(QWidget *w)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) return e->text();
+    if (auto *m = qobject_cast<QPlainTextEdit *>(w)) return m->toPlainText();
+    if (auto *s = qobject_cast<QAbstractSpinBox *>(w)) return s->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto *c = qobject_cast<QComboBox *>(w)) return QString::number(c->currentIndex()) + QLatin1Char(' ') + c->currentText();
+    return {};
+}
+} // namespace
+
+ShownBoxes::ShownBoxes(QWidget *form) : QObject(form), m_form(form) { form->installEventFilter(this); }
+
+void ShownBoxes::take()
+{
+    m_taken = true;
+    m_shown.clear();
+    for (QWidget *w : m_form->findChildren<QWidget *>()) {
+        // A spin box's or combo's own line edit is the box itself; a list's cell editors come and go.
+        if (qobject_cast<QAbstractSpinBox *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget())) continue;
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+            || qobject_cast<QCheckBox *>(w) || qobject_cast<QComboBox *>(w))
+            m_shown.push_back({w, boxValue(w)});
+    }
+}
+
+bool ShownBoxes::changed() const
+{
+    for (const auto &[w, was] : m_shown)
+        if (w && boxValue(w) != was) return true;
+    return false;
+}
+
+CloseRule ShownBoxes::askToDrop(QString question)
+{
+    return [this, question = std::move(question)] {
+        if (!changed()) return true;
+        return Ui().ask(MsgKind::Confirmation, question, BtnYesNo) == Answer::Yes;
+    };
+}
+
+void TakeShownBoxes(QWidget *form)
+{
+    if (auto *b = form->findChild<ShownBoxes *>(QString(), Qt::FindDirectChildrenOnly)) b->take();
+}
+
+bool ShownBoxes::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_form && e->type() == QEvent::Show && !m_taken) take();
+    return QObject::eventFilter(o, e);
 }
 
 void CommitOpenCellEditors(QWidget *form)

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -50,6 +51,33 @@ CloseRule AskToSaveUnsaved(QList<Dataset *> datasets, std::function<void()> save
 // holds an unsaved change: Yes cancels the edits and the cached changes and closes, any other
 // answer stays.
 CloseRule AskToDropUnsaved(QList<Dataset *> datasets, QString question = DropUnsavedQuestion(), bool withCancel = false);
+
+// The boxes of a form that binds by hand (it fills plain boxes from its row and its save writes
+// them): what they show when the form is first shown (or at take(), after a save), to tell
+// whether the user changed one since. Text and memo boxes, spin boxes, ticks and combos count.
+//
+//   m_boxes = new ShownBoxes(this);
+//   setCloseRule(m_boxes->askToDrop());
+//   ... after a save that went through: m_boxes->take(); accept();
+// TakeShownBoxes(form) does that take() for a form that keeps no pointer to its boxes.
+class ShownBoxes : public QObject {
+    Q_OBJECT
+public:
+    explicit ShownBoxes(QWidget *form);
+    void take();
+    bool changed() const;
+    // Asks the question (Yes / No) while a box shows another value: Yes closes, No stays.
+    CloseRule askToDrop(QString question = DropUnsavedQuestion());
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    QWidget *m_form;
+    bool m_taken = false;
+    QList<std::pair<QPointer<QWidget>, QString>> m_shown;
+};
+void TakeShownBoxes(QWidget *form);
 
 // The owner of a window opened now without a parent: none while no modal form is up;
 // otherwise the modal form, or the window of that form the user works in. A window of its

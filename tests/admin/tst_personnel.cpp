@@ -9,6 +9,7 @@
 #include "core/data/value_lists.h"
 #include "core/db/main_connection.h"
 #include "core/dm/data_module.h"
+#include "core/forms/editor_form.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/support/screenshot.h"
@@ -117,6 +118,50 @@ private Q_SLOTS:
         search->setText("tek");
         QTest::keyRelease(search, Qt::Key_K);
         QCOMPARE(list.table().value("TASK_ID").toInt(), 3);
+    }
+
+    // What was typed into an editor and not saved is dropped only when the user agrees, on
+    // every way out; one nothing was typed into closes without a question.
+    void typedEditorAsksOnEveryWayOut_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("way");
+        const std::pair<HqKind, const char *> kinds[] = {{HqKind::Duty, "duty"}, {HqKind::Department, "department"}, {HqKind::Person, "person"}};
+        for (const auto &[k, name] : kinds)
+            for (const char *way : {"Escape", "close box", "Vazgeç"})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(name, QString::fromUtf8(way)))) << int(k) << QString::fromUtf8(way);
+    }
+    void typedEditorAsksOnEveryWayOut()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, way);
+        ScriptedUiScope ui;
+        THqEditor editor(HqKind(kind), true, {});
+        editor.show();
+        const auto leave = [&] {
+            if (way == "Escape") QTest::keyClick(&editor, Qt::Key_Escape);
+            else if (way == "close box") editor.close();
+            else click(&editor, "btnVazgec");
+            QCoreApplication::processEvents();
+        };
+        leave();
+        QVERIFY(!editor.isVisible());
+        QVERIFY(ui->questions.isEmpty());
+
+        editor.show();
+        auto *name = child<QLineEdit>(&editor, "edtName");
+        name->setFocus();
+        QTest::keyClicks(name, "Yeni Ad");
+        ui->answer(Answer::No);
+        leave();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(ui->questions, QStringList{DropUnsavedQuestion()});
+        QCOMPARE(name->text(), QString("Yeni Ad"));
+        ui->answer(Answer::Yes);
+        leave();
+        QVERIFY(!editor.isVisible());
+        QVERIFY(ui->drained());
+        QCOMPARE(value("SELECT (SELECT count(*) FROM GOREV) + (SELECT count(*) FROM DEPARTMAN) + (SELECT count(*) FROM PERSONEL)").toInt(), 0);
     }
 
     void pickers_data()
@@ -244,8 +289,10 @@ private Q_SLOTS:
                 });
                 click(d, dept ? "btnDeptSec" : "btnPersSec");
                 click(d, "btnSakla");
-                if (!d->result())
+                if (!d->result()) {
+                    ui->answer(Answer::Yes);   // the refused pick is dropped on the way out
                     d->reject();
+                }
                 return d->result();
             });
             click(&list, "btnEdit");
@@ -253,7 +300,9 @@ private Q_SLOTS:
             const QString stored = dept ? "SELECT DEPT_MAIN FROM DEPARTMAN WHERE DEPT_ID = :R"
                                         : "SELECT PERS_MAN_ID FROM PERSONEL WHERE PERS_ID = :R";
             QCOMPARE(value(stored, {{"R", row}}).toInt() == parent, !refused);
-            QCOMPARE(ui->messages.size(), refused ? 1 : 0);
+            // The refusal, then the question as the card is left with the refused pick.
+            QCOMPARE(ui->messages.size(), refused ? 2 : 0);
+            QCOMPARE(ui->questions, refused ? QStringList{DropUnsavedQuestion()} : QStringList{});
         }
     }
 

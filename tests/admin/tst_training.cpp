@@ -7,6 +7,7 @@
 #include "admin/dealer_staff.h"
 #include "admin/training.h"
 #include "core/db/main_connection.h"
+#include "core/forms/editor_form.h"
 #include "core/grid/grid_view.h"
 #include "core/runtime/runtime_state.h"
 #include "tests/support/screenshot.h"
@@ -26,6 +27,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <thread>
 
@@ -87,6 +90,53 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { SetMainConnection(nullptr); }
     void init() { setUser("Y"); }
+
+    // What was typed into a training, trainer, location or programme editor and not saved is
+    // dropped only when the user agrees (Escape and the close box alike).
+    void typedEditorAsksBeforeClosing_data()
+    {
+        QTest::addColumn<int>("kind");   // a TrainingKind, or -1 for the programme editor
+        QTest::addColumn<bool>("escape");
+        for (bool escape : {false, true}) {
+            const char *way = escape ? "Escape" : "close box";
+            QTest::newRow(qPrintable(QString("training, %1").arg(way))) << int(TrainingKind::Catalogue) << escape;
+            QTest::newRow(qPrintable(QString("trainer, %1").arg(way))) << int(TrainingKind::Trainer) << escape;
+            QTest::newRow(qPrintable(QString("location, %1").arg(way))) << int(TrainingKind::Location) << escape;
+            QTest::newRow(qPrintable(QString("programme, %1").arg(way))) << -1 << escape;
+        }
+    }
+    void typedEditorAsksBeforeClosing()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, escape);
+        ScriptedUiScope ui;
+        std::unique_ptr<QDialog> editor;
+        if (kind < 0) editor = std::make_unique<TFormEditEgitimProgram>(0, true);
+        else editor = std::make_unique<TTrainingEditor>(TrainingKind(kind), true, 0);
+        editor->show();
+        const auto leave = [&] {
+            if (escape) QTest::keyClick(editor.get(), Qt::Key_Escape);
+            else editor->close();
+            QCoreApplication::processEvents();
+        };
+        QLineEdit *box = nullptr;
+        for (QLineEdit *e : editor->findChildren<QLineEdit *>())
+            if (!box && e->isVisible() && e->isEnabled() && !e->isReadOnly() && !qobject_cast<QAbstractSpinBox *>(e->parentWidget())
+                && !qobject_cast<QComboBox *>(e->parentWidget()))
+                box = e;
+        QVERIFY(box);
+        box->setFocus();
+        QTest::keyClicks(box, "Yeni");
+        ui->answer(Answer::No);
+        leave();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(ui->questions, QStringList{DropUnsavedQuestion()});
+        QVERIFY(box->text().endsWith("Yeni"));
+        ui->answer(Answer::Yes);
+        leave();
+        QVERIFY(!editor->isVisible());
+        QVERIFY(ui->drained());
+    }
 
     void gradeStatus_data()
     {

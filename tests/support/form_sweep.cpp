@@ -663,6 +663,10 @@ struct FormSweep::Impl {
     // editor does not take the focus.
     bool enterInto(Robot &r, QWidget *w, const QString &text)
     {
+        // A box that offers choices while it is typed into opens its list below itself: the
+        // pointer, wherever an earlier click left it, is put on the box, so that the list
+        // never opens under it (an item under the pointer is taken as the user's pick).
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && e->completer()) QTest::mouseMove(e, QPoint(2, 2));
         if (!focusInto(w)) return false;
         r.selectAll();
         r.type(text);
@@ -1180,6 +1184,78 @@ struct FormSweep::Impl {
         return now;
     }
 
+    // The kind of pending change a box no field backs takes ("" when none): a text box (not
+    // masked, no password), a memo, a spin box, a tick, a combo of two items or more; not a
+    // part of a list, a combo or a spin box.
+    static QString unboundKind(QWidget *form, QWidget *w)
+    {
+        if (FieldLink *l = linkOf(w); l && l->dataset()) return {};
+        if (!w->isVisibleTo(form) || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) return {};
+        for (QWidget *p = w->parentWidget(); p && p != form; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView *>(p) || qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p)
+                || qobject_cast<GridView *>(p))
+                return {};
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            return e->isReadOnly() || !e->inputMask().isEmpty() || e->echoMode() != QLineEdit::Normal ? QString()
+                   : e->validator() ? u"unbound number"_s : u"unbound text"_s;
+        if (auto *m = qobject_cast<QPlainTextEdit *>(w)) return m->isReadOnly() ? QString() : u"unbound memo"_s;
+        if (auto *s = qobject_cast<QAbstractSpinBox *>(w); s && (qobject_cast<QSpinBox *>(w) || qobject_cast<QDoubleSpinBox *>(w)))
+            return s->isReadOnly() ? QString() : u"unbound spin"_s;
+        if (qobject_cast<QCheckBox *>(w)) return u"unbound tick"_s;
+        if (auto *c = qobject_cast<QComboBox *>(w); c && c->count() >= 2) return u"unbound combo"_s;
+        return {};
+    }
+
+    // Leaves a change pending in a box no field backs (no Tab) and keeps what puts it back for
+    // dropPending(); false when the box does not take the focus.
+    bool leaveUnboundPending(Robot &r, QPointer<QWidget> w, const QString &kind)
+    {
+        if (!w || !focusInto(w)) return false;
+        if (auto *e = qobject_cast<QLineEdit *>(w.data())) {
+            const QString was = e->text();
+            undoUnbound = [w, was] { if (auto *le = qobject_cast<QLineEdit *>(w.data())) le->setText(was); };
+            r.selectAll();
+            r.type(kind == u"unbound number"_s ? (was.trimmed() == u"321"_s ? u"322"_s : u"321"_s) : u"Bekleyen"_s);
+            return true;
+        }
+        if (auto *m = qobject_cast<QPlainTextEdit *>(w.data())) {
+            const QString was = m->toPlainText();
+            undoUnbound = [w, was] { if (auto *pe = qobject_cast<QPlainTextEdit *>(w.data())) pe->setPlainText(was); };
+            r.selectAll();
+            r.type(u"Bekleyen"_s);
+            return true;
+        }
+        if (auto *s = qobject_cast<QAbstractSpinBox *>(w.data())) {
+            auto *ds = qobject_cast<QDoubleSpinBox *>(s);
+            auto *is = qobject_cast<QSpinBox *>(s);
+            const double min = ds ? ds->minimum() : is->minimum(), max = ds ? ds->maximum() : is->maximum();
+            const double now = ds ? ds->value() : is->value();
+            double want = qBound(min, 9.0, max);
+            if (qAbs(want - now) < 0.001) want = qBound(min, 8.0, max);
+            undoUnbound = [w, now] {
+                if (auto *d = qobject_cast<QDoubleSpinBox *>(w.data())) d->setValue(now);
+                else if (auto *i = qobject_cast<QSpinBox *>(w.data())) i->setValue(int(now));
+            };
+            r.selectAll();
+            r.type(QString::number(want, 'f', 0));
+            return true;
+        }
+        if (auto *b = qobject_cast<QCheckBox *>(w.data())) {
+            const bool was = b->isChecked();
+            undoUnbound = [w, was] { if (auto *cb = qobject_cast<QCheckBox *>(w.data())) cb->setChecked(was); };
+            r.key(Qt::Key_Space);
+            return true;
+        }
+        if (auto *c = qobject_cast<QComboBox *>(w.data())) {
+            const int was = c->currentIndex();
+            undoUnbound = [w, was] { if (auto *cb = qobject_cast<QComboBox *>(w.data())) cb->setCurrentIndex(was); };
+            r.key(was + 1 < c->count() ? Qt::Key_Down : Qt::Key_Up);
+            return true;
+        }
+        return false;
+    }
+    std::function<void()> undoUnbound;   // puts back the box a way out left a change pending in
+
     // Drops what a way out left pending (an open cell editor taken back first), so that the
     // next kind is tried on a form with nothing else to keep.
     void dropPending(Robot &r, QPointer<QWidget> form)
@@ -1192,6 +1268,11 @@ struct FormSweep::Impl {
                 if (!isOpen(form)) return;
             }
         (void)r;
+        if (undoUnbound) {
+            const auto undo = std::move(undoUnbound);
+            undoUnbound = {};
+            undo();
+        }
         DropUnsavedChanges(datasetsOf(form));
         for (QWidget *w : form->findChildren<QWidget *>())
             if (FieldLink *l = linkOf(w)) l->refresh();
@@ -1211,6 +1292,7 @@ struct FormSweep::Impl {
             bool inCell = false;
             std::function<bool(std::function<bool()> &kept, std::function<bool()> &stored)> leave;
         };
+        undoUnbound = {};
         QList<Pending> pendings;
         firstChangeSeen.clear();
         pagesShown.clear();
@@ -1235,7 +1317,50 @@ struct FormSweep::Impl {
             if (w && (l = linkOf(w)) && takesTyping(form, w, *l)) editors.insert(kind, w);
             showTabs(pages);
         }
-        if (editors.isEmpty()) rep.skip(u"way out"_s, u"(editors)"_s, u"no editor of the form takes a change"_s);
+        // A form that binds by hand (its boxes filled from a row and written by its save): what
+        // is typed into a box no field backs is its pending change, once the form has a save
+        // button to keep it with and no bound editor (the boxes of a form with bound editors, and
+        // those of the core's list, whose "Kaydet" writes its grid, are its search and filter
+        // boxes). One box of each kind, as for the bound editors.
+        QMap<QString, QPointer<QWidget>> unbound;
+        if (reach.boxesWithoutField && editors.isEmpty() && !form->inherits("TFormListeBr") && buttonOf(form, kSaveNames, kSaveCaptions))
+            for (QWidget *w : form->findChildren<QWidget *>()) {
+                const QString kind = unboundKind(form, w);
+                if (!kind.isEmpty() && !unbound.contains(kind)) unbound.insert(kind, w);
+            }
+        if (editors.isEmpty() && unbound.isEmpty())
+            rep.skip(u"way out"_s, u"(editors)"_s, buttonOf(form, kSaveNames, kSaveCaptions) ? u"no editor of the form takes a change"_s
+                                                                                              : u"no editor of the form takes a change, and no box a save button keeps"_s);
+        for (auto it = unbound.cbegin(); it != unbound.cend(); ++it) {
+            const QString kind = it.key();
+            QPointer<QWidget> e = it.value();
+            const QString what = nameOf(e) + u" ("_s + kind + u')';
+            pendings << Pending{what, false, [this, &r, &rep, form, e, kind, what](std::function<bool()> &kept, std::function<bool()> &stored) {
+                                    if (!e || !isOpen(form)) return false;
+                                    const int saidBefore = int(ui->ui().messages.size());
+                                    const QString shownBefore = shownText(e);
+                                    if (!leaveUnboundPending(r, e, kind)) {
+                                        rep.skip(u"way out"_s, what, u"the box does not take the focus"_s);
+                                        return false;
+                                    }
+                                    const QString shownNow = e ? shownText(e) : QString();
+                                    if (int(ui->ui().messages.size()) != saidBefore) {
+                                        rep.skip(u"way out"_s, what, u"the form refused the pending change: "_s + said(saidBefore).join(u" | "_s));
+                                        return false;
+                                    }
+                                    if (shownNow == shownBefore) {
+                                        rep.skip(u"way out"_s, what, u"the box takes no pending change"_s);
+                                        return false;
+                                    }
+                                    kept = [e, shownNow] { return e && shownText(e) == shownNow; };
+                                    // No field backs the box, so no table is read: a dialog that closes
+                                    // accepted ran its own save on the way (a "Kapat" that saves).
+                                    QPointer<QDialog> dialog = qobject_cast<QDialog *>(form.data());
+                                    const bool acceptedBefore = dialog && dialog->result() == QDialog::Accepted;
+                                    stored = [dialog, acceptedBefore] { return dialog && !acceptedBefore && dialog->result() == QDialog::Accepted; };
+                                    return true;
+                                }};
+        }
         for (auto it = editors.cbegin(); it != editors.cend(); ++it) {
             const QString kind = it.key();
             QPointer<QWidget> e = it.value();
@@ -1668,7 +1793,7 @@ struct FormSweep::Impl {
         // user presses it, and the window it opens is a form of its own rank. The launchers
         // whose buttons are targets of the table are not followed again.
         static const QStringList ownTargets{u"FormListe"_s, u"FormGarantiGenel"_s, u"BakimForm"_s};
-        bool menu = !ownTargets.contains(form->objectName()) && form->findChildren<QAbstractItemView *>().isEmpty() && menuDepth < 2;
+        bool menu = depth == 0 && !ownTargets.contains(form->objectName()) && form->findChildren<QAbstractItemView *>().isEmpty() && menuDepth < 2;
         for (QWidget *w : form->findChildren<QWidget *>())
             if (linkOf(w) && w->isVisibleTo(form)) menu = false;
         if (menu)
@@ -1701,6 +1826,16 @@ struct FormSweep::Impl {
                 break;
             }
         }
+        // The details a list or an editor opens beside its editor ("Detay", "Müşteri Detay",
+        // "Dosya Detay"): a window of its own, typed into and left as any other.
+        static const QRegularExpression details(u"^btn[A-Za-z]*Detay$"_s);
+        for (QAbstractButton *b : menu || !reach.editorsOfEditors ? QList<QAbstractButton *>{} : form->findChildren<QAbstractButton *>()) {
+            if (!b->isVisibleTo(form) || !b->isEnabled() || !details.match(b->objectName()).hasMatch() || isPrintButton(b)) continue;
+            QPointer<QAbstractButton> p = b;
+            QString caption = b->text();
+            caption.remove(u'&');
+            ways << Way{caption.trimmed(), [p] { if (p) QTest::mouseClick(p, Qt::LeftButton); }};
+        }
         for (const Way &w : ways) {
             if (!isOpen(form)) return;
             SweepFormReport sub;
@@ -1716,7 +1851,13 @@ struct FormSweep::Impl {
                 rep.editors << w.name + u": opens no form"_s;
                 continue;
             }
+            const bool again = waysOutAgain;
+            waysOutAgain = false;
             join(rep, sub, w.name);
+            if (again && isOpen(form))
+                capture(w.open, [&](QWidget *editor) {
+                    if (editor != form.data()) waysOutOnly(editor, rep);
+                });
         }
     }
 
@@ -1788,6 +1929,7 @@ struct FormSweep::Impl {
     void passOver(QWidget *formWidget, SweepFormReport &rep, int depth)
     {
         QPointer<QWidget> form = formWidget;
+        waysOutAgain = false;
         if (rep.form.isEmpty()) rep.form = nameOf(form);
         QApplication::setActiveWindow(form);
         Robot r(form);
@@ -1806,6 +1948,8 @@ struct FormSweep::Impl {
         if (!isOpen(form)) return;
         currentDepth = depth;
         const QList<Typed> saved = typeAndSave(r, form, rep);
+        // A form its save closed is opened once more for the ways out (see waysOutAgain).
+        const bool closedBySave = reach.waysOutAfterSave && !isOpen(form) && rep.saved.startsWith(u"saved"_s);
         if (isOpen(form) && !noRights) typeUnbound(r, form, rep);
         if (isOpen(form)) DropUnsavedChanges(datasetsOf(form));
         for (const SweepEye &eye : eyes(SweepEye::Form))
@@ -1818,6 +1962,9 @@ struct FormSweep::Impl {
                 if (isOpen(form) && b->isVisibleTo(form) && b->isEnabled() && isPrintButton(b)) runEye(eye, form, b, r, rep, saved);
         if (isOpen(form) && !noRights) waysOut(r, form, rep);
         if (isOpen(form) && depth == 0) openEditors(r, form, rep, depth);
+        // The editors and details an editor opens (a document's line editor) get the pass at
+        // the end of its own, once nothing else is tried on it.
+        const bool editorsOfAnEditor = reach.editorsOfEditors && depth == 1;
         if (isOpen(form) && formSteps) {
             SweepSteps steps;
             steps.robot = &r;
@@ -1839,10 +1986,33 @@ struct FormSweep::Impl {
         }
         if (isOpen(form)) SweepSecondUser(form, r, rep);
         if (isOpen(form)) SweepColumns::checkPrints(form, nameOf(form), rep);
+        if (isOpen(form) && editorsOfAnEditor) openEditors(r, form, rep, depth);
         // A form a step closed on its way on ("Tamam") is not closed again: that would be
         // its "Vazgeç".
         if (isOpen(form) || !follow) closeQuietly(form);
         if (!saved.isEmpty()) reopenAfterSave = saved;
+        waysOutAgain = closedBySave && !noRights;
+    }
+    // Set by passOver when the form's save closed it before its ways out were tried: the one
+    // who opened it opens it again the same way and gives it waysOutOnly().
+    bool waysOutAgain = false;
+    SweepReach reach;
+
+    // The ways out of a form opened again after its save closed it, joined to `rep`.
+    void waysOutOnly(QWidget *formWidget, SweepFormReport &rep)
+    {
+        QPointer<QWidget> form = formWidget;
+        QApplication::setActiveWindow(form);
+        Robot r(form);
+        SweepFormReport sub;
+        sub.form = nameOf(form);
+        waysOut(r, form, sub);
+        closeQuietly(form);
+        const QString prefix = sub.form + u" (opened again, its save had closed it): "_s;
+        rep.faults << sub.faults;
+        for (const QString &x : sub.exits) rep.exits << prefix + x;
+        for (auto it = sub.checks.cbegin(); it != sub.checks.cend(); ++it) rep.checks[it.key()] += it.value();
+        for (const QString &k : sub.skipped) rep.skipped << prefix + k;
     }
     QList<Typed> reopenAfterSave;
     int currentDepth = 0;
@@ -1965,6 +2135,7 @@ void AddSweepEye(SweepEye eye) { eyeList().push_back(std::move(eye)); }
 
 FormSweep::FormSweep() : d(std::make_unique<Impl>()) {}
 void FormSweep::setFormSteps(std::function<void(QWidget *, SweepSteps &)> steps) { d->formSteps = std::move(steps); }
+void FormSweep::setReach(const SweepReach &reach) { d->reach = reach; }
 FormSweep::~FormSweep()
 {
     d->mainWindow.reset();
@@ -2094,10 +2265,13 @@ SweepFormReport FormSweep::sweep(const SweepTarget &target)
         rep.notReached << u"opens no form of its own"_s + (s.isEmpty() ? QString() : u" (says: "_s + s.join(u" | "_s) + u')');
         return rep;
     }
-    if (!d->reopenAfterSave.isEmpty()) {
+    const bool waysOutAgain = d->waysOutAgain;
+    d->waysOutAgain = false;
+    if (!d->reopenAfterSave.isEmpty() || waysOutAgain) {
         const QList<Typed> saved = d->reopenAfterSave;
         const bool again = d->capture([&] { target.open(w); }, [&](QWidget *form) {
             d->compareReopened(form, saved, rep);
+            if (waysOutAgain) d->waysOutOnly(form, rep);
             Impl::closeQuietly(form);
         });
         if (!again) rep.notReached << u"reopen: the second open shows no form"_s;

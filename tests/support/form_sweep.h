@@ -11,9 +11,11 @@
 // of its master's list); the form's save button is pressed and the row read back on a second
 // connection; the form is opened again and shows what was saved. Then a change is left pending
 // in an editor (as the first change of its row, which must show from its first key) and in an
-// open grid cell, and Escape, the close box and the close button must each ask or refuse
-// without losing it. A user without rights finds the item disabled, or the form refuses what
-// he types.
+// open grid cell (and, where SweepReach says so, in a plain box of a form that binds by hand;
+// a form its save closed is opened again for this), and Escape, the close box and the close
+// button must each ask or refuse without losing it. The details a list or an editor opens
+// ("...Detay") and an editor's own editors get the same pass. A user without rights finds the
+// item disabled, or the form refuses what he types.
 //
 // Each subsystem's test runs the forms whose entry routine the subsystem declares; what a
 // form cannot offer (no record, no save button, a program instead of a form) is a line of the
@@ -101,6 +103,19 @@ struct SweepEye {
 };
 void AddSweepEye(SweepEye eye);
 
+// How far the pass goes beyond the forms and editors it always reaches; a subsystem's test
+// turns on what its forms are held to.
+struct SweepReach {
+    // The ways out of a form that binds by hand: a change left pending in a box no field backs
+    // (a form with a save button and no bound editor).
+    bool boxesWithoutField = false;
+    // A form whose save closed it is opened again the same way for its ways out.
+    bool waysOutAfterSave = false;
+    // The editors and details an editor opens ("Yeni", "Değiştir", a double click, a "...Detay"
+    // button), and the details a list opens beside its editors.
+    bool editorsOfEditors = true;
+};
+
 class FormSweep {
 public:
     FormSweep();
@@ -116,6 +131,7 @@ public:
 
     // The subsystem's own steps, run over every form the pass reaches.
     void setFormSteps(std::function<void(QWidget *form, SweepSteps &steps)> steps);
+    void setReach(const SweepReach &reach);
 
     // The report line of a form for the closing table.
     static QString describe(const SweepFormReport &r);
