@@ -75,10 +75,22 @@ NumberFormat parseNumberFormat(const QString &fmt)
     return f;
 }
 
+// The workstation's locale with and without the group separator, made once: a locale whose
+// options change is copied, and that copy is the costly part of a short number's text.
+static const QLocale &numberLocale(bool grouping)
+{
+    static const QLocale grouped = locale();
+    static const QLocale ungrouped = [] {
+        QLocale l = locale();
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    return grouping ? grouped : ungrouped;
+}
+
 QString formatNumber(double v, const NumberFormat &f)
 {
-    QLocale l = locale();
-    l.setNumberOptions(f.grouping ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
+    const QLocale &l = numberLocale(f.grouping);
     QString s = l.toString(v, 'f', f.decimals);
     if (f.optionalDecimals && f.decimals > 0) {
         const QChar dp = l.decimalPoint().at(0);
@@ -94,6 +106,29 @@ QString formatNumber(double v, const NumberFormat &f)
         if (allZero) s.remove(0, 1);
     }
     return f.prefix + s + f.suffix;
+}
+
+static void appendTwoDigits(QString &s, int n)
+{
+    s += QChar(u'0' + n / 10);
+    s += QChar(u'0' + n % 10);
+}
+
+// A day as dd.MM.yyyy, written directly for the years of four digits.
+static QString dayText(const QDate &d)
+{
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) return d.toString(QStringLiteral("dd.MM.yyyy"));
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    QString s;
+    s.reserve(10);
+    appendTwoDigits(s, day);
+    s += u'.';
+    appendTwoDigits(s, m);
+    s += u'.';
+    appendTwoDigits(s, y / 100);
+    appendTwoDigits(s, y % 100);
+    return s;
 }
 
 static bool looksLikeDateFormat(const QString &fmt)
@@ -114,12 +149,20 @@ QString formatValue(const QVariant &v, const QString &displayFormat, const QStri
     }
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return v.toDate().toString(looksLikeDateFormat(displayFormat) ? displayFormat : QStringLiteral("dd.MM.yyyy"));
+        if (!looksLikeDateFormat(displayFormat)) return dayText(v.toDate());
+        return v.toDate().toString(displayFormat);
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (looksLikeDateFormat(displayFormat)) return dt.toString(displayFormat);
-        if (dt.time() == QTime(0, 0)) return dt.toString(QStringLiteral("dd.MM.yyyy"));
-        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+        const QTime t = dt.time();
+        if (t == QTime(0, 0)) return dayText(dt.date());
+        QString s = dayText(dt.date());
+        if (s.size() != 10) return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+        s += u' ';
+        appendTwoDigits(s, t.hour());
+        s += u':';
+        appendTwoDigits(s, t.minute());
+        return s;
     }
     case QMetaType::QTime:
         return v.toTime().toString(looksLikeDateFormat(displayFormat) ? displayFormat : QStringLiteral("hh:mm"));
@@ -132,9 +175,17 @@ QString formatValue(const QVariant &v, const QString &displayFormat, const QStri
         const NumberFormat f = parseNumberFormat(displayFormat);
         if (f.valid) return formatNumber(v.toDouble(), f);
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-            QLocale l = locale();
-            l.setNumberOptions(QLocale::OmitGroupSeparator);
-            return l.toString(v.toDouble(), 'g', 15);
+            const double d = v.toDouble();
+            // Plain digits differ from the locale's text only in the decimal comma; an
+            // exponent, an infinity or not-a-number are the locale's to write.
+            QString s = QString::number(d, 'g', 15);
+            bool plain = true;
+            for (const QChar c : std::as_const(s))
+                if (!c.isDigit() && c != u'.' && c != u'-') { plain = false; break; }
+            if (!plain) return numberLocale(false).toString(d, 'g', 15);
+            const qsizetype dot = s.indexOf(u'.');
+            if (dot >= 0) s[dot] = numberLocale(false).decimalPoint().at(0);
+            return s;
         }
         return v.toString();
     }

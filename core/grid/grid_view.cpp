@@ -24,6 +24,7 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QStaticText>
 #include <QToolButton>
 #include <QTransposeProxyModel>
 #include <QVBoxLayout>
@@ -263,7 +264,8 @@ private:
     QDateTime m_held;
 };
 
-// Rows no lower than the font's full height.
+// Rows no lower than the font's full height; a plain one-line cell painted without the
+// style's text layouts.
 class GridRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -272,6 +274,14 @@ public:
         QStyleOptionViewItem o = option;
         initStyleOption(&o, index);
         return GridCellSize(o, index, [&] { return QStyledItemDelegate::sizeHint(option, index); });
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        if (PaintPlainGridCell(p, o)) return;
+        const QWidget *w = option.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
     }
 
     // Numbers are typed as text in Turkish ("400,25", "1.234,5") and handed to the model as
@@ -391,12 +401,110 @@ int GridRowHeight(const QFont &font)
     return lastHeight;
 }
 
+namespace {
+// The widths of the cell texts last measured, for the last font: the views ask for the same
+// texts again at every layout and paint.
+qreal cellTextAdvance(const QFont &font, const QString &text)
+{
+    static thread_local QFont lastFont;
+    static thread_local QHash<QString, qreal> widths;
+    if (font != lastFont || widths.size() > 4096) {
+        widths.clear();
+        lastFont = font;
+    }
+    auto it = widths.constFind(text);
+    if (it == widths.cend()) it = widths.insert(text, QFontMetricsF(font).horizontalAdvance(text));
+    return it.value();
+}
+
+// The shaped cell texts last painted, for the last font.
+const QStaticText &cellStaticText(const QFont &font, const QString &text)
+{
+    static thread_local QFont lastFont;
+    static thread_local QHash<QString, QStaticText> texts;
+    if (font != lastFont || texts.size() > 4096) {
+        texts.clear();
+        lastFont = font;
+    }
+    auto it = texts.find(text);
+    if (it == texts.end()) {
+        QStaticText t;
+        t.setTextFormat(Qt::PlainText);
+        t.setText(text);
+        t.prepare(QTransform(), font);
+        it = texts.insert(text, t);
+    }
+    return it.value();
+}
+
+bool isPlainCell(const QStyleOptionViewItem &o)
+{
+    return !(o.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator
+                           | QStyleOptionViewItem::WrapText))
+           && !o.text.contains(QChar::LineSeparator) && !o.text.contains(QChar::LineFeed);
+}
+}   // namespace
+
+bool PaintPlainGridCell(QPainter *p, const QStyleOptionViewItem &o)
+{
+    // What the common style's item drawing does for a cell of one line of text, without
+    // laying the text out three times (to size it, to elide it and to draw it): the panel,
+    // the text in its margins, elided only when it does not fit, and the focus frame. Styles
+    // of their own (style sheets) draw the cell themselves.
+    const QWidget *w = o.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    const QString styleName = style->name();
+    if ((styleName.compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0
+         && styleName.compare(QLatin1String("windows"), Qt::CaseInsensitive) != 0)
+        || !isPlainCell(o)
+        || (o.state & QStyle::State_Editing))
+        return false;
+    p->save();
+    p->setClipRect(o.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, w);
+    if (!o.text.isEmpty()) {
+        QPalette::ColorGroup cg = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (cg == QPalette::Normal && !(o.state & QStyle::State_Active)) cg = QPalette::Inactive;
+        p->setPen(o.palette.color(cg, o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const QRect r = o.rect.adjusted(margin, 0, -margin, 0);
+        // The text is shaped once, and kept so for the next paint of the same text: its
+        // size places and elides it.
+        const QStaticText *text = &cellStaticText(o.font, o.text);
+        QStaticText elided;
+        if (text->size().width() > r.width()) {
+            elided.setTextFormat(Qt::PlainText);
+            elided.setText(QFontMetrics(o.font).elidedText(o.text, o.textElideMode, r.width()));
+            elided.prepare(QTransform(), o.font);
+            text = &elided;
+        }
+        const QSizeF size = text->size();
+        const Qt::Alignment a = QStyle::visualAlignment(o.direction, o.displayAlignment);
+        qreal x = r.left();
+        if (a & Qt::AlignRight) x = r.left() + r.width() - size.width();
+        else if (a & Qt::AlignHCenter) x = r.left() + (r.width() - size.width()) / 2;
+        qreal y = r.top();
+        if (a & Qt::AlignBottom) y = r.top() + r.height() - size.height();
+        else if (!(a & Qt::AlignTop)) y = r.top() + (r.height() - size.height()) / 2;
+        p->setFont(o.font);
+        p->drawStaticText(QPointF(x, y), *text);
+    }
+    if (o.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect f;
+        f.QStyleOption::operator=(o);
+        f.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &o, w);
+        f.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        const QPalette::ColorGroup cg = (o.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        f.backgroundColor = o.palette.color(cg, (o.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, w);
+    }
+    p->restore();
+    return true;
+}
+
 QSize GridCellSize(const QStyleOptionViewItem &o, const QModelIndex &index, const std::function<QSize()> &measured)
 {
-    const bool plain = !(o.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator
-                                       | QStyleOptionViewItem::WrapText))
-                       && !o.text.contains(QChar::LineSeparator) && !o.text.contains(QChar::LineFeed)
-                       && !index.data(Qt::SizeHintRole).isValid();
+    const bool plain = isPlainCell(o) && !index.data(Qt::SizeHintRole).isValid();
     if (!plain) {
         QSize s = measured();
         s.setHeight(qMax(s.height(), GridRowHeight(o.font)));
@@ -404,19 +512,7 @@ QSize GridCellSize(const QStyleOptionViewItem &o, const QModelIndex &index, cons
     }
     const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, o.widget) + 1;
-    // The widths of the texts last measured, for the last font: a reopened list asks again.
-    static thread_local QFont lastFont;
-    static thread_local QHash<QString, int> widths;
-    if (o.font != lastFont || widths.size() > 4096) {
-        widths.clear();
-        lastFont = o.font;
-    }
-    int width = 0;
-    if (!o.text.isEmpty()) {
-        auto it = widths.constFind(o.text);
-        if (it == widths.cend()) it = widths.insert(o.text, qCeil(QFontMetricsF(o.font).horizontalAdvance(o.text)));
-        width = it.value();
-    }
+    const int width = o.text.isEmpty() ? 0 : qCeil(cellTextAdvance(o.font, o.text));
     return {width + 2 * margin, GridRowHeight(o.font)};
 }
 

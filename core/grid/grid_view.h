@@ -44,6 +44,13 @@ int GridRowHeight(const QFont &font);
 // `measured`, no lower than the row height.
 QSize GridCellSize(const QStyleOptionViewItem &o, const QModelIndex &index, const std::function<QSize()> &measured);
 
+class QPainter;
+
+// Paints a cell of one line of text (no icon, check box or wrapping) from its prepared style
+// option as the style's item drawing would, with the text laid out once; false, painting
+// nothing, for any other cell or a style of its own.
+bool PaintPlainGridCell(QPainter *p, const QStyleOptionViewItem &o);
+
 // The tree that shows the rows; it paints group rows across the whole width. The band
 // header, the filter row and the footer are bars of the grid lined up with its columns.
 class GridTreeView : public QTreeView {

@@ -24,6 +24,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QSet>
 #include <QStandardPaths>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -88,6 +90,27 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(GridFormat::formatValue(value, format), text);
+    }
+    // Values without a format: numbers with the decimal comma and all their digits, days
+    // and times of day with their leading zeros.
+    void plainValueTexts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fraction") << QVariant(1234.5) << "1234,5";
+        QTest::newRow("negative") << QVariant(-0.25) << "-0,25";
+        QTest::newRow("whole double") << QVariant(1250.0) << "1250";
+        QTest::newRow("fifteen digits") << QVariant(123456789012.125) << "123456789012,125";
+        QTest::newRow("day") << QVariant(QDate(2025, 3, 7)) << "07.03.2025";
+        QTest::newRow("early year") << QVariant(QDate(987, 12, 31)) << "31.12.0987";
+        QTest::newRow("midnight") << QVariant(QDateTime(QDate(2024, 11, 2), QTime(0, 0))) << "02.11.2024";
+        QTest::newRow("time of day") << QVariant(QDateTime(QDate(2024, 1, 9), QTime(8, 5))) << "09.01.2024 08:05";
+    }
+    void plainValueTexts()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(GridFormat::formatValue(value), text);
     }
 
     void sortsInTurkishOrder()
@@ -621,6 +644,84 @@ private Q_SLOTS:
         g.clearSort();
         m->appendRow(QList<QStandardItem *>{new QStandardItem(QStringLiteral("B09"))});
         QCOMPARE(g.rowCount(), 7);
+    }
+
+    // A plain cell is painted without the style's text layouts: where its text is drawn, how
+    // it is cut and in which colour must be what the style draws, for left and right aligned
+    // texts, a text too long for its cell, a selected cell and one with the focus.
+    void plainCellsPaintAsTheStyleDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("left") << "Şükrü Çağlar" << int(Qt::AlignLeft | Qt::AlignVCenter) << 160 << false;
+        QTest::newRow("right number") << "1.234,50" << int(Qt::AlignRight | Qt::AlignVCenter) << 120 << false;
+        QTest::newRow("centred") << "İPEK" << int(Qt::AlignHCenter | Qt::AlignVCenter) << 120 << false;
+        QTest::newRow("cut short") << "Gümüşhane İl Özel İdaresi Müdürlüğü" << int(Qt::AlignLeft | Qt::AlignVCenter) << 90 << false;
+        QTest::newRow("selected") << "Ömer" << int(Qt::AlignLeft | Qt::AlignVCenter) << 120 << true;
+    }
+    void plainCellsPaintAsTheStyleDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, align);
+        QFETCH(int, width);
+        QFETCH(bool, selected);
+        QTreeView t;
+        t.resize(300, 100);
+        QStyleOptionViewItem o;
+        o.initFrom(t.viewport());
+        o.widget = &t;
+        o.font = t.font();
+        o.fontMetrics = QFontMetrics(o.font);
+        o.rect = QRect(0, 0, width, GridRowHeight(o.font));
+        o.text = text;
+        o.features = QStyleOptionViewItem::HasDisplay;
+        o.displayAlignment = Qt::Alignment(align);
+        o.textElideMode = Qt::ElideRight;
+        o.state |= QStyle::State_Enabled | QStyle::State_Active;
+        if (selected) o.state |= QStyle::State_Selected | QStyle::State_HasFocus;
+        bool painted = false;
+        const auto paint = [&](bool plain) {
+            QImage img(o.rect.size() + QSize(4, 4), QImage::Format_ARGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            if (plain) painted = PaintPlainGridCell(&p, o);
+            else t.style()->drawControl(QStyle::CE_ItemViewItem, &o, &p, &t);
+            return img;
+        };
+        const QImage mine = paint(true), theirs = paint(false);
+        QVERIFY(painted);
+        // The inked box and the colours used: the same to a pixel of the text's placing.
+        const auto ink = [](const QImage &img, QRgb background) {
+            QRect box;
+            QSet<QRgb> colours;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixel(x, y) != background) {
+                        box |= QRect(x, y, 1, 1);
+                        colours.insert(img.pixel(x, y));
+                    }
+            return std::pair{box, colours};
+        };
+        const QRgb back = selected ? theirs.pixel(o.rect.width() / 2, 1) : QColor(Qt::white).rgb();
+        const auto [myBox, myColours] = ink(mine, back);
+        const auto [box, colours] = ink(theirs, back);
+        QVERIFY2(!box.isEmpty(), "the style drew nothing");
+        for (const int d : {myBox.left() - box.left(), myBox.right() - box.right(), myBox.top() - box.top(),
+                            myBox.bottom() - box.bottom()})
+            QVERIFY2(qAbs(d) <= 1, qPrintable(QStringLiteral("ink %1,%2 %3x%4, the style's %5,%6 %7x%8")
+                                                  .arg(myBox.x()).arg(myBox.y()).arg(myBox.width()).arg(myBox.height())
+                                                  .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        // Darkest and lightest ink alike: the text's colour and the panel's.
+        const auto extremes = [](const QSet<QRgb> &c) {
+            int lo = 255, hi = 0;
+            for (QRgb v : c) { lo = qMin(lo, qGray(v)); hi = qMax(hi, qGray(v)); }
+            return std::pair{lo, hi};
+        };
+        const auto [myLo, myHi] = extremes(myColours);
+        const auto [lo, hi] = extremes(colours);
+        QVERIFY(qAbs(myLo - lo) <= 24 && qAbs(myHi - hi) <= 24);
     }
 
     // Cells and captions are sized without a text layout where they can be: the sizes must be
