@@ -5,8 +5,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The faults the sweep finds in these forms that are not mended here, with the reason: none.
-QHash<QString, QString> known() { return {}; }
+// What the sweep finds in these forms that is the system's own rule, with the rule.
+QHash<QString, QString> known()
+{
+    // The code-list editor: its Vazgeç and closing the window cancel the row's changes.
+    return {
+        {u"FormFCTSakla/edtKod (text)"_s, SweepReason::CloseIsCancel},
+        {u"FormFCTSakla/edtAd (text)"_s, SweepReason::CloseIsCancel},
+        {u"FormFCTSakla/cmbOrg (combo)"_s, SweepReason::CloseIsCancel},
+    };
+}
 } // namespace
 
 class TstFormSweepClaims : public FormSweepTest {
@@ -16,8 +24,9 @@ public:
 
 protected:
     // The editors and details that this subsystem's editors open are not swept yet: the pass
-    // over them meets findings not mended here.
-    void prepare(FormSweep &sweep, QList<SweepTarget> &) override { sweep.setReach({false, false, false}); }
+    // over them meets findings not mended here. A form whose save closed it is opened again
+    // for its ways out.
+    void prepare(FormSweep &sweep, QList<SweepTarget> &) override { sweep.setReach({false, true, false}); }
 };
 
 VELMORA_TEST_MAIN(TstFormSweepClaims)

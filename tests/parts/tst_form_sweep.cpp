@@ -11,6 +11,8 @@ QHash<QString, QString> known()
     return {
         // The stock card is left with "Vazgeç", also by the Escape key.
         {u"FormStokSakla/edGRUP_NO (combo)"_s, SweepReason::EscapeIsCancel},
+        // The product group card closes only through its Vazgeç (also Escape) or its save.
+        {u"GrupForm/edGrupKodu (text)"_s, SweepReason::CloseIsCancel},
     };
 }
 } // namespace
@@ -22,8 +24,9 @@ public:
 
 protected:
     // The editors and details that this subsystem's editors open are not swept yet: the pass
-    // over them meets findings not mended here.
-    void prepare(FormSweep &sweep, QList<SweepTarget> &) override { sweep.setReach({false, false, false}); }
+    // over them meets findings not mended here. A form whose save closed it is opened again
+    // for its ways out.
+    void prepare(FormSweep &sweep, QList<SweepTarget> &) override { sweep.setReach({false, true, false}); }
 };
 
 VELMORA_TEST_MAIN(TstFormSweepParts)

@@ -17,6 +17,7 @@
 // so an entry goes with the rule that made it.
 namespace SweepReason {
 inline const QString EscapeIsCancel = QStringLiteral("Escape is this card's Vazgeç: it drops the row as the button does");
+inline const QString CloseIsCancel = QStringLiteral("closing the window is this card's Vazgeç: it drops the row without asking, as the button does");
 }   // namespace SweepReason
 
 class FormSweepTest : public QObject {

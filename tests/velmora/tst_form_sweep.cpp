@@ -17,6 +17,12 @@ QHash<QString, QString> known()
         // The dealer's bodywork bays: the tick "Kaporta/Boya Atölyesi Var" edits the same count
         // as 1 (ticked) or 0, so the tick, typed after the box, decides what is stored.
         {u"FormServisler/edtBeyzKap"_s, u"the tick \"Kaporta/Boya Atölyesi Var\" writes the bodywork bay count as 1 or 0"_s},
+        // The general parameters and the company information: closing the dialog closes the
+        // table, the row's edit cancelled, as "Vazgeç" does; the rights entry's close box is its
+        // "İptal", which cancels the users list row's changes.
+        {u"FormParam/cmbAtilTip (combo)"_s, SweepReason::CloseIsCancel},
+        {u"EczBilgiForm/cmbHatirla (combo)"_s, SweepReason::CloseIsCancel},
+        {u"FormHakGiris/cmbOrgTip (combo)"_s, SweepReason::CloseIsCancel},
     };
 }
 } // namespace
@@ -25,6 +31,10 @@ class TstFormSweepCore : public FormSweepTest {
     Q_OBJECT
 public:
     TstFormSweepCore() : FormSweepTest(u"core"_s, known()) {}
+
+protected:
+    // A form whose save closed it is opened again for its ways out.
+    void prepare(FormSweep &sweep, QList<SweepTarget> &) override { sweep.setReach({false, true, true}); }
 };
 
 VELMORA_TEST_MAIN(TstFormSweepCore)

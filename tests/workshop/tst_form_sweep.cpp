@@ -16,6 +16,8 @@ QHash<QString, QString> known()
     const QString escapeIsVazgec = SweepReason::EscapeIsCancel + u"; the card's Vazgeç cancels the row and closes without asking"_s;
     return {
         {u"FormTelRap/cbModel (combo)"_s, escapeIsVazgec},
+        // Closing the vehicle card closes its row and its tabs' datasets, as its Vazgeç does.
+        {u"FormAracSakla/cbKaynak (combo)"_s, SweepReason::CloseIsCancel},
         {u"FormAracSakla/edSase"_s, u"the chassis box takes the letters A-Z and digits only, key by key (the others never show), "_s
                                     u"and a new chassis is padded to 17 with leading zeros when the box is left: what it shows is "_s
                                     u"what it stores, though not the text the sweep typed"_s},
@@ -29,8 +31,10 @@ public:
     TstFormSweepWorkshop() : FormSweepTest(u"workshop"_s, known()) {}
 
 protected:
-    void prepare(FormSweep &, QList<SweepTarget> &) override
+    void prepare(FormSweep &sweep, QList<SweepTarget> &) override
     {
+        // A form whose save closed it is opened again for its ways out.
+        sweep.setReach({false, true, true});
         // The appraisal list opens its newest appraisal on a double click; the demo's are past
         // the states an appraisal may be changed in (draft 0, to be corrected 30), so the
         // newest is put back to draft for the editor to take typing.
