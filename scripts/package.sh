@@ -218,8 +218,11 @@ in_root a 'install_packages ./tmp/pkgs/velmora-workstation_*.deb
   chmod 0644 /tmp/demo.pass
   not su stranger -c "cd && LD_LIBRARY_PATH=/usr/lib/velmora /usr/lib/velmora/velmora-signin-check admin /tmp/demo.pass" 2>/tmp/nokey
   grep -q "kurulumun istemci sertifikası dosyası okunamıyor (/usr/lib/velmora/velmora-client.key)" /tmp/nokey
-  # Whoever holds a workstation'"'"'s files changes the pre-login login'"'"'s password: the sign-in still works.
-  psql -X "host=127.0.0.1 port=$PORT dbname=velmora user=velmoraqwe sslmode=verify-full sslrootcert=/etc/velmora/velmora-ca.crt sslcert=/etc/velmora/velmora-client.crt sslkey=/etc/velmora/velmora-client.key" -c "ALTER ROLE CURRENT_USER PASSWORD '"'"'Kilit.Sifre26'"'"'"
+  # Whoever holds a workstation'"'"'s files cannot change the pre-login login: the server refuses it.
+  not psql -X "host=127.0.0.1 port=$PORT dbname=velmora user=velmoraqwe sslmode=verify-full sslrootcert=/etc/velmora/velmora-ca.crt sslcert=/etc/velmora/velmora-client.crt sslkey=/etc/velmora/velmora-client.key" -c "ALTER ROLE CURRENT_USER PASSWORD '"'"'Kilit.Sifre26'"'"'" 2>/tmp/selfalter
+  grep -q "Kendi veritabanı rolünüzü değiştiremezsiniz" /tmp/selfalter
+  # Its password changed on the server all the same: the sign-in still works, by its certificate.
+  q "ALTER ROLE velmoraqwe PASSWORD '"'"'Kilit.Sifre26'"'"'"
   signin
   # The main program starts and waits for its user (a crash or a missing library ends it).
   rc=0; su clerk -c "cd && QT_QPA_PLATFORM=offscreen timeout 15 Velmora" || rc=$?; test "$rc" = 124' || fail
