@@ -402,39 +402,37 @@ int GridRowHeight(const QFont &font)
 }
 
 namespace {
-// The widths of the cell texts last measured, for the last font: the views ask for the same
-// texts again at every layout and paint.
-qreal cellTextAdvance(const QFont &font, const QString &text)
+// What was last worked out for a cell text in the last font (its width, its shaped text): the
+// views ask for the same texts again at every layout and paint. Each thread keeps its own, and
+// a new font or too many texts start it afresh.
+template <class T, class Make>
+const T &cellTextCached(const QFont &font, const QString &text, Make make)
 {
     static thread_local QFont lastFont;
-    static thread_local QHash<QString, qreal> widths;
-    if (font != lastFont || widths.size() > 4096) {
-        widths.clear();
+    static thread_local QHash<QString, T> kept;
+    if (font != lastFont || kept.size() > 4096) {
+        kept.clear();
         lastFont = font;
     }
-    auto it = widths.constFind(text);
-    if (it == widths.cend()) it = widths.insert(text, QFontMetricsF(font).horizontalAdvance(text));
+    auto it = kept.constFind(text);
+    if (it == kept.cend()) it = kept.insert(text, make());
     return it.value();
 }
 
-// The shaped cell texts last painted, for the last font.
+qreal cellTextAdvance(const QFont &font, const QString &text)
+{
+    return cellTextCached<qreal>(font, text, [&] { return QFontMetricsF(font).horizontalAdvance(text); });
+}
+
 const QStaticText &cellStaticText(const QFont &font, const QString &text)
 {
-    static thread_local QFont lastFont;
-    static thread_local QHash<QString, QStaticText> texts;
-    if (font != lastFont || texts.size() > 4096) {
-        texts.clear();
-        lastFont = font;
-    }
-    auto it = texts.find(text);
-    if (it == texts.end()) {
+    return cellTextCached<QStaticText>(font, text, [&] {
         QStaticText t;
         t.setTextFormat(Qt::PlainText);
         t.setText(text);
         t.prepare(QTransform(), font);
-        it = texts.insert(text, t);
-    }
-    return it.value();
+        return t;
+    });
 }
 
 bool isPlainCell(const QStyleOptionViewItem &o)
