@@ -191,9 +191,13 @@ setup_auth_delay() {
   module="${VELMORA_PG_AUTH_MODULE:-${VELMORA_BUILD_DIR:-$ROOT/build}/core/pgmodule/velmora_auth.so}"
   if [ -f "$module" ]; then
     module="$(cd "$(dirname "$module")" && pwd)/$(basename "$module")"
+    # A build tree the server's user cannot read (a checkout in a private folder): the server
+    # loads a copy kept beside its data.
     if ! as_owner test -r "$module"; then
-      echo "pgserver: the server cannot read its module $module" >&2
-      exit 1
+      as_owner mkdir -p "$BASE/lib"
+      as_owner tee "$BASE/lib/velmora_auth.so.new" <"$module" >/dev/null
+      as_owner mv -f "$BASE/lib/velmora_auth.so.new" "$BASE/lib/velmora_auth.so"
+      module="$BASE/lib/velmora_auth.so"
     fi
     libs="auth_delay,$module"
   else
@@ -202,8 +206,10 @@ setup_auth_delay() {
   want="shared_preload_libraries = '$libs'
 auth_delay.milliseconds = $ms"
   if [ "$libs" != auth_delay ]; then
+    # the module's checksum, so that a rebuilt module restarts the server
     want="$want
-velmora_auth.prelogin_role = '$APPUSER'"
+velmora_auth.prelogin_role = '$APPUSER'
+# module $(sha256sum <"$module" | cut -c1-64)"
     [ -n "$cap" ] && want="$want
 velmora_auth.prelogin_per_address = $cap"
   fi
