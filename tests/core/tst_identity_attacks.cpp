@@ -364,14 +364,22 @@ private Q_SLOTS:
         QFETCH(bool, asPreLogin);
         QFETCH(QString, sql);
         const QString role = asPreLogin ? tdb().preLoginUser() : UserRole(kPlainLogin);
-        const QString before = roleState(role);
+        // The pre-login login is one role of the whole test server, whose password the other
+        // test programs' installs set meanwhile: its name and settings are compared, the
+        // password only for the user's own role.
+        const auto state = [&] {
+            QString s = roleState(role);
+            if (asPreLogin) s = s.section(u'|', 0, 0) + u'|' + s.section(u'|', 2);
+            return s;
+        };
+        const QString before = state();
         QVERIFY(!before.isEmpty());
         {
             PlainSession c(asPreLogin ? preLogin() : plainUser());
             QVERIFY2(c.ok(), qPrintable(c.error()));
             QCOMPARE(c.run(sql), QStringLiteral("42501"));
         }
-        QCOMPARE(roleState(role), before);
+        QCOMPARE(state(), before);
     }
 
     // The program's own password change goes through the password functions, which set the
