@@ -393,8 +393,8 @@ SELECT * FROM FILOCIRO_SUMS(YIL, AY, true)
 $$;
 
 -- The person a new campaign of a group proposes for its pre-approval: the personnel code of the
--- first user whose campaign approval right (DIGER18) is "A" and whose campaign groups
--- (KAMP_GRP) hold the group or are "*"; NULL when there is none. It runs as the guard role,
+-- first user whose campaign approval right (DIGER18) is 'A' and whose campaign groups
+-- (KAMP_GRP) hold the group or are '*'; NULL when there is none. It runs as the guard role,
 -- which reads every RIGHTS row (a user reads only his own), and answers only that code.
 CREATE OR REPLACE FUNCTION FN_KAMP_ON_ONAY_PER(P_GRUP varchar) RETURNS varchar
 LANGUAGE sql STABLE SECURITY DEFINER AS $$
